@@ -1,0 +1,32 @@
+#pragma once
+// The table of serial-port names: "COMn" -> device file. /dev/ttyS<n-1> is
+// COMn; USB and other serial devices (/dev/ttyUSB*, /dev/ttyACM*, anything with
+// a device under /sys/class/tty) take the next free numbers when first seen and
+// keep them; a user or a test may alias any device file, a pseudo-terminal
+// included. Assignments and aliases live in "$XDG_CONFIG_HOME/RyxUpdater/serial-ports"
+// (one "COMn=/dev/..." line each), replaced atomically on every change.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+struct TSerialPortAlias {
+  String Name;          // "COM3"
+  std::string Device;   // "/dev/ttyUSB0"
+  String ValueName;     // its value name in the serial map, "\Device\VCP0"
+};
+
+// The ports whose device file exists now, by number.
+std::vector<TSerialPortAlias> SerialPortAliases();
+// The device file of a port name ("COM3" or "\\.\COM3", any letter case); empty
+// for a name that is not COMn or names no port.
+std::string SerialPortDevice(StringView name);
+// The number n of "COMn" or "\\.\COMn" (1..9999); 0 for any other text.
+Integer SerialPortNumber(StringView name);
+// Makes `name` ("COMn") an alias of the absolute device path, replacing an
+// earlier alias of that name or of that device; false for a bad name or path.
+bool AddSerialPortAlias(StringView name, const std::string& device);
+// Forgets the alias; false when there was none.
+bool RemoveSerialPortAlias(StringView name);
+// Where devices are looked for (defaults "/sys/class/tty" and "/dev"); for tests.
+void SetSerialPortRoots(const std::string& sysClassTty, const std::string& devDir);
