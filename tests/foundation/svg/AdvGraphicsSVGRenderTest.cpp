@@ -1,0 +1,288 @@
+// SVG rendering: the view transform, the paint set-up of each element, the
+// document's colour overrides, GenerateBitmap, and our drawings compared with
+// the reference renderer's.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/graphics/AdvGraphics.h"
+#include "foundation/graphics/AdvNamedColors.h"
+#include "foundation/svg/AdvGraphicsSVGImport.h"
+#include "foundation/gdiplus_runtime/GdiplusApi.h"
+#include "foundation/gdiplus_runtime/GdiplusClasses.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/win/Files.h"
+
+namespace {
+
+using Doc = TAdvGraphicsSVGImport;
+
+// A pixel composited over white: red, green, blue.
+using SVGRgb = std::array<int, 3>;
+
+class SVGRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    EnsureGuiApplication();
+    InitializeNamedColors();
+    // The vector canvas draws through the run-time GDI+ set.
+    RegisterGdiplusModule();
+    gdiplus_runtime::InitializeGdiplusApi();
+    gdiplus_runtime::InitializeGdiplusClasses();
+  }
+
+  // Renders SVG text at w x h; the picture's pixels over white.
+  std::vector<SVGRgb> Render(const std::string& svg, int w, int h, Doc* use = nullptr) {
+    Doc local;
+    Doc& d = use ? *use : local;
+    if (!use) d.LoadFromText(Utf8ToString(svg));
+    TAdvBitmap* picture = d.GenerateBitmap(Single(w), Single(h));
+    EXPECT_NE(picture, nullptr);
+    return picture ? Pixels(picture->Graphic(), w, h) : std::vector<SVGRgb>();
+  }
+
+  static std::vector<SVGRgb> Pixels(TGraphic* g, int w, int h) {
+    std::vector<SVGRgb> out;
+    if (!g || g->Width() != w || g->Height() != h) {
+      ADD_FAILURE() << "picture size";
+      return out;
+    }
+    TBitmap bmp;
+    bmp.Assign(g);
+    bmp.SetPixelFormat(pf32bit);
+    const bool premultiplied = bmp.AlphaFormat() != afIgnored;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(bmp.ScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = row + 4 * x;
+        const int a = premultiplied ? p[3] : 255;
+        out.push_back({p[2] + 255 - a, p[1] + 255 - a, p[0] + 255 - a});
+      }
+    }
+    return out;
+  }
+
+};
+
+SVGRgb At(const std::vector<SVGRgb>& px, int w, int x, int y) { return px.at(std::size_t(y * w + x)); }
+
+void ExpectNear(SVGRgb actual, SVGRgb expected, int tolerance, const std::string& what) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " channel " << i;
+}
+
+const SVGRgb kWhite{255, 255, 255}, kRedPx{255, 0, 0}, kBluePx{0, 0, 255}, kBlackPx{0, 0, 0};
+
+TEST_F(SVGRender, StretchesTheViewBoxOntoTheTarget) {
+  // 100 x 50 drawn into 200 x 200: sx 2, sy 4 (stretched, not letter-boxed).
+  const auto px = Render(R"(<svg viewBox="0 0 100 50"><rect x="50" y="25" width="50" height="25" fill="red"/></svg>)",
+                         200, 200);
+  ExpectNear(At(px, 200, 150, 150), kRedPx, 8, "stretched corner");
+  ExpectNear(At(px, 200, 90, 90), kWhite, 8, "outside");
+  ExpectNear(At(px, 200, 105, 105), kRedPx, 8, "starts at 100,100");
+}
+
+TEST_F(SVGRender, RotationTurnsAboutTheViewCentre) {
+  Doc d;
+  d.LoadFromText(u"<svg viewBox='0 0 100 100'><rect x='0' y='0' width='50' height='50' fill='red'/></svg>");
+  d.RotationAngle = 90;
+  const auto px = Render("", 100, 100, &d);
+  // The top-left quarter turns clockwise into the top-right quarter.
+  ExpectNear(At(px, 100, 75, 25), kRedPx, 8, "turned");
+  ExpectNear(At(px, 100, 25, 25), kWhite, 8, "left empty");
+}
+
+TEST_F(SVGRender, ElementsAndInheritance) {
+  const std::string svg = R"~(<svg viewBox="0 0 40 10">
+    <defs><linearGradient id="g"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="blue"/></linearGradient></defs>
+    <g fill="red"><rect x="0" y="0" width="10" height="10"/></g>
+    <rect x="10" y="0" width="10" height="10" display="none" fill="red"/>
+    <g fill="url(#g)"><rect x="20" y="0" width="10" height="10"/></g>
+    <rect x="30" y="0" width="10" height="10"/></svg>)~";
+  const auto px = Render(svg, 40, 10);
+  ExpectNear(At(px, 40, 5, 5), kRedPx, 8, "fill from the group");
+  ExpectNear(At(px, 40, 15, 5), kWhite, 8, "display none");
+  ExpectNear(At(px, 40, 25, 5), kBluePx, 20, "url fill inherited");
+  ExpectNear(At(px, 40, 35, 5), kBlackPx, 8, "no fill anywhere: black");
+}
+
+TEST_F(SVGRender, OpacityMultipliesAndFillOpacityApplies) {
+  const std::string svg = R"~(<svg viewBox="0 0 40 10">
+    <g opacity="0.5"><rect x="0" y="0" width="10" height="10" fill="black" opacity="0.5"/></g>
+    <rect x="10" y="0" width="10" height="10" fill="black" fill-opacity="0.5"/>
+    <rect x="20" y="0" width="10" height="10" fill="rgba(0,0,0,0.5)"/>
+    <rect x="30" y="0" width="10" height="10" fill="black" stroke="black" stroke-width="0" opacity="1"/></svg>)~";
+  const auto px = Render(svg, 40, 10);
+  ExpectNear(At(px, 40, 5, 5), {191, 191, 191}, 10, "0.5 x 0.5");
+  ExpectNear(At(px, 40, 15, 5), {128, 128, 128}, 10, "fill-opacity");
+  ExpectNear(At(px, 40, 25, 5), {128, 128, 128}, 10, "rgba alpha");
+  ExpectNear(At(px, 40, 35, 5), kBlackPx, 8, "opaque");
+}
+
+TEST_F(SVGRender, ColourOverrides) {
+  EXPECT_EQ(Doc::GrayColor(0x0000FF), TColor(0x4C4C4C));  // 76
+  EXPECT_EQ(Doc::TintedColor(TColor(200 | 100 << 8 | 50 << 16), TColor(128 | 255 << 8)),
+            TColor(100 | 100 << 8));
+  const std::string svg = R"~(<svg viewBox="0 0 30 10">
+    <rect x="0" y="0" width="10" height="10" fill="red"/><rect x="10" y="0" width="10" height="10"/>
+    <rect x="20" y="0" width="10" height="10" fill="none"/></svg>)~";
+  Doc d;
+  d.LoadFromText(Utf8ToString(svg));
+  d.GrayScale = true;
+  auto px = Render("", 30, 10, &d);
+  ExpectNear(At(px, 30, 5, 5), {76, 76, 76}, 3, "grey red");
+  ExpectNear(At(px, 30, 15, 5), {128, 128, 128}, 3, "grey default");
+  d.GrayScale = false;
+  d.CustomFillColor = 0xFF0000;
+  px = Render("", 30, 10, &d);
+  ExpectNear(At(px, 30, 5, 5), kBluePx, 3, "custom explicit");
+  ExpectNear(At(px, 30, 15, 5), kBluePx, 3, "custom default");
+  ExpectNear(At(px, 30, 25, 5), kWhite, 3, "none stays empty");
+  d.CustomFillColor = -1;
+  d.CustomOpacity = 0.5f;
+  px = Render("", 30, 10, &d);
+  ExpectNear(At(px, 30, 5, 5), {255, 128, 128}, 10, "custom opacity");
+}
+
+TEST_F(SVGRender, StrokeWidthScales) {
+  // A stroke width of 2 at sx = 3 gives a pen 6 wide.
+  const auto px = Render(R"(<svg viewBox="0 0 20 20"><line x1="0" y1="10" x2="20" y2="10" stroke="black" stroke-width="2"/></svg>)",
+                         60, 60);
+  ExpectNear(At(px, 60, 30, 28), kBlackPx, 30, "inside the pen");
+  ExpectNear(At(px, 60, 30, 35), kWhite, 30, "outside the pen");
+}
+
+TEST_F(SVGRender, RadialCentreInBoundingBoxFractions) {
+  const std::string svg = R"~(<svg viewBox="0 0 100 100"><defs>
+    <radialGradient id="r" cx="0.25" cy="0.25"><stop offset="0" stop-color="white"/><stop offset="1" stop-color="black"/></radialGradient></defs>
+    <rect width="100" height="100" fill="url(#r)"/></svg>)~";
+  const auto px = Render(svg, 100, 100);
+  EXPECT_GT(At(px, 100, 25, 25)[0], At(px, 100, 75, 75)[0] + 60) << "brightest near the centre at a quarter";
+}
+
+TEST_F(SVGRender, GenerateBitmapSizesAndLifetime) {
+  Doc d;
+  EXPECT_EQ(d.GenerateBitmap(10, 10), nullptr);
+  d.LoadFromText(u"<svg viewBox='10 10 20 20'><rect x='10' y='10' width='20' height='20' fill='red'/></svg>");
+  TAdvBitmap* natural = d.GenerateBitmap(-1, -1);
+  ASSERT_NE(natural, nullptr);
+  EXPECT_EQ(natural->Graphic()->Width(), 30);
+  const auto px = Pixels(natural->Graphic(), 30, 30);
+  ExpectNear(At(px, 30, 5, 5), kWhite, 3, "margin");
+  ExpectNear(At(px, 30, 20, 20), kRedPx, 3, "drawing");
+  // An earlier bitmap stays valid while other sizes are made.
+  TAdvBitmap* small = d.GenerateBitmap(8, 8);
+  EXPECT_NE(small, natural);
+  EXPECT_EQ(natural->Graphic()->Width(), 30);
+  EXPECT_EQ(d.GenerateBitmap(8, 8), small);
+  // Sizes beyond the budget give an empty picture.
+  d.LoadFromText(u"<svg viewBox='0 0 1e9 1e9'><rect width='5' height='5'/></svg>");
+  TAdvBitmap* huge = d.GenerateBitmap(-1, -1);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_TRUE(IsBitmapEmpty(huge));
+}
+
+TEST_F(SVGRender, PicturesDrawThroughTheRegisteredDocument) {
+  InitializeAdvGraphicsSVGEngineUnit();
+  {
+    TAdvSVGBitmap graphic;
+    const std::string svg = "<svg viewBox='0 0 10 10'><rect width='5' height='10' fill='blue'/></svg>";
+    graphic.LoadFromBytes(TBytes(svg.begin(), svg.end()));
+    ASSERT_TRUE(graphic.HasSVG());
+    EXPECT_EQ(graphic.Width(), 10);
+    TBitmap target(40, 20);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect({0, 0, 40, 20});
+    // Drawn stretched into the rectangle (20, 0, 40, 20) of the canvas.
+    graphic.Draw(target.Canvas(), {20, 0, 40, 20});
+    EXPECT_EQ(target.Canvas()->Pixels(25, 10), clBlue);
+    EXPECT_EQ(target.Canvas()->Pixels(35, 10), clWhite);
+    EXPECT_EQ(target.Canvas()->Pixels(10, 10), clWhite);
+  }
+  FinalizeAdvGraphicsSVGEngineUnit();
+}
+
+// --- reference drawings ---------------------------------------------------------------
+
+struct SVGReferenceCase {
+  const char* file;
+  int w, h;
+  // Mean difference per channel allowed, and the share of pixels allowed to
+  // differ by more than 96 in a channel (edges, anti-aliasing).
+  double meanTolerance, outlierShare;
+  const char* why;
+};
+
+// Deliberate differences from the reference renderer, each with its room:
+// - gradients: only the direction of a linear gradient and the centre of a
+//   radial one are used; the stops spread over the filled shape's box;
+// - quadratic curves take both control points at the written control point;
+// - group opacity multiplies into each element instead of compositing the group;
+// - text: y is the bottom of the text box, no baseline, no anchor;
+// - the root's preserveAspectRatio is not read: the view box is stretched.
+const SVGReferenceCase kSVGReferenceCases[] = {
+    {"shapes.svg", 64, 64, 6, 0.06, "edges only"},
+    {"paths.svg", 64, 64, 8, 0.08, "edges; arcs as curves"},
+    {"transforms.svg", 64, 64, 6, 0.06, "edges only"},
+    {"gradients.svg", 64, 64, 30, 0.35, "gradient geometry"},
+    {"opacity.svg", 64, 64, 8, 0.08, "group opacity per element"},
+    {"viewbox.svg", 128, 64, 6, 0.06, "edges only"},
+    {"text.svg", 128, 32, 25, 0.25, "text placement"},
+};
+
+TEST_F(SVGRender, MatchesTheReferenceRendererWithinTolerance) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+  const std::string dir = std::string(RYX_SOURCE_DIR) + "/tests/foundation/svg/fixtures/";
+  const std::string tmp = StringToUtf8(GetTempPath()) + "svgref-" + std::to_string(::getpid());
+  for (const SVGReferenceCase& c : kSVGReferenceCases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream in(dir + c.file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto ours = Render(text.str(), c.w, c.h);
+    const std::string png = tmp + "-" + c.file + ".png";
+    const std::string cmd = "rsvg-convert -b white -w " + std::to_string(c.w) + " -h " + std::to_string(c.h) +
+                            " -o '" + png + "' '" + dir + c.file + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    TPicture picture;
+    picture.LoadFromFile(Utf8ToString(png));
+    DeleteFile(Utf8ToString(png));
+    const auto ref = Pixels(picture.Graphic(), c.w, c.h);
+    // RYX_SVG_DUMP=<folder> keeps both drawings side by side for a look.
+    if (const char* dump = std::getenv("RYX_SVG_DUMP")) {
+      std::ofstream out(std::string(dump) + "/" + c.file + ".ppm", std::ios::binary);
+      out << "P6 " << 2 * c.w << " " << c.h << " 255\n";
+      for (int y = 0; y < c.h; ++y)
+        for (const auto* side : {&ours, &ref})
+          for (int x = 0; x < c.w; ++x)
+            for (int k = 0; k < 3; ++k) out.put(char(std::clamp((*side)[std::size_t(y * c.w + x)][k], 0, 255)));
+    }
+    ASSERT_EQ(ours.size(), ref.size());
+    double sum = 0;
+    std::size_t outliers = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      int worst = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int d = std::abs(ours[i][k] - ref[i][k]);
+        sum += d;
+        worst = std::max(worst, d);
+      }
+      if (worst > 96) ++outliers;
+    }
+    const double mean = sum / (3.0 * double(ours.size()));
+    const double share = double(outliers) / double(ours.size());
+    EXPECT_LE(mean, c.meanTolerance) << c.why;
+    EXPECT_LE(share, c.outlierShare) << c.why;
+    // Each drawing puts ink on the picture.
+    std::size_t ink = 0;
+    for (const SVGRgb& p : ours) ink += p != kWhite;
+    EXPECT_GT(ink, ours.size() / 50);
+  }
+}
+
+}  // namespace
