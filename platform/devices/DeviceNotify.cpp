@@ -177,15 +177,18 @@ void MonitorLoop(udev* u, udev_monitor* mon) {
   udev_unref(u);
 }
 
-// The canonical folders of a sysfs directory's entries (they are links).
-std::vector<fs::path> Entries(const fs::path& dir) {
-  std::vector<fs::path> out;
+// Calls Take with the canonical folder of each entry of a sysfs directory (the
+// entries are links) that Wanted accepts. Wanted sees the link itself, so the
+// dozens of virtual terminals are turned away before their links are walked.
+template <typename TWanted, typename TTake>
+void ForEachEntry(const fs::path& dir, TWanted Wanted, TTake Take) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
-    fs::path real = fs::canonical(e.path(), ec);
-    if (!ec) out.push_back(real);
+    if (!Wanted(e.path())) continue;
+    std::error_code cec;
+    fs::path real = fs::canonical(e.path(), cec);
+    if (!cec) Take(real);
   }
-  return out;
 }
 
 }  // namespace
@@ -193,17 +196,22 @@ std::vector<fs::path> Entries(const fs::path& dir) {
 void RecordPresentDevices() {
   std::map<std::string, TDeviceChange> present;
   const fs::path sys = SysRoot();
-  for (const auto& p : Entries(sys / "bus/usb/devices")) {
-    TUsbDeviceInfo info;
-    if (ReadUsbDevice(p.string(), info))
-      present[p.string()] = {0, DBT_DEVTYP_DEVICEINTERFACE,
-                             UsbInterfaceName(info.Vendor, info.Product, info.Serial, p.filename().string()), 0};
-  }
+  TUsbDeviceInfo info;
+  ForEachEntry(
+      sys / "bus/usb/devices", [&](const fs::path& link) { return ReadUsbDevice(link.string(), info); },
+      [&](const fs::path& p) {
+        present[p.string()] = {0, DBT_DEVTYP_DEVICEINTERFACE,
+                               UsbInterfaceName(info.Vendor, info.Product, info.Serial, p.filename().string()), 0};
+      });
   const TSerialPortSnapshot ports;  // one scan for all the entries
-  for (const auto& p : Entries(sys / "class/tty")) {
-    String port = PortNameFor("/dev/" + p.filename().string());
-    if (!port.empty()) present[p.string()] = {0, DBT_DEVTYP_PORT, port, 0};
-  }
+  String port;
+  ForEachEntry(
+      sys / "class/tty",
+      [&](const fs::path& link) {
+        port = PortNameFor("/dev/" + link.filename().string());
+        return !port.empty();
+      },
+      [&](const fs::path& p) { present[p.string()] = {0, DBT_DEVTYP_PORT, port, 0}; });
   std::lock_guard<std::mutex> lock(gLock);
   for (auto& [path, change] : present) gArrived.emplace(path, std::move(change));
 }
