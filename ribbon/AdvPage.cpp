@@ -124,8 +124,10 @@ void TAdvPage::Dispatch(TMessage& Message) {
   }
   TCustomControl::Dispatch(Message);
   if (Message.Msg == WM_SIZE) WidthChanged();
-  // A press on the page ends the key tips of its toolbars.
-  if (Message.Msg == WM_LBUTTONDOWN && (FToolBarShortCutShowing || ToolBarKeyTipsShowing())) HideToolBarsShortCutHint();
+  // A press on the page (which holds the mouse while they show) ends the
+  // key tips of its toolbars.
+  const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_MBUTTONDOWN;
+  if (press && (FToolBarShortCutShowing || ToolBarKeyTipsShowing())) HideToolBarsShortCutHint();
 }
 
 void TAdvPage::CMControlChange(TMessage& Message) {

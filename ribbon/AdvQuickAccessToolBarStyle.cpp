@@ -217,8 +217,8 @@ bool TAdvCustomQuickAccessToolBar::ProcessShortCutKey(const String& Keys, Intege
     if (tip.empty()) continue;
     if (tip.substr(0, keys.size()) != keys)
       g->HideShortCutHint();
-    else
-      ++Count;
+    else if (g->ShortCutHintWindow() != nullptr && g->ShortCutHintWindow()->Visible())
+      ++Count;  // a tip that never showed (a disabled button) keeps no mode going
   }
   return false;
 }

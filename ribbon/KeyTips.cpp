@@ -83,11 +83,15 @@ bool TKeyTips::MenuKeyDown(Word Key, bool CanArm) {
     return false;
   }
   if (FState == TKeyTipState::Showing) {
-    // A second press after the first was released leaves key-tip mode; a
-    // press still held (repeat) changes nothing.
-    if (FAltDown) return false;
+    if (FLevel == TKeyTipLevel::Tabs) {
+      // A second press after the first was released leaves key-tip mode; a
+      // press still held (repeat) changes nothing.
+      if (FAltDown) return false;
+      Hide();
+      return true;
+    }
+    // Below the tabs the level's tips go and the key arms the tabs' tips.
     Hide();
-    return true;
   }
   if (!CanArm) {
     CancelArming();
@@ -134,18 +138,27 @@ TKeyTipTick TKeyTips::Tick(bool AltDown, bool F10Down) {
   return TKeyTipTick::Wait;
 }
 
-void TKeyTips::Show(TKeyTipLevel Level, const std::vector<String>& Wanted) {
+void TKeyTips::Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool OwnerTips) {
   FState = TKeyTipState::Showing;
   FLevel = Level;
+  FOwnerTips = OwnerTips;
   FTyped.clear();
   FTips = MakeSound(Wanted);
   FVisible.assign(FTips.size(), false);
   for (std::size_t i = 0; i < FTips.size(); ++i) FVisible[i] = !FTips[i].empty();
 }
 
+bool TKeyTips::OwnerTipsLeft(Integer Left) {
+  if (FState != TKeyTipState::Showing) return false;
+  if (Left > 0 || VisibleCount() > 0) return true;
+  Hide();
+  return false;
+}
+
 void TKeyTips::Hide() {
   FState = TKeyTipState::Idle;
   FLevel = TKeyTipLevel::Tabs;
+  FOwnerTips = false;
   FOnlyAlt = false;
   FDelay = 0;
   FTips.clear();
@@ -186,8 +199,9 @@ TKeyTipAnswer TKeyTips::Type(Char C, Integer& Index) {
       FVisible[i] = false;
   }
   if (partial) return TKeyTipAnswer::Partial;
-  // No tip starts with what was typed: nothing left to show or to type.
-  Hide();
+  // No tip starts with what was typed: nothing left to show or to type,
+  // unless some of the owner's tips still do (it tells).
+  if (!FOwnerTips) Hide();
   return TKeyTipAnswer::NoMatch;
 }
 

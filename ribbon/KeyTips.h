@@ -22,7 +22,8 @@ enum class TKeyTipLevel { Tabs, ToolBars, Buttons };
 enum class TKeyTipAnswer {
   Partial,  // the typed text starts some tips; the others are hidden
   Matched,  // one tip is complete: the owner runs its target
-  NoMatch,  // nothing can match any more: key-tip mode has ended
+  NoMatch,  // none of the level's tips can match any more: key-tip mode
+            // has ended, unless the level has owner tips (see Show)
   Back,     // Escape went back one level (to Idle from the tabs)
   Ended     // a key that is no key-tip key: key-tip mode has ended
 };
@@ -65,7 +66,8 @@ class TKeyTips {
 
   // Alt or F10 went down. CanArm: the owner may show tips now (tab stop, an
   // active page, Alt not ignored, it can take the focus). True when the key
-  // is taken: it armed, or a second press while the tips show ended them.
+  // is taken: it armed, or a second press while the tabs' tips show ended
+  // them. Below the tabs the level's tips end and the key arms the tabs'.
   bool MenuKeyDown(Word Key, bool CanArm);
   // Alt was released (key up with the shift state).
   void AltReleased() { FAltDown = false; }
@@ -76,7 +78,15 @@ class TKeyTips {
   TKeyTipTick Tick(bool AltDown, bool F10Down);
 
   // Shows a level: the tips are made sound and the typed text is cleared.
-  void Show(TKeyTipLevel Level, const std::vector<String>& Wanted);
+  // OwnerTips: tips beside the level's own that the owner matches itself
+  // (at the tabs: the quick-access toolbar's and the application button's).
+  // With them a key that leaves none of the level's tips answers NoMatch
+  // but the mode waits for OwnerTipsLeft.
+  void Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool OwnerTips = false);
+  // After a Partial or NoMatch answer: Left of the owner's tips still start
+  // the typed text. False when no tip of either kind is left: key-tip mode
+  // has ended.
+  bool OwnerTipsLeft(Integer Left);
   void Hide();
   // A key while the tips show. Index: the matched tip for Matched.
   TKeyTipAnswer Key(Word Key, Integer& Index);
@@ -88,6 +98,7 @@ class TKeyTips {
   TKeyTipLevel FLevel = TKeyTipLevel::Tabs;
   bool FAltDown = false;
   bool FOnlyAlt = false;
+  bool FOwnerTips = false;
   Word FArmKey = 0;
   Cardinal FDelay = 0;
   String FTyped;

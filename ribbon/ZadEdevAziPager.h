@@ -321,8 +321,15 @@ class TZadEdevAziPager : public TCustomControl,
   void HideToolBarKeyTips();
   // A key at the toolbar or clone level; true when key-tip mode took it.
   bool ToolBarKeyTipKey(Word Key);
-  // The typed text offered to the quick-access toolbar's tips.
-  bool QuickAccessKeyTip(const String& Typed);
+  // The typed text offered to the quick-access toolbar's tips; true when
+  // one of its buttons matched (and ran), else Count grows by its tips
+  // still in play.
+  bool QuickAccessKeyTip(const String& Typed, Integer& Count);
+  // The typed text offered to the application button's key tip (its
+  // published "ShortCutHint"): Ran when it matched and was clicked, Partial
+  // while the text starts it, None otherwise.
+  enum class TAppKeyTip { None, Partial, Ran };
+  TAppKeyTip AppButtonKeyTip(const String& Typed);
   // The shown key tip of a glow button ("" when it shows none).
   String ShownKeyTip(const TControl* Button) const;
   // Gives the focus back to the control that had it when Alt armed the
@@ -526,6 +533,9 @@ class TZadEdevAziPager : public TCustomControl,
   TAdvPage* FKeyTipPage = nullptr;
   std::shared_ptr<TFormLink> FFormLink;
   TAdvGlowButton* FLastDroppedCompactBtn = nullptr;
+  // --- key tips: the tabs' tips are out and the application button was
+  // told so (the state machine may have ended on its own meanwhile) ---
+  bool FTabTipsOut = false;
   // --- hook ---
   void InstallKeyboardHook();
   void RemoveKeyboardHook();

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/vcl/PopupWindows.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
@@ -26,6 +27,20 @@ namespace {
 constexpr bool KeyTipsCaptureMouse = true;
 // Parent chains are walked this far at most.
 constexpr int MaxParentWalk = 50;
+
+// The key tip an application's button publishes ("ShortCutHint"), empty
+// when it has none.
+String PublishedKeyTip(TControl* C) {
+  const PPropInfo p = C != nullptr ? GetPropInfo(C, u"ShortCutHint") : nullptr;
+  if (p == nullptr || !p->IsReadable()) return String();
+  switch (p->Kind()) {
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: return GetStrProp(C, p);
+    default: return String();
+  }
+}
 
 TAdvCustomToolBar* ToolBarOf(TControl* C) {
   for (TWinControl* p = C != nullptr ? C->Parent() : nullptr; p != nullptr; p = p->Parent())
@@ -151,7 +166,10 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
       return true;
     case CM_FOCUSCHANGED: CMFocusChangedMsg(Message); return true;
     case WM_LBUTTONDOWN:
-      if (FKeyTips.State() == TKeyTipState::Showing) HideTabShortCutHints(true);
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      // Key-tip mode holds the mouse: a press anywhere ends it.
+      if (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing) HideTabShortCutHints(true);
       return false;
     case WM_DESTROY: UnsubclassParentForm(); return false;
     default: break;
@@ -172,17 +190,19 @@ void TZadEdevAziPager::CMDialogKeyMsg(TMessage& Message) {
     TCustomControl::Dispatch(Message);
     return;
   }
-  if (FKeyTips.State() == TKeyTipState::Showing) {
+  if (TabShortCutHintShowing()) {
     // A second Alt or F10, after the first was released, leaves key-tip mode.
     if (FKeyTips.MenuKeyDown(key, false)) {
-      HideTabShortCutHints(true);
-      HideToolBarKeyTips();
+      HideTabShortCutHints(false);
       Message.Result = 1;
       return;
     }
     TCustomControl::Dispatch(Message);
     return;
   }
+  // Below the tabs the tab level is off: the toolbars' tips go and the key
+  // arms the tabs' tips again.
+  if (FKeyTips.State() == TKeyTipState::Showing) HideToolBarKeyTips();
   if (CanFocus()) {
     FFocusCtrlH = GetFocus();
     FKeyTips.MenuKeyDown(key, true);
@@ -326,7 +346,7 @@ void TZadEdevAziPager::HideShortCutHint() {
 
 void TZadEdevAziPager::ShowTabShortCutHints() {
   if (FDestroying) return;
-  if (FKeyTips.State() != TKeyTipState::Showing && KeyTipsCaptureMouse && HandleAllocated()) {
+  if (!FTabTipsOut && KeyTipsCaptureMouse && HandleAllocated()) {
     SetCapture(Handle());
     FMouseCaptured = true;
   }
@@ -336,7 +356,10 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
     TAdvPage* p = AdvPages(i);
     tips.push_back(p->TabEnabled() && p->TabVisible() ? p->ShortCutHint() : String());
   }
-  FKeyTips.Show(TKeyTipLevel::Tabs, tips);
+  // The quick-access toolbar's tips and the application button's show
+  // beside the tabs' and are matched by their owners.
+  FKeyTips.Show(TKeyTipLevel::Tabs, tips, true);
+  FTabTipsOut = true;
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     if (FKeyTips.Visible()[std::size_t(i)])
       AdvPages(i)->ShowShortCutHint(FKeyTips.Tips()[std::size_t(i)]);
@@ -352,44 +375,60 @@ void TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
     FMouseCaptured = false;
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   }
-  const bool wasOn = TabShortCutHintShowing();
+  // The state machine may have left the tabs already (a second Alt, a key
+  // that is no key-tip key): the application button still hears of it.
+  const bool wasOn = FTabTipsOut;
+  FTabTipsOut = false;
+  if (TabShortCutHintShowing()) FKeyTips.Hide();
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     AdvPages(i)->HideShortCutHint();
     if (AlsoToolBars) AdvPages(i)->HideToolBarsShortCutHint();
   }
-  // The tips' state may have ended already (a key that matched nothing).
   if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) q->HideShortCutHints();
   if (wasOn) SendToAppButton(CM_HINTSHOW, 1, 0);
   if (AlsoToolBars) {
     HideToolBarKeyTips();
     SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0);
   }
-  if (wasOn) FKeyTips.Hide();
 }
 
 // The quick-access toolbar hears what was typed when no tab took it; true
 // when one of its buttons matched (and ran).
-bool TZadEdevAziPager::QuickAccessKeyTip(const String& Typed) {
+bool TZadEdevAziPager::QuickAccessKeyTip(const String& Typed, Integer& Count) {
   TAdvQuickAccessToolBar* q = QuickAccessToolBar();
   if (q == nullptr || !q->Visible() || Typed.empty()) return false;
-  Integer count = 0;
-  if (!q->ProcessShortCutKey(Typed, count)) return false;
-  HideTabShortCutHints(false);
+  TDestroyWatch watch(this);
+  if (!q->ProcessShortCutKey(Typed, Count)) return false;
+  if (!watch.Gone()) HideTabShortCutHints(false);
   return true;
 }
 
+TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typed) {
+  TControl* b = FindAppButton();
+  const String tip = UpperCase(PublishedKeyTip(b));
+  const String typed = UpperCase(Typed);
+  if (tip.empty() || typed.empty()) return TAppKeyTip::None;
+  if (tip == typed) {
+    // The tips go before the click, which may open the button's menu.
+    TDestroyWatch watch(b);
+    HideTabShortCutHints(false);
+    if (!watch.Gone() && b->Enabled()) {
+      b->Repaint();
+      b->Click();
+    }
+    return TAppKeyTip::Ran;
+  }
+  if (TKeyTips::StartsWith(tip, typed)) return TAppKeyTip::Partial;
+  b->Perform(CM_HINTSHOW, 1, 0);
+  return TAppKeyTip::None;
+}
+
 void TZadEdevAziPager::TabKeyTipKey(Word Key) {
-  // What was typed with this key, for the quick-access toolbar.
-  String typed = FKeyTips.Typed();
-  if (Char c = 0; TKeyTips::KeyToChar(Key, c)) typed += UpperCase(String(1, c));
   Integer index = -1;
   const TKeyTipAnswer a = FKeyTips.Key(Key, index);
   switch (a) {
     case TKeyTipAnswer::Partial:
-      for (Integer i = 0; i < AdvPageCount(); ++i)
-        if (!FKeyTips.Visible()[std::size_t(i)]) AdvPages(i)->HideShortCutHint();
-      QuickAccessKeyTip(typed);
-      return;
+    case TKeyTipAnswer::NoMatch: break;
     case TKeyTipAnswer::Matched: {
       TAdvPage* page = AdvPages(index);
       FKeyTips.Hide();
@@ -404,14 +443,26 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
       ShowToolBarKeyTips(shown);
       return;
     }
-    case TKeyTipAnswer::NoMatch:
-      if (QuickAccessKeyTip(typed)) return;
-      HideTabShortCutHints(false);
-      MessageBeep(0);
-      return;
     case TKeyTipAnswer::Ended:
     case TKeyTipAnswer::Back: HideTabShortCutHints(false); return;
   }
+  const std::vector<bool>& visible = FKeyTips.Visible();
+  for (Integer i = 0; i < AdvPageCount() && std::size_t(i) < visible.size(); ++i)
+    if (!visible[std::size_t(i)]) AdvPages(i)->HideShortCutHint();
+  const String typed = FKeyTips.Typed();
+  // The owners' tips still in play: the quick-access toolbar's (asked when
+  // no tab tip starts the text) and the application button's.
+  Integer left = 0;
+  if (a == TKeyTipAnswer::NoMatch && QuickAccessKeyTip(typed, left)) return;
+  switch (AppButtonKeyTip(typed)) {
+    case TAppKeyTip::Ran: return;
+    case TAppKeyTip::Partial: ++left; break;
+    case TAppKeyTip::None: break;
+  }
+  if (FKeyTips.OwnerTipsLeft(left)) return;
+  // No tip starts what was typed.
+  HideTabShortCutHints(false);
+  MessageBeep(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,6 +499,11 @@ void TZadEdevAziPager::ShowToolBarKeyTips(TAdvPage* Page) {
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
   Page->SetToolBarShortCutShowing(true);
   ShowLevel(TKeyTipLevel::ToolBars);
+  // The page holds the mouse while its toolbars' tips show: a press
+  // anywhere reaches it and ends them.
+  if (FKeyTips.State() == TKeyTipState::Showing && KeyTipsCaptureMouse && Page->HandleAllocated() &&
+      GetCapture() != Page->Handle())
+    SetCapture(Page->Handle());
 }
 
 void TZadEdevAziPager::ShowCloneKeyTips(TAdvCustomToolBar* Clone) {
@@ -465,7 +521,10 @@ void TZadEdevAziPager::HideLevelTips() {
   for (TControl* c : FKeyTipTargets)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) g->HideShortCutHint();
   FKeyTipTargets.clear();
-  if (FKeyTipPage != nullptr) FKeyTipPage->SetToolBarShortCutShowing(false);
+  if (FKeyTipPage != nullptr) {
+    FKeyTipPage->SetToolBarShortCutShowing(false);
+    if (FKeyTipPage->HandleAllocated() && GetCapture() == FKeyTipPage->Handle()) ReleaseCapture();
+  }
 }
 
 void TZadEdevAziPager::HideToolBarKeyTips() {

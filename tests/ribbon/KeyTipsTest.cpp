@@ -147,6 +147,19 @@ TEST(KeyTips, ArmingTable) {
   k.AltReleased();
   EXPECT_TRUE(k.MenuKeyDown(VK_MENU, true));
   EXPECT_EQ(k.State(), TKeyTipState::Idle);
+  // Below the tabs Alt ends the level's tips and arms the tabs' again,
+  // held or not.
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "released");
+    TKeyTips t;
+    t.MenuKeyDown(VK_MENU, true);
+    if (!held) t.AltReleased();
+    t.Show(TKeyTipLevel::ToolBars, {u"A", u"B"});
+    EXPECT_TRUE(t.MenuKeyDown(VK_MENU, true));
+    EXPECT_EQ(t.State(), TKeyTipState::Armed);
+    EXPECT_TRUE(t.Tips().empty());
+    EXPECT_EQ(t.Tick(false, false), TKeyTipTick::Activate);
+  }
   // Not allowed to arm (no active page, Alt ignored...): nothing.
   TKeyTips off;
   EXPECT_FALSE(off.MenuKeyDown(VK_MENU, false));
@@ -181,6 +194,9 @@ TEST(KeyTips, TypedKeysTable) {
     std::vector<A> Answers;
     Integer Matched;  // index of the final match, -1 none
     S End;
+    // With owner tips (the quick-access toolbar's): how many of them still
+    // start the typed text after each key. Empty: the level has none.
+    std::vector<Integer> Owner = {};
   };
   const TCase cases[] = {
       {"one letter", {u"F", u"H", u"N"}, {'H'}, {A::Matched}, 1, S::Showing},
@@ -198,13 +214,24 @@ TEST(KeyTips, TypedKeysTable) {
       {"keypad operator", {u"J", u"K"}, {VK_MULTIPLY}, {A::Ended}, -1, S::Idle},
       {"escape at the tabs", {u"F"}, {VK_ESCAPE}, {A::Back}, -1, S::Idle},
       {"lower-case tips", {u"fp", u"fq"}, {'F', 'Q'}, {A::Partial, A::Matched}, 1, S::Showing},
+      // No tab tip starts "2" but two of the owner's do: the mode goes on.
+      {"owner tips left", {u"H", u"N"}, {'2'}, {A::NoMatch}, -1, S::Showing, {2}},
+      {"owner tips end", {u"H", u"N"}, {'2', 'X'}, {A::NoMatch, A::NoMatch}, -1, S::Idle, {2, 0}},
+      {"no tip of either kind", {u"H", u"N"}, {'X'}, {A::NoMatch}, -1, S::Idle, {0}},
+      // The level's own tips keep it going whatever the owner's do.
+      {"owner beside a partial", {u"HA", u"HB"}, {'H'}, {A::Partial}, -1, S::Showing, {0}},
+      {"owner beside a match", {u"HA", u"HB"}, {'H', 'B'}, {A::Partial, A::Matched}, 1, S::Showing, {1}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TKeyTips k;
-    k.Show(TKeyTipLevel::Tabs, c.Tabs);
+    k.Show(TKeyTipLevel::Tabs, c.Tabs, !c.Owner.empty());
     Integer index = -1;
-    for (std::size_t i = 0; i < c.Keys.size(); ++i) EXPECT_EQ(k.Key(c.Keys[i], index), c.Answers[i]) << i;
+    for (std::size_t i = 0; i < c.Keys.size(); ++i) {
+      const A a = k.Key(c.Keys[i], index);
+      EXPECT_EQ(a, c.Answers[i]) << i;
+      if (!c.Owner.empty() && a != A::Matched) k.OwnerTipsLeft(c.Owner[i]);
+    }
     EXPECT_EQ(index, c.Matched);
     EXPECT_EQ(k.State(), c.End);
   }

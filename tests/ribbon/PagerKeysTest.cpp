@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
@@ -135,6 +136,9 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
         TapAlt();
         ASSERT_TRUE(Pager->TabShortCutHintShowing());
         ASSERT_TRUE(Pager->Focused());
+        // Key-tip mode holds the mouse: the pager at the tabs, the page at
+        // its toolbars.
+        EXPECT_EQ(GetCapture(), Pager->Handle());
         const String tabTip = Pager->KeyTips().Tips()[std::size_t(p)];
         ASSERT_FALSE(tabTip.empty());
         ASSERT_NE(page->ShortCutHintWindow(), nullptr);
@@ -143,6 +147,7 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
         EXPECT_EQ(Pager->ActivePageIndex(), p);
         ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
         EXPECT_TRUE(page->ToolBarShortCutShowing());
+        EXPECT_EQ(GetCapture(), page->Handle());
         const String tip = Pager->ShownKeyTip(b);
         if (!b->Enabled()) {
           // A disabled button has no tip to type and is never run.
@@ -158,6 +163,7 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
         Type(tip);
         EXPECT_EQ(Clicks[b->Name()], before + 1);
         EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+        EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_FALSE(b->ShortCutHintWindow()->Visible());
         // The focus went back where Alt found it.
         EXPECT_TRUE(Edit->Focused());
@@ -203,13 +209,14 @@ TEST_F(PagerKeys, TipsReachTheButtonsOfTheFloatingRibbon) {
 }
 
 // The quick-access toolbar's tips show and go with the tabs' and run their
-// buttons; the focus returns where Alt found it.
+// buttons; the focus returns where Alt found it. A two-letter tip whose
+// first letter begins no tab tip is reachable.
 TEST_F(PagerKeys, QuickAccessToolBarTipsJoinTheTabLevel) {
   auto* qat = new TAdvQuickAccessToolBar(Form.get());
   qat->SetParent(Pager);
   std::map<String, int> runs;
   std::map<String, TAdvGlowButton*> qb;
-  for (const char16_t* tip : {u"1", u"2"}) {
+  for (const char16_t* tip : {u"1", u"2A", u"2B"}) {
     auto* b = new TAdvGlowButton(Form.get());
     b->SetBounds(0, 0, 22, 20);
     b->SetShortCutHint(tip);
@@ -224,7 +231,7 @@ TEST_F(PagerKeys, QuickAccessToolBarTipsJoinTheTabLevel) {
     const char16_t* Typed;
     const char16_t* Runs;  // "" none
   };
-  const Case cases[] = {{u"1", u"1"}, {u"2", u"2"}, {u"Z", u""}};
+  const Case cases[] = {{u"1", u"1"}, {u"2A", u"2A"}, {u"2B", u"2B"}, {u"Z", u""}, {u"2Z", u""}};
   for (const Case& c : cases) {
     const String typed = c.Typed;
     SCOPED_TRACE(std::string(typed.begin(), typed.end()));
@@ -236,7 +243,20 @@ TEST_F(PagerKeys, QuickAccessToolBarTipsJoinTheTabLevel) {
       ASSERT_NE(b->ShortCutHintWindow(), nullptr) << std::string(t.begin(), t.end());
       EXPECT_TRUE(b->ShortCutHintWindow()->Visible());
     }
-    Type(typed);
+    if (typed.size() == 2) {
+      // The first letter: no tab tip starts it, two of the toolbar's do.
+      Type(typed.substr(0, 1));
+      EXPECT_TRUE(Pager->TabShortCutHintShowing());
+      EXPECT_EQ(GetCapture(), Pager->Handle());
+      EXPECT_TRUE(runs.empty());
+      EXPECT_FALSE(qb[u"1"]->ShortCutHintWindow()->Visible());
+      EXPECT_TRUE(qb[u"2A"]->ShortCutHintWindow()->Visible());
+      EXPECT_TRUE(qb[u"2B"]->ShortCutHintWindow()->Visible());
+      for (Integer i = 0; i < Pager->AdvPageCount(); ++i) EXPECT_EQ(Page(i)->ShortCutHintWindow(), nullptr) << i;
+      Type(typed.substr(1));
+    } else {
+      Type(typed);
+    }
     const String expected = c.Runs;
     EXPECT_EQ(runs.size(), expected.empty() ? 0u : 1u);
     if (!expected.empty()) {
@@ -244,12 +264,150 @@ TEST_F(PagerKeys, QuickAccessToolBarTipsJoinTheTabLevel) {
     }
     EXPECT_FALSE(Pager->TabShortCutHintShowing());
     EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_EQ(GetCapture(), nullptr);
     for (auto& [t, b] : qb) EXPECT_FALSE(b->ShortCutHintWindow()->Visible());
     EXPECT_EQ(Pager->ActivePageIndex(), 0) << "no tab took the key";
     if (!expected.empty()) {
       EXPECT_TRUE(Edit->Focused());
     }
   }
+}
+
+// An application's own button placed on the pager: the pager knows it only
+// by its class name, publishes nothing of it, and talks to it by messages;
+// the button publishes its key tip as "ShortCutHint".
+class TAdvShapeButton : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  const String& ShortCutHint() const { return FShortCutHint; }
+  void SetShortCutHint(const String& Value) { FShortCutHint = Value; }
+  void Click() override {
+    ++Clicks;
+    TGraphicControl::Click();
+  }
+  struct THeard {
+    UINT Msg;
+    WPARAM W;
+    LPARAM L;
+    bool operator==(const THeard&) const = default;
+  };
+  std::vector<THeard> Heard;
+  int Clicks = 0;
+
+ protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == CM_HINTSHOW || M.Msg == toolbar::WM_TBSHOWSHORTCUTHINT) Heard.push_back({M.Msg, M.WParam, M.LParam});
+    TGraphicControl::Dispatch(M);
+  }
+
+ private:
+  String FShortCutHint;
+};
+
+void DeclareShapeButton() {
+  static const bool declared = [] {
+    TClassInfo::Of<TAdvShapeButton, TGraphicControl>(u"TAdvShapeButton")
+        .Property(u"ShortCutHint", &TAdvShapeButton::ShortCutHint, &TAdvShapeButton::SetShortCutHint);
+    return true;
+  }();
+  (void)declared;
+}
+
+std::string HeardText(const std::vector<TAdvShapeButton::THeard>& H) {
+  std::string out;
+  for (const auto& h : H)
+    out += (h.Msg == CM_HINTSHOW ? "hint(" : "tb(") + std::to_string(h.W) + "," + std::to_string(h.L) + ") ";
+  return out;
+}
+
+TEST_F(PagerKeys, ApplicationButtonKeyTip) {
+  toolbar::InitializeToolBarShared();  // the registered window messages
+  ASSERT_NE(toolbar::WM_TBSHOWSHORTCUTHINT, 0);
+  DeclareShapeButton();
+  auto* app = new TAdvShapeButton(Form.get());
+  app->SetParent(Pager);
+  app->SetBounds(2, 2, 30, 30);
+  Build(SampleRibbon());
+  using H = TAdvShapeButton::THeard;
+  const H shown{CM_HINTSHOW, 1, 1}, hidden{CM_HINTSHOW, 1, 0};
+  struct TCase {
+    const char* Name;
+    const char16_t* Tip;
+    bool Enabled;
+    const char16_t* Typed;
+    int Clicks;
+    bool TabsShowing;  // the tab level still shows after the keys
+    Integer Active;    // the active page after the keys
+    std::vector<H> Heard;
+  };
+  const TCase cases[] = {
+      {"one letter", u"F", true, u"F", 1, false, 0, {shown, hidden}},
+      {"lower-case tip", u"f", true, u"F", 1, false, 0, {shown, hidden}},
+      // The first letter of its two keeps the mode going: no tab tip starts it.
+      {"prefix keeps the mode", u"FA", true, u"F", 0, true, 0, {shown}},
+      {"two letters", u"FA", true, u"FA", 1, false, 0, {shown, hidden}},
+      // Its tip hides, then the mode ends: no tip is left.
+      {"mismatch after the prefix", u"FA", true, u"FX", 0, false, 0, {shown, hidden, hidden}},
+      {"disabled", u"F", false, u"F", 0, false, 0, {shown, hidden}},
+      // A tab's complete tip is taken first; the button is not asked.
+      {"a tab's tip", u"N", true, u"N", 0, false, 1, {shown, hidden}},
+      {"no tip", u"", true, u"Z", 0, false, 0, {shown, hidden}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    app->SetShortCutHint(c.Tip);
+    app->SetEnabled(c.Enabled);
+    Pager->SetActivePageIndex(0);
+    Edit->SetFocus();
+    PumpPending();
+    app->Heard.clear();
+    app->Clicks = 0;
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    Type(c.Typed);
+    EXPECT_EQ(app->Clicks, c.Clicks);
+    EXPECT_EQ(Pager->TabShortCutHintShowing(), c.TabsShowing);
+    EXPECT_EQ(Pager->ActivePageIndex(), c.Active);
+    EXPECT_EQ(HeardText(app->Heard), HeardText(c.Heard));
+    Pager->HideShortCutHint();
+  }
+  // How key-tip mode ends, and what the button hears of it: a hide that
+  // takes the toolbars' tips too also tells it so.
+  struct TEnd {
+    const char* Name;
+    std::function<void()> End;
+    std::vector<H> Heard;
+  };
+  const H toolBarsToo{toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0};
+  const TEnd ends[] = {
+      {"hidden by the application", [this] { Pager->HideShortCutHint(); }, {hidden, toolBarsToo}},
+      {"escape", [] { testinput::KeyPress(VK_ESCAPE); }, {hidden}},
+      {"second Alt",
+       [] {
+         testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+         testinput::KeyUp(VK_MENU);
+       },
+       {hidden}},
+      {"a key that types nothing", [] { testinput::KeyPress(VK_F1 + 1); }, {hidden}},
+      {"a press", [this] { testinput::Click(Edit, TPoint{3, 3}); }, {hidden, toolBarsToo}},
+      {"the form moves", [this] { Form->Perform(WM_MOVING, 0, 0); }, {hidden, toolBarsToo}},
+  };
+  app->SetShortCutHint(u"F");
+  for (const TEnd& e : ends) {
+    SCOPED_TRACE(e.Name);
+    Edit->SetFocus();
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    app->Heard.clear();
+    e.End();
+    PumpPending();
+    EXPECT_FALSE(Pager->TabShortCutHintShowing());
+    EXPECT_EQ(HeardText(app->Heard), HeardText(e.Heard));
+  }
+  // Out of key-tip mode only the toolbars' word reaches it.
+  app->Heard.clear();
+  Pager->HideShortCutHint();
+  EXPECT_EQ(HeardText(app->Heard), HeardText({toolBarsToo}));
 }
 
 TEST_F(PagerKeys, CompactGroupOpensItsButtonsAsTheNextLevel) {
@@ -375,13 +533,80 @@ TEST_F(PagerKeys, EscapeGoesBackOneLevelAndSecondAltLeaves) {
   testinput::KeyPress(VK_ESCAPE);
   PumpPending();
   EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
-  // A second Alt while the tips show leaves key-tip mode.
+  // A second Alt while the tips show leaves key-tip mode; its release
+  // brings nothing back.
   TapAlt();
   ASSERT_TRUE(Pager->TabShortCutHintShowing());
   testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
   PumpPending();
   EXPECT_FALSE(Pager->TabShortCutHintShowing());
+  EXPECT_EQ(GetCapture(), nullptr);
   testinput::KeyUp(VK_MENU);
+  Clock->Advance(TKeyTips::TimerInterval * 2);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  // At the toolbars the tab level is off: a second Alt takes the toolbars'
+  // tips away and, released, shows the tabs' again.
+  TapAlt();
+  Type(u"N");
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  ASSERT_TRUE(Buttons[u"Table"]->ShortCutHintWindow()->Visible());
+  testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+  PumpPending();
+  EXPECT_FALSE(Page(1)->ToolBarShortCutShowing());
+  EXPECT_FALSE(Buttons[u"Table"]->ShortCutHintWindow()->Visible());
+  EXPECT_NE(GetCapture(), Page(1)->Handle());
+  testinput::KeyUp(VK_MENU);
+  Clock->Advance(TKeyTips::TimerInterval);
+  PumpPending();
+  EXPECT_TRUE(Pager->TabShortCutHintShowing());
+  EXPECT_EQ(GetCapture(), Pager->Handle());
+  EXPECT_EQ(ClicksOf(u"Table"), 0);
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+}
+
+// Key-tip mode holds the mouse: a press anywhere, with any button, ends it
+// and runs nothing under the pointer.
+TEST_F(PagerKeys, APressAnywhereEndsKeyTipMode) {
+  Build(SampleRibbon());
+  struct TCase {
+    const char* Name;
+    bool ToolBars;  // at the toolbars' tips, else the tabs'
+    TMouseButton Button;
+    bool OnPaste;  // pressed on the Paste button, else on the edit
+  };
+  const TCase cases[] = {
+      {"tabs, left on the edit", false, mbLeft, false},
+      {"tabs, right on the edit", false, mbRight, false},
+      {"tabs, left on a button", false, mbLeft, true},
+      {"toolbars, left on the edit", true, mbLeft, false},
+      {"toolbars, right on the edit", true, mbRight, false},
+      {"toolbars, left on a button", true, mbLeft, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Edit->SetFocus();
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    if (c.ToolBars) {
+      Type(u"H");
+      ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+      ASSERT_EQ(GetCapture(), Page(0)->Handle());
+    }
+    TControl* target = c.OnPaste ? static_cast<TControl*>(Buttons[u"Paste"]) : Edit;
+    testinput::Click(target, TPoint{5, 5}, c.Button);
+    PumpPending();
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_FALSE(Page(0)->ToolBarShortCutShowing());
+    EXPECT_EQ(Page(0)->ShortCutHintWindow(), nullptr);
+    if (Buttons[u"Paste"]->ShortCutHintWindow() != nullptr) {
+      EXPECT_FALSE(Buttons[u"Paste"]->ShortCutHintWindow()->Visible());
+    }
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(ClicksOf(u"Paste"), 0);
+  }
 }
 
 TEST_F(PagerKeys, AltCombinationAndHeldAlt) {

@@ -443,7 +443,9 @@ TEST_F(QuickAccessStyle, ShortCutKeysClickMatchCountAndHide) {
 }
 
 TEST_F(QuickAccessStyle, APrefixCountsTheTipsStillInPlay) {
-  for (const char16_t* tip : {u"AB", u"AC", u"B", u"ABC"}) AddButton(tip);
+  for (const char16_t* tip : {u"AB", u"AC", u"B", u"ABC", u"AD"}) AddButton(tip);
+  // A disabled button shows no tip: it keeps no key-tip mode going.
+  Buttons[4]->SetEnabled(false);
   SetFormWidth(1000);
   Form->Show();
   PumpPending();
