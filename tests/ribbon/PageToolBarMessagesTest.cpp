@@ -148,6 +148,36 @@ TEST_F(PageToolBarMessages, DisabledButtonShowsItsHintWhenThePagerAllows) {
   }
 }
 
+TEST_F(PageToolBarMessages, CompactWindowAsksThePageOfItsToolBarForDisabledHints) {
+  MakePages(1);
+  TZadEdevAzi* tb = AddToolBar(3);
+  TAdvGlowButton* b = Buttons[1];
+  b->SetHint(u"Paste the text");
+  b->SetShowHint(true);
+  b->SetEnabled(false);
+  Form->Show();
+  PumpPending();
+  tb->SetCompact(true);
+  tb->CompactButtonClick(nullptr);
+  PumpPending();
+  toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+  ASSERT_NE(clone, nullptr);
+  ASSERT_EQ(b->Parent(), clone);
+  const TPoint on{b->Left() + 5, b->Top() + 5};
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed);
+    Pager->SetShowDisabledControlsHint(allowed);
+    clone->Perform(WM_MOUSEMOVE, 0, PointToLParam(TPoint{0, 0}));
+    clone->Perform(WM_MOUSEMOVE, 0, PointToLParam(on));
+    THintInfo info;
+    info.CursorPos = on;
+    clone->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.HintStr, allowed ? String(u"Paste the text") : String());
+  }
+  tb->HideCompactWindow();
+  PumpPending();
+}
+
 TEST_F(PageToolBarMessages, HiddenCompactWindowLaysOutTheFormsMenuBar) {
   Integer barItemWidth = 40;
   auto* menu = new TMainMenu(Form.get());
