@@ -617,6 +617,9 @@ TGDIPPicture* TAdvPage::PagerOptionPicture(bool Disabled) const {
   if (FZadEdevAziPager == nullptr) return nullptr;
   return Disabled ? FZadEdevAziPager->OptionDisabledPicture() : FZadEdevAziPager->OptionPicture();
 }
+bool TAdvPage::PagerShowsDisabledControlsHint() const {
+  return FZadEdevAziPager != nullptr && FZadEdevAziPager->ShowDisabledControlsHint();
+}
 bool TAdvPage::InFloatingRibbon() const { return dynamic_cast<TMinimizedRibbonWindow*>(Parent()) != nullptr; }
 bool TAdvPage::FloatingRibbonCanHide() {
   auto* w = dynamic_cast<TMinimizedRibbonWindow*>(Parent());

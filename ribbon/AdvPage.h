@@ -191,6 +191,8 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   void FocusPagerTabs() override;
   void HideFloatingRibbon() override;
   void CompactWindowClosed(TAdvGlowButton* Button) override;
+  // The pager's ShowDisabledControlsHint, for the page's toolbars.
+  bool PagerShowsDisabledControlsHint() const override;
 
  protected:
   void Paint() override;

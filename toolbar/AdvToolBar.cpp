@@ -437,6 +437,44 @@ void TAdvCustomToolBar::Dispatch(TMessage& Message) {
   TCustomControl::Dispatch(Message);
 }
 
+void TAdvCustomToolBar::FirstShowingArrange() {
+  if (!FFirstShowing || !Showing() || !OnPage()) return;
+  FFirstShowing = false;
+  ArrangeControls(true);
+}
+
+void TAdvCustomToolBar::StopTimersOfWindow() {
+  KillFloatingTimer();
+  // The hover fade ends where it stands: no tick may reach a toolbar whose
+  // window is gone. The timer is kept for the next fade.
+  if (FTimer != nullptr) {
+    FTimer->SetEnabled(false);
+    FSpentHoverTimer = FTimer;
+    FTimer = nullptr;
+    FHot = false;
+    FStepHover = 0;
+    FGlowState = gsNone;
+  }
+  if (FOptionTimer != nullptr) FOptionTimer->SetEnabled(false);
+  if (FMenuItemTimer != nullptr) FMenuItemTimer->SetEnabled(false);
+  FNextMenuHotButton = nullptr;
+}
+
+void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  TCustomControl::ChangeScale(M, D, IsDpiChange);
+  if (M <= 0 || D <= 0) return;
+  // Until a dock panel or pager fixes the process's scale from its form.
+  if (!ToolBarScaleSet) ToolBarDPIScale = GetControlDPIScale(this, Canvas());
+  if (IsDpiChange && FToolBarStyler == nullptr && FInternalToolBarStyler) {
+    TFont* f = FInternalToolBarStyler->CaptionFont();
+    f->SetHeight(MulDiv(f->Height(), M, D));
+  }
+  if (FToolBarState == tsFloating)
+    ArrangeControls(false);
+  else
+    UpdateSize();
+}
+
 void TAdvCustomToolBar::CMControlChange(TMessage& Message) {
   TCustomControl::Dispatch(Message);
   auto* c = reinterpret_cast<TControl*>(Message.WParam);

@@ -793,6 +793,23 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool FRestorePending = false;
   void RequestRestoreHiddenIfRoom();
   void WMRestoreHidden(TMessage& Message);
+
+  // --- window life and scaling: first showing on a page, compact-window
+  // hiding, the window's end, resolution changes ---
+ public:
+  // Scales sizes and children, takes the canvas's scale while no form has
+  // fixed the toolbar scale, scales the own caption font on a resolution
+  // change, then arranges (floating) or measures itself again.
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
+
+ private:
+  // A toolbar shown on a ribbon page for the first time arranges and measures.
+  void FirstShowingArrange();
+  // The timers that fire on the toolbar's behalf stop with its window.
+  void StopTimersOfWindow();
+  // A compact window hid: a form with a main menu lays itself out again.
+  void CompactWindowHidden();
+
   // --- menu bar ---
   friend struct TMenuBarAccess;
   // The menu-bar messages; true when handled.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -371,6 +372,17 @@ void TAdvCustomToolBar::HideCompactWindow() {
 
 void TAdvCustomToolBar::PostCompactWinHide() {
   if (HandleAllocated() && WM_TBCOMPACTWINHIDE != 0) PostMessage(Handle(), WM_TBCOMPACTWINHIDE, 0, 0);
+}
+
+void TAdvCustomToolBar::CompactWindowHidden() {
+  // The clone stands on the compact window, itself a form: the form meant
+  // is the page toolbar's.
+  const TAdvCustomToolBar* owner = OnCompactWindow() && FSelfClone != nullptr ? FSelfClone : this;
+  TCustomForm* form = GetParentForm(owner);
+  if (form == nullptr || form->Menu() == nullptr || form->ComponentState().Contains(csDestroying)) return;
+  // The form lays itself out again: its menu bar, then its controls.
+  if (form->HandleAllocated()) DrawMenuBar(form->Handle());
+  form->Realign();
 }
 
 void TAdvCustomToolBar::CompactWindowClosed() {

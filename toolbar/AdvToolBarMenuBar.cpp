@@ -446,6 +446,11 @@ bool TAdvCustomToolBar::MenuBarKeyDown(TMessage& Message) {
 // --- messages ---
 
 bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
+  // A registered number: no case label.
+  if (WM_TBCOMPACTWINHIDE != 0 && M.Msg == WM_TBCOMPACTWINHIDE) {
+    CompactWindowHidden();
+    return false;
+  }
   switch (M.Msg) {
     case WM_ATBMENUCLOSED: MenuClosed(M); return true;
     case WM_ATBMENUOPENED: {
@@ -459,7 +464,12 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
       return true;
     }
     case CM_SHOWINGCHANGED:
+      TCustomControl::Dispatch(M);
       if (FMenu != nullptr && Showing()) TapFormKeyMenu();
+      FirstShowingArrange();
+      return true;
+    case WM_DESTROY:
+      StopTimersOfWindow();
       return false;
     case CM_DIALOGKEY:
       if (Enabled() && Showing() && FMenu != nullptr) IsShortCut(M, false);
