@@ -558,7 +558,7 @@ void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
       glow->Appearance()->Assign(Styler()->GlowButtonAppearance());
   }
   if (glow != nullptr && ParentIsClass(u"TAdvDockPanel"))
-    glow->FOnInternalClick = [this](TObject*) { UpdateOptionWindow(); };
+    glow->FOnInternalClick = [this](TObject* Sender) { GlowButtonInternalClick(Sender); };
   const Integer at = FATBControls->IndexOf(AControl);
   if (at < 0)
     FATBControls->Insert(FindControlInsertIndex(-1, AControl->Left(), AControl->Top()), AControl);

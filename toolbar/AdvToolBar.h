@@ -529,6 +529,11 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // from inside its own tick).
   TTimer* FSpentHoverTimer = nullptr;
 
+  // --- option popup receiver ---
+  // A glow button of a docked toolbar was clicked (also from the option
+  // popup): the popup goes.
+  void GlowButtonInternalClick(TObject* Sender);
+
   // --- events ---
   TNotifyEvent OnClose;
   TOptionEvent OnOptionClick;
