@@ -92,7 +92,7 @@ TAdvCustomToolBar::TAdvCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FMDIChildMenuSL = std::make_unique<TStringList>();
   FMDIChildMenuList = std::make_unique<TList>();
   FICompactPicture = std::make_unique<TGDIPPicture>();
-  FICompactPicture->OnChange = [this](TObject*) { Invalidate(); };
+  FICompactPicture->OnChange = [this](TObject* Sender) { CompactPictureChanged(Sender); };
   FCompactMinWidth = Integer(Round(45 * double(ToolBarDPIScale)));
   FOfficeHint = std::make_unique<TAdvHintInfo>();
   FVornStyle = tsCustom;

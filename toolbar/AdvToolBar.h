@@ -529,10 +529,12 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // from inside its own tick).
   TTimer* FSpentHoverTimer = nullptr;
 
-  // --- option popup receiver ---
+  // --- option popup and compact picture receivers ---
   // A glow button of a docked toolbar was clicked (also from the option
   // popup): the popup goes.
   void GlowButtonInternalClick(TObject* Sender);
+  // CompactPicture changed: a compact toolbar's compact button shows it.
+  void CompactPictureChanged(TObject* Sender);
 
   // --- events ---
   TNotifyEvent OnClose;
