@@ -9,11 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
@@ -423,6 +426,78 @@ TEST_F(ToolBarMenuBar, AMenuDroppedNearTheScreenBottomOpensUpward) {
   PumpPending();
   ASSERT_EQ(StepsDone, 1);
   EXPECT_GE(menuRect.Top, buttonRect.Bottom);
+}
+
+// Keys of the buttons' actions: the menu's own shortcuts come first, then
+// the toolbar's buttons and, through any windowed control, the buttons
+// inside it; a disabled action does not run.
+TEST_F(ToolBarMenuBar, AShortCutRunsTheActionOfAButtonOnTheBar) {
+  std::vector<String> ran;
+  auto Action = [&](const String& Name, TShortCut Key, bool WithHandler) {
+    auto* a = new TAction(Form.get());
+    a->SetName(Name);
+    a->SetShortCut(Key);
+    if (WithHandler)
+      a->OnExecute = [&ran, a](TObject* Sender) {
+        EXPECT_EQ(Sender, a);
+        ran.push_back(a->Name());
+      };
+    return a;
+  };
+  auto* kb = new TZadEdevAziButton(Form.get());
+  kb->SetParent(Tb);
+  kb->SetAction(Action(u"K", ShortCut('K', TShiftState{ssCtrl}), true));
+  // A menu item and a button share Ctrl+N: the menu's item wins.
+  File->Items(0)->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
+  auto* nb = new TZadEdevAziButton(Form.get());
+  nb->SetParent(Tb);
+  nb->SetAction(Action(u"N", ShortCut('N', TShiftState{ssCtrl}), true));
+  // A glow button inside a panel on the bar, its action without handler:
+  // the button's click runs.
+  auto* panel = new TPanel(Form.get());
+  panel->SetParent(Tb);
+  auto* jg = new TAdvGlowButton(Form.get());
+  jg->SetParent(panel);
+  jg->SetAction(Action(u"J", ShortCut('J', TShiftState{ssCtrl}), false));
+  jg->OnClick = [&](TObject*) { ran.push_back(u"J click"); };
+  // A disabled action with Ctrl+D, and an enabled one after it.
+  auto* db = new TZadEdevAziButton(Form.get());
+  db->SetParent(Tb);
+  TAction* off = Action(u"DOff", ShortCut('D', TShiftState{ssCtrl}), true);
+  off->SetEnabled(false);
+  db->SetAction(off);
+  auto* db2 = new TZadEdevAziButton(Form.get());
+  db2->SetParent(Tb);
+  db2->SetAction(Action(u"DOn", ShortCut('D', TShiftState{ssCtrl}), true));
+
+  struct TCase {
+    Word Key;
+    bool Ctrl, ConsiderButtons, Answer;
+    std::vector<String> Ran;
+  } cases[] = {
+      {'K', true, true, true, {u"K"}},
+      {'K', true, false, false, {}},
+      {'K', false, true, false, {}},
+      {'N', true, true, true, {u"New"}},
+      {'J', true, true, true, {u"J click"}},
+      {'D', true, true, true, {u"DOn"}},
+      {'Q', true, true, false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.Key)) + (c.Ctrl ? " ctrl" : "") + (c.ConsiderButtons ? " buttons" : ""));
+    ran.clear();
+    Chosen.clear();
+    if (c.Ctrl) testinput::KeyDown(VK_CONTROL, TShiftState{ssCtrl});
+    // The key message as the form sees it going down.
+    TMessage m{CN_KEYDOWN, c.Key, 0, 0};
+    const bool answer = Tb->IsShortCut(m, c.ConsiderButtons);
+    if (c.Ctrl) testinput::KeyUp(VK_CONTROL);
+    PumpPending();
+    EXPECT_EQ(answer, c.Answer);
+    std::vector<String> seen = ran;
+    seen.insert(seen.end(), Chosen.begin(), Chosen.end());
+    EXPECT_EQ(seen, c.Ran);
+  }
 }
 
 }  // namespace menubar_test
