@@ -84,6 +84,7 @@ TAdvCustomToolBar::TAdvCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FMenuItemTimer = new TTimer(this);  // owned as a component
   FMenuItemTimer->SetEnabled(false);
   FMenuItemTimer->SetInterval(1);
+  FMenuItemTimer->OnTimer = [this](TObject* Sender) { MenuItemTimerTick(Sender); };
 
   FIOptionPicture = std::make_unique<TGDIPPicture>();
   FIOptionPicture->OnChange = [this](TObject*) { Invalidate(); };

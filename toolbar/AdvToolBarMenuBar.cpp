@@ -364,6 +364,23 @@ void TAdvCustomToolBar::SwitchToMenuButton(TAdvCustomToolBarButton* Button) {
   SetHotMenuButton(Button);
 }
 
+void TAdvCustomToolBar::MenuItemTimerTick(TObject*) {
+  TDestroyWatch watch(this);
+  if (FNextMenuHotButton != nullptr) {
+    // Keyboard tracking first. When it has to start here its loop runs
+    // nested, and this timer, still running, ticks again inside it: that
+    // tick finds tracking on and makes the button hot.
+    RunMenuLoop(nullptr);
+    if (watch.Gone()) return;
+    TAdvCustomToolBarButton* b = FNextMenuHotButton;
+    FNextMenuHotButton = nullptr;
+    // Only a button still on the bar, and only while tracking runs: a hot
+    // look left after tracking ended would never go.
+    if (b != nullptr && FMenuFocused && IndexOfToolBarControl(b) >= 0) SetHotMenuButton(b);
+  }
+  FMenuItemTimer->SetEnabled(false);
+}
+
 namespace {
 bool EligibleMenuButton(TControl* C) {
   auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C);

@@ -14,6 +14,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -22,6 +23,7 @@
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/Timers.h"
 #include "menus/AdvMenus.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -498,6 +500,82 @@ TEST_F(ToolBarMenuBar, AShortCutRunsTheActionOfAButtonOnTheBar) {
     seen.insert(seen.end(), Chosen.begin(), Chosen.end());
     EXPECT_EQ(seen, c.Ran);
   }
+}
+
+namespace {
+// A bar whose pending hot menu button can be set as the bar's own press of
+// a button without items sets it.
+class TPendingHotBar : public TZadEdevAzi {
+ public:
+  using TZadEdevAzi::TZadEdevAzi;
+  void SetPending(TAdvCustomToolBarButton* B) {
+    FNextMenuHotButton = B;
+    FMenuItemTimer->SetEnabled(true);
+  }
+  TAdvCustomToolBarButton* Pending() const { return FNextMenuHotButton; }
+};
+
+// The same form and menu on a bar of that kind, under the virtual clock.
+class ToolBarMenuItemTimer : public ToolBarMenuBar {
+ protected:
+  void SetUp() override {
+    Clock = std::make_unique<TVirtualClock>();
+    ToolBarMenuBar::SetUp();
+    delete Tb;
+    Bar = new TPendingHotBar(Form.get());
+    Tb = Bar;
+    Tb->SetParent(Form.get());
+    Tb->SetMenu(Menu);
+    PumpPending();
+  }
+  void TearDown() override {
+    ToolBarMenuBar::TearDown();
+    Clock.reset();
+  }
+  std::unique_ptr<TVirtualClock> Clock;
+  TPendingHotBar* Bar = nullptr;
+};
+}  // namespace
+
+// The menu-item timer's tick: with tracking on, the pending button turns
+// hot at once; without, tracking starts (nested) and the tick coming again
+// inside it makes the button hot; tracking that ends first leaves no hot
+// button behind. The timer stops in every case.
+TEST_F(ToolBarMenuItemTimer, MakesThePendingButtonHotWhileTracking) {
+  TPendingHotBar* bar = Bar;
+  TVirtualClock& clock = *Clock;
+  // The 1 ms interval is raised to the system's least.
+
+  Tb->StartMenuLoop(nullptr);
+  ASSERT_EQ(Tb->HotMenuButton(), Btn(File));
+  bar->SetPending(Btn(Help));
+  clock.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(Tb->HotMenuButton(), Btn(Help));
+  EXPECT_TRUE(Tb->InMenuLoop());
+  EXPECT_EQ(bar->Pending(), nullptr);
+  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
+  Tb->CancelMenuLoop();
+
+  bar->SetPending(Btn(Edit));
+  Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); }, [&] { clock.Advance(USER_TIMER_MINIMUM); }},
+          {[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(Edit); }, [&] { Tb->CancelMenuLoop(); }}});
+  clock.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(StepsDone, 2);
+  EXPECT_FALSE(Tb->InMenuLoop());
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+  EXPECT_EQ(bar->Pending(), nullptr);
+  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
+
+  StepsDone = 0;
+  bar->SetPending(Btn(Edit));
+  Script({{[&] { return Tb->InMenuLoop(); }, [&] { Tb->CancelMenuLoop(); }}});
+  clock.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(StepsDone, 1);
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+  EXPECT_EQ(bar->Pending(), nullptr);
+  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
+  clock.Advance(10);
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
 }
 
 }  // namespace menubar_test
