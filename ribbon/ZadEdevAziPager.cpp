@@ -82,6 +82,7 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
 
   FTabSettings = std::make_unique<TATBTabSettings>();
   FTabSettings->OnChange = [this](TObject* s) { TabSettingsChanged(s); };
+  FTabSettings->OnGlassChange = [this](TObject* s) { TabSettingsGlassChanged(s); };
   FCurrent = {FTabSettings->Spacing(), FTabSettings->LeftMargin(), FTabSettings->RightMargin(),
               FTabSettings->LeftMargin(), FTabSettings->RightMargin()};
   FBaseTabHeight = FTabSettings->Height();
@@ -536,6 +537,20 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   TabsLayout();
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
+}
+
+void TZadEdevAziPager::TabSettingsGlassChanged(TObject*) {
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading) || !FPropertiesLoaded ||
+      FDestroying)
+    return;
+  if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
+  Invalidate();
+  TWinControl* parent = Parent();
+  if (parent == nullptr || !parent->HandleAllocated()) return;
+  Resize();
+  // Deactivated and activated again, the parent draws its frame anew.
+  SendMessage(parent->Handle(), WM_ACTIVATE, 0, 0);
+  SendMessage(parent->Handle(), WM_ACTIVATE, 1, 1);
 }
 
 void TZadEdevAziPager::TabGroupsChanged(TObject*) {

@@ -464,6 +464,12 @@ class TZadEdevAziPager : public TCustomControl,
   // --- change handlers ---
   void CaptionChanged(TObject* Sender);
   void TabSettingsChanged(TObject* Sender);
+  // --- tab settings' glass switch: shaded tab row, frame redrawn ---
+ public:
+  void TabSettingsGlassChanged(TObject* Sender);
+  bool TabBackGroundShaded() const { return FTabBackGroundShaded; }
+
+ private:
   void TabGroupsChanged(TObject* Sender);
   void FullLayout();
   // --- looks ---
