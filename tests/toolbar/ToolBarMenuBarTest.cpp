@@ -529,6 +529,8 @@ class ToolBarMenuItemTimer : public ToolBarMenuBar {
     PumpPending();
   }
   void TearDown() override {
+    // Steps still queued after a failure find nothing left to run.
+    ScriptSteps.clear();
     ToolBarMenuBar::TearDown();
     Clock.reset();
   }
