@@ -82,6 +82,7 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
 
   FTabSettings = std::make_unique<TATBTabSettings>();
   FTabSettings->OnChange = [this](TObject* s) { TabSettingsChanged(s); };
+  FTabSettings->OnGlassChange = [this](TObject* s) { TabSettingsGlassChanged(s); };
   FCurrent = {FTabSettings->Spacing(), FTabSettings->LeftMargin(), FTabSettings->RightMargin(),
               FTabSettings->LeftMargin(), FTabSettings->RightMargin()};
   FBaseTabHeight = FTabSettings->Height();
@@ -538,6 +539,20 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   if (TAdvPage* a = ActivePage()) a->Invalidate();
 }
 
+void TZadEdevAziPager::TabSettingsGlassChanged(TObject*) {
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading) || !FPropertiesLoaded ||
+      FDestroying)
+    return;
+  if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
+  Invalidate();
+  TWinControl* parent = Parent();
+  if (parent == nullptr || !parent->HandleAllocated()) return;
+  Resize();
+  // Deactivated and activated again, the parent draws its frame anew.
+  SendMessage(parent->Handle(), WM_ACTIVATE, 0, 0);
+  SendMessage(parent->Handle(), WM_ACTIVATE, 1, 1);
+}
+
 void TZadEdevAziPager::TabGroupsChanged(TObject*) {
   if (FDestroying) return;
   ResetTabMetrics();
@@ -582,6 +597,7 @@ void TZadEdevAziPager::SetIsAeroVista(bool Value) {
 // The keyboard hook
 
 const std::vector<TZadEdevAziPager*>& TZadEdevAziPager::HookedPagers() { return Hook().Pagers; }
+TZadEdevAziPager* TZadEdevAziPager::HookedPager() { return Hook().Pagers.empty() ? nullptr : Hook().Pagers.front(); }
 bool TZadEdevAziPager::KeyboardHookInstalled() { return Hook().Handle != nullptr; }
 void TZadEdevAziPager::SetGlowSpeed(Integer Speed) { GlowSpeedValue = Speed; }
 Integer TZadEdevAziPager::GlowSpeed() { return GlowSpeedValue; }
@@ -601,12 +617,8 @@ void TZadEdevAziPager::InstallKeyboardHook() {
           const MSG* m = reinterpret_cast<const MSG*>(L);
           if (m->message == WM_KEYDOWN) {
             const Integer key = Integer(m->wParam & 0xFFFF);
-            if (key != s.LastKey) {
-              // A pager may go away while another hears the key.
-              const std::vector<TZadEdevAziPager*> pagers = s.Pagers;
-              for (TZadEdevAziPager* p : pagers)
-                if (std::find(s.Pagers.begin(), s.Pagers.end(), p) != s.Pagers.end()) p->HookKeyDown(Word(key));
-            }
+            // Only the hooked pager (the first loaded) hears the key.
+            if (key != s.LastKey && !s.Pagers.empty()) s.Pagers.front()->HookKeyDown(Word(key));
             s.LastKey = key;
           } else if (m->message == WM_KEYUP || m->message == WM_SYSKEYUP) {
             s.LastKey = -1;
@@ -624,6 +636,8 @@ void TZadEdevAziPager::RemoveKeyboardHook() {
   if (!FHooked) return;
   FHooked = false;
   THookState& h = Hook();
+  // The next loaded pager, when there is one, takes the keys over: a pager
+  // loaded later would otherwise never hear them.
   h.Pagers.erase(std::remove(h.Pagers.begin(), h.Pagers.end(), this), h.Pagers.end());
   if (h.Pagers.empty() && h.Handle != nullptr) {
     UnhookWindowsHookEx(h.Handle);

@@ -294,8 +294,12 @@ class TZadEdevAziPager : public TCustomControl,
   // The expanded height to restore (the toolbar below not included).
   Integer ExpandedHeight() const { return FExpandedHeight; }
 
-  // --- keyboard hook: every loaded pager hears the thread's key presses ---
+  // --- keyboard hook: the first loaded pager hears the thread's key presses;
+  // when it goes, the next loaded takes over ---
+  // The loaded pagers in load order; the first is the hooked one.
   static const std::vector<TZadEdevAziPager*>& HookedPagers();
+  // The pager that hears the keys; nullptr when none is loaded.
+  static TZadEdevAziPager* HookedPager();
   static bool KeyboardHookInstalled();
   static void SetGlowSpeed(Integer Speed);
   static Integer GlowSpeed();
@@ -471,6 +475,12 @@ class TZadEdevAziPager : public TCustomControl,
   // --- change handlers ---
   void CaptionChanged(TObject* Sender);
   void TabSettingsChanged(TObject* Sender);
+  // --- tab settings' glass switch: shaded tab row, frame redrawn ---
+ public:
+  void TabSettingsGlassChanged(TObject* Sender);
+  bool TabBackGroundShaded() const { return FTabBackGroundShaded; }
+
+ private:
   void TabGroupsChanged(TObject* Sender);
   void FullLayout();
   // --- looks ---

@@ -84,6 +84,7 @@ TAdvCustomToolBar::TAdvCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FMenuItemTimer = new TTimer(this);  // owned as a component
   FMenuItemTimer->SetEnabled(false);
   FMenuItemTimer->SetInterval(1);
+  FMenuItemTimer->OnTimer = [this](TObject* Sender) { MenuItemTimerTick(Sender); };
 
   FIOptionPicture = std::make_unique<TGDIPPicture>();
   FIOptionPicture->OnChange = [this](TObject*) { Invalidate(); };
@@ -92,7 +93,7 @@ TAdvCustomToolBar::TAdvCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FMDIChildMenuSL = std::make_unique<TStringList>();
   FMDIChildMenuList = std::make_unique<TList>();
   FICompactPicture = std::make_unique<TGDIPPicture>();
-  FICompactPicture->OnChange = [this](TObject*) { Invalidate(); };
+  FICompactPicture->OnChange = [this](TObject* Sender) { CompactPictureChanged(Sender); };
   FCompactMinWidth = Integer(Round(45 * double(ToolBarDPIScale)));
   FOfficeHint = std::make_unique<TAdvHintInfo>();
   FVornStyle = tsCustom;
@@ -596,7 +597,7 @@ void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
       glow->Appearance()->Assign(Styler()->GlowButtonAppearance());
   }
   if (glow != nullptr && ParentIsClass(u"TAdvDockPanel"))
-    glow->FOnInternalClick = [this](TObject*) { UpdateOptionWindow(); };
+    glow->FOnInternalClick = [this](TObject* Sender) { GlowButtonInternalClick(Sender); };
   const Integer at = FATBControls->IndexOf(AControl);
   if (at < 0)
     FATBControls->Insert(FindControlInsertIndex(-1, AControl->Left(), AControl->Top()), AControl);

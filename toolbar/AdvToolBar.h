@@ -529,6 +529,17 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // from inside its own tick).
   TTimer* FSpentHoverTimer = nullptr;
 
+  // --- option popup, compact picture and menu-item timer receivers ---
+  // A glow button of a docked toolbar was clicked (also from the option
+  // popup): the popup goes.
+  void GlowButtonInternalClick(TObject* Sender);
+  // CompactPicture changed: a compact toolbar's compact button shows it.
+  void CompactPictureChanged(TObject* Sender);
+  // The menu-item timer: keyboard tracking, then the pending menu button
+  // (FNextMenuHotButton) turns hot; the timer stops.
+  void MenuItemTimerTick(TObject* Sender);
+  TTimer* MenuItemTimer() const { return FMenuItemTimer; }
+
   // --- events ---
   TNotifyEvent OnClose;
   TOptionEvent OnOptionClick;

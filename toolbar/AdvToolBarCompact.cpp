@@ -75,6 +75,11 @@ void TAdvCustomToolBar::SetCompactCaption(const String& Value) {
   if (FCompactBtn != nullptr && FCompactBtn->Caption() != Value) FCompactBtn->SetCaption(Value);
 }
 
+void TAdvCustomToolBar::CompactPictureChanged(TObject*) {
+  if (FCompact && FCompactBtn != nullptr) FCompactBtn->SetPicture(FICompactPicture.get());
+  Invalidate();
+}
+
 void TAdvCustomToolBar::UpdateCompactButtonAppearance() {
   if (!FCompact || FCompactBtn == nullptr) return;
   if (TCustomZadEdevAziStyler* s = Styler()) FCompactBtn->Appearance()->Assign(s->CompactGlowButtonAppearance());

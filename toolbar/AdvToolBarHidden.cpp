@@ -398,6 +398,11 @@ void TAdvCustomToolBar::HideOptionWindow() {
   if (FOptionWindow != nullptr && FOptionWindow->Visible()) FOptionWindow->Hide();
 }
 
+void TAdvCustomToolBar::GlowButtonInternalClick(TObject*) {
+  // A hidden button clicked in the popup has done its work: the popup goes.
+  HideOptionWindow();
+}
+
 void TAdvCustomToolBar::OptionWindowHide(TObject*) {
 
   UpdateHiddenControls();

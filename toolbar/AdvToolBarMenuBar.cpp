@@ -4,6 +4,7 @@
 
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
@@ -363,6 +364,23 @@ void TAdvCustomToolBar::SwitchToMenuButton(TAdvCustomToolBarButton* Button) {
   SetHotMenuButton(Button);
 }
 
+void TAdvCustomToolBar::MenuItemTimerTick(TObject*) {
+  TDestroyWatch watch(this);
+  if (FNextMenuHotButton != nullptr) {
+    // Keyboard tracking first. When it has to start here its loop runs
+    // nested, and this timer, still running, ticks again inside it: that
+    // tick finds tracking on and makes the button hot.
+    RunMenuLoop(nullptr);
+    if (watch.Gone()) return;
+    TAdvCustomToolBarButton* b = FNextMenuHotButton;
+    FNextMenuHotButton = nullptr;
+    // Only a button still on the bar, and only while tracking runs: a hot
+    // look left after tracking ended would never go.
+    if (b != nullptr && FMenuFocused && IndexOfToolBarControl(b) >= 0) SetHotMenuButton(b);
+  }
+  FMenuItemTimer->SetEnabled(false);
+}
+
 namespace {
 bool EligibleMenuButton(TControl* C) {
   auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C);
@@ -409,9 +427,39 @@ TAdvCustomToolBarButton* TAdvCustomToolBar::FindAccelButton(Char Key) const {
   return nullptr;
 }
 
-bool TAdvCustomToolBar::IsShortCut(TMessage& Message, bool) {
-  // Actions of this layer carry no shortcut: only the menu's items have one.
-  return FMenu != nullptr && FMenu->IsShortCut(Word(Message.WParam), KeyDataToShiftState(Message.LParam));
+namespace {
+// Runs the action of the first glow or toolbar button in C's tree (C first,
+// then its children depth first) whose enabled action has shortcut SC.
+bool RunButtonShortCut(TControl* C, TShortCut SC) {
+  TBasicAction* a = nullptr;
+  if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C))
+    a = g->Action();
+  else if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C))
+    a = b->Action();
+  // A disabled action is no command to run: its key goes on looking.
+  if (auto* ca = dynamic_cast<TCustomAction*>(a); ca != nullptr && ca->ShortCut() == SC && ca->Enabled()) {
+    if (ca->OnExecute)
+      ca->OnExecute(ca);
+    else
+      C->Click();
+    return true;
+  }
+  if (auto* w = dynamic_cast<TWinControl*>(C))
+    for (Integer i = 0; i < w->ControlCount(); ++i)
+      if (RunButtonShortCut(w->Controls(i), SC)) return true;
+  return false;
+}
+}  // namespace
+
+bool TAdvCustomToolBar::IsShortCut(TMessage& Message, bool ConsiderButtons) {
+  const TShiftState shift = KeyDataToShiftState(Message.LParam);
+  if (FMenu != nullptr && FMenu->IsShortCut(Word(Message.WParam), shift)) return true;
+  if (!ConsiderButtons) return false;
+  const TShortCut sc = ::ShortCut(Word(Message.WParam), shift);
+  if (sc == scNone) return false;
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (RunButtonShortCut(GetToolBarControls(i), sc)) return true;
+  return false;
 }
 
 bool TAdvCustomToolBar::MenuBarKeyDown(TMessage& Message) {

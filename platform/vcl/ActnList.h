@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Messages.h"
 
 class TBasicActionLink;
@@ -67,9 +68,13 @@ class TCustomAction : public TBasicAction {
   void SetHelpType(THelpType Value);
   bool AutoCheck() const { return FAutoCheck; }
   void SetAutoCheck(bool Value) { FAutoCheck = Value; }
+  // The key that runs the action (0: none); whoever handles keys looks it up.
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value) { FShortCut = Value; }
 
  private:
   TCustomActionList* FActionList = nullptr;
+  TShortCut FShortCut = 0;
   bool FChecked = false, FEnabled = true, FAutoCheck = false;
   Integer FGroupIndex = 0, FImageIndex = -1, FHelpContext = 0;
   String FHelpKeyword;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "foundation/pictures/GDIPPicture.h"
+#include "platform/rtl/Streams.h"
 #include "ribbon/PageToolBarLayout.h"
 #include "tests/ribbon/PagerFixture.h"
 #include "toolbar/CompactWindow.h"
@@ -147,6 +149,35 @@ TEST_F(PageCompact, CompactWidthAndTheCasesThatChangeNothing) {
   fresh->SetCompact(true);
   EXPECT_FALSE(fresh->IsCompact());
   EXPECT_FALSE(fresh->Compact()) << "a toolbar that did not collapse is not held compact";
+}
+
+TEST_F(PageCompact, ANewCompactPictureReachesTheCompactButton) {
+  MakePages(1);
+  TZadEdevAzi* tb = AddToolBar(u"Theta", 2);
+  // Raw picture bytes are kept byte for byte, so equal data is the same picture.
+  auto Picture = [](Byte Fill) {
+    TBytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    bytes.resize(64, Fill);
+    TBytesStream stream(bytes);
+    auto p = std::make_unique<TGDIPPicture>();
+    p->LoadFromStream(&stream);
+    return p;
+  };
+  // Not compact: there is no button to tell, and nothing breaks.
+  auto first = Picture(1);
+  tb->SetCompactPicture(first.get());
+  tb->ChangeCompact(true);
+  ASSERT_NE(tb->CompactButton(), nullptr);
+  EXPECT_EQ(tb->CompactButton()->Picture()->Data(), first->Data());
+  // Compact: the button shows each new picture, also an emptied one.
+  auto second = Picture(2);
+  tb->SetCompactPicture(second.get());
+  EXPECT_EQ(tb->CompactButton()->Picture()->Data(), second->Data());
+  tb->CompactPicture()->Assign(nullptr);
+  EXPECT_TRUE(tb->CompactButton()->Picture()->Empty());
+  tb->ChangeCompact(false);
+  tb->SetCompactPicture(first.get());
+  EXPECT_EQ(tb->CompactPicture()->Data(), first->Data());
 }
 
 TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {

@@ -2,6 +2,8 @@
 // the glass tests, the window region that leaves the form's caption buttons
 // showing, erasing on glass and the caption layer over the caption row.
 #include <array>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,36 @@ TEST_F(PagerGlass, IsOnGlassAndShadedTabsTruthTable) {
     if (c.Win8) Pager->ClearOfficeTones();
     Form->SetWindowState(wsNormal);
   }
+}
+
+// The tab settings' glass switch on a loaded pager: the tab row is shaded
+// on glass, and the parent window is deactivated and activated again so
+// that it draws its frame anew. A pager not yet loaded only stores it.
+TEST_F(PagerGlass, SwitchingTheTabGlassShadesTheTabsAndRedrawsTheFrame) {
+  Form->Show();
+  PumpPending();
+  std::vector<std::pair<WPARAM, LPARAM>> activations;
+  std::function<void(TMessage&)> inner = Form->WindowProc;
+  Form->WindowProc = [&activations, inner](TMessage& M) {
+    if (M.Msg == WM_ACTIVATE) activations.emplace_back(M.WParam, M.LParam);
+    inner(M);
+  };
+  Pager->SetIsAeroVista(true);
+  Pager->SetTabBackGroundShaded(false);
+  activations.clear();
+  Pager->TabSettings()->SetGlass(true);
+  EXPECT_TRUE(Pager->TabBackGroundShaded());
+  EXPECT_EQ(activations, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 0}, {1, 1}}));
+
+  auto* fresh = new TZadEdevAziPager(Form.get());
+  fresh->SetParent(Form.get());
+  fresh->SetIsAeroVista(true);
+  activations.clear();
+  fresh->TabSettings()->SetGlass(false);
+  fresh->TabSettings()->SetGlass(true);
+  EXPECT_FALSE(fresh->TabBackGroundShaded());
+  EXPECT_TRUE(activations.empty());
+  Form->WindowProc = inner;
 }
 
 TEST_F(PagerGlass, WithoutAFormNothingIsOnGlassWhenCheckingMaximized) {

@@ -188,7 +188,10 @@ class HookPager : public TZadEdevAziPager {
   }
 };
 
-TEST_F(PagerModel, KeyboardHookServesEveryLoadedPagerAndGoesWithTheLast) {
+// Only the first loaded pager hears the thread's keys, so one Ctrl+F1 never
+// folds two ribbons; when it goes the next loaded one takes over, and the
+// hook goes with the last.
+TEST_F(PagerModel, KeyboardHookServesTheFirstLoadedPagerAndPassesToTheNext) {
   ASSERT_FALSE(TZadEdevAziPager::KeyboardHookInstalled());
   auto* a = new HookPager(Form.get());
   auto* b = new HookPager(Form.get());
@@ -197,6 +200,7 @@ TEST_F(PagerModel, KeyboardHookServesEveryLoadedPagerAndGoesWithTheLast) {
   a->Loaded();
   b->Loaded();
   EXPECT_TRUE(TZadEdevAziPager::KeyboardHookInstalled());
+  EXPECT_EQ(TZadEdevAziPager::HookedPager(), a);
   Form->Show();
   PumpPending();
   // Held down (auto-repeated): heard once until released.
@@ -206,19 +210,24 @@ TEST_F(PagerModel, KeyboardHookServesEveryLoadedPagerAndGoesWithTheLast) {
   testinput::KeyDown(VK_F5);
   testinput::KeyUp(VK_F5);
   EXPECT_EQ(a->Keys, (std::vector<Word>{VK_F5, VK_F5}));
-  EXPECT_EQ(b->Keys, a->Keys);
-  // Ctrl+F1 shows or hides the pages of each pager.
+  EXPECT_TRUE(b->Keys.empty());
+  // Ctrl+F1 shows or hides the pages of the first pager only.
   testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
   testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
   EXPECT_FALSE(a->Expanded());
-  EXPECT_FALSE(b->Expanded());
+  EXPECT_TRUE(b->Expanded());
   delete a;
   EXPECT_TRUE(TZadEdevAziPager::KeyboardHookInstalled());
+  EXPECT_EQ(TZadEdevAziPager::HookedPager(), b);
   testinput::KeyDown(VK_F6);
   testinput::KeyUp(VK_F6);
-  EXPECT_EQ(b->Keys.back(), VK_F6);
+  EXPECT_EQ(b->Keys, (std::vector<Word>{VK_F6}));
+  testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
+  testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
+  EXPECT_FALSE(b->Expanded());
   delete b;
   EXPECT_FALSE(TZadEdevAziPager::KeyboardHookInstalled());
+  EXPECT_EQ(TZadEdevAziPager::HookedPager(), nullptr);
 }
 
 // --- scaling ---

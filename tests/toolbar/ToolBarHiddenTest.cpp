@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -18,6 +19,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -258,6 +260,30 @@ TEST_F(ToolBarHiddenTest, RoomCheckOfAVerticalToolBarMeasuresHeights) {
   ASSERT_LT(tb->Width(), 40);
   tb->RestoreHiddenIfRoom();
   EXPECT_EQ(Names(tb->LUHidedControls()), "");
+}
+
+// A glow button waiting in the option popup is used from there: the popup
+// closes (it is not refilled and left open).
+TEST_F(ToolBarHiddenTest, AHiddenGlowButtonClickedInTheOptionPopupClosesIt) {
+  TZadEdevAzi* tb = DockedToolBar();
+  Fill(tb, "bbbb");
+  auto* g = new TAdvGlowButton(Form.get());
+  g->SetName(u"G");
+  g->SetAutoSize(false);
+  g->SetBounds(10000, 10000, 30, 22);
+  g->SetParent(tb);
+  int clicks = 0;
+  g->OnClick = [&](TObject*) { ++clicks; };
+  Form->SetWidth(130);
+  ASSERT_NE(tb->LUHidedControls()->IndexOf(g), -1);
+  Form->Show();
+  tb->ShowOptionWindow(0, 0, false);
+  ASSERT_NE(tb->OptionWindow(), nullptr);
+  ASSERT_TRUE(tb->OptionWindow()->Visible());
+  ASSERT_NE(g->Parent(), static_cast<TWinControl*>(tb)) << "the button sits in the popup";
+  g->Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(tb->OptionWindow()->Visible());
 }
 
 }  // namespace toolbar

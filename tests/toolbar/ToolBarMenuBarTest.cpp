@@ -9,16 +9,21 @@
 #include <memory>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/Timers.h"
 #include "menus/AdvMenus.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -423,6 +428,156 @@ TEST_F(ToolBarMenuBar, AMenuDroppedNearTheScreenBottomOpensUpward) {
   PumpPending();
   ASSERT_EQ(StepsDone, 1);
   EXPECT_GE(menuRect.Top, buttonRect.Bottom);
+}
+
+// Keys of the buttons' actions: the menu's own shortcuts come first, then
+// the toolbar's buttons and, through any windowed control, the buttons
+// inside it; a disabled action does not run.
+TEST_F(ToolBarMenuBar, AShortCutRunsTheActionOfAButtonOnTheBar) {
+  std::vector<String> ran;
+  auto Action = [&](const String& Name, TShortCut Key, bool WithHandler) {
+    auto* a = new TAction(Form.get());
+    a->SetName(Name);
+    a->SetShortCut(Key);
+    if (WithHandler)
+      a->OnExecute = [&ran, a](TObject* Sender) {
+        EXPECT_EQ(Sender, a);
+        ran.push_back(a->Name());
+      };
+    return a;
+  };
+  auto* kb = new TZadEdevAziButton(Form.get());
+  kb->SetParent(Tb);
+  kb->SetAction(Action(u"K", ShortCut('K', TShiftState{ssCtrl}), true));
+  // A menu item and a button share Ctrl+N: the menu's item wins.
+  File->Items(0)->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
+  auto* nb = new TZadEdevAziButton(Form.get());
+  nb->SetParent(Tb);
+  nb->SetAction(Action(u"N", ShortCut('N', TShiftState{ssCtrl}), true));
+  // A glow button inside a panel on the bar, its action without handler:
+  // the button's click runs.
+  auto* panel = new TPanel(Form.get());
+  panel->SetParent(Tb);
+  auto* jg = new TAdvGlowButton(Form.get());
+  jg->SetParent(panel);
+  jg->SetAction(Action(u"J", ShortCut('J', TShiftState{ssCtrl}), false));
+  jg->OnClick = [&](TObject*) { ran.push_back(u"J click"); };
+  // A disabled action with Ctrl+D, and an enabled one after it.
+  auto* db = new TZadEdevAziButton(Form.get());
+  db->SetParent(Tb);
+  TAction* off = Action(u"DOff", ShortCut('D', TShiftState{ssCtrl}), true);
+  off->SetEnabled(false);
+  db->SetAction(off);
+  auto* db2 = new TZadEdevAziButton(Form.get());
+  db2->SetParent(Tb);
+  db2->SetAction(Action(u"DOn", ShortCut('D', TShiftState{ssCtrl}), true));
+
+  struct TCase {
+    Word Key;
+    bool Ctrl, ConsiderButtons, Answer;
+    std::vector<String> Ran;
+  } cases[] = {
+      {'K', true, true, true, {u"K"}},
+      {'K', true, false, false, {}},
+      {'K', false, true, false, {}},
+      {'N', true, true, true, {u"New"}},
+      {'J', true, true, true, {u"J click"}},
+      {'D', true, true, true, {u"DOn"}},
+      {'Q', true, true, false, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.Key)) + (c.Ctrl ? " ctrl" : "") + (c.ConsiderButtons ? " buttons" : ""));
+    ran.clear();
+    Chosen.clear();
+    if (c.Ctrl) testinput::KeyDown(VK_CONTROL, TShiftState{ssCtrl});
+    // The key message as the form sees it going down.
+    TMessage m{CN_KEYDOWN, c.Key, 0, 0};
+    const bool answer = Tb->IsShortCut(m, c.ConsiderButtons);
+    if (c.Ctrl) testinput::KeyUp(VK_CONTROL);
+    PumpPending();
+    EXPECT_EQ(answer, c.Answer);
+    std::vector<String> seen = ran;
+    seen.insert(seen.end(), Chosen.begin(), Chosen.end());
+    EXPECT_EQ(seen, c.Ran);
+  }
+}
+
+namespace {
+// A bar whose pending hot menu button can be set as the bar's own press of
+// a button without items sets it.
+class TPendingHotBar : public TZadEdevAzi {
+ public:
+  using TZadEdevAzi::TZadEdevAzi;
+  void SetPending(TAdvCustomToolBarButton* B) {
+    FNextMenuHotButton = B;
+    FMenuItemTimer->SetEnabled(true);
+  }
+  TAdvCustomToolBarButton* Pending() const { return FNextMenuHotButton; }
+};
+
+// The same form and menu on a bar of that kind, under the virtual clock.
+class ToolBarMenuItemTimer : public ToolBarMenuBar {
+ protected:
+  void SetUp() override {
+    Clock = std::make_unique<TVirtualClock>();
+    ToolBarMenuBar::SetUp();
+    delete Tb;
+    Bar = new TPendingHotBar(Form.get());
+    Tb = Bar;
+    Tb->SetParent(Form.get());
+    Tb->SetMenu(Menu);
+    PumpPending();
+  }
+  void TearDown() override {
+    // Steps still queued after a failure find nothing left to run.
+    ScriptSteps.clear();
+    ToolBarMenuBar::TearDown();
+    Clock.reset();
+  }
+  std::unique_ptr<TVirtualClock> Clock;
+  TPendingHotBar* Bar = nullptr;
+};
+}  // namespace
+
+// The menu-item timer's tick: with tracking on, the pending button turns
+// hot at once; without, tracking starts (nested) and the tick coming again
+// inside it makes the button hot; tracking that ends first leaves no hot
+// button behind. The timer stops in every case.
+TEST_F(ToolBarMenuItemTimer, MakesThePendingButtonHotWhileTracking) {
+  TPendingHotBar* bar = Bar;
+  TVirtualClock& clock = *Clock;
+  // The 1 ms interval is raised to the system's least.
+
+  Tb->StartMenuLoop(nullptr);
+  ASSERT_EQ(Tb->HotMenuButton(), Btn(File));
+  bar->SetPending(Btn(Help));
+  clock.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(Tb->HotMenuButton(), Btn(Help));
+  EXPECT_TRUE(Tb->InMenuLoop());
+  EXPECT_EQ(bar->Pending(), nullptr);
+  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
+  Tb->CancelMenuLoop();
+
+  bar->SetPending(Btn(Edit));
+  Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); }, [&] { clock.Advance(USER_TIMER_MINIMUM); }},
+          {[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(Edit); }, [&] { Tb->CancelMenuLoop(); }}});
+  clock.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(StepsDone, 2);
+  EXPECT_FALSE(Tb->InMenuLoop());
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+  EXPECT_EQ(bar->Pending(), nullptr);
+  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
+
+  StepsDone = 0;
+  bar->SetPending(Btn(Edit));
+  Script({{[&] { return Tb->InMenuLoop(); }, [&] { Tb->CancelMenuLoop(); }}});
+  clock.Advance(USER_TIMER_MINIMUM);
+  EXPECT_EQ(StepsDone, 1);
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+  EXPECT_EQ(bar->Pending(), nullptr);
+  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
+  clock.Advance(10);
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
 }
 
 }  // namespace menubar_test
