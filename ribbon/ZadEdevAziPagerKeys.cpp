@@ -12,6 +12,7 @@
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/PagerChildControl.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/shared/ToolBarShared.h"
@@ -26,6 +27,11 @@ namespace {
 constexpr bool KeyTipsCaptureMouse = true;
 // Parent chains are walked this far at most.
 constexpr int MaxParentWalk = 50;
+
+// The application's own controls on the pager hear of a key tip that matched.
+void TellKeyTipMatched(TWinControl* Pager) {
+  TellPagerChildControls(Pager, [](IPagerChildControl& C) { C.KeyTipMatched(); });
+}
 
 TAdvCustomToolBar* ToolBarOf(TControl* C) {
   for (TWinControl* p = C != nullptr ? C->Parent() : nullptr; p != nullptr; p = p->Parent())
@@ -127,6 +133,8 @@ void TZadEdevAziPager::FormWndProc(TMessage& Message) {
       break;
     default: break;
   }
+  if (Message.Msg == WM_WINDOWPOSCHANGED || Message.Msg == WM_SIZE)
+    TellPagerChildControls(this, [](IPagerChildControl& C) { C.ParentFormMoved(); });
 }
 
 void TZadEdevAziPager::SubclassOnCreateWnd() {
@@ -389,23 +397,29 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
       for (Integer i = 0; i < AdvPageCount(); ++i)
         if (!FKeyTips.Visible()[std::size_t(i)]) AdvPages(i)->HideShortCutHint();
       QuickAccessKeyTip(typed);
+      TellKeyTipMatched(this);
       return;
     case TKeyTipAnswer::Matched: {
       TAdvPage* page = AdvPages(index);
       FKeyTips.Hide();
       HideTabShortCutHints(false);
       SetActivePageIndex(index);
-      if (ActivePage() != page) return;  // vetoed
-      // A minimised ribbon shows the page floating; its tips are the clone's.
-      if (!FExpanded && !IsFloatingRibbonShowing()) ShowFloatingRibbon();
-      TAdvPage* shown = FExpanded ? page : page->SelfClone();
-      if (shown == nullptr) return;
-      if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
-      ShowToolBarKeyTips(shown);
+      if (ActivePage() == page) {  // else vetoed
+        // A minimised ribbon shows the page floating; its tips are the clone's.
+        if (!FExpanded && !IsFloatingRibbonShowing()) ShowFloatingRibbon();
+        if (TAdvPage* shown = FExpanded ? page : page->SelfClone()) {
+          if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
+          ShowToolBarKeyTips(shown);
+        }
+      }
+      TellKeyTipMatched(this);
       return;
     }
     case TKeyTipAnswer::NoMatch:
-      if (QuickAccessKeyTip(typed)) return;
+      if (QuickAccessKeyTip(typed)) {
+        TellKeyTipMatched(this);
+        return;
+      }
       HideTabShortCutHints(false);
       MessageBeep(0);
       return;
