@@ -10,6 +10,7 @@
 #include "foundation/pictures/AdvHintInfo.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Timer.h"
+#include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/PageToolBarLayout.h"
 #include "ribbon/appearance/TabAppearance.h"
 #include "toolbar/AdvToolBar.h"
@@ -63,8 +64,8 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   void ScrollToToolBar(Integer Index);
   const TToolBarScrollState& ToolBarScroll() const { return FToolBarLayout.Scroll(); }
   // The scroll buttons, nullptr until first needed.
-  TAdvGlowButton* LeftScrollButton() const { return FLeftScrollBtn; }
-  TAdvGlowButton* RightScrollButton() const { return FRightScrollBtn; }
+  TAdvPageScrollButton* LeftScrollButton() const { return FLeftScrollBtn; }
+  TAdvPageScrollButton* RightScrollButton() const { return FRightScrollBtn; }
   // Empty while the toolbar geometry is sound, else the first fault seen.
   const std::string& ToolBarLayoutViolation() const { return FToolBarLayout.Violation(); }
   void ApplyPagerTonesToToolBars();
@@ -242,8 +243,8 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   TPageToolBarLayout FToolBarLayout;
   // The width the passes last fitted the toolbars to.
   Integer FFittedWidth = 0;
-  TAdvGlowButton* FLeftScrollBtn = nullptr;   // child, freed by the page
-  TAdvGlowButton* FRightScrollBtn = nullptr;  // child, freed by the page
+  TAdvPageScrollButton* FLeftScrollBtn = nullptr;   // owned (component), made on first need
+  TAdvPageScrollButton* FRightScrollBtn = nullptr;  // owned (component), made on first need
   // --- key tips ---
   TShortCutHintWindow* FShortCutHint = nullptr;  // made and freed by the pager
   bool FToolBarShortCutShowing = false;

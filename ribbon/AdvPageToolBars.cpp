@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/AdvGlowButton.h"
 #include "ribbon/AdvPage.h"
+#include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar/shared/ToolBarShared.h"
@@ -194,26 +194,35 @@ void TAdvPage::ScrollRightClick(TObject*) { ScrollToolBars(1); }
 void TAdvPage::UpdateScrollButtons() {
   const TToolBarScrollState& s = FToolBarLayout.Scroll();
   const Integer w = Integer(Round(12 * double(toolbar::ToolBarDPIScale)));
-  auto show = [&](TAdvGlowButton*& B, bool Needed, TAlign Side, void (TAdvPage::*Click)(TObject*)) {
+  auto show = [&](TAdvPageScrollButton*& B, bool Needed, bool Left) {
     if (!Needed) {
       if (B != nullptr) B->SetVisible(false);
       return;
     }
     if (B == nullptr) {
-      B = new TAdvGlowButton(this);
+      B = new TAdvPageScrollButton(this);
       B->SetParent(this);
-      B->SetAlign(Side);
-      B->OnClick = [this, Click](TObject* Sender) { (this->*Click)(Sender); };
+      B->SetAlign(Left ? alLeft : alRight);
+      B->SetButtonPosition(Left ? bpLeft : bpRight);
+      B->SetScrollArrow(Left ? saLeft : saRight);
+      B->OnClick = [this, Left](TObject* Sender) {
+        if (Left)
+          ScrollLeftClick(Sender);
+        else
+          ScrollRightClick(Sender);
+      };
     }
     B->SetWidth(w);
     B->SetVisible(true);
+    // Over the toolbars that scroll beneath it.
+    B->BringToFront();
     if (FZadEdevAziPager != nullptr)
       if (toolbar::TCustomZadEdevAziStyler* st = FZadEdevAziPager->ToolBarStyler())
         B->Appearance()->Assign(st->CompactGlowButtonAppearance());
     B->Invalidate();
   };
-  show(FLeftScrollBtn, s.CanGoBack(), alLeft, &TAdvPage::ScrollLeftClick);
-  show(FRightScrollBtn, s.CanGoForward(), alRight, &TAdvPage::ScrollRightClick);
+  show(FLeftScrollBtn, s.CanGoBack(), true);
+  show(FRightScrollBtn, s.CanGoForward(), false);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,14 +6,17 @@
 #include <array>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/WindowRegion.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
+#include "ribbon/PagerChildControl.h"
 #include "ribbon/RibbonFrame.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarText.h"
+#include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar/shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -63,6 +66,16 @@ void TZadEdevAziPager::SetWin7ScenicRibbon(bool Value) { ApplyScenicRibbon(Value
 void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
   FWin7ScenicRibbon = Value;
   if (FDestroying) return;
+  {
+    // The application's own controls on the pager hear of the look and the
+    // style in force (-1: none).
+    const Integer style = FToolBarStyler != nullptr ? Integer(FToolBarStyler->VornStyle())
+                          : FVornStyle == tsCustom   ? -1
+                                                     : Integer(FVornStyle);
+    TDestroyWatch watch(this);
+    TellPagerChildControls(this, [Value, style](IPagerChildControl& C) { C.ScenicRibbonChanged(Value, style); });
+    if (watch.Gone()) return;
+  }
   StylerChanged(11);
   const TComponentState st = ComponentState();
   const bool running = !st.Contains(csDesigning) && !st.Contains(csLoading) && FPropertiesLoaded;

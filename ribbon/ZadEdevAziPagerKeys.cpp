@@ -13,6 +13,7 @@
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/PagerChildControl.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/shared/ToolBarShared.h"
@@ -40,6 +41,11 @@ String PublishedKeyTip(TControl* C) {
     case tkUString: return GetStrProp(C, p);
     default: return String();
   }
+}
+
+// The application's own controls on the pager hear of a key tip that matched.
+void TellKeyTipMatched(TWinControl* Pager) {
+  TellPagerChildControls(Pager, [](IPagerChildControl& C) { C.KeyTipMatched(); });
 }
 
 TAdvCustomToolBar* ToolBarOf(TControl* C) {
@@ -142,6 +148,8 @@ void TZadEdevAziPager::FormWndProc(TMessage& Message) {
       break;
     default: break;
   }
+  if (Message.Msg == WM_WINDOWPOSCHANGED || Message.Msg == WM_SIZE)
+    TellPagerChildControls(this, [](IPagerChildControl& C) { C.ParentFormMoved(); });
 }
 
 void TZadEdevAziPager::SubclassOnCreateWnd() {
@@ -434,13 +442,15 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
       FKeyTips.Hide();
       HideTabShortCutHints(false);
       SetActivePageIndex(index);
-      if (ActivePage() != page) return;  // vetoed
-      // A minimised ribbon shows the page floating; its tips are the clone's.
-      if (!FExpanded && !IsFloatingRibbonShowing()) ShowFloatingRibbon();
-      TAdvPage* shown = FExpanded ? page : page->SelfClone();
-      if (shown == nullptr) return;
-      if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
-      ShowToolBarKeyTips(shown);
+      if (ActivePage() == page) {  // else vetoed
+        // A minimised ribbon shows the page floating; its tips are the clone's.
+        if (!FExpanded && !IsFloatingRibbonShowing()) ShowFloatingRibbon();
+        if (TAdvPage* shown = FExpanded ? page : page->SelfClone()) {
+          if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
+          ShowToolBarKeyTips(shown);
+        }
+      }
+      TellKeyTipMatched(this);
       return;
     }
     case TKeyTipAnswer::Ended:
@@ -453,7 +463,11 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   // The owners' tips still in play: the quick-access toolbar's (asked when
   // no tab tip starts the text) and the application button's.
   Integer left = 0;
-  if (a == TKeyTipAnswer::NoMatch && QuickAccessKeyTip(typed, left)) return;
+  if (a == TKeyTipAnswer::Partial) TellKeyTipMatched(this);
+  if (a == TKeyTipAnswer::NoMatch && QuickAccessKeyTip(typed, left)) {
+    TellKeyTipMatched(this);
+    return;
+  }
   switch (AppButtonKeyTip(typed)) {
     case TAppKeyTip::Ran: return;
     case TAppKeyTip::Partial: ++left; break;

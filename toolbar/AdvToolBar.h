@@ -540,6 +540,31 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void MenuItemTimerTick(TObject* Sender);
   TTimer* MenuItemTimer() const { return FMenuItemTimer; }
 
+  // --- caption option indicator glow: hover and push fade of the
+  // indicator, one step per tick of the option timer ---
+  bool CaptionOptionHot() const { return FCapOptIndicatorHot; }
+  bool CaptionOptionDown() const { return FCapOptIndicatorDown; }
+  TGlowState OptionGlowState() const { return FOptionGlowState; }
+  Integer OptionStepHover() const { return FOptionStepHover; }
+  Integer OptionStepPush() const { return FOptionStepPush; }
+  // The option timer exists only while a glow runs.
+  bool OptionTimerRunning() const { return FOptionTimer != nullptr; }
+  void OptionTimerTick(TObject* Sender);
+  // Invalidates, with erasing, the caption option rectangle (nothing before
+  // the toolbar has a window).
+  void InvalidateCaptionOption();
+
+ private:
+  void StartOptionGlow(TGlowState State, Integer Step);
+  void StopOptionTimer();
+  void InvalidateCaptionStrip();
+  // The indicator has lost the pointer: it fades out unless the pager's tones rule.
+  void LeaveCaptionOption();
+  // A stopped option timer kept for the next glow (a timer is never freed
+  // from inside its own tick).
+  TTimer* FSpentOptionTimer = nullptr;
+
+ public:
   // --- events ---
   TNotifyEvent OnClose;
   TOptionEvent OnOptionClick;

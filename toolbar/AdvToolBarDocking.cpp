@@ -528,8 +528,11 @@ void TAdvCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
     return;
   }
   // Docked or fixed: the caption's own option indicator (no right handle).
-  if (FShowOptionIndicator && !FShowRightHandle && FShowCaption && GetCaptionOptionRect().Contains(p)) {
+  if (FShowOptionIndicator && !FShowRightHandle && FShowCaption && !ComponentState().Contains(csDesigning) &&
+      GetCaptionOptionRect().Contains(p)) {
+    if (!PagerUsesTones()) StartOptionGlow(gsPush, 20);
     SetCaptionOptionState(FCapOptIndicatorHot, true);
+    // Last: the option event may take the toolbar away.
     CaptionOptionClick();
   }
 }
@@ -552,6 +555,19 @@ void TAdvCustomToolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (Application != nullptr) Application->CancelHint();
     }
   }
+  if (!ComponentState().Contains(csDesigning)) {
+    const TRect opt = GetCaptionOptionRect();
+    const bool overOption = opt.Left >= 0 && opt.Contains(p);
+    if (overOption && !FCapOptIndicatorHot) {
+      FCapOptIndicatorHot = true;
+      if (!PagerUsesTones()) StartOptionGlow(gsHover, 20);
+      InvalidateCaptionOption();
+    } else if (!overOption && FCapOptIndicatorHot) {
+      FCapOptIndicatorHot = false;
+      if (!PagerUsesTones()) StartOptionGlow(gsHover, -20);
+      InvalidateCaptionOption();
+    }
+  }
   if (FToolBarState == tsFloating) {
     const bool optHot = PtInOptionButton(p), closeHot = PtInCloseButton(p);
     if (optHot != FHotCustomizedBtn) SetOptionButtonState(optHot, FDownCustomizedBtn);
@@ -562,7 +578,13 @@ void TAdvCustomToolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TAdvCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (FDownPopupIndicator) SetDownPopupIndicator(false);
-  if (FCapOptIndicatorDown) SetCaptionOptionState(FCapOptIndicatorHot, false);
+  if (FCapOptIndicatorDown) {
+    // The pressed look fades back; the glow's end lifts the press.
+    if (!ComponentState().Contains(csDesigning) && !PagerUsesTones())
+      StartOptionGlow(gsPush, -20);
+    else
+      SetCaptionOptionState(FCapOptIndicatorHot, false);
+  }
   // A docked bar's MDI buttons act on release.
   if (FToolBarState != tsFloating) {
     MDIButtonsMouseUp(TPoint{X, Y});
@@ -604,6 +626,7 @@ void TAdvCustomToolBar::CMMouseLeave(TMessage& Message) {
     if (FHotCloseBtn || FDownCloseBtn) SetCloseButtonState(false, false);
   } else {
     MDIButtonsMouseLeave();
+    LeaveCaptionOption();
   }
 }
 

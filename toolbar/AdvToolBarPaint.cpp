@@ -3,8 +3,10 @@
 // clNone means "not painted": it never reaches the canvas as a colour.
 #include <algorithm>
 
+#include "controls/GlowButtonPainter.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Math.h"
+#include "platform/win/Window.h"
 #include "ribbon/appearance/GroupAppearance.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/ToolBarDraw.h"
@@ -683,40 +685,66 @@ void TAdvCustomToolBar::DrawCaptionOptionIndicator(const TRect& R) {
   TCustomZadEdevAziStyler* s = Styler();
   TGlowButtonAppearance* a = s->GlowButtonAppearance();
   TCanvas* cv = Canvas();
+  IToolBarPage* tonesPage = GetPage();
+  TGlowButtonAppearance* toned = nullptr;
+  if (tonesPage != nullptr && tonesPage->HasPager() && tonesPage->PagerUsesTones())
+    toned = tonesPage->PagerGlowButtonAppearance();
+  const bool glowing = FOptionTimer != nullptr;
+  const bool pushGlow = glowing && FOptionGlowState == gsPush;
+  const bool hoverGlow = glowing && FOptionGlowState == gsHover;
+  // After the pointer left, the hot face fades out into the caption.
+  const bool fadingOut = hoverGlow && FOptionTimeInc < 0;
+  const bool down = FCapOptIndicatorDown || (pushGlow && FCapOptIndicatorHot);
+  const bool hot = !down && (FCapOptIndicatorHot || fadingOut);
+
+  // The hot set, also what the push glow blends the pressed set into.
+  TColor hFrom = a->ColorHot(), hTo = a->ColorHotTo(), hMirror = a->ColorMirrorHot(),
+         hMirrorTo = a->ColorMirrorHotTo(), hBorder = a->BorderColorHot();
+  if (toned != nullptr) {
+    hFrom = hTo = hMirror = hMirrorTo = toned->ColorHot();
+    hBorder = toned->BorderColorHot();
+  }
   TColor from = clNone, to = clNone, mirror = clNone, mirrorTo = clNone, border = clNone;
-  if (FCapOptIndicatorDown) {
+  TGDIPGradient gradient = a->Gradient(), mirrorGradient = a->GradientMirror();
+  if (down) {
     from = a->ColorDown();
     to = a->ColorDownTo();
     mirror = a->ColorMirrorDown();
     mirrorTo = a->ColorMirrorDownTo();
     border = a->BorderColorDown();
-  } else if (FCapOptIndicatorHot) {
-    from = a->ColorHot();
-    to = a->ColorHotTo();
-    mirror = a->ColorMirrorHot();
-    mirrorTo = a->ColorMirrorHotTo();
-    border = a->BorderColorHot();
-  }
-  IToolBarPage* tonesPage = GetPage();
-  if (tonesPage != nullptr && tonesPage->HasPager() && tonesPage->PagerUsesTones())
-    if (TGlowButtonAppearance* pa = tonesPage->PagerGlowButtonAppearance()) {
-      if (FCapOptIndicatorDown) {
-        from = to = mirror = mirrorTo = pa->ColorDown();
-        border = pa->BorderColorDown();
-      } else if (FCapOptIndicatorHot) {
-        from = to = mirror = mirrorTo = pa->ColorHot();
-        border = pa->BorderColorHot();
-      }
+    if (toned != nullptr) {
+      from = to = mirror = mirrorTo = toned->ColorDown();
+      border = toned->BorderColorDown();
     }
-  TGDIPGradient gradient = a->Gradient(), mirrorGradient = a->GradientMirror();
-  if (FCapOptIndicatorDown) {
+    if (pushGlow) {
+      from = Blend(from, hFrom, FOptionStepPush);
+      to = Blend(to, hTo, FOptionStepPush);
+      mirror = Blend(mirror, hMirror, FOptionStepPush);
+      mirrorTo = Blend(mirrorTo, hMirrorTo, FOptionStepPush);
+      border = Blend(border, hBorder, FOptionStepPush);
+    }
     gradient = a->GradientDown();
     mirrorGradient = a->GradientMirrorDown();
-  } else if (FCapOptIndicatorHot) {
+  } else if (hot) {
+    from = hFrom;
+    to = hTo;
+    mirror = hMirror;
+    mirrorTo = hMirrorTo;
+    border = hBorder;
+    if (hoverGlow) {
+      const ribbon::TCaptionAppearance* ca = s->CaptionAppearance();
+      const TColor caption = ca->CaptionColor();
+      const TColor captionTo = ca->CaptionColorTo() != clNone ? ca->CaptionColorTo() : caption;
+      from = Blend(from, caption, FOptionStepHover);
+      to = Blend(to, captionTo, FOptionStepHover);
+      mirror = Blend(mirror, caption, FOptionStepHover);
+      mirrorTo = Blend(mirrorTo, captionTo, FOptionStepHover);
+      border = Blend(border, a->BorderColor(), FOptionStepHover);
+    }
     gradient = a->GradientHot();
     mirrorGradient = a->GradientMirrorHot();
   }
-  if (FCapOptIndicatorDown || FCapOptIndicatorHot)
+  if (down || hot)
     DrawGlowFace(cv, R, from, to, mirror, mirrorTo, border, gradient, mirrorGradient, true, false, true, FAntiAlias,
                  nullptr, u"");
   TGDIPPicture* pic = nullptr;
@@ -813,7 +841,89 @@ void TAdvCustomToolBar::SetDownPopupIndicator(bool Value) {
 void TAdvCustomToolBar::SetCaptionOptionState(bool AHot, bool ADown) {
   FCapOptIndicatorHot = AHot;
   FCapOptIndicatorDown = ADown;
-  Invalidate();
+  InvalidateCaptionOption();
+}
+
+// ---------------------------------------------------------------------------
+// The caption option indicator's glow
+
+void TAdvCustomToolBar::InvalidateCaptionOption() {
+  if (!HandleAllocated()) return;
+  const TRect r = GetCaptionOptionRect();
+  if (r.Left < 0) return;
+  InvalidateRect(Handle(), &r, TRUE);
+}
+
+void TAdvCustomToolBar::InvalidateCaptionStrip() {
+  if (!HandleAllocated()) return;
+  const TRect r = GetCaptionRect();
+  InvalidateRect(Handle(), &r, TRUE);
+}
+
+void TAdvCustomToolBar::StartOptionGlow(TGlowState State, Integer Step) {
+  if (FOptionTimer == nullptr) {
+    FOptionTimer = FSpentOptionTimer != nullptr ? FSpentOptionTimer : new TTimer(this);
+    FSpentOptionTimer = nullptr;
+    FOptionTimer->SetEnabled(false);
+    FOptionTimer->SetInterval(Cardinal(std::max<Integer>(GlowSpeed, 1)));
+    FOptionTimer->OnTimer = [this](TObject* Sender) { OptionTimerTick(Sender); };
+    FOptionTimer->SetEnabled(true);
+  }
+  FOptionTimeInc = Step;
+  FOptionGlowState = State;
+}
+
+void TAdvCustomToolBar::StopOptionTimer() {
+  if (FOptionTimer == nullptr) return;
+  // The timer may be running this tick: it stops and waits for the next glow.
+  FOptionTimer->SetEnabled(false);
+  FSpentOptionTimer = FOptionTimer;
+  FOptionTimer = nullptr;
+  FOptionGlowState = gsNone;
+}
+
+void TAdvCustomToolBar::LeaveCaptionOption() {
+  if (!FCapOptIndicatorHot && !FCapOptIndicatorDown) return;
+  const bool wasHot = FCapOptIndicatorHot;
+  FCapOptIndicatorHot = false;
+  FCapOptIndicatorDown = false;
+  if (wasHot && !PagerUsesTones()) StartOptionGlow(gsHover, -20);
+  InvalidateCaptionOption();
+}
+
+void TAdvCustomToolBar::OptionTimerTick(TObject*) {
+  if (FOptionTimer == nullptr) return;
+  const bool rising = FOptionTimeInc > 0;
+  switch (FOptionGlowState) {
+    case gsPush:
+      FOptionStepPush += FOptionTimeInc;
+      if ((rising && FOptionStepPush > 100) || (!rising && FOptionStepPush < 0)) {
+        StopOptionTimer();
+        if (FOptionStepPush < 0) {
+          FCapOptIndicatorDown = false;
+          InvalidateCaptionStrip();
+        }
+        return;
+      }
+      break;
+    case gsHover:
+      FOptionStepHover += FOptionTimeInc;
+      if ((rising && FOptionStepHover > 100) || (!rising && FOptionStepHover < 0)) {
+        StopOptionTimer();
+        if (FOptionStepHover < 0) {
+          FCapOptIndicatorHot = false;
+          InvalidateCaptionOption();
+        }
+        InvalidateCaptionStrip();
+        FOptionStepPush = 0;
+        // Parked just past the end, so that the next fade starts with a step.
+        FOptionStepHover = FOptionStepHover > 100 ? 120 : -20;
+        return;
+      }
+      break;
+    default: return;
+  }
+  InvalidateCaptionOption();
 }
 
 void TAdvCustomToolBar::SetCloseButtonState(bool AHot, bool ADown) {

@@ -6,9 +6,12 @@
 #include "controls/AdvGlowButton.h"
 #include "foundation/pictures/GDIPPicture.h"
 #include "platform/rtl/Streams.h"
+#include "platform/testing/VirtualClock.h"
+#include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/PageToolBarLayout.h"
 #include "tests/ribbon/PagerFixture.h"
 #include "toolbar/CompactWindow.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
 namespace {
@@ -371,6 +374,139 @@ TEST_F(PageCompact, SweepOverPageWidthsWithRealToolBars) {
     previous = now;
   }
   for (TZadEdevAzi* tb : bars) EXPECT_FALSE(tb->IsCompact());
+}
+
+// --- the page's own scroll buttons ---
+
+// Four compact toolbars on a page that shows about one at a time: the page
+// scrolls them with its page scroll buttons.
+class PageScroll : public PageCompact {
+ protected:
+  void SetUp() override {
+    PageCompact::SetUp();
+    MakePages(1);
+    for (const char16_t* n : {u"Alpha", u"Beta", u"Gamma", u"Delta"}) Bars.push_back(AddToolBar(n, 2));
+    Form->Show();
+    PumpPending();
+    SetPageWidth(70);
+    for (TZadEdevAzi* tb : Bars) ASSERT_TRUE(tb->IsCompact());
+    ASSERT_GE(Page(0)->ToolBarScroll().Max, 2) << "room for a held button to repeat";
+  }
+  TAdvPageScrollButton* Right() { return Page(0)->RightScrollButton(); }
+  TAdvPageScrollButton* Left() { return Page(0)->LeftScrollButton(); }
+  static TPoint Middle(TControl* B) { return TPoint{B->Width() / 2, B->Height() / 2}; }
+  Integer Position() { return Page(0)->ToolBarScroll().Position; }
+  std::vector<TZadEdevAzi*> Bars;
+};
+
+TEST_F(PageScroll, TheScrollButtonsArePageScrollButtonsAtTheEndsOfThePage) {
+  toolbar::TZadEdevAziOfficeStyler styler(nullptr);
+  styler.CompactGlowButtonAppearance()->SetColorHot(0x123456);
+  Pager->SetToolBarStyler(&styler);
+  SetPageWidth(71);  // a width change starts the page unscrolled and styles the buttons again
+  ASSERT_NE(Right(), nullptr);
+  EXPECT_EQ(Left(), nullptr) << "made on first need";
+  Page(0)->ScrollToolBars(1);
+  ASSERT_NE(Left(), nullptr);
+  struct Case {
+    const char* Name;
+    TAdvPageScrollButton* Button;
+    TAlign Align;
+    TButtonPosition Position;
+    TScrollArrow Arrow;
+  };
+  const std::vector<Case> cases = {
+      {"left", Left(), alLeft, bpLeft, saLeft},
+      {"right", Right(), alRight, bpRight, saRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Button->Owner(), Page(0));
+    EXPECT_EQ(c.Button->Parent(), Page(0));
+    EXPECT_TRUE(c.Button->Visible());
+    EXPECT_EQ(c.Button->Align(), c.Align);
+    EXPECT_EQ(c.Button->ButtonPosition(), c.Position);
+    EXPECT_EQ(c.Button->ScrollArrow(), c.Arrow);
+    EXPECT_EQ(c.Button->Width(), 12);
+    EXPECT_EQ(c.Button->Height(), Page(0)->ClientHeight());
+    EXPECT_TRUE(c.Button->RepeatClick());
+    EXPECT_EQ(c.Button->Appearance()->ColorHot(), TColor(0x123456)) << "the styler's compact button look";
+  }
+  EXPECT_EQ(Left()->Left(), 0);
+  EXPECT_EQ(Right()->Left() + Right()->Width(), Page(0)->ClientWidth());
+  Pager->SetToolBarStyler(nullptr);
+}
+
+TEST_F(PageScroll, ClicksScrollOnlyForTheLeftButtonReleasedOverIt) {
+  struct Case {
+    const char* Name;
+    TMouseButton Button;
+    Integer ReleaseDx;  // from the middle of the button
+    Integer Moved;
+  };
+  const std::vector<Case> cases = {
+      {"left, released over it", mbLeft, 0, 1},
+      {"left, released beside it", mbLeft, 40, 0},
+      {"right button", mbRight, 0, 0},
+      {"middle button", mbMiddle, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Page(0)->ResetToolBarScroller();
+    ASSERT_EQ(Position(), 0);
+    const Integer firstLeft = Bars[0]->Left();
+    TAdvPageScrollButton* b = Right();
+    testinput::MouseMove(b, Middle(b));
+    testinput::MouseDown(c.Button);
+    testinput::MouseMove(b, TPoint{Middle(b).X - c.ReleaseDx, Middle(b).Y}, c.Button == mbLeft ? TShiftState{ssLeft} : TShiftState{});
+    testinput::MouseUp(c.Button);
+    PumpPending();
+    EXPECT_EQ(Position(), c.Moved);
+    EXPECT_FALSE(b->MousePressed());
+    if (c.Moved > 0) {
+      EXPECT_LT(Bars[0]->Left(), firstLeft) << "the toolbars moved left";
+      EXPECT_TRUE(Left() != nullptr && Left()->Visible());
+    } else {
+      EXPECT_EQ(Bars[0]->Left(), firstLeft);
+    }
+    EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
+  }
+}
+
+TEST_F(PageScroll, HoldingAButtonRepeatsOnTheClockAndTheReleaseAddsNone) {
+  TVirtualClock clock;
+  const Integer max = Page(0)->ToolBarScroll().Max;
+  TAdvPageScrollButton* b = Right();
+  testinput::MouseMove(b, Middle(b));
+  testinput::MouseDown();
+  clock.Advance(399);
+  EXPECT_EQ(Position(), 0) << "nothing before the first repeat";
+  clock.Advance(1);
+  EXPECT_EQ(Position(), 1);
+  clock.Advance(100 * Cardinal(max));
+  EXPECT_EQ(Position(), max) << "repeats every 100 ms up to the last screen";
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_EQ(Position(), max);
+  EXPECT_FALSE(b->RepeatTimer()->Enabled());
+  EXPECT_FALSE(b->Visible()) << "nothing more to the right";
+  EXPECT_EQ(Page(0)->ToolBarScroll().FirstIndex, Integer(Bars.size()) - 1);
+
+  // Back with the left button held: the first toolbar returns to x = 3.
+  TAdvPageScrollButton* l = Left();
+  ASSERT_TRUE(l != nullptr && l->Visible());
+  testinput::MouseMove(l, Middle(l));
+  testinput::MouseDown();
+  clock.Advance(400 + 100 * Cardinal(max));
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_EQ(Position(), 0);
+  EXPECT_EQ(Bars[0]->Left(), 3);
+  EXPECT_FALSE(l->Visible());
+  EXPECT_TRUE(Right()->Visible());
+  clock.Advance(1000);
+  EXPECT_EQ(Position(), 0) << "nothing after the release";
+  EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
 }
 
 }  // namespace
