@@ -120,18 +120,8 @@ TOptionSelectorPanel::TOptionSelectorPanel(TComponent* AOwner) : TCustomPanel(AO
 
 void TOptionSelectorPanel::Paint() {
   TCustomPanel::Paint();
-  TCanvas* c = Canvas();
-  if (FColorTo != clNone)
-    toolbar::DrawGradient(c, Color(), FColorTo, 40, TRect{0, 0, Width(), Height()}, FGradientDirection == gdHorizontal);
-  c->Pen()->SetColor(FWindowBorderColor);
-  c->MoveTo(0, 0);
-  c->LineTo(0, Height());
-  c->MoveTo(0, 0);
-  c->LineTo(Width() - 1, 0);
-  c->MoveTo(0, Height() - 1);
-  c->LineTo(Width() - 1, Height() - 1);
-  c->MoveTo(Width() - 1, Height());
-  c->LineTo(Width() - 1, -1);
+  DrawPopupPanelFace(Canvas(), TRect{0, 0, Width(), Height()}, Color(), FColorTo, FGradientDirection,
+                     FWindowBorderColor);
 }
 
 // ---------------------------------------------------------------------------
