@@ -25,6 +25,7 @@ class TZadEdevAziCustomizer;
 class TZadEdevAziSeparator;
 class TOptionSelectorPanel;
 class TCustomizeOption;
+class TControlSelectorPanel;
 
 
 class TOptionSelectorWindow : public TCustomForm {
@@ -61,8 +62,6 @@ class TOptionSelectorWindow : public TCustomForm {
   TComponent* FOwner = nullptr;
   std::unique_ptr<TTimer> FHideTimer;
 };
-
-class TControlSelectorPanel;
 
 // Makes what is missing of an option window (a toolbar's option window, the
 // quick-access toolbar's overflow window): Window, a hidden borderless
