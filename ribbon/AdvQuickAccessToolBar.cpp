@@ -381,22 +381,8 @@ void TAdvCustomQuickAccessToolBar::ScrollButtonMouseDown(TObject*, TMouseButton,
 }
 
 void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
-  if (FOverflowWindow == nullptr) {
-    FOverflowWindow = new toolbar::TOptionSelectorWindow(this);
-    FOverflowWindow->AfterConstruction();
-    FOverflowWindow->SetParent(this);
-    FOverflowWindow->SetBorderIcons({});
-    FOverflowWindow->SetBorderStyle(bsNone);
-    FOverflowWindow->SetFormStyle(fsStayOnTop);
-    FOverflowWindow->SetVisible(false);
-    FOverflowWindow->SetBounds(FOverflowWindow->Left(), FOverflowWindow->Top(), 10, 10);
-    FOverflowWindow->OnHide = [this](TObject* S) { OverflowWindowHide(S); };
-    FOverflowWindow->SetZadEdevAzi(nullptr);
-  }
-  if (FOverflowWindowPanel == nullptr) {
-    FOverflowWindowPanel = new toolbar::TControlSelectorPanel(FOverflowWindow);
-    FOverflowWindowPanel->SetParent(FOverflowWindow);
-  }
+  toolbar::MakeOptionWindow(this, nullptr, [this](TObject* S) { OverflowWindowHide(S); }, FOverflowWindow,
+                            FOverflowWindowPanel);
   toolbar::TControlSelectorPanel* P = FOverflowWindowPanel;
   P->SetShowAddAndRemoveBtn(false);
   P->SetOptionsMenu(nullptr);
@@ -405,14 +391,7 @@ void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
   P->SetCustomizer(nullptr);
   P->SetZadEdevAzi(nullptr);
   if (auto* s = GetToolBarStyler()) {
-    auto* a = s->ButtonAppearance();
-    P->SetItemColorHot(a->ColorHot());
-    P->SetItemColorHotTo(a->ColorHotTo());
-    P->SetItemColorDown(a->ColorDown());
-    P->SetItemColorDownTo(a->ColorDownTo());
-    P->SetItemTextColor(a->CaptionTextColor());
-    P->SetItemTextColorHot(a->CaptionTextColorHot());
-    P->SetItemTextColorDown(a->CaptionTextColorDown());
+    P->SetItemColors(*s->ButtonAppearance());
     P->SetWindowBorderColor(s->QATAppearance()->FullSizeBorderColor());
     P->SetColor(s->TabAppearance()->BackGround()->Color());
     P->SetColorTo(s->TabAppearance()->BackGround()->Color());

@@ -298,22 +298,8 @@ Integer TAdvCustomToolBar::GetFullLength() {
 
 void TAdvCustomToolBar::UpdateOptionWindow() {
   if (FDesignTime || FDestroying) return;
-  if (FOptionWindow == nullptr) {
-    FOptionWindow = new TOptionSelectorWindow(this);
-    FOptionWindow->AfterConstruction();
-    FOptionWindow->SetParent(this);
-    FOptionWindow->SetBorderIcons({});
-    FOptionWindow->SetBorderStyle(bsNone);
-    FOptionWindow->SetFormStyle(fsStayOnTop);
-    FOptionWindow->SetVisible(false);
-    FOptionWindow->SetBounds(FOptionWindow->Left(), FOptionWindow->Top(), 10, 10);
-    FOptionWindow->OnHide = [this](TObject* Sender) { OptionWindowHide(Sender); };
-    FOptionWindow->SetZadEdevAzi(this);
-  }
-  if (FOptionWindowPanel == nullptr) {
-    FOptionWindowPanel = new TControlSelectorPanel(FOptionWindow);
-    FOptionWindowPanel->SetParent(FOptionWindow);
-  }
+  MakeOptionWindow(this, this, [this](TObject* Sender) { OptionWindowHide(Sender); }, FOptionWindow,
+                   FOptionWindowPanel);
   TControlSelectorPanel* P = FOptionWindowPanel;
   P->SetShowAddAndRemoveBtn(FAutoOptionMenu);
   P->SetOptionsMenu(FOptionMenu);
@@ -321,15 +307,8 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
   P->SetTextOptionMenu(FTextOptionMenu);
   P->SetCustomizer(FCustomizer);
   P->SetZadEdevAzi(this);
-  TCustomZadEdevAziStyler* s = Styler();
-  auto* a = s->ButtonAppearance();
-  P->SetItemColorHot(a->ColorHot());
-  P->SetItemColorHotTo(a->ColorHotTo());
-  P->SetItemColorDown(a->ColorDown());
-  P->SetItemColorDownTo(a->ColorDownTo());
-  P->SetItemTextColor(a->CaptionTextColor());
-  P->SetItemTextColorHot(a->CaptionTextColorHot());
-  P->SetItemTextColorDown(a->CaptionTextColorDown());
+  auto* a = Styler()->ButtonAppearance();
+  P->SetItemColors(*a);
   P->SetItemTextFontSize(a->CaptionFont()->Size());
   FOptionWindow->SetOptionsPanel(P);
   P->ClearControlList();

@@ -67,20 +67,25 @@ TATBCustomPopupPanel::TATBCustomPopupPanel(TComponent* AOwner) : TCustomPanel(AO
   SetShowCaption(false);
 }
 
+void DrawPopupPanelFace(TCanvas* Canvas, const TRect& R, TColor Color, TColor ColorTo, TGradientDirection Direction,
+                        TColor BorderColor) {
+  if (Canvas == nullptr) return;
+  if (ColorTo != clNone) toolbar::DrawGradient(Canvas, Color, ColorTo, 40, R, Direction == gdHorizontal);
+  Canvas->Pen()->SetColor(BorderColor);
+  Canvas->MoveTo(R.Left, R.Top);
+  Canvas->LineTo(R.Left, R.Bottom);
+  Canvas->MoveTo(R.Left, R.Top);
+  Canvas->LineTo(R.Right - 1, R.Top);
+  Canvas->MoveTo(R.Left, R.Bottom - 1);
+  Canvas->LineTo(R.Right - 1, R.Bottom - 1);
+  Canvas->MoveTo(R.Right - 1, R.Bottom);
+  Canvas->LineTo(R.Right - 1, R.Top - 1);
+}
+
 void TATBCustomPopupPanel::Paint() {
   TCustomPanel::Paint();
-  TCanvas* c = Canvas();
-  if (FColorTo != clNone)
-    toolbar::DrawGradient(c, Color(), FColorTo, 40, TRect{0, 0, Width(), Height()}, FGradientDirection == gdHorizontal);
-  c->Pen()->SetColor(FWindowBorderColor);
-  c->MoveTo(0, 0);
-  c->LineTo(0, Height());
-  c->MoveTo(0, 0);
-  c->LineTo(Width() - 1, 0);
-  c->MoveTo(0, Height() - 1);
-  c->LineTo(Width() - 1, Height() - 1);
-  c->MoveTo(Width() - 1, Height());
-  c->LineTo(Width() - 1, -1);
+  DrawPopupPanelFace(Canvas(), TRect{0, 0, Width(), Height()}, Color(), FColorTo, FGradientDirection,
+                     FWindowBorderColor);
 }
 
 // ---------------------------------------------------------------------------

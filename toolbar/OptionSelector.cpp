@@ -107,6 +107,26 @@ void TOptionSelectorWindow::WMNCHitTest(TMessage& Message) {
   Message.Result = (p.X > Width() - 10 && p.Y > Height() - 10) ? HTBOTTOMRIGHT : 0;
 }
 
+void MakeOptionWindow(TWinControl* Owner, TAdvCustomToolBar* ZadEdevAzi, const TNotifyEvent& OnHide,
+                      TOptionSelectorWindow*& Window, TControlSelectorPanel*& Panel) {
+  if (Window == nullptr) {
+    Window = new TOptionSelectorWindow(Owner);
+    Window->AfterConstruction();
+    Window->SetParent(Owner);
+    Window->SetBorderIcons({});
+    Window->SetBorderStyle(bsNone);
+    Window->SetFormStyle(fsStayOnTop);
+    Window->SetVisible(false);
+    Window->SetBounds(Window->Left(), Window->Top(), 10, 10);
+    Window->OnHide = OnHide;
+    Window->SetZadEdevAzi(ZadEdevAzi);
+  }
+  if (Panel == nullptr) {
+    Panel = new TControlSelectorPanel(Window);
+    Panel->SetParent(Window);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Option selector panel
 
@@ -120,18 +140,8 @@ TOptionSelectorPanel::TOptionSelectorPanel(TComponent* AOwner) : TCustomPanel(AO
 
 void TOptionSelectorPanel::Paint() {
   TCustomPanel::Paint();
-  TCanvas* c = Canvas();
-  if (FColorTo != clNone)
-    toolbar::DrawGradient(c, Color(), FColorTo, 40, TRect{0, 0, Width(), Height()}, FGradientDirection == gdHorizontal);
-  c->Pen()->SetColor(FWindowBorderColor);
-  c->MoveTo(0, 0);
-  c->LineTo(0, Height());
-  c->MoveTo(0, 0);
-  c->LineTo(Width() - 1, 0);
-  c->MoveTo(0, Height() - 1);
-  c->LineTo(Width() - 1, Height() - 1);
-  c->MoveTo(Width() - 1, Height());
-  c->LineTo(Width() - 1, -1);
+  DrawPopupPanelFace(Canvas(), TRect{0, 0, Width(), Height()}, Color(), FColorTo, FGradientDirection,
+                     FWindowBorderColor);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,6 +318,16 @@ void TControlSelectorPanel::SetTextOptionMenu(const String& Value) {
   if (FOptionsBtn->Caption() == Value) return;
   FOptionsBtn->SetCaption(Value);
   UpdateItemSizes();
+}
+
+void TControlSelectorPanel::SetItemColors(const TButtonAppearance& Appearance) {
+  FItemColorHot = Appearance.ColorHot();
+  FItemColorHotTo = Appearance.ColorHotTo();
+  FItemColorDown = Appearance.ColorDown();
+  FItemColorDownTo = Appearance.ColorDownTo();
+  FItemTextColor = Appearance.CaptionTextColor();
+  FItemTextColorHot = Appearance.CaptionTextColorHot();
+  FItemTextColorDown = Appearance.CaptionTextColorDown();
 }
 
 void TControlSelectorPanel::UpdateItemSizes() {

@@ -25,6 +25,7 @@ class TZadEdevAziCustomizer;
 class TZadEdevAziSeparator;
 class TOptionSelectorPanel;
 class TCustomizeOption;
+class TControlSelectorPanel;
 
 
 class TOptionSelectorWindow : public TCustomForm {
@@ -61,6 +62,14 @@ class TOptionSelectorWindow : public TCustomForm {
   TComponent* FOwner = nullptr;
   std::unique_ptr<TTimer> FHideTimer;
 };
+
+// Makes what is missing of an option window (a toolbar's option window, the
+// quick-access toolbar's overflow window): Window, a hidden borderless
+// stay-on-top child of Owner, 10 x 10, with OnHide and ZadEdevAzi (nil for
+// none) set; then Panel, a control selector panel inside it. What exists
+// already is left as it is.
+void MakeOptionWindow(TWinControl* Owner, TAdvCustomToolBar* ZadEdevAzi, const TNotifyEvent& OnHide,
+                      TOptionSelectorWindow*& Window, TControlSelectorPanel*& Panel);
 
 // A panel with a gradient and a one-pixel frame.
 class TOptionSelectorPanel : public TCustomPanel {
@@ -189,6 +198,9 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   void SetItemTextColorDown(TColor Value) { FItemTextColorDown = Value; }
   Integer ItemTextFontSize() const { return FItemTextFontSize; }
   void SetItemTextFontSize(Integer Value) { FItemTextFontSize = Value; }
+  // The entries' hot and down colours and their three text colours from a
+  // styler's button appearance.
+  void SetItemColors(const TButtonAppearance& Appearance);
 
   // Where the entries are drawn (empty when not shown).
   TRect AddAndRemoveRect() const { return FAddAndRemoveBtn->BRect(); }
