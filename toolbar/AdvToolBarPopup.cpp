@@ -71,6 +71,7 @@ void DrawPopupPanelFace(TCanvas* Canvas, const TRect& R, TColor Color, TColor Co
                         TColor BorderColor) {
   if (Canvas == nullptr) return;
   if (ColorTo != clNone) toolbar::DrawGradient(Canvas, Color, ColorTo, 40, R, Direction == gdHorizontal);
+  if (BorderColor == clNone) return;  // a style without a frame
   Canvas->Pen()->SetColor(BorderColor);
   Canvas->MoveTo(R.Left, R.Top);
   Canvas->LineTo(R.Left, R.Bottom);

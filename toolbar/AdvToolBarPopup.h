@@ -73,7 +73,7 @@ class TATBMenuItem {
 // The face of the pop-up panels (this family's and the option selector's),
 // painted over the panel's own fill: a gradient from Color to ColorTo across
 // R unless ColorTo is clNone, then a one-pixel frame on R's edges in
-// BorderColor, which goes to the pen as it is.
+// BorderColor unless that is clNone.
 void DrawPopupPanelFace(TCanvas* Canvas, const TRect& R, TColor Color, TColor ColorTo, TGradientDirection Direction,
                         TColor BorderColor);
 

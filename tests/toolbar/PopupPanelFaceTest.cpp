@@ -17,10 +17,6 @@
 namespace toolbar {
 namespace {
 
-using drawtest::DifferingPixels;
-using drawtest::Near;
-using drawtest::Px;
-
 constexpr TColor Fill = 0x20A040, FillTo = 0xD06010, Border = 0x1030C0;
 constexpr int W = 80, H = 50;
 
@@ -28,6 +24,7 @@ struct TFaceCase {
   const char* Name;
   TColor ColorTo;
   TGradientDirection Direction;
+  TColor BorderColor = Border;
 };
 void PrintTo(const TFaceCase& C, std::ostream* Out) { *Out << C.Name; }
 
@@ -52,7 +49,7 @@ class PopupPanelFace : public drawtest::DrawTest, public ::testing::WithParamInt
     P->SetColor(Fill);
     P->SetColorTo(GetParam().ColorTo);
     P->SetGradientDirection(GetParam().Direction);
-    P->SetWindowBorderColor(Border);
+    P->SetWindowBorderColor(GetParam().BorderColor);
     return P;
   }
   std::unique_ptr<TForm> Form;
@@ -70,25 +67,27 @@ TEST_P(PopupPanelFace, BothPanelsPaintTheSameFrameAndGradient) {
   ASSERT_EQ(a->Height(), H);
   ASSERT_EQ(b->Width(), W);
   ASSERT_EQ(b->Height(), H);
-  EXPECT_EQ(DifferingPixels(a.get(), b.get(), 0), 0);
+  EXPECT_EQ(drawtest::DifferingPixels(a.get(), b.get(), 0), 0);
 
-  // The frame runs round all four edges, corners included.
+  // The frame runs round all four edges, corners included; a frame colour
+  // of none leaves the fill there.
+  const TColor edge = GetParam().BorderColor == clNone ? Fill : Border;
   for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, 0}, {W / 2, H - 1},
                       {0, H / 2}, {W - 1, H / 2}})
-    EXPECT_EQ(Px(a.get(), x, y), Border) << x << "," << y;
+    EXPECT_EQ(drawtest::Px(a.get(), x, y), edge) << x << "," << y;
   // Inside it: the fill alone, or a gradient from the fill to ColorTo along
   // the direction and even across it.
-  const TColor tl = Px(a.get(), 1, 1), tr = Px(a.get(), W - 2, 1), bl = Px(a.get(), 1, H - 2);
-  const TColor br = Px(a.get(), W - 2, H - 2);
-  EXPECT_TRUE(Near(tl, Fill, 8));
+  const TColor tl = drawtest::Px(a.get(), 1, 1), tr = drawtest::Px(a.get(), W - 2, 1), bl = drawtest::Px(a.get(), 1, H - 2);
+  const TColor br = drawtest::Px(a.get(), W - 2, H - 2);
+  EXPECT_TRUE(drawtest::Near(tl, Fill, 8));
   if (GetParam().ColorTo == clNone) {
-    for (TColor c : {tr, bl, br}) EXPECT_TRUE(Near(c, Fill, 0)) << std::hex << c;
+    for (TColor c : {tr, bl, br}) EXPECT_TRUE(drawtest::Near(c, Fill, 0)) << std::hex << c;
   } else if (GetParam().Direction == gdHorizontal) {
-    EXPECT_TRUE(Near(tr, FillTo, 8)) << std::hex << tr;
+    EXPECT_TRUE(drawtest::Near(tr, FillTo, 8)) << std::hex << tr;
     EXPECT_EQ(tl, bl);
     EXPECT_EQ(tr, br);
   } else {
-    EXPECT_TRUE(Near(bl, FillTo, 8)) << std::hex << bl;
+    EXPECT_TRUE(drawtest::Near(bl, FillTo, 8)) << std::hex << bl;
     EXPECT_EQ(tl, tr);
     EXPECT_EQ(bl, br);
   }
@@ -97,7 +96,8 @@ TEST_P(PopupPanelFace, BothPanelsPaintTheSameFrameAndGradient) {
 INSTANTIATE_TEST_SUITE_P(Faces, PopupPanelFace,
                          ::testing::Values(TFaceCase{"FillOnly", clNone, gdHorizontal},
                                            TFaceCase{"Horizontal", FillTo, gdHorizontal},
-                                           TFaceCase{"Vertical", FillTo, gdVertical}),
+                                           TFaceCase{"Vertical", FillTo, gdVertical},
+                                           TFaceCase{"NoFrame", clNone, gdHorizontal, clNone}),
                          [](const ::testing::TestParamInfo<TFaceCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace
