@@ -140,20 +140,28 @@ x() { DISPLAY="$display" "$@"; }
 
 # Starts openbox on the private display and waits until it manages the
 # screen (it names its check window on the root); exits 1 when it does not.
+# On a loaded machine openbox has been seen to end at start without a word;
+# it is started again then (three tries), its exit status kept for the log.
 start_window_manager() {
-  x openbox --sm-disable >/dev/null 2>"$work/wm.err" &
-  local wm=$!
-  e2e_track "$wm"
   wm_ready() { x xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  # A loaded machine can take long to start it: wait while it is alive.
-  wm_ready_or_gone() { wm_ready || ! kill -0 "$wm" 2>/dev/null; }
-  wait_within 30 wm_ready_or_gone && wm_ready && return 0
-  if kill -0 "$wm" 2>/dev/null; then
-    echo "FAIL: the window manager did not manage the screen within 30 s"
-  else
-    echo "FAIL: the window manager ended at start"
-  fi
-  cat "$work/wm.err"; exit 1
+  local try wm status ends=""
+  for try in 1 2 3; do
+    x openbox --sm-disable >/dev/null 2>"$work/wm.err" &
+    wm=$!
+    e2e_track "$wm"
+    # A loaded machine can take long to start it: wait while it is alive.
+    wm_ready_or_gone() { wm_ready || ! kill -0 "$wm" 2>/dev/null; }
+    wait_within 30 wm_ready_or_gone && wm_ready && return 0
+    if kill -0 "$wm" 2>/dev/null; then
+      echo "FAIL: the window manager did not manage the screen within 30 s"
+      cat "$work/wm.err"; exit 1
+    fi
+    wait "$wm"; status=$?
+    ends+=" $status"
+    echo "window manager ended at start (try $try, exit status $status)"; cat "$work/wm.err"
+  done
+  echo "FAIL: the window manager ended at start (exit statuses:$ends)"
+  exit 1
 }
 
 # The first visible window whose name matches $1, waiting up to $2 seconds.
