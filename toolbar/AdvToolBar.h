@@ -513,6 +513,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void GlowButtonShortCutHintPos(TObject* Sender, TShortCutHintPos& Pos);
   TWinControl* FirstFocusableControl(bool ACanFocus);
   TWinControl* LastFocusableControl(bool ACanFocus);
+  // The first (or last) control in tab order that keyboard navigation may
+  // land on; the compact button alone while compact.
+  TWinControl* FocusableEnd(bool ACanFocus, bool Last);
   bool HasDroppedDownControl() const;
   void KeyTipUsed(TControl* AControl);
   // The tops of the three button rows (-100: unset).

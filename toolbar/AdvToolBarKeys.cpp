@@ -133,26 +133,16 @@ void TAdvCustomToolBar::KeyTipUsed(TControl*) {
 // ---------------------------------------------------------------------------
 // Focus order
 
-TWinControl* TAdvCustomToolBar::FirstFocusableControl(bool ACanFocus) {
-  if (FCompact && FCompactBtn != nullptr) return FCompactBtn->CanFocus() ? FCompactBtn : nullptr;
-  std::vector<TWinControl*> list;
-  GetTabOrderList(list);
-  for (TWinControl* w : list) {
-    if (dynamic_cast<THintWindow*>(w) != nullptr || dynamic_cast<TCompactWindow*>(w) != nullptr ||
-        dynamic_cast<TAdvCustomToolBar*>(w) != nullptr)
-      continue;
-    if (ACanFocus && !w->CanFocus()) continue;
-    return w;
-  }
-  return nullptr;
-}
+TWinControl* TAdvCustomToolBar::FirstFocusableControl(bool ACanFocus) { return FocusableEnd(ACanFocus, false); }
 
-TWinControl* TAdvCustomToolBar::LastFocusableControl(bool ACanFocus) {
+TWinControl* TAdvCustomToolBar::LastFocusableControl(bool ACanFocus) { return FocusableEnd(ACanFocus, true); }
+
+TWinControl* TAdvCustomToolBar::FocusableEnd(bool ACanFocus, bool Last) {
   if (FCompact && FCompactBtn != nullptr) return FCompactBtn->CanFocus() ? FCompactBtn : nullptr;
   std::vector<TWinControl*> list;
   GetTabOrderList(list);
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    TWinControl* w = *it;
+  if (Last) std::reverse(list.begin(), list.end());
+  for (TWinControl* w : list) {
     if (dynamic_cast<THintWindow*>(w) != nullptr || dynamic_cast<TCompactWindow*>(w) != nullptr ||
         dynamic_cast<TAdvCustomToolBar*>(w) != nullptr)
       continue;
