@@ -16,7 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/ImgList.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 using namespace gdiplus;
 

@@ -1,7 +1,7 @@
 #include "ribbon/AdvDWM.h"
 
 #include "platform/win/Modules.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace advdwm {
 namespace {

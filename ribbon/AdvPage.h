@@ -12,7 +12,7 @@
 #include "platform/vcl/Timer.h"
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/PageToolBarLayout.h"
-#include "ribbon/appearance/TabAppearance.h"
+#include "ribbon_appearance/TabAppearance.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/ToolBarPersistence.h"
 

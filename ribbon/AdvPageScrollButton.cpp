@@ -4,7 +4,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Math.h"
 #include "toolbar/ToolBarFaces.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -8,7 +8,7 @@
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ZadEdevAziStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -11,7 +11,7 @@
 #include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/ZadEdevAziPager.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

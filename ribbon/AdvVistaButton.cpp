@@ -4,7 +4,7 @@
 #include "platform/rtl/Math.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/ToolBarFaces.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -7,7 +7,7 @@
 // end. The pager gathers the inputs and places its buttons by the answers.
 #include "platform/rtl/Geometry.h"
 #include "platform/rtl/Types.h"
-#include "ribbon/appearance/AppColor.h"
+#include "ribbon_appearance/AppColor.h"
 
 namespace ribbon {
 

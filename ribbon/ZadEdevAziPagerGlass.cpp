@@ -17,7 +17,7 @@
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -16,7 +16,7 @@
 #include "ribbon/PagerChildControl.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/CompactWindow.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -14,7 +14,7 @@
 #include "ribbon/PagerButtonLayout.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

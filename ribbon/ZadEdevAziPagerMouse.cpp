@@ -9,7 +9,7 @@
 #include "platform/vcl/SystemMenu.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

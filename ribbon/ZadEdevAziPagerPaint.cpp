@@ -15,7 +15,7 @@
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar/ToolBarText.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -14,7 +14,7 @@
 #include "toolbar/DockLayout.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ZadEdevAziStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -14,7 +14,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -16,7 +16,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -23,7 +23,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "toolbar/AdvToolBarControl.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 namespace toolbar {
 

@@ -12,7 +12,7 @@
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

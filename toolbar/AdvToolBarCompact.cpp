@@ -10,7 +10,7 @@
 #include "platform/win/Window.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/CompactWindow.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -13,7 +13,7 @@
 #include "platform/win/Keyboard.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/CompactWindow.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -15,7 +15,7 @@
 #include "toolbar/CompactWindow.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/ToolBarDraw.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

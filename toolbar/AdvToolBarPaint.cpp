@@ -7,12 +7,12 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Math.h"
 #include "platform/win/Window.h"
-#include "ribbon/appearance/GroupAppearance.h"
+#include "ribbon_appearance/GroupAppearance.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar/ToolBarText.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -8,7 +8,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/DockLayout.h"
 #include "toolbar/FloatingWindow.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -14,7 +14,7 @@
 #include "platform/vcl/Timer.h"
 #include "toolbar/AdvToolBarPopup.h"
 #include "toolbar/ToolBarPersistence.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 class TAdvQuickAccessToolBar;
 

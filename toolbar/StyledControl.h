@@ -5,11 +5,11 @@
 // implement beside their control class.
 #include "controls/GlowButtonAppearance.h"
 #include "platform/rtl/Types.h"
-#include "ribbon/appearance/AppColor.h"
-#include "ribbon/appearance/GroupAppearance.h"
-#include "ribbon/appearance/TabAppearance.h"
-#include "ribbon/appearance/VistaBackground.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "ribbon_appearance/AppColor.h"
+#include "ribbon_appearance/GroupAppearance.h"
+#include "ribbon_appearance/TabAppearance.h"
+#include "ribbon_appearance/VistaBackground.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 namespace toolbar {
 

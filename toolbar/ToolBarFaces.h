@@ -5,7 +5,7 @@
 // Border positions take a width and height (X + W is the right edge); a
 // border or fill in clNone is left out.
 #include "controls/GlowButtonPainter.h"
-#include "ribbon/appearance/AppColor.h"
+#include "ribbon_appearance/AppColor.h"
 #include "toolbar/ToolBarDraw.h"
 
 class TGDIPPicture;

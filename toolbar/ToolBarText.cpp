@@ -8,8 +8,8 @@
 #include "platform/vcl/Controls.h"
 #include "platform/win/Window.h"
 #include "toolbar/ToolBarDraw.h"
-#include "toolbar/shared/AdvTBXPVS.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/AdvTBXPVS.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

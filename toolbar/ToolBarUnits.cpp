@@ -4,8 +4,8 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/ZadEdevAziContainer.h"
-#include "toolbar/shared/AdvTBXPVS.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/AdvTBXPVS.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 void AddToolBarUnits(TUnitSequence& Units) {
   Units.Add(u"ThemeModules", [] { RegisterThemeModules(); });

@@ -8,7 +8,7 @@
 
 #include "foundation/pictures/AdvHintInfo.h"
 #include "platform/vcl/Controls.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 namespace toolbar {
 

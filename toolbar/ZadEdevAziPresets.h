@@ -6,7 +6,7 @@
 // Private to the toolbar library.
 #include "platform/vcl/Color.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "ribbon/appearance/AppColor.h"
+#include "ribbon_appearance/AppColor.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace toolbar::presets {

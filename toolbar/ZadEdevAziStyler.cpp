@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Application.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -19,13 +19,13 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/GraphicsObjects.h"
-#include "ribbon/appearance/AppColor.h"
-#include "ribbon/appearance/GroupAppearance.h"
-#include "ribbon/appearance/QATAppearance.h"
-#include "ribbon/appearance/TabAppearance.h"
-#include "ribbon/appearance/VistaBackground.h"
+#include "ribbon_appearance/AppColor.h"
+#include "ribbon_appearance/GroupAppearance.h"
+#include "ribbon_appearance/QATAppearance.h"
+#include "ribbon_appearance/TabAppearance.h"
+#include "ribbon_appearance/VistaBackground.h"
 #include "toolbar/StyledControl.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 namespace toolbar {
 

@@ -18,7 +18,7 @@
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvToolBarLayout.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 namespace caption_layer_test {

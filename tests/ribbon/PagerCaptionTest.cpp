@@ -9,8 +9,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/WindowData.h"
-#include "ribbon/appearance/AppColor.h"
-#include "ribbon/appearance/PagerHints.h"
+#include "ribbon_appearance/AppColor.h"
+#include "ribbon_appearance/PagerHints.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {

@@ -17,7 +17,7 @@
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvToolBarLayout.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -12,7 +12,7 @@
 #include "platform/win/Keyboard.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 namespace {

@@ -12,7 +12,7 @@
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "platform/theme/UxTheme.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 namespace {

@@ -25,7 +25,7 @@
 #include "toolbar/AdvToolBarPopup.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -16,7 +16,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "toolbar/AdvToolBar.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 namespace {

@@ -20,7 +20,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/OptionSelector.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

@@ -17,7 +17,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "toolbar/AdvToolBarButton.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace buttontest {
 

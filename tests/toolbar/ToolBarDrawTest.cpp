@@ -19,7 +19,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/PngImage.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 using namespace toolbar;
 using drawtest::Near;

@@ -8,7 +8,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/vcl/ImgList.h"
 #include "toolbar/ToolBarText.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 using namespace toolbar;
 using drawtest::Near;

@@ -13,7 +13,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 namespace scale_test {

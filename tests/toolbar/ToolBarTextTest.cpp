@@ -11,8 +11,8 @@
 #include "platform/win/Window.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarText.h"
-#include "toolbar/shared/AdvTBXPVS.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/AdvTBXPVS.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 using namespace toolbar;
 using drawtest::DifferingPixels;

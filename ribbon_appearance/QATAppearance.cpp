@@ -1,4 +1,4 @@
-#include "ribbon/appearance/QATAppearance.h"
+#include "ribbon_appearance/QATAppearance.h"
 
 namespace ribbon {
 

@@ -1,4 +1,4 @@
-#include "ribbon/appearance/AdvPageCaption.h"
+#include "ribbon_appearance/AdvPageCaption.h"
 
 namespace ribbon {
 

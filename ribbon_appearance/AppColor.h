@@ -4,7 +4,7 @@
 #include "foundation/style/VornStyle.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/vcl/Color.h"
-#include "ribbon/appearance/AppearanceProperties.h"
+#include "ribbon_appearance/AppearanceProperties.h"
 
 namespace ribbon {
 

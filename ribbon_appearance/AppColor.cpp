@@ -1,4 +1,4 @@
-#include "ribbon/appearance/AppColor.h"
+#include "ribbon_appearance/AppColor.h"
 
 namespace ribbon {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 using namespace toolbar;
 

@@ -1,9 +1,9 @@
-#include "ribbon/appearance/TabAppearance.h"
+#include "ribbon_appearance/TabAppearance.h"
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "foundation/style/VornStyle.h"
-#include "ribbon/appearance/VistaBackground.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "ribbon_appearance/VistaBackground.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

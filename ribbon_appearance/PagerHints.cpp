@@ -1,4 +1,4 @@
-#include "ribbon/appearance/PagerHints.h"
+#include "ribbon_appearance/PagerHints.h"
 
 namespace ribbon {
 

@@ -7,10 +7,10 @@
 
 #include "controls/GlowButtonAppearance.h"
 #include "platform/rtl/Persistent.h"
-#include "ribbon/appearance/AppearanceProperties.h"
+#include "ribbon_appearance/AppearanceProperties.h"
 #include "platform/vcl/Color.h"
 #include "platform/vcl/GraphicsObjects.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 namespace ribbon {
 

@@ -4,7 +4,7 @@
 
 #include "platform/testing/GuiTestApp.h"
 #include "platform/vcl/Bitmap.h"
-#include "toolbar/shared/AdvTBXPVS.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 
 namespace {
 

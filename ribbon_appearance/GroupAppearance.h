@@ -9,10 +9,10 @@
 #include "platform/rtl/Persistent.h"
 #include "platform/vcl/Color.h"
 #include "platform/vcl/GraphicsObjects.h"
-#include "ribbon/appearance/AppearanceProperties.h"
-#include "ribbon/appearance/TabAppearance.h"
-#include "ribbon/appearance/VistaBackground.h"
-#include "toolbar/shared/ToolBarAppearance.h"
+#include "ribbon_appearance/AppearanceProperties.h"
+#include "ribbon_appearance/TabAppearance.h"
+#include "ribbon_appearance/VistaBackground.h"
+#include "toolbar_shared/ToolBarAppearance.h"
 
 namespace ribbon {
 

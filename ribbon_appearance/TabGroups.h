@@ -6,7 +6,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/StdCtrls.h"
-#include "ribbon/appearance/GroupAppearance.h"
+#include "ribbon_appearance/GroupAppearance.h"
 
 namespace ribbon {
 

@@ -1,4 +1,4 @@
-#include "ribbon/appearance/TabGroups.h"
+#include "ribbon_appearance/TabGroups.h"
 
 #include "foundation/gdiplus/LookFlags.h"
 

@@ -8,7 +8,7 @@
 #include "platform/rtl/Persistent.h"
 #include "platform/vcl/Color.h"
 #include "platform/vcl/GraphicsObjects.h"
-#include "ribbon/appearance/AppearanceProperties.h"
+#include "ribbon_appearance/AppearanceProperties.h"
 
 namespace ribbon {
 

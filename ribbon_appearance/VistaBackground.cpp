@@ -1,7 +1,7 @@
-#include "ribbon/appearance/VistaBackground.h"
+#include "ribbon_appearance/VistaBackground.h"
 
 #include "foundation/style/VornStyle.h"
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 

@@ -3,7 +3,7 @@
 // the full-size strip below the ribbon.
 #include "platform/rtl/Persistent.h"
 #include "platform/vcl/Color.h"
-#include "ribbon/appearance/AppearanceProperties.h"
+#include "ribbon_appearance/AppearanceProperties.h"
 
 namespace ribbon {
 

@@ -5,13 +5,13 @@
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Exceptions.h"
-#include "ribbon/appearance/AdvPageCaption.h"
-#include "ribbon/appearance/AppColor.h"
-#include "ribbon/appearance/GroupAppearance.h"
-#include "ribbon/appearance/PagerHints.h"
-#include "ribbon/appearance/QATAppearance.h"
-#include "ribbon/appearance/TabAppearance.h"
-#include "ribbon/appearance/TabGroups.h"
+#include "ribbon_appearance/AdvPageCaption.h"
+#include "ribbon_appearance/AppColor.h"
+#include "ribbon_appearance/GroupAppearance.h"
+#include "ribbon_appearance/PagerHints.h"
+#include "ribbon_appearance/QATAppearance.h"
+#include "ribbon_appearance/TabAppearance.h"
+#include "ribbon_appearance/TabGroups.h"
 
 using namespace ribbon;
 

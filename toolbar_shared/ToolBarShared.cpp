@@ -1,5 +1,5 @@
 // The toolbar family's process-wide state and its colour arithmetic.
-#include "toolbar/shared/ToolBarShared.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 #include <algorithm>
 #include <cmath>
