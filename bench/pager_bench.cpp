@@ -1,92 +1,279 @@
-// One tab click on a ribbon pager of 10 pages with 6 toolbars each: the
-// activation, the tab layout and the repaint of the pager and its new page.
-// The reference does the same with a QTabBar over a stack of pages holding
-// six QToolBars each, switched and grabbed in the same run.
+// One tab click on a ribbon pager of 10 pages with 6 toolbars each, from the
+// click to its pixels in the window's backing store: the activation, the tab
+// layout, the repaint of the pager (caption strip, tabs) and of the new page
+// with its toolbars, and the copy of what changed to the screen's buffer.
+//
+// The peer does the same work with Qt in the same run: a caption strip, a
+// QTabBar and a stack of pages of six QToolBars each, at the pager's own
+// geometry, painted by a proxy style with the same decorations (gradient
+// caption strip, page and toolbar backgrounds, rounded borders, a caption bar
+// under each toolbar) and the same 16 text runs (10 tabs, 6 toolbar
+// captions) in the same kind of font (unsmoothed, as the layer draws text).
+// Both sides end with the events the click posted handled, so the peer's
+// sync of its backing store and the layer's copy of its windows' images to
+// the screen are counted alike.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
 #include <QStackedWidget>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 
+#include "bench/PairedRuns.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/Forms.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "toolbar/AdvToolBar.h"
 
 namespace {
 
 constexpr int Pages = 10, ToolBars = 6;
 
-void BM_PagerTabClick(benchmark::State& State) {
-  EnsureGuiApplication();
-  InitApplication();
-  gdiplus::InitializeGdiplusUnit();
-  auto form = std::make_unique<TForm>(nullptr);
-  form->AfterConstruction();
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(0, 0, 1000, 200);
-  auto* pager = new ribbon::TZadEdevAziPager(form.get());
-  pager->SetName(u"Pager");
-  pager->SetParent(form.get());
-  for (int p = 0; p < Pages; ++p) {
-    pager->AddAdvPage(u"Page " + IntToStr(p + 1));
-    for (int t = 0; t < ToolBars; ++t) pager->AdvPages(p)->CreateZadEdevAzi();
-  }
-  pager->Loaded();
-  pager->SetActivePageIndex(0);
-  form->Show();
-  PumpPending();
-  testinput::PaintPending();
-  int next = 1;
-  for (auto _ : State) {
-    pager->SetActivePageIndex(next);
-    next = (next + 1) % Pages;
-    auto shot = testinput::Grab(pager);
-    benchmark::DoNotOptimize(shot);
-  }
-  form.reset();
-  PumpPending();
-}
-BENCHMARK(BM_PagerTabClick)->Unit(benchmark::kMicrosecond);
+QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
-void BM_QtTabBarClick(benchmark::State& State) {
-  EnsureGuiApplication();
-  QWidget window;
-  window.resize(1000, 200);
-  auto* layout = new QVBoxLayout(&window);
-  auto* bar = new QTabBar(&window);
-  auto* stack = new QStackedWidget(&window);
-  layout->addWidget(bar);
-  layout->addWidget(stack);
-  for (int p = 0; p < Pages; ++p) {
-    bar->addTab(QStringLiteral("Page %1").arg(p + 1));
-    auto* page = new QWidget(stack);
-    auto* row = new QHBoxLayout(page);
-    for (int t = 0; t < ToolBars; ++t) {
-      auto* tb = new QToolBar(QStringLiteral("Untitled"), page);
-      tb->setFixedWidth(120);
-      row->addWidget(tb);
-    }
-    stack->addWidget(page);
-  }
-  QObject::connect(bar, &QTabBar::currentChanged, stack, &QStackedWidget::setCurrentIndex);
-  window.show();
-  int next = 1;
-  for (auto _ : State) {
-    bar->setCurrentIndex(next);
-    next = (next + 1) % Pages;
-    QPixmap shot = window.grab();
-    benchmark::DoNotOptimize(shot);
-  }
+bool SameBitmaps(TBitmap* A, TBitmap* B) {
+  if (A->Width() != B->Width() || A->Height() != B->Height()) return false;
+  for (Integer y = 0; y < A->Height(); ++y)
+    for (Integer x = 0; x < A->Width(); ++x)
+      if (A->Canvas()->Pixels(x, y) != B->Canvas()->Pixels(x, y)) return false;
+  return true;
 }
-BENCHMARK(BM_QtTabBarClick)->Unit(benchmark::kMicrosecond);
+
+void InvalidateAll(TWinControl* Control) {
+  Control->Invalidate();
+  for (Integer i = 0; i < Control->ControlCount(); ++i)
+    if (auto* w = dynamic_cast<TWinControl*>(Control->Controls(i))) InvalidateAll(w);
+}
+
+struct OwnPager {
+  OwnPager() {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 1000, 200);
+    Pager = new ribbon::TZadEdevAziPager(Form.get());
+    Pager->SetName(u"Pager");
+    Pager->SetParent(Form.get());
+    for (int p = 0; p < Pages; ++p) {
+      Pager->AddAdvPage(u"Page " + IntToStr(p + 1));
+      for (int t = 0; t < ToolBars; ++t) Pager->AdvPages(p)->CreateZadEdevAzi();
+    }
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    Form->Show();
+    Settle();
+  }
+  ~OwnPager() {
+    Form.reset();
+    PumpPending();
+  }
+  // Paints what is marked and shows it (the widgets' paints the flush posted).
+  static void Settle() {
+    PumpPending();
+    testinput::PaintPending();
+    QCoreApplication::sendPostedEvents();
+  }
+  void Click() {
+    Pager->SetActivePageIndex(Next);
+    Next = (Next + 1) % Pages;
+    Settle();
+  }
+  // True when what a click paints equals a repaint of everything.
+  bool ClickPaintsWhole() {
+    Click();
+    auto clicked = testinput::Grab(Form.get());
+    InvalidateAll(Form.get());
+    Settle();
+    auto whole = testinput::Grab(Form.get());
+    return SameBitmaps(clicked.get(), whole.get());
+  }
+  std::unique_ptr<TForm> Form;
+  ribbon::TZadEdevAziPager* Pager = nullptr;
+  int Next = 1;
+};
+
+// Decorations like the pager's, painted by the style.
+class RibbonLikeStyle : public QProxyStyle {
+ public:
+  RibbonLikeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  static void Face(QPainter* P, const QRectF& R, const QColor& Top, const QColor& Bottom, const QColor& Border,
+                   qreal Radius) {
+    QLinearGradient g(R.topLeft(), R.bottomLeft());
+    g.setColorAt(0, Top);
+    g.setColorAt(1, Bottom);
+    P->save();
+    P->setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath path;
+    path.addRoundedRect(R.adjusted(0.5, 0.5, -0.5, -0.5), Radius, Radius);
+    P->fillPath(path, g);
+    P->setPen(Border);
+    P->drawPath(path);
+    P->restore();
+  }
+
+  void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* P,
+                   const QWidget* Widget) const override {
+    if (Element == CE_ToolBar) {
+      // Upper part, lower part, the caption bar with the toolbar's title.
+      const QRect r = Option->rect;
+      const int bar = 15;
+      Face(P, QRectF(r.x(), r.y(), r.width(), r.height() - bar), QColor(0xFF, 0xFF, 0xFF), QColor(0xD5, 0xE5, 0xF7),
+           QColor(0xC0, 0xC0, 0xC0), 3);
+      Face(P, QRectF(r.x(), r.bottom() - bar, r.width(), bar + 1), QColor(0x88, 0x88, 0x88), QColor(0x78, 0x78, 0x78),
+           QColor(0x70, 0x70, 0x70), 3);
+      P->setPen(Qt::white);
+      P->setFont(Widget->font());
+      P->drawText(QRect(r.x(), r.bottom() - bar, r.width(), bar), Qt::AlignCenter, Widget->windowTitle());
+      return;
+    }
+    if (Element == CE_TabBarTabShape) {
+      if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(Option); tab && (tab->state & State_Selected))
+        Face(P, tab->rect, QColor(0xFF, 0xFF, 0xFF), QColor(0xF0, 0xF0, 0xF0), QColor(0xF0, 0xD0, 0x00), 2);
+      return;
+    }
+    QProxyStyle::drawControl(Element, Option, P, Widget);
+  }
+
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* P,
+                     const QWidget* Widget) const override {
+    if (Element == PE_FrameTabBarBase) return;
+    QProxyStyle::drawPrimitive(Element, Option, P, Widget);
+  }
+};
+
+// The caption strip: a two-part gradient with the three window buttons.
+class CaptionStrip : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect r = rect();
+    RibbonLikeStyle::Face(&p, QRectF(r.x(), r.y(), r.width(), r.height() / 2.0), QColor(0xFF, 0xFF, 0xFF),
+                          QColor(0xF2, 0xF2, 0xF2), QColor(0xA0, 0xA0, 0xA0), 0);
+    RibbonLikeStyle::Face(&p, QRectF(r.x(), r.height() / 2.0, r.width(), r.height() / 2.0), QColor(0xE8, 0xE8, 0xE8),
+                          QColor(0xF8, 0xF8, 0xF8), QColor(0xA0, 0xA0, 0xA0), 0);
+    p.setPen(Qt::black);
+    const int x = r.right() - 54, y = r.height() / 2 - 5;
+    p.drawLine(x + 2, y + 8, x + 9, y + 8);
+    p.drawRect(x + 18, y + 1, 8, 8);
+    p.drawLine(x + 36, y + 1, x + 44, y + 9);
+    p.drawLine(x + 44, y + 1, x + 36, y + 9);
+  }
+};
+
+// A page: a gradient background in a rounded border.
+class PageWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    RibbonLikeStyle::Face(&p, QRectF(rect()), QColor(0xFF, 0xFF, 0xFF), QColor(0xC8, 0xC8, 0xC8),
+                          QColor(0x90, 0xB0, 0xD8), 3);
+  }
+};
+
+struct QtPager {
+  explicit QtPager(const OwnPager& Own) {
+    EnsureGuiApplication();
+    Window.resize(Own.Form->Width(), Own.Form->Height());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    Window.setFont(font);
+    const QPoint at(Own.Pager->Left(), Own.Pager->Top());
+    Caption = new CaptionStrip(&Window);
+    Caption->setGeometry(ToQRect(Own.Pager->GetCaptionRect()).translated(at));
+    Bar = new QTabBar(&Window);
+    Bar->setStyle(&Style);
+    Bar->setDrawBase(false);
+    Bar->setExpanding(false);
+    Bar->setGeometry(ToQRect(Own.Pager->GetTabsRect()).translated(at));
+    Stack = new QStackedWidget(&Window);
+    ribbon::TAdvPage* ownPage = Own.Pager->ActivePage();
+    Stack->setGeometry(ToQRect(ownPage->BoundsRect()).translated(at));
+    for (int p = 0; p < Pages; ++p) {
+      Bar->addTab(QStringLiteral("Page %1").arg(p + 1));
+      auto* page = new PageWidget(Stack);
+      for (int t = 0; t < ToolBars; ++t) {
+        auto* tb = new QToolBar(QStringLiteral("Untitled"), page);
+        tb->setStyle(&Style);
+        tb->setMovable(false);
+        tb->setGeometry(ToQRect(ownPage->GetZadEdevAzis(t)->BoundsRect()));
+        tb->installEventFilter(&Counter);
+      }
+      Stack->addWidget(page);
+    }
+    QObject::connect(Bar, &QTabBar::currentChanged, Stack, &QStackedWidget::setCurrentIndex);
+    // The pager paints its caption strip with every click: so does the peer.
+    QObject::connect(Bar, &QTabBar::currentChanged, Caption, [this] { Caption->update(); });
+    Window.show();
+    QCoreApplication::sendPostedEvents();
+  }
+  void Click() {
+    Bar->setCurrentIndex(Next);
+    Next = (Next + 1) % Pages;
+    QCoreApplication::sendPostedEvents();
+  }
+  // Counts the toolbars' paints.
+  struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Paint) ++Paints;
+      return false;
+    }
+  };
+  RibbonLikeStyle Style;
+  PaintCounter Counter;
+  QWidget Window;
+  CaptionStrip* Caption = nullptr;
+  QTabBar* Bar = nullptr;
+  QStackedWidget* Stack = nullptr;
+  int Next = 1;
+};
+
+[[gnu::noinline]] void OwnClick(OwnPager& Pager) { Pager.Click(); }
+[[gnu::noinline]] void PeerClick(QtPager& Pager) { Pager.Click(); }
+
+void BM_TabClick(benchmark::State& State) {
+  OwnPager own;
+  QtPager peer(own);
+  if (!own.ClickPaintsWhole()) {
+    State.SkipWithError("a click leaves the pager painted otherwise than a repaint of everything");
+    return;
+  }
+  const int before = peer.Counter.Paints;
+  peer.Click();
+  if (peer.Counter.Paints - before < ToolBars) {
+    State.SkipWithError("a click on the QTabBar does not paint the new page's toolbars");
+    return;
+  }
+  paired_runs::Compare(State, Pages, [&] { OwnClick(own); }, [&] { PeerClick(peer); });
+}
+BENCHMARK(BM_TabClick)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,14 @@
 // SVG icons: parse and render a 50 KB set of icons to 256 x 256 bitmaps with
 // the document engine, and the same set with Qt's SVG renderer and with the
-// system's SVG library in the same run (the references exist only here). The
-// engine's target: no slower than Qt's renderer.
+// system's SVG library in turns in the same run (bench/PairedRuns.h; the
+// references exist only here). The engine's target: at most 0.7 times Qt's
+// renderer's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/PairedRuns.h"
 #include "foundation/gdiplus_runtime/GdiplusApi.h"
 #include "foundation/gdiplus_runtime/GdiplusClasses.h"
 #include "foundation/graphics/AdvNamedColors.h"
@@ -70,17 +72,57 @@ void SVGBenchStart() {
   (void)started;
 }
 
-void BM_Engine(benchmark::State& state) {
-  SVGBenchStart();
-  const auto& icons = IconSet();
-  for (auto _ : state) {
-    for (const std::string& icon : icons) {
-      TAdvGraphicsSVGImport doc;
-      doc.LoadFromText(Utf8ToString(icon));
-      benchmark::DoNotOptimize(doc.GenerateBitmap(kSide, kSide));
-    }
+// One pass over the icon set with the engine.
+[[gnu::noinline]] void EngineSet() {
+  for (const std::string& icon : IconSet()) {
+    TAdvGraphicsSVGImport doc;
+    doc.LoadFromText(Utf8ToString(icon));
+    benchmark::DoNotOptimize(doc.GenerateBitmap(kSide, kSide));
   }
-  state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(icons.size()));
+}
+
+[[gnu::noinline]] void QtSvgSet() {
+  for (const std::string& icon : IconSet()) {
+    QSvgRenderer renderer(QByteArray::fromRawData(icon.data(), qsizetype(icon.size())));
+    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+[[gnu::noinline]] void LibrsvgSet() {
+  for (const std::string& icon : IconSet()) {
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(icon.data()), gsize(icon.size()), nullptr);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, kSide, kSide};
+    if (handle) rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    cairo_surface_destroy(surface);
+    if (handle) g_object_unref(handle);
+  }
+}
+
+// The engine beside Qt's renderer: the ratio the target is about.
+void BM_EngineVsQtSvg(benchmark::State& state) {
+  SVGBenchStart();
+  EngineSet();
+  QtSvgSet();
+  paired_runs::Compare(state, 1, EngineSet, QtSvgSet);
+  state.counters["icons"] = double(IconSet().size());
+}
+
+// The engine beside the system's SVG library.
+void BM_EngineVsLibrsvg(benchmark::State& state) {
+  SVGBenchStart();
+  EngineSet();
+  LibrsvgSet();
+  paired_runs::Compare(state, 1, EngineSet, LibrsvgSet);
 }
 
 // The parse alone, to tell the two halves of the engine's time apart.
@@ -97,46 +139,8 @@ void BM_EngineParseOnly(benchmark::State& state) {
   state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(icons.size()));
 }
 
-void BM_QtSvgRenderer(benchmark::State& state) {
-  SVGBenchStart();
-  const auto& icons = IconSet();
-  for (auto _ : state) {
-    for (const std::string& icon : icons) {
-      QSvgRenderer renderer(QByteArray::fromRawData(icon.data(), qsizetype(icon.size())));
-      QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      QPainter painter(&image);
-      renderer.render(&painter);
-      painter.end();
-      benchmark::DoNotOptimize(image.constBits());
-    }
-  }
-  state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(icons.size()));
-}
-
-void BM_Librsvg(benchmark::State& state) {
-  SVGBenchStart();
-  const auto& icons = IconSet();
-  for (auto _ : state) {
-    for (const std::string& icon : icons) {
-      RsvgHandle* handle =
-          rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(icon.data()), gsize(icon.size()), nullptr);
-      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
-      cairo_t* cr = cairo_create(surface);
-      const RsvgRectangle viewport{0, 0, kSide, kSide};
-      if (handle) rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-      cairo_destroy(cr);
-      benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-      cairo_surface_destroy(surface);
-      if (handle) g_object_unref(handle);
-    }
-  }
-  state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(icons.size()));
-}
-
 }  // namespace
 
-BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineVsQtSvg)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineVsLibrsvg)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtSvgRenderer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Librsvg)->Unit(benchmark::kMillisecond);

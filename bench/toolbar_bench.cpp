@@ -1,8 +1,9 @@
 // Painting a toolbar of 20 buttons, each with a 16 x 16 image and a caption
 // beside it, into a memory surface, against a QToolBar of 20 QToolButtons
-// drawing the same (icon and text beside it) into a QImage, in the same run.
-// Both sides render offscreen with the project's font set; the ratio of the
-// two times is what to watch.
+// drawing the same (icon and text beside it) into a QImage, in turns in the
+// same run (bench/PairedRuns.h). Both sides render offscreen with the
+// project's font set and fill their whole surface (the toolbar its
+// background, the QToolBar's render its window background).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchSurface.h"
+#include "bench/PairedRuns.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
@@ -99,10 +101,7 @@ struct QtToolBar {
     Bar->adjustSize();
     Bar->resize(kWidth, kHeight);
   }
-  void Paint() {
-    Image.fill(Qt::white);
-    Bar->render(&Image);
-  }
+  void Paint() { Bar->render(&Image); }
   std::unique_ptr<QToolBar> Bar;
   QImage Image;
 };
@@ -121,39 +120,46 @@ int ImagesShown(PixelAt Pixel) {
   return shown;
 }
 
-void BM_ToolBarOwn(benchmark::State& state) {
-  OwnToolBar bar;
-  BenchSurface surface(kWidth, kHeight);
-  bar.Paint(surface.DC);
-  if (ImagesShown([&](int x, int y) { return TColor(GetPixel(surface.DC, x, y)); }) != kButtons) {
-    state.SkipWithError("the toolbar does not show its 20 images");
-    return;
-  }
-  for (auto _ : state) {
-    bar.Paint(surface.DC);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kButtons);
+// True when a pixel still has the colour the surface had before the paint.
+template <class PixelAt>
+bool Unpainted(PixelAt Pixel, TColor Before) {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Pixel(x, y) == Before) return true;
+  return false;
 }
-BENCHMARK(BM_ToolBarOwn)->Unit(benchmark::kMicrosecond);
 
-void BM_ToolBarQt(benchmark::State& state) {
-  QtToolBar bar;
-  bar.Paint();
-  const int shown = ImagesShown([&](int x, int y) {
-    const QRgb p = bar.Image.pixel(x, y);
-    return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16;
-  });
-  if (shown != kButtons) {
-    state.SkipWithError("the QToolBar does not show its 20 icons");
+[[gnu::noinline]] void OwnPaint(OwnToolBar& Bar, HDC DC) { Bar.Paint(DC); }
+[[gnu::noinline]] void PeerPaint(QtToolBar& Bar) { Bar.Paint(); }
+
+void BM_ToolBarPaint(benchmark::State& state) {
+  // Each side paints over magenta once: its images must show and no magenta may be left.
+  constexpr TColor kUnpainted = 0xFF00FF;
+  OwnToolBar own;
+  BenchSurface surface(kWidth, kHeight);
+  HBRUSH magenta = CreateSolidBrush(kUnpainted);
+  const RECT all{0, 0, kWidth, kHeight};
+  FillRect(surface.DC, &all, magenta);
+  DeleteObject(magenta);
+  own.Paint(surface.DC);
+  const auto ownPixel = [&](int x, int y) { return TColor(GetPixel(surface.DC, x, y)); };
+  if (ImagesShown(ownPixel) != kButtons || Unpainted(ownPixel, kUnpainted)) {
+    state.SkipWithError("the toolbar does not show its 20 images on a surface it fills");
     return;
   }
-  for (auto _ : state) {
-    bar.Paint();
-    benchmark::ClobberMemory();
+  QtToolBar peer;
+  peer.Image.fill(QColor(0xFF, 0x00, 0xFF));
+  peer.Paint();
+  const auto peerPixel = [&](int x, int y) {
+    const QRgb p = peer.Image.pixel(x, y);
+    return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16;
+  };
+  if (ImagesShown(peerPixel) != kButtons || Unpainted(peerPixel, kUnpainted)) {
+    state.SkipWithError("the QToolBar does not show its 20 icons on a surface it fills");
+    return;
   }
-  state.SetItemsProcessed(state.iterations() * kButtons);
+  paired_runs::Compare(state, 20, [&] { OwnPaint(own, surface.DC); }, [&] { PeerPaint(peer); });
 }
-BENCHMARK(BM_ToolBarQt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolBarPaint)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
