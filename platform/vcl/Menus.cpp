@@ -921,7 +921,11 @@ void RunMenuLoop(TMenuLoop& loop) {
 
 void TPopupMenu::Popup(Integer X, Integer Y) {
   if (CurrentLoop != nullptr || Application == nullptr) return;  // one menu at a time
+  // Made before anything runs that may free the menu: its OnPopup, the
+  // messages and timers its loop handles, the chosen item's handler.
+  TDestroyWatch watch(this);
   DoPopup(this);
+  if (watch.Gone()) return;
   TMenuLoop loop;
   loop.Owner = PopupListWindow();
   auto* top = new TMenuWindow(Items(), &loop);  // owned by the loop's level list
@@ -931,9 +935,10 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   else if (FAlignment == paCenter) X -= top->Width() / 2;
   top->Place(X, Y);
   RunMenuLoop(loop);
+  // A menu freed while it showed runs nothing: its items may have gone with it.
+  if (watch.Gone()) return;
   // The chosen item runs after the menu has gone, as a command sent by the
   // closed menu; its handler may free the menu (with the form that owns it).
-  TDestroyWatch watch(this);
   if (loop.Chosen != nullptr) loop.Chosen->Click();
   if (!watch.Gone() && OnClose) OnClose(this);
 }

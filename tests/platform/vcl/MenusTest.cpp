@@ -1,5 +1,7 @@
 // Menus (item tree, shortcuts, pop-up at a point with clicks and keys,
 // owner-draw hooks), message boxes through the answer provider, and the hint window.
+#include <utility>
+
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/HintWindow.h"
@@ -157,6 +159,46 @@ TEST_F(Menus, PopupRunsUntilAnItemIsClickedAndThenClicksIt) {
   });
   menu.Popup(10, 10);
   EXPECT_EQ(log, (Log{"popup", "close"}));
+}
+
+// A pop-up menu freed from inside: by its OnPopup, by a message handled in
+// its loop, by the chosen item's handler. Popup returns touching nothing of
+// it, clicks nothing after it went, and raises no OnClose for it.
+TEST_F(Menus, APopupMenuFreedFromInsideItsOwnPopup) {
+  enum TWhen { FromOnPopup, FromTheLoop, FromItsItem };
+  for (const TWhen when : {FromOnPopup, FromTheLoop, FromItsItem}) {
+    SCOPED_TRACE(int(when));
+    TForm* f = NewForm();
+    f->Show();
+    auto* menu = new TPopupMenu(f);
+    Log log;
+    Item(menu, menu->Items(), u"First", &log);
+    TMenuItem* second = Item(f, menu->Items(), u"Second");
+    second->OnClick = [&](TObject*) {
+      log.push_back("click Second");
+      if (when == FromItsItem) delete menu;
+    };
+    menu->OnPopup = [&](TObject*) {
+      log.push_back("popup");
+      if (when == FromOnPopup) delete menu;
+    };
+    menu->OnClose = [&](TObject*) { log.push_back("close"); };
+    if (when != FromOnPopup)
+      WhileOpen([&] {
+        if (when == FromTheLoop) {
+          delete menu;
+          return;
+        }
+        testinput::KeyPress(VK_DOWN);
+        testinput::KeyPress(VK_DOWN);
+        testinput::KeyPress(VK_RETURN);
+      });
+    menu->Popup(10, 10);
+    ProcessPendingMessages();
+    EXPECT_EQ(ActiveMenuWindow(), nullptr);
+    EXPECT_EQ(log, when == FromItsItem ? (Log{"popup", "click Second"}) : (Log{"popup"}));
+    if (helper != nullptr) DeallocateHWnd(std::exchange(helper, nullptr));
+  }
 }
 
 TEST_F(Menus, AcceleratorsOfOpenPopupsTakeEveryLetter) {
