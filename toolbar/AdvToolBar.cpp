@@ -13,6 +13,7 @@
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/OptionSelector.h"
+#include "toolbar/TakenEvent.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -394,8 +395,12 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   // Places the toolbar has stood in or floats in.
   if (static_cast<void*>(AComponent) == static_cast<void*>(FFloatingWindow)) FFloatingWindow = nullptr;
   if (static_cast<void*>(AComponent) == static_cast<void*>(FLastDock)) FLastDock = nullptr;
+  if (FParentForm != nullptr && static_cast<TComponent*>(FParentForm) == AComponent) FParentForm = nullptr;
+  ForgetDockTarget(AComponent);
   // A registered MDI child leaves the window list even while the toolbar goes.
   ForgetMDIChild(AComponent);
+  // The open menu's button or item, freed under a call still running.
+  OpenMenuPartGone(AComponent);
   if (ComponentState().Contains(csDestroying)) {
     if (AComponent == FToolBarStyler) {
       FToolBarStyler = nullptr;
@@ -597,7 +602,7 @@ void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
       glow->Appearance()->Assign(Styler()->GlowButtonAppearance());
   }
   if (glow != nullptr && ParentIsClass(u"TAdvDockPanel"))
-    glow->FOnInternalClick = [this](TObject* Sender) { GlowButtonInternalClick(Sender); };
+    TakeEvent(glow->FOnInternalClick, this, [this](TObject* Sender) { GlowButtonInternalClick(Sender); });
   const Integer at = FATBControls->IndexOf(AControl);
   if (at < 0)
     FATBControls->Insert(FindControlInsertIndex(-1, AControl->Left(), AControl->Top()), AControl);
@@ -621,7 +626,12 @@ void TAdvCustomToolBar::ForgetComponent(TComponent* AComponent) {
 }
 
 void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
+  // The open menu's button leaving the bar takes its menu along.
+  if (!FDestroying) OpenMenuPartGone(AControl);
   if (!FATBControls || FATBControls->IndexOf(AControl) < 0) return;
+  // Handlers taken from the control go back (a control being freed is no
+  // glow button or container any more).
+  GiveBackGlowEvents(AControl);
   FATBControls->Remove(AControl);
   FRUControls->Remove(AControl);
   FLUHidedControls->Remove(AControl);
@@ -633,6 +643,21 @@ void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton())
       tc->FZadEdevAzi = nullptr;
   ArrangeControls(true);
+}
+
+void TAdvCustomToolBar::GiveBackGlowEvents(TControl* AControl) {
+  auto giveBack = [this](TAdvCustomGlowButton* G) {
+    GiveBackEvent(G->FOnInternalClick, this);
+    GiveBackEvent(G->FOnInternalKeyDown, this);
+    GiveBackEvent(G->FOnSetButtonSize, this);
+    GiveBackEvent(G->FOnGetShortCutHintPos, this);
+  };
+  if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(AControl)) {
+    giveBack(g);
+  } else if (auto* w = dynamic_cast<TWinControl*>(AControl); w != nullptr && ClassIs(AControl, u"TZadEdevAziContainer")) {
+    for (Integer i = 0; i < w->ControlCount(); ++i)
+      if (auto* g2 = dynamic_cast<TAdvCustomGlowButton*>(w->Controls(i))) giveBack(g2);
+  }
 }
 
 void TAdvCustomToolBar::ControlRepositioned(TControl* AControl) {
@@ -992,7 +1017,8 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
     else SetWidth(Width() + d);
     if (FToolBarState == tsFloating && !ComponentState().Contains(csLoading))
       FSizeAtDock += Value != nullptr ? Value->Height() - oldH : -oldH;
-    RemoveFreeNotification(FImages);
+    // One list may serve both: the other keeps hearing of its end.
+    if (FImages != FDisabledImages) RemoveFreeNotification(FImages);
   }
   FImages = Value;
   FImagesSize = Value != nullptr ? TPoint{Value->Width(), Value->Height()} : TPoint{0, 0};
@@ -1018,7 +1044,7 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
 
 void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
   if (FDisabledImages == Value) return;
-  if (FDisabledImages != nullptr) RemoveFreeNotification(FDisabledImages);
+  if (FDisabledImages != nullptr && FDisabledImages != FImages) RemoveFreeNotification(FDisabledImages);
   FDisabledImages = Value;
   if (Value != nullptr) Value->FreeNotification(this);
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
@@ -1047,6 +1073,8 @@ void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
   if (!ComponentState().Contains(csLoading) || Value->Images() != nullptr) {
     FImages = Value->Images();
     FImagesSize = FImages != nullptr ? TPoint{FImages->Width(), FImages->Height()} : TPoint{0, 0};
+    // The menu's list may have another owner, who frees it when it likes.
+    if (FImages != nullptr) FImages->FreeNotification(this);
   }
   TMenuItem* items = Value->Items();
   for (Integer i = 0; i < items->Count(); ++i) {

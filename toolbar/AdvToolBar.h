@@ -238,6 +238,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void ControlRemoved(TControl* AControl);
   // ControlRemoved for a component that is being freed (by address).
   void ForgetComponent(TComponent* AComponent);
+  // The glow-button events the toolbar took go back to a control leaving it
+  // (to the glow buttons of a container leaving it).
+  void GiveBackGlowEvents(TControl* AControl);
   void ControlRepositioned(TControl* AControl);
   Integer FindControlInsertIndex(Integer Index, Integer X, Integer Y);
   Integer ReorderControl(Integer Index, Integer X, Integer Y);
@@ -343,6 +346,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void Dock(TAdvDockPanel* NewDockSite);
   TAdvDockPanel* LastDock() const { return FLastDock; }
   TFloatingWindow* FloatingWindow() const { return FFloatingWindow; }
+  // The floating window is being destroyed (by the application, say): the
+  // toolbar forgets it and stops its timer.
+  void FloatingWindowGone(TFloatingWindow* Window);
   bool Dragging() const { return FDragging; }
 
   // --- docking, dragging and floating (AdvToolBarDocking.cpp) ---
@@ -615,6 +621,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void BuildDockList();
   void CollectDockPanels(TWinControl* AControl);
   void UpdateDockRects();
+  void AddDockTarget(TAdvDockPanel* APanel);
+  // A dock target freed during the drag leaves the list.
+  void ForgetDockTarget(TComponent* AComponent);
   TCustomForm* GetDockForm() const;
   void FreeFloatingWindow();
   void KillFloatingTimer();
@@ -863,6 +872,19 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void MenuBarDestroying();
   // The button to move to once the open menu has closed (a switch).
   TAdvCustomToolBarButton* FSwitchButton = nullptr;
+  // The button whose menu DropDownMenuButton is showing, from the lending of
+  // the sub-items until the popup has returned (FMenuButton takes over).
+  TAdvCustomToolBarButton* FShowingButton = nullptr;
+  // FTempMenu is the toolbar's own temporary menu, holding lent sub-items.
+  bool FLendingMenu = false;
+  // What a menu lends, given back where it goes: the open menu's button or
+  // its item goes (freed, or moved off the bar), or the toolbar does. The
+  // sub-items go home while their item lives; the temporary menu closes and
+  // is freed (a button's own drop-down menu is only closed).
+  void ReleaseOpenMenu();
+  void OpenMenuPartGone(TComponent* AComponent);
+  // Sub-items lent to the temporary menu go back to FButtonMenu, in order.
+  void GiveBackLentItems();
   // The toolbar's watch on its form's menu key (Alt, F10, Alt+letter).
   std::shared_ptr<struct TFormKeyMenuTap> FFormKeyMenuTap;
   void TapFormKeyMenu();

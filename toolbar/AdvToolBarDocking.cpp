@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/Keyboard.h"
@@ -110,16 +111,21 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   }
   if (!loading) {
     ArrangeControls(true);
+    // The events are the application's: it may free the toolbar in them.
+    TDestroyWatch watch(this);
     if (docked && OnDocked) OnDocked(this, panel);
+    if (watch.Gone()) return;
     if (undocked && OnUnDocked) OnUnDocked(this);
+    if (watch.Gone()) return;
   }
   FChangingParent = false;
 }
 
 void TAdvCustomToolBar::Dock(TAdvDockPanel* NewDockSite) {
   if (NewDockSite == nullptr) return;
+  TDestroyWatch watch(this);
   SetParent(NewDockSite);
-  if (FCurrentDock == NewDockSite) FreeFloatingWindow();
+  if (!watch.Gone() && FCurrentDock == NewDockSite) FreeFloatingWindow();
 }
 
 bool TAdvCustomToolBar::CanDockTo(TAdvDockPanel* APanel) {
@@ -178,7 +184,12 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   if (!AUsePoint) GetCursorPos(&pt);
   FSizeAtDock = GetFloatingThickness(true);
   FParentForm = GetDockForm();
+  // The form may go first (the toolbar has another owner): its timer must know.
+  if (FParentForm != nullptr) FParentForm->FreeNotification(this);
+  TDestroyWatch watch(this);
   SetParent(w);
+  // OnUnDocked may have freed the toolbar, or the window with it.
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetAdvCustomToolBar(this);
   w->SetWindowSize();
   w->SetLeft(pt.X);
@@ -211,8 +222,10 @@ void TAdvCustomToolBar::SetToolBarFloating(TPoint P) {
 void TAdvCustomToolBar::CloseFloating() {
   if (FToolBarState != tsFloating) return;
   if (FAutoDockOnClose && FLastDock != nullptr) {
-    SetParent(FLastDock);
-    if (FCurrentDock == FLastDock) FreeFloatingWindow();
+    TAdvDockPanel* dock = FLastDock;
+    TDestroyWatch watch(this);
+    SetParent(dock);
+    if (!watch.Gone() && FCurrentDock == dock) FreeFloatingWindow();
     return;
   }
   if (FFloatingWindow != nullptr) FFloatingWindow->SetVisible(false);
@@ -231,6 +244,13 @@ void TAdvCustomToolBar::FreeFloatingWindow() {
   if (w->ComponentState().Contains(csDestroying)) return;
   if (Parent() == w) TCustomControl::SetParent(nullptr);
   delete w;
+}
+
+void TAdvCustomToolBar::FloatingWindowGone(TFloatingWindow* Window) {
+  if (Window == nullptr || FFloatingWindow != Window) return;
+  FFloatingWindow = nullptr;
+  RemoveFreeNotification(Window);
+  KillFloatingTimer();
 }
 
 void TAdvCustomToolBar::KillFloatingTimer() {
@@ -274,7 +294,7 @@ TPoint TAdvCustomToolBar::PlaceOnMonitor(const TRect& Window, Integer CaptionStr
 void TAdvCustomToolBar::CollectDockPanels(TWinControl* AControl) {
   if (AControl == nullptr || AControl == this || ContainsControl(AControl) || !AControl->Showing()) return;
   if (auto* p = dynamic_cast<TAdvDockPanel*>(AControl)) {
-    if (CanDockTo(p)) FDockList->push_back(TDockTarget{p, TRect{}});
+    if (CanDockTo(p)) AddDockTarget(p);
     return;
   }
   for (Integer i = 0; i < AControl->ControlCount(); ++i) {
@@ -288,13 +308,24 @@ void TAdvCustomToolBar::CollectDockPanels(TWinControl* AControl) {
 void TAdvCustomToolBar::BuildDockList() {
   FDockList->clear();
   if (FDockMode == dmParentDockPanelOnly && FLastDock != nullptr) {
-    if (FLastDock->Showing() && CanDockTo(FLastDock)) FDockList->push_back(TDockTarget{FLastDock, TRect{}});
+    if (FLastDock->Showing() && CanDockTo(FLastDock)) AddDockTarget(FLastDock);
   } else if (FDockMode == dmAllParentDockPanels && FLastDock != nullptr && FLastDock->Parent() != nullptr) {
     CollectDockPanels(FLastDock->Parent());
   } else {
     CollectDockPanels(GetDockForm());
   }
   UpdateDockRects();
+}
+
+void TAdvCustomToolBar::AddDockTarget(TAdvDockPanel* APanel) {
+  FDockList->push_back(TDockTarget{APanel, TRect{}});
+  // A panel freed during the drag leaves the list (Notification).
+  APanel->FreeNotification(this);
+}
+
+void TAdvCustomToolBar::ForgetDockTarget(TComponent* AComponent) {
+  if (!FDockList) return;
+  std::erase_if(*FDockList, [AComponent](const TDockTarget& T) { return static_cast<TComponent*>(T.Panel) == AComponent; });
 }
 
 void TAdvCustomToolBar::UpdateDockRects() {
@@ -366,6 +397,9 @@ void TAdvCustomToolBar::EndDragging() {
 void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
   if (!FDragging) return;
   bool tornOff = false;
+  // Moving, docking and floating run the application's events (resizes,
+  // OnDocked, OnCanFloat, OnUnDocked): the toolbar may go under any of them.
+  TDestroyWatch watch(this);
   if (FToolBarState == tsDocked && FCurrentDock != nullptr) {
     TAdvDockPanel* dock = FCurrentDock;
     const Integer rowBefore = FRow;
@@ -378,6 +412,7 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
         SetTop(Top() + Y - Height());
       else if (Y < 0)
         SetTop(Top() + Y);
+      if (watch.Gone()) return;
       if (FCurrentDock == dock && FRow == rowBefore &&
           (inPanel.Y > dock->Height() + TearOffDistance || inPanel.Y < -TearOffDistance))
         tornOff = true;
@@ -391,6 +426,7 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
         SetLeft(Left() + X - Width());
       else if (X < 0)
         SetLeft(Left() + X);
+      if (watch.Gone()) return;
       if (FCurrentDock == dock && FRow == rowBefore &&
           (inPanel.X > dock->Width() + TearOffDistance || inPanel.X < -TearOffDistance))
         tornOff = true;
@@ -416,28 +452,29 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
 
   TPoint pointer;
   GetCursorPos(&pointer);
-  if (FDockList) {
-    for (const TDockTarget& t : *FDockList) {
-      if (!t.Rect.Contains(pointer) || t.Panel == Parent()) continue;
-      TAdvDockPanel* panel = t.Panel;
-      SetParent(panel);
-      if (FCurrentDock != panel) continue;
-      FOldMouseX = 1;
-      FreeFloatingWindow();
-      // The window went with the old parent: the drag keeps the pointer.
-      SetCapture(Handle());
-      return;
-    }
+  // By index: the list may lose a panel while the toolbar docks.
+  for (std::size_t i = 0; FDockList && i < FDockList->size(); ++i) {
+    const TDockTarget t = (*FDockList)[i];
+    if (!t.Rect.Contains(pointer) || t.Panel == Parent()) continue;
+    TAdvDockPanel* panel = t.Panel;
+    SetParent(panel);
+    if (watch.Gone()) return;
+    if (FCurrentDock != panel) continue;
+    FOldMouseX = 1;
+    FreeFloatingWindow();
+    // The window went with the old parent: the drag keeps the pointer.
+    SetCapture(Handle());
+    return;
   }
   if (!tornOff || FToolBarState != tsDocked) return;
   bool allow = true;
   if (OnCanFloat) OnCanFloat(this, allow);
-  if (!allow) return;
+  if (watch.Gone() || !allow) return;
   // The grabbed point stays under the pointer, in the window's coordinates.
   const TPoint grab{FOldMouseX, FOldMouseY};
   FreeFloatingWindow();
   MakeFloating(pointer.X, pointer.Y, true);
-  if (FFloatingWindow == nullptr) return;
+  if (watch.Gone() || FFloatingWindow == nullptr) return;
   FOldMouseX = std::clamp(grab.X, 0, std::max(0, Width() - 1)) + Left();
   FOldMouseY = std::clamp(grab.Y, 0, std::max(0, Height() - 1)) + Top();
   FFloatingWindow->SetBounds(pointer.X - FOldMouseX, pointer.Y - FOldMouseY, FFloatingWindow->Width(),

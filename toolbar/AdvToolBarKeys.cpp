@@ -13,6 +13,7 @@
 #include "platform/win/Keyboard.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/CompactWindow.h"
+#include "toolbar/TakenEvent.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -170,11 +171,12 @@ bool TAdvCustomToolBar::HasDroppedDownControl() const {
 void TAdvCustomToolBar::HookGlowButtons() {
   if (!OnPage()) return;
   auto hook = [this](TAdvCustomGlowButton* g) {
-    g->FOnInternalKeyDown = [this](TObject* s, Word& k, TShiftState sh) { GlowButtonKeyDown(s, k, sh); };
-    g->FOnSetButtonSize = [this](TObject* s, Integer& w, Integer& h) { GlowButtonSetButtonSize(s, w, h); };
-    g->FOnGetShortCutHintPos = [this](TObject* s, TButtonSizeState, TShortCutHintPos& p) {
-      GlowButtonShortCutHintPos(s, p);
-    };
+    // Taken, not set: the button gets its handlers back when it leaves the toolbar.
+    TakeEvent(g->FOnInternalKeyDown, this,
+              [this](TObject* s, Word& k, TShiftState sh) { GlowButtonKeyDown(s, k, sh); });
+    TakeEvent(g->FOnSetButtonSize, this, [this](TObject* s, Integer& w, Integer& h) { GlowButtonSetButtonSize(s, w, h); });
+    TakeEvent(g->FOnGetShortCutHintPos, this,
+              [this](TObject* s, TButtonSizeState, TShortCutHintPos& p) { GlowButtonShortCutHintPos(s, p); });
   };
   for (Integer i = 0; i < FATBControls->Count(); ++i) {
     TControl* c = static_cast<TControl*>(FATBControls->Items(i));

@@ -90,17 +90,10 @@ void TAdvCustomToolBar::MenuBarDestroying() {
   RemoveTap(FFormKeyMenuTap);
   FFormKeyMenuTap.reset();
   ForgetMenuBarToolBar(this);
-  // Lent sub-items go home before the temporary menu that holds them is freed.
-  if (FButtonMenu != nullptr && FTempMenu != nullptr) {
-    TMenuItem* root = FTempMenu->Items();
-    for (Integer i = root->Count() - 1; i >= 0; --i) {
-      TMenuItem* sub = root->Items(i);
-      root->Remove(sub);
-      FButtonMenu->Insert(0, sub);
-    }
-    FButtonMenu = nullptr;
-  }
-  RemoveWindowListItems();
+  // An open menu of the toolbar closes with it; lent sub-items go home.
+  ReleaseOpenMenu();
+  FLastMenuButton = nullptr;
+  FSwitchButton = nullptr;
   ReleaseMDIFormLink();
   RemoveAllMDIChildMenu();
 }
@@ -108,25 +101,33 @@ void TAdvCustomToolBar::MenuBarDestroying() {
 // --- dropping a menu ---
 
 bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
-  if (Button == nullptr) return false;
+  // One menu at a time: another asked for while one shows is refused.
+  if (Button == nullptr || FShowingButton != nullptr) return false;
   TDestroyWatch watch(this);
   FCaptureChangeCancels = false;
   if (Button->DropDownMenu() != nullptr) {
+    TDestroyWatch button(Button);
     RestoreButtonMenu();
+    if (watch.Gone() || button.Gone() || Button->DropDownMenu() == nullptr) return false;
     FTempMenu = Button->DropDownMenu();
+    // Borrowed: another owner may free it, even from one of its items.
+    FTempMenu->FreeNotification(this);
+    FShowingButton = Button;
   } else {
     TMenuItem* item = Button->MenuItem();
     if (item == nullptr) {
       if (HandleAllocated()) PostMessage(Handle(), WM_ATBMENUCLOSED, 0, 0);
       return false;
     }
+    TDestroyWatch button(Button);
     // The application may fill the sub-items on demand.
     if (!(Button->FInternalClick && item->Count() == 0)) {
-      TDestroyWatch button(Button);
       item->Click();
-      if (watch.Gone() || button.Gone()) return false;
+      if (watch.Gone() || button.Gone() || Button->MenuItem() != item) return false;
     }
+    // A previous menu goes back first; giving back frees its temporary menu.
     RestoreButtonMenu();
+    if (watch.Gone() || button.Gone()) return false;
     auto* menu = new TAdvPopupMenu(this);  // owned by the toolbar as a component
     if (TMenu* parent = item->GetParentMenu()) {
       menu->SetBiDiMode(parent->BiDiMode());
@@ -139,7 +140,11 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     }
     menu->SetTrackButton(tbLeftButton);
     FTempMenu = menu;
+    FLendingMenu = true;
     FButtonMenu = item;
+    FShowingButton = Button;
+    // The item may go while its sub-items are lent (its form freed).
+    item->FreeNotification(this);
     AddWindowListItems();
     // From the last to the first onto position 0: they keep their order.
     for (Integer i = item->Count() - 1; i >= 0; --i) {
@@ -235,10 +240,14 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     if (!buttonWatch.Gone()) FLastMenuButton = Button;
   }
   if (hooked) RemoveMenuBarHook();
-  if (buttonWatch.Gone()) {
+  // The button went meanwhile (or left the bar): its menu was given back
+  // where it went.
+  if (buttonWatch.Gone() || FShowingButton != Button) {
+    if (!buttonWatch.Gone()) Button->FMenuDisplayed = false;
     FMenuDropped = false;
     return false;
   }
+  FShowingButton = nullptr;
   FMenuButton = Button;
   Button->ResetHotState();
   if (t.MenuBarSwitching && FMenuFocused) SetHotMenuButton(Button);
@@ -252,7 +261,7 @@ void TAdvCustomToolBar::MenuClosed(TMessage&) {
   if (b != nullptr && IndexOfToolBarControl(b) < 0) b = nullptr;  // gone from the bar meanwhile
   RestoreButtonMenu();
   // A button's own drop-down menu is only borrowed while it shows.
-  if (FButtonMenu == nullptr && FTempMenu != nullptr && FTempMenu->Owner() != this) FTempMenu = nullptr;
+  if (!FLendingMenu) FTempMenu = nullptr;
   // The press that closed the menu was taken by the menu: nothing to undo.
   FMenuDropped = false;
   if (b != nullptr) {
@@ -272,18 +281,62 @@ void TAdvCustomToolBar::RestoreButtonMenu() {
     RemoveWindowListItems();
     return;
   }
+  GiveBackLentItems();
+  TAdvPopupMenu* menu = FTempMenu;
+  FTempMenu = nullptr;
+  FLendingMenu = false;
+  FMenuButton = nullptr;
+  if (FButtonMenu != nullptr) RemoveFreeNotification(FButtonMenu);
+  FButtonMenu = nullptr;
+  delete menu;  // a component the toolbar owns; a button's own DropDownMenu never comes here
+  RemoveWindowListItems();
+}
+
+void TAdvCustomToolBar::GiveBackLentItems() {
+  if (FButtonMenu == nullptr || FTempMenu == nullptr || !FLendingMenu) return;
+  // From the last to the first onto position 0: they keep their order.
   TMenuItem* root = FTempMenu->Items();
   for (Integer i = root->Count() - 1; i >= 0; --i) {
     TMenuItem* sub = root->Items(i);
     root->Remove(sub);
     FButtonMenu->Insert(0, sub);
   }
+}
+
+void TAdvCustomToolBar::ReleaseOpenMenu() {
   TAdvPopupMenu* menu = FTempMenu;
-  FTempMenu = nullptr;
-  FMenuButton = nullptr;
+  const bool made = FLendingMenu && menu != nullptr;
+  if (menu != nullptr && MenuWindowOf(menu->Items()) != nullptr) CloseMenus();
+  GiveBackLentItems();
+  if (FButtonMenu != nullptr) RemoveFreeNotification(FButtonMenu);
   FButtonMenu = nullptr;
-  delete menu;  // a component the toolbar owns; a button's own DropDownMenu never comes here
+  FTempMenu = nullptr;
+  FLendingMenu = false;
+  FMenuButton = nullptr;
+  FShowingButton = nullptr;
+  FMenuDropped = false;
+  // Freeing the temporary menu ends a loop that still shows it; sub-items
+  // whose item went are freed with it unless another owner holds them.
+  if (made) delete menu;
   RemoveWindowListItems();
+}
+
+void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
+  if (AComponent == nullptr) return;
+  if (AComponent == FButtonMenu) {
+    // The item went: nothing to give its sub-items back to.
+    FButtonMenu = nullptr;
+    ReleaseOpenMenu();
+    return;
+  }
+  if (!FLendingMenu && FTempMenu != nullptr && static_cast<TComponent*>(FTempMenu) == AComponent) FTempMenu = nullptr;
+  const bool button = FMenuButton != nullptr && static_cast<TComponent*>(FMenuButton) == AComponent;
+  const bool showing = FShowingButton != nullptr && static_cast<TComponent*>(FShowingButton) == AComponent;
+  if (button || showing) ReleaseOpenMenu();
+  if (FLastMenuButton != nullptr && static_cast<TComponent*>(FLastMenuButton) == AComponent) FLastMenuButton = nullptr;
+  if (FSwitchButton != nullptr && static_cast<TComponent*>(FSwitchButton) == AComponent) FSwitchButton = nullptr;
+  if (FNextMenuHotButton != nullptr && static_cast<TComponent*>(FNextMenuHotButton) == AComponent)
+    FNextMenuHotButton = nullptr;
 }
 
 // --- keyboard tracking ---

@@ -24,6 +24,11 @@ TFloatingWindow::TFloatingWindow(TComponent* AOwner) : TCustomForm(AOwner) {
   FBorderColor = TColor(0x006D6D6D);
 }
 
+TFloatingWindow::~TFloatingWindow() {
+  if (FAdvCustomToolBar != nullptr) FAdvCustomToolBar->FloatingWindowGone(this);
+  FAdvCustomToolBar = nullptr;
+}
+
 void TFloatingWindow::Loaded() {
   TCustomForm::Loaded();
   FOldCursor = Cursor();

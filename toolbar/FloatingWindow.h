@@ -15,6 +15,9 @@ enum TResizingClip { rcLeft, rcTop, rcRight, rcBottom };
 class TFloatingWindow : public TCustomForm {
  public:
   explicit TFloatingWindow(TComponent* AOwner);
+  // Tells its toolbar first, while it is still whole: the toolbar, its
+  // child, is freed with it and must not release it again.
+  ~TFloatingWindow() override;
   void Loaded() override;
 
   TAdvCustomToolBar* AdvCustomToolBar() const { return FAdvCustomToolBar; }

@@ -31,9 +31,20 @@ bool IsKeyMessage(UINT Msg) {
   return Msg == WM_KEYDOWN || Msg == WM_KEYUP || Msg == WM_CHAR || Msg == WM_SYSKEYDOWN || Msg == WM_SYSKEYUP;
 }
 
+// The item the open menu last selected is kept only while the menu holds
+// it: an item can go while its menu shows (its form freed), so it is looked
+// up by identity before anything of it is read.
+void ForgetGoneLastItem(TMenuBarTracking& t) {
+  TMenuItem* item = t.MenuBarLastItem;
+  if (item == nullptr) return;
+  TAdvPopupMenu* menu = t.MenuBarToolBar != nullptr ? TMenuBarAccess::TempMenu(t.MenuBarToolBar) : nullptr;
+  if (menu == nullptr || menu->FindItem(reinterpret_cast<NativeInt>(item), fkHandle) != item) t.MenuBarLastItem = nullptr;
+}
+
 LRESULT MenuBarMsgHookProc(int Code, WPARAM wParam, LPARAM lParam) {
   TMenuBarTracking& t = MenuBarTracking();
   auto* msg = reinterpret_cast<MSG*>(lParam);
+  ForgetGoneLastItem(t);
   // A right-to-left menu steps the other way: only arrow keys are turned
   // round, other messages keep their parameters.
   if (msg != nullptr && t.MenuBarLastItem != nullptr && RightToLeft(t.MenuBarLastItem) &&
