@@ -415,7 +415,7 @@ void THTMLRenderer::ReadControl(const String& ATag, THTMLLine& L, bool AMeasure)
   const String& id = at[1];
   const String& value = at[6];
   double height = 25;
-  if (!at[4].empty() && !TryStrToFloat(at[4], height)) height = 25;
+  if (!at[4].empty() && !TAdvUtils::TryStrToFloatDot(Trim(at[4]), height)) height = 25;
   const bool box = type == u"CHECK" || type == u"RADIO";
   if (at[5].empty() && !box) return;
   Single cw = 0, ch = Single(Round(FGh)) + 10;
@@ -600,7 +600,7 @@ bool THTMLRenderer::ReadTag(const String& ATag, THTMLLine& L, bool AMeasure, boo
         const std::size_t pt = style.find(u"PT");
         if (style.starts_with(u"FONT-SIZE:") && pt != String::npos && pt >= 10) {
           double size = 0;
-          if (!TryStrToFloat(Trim(style.substr(10, pt - 10)), size)) size = 0;
+          if (!TAdvUtils::TryStrToFloatDot(Trim(style.substr(10, pt - 10)), size)) size = 0;
           TAdvUtils::SetFontSize(G->Font(), Single(std::clamp(size, 0.0, 1000.0)), 1);
         }
       } else if (UpperCase(ATag).find(u"SIZE") != String::npos) {

@@ -8,6 +8,7 @@
 #include "foundation/graphics/AdvGraphicsHTML.h"
 #include "foundation/graphics/AdvNamedColors.h"
 #include "foundation/pictures/PictureContainer.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Bitmap.h"
@@ -292,6 +293,24 @@ TEST_F(AdvGraphicsHTMLRenderTest, ControlsTakeTheirWidth) {
   EXPECT_EQ(r.ControlType, u"BUTTON");
   EXPECT_FLOAT_EQ(r.ControlRect.Left, ax);
   EXPECT_FLOAT_EQ(r.ControlRect.Right, ax + 60);
+}
+
+// Numbers in the markup are written with a dot; the user's decimal separator
+// must not change how a font size or a control's height reads.
+TEST_F(AdvGraphicsHTMLRenderTest, NumbersReadWithADotWhateverTheDecimalSeparator) {
+  const String size = u"<font style=\"font-size:20.5pt\">gh</font>";
+  const String control = u"<control type=\"edit\" width=\"10\" height=\"40.5\" id=\"e\">";
+  const Char saved = FormatSettings.DecimalSeparator;
+  const Single dotSize = Render(size, RectF(0, 0, 300, 200)).Height;
+  const Single dotControl = Render(control, RectF(0, 0, 300, 200)).Height;
+  FormatSettings.DecimalSeparator = u',';
+  const Single commaSize = Render(size, RectF(0, 0, 300, 200)).Height;
+  const Single commaControl = Render(control, RectF(0, 0, 300, 200)).Height;
+  FormatSettings.DecimalSeparator = saved;
+  EXPECT_GT(dotSize, Gh + 5) << "20.5 pt is well above the 11 px font";
+  EXPECT_FLOAT_EQ(commaSize, dotSize);
+  EXPECT_FLOAT_EQ(dotControl, Single(38.5)) << "a height above 25 makes the line that height less 2";
+  EXPECT_FLOAT_EQ(commaControl, dotControl);
 }
 
 TEST_F(AdvGraphicsHTMLRenderTest, PicturesByNameAndLocalFilesOnlyWhenAllowed) {
