@@ -74,6 +74,15 @@ QImage DecodePng(const TBytes& data) {
   if (info == nullptr) return {};
   TPngSource source{data.data(), data.size(), 0};
   png_set_read_fn(png, &source, ReadFromMemory);
+  // Only the pixels are used: text, profile and other ancillary chunks are
+  // skipped in small reads instead of being held whole (the library would
+  // otherwise allocate what a chunk's length field announces before finding
+  // the data short), and the size the header may declare is the budget's.
+  static constexpr png_byte kSkipped[] =
+      "tEXt\0zTXt\0iTXt\0eXIf\0sPLT\0iCCP\0hIST\0pCAL\0sCAL\0sTER\0tIME\0oFFs\0pHYs\0sBIT\0cHRM\0gAMA\0sRGB\0bKGD";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, int(sizeof kSkipped / 5));
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_user_limits(png, picture_limits::kMaxPixels, picture_limits::kMaxPixels);
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool alpha = false;

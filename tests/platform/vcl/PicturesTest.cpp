@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,58 @@ TEST_F(Pictures, EachClassDecodesOnlyItsOwnFormat) {
   EXPECT_THROW(png.LoadFromBytes(Read("o.bmp")), EInvalidGraphic);
   TGIFImage gif;
   EXPECT_THROW(gif.LoadFromBytes(Read("o.png")), EInvalidGraphic);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                           void (*)(const volatile void*));
+#endif
+
+// The largest single allocation while recording is on (hooks cannot be
+// taken out again; they only record while asked to).
+bool recordAllocations = false;
+size_t largestAllocation = 0;
+
+// A valid 1 x 1 PNG carrying a text chunk of textBytes bytes (stored, not compressed, pixels).
+picture_bombs::Bytes PngWithText(size_t textBytes) {
+  using namespace picture_bombs;
+  Bytes d = PngStart(1, 1);
+  Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(textBytes, 'x');
+  PngChunk(d, "tEXt", text, uint32_t(text.size()));
+  const Bytes row{0, 0x10, 0x20, 0x30, 0xFF};  // filter byte, then one RGBA pixel
+  Bytes idat{0x78, 0x01, 0x01, uint8_t(row.size()), 0, uint8_t(~row.size()), 0xFF};
+  idat.insert(idat.end(), row.begin(), row.end());
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : row) b = (b + (a = (a + c) % 65521)) % 65521;
+  Be32(idat, (b << 16) | a);
+  PngChunk(d, "IDAT", idat, uint32_t(idat.size()));
+  PngChunk(d, "IEND", {}, 0);
+  return d;
+}
+
+// Text and other metadata chunks are skipped as they are read: the decoder
+// never holds one whole, so a chunk's length costs no memory.
+TEST_F(Pictures, MetadataChunksCostNoMemory) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
+#else
+  const picture_bombs::Bytes data = PngWithText(8 << 20);
+  ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(
+                [](const volatile void*, size_t n) {
+                  if (recordAllocations) largestAllocation = std::max(largestAllocation, n);
+                },
+                [](const volatile void*) {}),
+            0);
+  TPngImage png;
+  recordAllocations = true;
+  png.LoadFromBytes(data);
+  recordAllocations = false;
+  const size_t largest = largestAllocation;
+  EXPECT_EQ(png.Width(), 1);
+  EXPECT_EQ(png.Height(), 1);
+  EXPECT_LT(largest, size_t(1) << 20) << "the 8 MiB text chunk was held whole";
+#endif
 }
 
 TEST_F(Pictures, DeclaredSizesBeyondTheDataOrTheBudgetAreRefused) {
