@@ -116,14 +116,20 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   // Draws the document into ARect of a drawing whose transform is AMatrix.
   void DrawUnder(TAdvGraphics* AGraphics, const TRectF& ARect, const TAdvGraphicsMatrix& AMatrix);
   bool ComputeViewTransform(const TRectF& ARect, bool ARoundOffset, Single& ASX, Single& ASY);
-  void DrawElements(TAdvGraphicsSVGElementList& AList, TAdvGraphics* AGraphics, Single ASX, Single ASY, int ADepth);
+  // The walk over the whole document, cut to ARect (under AMatrix) when the view box is sliced.
+  void DrawInto(TAdvGraphics* AGraphics, const TRectF& ARect, const TAdvGraphicsMatrix& AMatrix, Single ASX,
+                Single ASY);
+  // AOpacity: what the ancestors drawn without a layer of their own hand down.
+  void DrawElements(TAdvGraphicsSVGElementList& AList, TAdvGraphics* AGraphics, Single ASX, Single ASY, int ADepth,
+                    Single AOpacity = 1);
   // Returns the gradient that fills the element, if any.
   const TAdvGraphicsSVGElement* ApplyFill(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E,
                                           TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M, Single AOpacity);
-  void ApplyStroke(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E, TAdvGraphics* AGraphics, Single AOpacity);
+  // Returns the gradient that strokes the element, if any.
+  const TAdvGraphicsSVGElement* ApplyStroke(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E,
+                                            TAdvGraphics* AGraphics, Single AOpacity);
   // Returns the width in user units.
   Single ApplyStrokeWidth(TAdvGraphicsSVGElement* S, TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M);
-  Single ElementOpacity(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E) const;
   TColor OverrideColor(TColor AColor, TColor ACustom) const;
   void DrawText(TAdvGraphicsSVGElement* E, TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M);
   void DrawImage(TAdvGraphicsSVGElement* E, TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M);
@@ -139,6 +145,8 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   TAdvGraphicsMatrix FTextMatrix;
   // The root's preserveAspectRatio when it has a view box; empty: stretched.
   String FRootAspect;
+  // The view transform in force slices the view box (it overflows the target).
+  bool FSlice = false;
   // Elements created by the current load; bounded against hostile input.
   std::size_t FElementBudget = 0;
   // The reference index of the load in progress (ResolveAllReferences).

@@ -2,10 +2,12 @@
 // over the elements and the paint set-up of each element.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/gdiplus_runtime/GPBrush.h"
 #include "foundation/gdiplus_runtime/GPGraphics.h"
 #include "foundation/gdiplus_runtime/GPGraphicsPath.h"
+#include "foundation/gdiplus_runtime/GPImage.h"
 #include "foundation/gdiplus_runtime/GPMatrix.h"
 #include "foundation/gdiplus_runtime/GPPen.h"
 #include "foundation/graphics/AdvGraphics.h"
@@ -182,12 +184,14 @@ struct SVGDrawAffine {
 
 // A paint server as a brush in user space: the gradient's own coordinates
 // (its box or user units, then gradientTransform). AShapeBounds is the filled
-// shape's box in user space; AView the document's view rectangle. nullptr
+// shape's box in user space, AReach how far the paint reaches beyond it (a
+// stroke's); AView the document's view rectangle. nullptr
 // when the server paints nothing; ASolid set (and nullptr) when one colour
 // does it. AOuter receives the colour outside a radial gradient's circle, and
 // AOuterPath that circle in user space, for the caller to pad with.
 std::unique_ptr<gdiplus_runtime::TGPBrush> SVGDrawGradientBrush(const TAdvGraphicsSVGElement* P,
-                                                                const TRectF& AShapeBounds, const TRectF& AView,
+                                                                const TRectF& AShapeBounds, Single AReach,
+                                                                const TRectF& AView,
                                                                 const SVGDrawAffine& AToDevice, Single AOpacity,
                                                                 ARGB& ASolid, bool& AHasSolid,
                                                                 ARGB& AOuter,
@@ -241,7 +245,8 @@ std::unique_ptr<gdiplus_runtime::TGPBrush> SVGDrawGradientBrush(const TAdvGraphi
     if (!repeat && !reflect) {
       // Padding: the ramp is stretched over the whole shape, the stops moved
       // into it, so the end colours continue beyond the vector.
-      const double cx[] = {AShapeBounds.Left, AShapeBounds.Right}, cy[] = {AShapeBounds.Top, AShapeBounds.Bottom};
+      const double cx[] = {AShapeBounds.Left - AReach, AShapeBounds.Right + AReach},
+                   cy[] = {AShapeBounds.Top - AReach, AShapeBounds.Bottom + AReach};
       for (double x : cx)
         for (double y : cy) {
           const TPointF g = fromUser.Map(x, y);
@@ -297,7 +302,8 @@ std::unique_ptr<gdiplus_runtime::TGPBrush> SVGDrawGradientBrush(const TAdvGraphi
 // under M, so outlines scale and turn with the drawing as the pen of a
 // transformed drawing does.
 struct SVGDrawPaint {
-  const TAdvGraphicsSVGElement* Server = nullptr;  // gradient fill
+  const TAdvGraphicsSVGElement* Server = nullptr;        // gradient fill
+  const TAdvGraphicsSVGElement* StrokeServer = nullptr;  // gradient stroke
   bool EvenOdd = false;
   Single StrokeWidth = 1;  // user units
   TRectF View;
@@ -358,7 +364,7 @@ bool SVGDrawNativePath(TAdvGraphics* G, TAdvGraphicsPath& APath, const TAdvGraph
                          (std::fabs(M.m11 + M.m22) <= 1e-6f * std::fabs(M.m11) + 1e-9f &&
                           std::fabs(M.m12 - M.m21) <= 1e-6f * std::fabs(M.m12) + 1e-9f);
   const double scale = std::sqrt(std::fabs(double(M.m11) * M.m22 - double(M.m12) * M.m21));
-  const TRectF userBounds = APaint.Server ? APath.GetBounds() : TRectF{};
+  const TRectF userBounds = APaint.Server || APaint.StrokeServer ? APath.GetBounds() : TRectF{};
   const SVGDrawAffine toDevice =
       conformal ? SVGDrawAffine{M.m11, M.m12, M.m21, M.m22, M.m31, M.m32} : SVGDrawAffine{};
   if (conformal) APath.ApplyMatrix(M);
@@ -377,7 +383,7 @@ bool SVGDrawNativePath(TAdvGraphics* G, TAdvGraphicsPath& APath, const TAdvGraph
     bool hasSolid = false;
     std::unique_ptr<gdiplus_runtime::TGPGraphicsPath> outerPath;
     const std::unique_ptr<gdiplus_runtime::TGPBrush> brush = SVGDrawGradientBrush(
-        APaint.Server, userBounds, APaint.View, toDevice, fill->Opacity(), solid, hasSolid, outer, outerPath);
+        APaint.Server, userBounds, 0, APaint.View, toDevice, fill->Opacity(), solid, hasSolid, outer, outerPath);
     if (hasSolid) {
       gdiplus_runtime::TGPSolidBrush b(solid);
       gp->FillPath(&b, &path);
@@ -398,12 +404,39 @@ bool SVGDrawNativePath(TAdvGraphics* G, TAdvGraphicsPath& APath, const TAdvGraph
     gdiplus_runtime::TGPSolidBrush brush(SVGDrawARGB(fill->Color(), fill->Opacity()));
     gp->FillPath(&brush, &path);
   }
-  if (stroke->Kind() == gskSolid && stroke->Color() != gcNull && penWidth > 0) {
-    gdiplus_runtime::TGPPen pen(SVGDrawARGB(stroke->Color(), stroke->Opacity()), penWidth);
+  const auto strokeWith = [&](gdiplus_runtime::TGPPen& pen) {
     pen.SetLineCap(LineCapFlat, LineCapFlat, DashCapFlat);
     pen.SetLineJoin(LineJoinMiterClipped);
     pen.SetMiterLimit(4.0f);
     gp->DrawPath(&pen, &path);
+  };
+  if (stroke->Kind() == gskSolid && penWidth > 0 && APaint.StrokeServer) {
+    // A gradient stroke: the pen paints with the gradient's brush, laid out
+    // over the shape's box as a fill's is; it pads out to where a mitred
+    // corner can reach (twice the width at the miter limit of 4).
+    ARGB solid = 0, outer = 0;
+    bool hasSolid = false;
+    std::unique_ptr<gdiplus_runtime::TGPGraphicsPath> outerPath;
+    const std::unique_ptr<gdiplus_runtime::TGPBrush> brush =
+        SVGDrawGradientBrush(APaint.StrokeServer, userBounds, 2 * APaint.StrokeWidth, APaint.View, toDevice,
+                             stroke->Opacity(), solid, hasSolid, outer, outerPath);
+    if (hasSolid) {
+      gdiplus_runtime::TGPPen pen(solid, penWidth);
+      strokeWith(pen);
+    } else if (brush) {
+      if (outerPath) {
+        const GraphicsState clipped = gp->Save();
+        if ((outer >> 24) != 0xFF) gp->SetClip(outerPath.get(), CombineModeExclude);
+        gdiplus_runtime::TGPPen pen(outer, penWidth);
+        strokeWith(pen);
+        gp->Restore(clipped);
+      }
+      gdiplus_runtime::TGPPen pen(brush.get(), penWidth);
+      strokeWith(pen);
+    }
+  } else if (stroke->Kind() == gskSolid && stroke->Color() != gcNull && penWidth > 0) {
+    gdiplus_runtime::TGPPen pen(SVGDrawARGB(stroke->Color(), stroke->Opacity()), penWidth);
+    strokeWith(pen);
   }
   if (!conformal) gp->Restore(saved);
   return true;
@@ -420,6 +453,140 @@ void SVGDrawBeginNative(TAdvGraphics* G, Single AWidth, Single AHeight) {
     gp->SetCompositingQuality(CompositingQualityHighQuality);
   }
   context->BeginScene();
+}
+
+// Layer pixels one drawing may use (nested documents included); beyond it
+// groups fall back to handing their opacity down to each element.
+constexpr Int64 kSVGDrawLayerPixels = Int64(16) * 1024 * 1024;
+struct SVGDrawLayerBudget {
+  int Draws = 0;
+  Int64 Pixels = 0;
+};
+thread_local SVGDrawLayerBudget gSVGDrawLayers;
+
+// Counts the drawings in progress on this thread; the outermost one starts
+// the layer budget afresh.
+class SVGDrawBudgetScope {
+ public:
+  SVGDrawBudgetScope() {
+    if (gSVGDrawLayers.Draws++ == 0) gSVGDrawLayers.Pixels = 0;
+  }
+  ~SVGDrawBudgetScope() { --gSVGDrawLayers.Draws; }
+  SVGDrawBudgetScope(const SVGDrawBudgetScope&) = delete;
+  SVGDrawBudgetScope& operator=(const SVGDrawBudgetScope&) = delete;
+};
+
+// A group with an opacity below 1 is drawn into a transparent layer of its
+// own, which is then laid onto the drawing once at that opacity: overlapping
+// children cover one another inside the group instead of showing through.
+// The layer covers the part of the device the drawing may still reach (its
+// clip), in device pixels; while it is open the document's view transform
+// maps into it.
+class SVGDrawLayer {
+ public:
+  // nullptr when no layer can be had (no GDI+ surface, nothing visible, over
+  // the budget): the caller then hands the opacity down instead.
+  static std::unique_ptr<SVGDrawLayer> Open(TAdvGraphics* G, TAdvGraphicsMatrix& AViewMatrix) {
+    auto* gp = G->Native() ? static_cast<gdiplus_runtime::TGPGraphics*>(G->Context()->NativeCanvas()) : nullptr;
+    if (!gp) return nullptr;
+    // The world transform in force, then the visible device area.
+    gdiplus_runtime::TGPMatrix world;
+    gdiplus_runtime::TMatrixArray w{1, 0, 0, 1, 0, 0};
+    if (gp->GetTransform(&world) != Ok || world.GetElements(w) != Ok) return nullptr;
+    gdiplus_runtime::TGPRectF visible{0, 0, 0, 0};
+    const GraphicsState saved = gp->Save();
+    gp->ResetTransform();
+    const gdiplus_runtime::TStatus status = gp->GetVisibleClipBounds(visible);
+    gp->Restore(saved);
+    if (status != Ok || !std::isfinite(visible.X) || !std::isfinite(visible.Y) || !std::isfinite(visible.Width) ||
+        !std::isfinite(visible.Height) || std::fabs(visible.X) > 1e7f || std::fabs(visible.Y) > 1e7f)
+      return nullptr;
+    const Integer left = Integer(std::floor(visible.X)), top = Integer(std::floor(visible.Y));
+    const Integer right = Integer(std::ceil(double(visible.X) + visible.Width)),
+                  bottom = Integer(std::ceil(double(visible.Y) + visible.Height));
+    const Integer width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0 || width > kSVGDrawMaxSide || height > kSVGDrawMaxSide) return nullptr;
+    const Int64 pixels = Int64(width) * height;
+    if (pixels > kSVGDrawLayerPixels - gSVGDrawLayers.Pixels) return nullptr;
+    gSVGDrawLayers.Pixels += pixels;
+    std::unique_ptr<SVGDrawLayer> layer(new SVGDrawLayer(gp, AViewMatrix, left, top));
+    TBitmap* bitmap = &layer->FBitmap;
+    bitmap->SetPixelFormat(pf32bit);
+    bitmap->SetAlphaFormat(afPremultiplied);
+    bitmap->SetSize(width, height);
+    layer->FGraphics = std::make_unique<TAdvGraphics>(bitmap->Canvas(), true);
+    TAdvGraphics* L = layer->FGraphics.get();
+    L->Context()->SetSize(Single(width), Single(height));
+    L->Context()->SetAntiAliasing(true);
+    auto* lp = static_cast<gdiplus_runtime::TGPGraphics*>(L->Context()->NativeCanvas());
+    if (!lp) return nullptr;
+    lp->SetSmoothingMode(gp->GetSmoothingMode());
+    lp->SetPixelOffsetMode(gp->GetPixelOffsetMode());
+    lp->SetCompositingQuality(gp->GetCompositingQuality());
+    lp->SetTextRenderingHint(gp->GetTextRenderingHint());
+    L->Context()->BeginScene();
+    L->Font()->Assign(G->Font());
+    // The drawing's transform, then the world transform, then to the layer's corner.
+    TAdvGraphicsMatrix toDevice = MatrixIdentity();
+    toDevice.m11 = w[0], toDevice.m12 = w[1], toDevice.m21 = w[2], toDevice.m22 = w[3];
+    toDevice.m31 = w[4] - Single(left), toDevice.m32 = w[5] - Single(top);
+    AViewMatrix = MatrixMultiply(AViewMatrix, toDevice);
+    return layer;
+  }
+
+  ~SVGDrawLayer() { FViewMatrix = FSavedView; }
+  SVGDrawLayer(const SVGDrawLayer&) = delete;
+  SVGDrawLayer& operator=(const SVGDrawLayer&) = delete;
+
+  TAdvGraphics* Graphics() const { return FGraphics.get(); }
+
+  // Lays the layer onto the drawing at AOpacity, through the drawing's clip.
+  void Close(Single AOpacity) {
+    FGraphics->Context()->EndScene();
+    FGraphics->Context()->Render();
+    FGraphics.reset();
+    FViewMatrix = FSavedView;
+    const Integer w = FBitmap.Width(), h = FBitmap.Height();
+    // Premultiplied pixels: all four channels scale with the opacity.
+    const Integer k = Integer(Round(std::clamp(double(AOpacity), 0.0, 1.0) * 256));
+    for (Integer y = 0; y < h; ++y) {
+      auto* row = static_cast<std::uint8_t*>(FBitmap.ScanLine(y));
+      for (Integer i = 0; i < 4 * w; ++i) row[i] = std::uint8_t((row[i] * k) >> 8);
+    }
+    gdiplus_runtime::TGPBitmap image(w, h, 4 * w, PixelFormat32bppPARGB, static_cast<Byte*>(FBitmap.ScanLine(0)));
+    const GraphicsState saved = FTarget->Save();
+    FTarget->ResetTransform();
+    FTarget->SetInterpolationMode(InterpolationModeNearestNeighbor);
+    FTarget->DrawImage(&image, gdiplus_runtime::TGPRectF{Single(FLeft), Single(FTop), Single(w), Single(h)}, 0, 0,
+                       Single(w), Single(h), UnitPixel);
+    FTarget->Restore(saved);
+  }
+
+ private:
+  SVGDrawLayer(gdiplus_runtime::TGPGraphics* ATarget, TAdvGraphicsMatrix& AViewMatrix, Integer ALeft, Integer ATop)
+      : FTarget(ATarget), FViewMatrix(AViewMatrix), FSavedView(AViewMatrix), FLeft(ALeft), FTop(ATop) {}
+
+  gdiplus_runtime::TGPGraphics* FTarget;
+  TAdvGraphicsMatrix& FViewMatrix;
+  const TAdvGraphicsMatrix FSavedView;
+  Integer FLeft, FTop;
+  TBitmap FBitmap;
+  std::unique_ptr<TAdvGraphics> FGraphics;
+};
+
+// The element draws something of its own inside its bracket (children or text).
+bool SVGDrawHasContent(TAdvGraphicsSVGElement* E) {
+  switch (E->Type()) {
+    case etContainer:
+      return E->HasElements() && !E->Elements().empty();
+    case etText:
+    case etTextSpan:
+    case etTextSpanChild:
+    case etTextPath:
+      return !E->Text().empty() || (E->HasElements() && !E->Elements().empty());
+    default:
+      return false;
+  }
 }
 }  // namespace
 
@@ -457,10 +624,12 @@ bool TAdvGraphicsSVGImport::ComputeViewTransform(const TRectF& R, bool ARoundOff
   Single tx = ARoundOffset ? Single(std::floor(R.Left / ASX)) : R.Left / ASX;
   Single ty = ARoundOffset ? Single(std::floor(R.Top / ASY)) : R.Top / ASY;
   const StringView aspect = FRootAspect;
+  FSlice = false;
   if (!aspect.empty() && !SVGParseStartsWithWord(aspect, u"none")) {
     // One scale for both axes: the whole view box inside the target (meet)
     // or the target covered (slice), placed by the alignment.
     const bool slice = aspect.find(u"slice") != StringView::npos;
+    FSlice = slice && (ASX != ASY);
     const Single s = slice ? std::max(ASX, ASY) : std::min(ASX, ASY);
     const Single freeX = (R.Right - R.Left) - vw * s, freeY = (R.Bottom - R.Top) - vh * s;
     const Single ax = aspect.find(u"xMin") != StringView::npos ? 0 : aspect.find(u"xMax") != StringView::npos ? freeX : freeX / 2;
@@ -484,7 +653,7 @@ void TAdvGraphicsSVGImport::Draw(TCanvas* ACanvas, const TRectF& ARect, bool ANa
   TAdvGraphics g(ACanvas, ANative);
   if (ANative) SVGDrawBeginNative(&g, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top);
   try {
-    DrawElements(FElementList, &g, sx, sy, 0);
+    DrawInto(&g, ARect, MatrixIdentity(), sx, sy);
   } catch (...) {
     if (ANative) g.Context()->Render();
     throw;
@@ -505,7 +674,7 @@ void TAdvGraphicsSVGImport::Draw(TAdvGraphics* AGraphics, const TRectF& ARect, b
   TAdvGraphics* g = created ? created.get() : AGraphics;
   if (both) SVGDrawBeginNative(g, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top);
   try {
-    DrawElements(FElementList, g, sx, sy, 0);
+    DrawInto(g, ARect, both ? AGraphics->Context()->GetMatrix() : MatrixIdentity(), sx, sy);
   } catch (...) {
     if (both) g->Context()->Render();
     throw;
@@ -520,7 +689,34 @@ void TAdvGraphicsSVGImport::DrawUnder(TAdvGraphics* AGraphics, const TRectF& ARe
   Single sx = 0, sy = 0;
   if (!AGraphics || !ComputeViewTransform(ARect, false, sx, sy)) return;
   FMatrix = MatrixMultiply(FMatrix, AMatrix);
-  DrawElements(FElementList, AGraphics, sx, sy, 0);
+  DrawInto(AGraphics, ARect, AMatrix, sx, sy);
+}
+
+void TAdvGraphicsSVGImport::DrawInto(TAdvGraphics* G, const TRectF& ARect, const TAdvGraphicsMatrix& AMatrix,
+                                     Single ASX, Single ASY) {
+  if (!FSlice) {
+    DrawElements(FElementList, G, ASX, ASY, 0);
+    return;
+  }
+  // A sliced view box reaches beyond the target on two sides: cut there, so
+  // the drawing stays inside its rectangle on a shared canvas as well.
+  std::unique_ptr<TAdvGraphicsSaveState> state = G->SaveState(false);
+  try {
+    TAdvGraphicsPath clip;
+    clip.AddRectangle(ARect, 0, 0);
+    clip.ApplyMatrix(AMatrix);
+    auto* gp = G->Native() ? static_cast<gdiplus_runtime::TGPGraphics*>(G->Context()->NativeCanvas()) : nullptr;
+    if (gp) {
+      if (auto native = SVGDrawToGPPath(clip, false)) gp->SetClip(native.get(), CombineModeIntersect);
+    } else {
+      G->Context()->ClipPath(&clip);
+    }
+    DrawElements(FElementList, G, ASX, ASY, 0);
+  } catch (...) {
+    G->RestoreState(std::move(state), false);
+    throw;
+  }
+  G->RestoreState(std::move(state), false);
 }
 
 TAdvBitmap* TAdvGraphicsSVGImport::GenerateBitmap(Single AWidth, Single AHeight) {
@@ -565,17 +761,6 @@ TAdvBitmap* TAdvGraphicsSVGImport::GenerateBitmap(Single AWidth, Single AHeight)
     canvas.Context()->Render();
   }
   return slot.get();
-}
-
-Single TAdvGraphicsSVGImport::ElementOpacity(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E) const {
-  if (CustomOpacity != -1) return CustomOpacity;
-  // Opacity multiplies down the tree; each level reads its class rule when it has one.
-  double o = S->HasOpacity() ? S->Opacity() : 1;
-  for (TAdvGraphicsSVGElement* p = E->Parent(); p; p = p->Parent()) {
-    TAdvGraphicsSVGElement* src = p->ClassRef() ? p->ClassRef() : p;
-    if (src->HasOpacity()) o *= src->Opacity();
-  }
-  return Single(std::clamp(o, 0.0, 1.0));
 }
 
 const TAdvGraphicsSVGElement* TAdvGraphicsSVGImport::ApplyFill(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E,
@@ -633,20 +818,22 @@ const TAdvGraphicsSVGElement* TAdvGraphicsSVGImport::ApplyFill(TAdvGraphicsSVGEl
   return nullptr;
 }
 
-void TAdvGraphicsSVGImport::ApplyStroke(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E, TAdvGraphics* G,
-                                        Single AOpacity) {
+const TAdvGraphicsSVGElement* TAdvGraphicsSVGImport::ApplyStroke(TAdvGraphicsSVGElement* S, TAdvGraphicsSVGElement* E,
+                                                                 TAdvGraphics* G, Single AOpacity) {
   TAdvGraphicsStroke* stroke = G->Stroke();
   TAdvGraphicsSVGElement* F = SVGDrawNearest(S, [](TAdvGraphicsSVGElement* x) { return x->StrokeColorValue(); });
   TAdvGraphicsSVGElement* FO = SVGDrawNearest(S, [](TAdvGraphicsSVGElement* x) { return x->StrokeOpacityValue(); });
   const Single strokeOpacity = AOpacity * (FO->HasStrokeOpacity() ? FO->StrokeOpacity() : 1);
   if (!F->HasStrokeColor()) {
     stroke->SetKind(gskNone);
-    return;
+    return nullptr;
   }
   TColor color = F->StrokeColor();
   Single alpha = F->StrokeColorAlpha();
-  // The canvas strokes in one colour: a gradient stroke takes its first stop.
+  // The GDI+ route strokes with the gradient itself (the server returned);
+  // the canvas's own pen has one colour: there it takes the first stop.
   TAdvGraphicsSVGElement* P = E->StrokePatternRef() ? E->StrokePatternRef() : F->StrokePatternRef();
+  const TAdvGraphicsSVGElement* server = P && P->Type() != etPattern ? P : nullptr;
   if (P) {
     if (P->HRefRef()) P = P->HRefRef();
     if (P->HasElements())
@@ -657,9 +844,17 @@ void TAdvGraphicsSVGImport::ApplyStroke(TAdvGraphicsSVGElement* S, TAdvGraphicsS
           break;
         }
   }
+  if (server) {
+    // Stops are not subject to the colour overrides; the opacity is the element's.
+    stroke->SetKind(gskSolid);
+    stroke->SetColor(color == -1 ? TColor(0) : color);
+    stroke->SetOpacity(color == -1 ? 0.0f : strokeOpacity * alpha);
+    return server;
+  }
   stroke->SetKind(color == -1 ? gskNone : gskSolid);
   stroke->SetColor(OverrideColor(color, CustomStrokeColor));
   stroke->SetOpacity(strokeOpacity * alpha);
+  return nullptr;
 }
 
 Single TAdvGraphicsSVGImport::ApplyStrokeWidth(TAdvGraphicsSVGElement* S, TAdvGraphics* G,
@@ -676,23 +871,20 @@ Single TAdvGraphicsSVGImport::ApplyStrokeWidth(TAdvGraphicsSVGElement* S, TAdvGr
 }
 
 void TAdvGraphicsSVGImport::DrawElements(TAdvGraphicsSVGElementList& AList, TAdvGraphics* G, Single ASX, Single ASY,
-                                         int ADepth) {
+                                         int ADepth, Single AOpacity) {
   if (ADepth > kSVGDrawMaxDepth) return;
+  const SVGDrawBudgetScope budget;
   for (const auto& owned : AList) {
     TAdvGraphicsSVGElement* E = owned.get();
     TAdvGraphicsSVGElement* S = E->ClassRef() ? E->ClassRef() : E;
     if (S->DisplayValue() == u"none") continue;
+    // The element's own opacity; its ancestors' come down in AOpacity (those
+    // drawn through a layer of their own hand down 1).
+    const double own = CustomOpacity != -1 ? 1.0 : S->HasOpacity() ? double(S->Opacity()) : 1.0;
+    if (!(own > 0)) continue;
     std::unique_ptr<TAdvGraphicsSaveState> state = G->SaveState(false);
     try {
-      const TAdvGraphicsMatrix M = MatrixMultiply(GetElementMatrix(E), FMatrix);
-      const Single opacity = ElementOpacity(S, E);
-      SVGDrawPaint paint;
-      paint.Server = ApplyFill(S, E, G, M, opacity);
-      ApplyStroke(S, E, G, opacity);
-      paint.StrokeWidth = ApplyStrokeWidth(S, G, M);
-      paint.EvenOdd =
-          SVGDrawNearest(S, [](TAdvGraphicsSVGElement* x) { return x->FillRuleValue(); })->FillRuleValue() == u"evenodd";
-      paint.View = ViewRect;
+      TAdvGraphicsMatrix M = MatrixMultiply(GetElementMatrix(E), FMatrix);
       if (TAdvGraphicsSVGElement* C = E->ClipPathRef()) {
         TAdvGraphicsPath clip;
         if (C->Type() == etClipPath) {
@@ -724,9 +916,23 @@ void TAdvGraphicsSVGImport::DrawElements(TAdvGraphicsSVGElementList& AList, TAdv
           G->Context()->ClipPath(&clip);
         }
       }
+      // Opened after the clip, so the layer covers only what the clip leaves.
+      std::unique_ptr<SVGDrawLayer> layer =
+          own < 1 && SVGDrawHasContent(E) ? SVGDrawLayer::Open(G, FMatrix) : nullptr;
+      TAdvGraphics* D = layer ? layer->Graphics() : G;
+      if (layer) M = MatrixMultiply(GetElementMatrix(E), FMatrix);
+      const Single opacity =
+          CustomOpacity != -1 ? CustomOpacity : Single(std::clamp(AOpacity * (layer ? 1.0 : own), 0.0, 1.0));
+      SVGDrawPaint paint;
+      paint.Server = ApplyFill(S, E, D, M, opacity);
+      paint.StrokeServer = ApplyStroke(S, E, D, opacity);
+      paint.StrokeWidth = ApplyStrokeWidth(S, D, M);
+      paint.EvenOdd =
+          SVGDrawNearest(S, [](TAdvGraphicsSVGElement* x) { return x->FillRuleValue(); })->FillRuleValue() == u"evenodd";
+      paint.View = ViewRect;
       switch (E->Type()) {
         case etContainer:
-          if (E->HasElements()) DrawElements(E->Elements(), G, ASX, ASY, ADepth + 1);
+          if (E->HasElements()) DrawElements(E->Elements(), D, ASX, ASY, ADepth + 1, opacity);
           break;
         case etRect:
         case etLine:
@@ -738,24 +944,25 @@ void TAdvGraphicsSVGImport::DrawElements(TAdvGraphicsSVGElementList& AList, TAdv
           if ((E->Type() == etPolyline || E->Type() == etPolygon || E->Type() == etPath) && !E->HasPaths()) break;
           TAdvGraphicsPath path;
           SVGDrawShapePath(E, path);
-          if (path.Count() == 0 || !SVGDrawFiniteUnder(path, M) || SVGDrawNativePath(G, path, M, paint)) break;
+          if (path.Count() == 0 || !SVGDrawFiniteUnder(path, M) || SVGDrawNativePath(D, path, M, paint)) break;
           path.ApplyMatrix(M);
-          G->DrawPath(&path, pdmPath);
+          D->DrawPath(&path, pdmPath);
           break;
         }
         case etImage:
-          if (E->HasBitmap() && !IsBitmapEmpty(E->Bitmap())) DrawImage(E, G, M);
+          if (E->HasBitmap() && !IsBitmapEmpty(E->Bitmap())) DrawImage(E, D, M);
           break;
         case etText:
         case etTextSpan:
         case etTextSpanChild:
         case etTextPath:
-          DrawText(E, G, M);
-          if (E->HasElements()) DrawElements(E->Elements(), G, ASX, ASY, ADepth + 1);
+          DrawText(E, D, M);
+          if (E->HasElements()) DrawElements(E->Elements(), D, ASX, ASY, ADepth + 1, opacity);
           break;
         default:
           break;
       }
+      if (layer) layer->Close(Single(own));
     } catch (...) {
       G->RestoreState(std::move(state), false);
       throw;

@@ -105,6 +105,25 @@ TEST_F(SVGRender, MapsTheViewBoxByPreserveAspectRatio) {
   ExpectNear(At(px, 200, 190, 190), kRedPx, 8, "left half covers the target");
 }
 
+TEST_F(SVGRender, ASlicedViewBoxIsCutToItsTargetOnACanvas) {
+  // 20 x 10 sliced into a 20 x 20 target at x 20: scaled by 2, 40 wide,
+  // centred, so 10 pixels reach beyond each side of the target.
+  Doc d;
+  d.LoadFromText(u"<svg viewBox='0 0 20 10' preserveAspectRatio='xMidYMid slice'>"
+                 u"<rect width='20' height='10' fill='red'/></svg>");
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "GDI+ context" : "GDI context");
+    TBitmap target(60, 20);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect({0, 0, 60, 20});
+    d.Draw(target.Canvas(), RectF(20, 0, 40, 20), native);
+    EXPECT_EQ(target.Canvas()->Pixels(15, 10), clWhite) << "left of the target";
+    EXPECT_EQ(target.Canvas()->Pixels(21, 10), clRed) << "inside";
+    EXPECT_EQ(target.Canvas()->Pixels(38, 10), clRed) << "inside";
+    EXPECT_EQ(target.Canvas()->Pixels(45, 10), clWhite) << "right of the target";
+  }
+}
+
 TEST_F(SVGRender, RotationTurnsAboutTheViewCentre) {
   Doc d;
   d.LoadFromText(u"<svg viewBox='0 0 100 100'><rect x='0' y='0' width='50' height='50' fill='red'/></svg>");
@@ -140,6 +159,40 @@ TEST_F(SVGRender, OpacityMultipliesAndFillOpacityApplies) {
   ExpectNear(At(px, 40, 15, 5), {128, 128, 128}, 10, "fill-opacity");
   ExpectNear(At(px, 40, 25, 5), {128, 128, 128}, 10, "rgba alpha");
   ExpectNear(At(px, 40, 35, 5), kBlackPx, 8, "opaque");
+}
+
+TEST_F(SVGRender, AGroupsOpacityAppliesToTheGroupAsAWhole) {
+  // Red and blue overlap inside a half-transparent group: where they overlap
+  // only blue shows, at half strength, as it does where blue is alone.
+  const std::string svg = R"~(<svg viewBox="0 0 40 20">
+    <g opacity="0.5"><rect x="0" y="0" width="20" height="10" fill="red"/>
+      <rect x="10" y="0" width="20" height="10" fill="blue"/></g>
+    <g opacity="0.5"><g opacity="0.5"><rect x="0" y="10" width="20" height="10" fill="black"/>
+      <rect x="10" y="10" width="20" height="10" fill="black"/></g></g></svg>)~";
+  const auto px = Render(svg, 40, 20);
+  ExpectNear(At(px, 40, 5, 5), {255, 128, 128}, 8, "red alone");
+  ExpectNear(At(px, 40, 15, 5), {128, 128, 255}, 8, "overlap: blue over red inside the group");
+  ExpectNear(At(px, 40, 25, 5), {128, 128, 255}, 8, "blue alone");
+  ExpectNear(At(px, 40, 35, 5), kWhite, 8, "outside");
+  // Nested groups multiply; the overlap is not darker than either shape.
+  ExpectNear(At(px, 40, 5, 15), {191, 191, 191}, 8, "a quarter");
+  ExpectNear(At(px, 40, 15, 15), {191, 191, 191}, 8, "overlap, a quarter");
+
+  // Drawn on a canvas at an offset: the layer lands where the group is.
+  Doc d;
+  d.LoadFromText(u"<svg viewBox='0 0 20 10'><g opacity='0.5'><rect width='20' height='10' fill='blue'/>"
+                 u"<rect width='10' height='10' fill='blue'/></g></svg>");
+  TBitmap target(60, 20);
+  target.Canvas()->Brush()->SetColor(clWhite);
+  target.Canvas()->FillRect({0, 0, 60, 20});
+  d.Draw(target.Canvas(), RectF(20, 0, 60, 20), true);
+  const TColor half = TColor(128 | 128 << 8 | 255 << 16);
+  for (const auto& [x, expected] : {std::pair{10, clWhite}, std::pair{25, half}, std::pair{55, half}}) {
+    const TColor c = target.Canvas()->Pixels(x, 10);
+    EXPECT_NEAR(TAdvGraphics::GetColorRed(c), TAdvGraphics::GetColorRed(expected), 3) << x;
+    EXPECT_NEAR(TAdvGraphics::GetColorGreen(c), TAdvGraphics::GetColorGreen(expected), 3) << x;
+    EXPECT_NEAR(TAdvGraphics::GetColorBlue(c), TAdvGraphics::GetColorBlue(expected), 3) << x;
+  }
 }
 
 TEST_F(SVGRender, ColourOverrides) {
@@ -260,6 +313,23 @@ TEST_F(SVGRender, GradientChainsInheritToAnyDepthAndStopAtCycles) {
   ExpectNear(At(px, 10, 2, 4), kRedPx, 8, "top half of the chained gradient");
   ExpectNear(At(px, 10, 2, 16), kBluePx, 8, "bottom half");
   ExpectNear(At(px, 10, 7, 10), {0, 255, 0}, 8, "stops found across the cycle");
+}
+
+TEST_F(SVGRender, GradientStrokesPaintWithTheGradient) {
+  // An outline stroked red on its left half and blue on its right half; a
+  // radial stroke keeps its last colour beyond the circle.
+  const std::string svg = R"~(<svg viewBox="0 0 40 40"><defs>
+    <linearGradient id="h"><stop offset="0.5" stop-color="red"/><stop offset="0.5" stop-color="blue"/></linearGradient>
+    <radialGradient id="r" r="0.25"><stop offset="0" stop-color="lime"/><stop offset="1" stop-color="blue"/></radialGradient></defs>
+    <rect x="4" y="4" width="32" height="12" fill="none" stroke="url(#h)" stroke-width="4"/>
+    <rect x="4" y="24" width="32" height="12" fill="white" stroke="url(#r)" stroke-width="4"/></svg>)~";
+  const auto px = Render(svg, 40, 40);
+  ExpectNear(At(px, 40, 4, 10), kRedPx, 8, "left side");
+  ExpectNear(At(px, 40, 36, 10), kBluePx, 8, "right side");
+  ExpectNear(At(px, 40, 10, 4), kRedPx, 8, "top, left half");
+  ExpectNear(At(px, 40, 30, 16), kBluePx, 8, "bottom, right half");
+  ExpectNear(At(px, 40, 20, 10), kWhite, 8, "not filled");
+  ExpectNear(At(px, 40, 4, 30), kBluePx, 8, "radial: beyond its circle");
 }
 
 TEST_F(SVGRender, GenerateBitmapKeepsABoundedNumberOfSizes) {
