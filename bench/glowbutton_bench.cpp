@@ -1,0 +1,187 @@
+// The memory one glow-button measurement takes: a toolbar measures every
+// button in each of its three size states whenever it lays out, so a
+// measurement that allocates a picture-sized scratch surface costs megabytes
+// each time. Counted by the bytes the C allocator hands out during the
+// measurements (all of them, however short-lived) and the most that is live
+// at once, against a QPushButton working out the size it wants for the same
+// caption and icon. Time is compared in paired runs (bench/PairedRuns.h).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include "bench/PairedRuns.h"
+#include "platform/testing/GuiTestApp.h"
+#include "controls/AdvGlowButton.h"
+#include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+
+// The C allocator counted while a measurement runs: every allocation of the
+// process goes through these, operator new included.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long long> handedOut{0}, live{0}, peak{0};
+
+void Took(void* p) {
+  if (p == nullptr || !counting.load(std::memory_order_relaxed)) return;
+  const long long n = (long long)malloc_usable_size(p);
+  handedOut += n;
+  const long long now = live += n;
+  long long was = peak.load();
+  while (now > was && !peak.compare_exchange_weak(was, now)) {
+  }
+}
+
+void Gave(void* p) {
+  if (p == nullptr || !counting.load(std::memory_order_relaxed)) return;
+  live -= (long long)malloc_usable_size(p);
+}
+
+}  // namespace
+
+extern "C" void* malloc(size_t n) {
+  void* p = __libc_malloc(n);
+  Took(p);
+  return p;
+}
+extern "C" void* calloc(size_t n, size_t size) {
+  void* p = __libc_calloc(n, size);
+  Took(p);
+  return p;
+}
+extern "C" void* realloc(void* old, size_t n) {
+  Gave(old);
+  void* p = __libc_realloc(old, n);
+  Took(p);
+  return p;
+}
+extern "C" void free(void* p) {
+  Gave(p);
+  __libc_free(p);
+}
+
+namespace {
+
+struct TAllocation {
+  long long HandedOut = 0, Peak = 0;
+};
+
+template <class Work>
+TAllocation Counted(Work&& W) {
+  handedOut = 0;
+  live = 0;
+  peak = 0;
+  counting = true;
+  W();
+  counting = false;
+  return {handedOut.load(), peak.load()};
+}
+
+const char16_t kCaption[] = u"Update the programmer's firmware";
+
+struct OwnButton {
+  OwnButton() {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 400, 200);
+    Images = std::make_unique<TImageList>(nullptr);
+    Images->SetSize(32, 32);
+    TBitmap b(32, 32);
+    b.Canvas()->Brush()->SetColor(0x208040);
+    b.Canvas()->FillRect(TRect{0, 0, 32, 32});
+    Images->Add(&b, nullptr);
+    Button = new TAdvGlowButton(Form.get());
+    Button->SetParent(Form.get());
+    Button->SetImages(Images.get());
+    Button->SetImageIndex(0);
+    Button->SetCaption(kCaption);
+    Button->SetBounds(10, 10, 300, 60);
+  }
+  // What a toolbar asks of each button when it lays out.
+  int Measure() {
+    TPoint glyph, label, large;
+    Button->CalcSizeForState(bsGlyph, glyph);
+    Button->CalcSizeForState(bsLabel, label);
+    Button->CalcSizeForState(bsLarge, large);
+    return glyph.X + label.X + large.X;
+  }
+  std::unique_ptr<TForm> Form;
+  std::unique_ptr<TImageList> Images;
+  TAdvGlowButton* Button = nullptr;
+};
+
+struct QtButton {
+  QtButton() {
+    EnsureGuiApplication();
+    QPixmap p(32, 32);
+    p.fill(QColor(0x40, 0x80, 0x20));
+    Button = std::make_unique<QPushButton>(QIcon(p), QString::fromUtf16(kCaption));
+    Button->setIconSize(QSize(32, 32));
+    Button->ensurePolished();
+  }
+  // The button keeps the size it worked out until its text changes: change it
+  // so each call works it out again, as each of ours does.
+  int Measure() {
+    Button->setText(flip ? QString::fromUtf16(kCaption) : QString::fromUtf16(u"Update the programmer's firmware!"));
+    flip = !flip;
+    return Button->sizeHint().width();
+  }
+  std::unique_ptr<QPushButton> Button;
+  bool flip = false;
+};
+
+[[gnu::noinline]] int OwnMeasure(OwnButton& B) { return B.Measure(); }
+[[gnu::noinline]] int PeerMeasure(QtButton& B) { return B.Measure(); }
+
+void BM_GlowButtonMeasure(benchmark::State& state) {
+  OwnButton own;
+  QtButton peer;
+  // Both sides warm (fonts loaded, caches filled) before anything is counted.
+  for (int i = 0; i < 3; ++i) {
+    OwnMeasure(own);
+    PeerMeasure(peer);
+  }
+  if (OwnMeasure(own) <= 0 || PeerMeasure(peer) <= 0) {
+    state.SkipWithError("a side measured nothing");
+    return;
+  }
+  constexpr int kRounds = 10;
+  const TAllocation ours = Counted([&] {
+    for (int i = 0; i < kRounds; ++i) OwnMeasure(own);
+  });
+  const TAllocation theirs = Counted([&] {
+    for (int i = 0; i < kRounds; ++i) PeerMeasure(peer);
+  });
+  volatile int sink = 0;
+  paired_runs::Compare(
+      state, 5, [&] { sink = sink + OwnMeasure(own); }, [&] { sink = sink + PeerMeasure(peer); });
+  state.counters["ours_bytes"] = double(ours.HandedOut) / kRounds;
+  state.counters["peer_bytes"] = double(theirs.HandedOut) / kRounds;
+  state.counters["bytes_ratio"] = theirs.HandedOut > 0 ? double(ours.HandedOut) / double(theirs.HandedOut) : 0;
+  state.counters["ours_peak_bytes"] = double(ours.Peak);
+  state.counters["peer_peak_bytes"] = double(theirs.Peak);
+}
+BENCHMARK(BM_GlowButtonMeasure)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
