@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
 #include "ribbon/AdvDWM.h"
+#include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarText.h"
@@ -214,6 +215,9 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
   } else if (p->Caption()->Visible()) {
     const Integer w = std::max(GetMinWidth(), std::min(GetNeededWidth(), R.Width()));
     TCustomControl::SetBounds(R.Left, R.Top, w, R.Height());
+    // The glass caption's text starts after the toolbar.
+    if (!ComponentState().Contains(csDesigning))
+      if (TCaptionLayer* l = p->CaptionLayer(); l != nullptr && l->Visible()) l->Invalidate();
   }
   FInternalUpdatingSize = false;
 }
@@ -520,6 +524,13 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
     if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
   FInternalUpdatingControlPos = old;
   UpdateControlPos(true);
+  // Sized again now that the toolbar has its new height, and the hot shades
+  // drawn from the new pictures.
+  if (FImages != nullptr)
+    for (TControl* c : std::vector<TControl*>(FCtrlList)) {
+      if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
+      if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarButton*>(c)) b->CreateGlyphShade();
+    }
   Invalidate();
 }
 

@@ -21,6 +21,8 @@ class IPagerChildControl {
   virtual void ParentFormMoved() = 0;
   // A key typed in key-tip mode matched a tip, wholly or in part.
   virtual void KeyTipMatched() = 0;
+  // A mouse button went down on a tab of the pager.
+  virtual void PagerClicked() = 0;
 };
 
 // Calls Tell for each child control of Pager that implements the interface,

@@ -59,9 +59,26 @@ TRect QATCustomizeButtonRect(Single Scale, Integer Width, Integer Height) {
   return TRect{Width - QATScaledButtonWidth(Scale), 1, Width, Height};
 }
 
+Integer QATRightReserve(const TQATLook& Look) {
+  const Integer bw = QATScaledButtonWidth(Look.Scale);
+  // Below the ribbon the small button follows the last control.
+  if (Look.FullSize) return QATRightMargin(Look) + bw;
+  // The icon looks reach one pixel past the toolbar and keep the small
+  // buttons' column at the very right inside the room.
+  if (Look.IconLook()) return QATRightMargin(Look) + bw - 1;
+  // The classic look has the column outside its base rectangle.
+  return bw + QATButtonGap + QATRightMargin(Look);
+}
+
+Integer QATFirstLeft(const TQATLook& Look, Integer Height) {
+  Integer X = QATLeftMargin(Look, Height);
+  if (Look.IconLook() && !Look.FullSize) X += Integer(Round(16.0 * Look.Scale));  // the application icon
+  return X;
+}
+
 Integer QATNeededWidth(const TQATLook& Look, Integer Height, Integer ControlsWidth) {
-  const Integer extra = QATLeftMargin(Look, Height) + QATRightMargin(Look) + QATButtonWidth + QATButtonGap;
-  return ControlsWidth + Integer(Round(extra * OneDecimal(Look.Scale)));
+  // Exactly the width at which the last control still fits the room.
+  return QATFirstLeft(Look, Height) + ControlsWidth + QATRightReserve(Look);
 }
 
 void QATBuildControlList(TQATLayout& L) {
@@ -75,17 +92,9 @@ void QATBuildControlList(TQATLayout& L) {
   }
 }
 
-Integer QATOverflowRight(const TQATLayout& L) {
-  TRect R = QATButtonsRect(L.Look, L.Width, L.Height);
-  if (L.Look.Flat()) R.Right -= QATScaledButtonWidth(L.Look.Scale);
-  return R.Right;
-}
+Integer QATOverflowRight(const TQATLayout& L) { return L.Width - QATRightReserve(L.Look); }
 
-Integer QATFirstLeft(const TQATLayout& L) {
-  Integer X = QATButtonsRect(L.Look, L.Width, L.Height).Left;
-  if (L.Look.IconLook() && !L.Look.FullSize) X += Integer(Round(16.0 * L.Look.Scale));  // the application icon
-  return X;
-}
+Integer QATFirstLeft(const TQATLayout& L) { return QATFirstLeft(L.Look, L.Height); }
 
 void QATPlaceControls(TQATLayout& L) {
   const TRect R = QATButtonsRect(L.Look, L.Width, L.Height);
@@ -219,6 +228,18 @@ std::string CheckQATLayout(const TQATLayout& L) {
     if (L.Items[i].OnToolBar && L.Items[i].Top + L.Items[i].Height > 0) return "hidden control in sight";
   if (L.Scroll.Visible != !L.Hidden.empty()) return "scroll button does not match the hidden list";
   if (L.Scroll.Visible && L.Customize.Visible) return "customize button beside the scroll button";
+  // A small button lies on the toolbar and clear of every shown control.
+  for (const TQATSmallButton* b : {&L.Customize, &L.Scroll}) {
+    if (!b->Visible) continue;
+    const char* name = b == &L.Customize ? "customize" : "scroll";
+    if (L.Width >= b->Width && (b->Left < 0 || b->Left + b->Width > L.Width))
+      return std::string(name) + " button off the toolbar";
+    for (int i : L.Shown) {
+      const TQATItem& it = L.Items[i];
+      if (it.Width > 0 && it.Left < b->Left + b->Width && b->Left < it.Left + it.Width)
+        return std::string(name) + " button over control " + std::to_string(i);
+    }
+  }
   return {};
 }
 

@@ -42,7 +42,13 @@ Integer QATRightMargin(const TQATLook& Look);
 TRect QATButtonsRect(const TQATLook& Look, Integer Width, Integer Height);
 // The column of the customize and scroll buttons at the right end.
 TRect QATCustomizeButtonRect(Single Scale, Integer Width, Integer Height);
-// Width of the controls plus margins and the small-button column.
+// What the overflow room leaves free at the right end: the margin and the
+// column of the customize and scroll buttons.
+Integer QATRightReserve(const TQATLook& Look);
+// Where the first control goes (after the application icon in its looks).
+Integer QATFirstLeft(const TQATLook& Look, Integer Height);
+// The narrowest toolbar that shows controls ControlsWidth wide without an
+// overflow: the first control's place, the controls and the right reserve.
 Integer QATNeededWidth(const TQATLook& Look, Integer Height, Integer ControlsWidth);
 
 // One control of the toolbar as the layout sees it.
@@ -85,7 +91,6 @@ bool QATUpdateHiddenControls(TQATLayout& L);
 // BuildControlList, PlaceControls, UpdateHiddenControls and, when the lists
 // changed, PlaceControls again so that the result is settled.
 void QATRelayout(TQATLayout& L);
-// Where the first control goes (after the application icon in its looks).
 Integer QATFirstLeft(const TQATLayout& L);
 // The right edge the overflow rule allows.
 Integer QATOverflowRight(const TQATLayout& L);

@@ -1,6 +1,7 @@
 #include "ribbon/ZadEdevAziForm.h"
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/Math.h"
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/PopupWindows.h"
@@ -94,6 +95,11 @@ void TZadEdevAziForm::Loaded() {
     SetHeight(Height() - toolbar::ScaledCaptionHeight);
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
+    // The system sizes these forms after loading: the pager fits its
+    // region and caption layer to the size it has now.
+    const TPosition pos = Position();
+    if (BorderStyle() == bsSizeToolWin || pos == poDefault || pos == poDefaultSizeOnly)
+      if (TZadEdevAziPager* p = FirstPager()) p->PagerResize();
   }
   if (FActivated) {
     FActivated = false;
@@ -155,14 +161,7 @@ void TZadEdevAziForm::UpdateGlassState() {
 
 void TZadEdevAziForm::ExtendGlassFrame(Integer CaptionHeight) {
   const bool maximized = WindowState() == wsMaximized;
-  FGlassFrameTop = RibbonGlassTopMargin(GetGlassTabHeight(), CaptionHeight, maximized, IsScenicMaximized());
-  if (!HandleAllocated()) return;
-  MARGINS m;
-  m.cxLeftWidth = 1;
-  m.cxRightWidth = 1;
-  m.cyTopHeight = FGlassFrameTop;
-  m.cyBottomHeight = 1;
-  advdwm::DwmExtendFrameIntoClientArea(Handle(), &m);
+  ApplyGlassTop(RibbonGlassTopMargin(GetGlassTabHeight(), CaptionHeight, maximized, IsScenicMaximized()));
 }
 
 void TZadEdevAziForm::Activate() {
@@ -173,6 +172,35 @@ void TZadEdevAziForm::Activate() {
   // is not the user's: no OnActivate for it.
   if (!FInternalActivate) TForm::Activate();
   UpdateSysShadow();
+}
+
+void TZadEdevAziForm::ForceBorderStyle() {
+  // The frame a ribbon form draws for itself: without glass a fixed border
+  // whose edges the form answers itself (sizeable while switching between
+  // a ribbon and a dock panel), on glass no border for an MDI child. The
+  // flat tones look keeps the bare window it chose.
+  if (UsesSingleBorder() || FItones || ComponentState().Contains(csDesigning)) return;
+  if (!FSubClassAsRibbon) {
+    if (FSwitchingOnXP) SetBorderStyle(bsSizeable);
+    return;
+  }
+  if (FIsAeroVista) {
+    if (FormStyle() == fsMDIChild) SetBorderStyle(bsNone);
+    return;
+  }
+  SetBorderStyle(FSwitchingOnXP ? bsSizeable : bsSingle);
+}
+
+void TZadEdevAziForm::CreateWnd() {
+  ForceBorderStyle();
+  const bool again = FWindowMade;
+  TForm::CreateWnd();
+  FWindowMade = true;
+  // A window made again for a new style on glass: the glass state follows
+  // the style (the layer makes a new window where the system would send
+  // WM_STYLECHANGED).
+  if (again && FIsAeroVista && FSubClassAsRibbon && HandleAllocated())
+    PostMessage(Handle(), WM_STYLECHANGED, 0, 0);
 }
 
 void TZadEdevAziForm::CreateParams(TCreateParams& Params) {
@@ -287,9 +315,19 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
       UpdateSystemMenu();
       return;
     }
+    if (M.Msg == WM_STYLECHANGED && !ComponentState().Contains(csLoading)) {
+      TForm::WndProc(M);
+      UpdateGlassState();
+      return;
+    }
     if (M.Msg == WM_DESTROY || ComponentState().Contains(csDestroying)) FDestroying = true;
     if (!FDestroying && HandleAllocated() && GlassBranch(M)) return;
   }
+  // A maximized window dragged by its caption is restored under the
+  // pointer first; the inherited handling then starts the move.
+  if (M.Msg == WM_NCLBUTTONDOWN && M.WParam == HTCAPTION && WindowState() == wsMaximized && FIsWin7 &&
+      BorderIcons().Contains(biSystemMenu))
+    DragMaximizedByCaption(PointFromLParam(M.LParam));
   TForm::WndProc(M);
   if (M.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(M);
   else if (M.Msg == WM_WINDOWPOSCHANGING) WMWindowPosChanging(M);
@@ -303,6 +341,18 @@ void TZadEdevAziForm::WMNCHitTest(TMessage& M) {
   if (!RibbonHitTestApplies(FSubClassAsRibbon, BorderStyle(), WindowState())) return;
   const TPoint p = ScreenToClient(PointFromLParam(M.LParam));
   M.Result = RibbonHitTest(p, Width(), Height(), true, 0, M.Result);
+}
+
+void TZadEdevAziForm::DragMaximizedByCaption(TPoint Screen) {
+  // The user drags a maximized window by its caption: it comes back to
+  // its normal size under the pointer, at the same share of its width and
+  // 10 pixels below its top, and follows the pointer from there.
+  const TRect before = BoundsRect();
+  const double share = before.Width() > 0 ? double(Screen.X - before.Left) / before.Width() : 0.5;
+  ReleaseCapture();
+  SetWindowState(wsNormal);
+  const Integer x = Screen.X - Integer(Round(share * Width()));
+  SetBounds(x, Screen.Y - 10, Width(), Height());
 }
 
 void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
@@ -420,11 +470,21 @@ void TZadEdevAziForm::WMSizeRibbon() {
   // apart from the ribbon's own minimised state).
   if (Width() < 300 && !p->HideState()) {
     p->SetHideState(true);
-    if (glassTop) FGlassFrameTop = toolbar::ScaledCaptionHeight + 1;
+    if (glassTop) ApplyGlassTop(toolbar::ScaledCaptionHeight + 1);
   } else if (Width() > 300 && p->HideState()) {
     p->SetHideState(false);
-    if (glassTop) FGlassFrameTop = GetGlassTabHeight() + toolbar::ScaledCaptionHeight + 3;
+    if (glassTop) ApplyGlassTop(GetGlassTabHeight() + toolbar::ScaledCaptionHeight + 3);
   }
+}
+
+void TZadEdevAziForm::ApplyGlassTop(Integer Top) {
+  // Taken at once: the frame must not wait for the next activation.
+  FGlassFrameTop = Top;
+  if (!HandleAllocated()) return;
+  MARGINS m;
+  m.cxLeftWidth = m.cxRightWidth = m.cyBottomHeight = 1;
+  m.cyTopHeight = Top;
+  advdwm::DwmExtendFrameIntoClientArea(Handle(), &m);
 }
 
 }  // namespace ribbon

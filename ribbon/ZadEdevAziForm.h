@@ -65,6 +65,9 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   Integer MaxY() const { return FMaxY; }
   // Re-decides glass mode from the composition state.
   void UpdateGlassState();
+  // Extends the glass frame under a caption of CaptionHeight and the tab
+  // row on glass (1 pixel at the sides and bottom).
+  void ExtendGlassFrame(Integer CaptionHeight);
   // Brings the system menu's items in line with the window state (what the
   // context-menu refresh message asks for).
   void UpdateSystemMenu();
@@ -89,6 +92,11 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   HWND SysShadowHandle() const { return FSysShadowHandle; }
   // Pen width of the flat frame's side lines: 2 from Create, 0 from CreateNew.
   Integer SideLineWidth() const { return FBorderWidth; }
+  void SetSideLineWidth(Integer Value) { FBorderWidth = Value; }
+  void SetBorderClr(TColor Value) { FBorderClr = Value; }
+  // The flat Office look: the window keeps its caption style bits.
+  bool Office2013() const { return FOffice2013; }
+  void SetOffice2013(bool Value) { FOffice2013 = Value; }
   // The flat frame's side-line length (see RibbonSideLineLength).
   Integer SideLineLength() const;
   // Maximized and filling the work area (or free of size limits).
@@ -105,6 +113,8 @@ class TZadEdevAziForm : public TForm, public IVornTones {
  protected:
   void WndProc(TMessage& Message) override;
   void CreateParams(TCreateParams& Params) override;
+  // The border style a ribbon form keeps is forced before each window.
+  void CreateWnd() override;
   void AdjustClientRect(TRect& Rect) override;
   void Activate() override;
   // The system's answer, then the resize edges of a non-sizeable form.
@@ -115,9 +125,12 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   void Init(bool ReadSettings);
   TZadEdevAziPager* FirstPager() const;
   void ApplySingleBorder(bool Value);
-  void ExtendGlassFrame(Integer CaptionHeight);
   bool GlassBranch(TMessage& Message);
   void WMNCLButtonDown(TMessage& Message);
+  void DragMaximizedByCaption(TPoint Screen);
+  void ForceBorderStyle();
+  // Extends the glass frame with Top at the top and 1 elsewhere, now.
+  void ApplyGlassTop(Integer Top);
   void WMGetMinMaxInfo(TMessage& Message);
   void WMWindowPosChanging(TMessage& Message);
   void WMWindowPosChanged(TMessage& Message);
@@ -161,6 +174,8 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   Integer FOldHeight = 0, FOldTop = 0;
   bool FDblClickMax = false;
   Integer FGlassFrameTop = -1;
+  // A window was made before (the next one is made again).
+  bool FWindowMade = false;
   // A move the user started with the mouse (cleared when it ends), and the
   // timer that watches for the button's release: the layer's move ends
   // without telling the window.

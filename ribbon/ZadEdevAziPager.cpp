@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
@@ -9,7 +10,9 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Monitors.h"
 #include "foundation/gdiplus/LookFlags.h"
+#include "ribbon/AdvDWM.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/MinimizedRibbonWindow.h"
@@ -322,7 +325,31 @@ void TZadEdevAziPager::Update() {
 void TZadEdevAziPager::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool resized = AWidth != Width() || AHeight != Height();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!FDestroying && FCaption) FixUnitScale();
   if (resized && !FDestroying && FAdvPages) FullLayout();
+}
+
+void TZadEdevAziPager::FixUnitScale() {
+  // The first pager with a window on a form fixes the unit's scale from
+  // the form's monitor, as a dock panel does.
+  if (toolbar::ToolBarScaleSet || !HandleAllocated()) return;
+  TCustomForm* form = GetParentForm(this);
+  if (form == nullptr) return;
+  toolbar::FormScaled = form->Scaled();
+  const TMonitor* m = form->Monitor();
+  toolbar::UpdateToolBarDPIScale(m != nullptr ? m->PixelsPerInch() : form->PixelsPerInch());
+  if (dynamic_cast<TZadEdevAziForm*>(Parent()) == nullptr && FCaption->Visible()) {
+    // On a plain form an application button asks for a taller caption.
+    FScaledPagerCaptionHeight = FindAppButton() != nullptr ? 34 : FCaption->Height();
+    toolbar::ScaledCaptionHeight = FScaledPagerCaptionHeight;
+  }
+  const TComponentState st = ComponentState();
+  if (!st.Contains(csLoading) && !st.Contains(csReading) && !st.Contains(csDesigning)) {
+    const bool old = FScaling;
+    FScaling = true;
+    FTabSettings->SetHeight(FDefTabHeight);
+    FScaling = old;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -362,6 +389,7 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
   // The active page is followed by what it is, not by its old index: the
   // indexes after the removed page move down by one.
   TAdvPage* active = ActivePage();
+  const Integer before = FActivePageIndex;
   FAdvPages->Delete(i);
   AdvPage->SetPagerLink(nullptr);
   if (TTimer* t = AdvPage->GlowTimer()) {
@@ -369,6 +397,17 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     delete t;
   }
   FActivePageIndex = active == AdvPage ? -1 : IndexOfPage(active);
+  // A page before the active one went: the same page is active again at
+  // its new index, and the application hears of that activation. Nothing
+  // to refuse: the page stays active whatever AllowChange says.
+  if (!FDestroying && active != nullptr && active != AdvPage && i < before) {
+    bool allow = true;
+    TDestroyWatch watch(this);
+    if (OnChanging) OnChanging(this, before, FActivePageIndex, allow);
+    if (watch.Gone()) return;
+    if (OnChange) OnChange(this);
+    if (watch.Gone()) return;
+  }
   FHotPageIndex = FDownPageIndex = FOldHotPageIndex = FHintPageIndex = -1;
   if (!FDestroying) {
     ResetTabMetrics();
@@ -525,7 +564,21 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
   }
   UpdatePagesBounds();
   if (FPropertiesLoaded) UpdateCaptionButtons(false);
+  if (FIsAeroVista && FPropertiesLoaded && !ComponentState().Contains(csDesigning)) {
+    UpdateCaptionLayer();
+    if (FCaptionLayer != nullptr) FCaptionLayer->Invalidate();
+  }
+  // The quick-access toolbar in the caption row follows the caption's height.
+  RelayoutQAT();
   Invalidate();
+}
+
+void TZadEdevAziPager::RelayoutQAT() {
+  if (FDestroying) return;
+  if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
+    q->UpdateLayout();
+    q->Invalidate();
+  }
 }
 
 void TZadEdevAziPager::TabSettingsChanged(TObject*) {
@@ -535,6 +588,7 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   UpdatePagesBounds();
   ResetTabMetrics();
   TabsLayout();
+  RelayoutQAT();
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
 }
@@ -690,6 +744,16 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   }
   FTabSettings->SetHeight(FDefTabHeight);
   FScaling = false;
+  // The glass frame of a ribbon form reaches under the new caption and tabs.
+  if (FIsAeroVista && advdwm::IsCompositionEnabled())
+    if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) form->ExtendGlassFrame(FScaledPagerCaptionHeight);
+  // Compact toolbars are narrowest at the new scale.
+  const Integer compactMin = Rnd(45 * s);
+  for (Integer i = 0; i < AdvPageCount(); ++i) {
+    TAdvPage* p = AdvPages(i);
+    for (Integer t = 0; t < p->ZadEdevAziCount(); ++t)
+      if (TZadEdevAzi* tb = p->GetZadEdevAzis(t)) tb->SetCompactMinWidth(compactMin);
+  }
   UpdatePagesBounds();
   ResetTabMetrics();
   TabsLayout();
@@ -697,7 +761,30 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   UpdateCaptionButtons(true);
   // Its picture comes in the size of the new scale, its place with the tabs.
   if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
+  // The application button stands as high as a tab in the looks that place
+  // it in the tab row.
+  if (FToolBarStyler != nullptr) {
+    const TVornStyle st = FToolBarStyler->VornStyle();
+    const bool old = st == tsOffice2003Blue || st == tsOffice2003Silver || st == tsOffice2003Olive ||
+                     st == tsOffice2003Classic || st == tsOffice2007Luna || st == tsOffice2007Obsidian ||
+                     st == tsOffice2007Silver || st == tsCustom;
+    if (!old)
+      if (TControl* app = FindAppButton()) app->SetHeight(FDefTabHeight);
+  }
   SetGlassRegion();
+  // Toolbars compacted at the old scale are measured afresh: each leaves
+  // compact mode (one the application holds compact stays) and the page
+  // fits its toolbars again.
+  for (Integer i = 0; i < AdvPageCount(); ++i) {
+    TAdvPage* p = AdvPages(i);
+    bool changed = false;
+    for (Integer t = 0; t < p->ZadEdevAziCount(); ++t)
+      if (TZadEdevAzi* tb = p->GetZadEdevAzis(t); tb != nullptr && tb->IsCompact() && !tb->Compact()) {
+        tb->ChangeCompact(false);
+        changed = true;
+      }
+    if (changed) p->UpdateAllToolBars();
+  }
   Invalidate();
 }
 

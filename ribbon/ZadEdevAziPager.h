@@ -173,6 +173,11 @@ class TZadEdevAziPager : public TCustomControl,
   void SetColorTones(const TColorTones& ATones) override;
   void SetOfficeTones(const TOfficeTones& Tones, TGroupStyle GroupStyle) override;
   void ClearOfficeTones() override;
+  // Stores the menu; a popup menu of the styler's family takes the current
+  // styler's menu styler.
+  void SetPopupMenu(TPopupMenu* Value);
+  // Repaints the application button; on glass gives it the tab background.
+  void ShapeButtonRefreshed();
   // With an assigned office styler: its style again; another kind of styler: nothing.
   void UpdateStyle();
   void UpdateAppearance();
@@ -213,6 +218,11 @@ class TZadEdevAziPager : public TCustomControl,
 
   // --- geometry (client coordinates; (-1, -1, -1, -1) when nothing shows) ---
   TRect GetCaptionRect() const;
+  // The caption text's rectangle and alignment: for the glass text, the
+  // styler look's caption, or the tones caption (8 pixels more after the
+  // quick-access toolbar, never moved to the centre).
+  enum class TCaptionTextUse { Glass, Styler, Tones };
+  TRect GetCaptionTextRect(TAlignment& Alignment, TCaptionTextUse Use = TCaptionTextUse::Glass);
   TRect GetTabsArea() const;
   TRect GetTabsRect() const;
   TRect GetTabRect(Integer PageIndex) const;
@@ -475,6 +485,8 @@ class TZadEdevAziPager : public TCustomControl,
   // --- change handlers ---
   void CaptionChanged(TObject* Sender);
   void TabSettingsChanged(TObject* Sender);
+  // The quick-access toolbar lays itself out again at its place.
+  void RelayoutQAT();
   // --- tab settings' glass switch: shaded tab row, frame redrawn ---
  public:
   void TabSettingsGlassChanged(TObject* Sender);
@@ -483,6 +495,8 @@ class TZadEdevAziPager : public TCustomControl,
  private:
   void TabGroupsChanged(TObject* Sender);
   void FullLayout();
+  // SetBounds: the unit's scale from the form's monitor while none is set.
+  void FixUnitScale();
   // --- looks ---
   void SetMetroLook();
   void RevertMetroLook();
@@ -505,7 +519,6 @@ class TZadEdevAziPager : public TCustomControl,
   bool LastTabOfGroup(Integer Index, Integer Group) const;
   void StartLineAnimation();
   void LineTimerTick(TObject* Sender);
-  TRect GetCaptionTextRect(TAlignment& Alignment);
   // --- mouse ---
   void StartTabGlow(Integer Index, Integer Increment);
   void DblClickTimerTick(TObject* Sender);
@@ -513,6 +526,8 @@ class TZadEdevAziPager : public TCustomControl,
   void StartFormDrag(TCustomForm* Form, TPoint ClientPoint);
   void CaptionDblClick(TPoint P);
   void StartPendingFormDrag();
+  // Tells the child controls with the pager child interface of a press.
+  void TellChildrenOfClick();
   // --- keyboard, key tips and the parent form (ZadEdevAziPagerKeys.cpp) ---
   struct TFormLink;
   struct TFormProc;
@@ -679,6 +694,9 @@ class TZadEdevAziPager : public TCustomControl,
   void HintsChanged(TObject* Sender);
   // The own buttons take a new look (tones set or cleared).
   void RestyleOwnButtons();
+  // The assigned styler's glow-button look on the caption, help,
+  // expand/collapse and MDI buttons (the close button red off glass).
+  void RestyleButtonsFromStyler();
   void StyleButton(TAdvGlowButton* B);
   TAdvGlowButton* MakeGlowButton(TNotifyEvent Click, const String& Hint);
   void FreeCaptionButton(TAdvGlowButton*& B);
@@ -729,6 +747,8 @@ class TZadEdevAziPager : public TCustomControl,
   void SetGlassRegion();
   void ClearGlassRegion();
   bool RegionSet() const { return FRegionSet; }
+  // The pager fits its region and caption layer to its size (its Resize).
+  void PagerResize() { Resize(); }
   // The layer is made on glass at run time and placed over the caption.
   void CreateCaptionLayer();
   void UpdateCaptionLayer();
@@ -749,6 +769,7 @@ class TZadEdevAziPager : public TCustomControl,
   void CaptionLayerMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void CaptionLayerMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void CaptionLayerDblClick(TObject* Sender, Integer X, Integer Y);
+  void CaptionLayerMouseMove(TShiftState Shift, Integer X, Integer Y);
   bool FWin7ScenicRibbon = false;
   bool FRegionSet = false;
   bool FShowDisabledControlsHint = false;

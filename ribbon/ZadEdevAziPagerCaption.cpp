@@ -127,6 +127,28 @@ void TZadEdevAziPager::HintsChanged(TObject*) {
   SetButtonHint(FHelpBtn, h.HelpBtnHint());
 }
 
+void TZadEdevAziPager::RestyleButtonsFromStyler() {
+  if (FToolBarStyler == nullptr) return;
+  TGlowButtonAppearance* ga = FToolBarStyler->GlowButtonAppearance();
+  if (FCaptionCloseBtn != nullptr) {
+    TGlowButtonAppearance* a = FCaptionCloseBtn->Appearance();
+    a->Assign(ga);
+    // Off glass the close button turns red under the pointer.
+    if (!FIsAeroVista && FIsWin7) {
+      ColorCloseButtonRed(a, FGroupStyle);
+      if (FGroupStyle == gsOffice2019)
+        a->SetTextColor(FCaptionAppearance ? FCaptionAppearance->CaptionTextColor() : TColor(0x00444546));
+    }
+    FCaptionCloseBtn->Invalidate();
+  }
+  for (TAdvGlowButton* b :
+       {FCaptionMinBtn, FCaptionMaxBtn, FHelpBtn, FExpCollapsBtn, FMDIMinBtn, FMDIMaxBtn, FMDICloseBtn})
+    if (b != nullptr) {
+      b->Appearance()->Assign(ga);
+      b->Invalidate();
+    }
+}
+
 void TZadEdevAziPager::RestyleOwnButtons() {
   if (!FPropertiesLoaded || FDestroying) return;
   UpdateCaptionButtons(true);

@@ -146,6 +146,7 @@ void TZadEdevAziPager::SetGlassRegion() {
 
 void TZadEdevAziPager::ClearGlassRegion() {
   if (HandleAllocated()) SetWindowRgn(Handle(), nullptr, TRUE);
+  FRegionSet = false;
 }
 
 void TZadEdevAziPager::CreateWnd() {
@@ -170,6 +171,7 @@ void TZadEdevAziPager::CreateCaptionLayer() {
       CaptionLayerMouseUp(S, B, Sh, X, Y);
     };
     l->OnDoubleClick = [this](TObject* S, Integer X, Integer Y) { CaptionLayerDblClick(S, X, Y); };
+    l->OnMouseMove = [this](TObject*, TShiftState Sh, Integer X, Integer Y) { CaptionLayerMouseMove(Sh, X, Y); };
   }
   UpdateCaptionLayer();
 }
@@ -217,13 +219,28 @@ void TZadEdevAziPager::CaptionLayerMouseDown(TObject* Sender, TMouseButton Butto
     if (onCaption) ShowSystemMenu(ClientToScreen(pt));
     return;
   }
-  if (FIsAeroVista && FCaption->Visible() && cap.Contains(pt) && FCanMove && gi < 0 && Button == mbLeft)
-    if (TCustomForm* form = GetParentForm(l)) StartFormDrag(form, pt);
+  // As on the pager itself, the move waits for the first motion of the
+  // held button (a quick release and a double click stay clicks).
+  if (FIsAeroVista && FCaption->Visible() && cap.Contains(pt) && FCanMove && gi < 0 && Button == mbLeft &&
+      GetParentForm(l) != nullptr) {
+    FFormDragPending = true;
+    FFormDragPoint = pt;
+  }
+}
+
+void TZadEdevAziPager::CaptionLayerMouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (!FFormDragPending || FCaptionLayer == nullptr) return;
+  const TPoint pt{X + FCaptionLayer->Left(), Y + FCaptionLayer->Top()};
+  if (!Shift.Contains(ssLeft))
+    FFormDragPending = false;
+  else if (pt.X != FFormDragPoint.X || pt.Y != FFormDragPoint.Y)
+    StartPendingFormDrag();
 }
 
 void TZadEdevAziPager::CaptionLayerMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y) {
   auto* l = dynamic_cast<TCaptionLayer*>(Sender);
+  FFormDragPending = false;
   if (l == nullptr || !FIsAeroVista) return;
   const TPoint pt{X + l->Left(), Y + l->Top()};
   // Over a tab group: the pager's own release handles the group click.

@@ -8,6 +8,7 @@
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/SystemMenu.h"
 #include "ribbon/AdvPage.h"
+#include "ribbon/PagerChildControl.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -154,6 +155,13 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
     else if (FClickCount < 2)
       HideFloatingRibbon();
   }
+  TellChildrenOfClick();
+}
+
+void TZadEdevAziPager::TellChildrenOfClick() {
+  // An application's control on the pager (a drop-down of its own) hears
+  // of a press on a tab; a child that frees the pager stops the round.
+  TellPagerChildControls(this, [](IPagerChildControl& C) { C.PagerClicked(); });
 }
 
 void TZadEdevAziPager::StartPendingFormDrag() {

@@ -10,6 +10,7 @@
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Bitmap.h"
 #include "ribbon/AdvPage.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarDraw.h"
@@ -79,9 +80,13 @@ void TZadEdevAziPager::FillTabBackground(TCanvas* C, const TRect& R, TCustomTabA
   }
 }
 
-TRect TZadEdevAziPager::GetCaptionTextRect(TAlignment& Alignment) {
+TRect TZadEdevAziPager::GetCaptionTextRect(TAlignment& Alignment, TCaptionTextUse Use) {
   TRect r = GetCaptionRect();
   r.Left = FHideState ? r.Left + 5 : r.Left + FCaption->Indent();
+  // The text starts after a quick-access toolbar in the caption row.
+  if (!FHideState)
+    if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && q->Visible() && !q->FullSize())
+      r.Left = q->Left() + q->Width() + (Use == TCaptionTextUse::Tones ? 8 : 0);
   if (!FHideState) r.Right -= FCaption->RightIndent();
   bool groups = false;
   if (!FHideState)
@@ -94,7 +99,12 @@ TRect TZadEdevAziPager::GetCaptionTextRect(TAlignment& Alignment) {
       }
     }
   Alignment = FHideState ? taLeftJustify : (groups ? taCenter : taLeftJustify);
-  if (!FHideState && !groups && FCurrentToolBarStyler != nullptr) {
+  // Centred in the whole bar unless that overlaps the left part; for the
+  // glass text in the scenic look only while the caption is on glass. The
+  // tones caption keeps its place and centres by its own alignment.
+  const bool centre = Use == TCaptionTextUse::Styler ||
+                      (Use == TCaptionTextUse::Glass && (!FWin7ScenicRibbon || IsOnGlass(false)));
+  if (!FHideState && !groups && FCurrentToolBarStyler != nullptr && centre) {
     TCanvas* c = Canvas();
     c->Font()->Assign(FCurrentToolBarStyler->PagerCaption()->Font());
     c->Font()->SetHeight(Rnd(c->Font()->Height() * double(toolbar::ToolBarDPIScale)));
@@ -121,29 +131,41 @@ void TZadEdevAziPager::PaintCaption() {
                           pc->GradientMirror(), false, false, true, FAntiAlias, nullptr, u"");
   if (IsOnGlass(false)) return;
   TAlignment align = taLeftJustify;
-  TRect tr = GetCaptionTextRect(align);
+  TRect tr = GetCaptionTextRect(align, TCaptionTextUse::Styler);
   TFont font;
   font.Assign(pc->Font());
   font.SetHeight(Rnd(font.Height() * double(toolbar::ToolBarDPIScale)));
-  const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
+  const bool wide = FCaption->Caption().empty();
+  const String& text = wide ? FCaption->WideCaption() : FCaption->Caption();
   if (text.empty()) return;
   TRect out;
-  const size_t dash = text.find(u" - ");
+  // "Document - Application": the document in the extended colour, the
+  // hyphen and the rest in the caption colour; a wide caption splits at
+  // its first hyphen, which stays with the first part.
+  const size_t dash = wide ? text.find(u'-') : text.find(u" - ");
   if (dash == String::npos) {
     font.SetColor(pc->TextColor());
     toolbar::DrawCaptionText(c, text, u"", &font, tr, align, DT_SINGLELINE | DT_VCENTER, FAntiAlias, true, true,
                              false, true, out);
     return;
   }
-  // "Document - Application": the document in the extended colour.
-  const String first = text.substr(0, dash), rest = text.substr(dash + 1);
+  const String first = wide ? text.substr(0, dash + 1) : text.substr(0, dash);
+  const String rest = wide ? text.substr(dash + 1) : text.substr(dash + 1);
+  c->Font()->Assign(&font);
+  if (align == taCenter) {
+    // Centred between the groups and the right end as one text.
+    const Integer whole = c->TextWidth(text);
+    if (whole < tr.Width()) tr.Left += (tr.Width() - whole) / 2;
+  }
   font.SetColor(pc->TextColorExtended());
-  toolbar::DrawCaptionText(c, first, u"", &font, tr, taLeftJustify, DT_SINGLELINE | DT_VCENTER, FAntiAlias, true,
-                           true, false, true, out);
-  tr.Left = out.Right + 3;
+  const TRect firstBox{tr.Left, tr.Top, tr.Right - c->TextWidth(u"W..."), tr.Bottom};
+  toolbar::DrawCaptionText(c, first, u"", &font, firstBox, taLeftJustify,
+                           DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS, FAntiAlias, true, true, false, true, out);
+  // The space before the hyphen keeps its width.
+  tr.Left += c->TextWidth(first) + (wide ? 0 : c->TextWidth(u" "));
   font.SetColor(pc->TextColor());
-  toolbar::DrawCaptionText(c, rest, u"", &font, tr, taLeftJustify, DT_SINGLELINE | DT_VCENTER, FAntiAlias, true, true,
-                           false, true, out);
+  toolbar::DrawCaptionText(c, rest, u"", &font, tr, taLeftJustify, DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS,
+                           FAntiAlias, true, true, false, true, out);
 }
 
 void TZadEdevAziPager::PaintToneCaption() {
@@ -170,15 +192,30 @@ void TZadEdevAziPager::PaintToneCaption() {
   const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
   if (text.empty()) return;
   TAlignment align = taLeftJustify;
-  TRect tr = GetCaptionTextRect(align);
+  TRect tr = GetCaptionTextRect(align, TCaptionTextUse::Tones);
   tr.Top += 3;
+  // The text ends at the first caption button present.
+  for (TAdvGlowButton* b : {FCaptionMinBtn, FCaptionMaxBtn, FCaptionCloseBtn})
+    if (b != nullptr && b->Visible()) {
+      tr.Right = std::min(tr.Right, b->Left());
+      break;
+    }
+  if (tr.Right <= tr.Left) return;
   TFont font;
   font.Assign(FCurrentToolBarStyler->PagerCaption()->Font());
   font.SetHeight(Rnd(font.Height() * double(toolbar::ToolBarDPIScale)));
   font.SetColor(FGroupStyle == gsOffice2019 ? FCaptionAppearance->CaptionTextColor() : FTabAppearance->TextColor());
+  // Drawn on a strip of the caption colour so that nothing reaches past its end.
+  TBitmap strip;
+  strip.SetSize(tr.Right - GetCaptionRect().Left, std::max<Integer>(GetCaptionRect().Height() - 3, 1));
+  strip.Canvas()->Brush()->SetColor(FCaptionAppearance->CaptionColor());
+  strip.Canvas()->FillRect(TRect{0, 0, strip.Width(), strip.Height()});
+  const TPoint at{GetCaptionRect().Left, GetCaptionRect().Top + 3};
+  TRect box{tr.Left - at.X, 0, tr.Right - at.X, strip.Height()};
   TRect out;
-  toolbar::DrawCaptionText(c, text, u"", &font, tr, FOffice2013 ? taCenter : taLeftJustify,
+  toolbar::DrawCaptionText(strip.Canvas(), text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
                            DT_SINGLELINE | DT_VCENTER, FAntiAlias, true, true, false, true, out);
+  c->Draw(at.X, at.Y, &strip);
 }
 
 void TZadEdevAziPager::PaintGlassCaption() {
@@ -342,7 +379,9 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     }
   }
   if (page->TabEnabled() || !FShowNonSelectedTabs) {
-    if (i == a && (FExpanded || FHideState)) {
+    // The active tab shows selected while the pages show, in place or in
+    // the floating ribbon.
+    if (i == a && (FExpanded || IsFloatingRibbonShowing())) {
       if (FGroupStyle == gsOffice2019) FLineColor = T->TextColorHot();
       face = T->ColorSelected();
       faceTo = T->ColorSelectedTo();

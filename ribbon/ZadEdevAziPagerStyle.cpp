@@ -1,6 +1,7 @@
 // The pager's looks: the styler binding and its change broadcasts, shared
 // styles, colour tones, the flat office tones and the flat look itself.
 #include "foundation/gdiplus/LookFlags.h"
+#include "menus/AdvMenus.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
@@ -55,16 +56,44 @@ void TZadEdevAziPager::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
   } else {
     SetComponentStyle(FVornStyle);
   }
+  SetPopupMenu(PopupMenu());
   Invalidate();
 }
 
 void TZadEdevAziPager::StylerChanged(Integer Kind) {
   if (FDestroying) return;
-  if (Kind == toolbar::skPagerCaption && FPropertiesLoaded) UpdateCaptionButtons(true);
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
-  if (!FItones) RevertMetroLook();
+  // Every change of the assigned styler reaches the own buttons.
+  if (FToolBarStyler != nullptr) RestyleButtonsFromStyler();
+  if (Kind == toolbar::skPagerCaption && FPropertiesLoaded) UpdateCaptionButtons(true);
+  ShapeButtonRefreshed();
+  if (FPropertiesLoaded) UpdateHelpButton();
+  if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->StylerChanged(Kind);
+  // A popup menu of the styler's family takes the menu styler in force.
+  SetPopupMenu(PopupMenu());
+  if (!FItones) RevertMetroLook();
+}
+
+void TZadEdevAziPager::SetPopupMenu(TPopupMenu* Value) {
+  TCustomControl::SetPopupMenu(Value);
+  if (auto* m = dynamic_cast<TAdvPopupMenu*>(Value); m != nullptr && FCurrentToolBarStyler != nullptr)
+    m->SetMenuStyler(FCurrentToolBarStyler->CurrentAdvMenuStyler());
+}
+
+void TZadEdevAziPager::ShapeButtonRefreshed() {
+  TControl* b = FindAppButton();
+  if (b == nullptr) return;
+  b->Invalidate();
+  // On glass it sits on the tab background.
+  if (FIsAeroVista) {
+    TCustomTabAppearance* t = FItones && FTabAppearance ? static_cast<TCustomTabAppearance*>(FTabAppearance.get())
+                              : FCurrentToolBarStyler != nullptr
+                                  ? static_cast<TCustomTabAppearance*>(FCurrentToolBarStyler->TabAppearance())
+                                  : nullptr;
+    if (t != nullptr) b->SetColor(t->BackGround()->Color());
+  }
 }
 
 void TZadEdevAziPager::SetUIStyle(TVornStyle Value) {
@@ -145,6 +174,8 @@ void TZadEdevAziPager::SetMetroLook() {
   SetDoubleBuffered(true);
   FUseCaptionLayer = false;
   if (FCaptionLayer != nullptr) FCaptionLayer->SetVisible(false);
+  // The flat look has no glass corner to leave out.
+  ClearGlassRegion();
   TControlStyle cs = ControlStyle();
   cs.Exclude(csParentBackground);
   SetControlStyle(cs);
@@ -154,6 +185,7 @@ void TZadEdevAziPager::RevertMetroLook() {
   if (!FMetro) return;
   FIsAeroVista = FOldAeroVista;
   FUseCaptionLayer = true;
+  UpdateCaptionLayer();
   FItones = false;
   FMetro = false;
   FTabRoundEdges = FShow3D = FShadow = true;
@@ -163,6 +195,13 @@ void TZadEdevAziPager::RevertMetroLook() {
     cs.Include(csParentBackground);
     SetControlStyle(cs);
   }
+  // The own buttons leave the flat look too.
+  if (FPropertiesLoaded) {
+    UpdateCaptionButtons(true);
+    UpdateMDIButtons(true);
+    UpdateHelpButton();
+  }
+  if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
   // The form leaves the flat look with its ribbon.
   if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) form->RevertColorTones();
   SendToAppButton(toolbar::WM_TBSETMETRO, 0, 0);
@@ -260,6 +299,12 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
   // The styler is shared with other controls: its button caption colour is
   // left alone; toolbars on the pages read the pager's own caption colour.
   UpdatePagesBounds();
+  // The ribbon form takes the same flat look (it hands the tones back here,
+  // where the guard above ends the round).
+  if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) {
+    form->SetColorTones(T);
+    form->SetSideLineWidth(2);
+  }
   for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyPagerTonesToToolBars();
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {
     q->SetColor(T.Background.BrushColor);
@@ -276,12 +321,19 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
 
 void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   if (FItonesBeingSet) return;
+  if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent());
+      form != nullptr && (ComponentState().Contains(csLoading) || form->ColorTonesDeferred()))
+    return;
   FItonesBeingSet = true;
   const TColorTones& B = O.Buttons;
   const TColorTones& Tb = O.Tab;
   const TColorTones& P = O.Pager;
   TAppColor defaults;
   const TAppColor* A = O.App != nullptr ? O.App : &defaults;
+  // The buttons' tones with the application colours for hover and press.
+  TColorTones X = B;
+  X.Hover = TColorTone{A->HoverColor(), A->HoverBorderColor(), A->HoverTextColor()};
+  X.Selected = TColorTone{A->SelectedColor(), A->SelectedBorderColor(), A->SelectedTextColor()};
   FOffice2013 = true;
   const bool remeasure = (G == gsOffice2019 || FGroupStyle == gsOffice2019) && G != FGroupStyle;
   FGroupStyle = G;
@@ -411,6 +463,17 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   FPageGlowButtonAppearance->Assign(g);
   FTabRoundEdges = false;
   UpdatePagesBounds();
+  // The flat office looks reach the ribbon form: its flat frame in the
+  // application button's colour.
+  if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent());
+      form != nullptr && (G == gsOffice2013 || G == gsOffice2016 || G == gsOffice2019)) {
+    form->SetColorTones(X);
+    form->SetThickBorder(false);
+    form->SetBorderClr(A->AppButtonColor());
+    form->SetSideLineWidth(2);
+    form->SetOffice2013(true);
+    form->Invalidate();
+  }
   TColorTones& gt = toolbar::GlobalColorTones;
   if (G == gsOffice2013 || G == gsOffice2016) {
     gt.Background.BrushColor = gt.Background.BorderColor = Tb.Background.BrushColor;
@@ -434,10 +497,6 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   at.Selected.TextColor = A->SelectedTextColor();
   at.Selected.BorderColor = A->SelectedBorderColor();
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {
-    // The buttons' tones with the application colours for hover and press.
-    TColorTones X = B;
-    X.Hover = TColorTone{A->HoverColor(), A->HoverBorderColor(), A->HoverTextColor()};
-    X.Selected = TColorTone{A->SelectedColor(), A->SelectedBorderColor(), A->SelectedTextColor()};
     q->SetColor(P.Background.BrushColor);
     q->ApplyColorTones(X);
     q->UpdateLayout();

@@ -312,6 +312,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool CompactSmallest() const { return FCompactSmallest; }
   void SetCompactSmallest(bool Value) { FCompactSmallest = Value; }
   Integer CompactMinWidth() const { return FCompactMinWidth; }
+  // The narrowest a compact toolbar gets (its pager sets it when scaling).
+  void SetCompactMinWidth(Integer Value) { FCompactMinWidth = Value; }
 
   // --- update nesting ---
   void BeginUpdate();

@@ -1,8 +1,10 @@
 // The theme and composition libraries of the layer: theming is drawn by the
 // layer itself, and desktop composition is off unless a test switches it on.
 #include "platform/theme/UxTheme.h"
+#include "platform/theme/DwmTesting.h"
 
 #include <atomic>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -88,8 +90,36 @@ HRESULT DwmIsCompositionEnabled(BOOL* Enabled) {
   return S_OK;
 }
 
-HRESULT DwmExtendFrameIntoClientArea(HWND, const MARGINS*) {
-  return ThemeCompositionOn.load() ? S_OK : DWM_E_COMPOSITIONDISABLED;
+namespace {
+// The frame each window extended last, for tests to see what reached the
+// composition manager (only while composition is on, so never in the program).
+std::mutex ExtendedFramesLock;
+std::map<HWND, MARGINS>& ExtendedFrames() {
+  static std::map<HWND, MARGINS> m;
+  return m;
+}
+}  // namespace
+
+HRESULT DwmExtendFrameIntoClientArea(HWND Wnd, const MARGINS* Margins) {
+  if (!ThemeCompositionOn.load()) return DWM_E_COMPOSITIONDISABLED;
+  if (Wnd != nullptr && Margins != nullptr) {
+    std::lock_guard<std::mutex> g(ExtendedFramesLock);
+    ExtendedFrames()[Wnd] = *Margins;
+  }
+  return S_OK;
+}
+
+bool ExtendedFrameForTest(HWND Wnd, MARGINS* Margins) {
+  std::lock_guard<std::mutex> g(ExtendedFramesLock);
+  auto it = ExtendedFrames().find(Wnd);
+  if (it == ExtendedFrames().end() || Margins == nullptr) return false;
+  *Margins = it->second;
+  return true;
+}
+
+void ForgetExtendedFramesForTest() {
+  std::lock_guard<std::mutex> g(ExtendedFramesLock);
+  ExtendedFrames().clear();
 }
 
 BOOL DwmDefWindowProc(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }

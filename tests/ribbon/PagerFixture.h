@@ -30,6 +30,7 @@ class PagerFixture : public ::testing::Test {
     toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
     OldScale = toolbar::ToolBarDPIScale;
     OldPPI = toolbar::ToolBarPPI;
+    OldScaleSet = toolbar::ToolBarScaleSet;
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
@@ -45,6 +46,7 @@ class PagerFixture : public ::testing::Test {
     toolbar::ToolBarDPIScale = OldScale;
     toolbar::ToolBarPPI = OldPPI;
     toolbar::ScreenPPI = OldPPI;
+    toolbar::ToolBarScaleSet = OldScaleSet;
     toolbar::ScaledCaptionHeight = 26;
     toolbar::ScaledSize16 = 16;
     gdiplus::SetScenicRibbonFlag(false);
@@ -65,6 +67,7 @@ class PagerFixture : public ::testing::Test {
   TZadEdevAziPager* Pager = nullptr;
   Single OldScale = 1.0f;
   Integer OldPPI = 96;
+  bool OldScaleSet = false;
 };
 
 }  // namespace ribbon

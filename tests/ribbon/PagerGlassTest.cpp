@@ -333,5 +333,44 @@ TEST_F(GlassPagerForm, CaptionLayerDoubleClickMaximizesTheForm) {
   EXPECT_EQ(Form->WindowState(), wsMaximized);
 }
 
+
+// On the caption layer, as on the pager, a press moves the form only from
+// the first motion of the held button: a click stays a click.
+TEST_F(GlassPagerForm, CaptionLayerPressMovesTheFormFromTheFirstMotion) {
+  TCaptionLayer* l = Pager->CaptionLayer();
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(l->Visible());
+  std::vector<WPARAM> commands;
+  auto inner = Form->WindowProc;
+  Form->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_SYSCOMMAND) {
+      commands.push_back(M.WParam);
+      return;
+    }
+    inner(M);
+  };
+  const TPoint at{200, 12};
+  testinput::Click(l, at);
+  EXPECT_TRUE(commands.empty()) << "a click alone";
+  testinput::MouseMove(l, at);
+  testinput::MouseDown();
+  EXPECT_TRUE(commands.empty()) << "the press alone";
+  testinput::MouseMove(l, TPoint{at.X + 3, at.Y + 1}, TShiftState{ssLeft});
+  testinput::MouseUp();
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_DRAGMOVE}));
+  Form->WindowProc = inner;
+}
+
+// The flat look leaves no glass corner cut out of the pager.
+TEST_F(GlassPagerForm, FlatLookClearsTheWindowRegion) {
+  ASSERT_TRUE(Pager->RegionSet());
+  TColorTones t = SystemColorTones();
+  t.Background.BrushColor = 0x30A0F0;
+  Pager->SetColorTones(t);
+  EXPECT_FALSE(Pager->RegionSet());
+  RECT box;
+  EXPECT_EQ(GetWindowRgnBox(Pager->Handle(), &box), ERROR);
+}
+
 }  // namespace
 }  // namespace ribbon

@@ -320,6 +320,38 @@ std::string HeardText(const std::vector<TAdvShapeButton::THeard>& H) {
   return out;
 }
 
+// Scaling stands the application button as high as a tab in the looks of
+// an assigned styler that put it in the tab row; the older looks and a
+// custom styler leave it alone.
+TEST_F(PagerKeys, ScalingGivesTheApplicationButtonTheTabHeight) {
+  DeclareShapeButton();
+  struct Case {
+    const char* Name;
+    toolbar::TToolBarStyle Style;
+    bool Follows;
+  };
+  const Case cases[] = {{"Office 2007 Luna", toolbar::bsOffice2007Luna, false},
+                        {"Office 2003 Blue", toolbar::bsOffice2003Blue, false},
+                        {"Office 2010 Blue", toolbar::bsOffice2010Blue, true},
+                        {"Windows 10", toolbar::bsWindows10, true}};
+  auto* app = new TAdvShapeButton(Form.get());
+  app->SetParent(Pager);
+  auto* styler = new toolbar::TZadEdevAziOfficeStyler(Form.get());
+  Pager->SetToolBarStyler(styler);
+  Integer ppi = 96;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    styler->SetStyle(c.Style);
+    app->SetBounds(2, 2, 30, 17);
+    const Integer to = ppi == 96 ? 144 : 96;
+    Pager->ChangeScale(to, ppi, true);
+    ppi = to;
+    EXPECT_EQ(app->Height(), c.Follows ? Pager->DefTabHeight() : 17);
+  }
+  Pager->ChangeScale(96, ppi, true);
+  Pager->SetToolBarStyler(nullptr);
+}
+
 TEST_F(PagerKeys, ApplicationButtonKeyTip) {
   toolbar::InitializeToolBarShared();  // the registered window messages
   ASSERT_NE(toolbar::WM_TBSHOWSHORTCUTHINT, 0);

@@ -5,6 +5,9 @@
 
 #include "PagerFixture.h"
 #include "platform/win/Keyboard.h"
+#include "platform/vcl/Monitors.h"
+#include "menus/AdvMenuOfficeStyler.h"
+#include "menus/AdvMenus.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
@@ -65,19 +68,38 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   MakePages(4);
   TAdvPage* p2 = Page(2);
   Pager->SetActivePageIndex(2);
-  // A page before the active one: the same page stays active, one index lower.
+  // Each activation as the events tell it: "changing from:to", "change".
+  std::vector<std::string> events;
+  Pager->OnChanging = [&](TObject*, Integer From, Integer To, bool&) {
+    events.push_back("changing " + std::to_string(From) + ":" + std::to_string(To));
+  };
+  Pager->OnChange = [&](TObject*) { events.push_back("change"); };
+  Pager->OnTabChanged = [&](TObject*) { events.push_back("tab changed"); };
+  // A page before the active one: the same page stays active, one index
+  // lower, through an activation that raises OnChanging and OnChange.
   TAdvPage* p0 = Page(0);
   Pager->RemoveAdvPage(p0);
   EXPECT_EQ(Pager->ActivePage(), p2);
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
   EXPECT_EQ(p0->ZadEdevAziPager(), nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"changing 2:1", "change"}));
+  EXPECT_TRUE(p2->Visible());
+  // A page after the active one changes nothing active: no events.
+  events.clear();
+  Pager->AddAdvPage(p0);
+  Pager->RemoveAdvPage(p0);
+  EXPECT_EQ(Pager->ActivePage(), p2);
+  EXPECT_TRUE(events.empty());
   // The active page that is the last tab: the next enabled visible tab (wrapping) takes over.
   TAdvPage* last = Page(2);
   Pager->SetActivePage(last);
   Page(0)->SetTabEnabled(false);
   TAdvPage* expected = Page(1);
+  events.clear();
   Pager->RemoveAdvPage(last);
   EXPECT_EQ(Pager->ActivePage(), expected);
+  // The next page is activated before the active one goes.
+  EXPECT_EQ(events, (std::vector<std::string>{"changing 2:1", "change", "tab changed"}));
   // The only page left to remove leaves no active page (not a stale index).
   while (Pager->AdvPageCount() > 0) Pager->RemoveAdvPage(Page(0));
   EXPECT_EQ(Pager->ActivePageIndex(), -1);
@@ -253,6 +275,82 @@ TEST_F(PagerModel, ScalingTo144GivesThePartsHeightsAndComesBackWithoutDrift) {
   EXPECT_EQ(Page(0)->BoundsRect(), page96);
   EXPECT_EQ(Pager->GetTabsRect(), tabs96);
   EXPECT_EQ(Pager->DefTabMargin(), 60);
+}
+
+// Scaling measures the page toolbars afresh: their compact minimum follows
+// the scale and a toolbar the page compacted leaves compact mode (one the
+// application holds compact stays).
+TEST_F(PagerModel, ScalingUncompactsThePagesToolBarsAndScalesTheirMinimum) {
+  MakePages(1);
+  Pager->SetAutoCompactToolBars(false);
+  toolbar::TZadEdevAzi* free = Page(0)->CreateZadEdevAzi();
+  toolbar::TZadEdevAzi* held = Page(0)->CreateZadEdevAzi();
+  free->ChangeCompact(true);
+  held->SetCompact(true);
+  ASSERT_TRUE(free->IsCompact());
+  ASSERT_TRUE(held->IsCompact());
+  Pager->ChangeScale(144, 96, true);
+  EXPECT_FALSE(free->IsCompact());
+  EXPECT_TRUE(held->IsCompact());
+  EXPECT_EQ(free->CompactMinWidth(), 68);  // 45 x 1.5 = 67.5, to the even 68
+  EXPECT_EQ(held->CompactMinWidth(), 68);
+  Pager->ChangeScale(96, 144, true);
+  EXPECT_EQ(free->CompactMinWidth(), 45);
+}
+
+// Every change of an assigned styler reaches the pager's own buttons: the
+// caption buttons, the help button and the MDI buttons take its glow-button
+// look, the close button red under the pointer off glass; and a popup menu
+// of the styler family takes its menu styler.
+TEST_F(PagerModel, StylerChangesRestyleTheOwnButtonsAndThePopupMenu) {
+  MakePages(2);
+  auto* styler = new toolbar::TZadEdevAziOfficeStyler(Form.get());
+  auto* menu = new TAdvPopupMenu(Form.get());
+  Pager->SetPopupMenu(menu);
+  Pager->SetToolBarStyler(styler);
+  Form->Show();
+  PumpPending();
+  ASSERT_NE(Pager->CaptionCloseButton(), nullptr);
+  ASSERT_NE(Pager->HelpButton(), nullptr);
+  EXPECT_EQ(menu->GetMenuStyler(), styler->CurrentAdvMenuStyler());
+  TGlowButtonAppearance* ga = styler->GlowButtonAppearance();
+  ga->SetColor(0x123456);
+  ga->SetColorHot(0x00FF00);
+  styler->NotifyChange(toolbar::skGeneral);
+  for (TAdvGlowButton* b : {Pager->CaptionMinButton(), Pager->CaptionMaxButton(), Pager->HelpButton()}) {
+    EXPECT_EQ(b->Appearance()->Color(), TColor(0x123456));
+    EXPECT_EQ(b->Appearance()->ColorHot(), TColor(0x00FF00));
+  }
+  TGlowButtonAppearance* close = Pager->CaptionCloseButton()->Appearance();
+  EXPECT_EQ(close->Color(), TColor(0x123456));
+  EXPECT_EQ(close->ColorHot(), TColor(0x008384FF));  // red under the pointer
+  EXPECT_EQ(close->BorderColorDown(), TColor(0x00363689));
+  // A menu styler assigned later reaches the menu too.
+  auto* ms = new TAdvMenuOfficeStyler(Form.get());
+  styler->SetAdvMenuStyler(ms);
+  EXPECT_EQ(menu->GetMenuStyler(), ms);
+  Pager->SetToolBarStyler(nullptr);
+}
+
+// The first pager with a window on a form fixes the family's scale from the
+// form's monitor, as a dock panel does; on a plain form the caption keeps
+// its height.
+TEST_F(PagerModel, FirstPagerWithAWindowFixesTheScaleFromTheFormsMonitor) {
+  const bool oldSet = toolbar::ToolBarScaleSet;
+  monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 144, true}});
+  toolbar::ToolBarScaleSet = false;
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  Pager->SetBounds(0, 0, 500, Pager->Height());
+  EXPECT_TRUE(toolbar::ToolBarScaleSet);
+  EXPECT_EQ(toolbar::ToolBarPPI, 144);
+  EXPECT_GT(toolbar::ToolBarDPIScale, 1.0f);
+  EXPECT_EQ(Pager->ScaledPagerCaptionHeight(), Pager->Caption()->Height());
+  EXPECT_EQ(Pager->TabSettings()->Height(), Pager->DefTabHeight());
+  monitors_internal::SetVirtualMonitors({});
+  toolbar::ToolBarScaleSet = oldSet;
+  toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
 }
 
 // --- tab row in the pager ---

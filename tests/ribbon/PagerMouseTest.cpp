@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "ribbon/PagerChildControl.h"
 #include "platform/testing/VirtualClock.h"
 
 namespace ribbon {
@@ -238,6 +239,31 @@ TEST_F(PagerMouse, PressingAnotherTabStartsThePressGlow) {
   clock.Advance(10 * Cardinal(TZadEdevAziPager::GlowSpeed()));
   EXPECT_EQ(Page(2)->GlowState(), gsNone);
   EXPECT_FALSE(Page(2)->GlowRunning());
+}
+
+
+// An application's control on the pager that implements the pager child
+// interface hears of every press on a tab; presses elsewhere and plain
+// children hear nothing.
+class TClickListener : public TCustomControl, public IPagerChildControl {
+ public:
+  using TCustomControl::TCustomControl;
+  void ScenicRibbonChanged(bool, Integer) override {}
+  void ParentFormMoved() override {}
+  void KeyTipMatched() override {}
+  void PagerClicked() override { ++Clicks; }
+  int Clicks = 0;
+};
+
+TEST_F(PagerMouse, ChildControlsHearOfPressesOnTabs) {
+  auto* listener = new TClickListener(Form.get());
+  listener->SetParent(Pager);
+  listener->SetBounds(500, 2, 20, 16);
+  for (int tab : {0, 1, 1}) testinput::Click(Pager, TabCentre(tab));
+  EXPECT_EQ(listener->Clicks, 3);
+  // The caption is not a tab.
+  testinput::Click(Pager, TPoint{400, 10});
+  EXPECT_EQ(listener->Clicks, 3);
 }
 
 }  // namespace

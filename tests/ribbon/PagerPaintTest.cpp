@@ -1,10 +1,13 @@
 // What the pager paints, by sampled pixels: caption, tab area, active tab,
 // tab groups and page body in the styler look and in the tones look, at 96
 // and 144 pixels per inch; the glass caption; the Office 2019 underline.
+#include <array>
+
 #include "PagerFixture.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Bitmap.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
@@ -143,10 +146,33 @@ TEST_P(PagerPaint, GlassCaptionLeavesTheCaptionFaceOut) {
 }
 
 TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
+  // The active tab's face, border and text each in a colour found nowhere else.
+  constexpr TColor Border = 0x11BB44, Text = 0xDD22AA;
+  TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
+  t->SetBorderColorSelected(Border);
+  t->SetTextColorSelected(Text);
+  t->Font()->SetHeight(-14);
+  Page(0)->SetCaption(u"WWWWWW");
+  auto count = [&](const std::unique_ptr<TBitmap>& b) {
+    std::array<int, 3> n{};
+    const TRect area{0, 0, Pager->Width(), Pager->Height()};
+    for (Integer y = area.Top; y < area.Bottom; ++y)
+      for (Integer x = area.Left; x < area.Right; ++x) {
+        const TColor c = Px(b, {x, y});
+        n[0] += Near(c, Red, 2);
+        n[1] += Near(c, Border, 2);
+        n[2] += Near(c, Text, 40);
+      }
+    return n;
+  };
+  // With a tab row the tab shows in all three colours...
+  const std::array<int, 3> with = count(Shot());
+  ASSERT_GT(with[0], 20);
+  ASSERT_GT(with[1], 4);
+  ASSERT_GT(with[2], 4);
+  // ...without one nothing of it lands anywhere on the pager.
   Pager->TabSettings()->SetHeight(0);
-  auto b = Shot();
-  const TRect tab = Pager->GetTabRect(0);
-  EXPECT_FALSE(Near(Px(b, {tab.Left + 2, tab.Top + 2}), Red));
+  EXPECT_EQ(count(Shot()), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_P(PagerPaint, FocusedPagerShowsItsActiveTabInTheHotColoursExceptUnderOffice2019) {
@@ -257,6 +283,57 @@ TEST_P(PagerPaint, RoundPageCornersTakeThePagerBehindThem) {
   EXPECT_EQ(Px(b, {P.Right - 1, P.Bottom - 1}), Px(b, {P.Right + 1, P.Bottom}));
   EXPECT_EQ(Px(b, {P.Right - 1, P.Top}), Px(b, {P.Right + 1, P.Top}));
   EXPECT_FALSE(Near(Px(b, {P.Right - 1, P.Bottom - 1}), Grey));
+}
+
+// While the ribbon is minimised the floating ribbon shows the active page:
+// its tab is drawn selected as when the pages show in place.
+TEST_P(PagerPaint, ActiveTabIsSelectedWhileTheFloatingRibbonShows) {
+  Form->Show();
+  PumpPending();
+  Pager->Collaps();
+  ASSERT_FALSE(Pager->Expanded());
+  const TRect tab = Pager->GetTabRect(0);
+  const TPoint p{tab.Left + 2, (tab.Top + tab.Bottom) / 2};
+  EXPECT_FALSE(Near(Px(Shot(), p), Red)) << "minimised: not selected";
+  Pager->ShowFloatingRibbon();
+  PumpPending();
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  EXPECT_TRUE(Near(Px(Shot(), p), Red));
+  Pager->HideFloatingRibbon();
+  PumpPending();
+  Pager->Expand();
+}
+
+// The caption text starts after a quick-access toolbar in the caption row,
+// in every way the caption is drawn, and ends before the right indent.
+TEST_P(PagerPaint, CaptionTextStartsAfterTheQuickAccessToolBar) {
+  auto* q = new TAdvQuickAccessToolBar(Form.get());
+  q->SetParent(Pager);
+  for (int i = 0; i < 8; ++i) {
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetBounds(i * 30, 0, 30, 20);
+    q->AddToolBarControl(b);
+  }
+  Pager->Caption()->SetCaption(u"Caption");
+  Form->Show();
+  PumpPending();
+  q->UpdateLayout();
+  ASSERT_TRUE(q->Visible());
+  const Integer qatRight = q->Left() + q->Width();
+  ASSERT_GT(qatRight, Pager->Width() / 3) << "wide enough to cover the centred text";
+  using U = TZadEdevAziPager::TCaptionTextUse;
+  for (U use : {U::Glass, U::Styler, U::Tones}) {
+    TAlignment align = taCenter;
+    const TRect r = Pager->GetCaptionTextRect(align, use);
+    EXPECT_GE(r.Left, qatRight + (use == U::Tones ? 8 : 0)) << int(use);
+    EXPECT_LE(r.Right, Pager->GetCaptionRect().Right - Pager->Caption()->RightIndent()) << int(use);
+  }
+  // Minimised, the text starts 5 pixels in, the toolbar notwithstanding.
+  Pager->SetHideState(true);
+  TAlignment align = taCenter;
+  EXPECT_EQ(Pager->GetCaptionTextRect(align).Left, 5);
+  EXPECT_EQ(align, taLeftJustify);
+  Pager->SetHideState(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "ribbon/QuickAccessLayout.h"
 
@@ -171,39 +172,84 @@ TEST(QuickAccessLayout, ControlsInTheOverflowPanelComeBackOntoTheToolbar) {
   EXPECT_EQ(L.Shown, (std::vector<int>{0, 1}));
 }
 
-// Every width from 0 to 1,200 in every look, from scratch and by stepping
-// through the widths: visible and overflowed controls are all the controls,
-// none twice, shown ones apart and inside the room.
+// Every look the toolbar can take (placement, scenic, glass flag, the flat
+// Office looks, several scales), with and without the customize button:
+// every width from 0 to 1,200 from scratch and by stepping through the
+// widths keeps the invariants, the small buttons included (on the toolbar,
+// clear of every shown control); and the needed width shows every control
+// while one pixel less overflows the last.
+std::vector<TQATLook> EveryLook() {
+  std::vector<TQATLook> looks;
+  for (int bits = 0; bits < 16; ++bits)
+    for (Single scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+      TQATLook l;
+      l.FullSize = (bits & 1) != 0;
+      l.Scenic = (bits & 2) != 0;
+      l.GlassFlag = (bits & 4) != 0;
+      l.Office2013 = (bits & 8) != 0;
+      l.Scale = scale;
+      looks.push_back(l);
+    }
+  return looks;
+}
+
+std::string LookName(const TQATLook& L) {
+  return std::string(L.FullSize ? "full size" : "caption") + (L.Scenic ? ", scenic" : "") +
+         (L.GlassFlag ? ", glass flag" : "") + (L.Office2013 ? ", office 2013" : "") + ", scale " +
+         std::to_string(L.Scale);
+}
+
 TEST(QuickAccessLayout, EveryWidthKeepsTheInvariants) {
   std::mt19937 rng(20261211);
-  std::vector<TQATLook> looks(5);
-  looks[1].FullSize = true;
-  looks[2].Scenic = looks[2].GlassFlag = true;
-  looks[3].Office2013 = true;
-  looks[4].Scale = 1.5f;
-  for (const TQATLook& look : looks) {
-    std::vector<Integer> widths;
-    for (int i = 0; i < 12; ++i) widths.push_back(Integer(rng() % 40) + 1);
-    widths.push_back(0);  // a control without width
-    for (Integer w = 0; w <= 1200; ++w) {
-      TQATLayout fresh = MakeLayout(widths, look, w);
-      QATRelayout(fresh);
-      ASSERT_EQ(CheckQATLayout(fresh), "") << "fresh width " << w;
-    }
-    TQATLayout L = MakeLayout(widths, look, 1200);
-    L.Items[5].Visible = false;  // an invisible control is in neither list
-    for (Integer w = 1200; w >= 0; --w) {
-      Resize(L, w);
-      ASSERT_EQ(CheckQATLayout(L), "") << "narrowing to " << w << " look " << (&look - looks.data());
-    }
-    for (Integer w = 0; w <= 1200; ++w) {
-      Resize(L, w);
-      ASSERT_EQ(CheckQATLayout(L), "") << "widening to " << w;
-    }
-    EXPECT_TRUE(L.Hidden.empty());
-    for (int step = 0; step < 2000; ++step) {
-      Resize(L, Integer(rng() % 1201));
-      ASSERT_EQ(CheckQATLayout(L), "") << "random step " << step << " width " << L.Width;
+  for (const TQATLook& look : EveryLook()) {
+    for (bool customize : {false, true}) {
+      SCOPED_TRACE(LookName(look) + (customize ? ", customize" : ""));
+      const Integer bw = QATScaledButtonWidth(look.Scale);
+      std::vector<Integer> widths;
+      for (int i = 0; i < 12; ++i) widths.push_back(Integer(rng() % 40) + 1);
+      widths.push_back(0);  // a control without width
+      auto make = [&](Integer w) {
+        TQATLayout L = MakeLayout(widths, look, w);
+        if (customize) {
+          L.ShowCustomizeOption = true;
+          L.Customize.Exists = L.Customize.Visible = true;
+          L.Customize.Width = bw;
+        }
+        return L;
+      };
+      for (Integer w = 0; w <= 1200; ++w) {
+        TQATLayout fresh = make(w);
+        QATRelayout(fresh);
+        ASSERT_EQ(CheckQATLayout(fresh), "") << "fresh width " << w;
+      }
+      TQATLayout L = make(1200);
+      L.Items[5].Visible = false;  // an invisible control is in neither list
+      for (Integer w = 1200; w >= 0; --w) {
+        Resize(L, w);
+        ASSERT_EQ(CheckQATLayout(L), "") << "narrowing to " << w;
+      }
+      for (Integer w = 0; w <= 1200; ++w) {
+        Resize(L, w);
+        ASSERT_EQ(CheckQATLayout(L), "") << "widening to " << w;
+      }
+      EXPECT_TRUE(L.Hidden.empty());
+      for (int step = 0; step < 300; ++step) {
+        Resize(L, Integer(rng() % 1201));
+        ASSERT_EQ(CheckQATLayout(L), "") << "random step " << step << " width " << L.Width;
+      }
+      if (look.FullSize) continue;
+      // The width the toolbar asks for in the caption row holds them all.
+      Integer sum = 0;
+      for (Integer w : widths) sum += w;
+      const Integer needed = QATNeededWidth(look, 26, sum);
+      TQATLayout exact = make(needed);
+      QATRelayout(exact);
+      EXPECT_EQ(CheckQATLayout(exact), "");
+      EXPECT_TRUE(exact.Hidden.empty()) << "needed width " << needed;
+      TQATLayout shorter = make(needed - 1);
+      QATRelayout(shorter);
+      EXPECT_EQ(CheckQATLayout(shorter), "");
+      EXPECT_FALSE(shorter.Hidden.empty()) << "one pixel less than needed";
     }
   }
 }
@@ -224,6 +270,15 @@ TEST(QuickAccessLayout, CheckerCatchesBrokenLayouts) {
   TQATLayout both = L;
   both.Scroll.Visible = true;
   EXPECT_NE(CheckQATLayout(both), "");
+  // A small button over a shown control, or off the toolbar's end.
+  TQATLayout covered = L;
+  covered.Customize.Exists = covered.Customize.Visible = true;
+  covered.Customize.Width = 14;
+  covered.Customize.Left = L.Items[1].Left + 5;
+  EXPECT_NE(CheckQATLayout(covered), "");
+  TQATLayout outside = covered;
+  outside.Customize.Left = L.Width - 10;
+  EXPECT_NE(CheckQATLayout(outside), "");
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Bitmap.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "platform/vcl/ImgList.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "platform/theme/UxTheme.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -61,6 +64,15 @@ class QuickAccess : public PagerFixture {
     }
     const bool scroll = Qat->ScrollButton() != nullptr && Qat->ScrollButton()->Visible();
     EXPECT_EQ(scroll, !Qat->HiddenControls().empty());
+    // A small button shows on the toolbar and clear of every shown control.
+    for (TAdvVistaButton* b : {Qat->ScrollButton(), Qat->CustomizeButton()}) {
+      if (b == nullptr || !b->Visible() || b->Parent() != Qat) continue;
+      EXPECT_GE(b->Left(), 0);
+      EXPECT_LE(b->Left() + b->Width(), Qat->Width());
+      for (TControl* c : Qat->ShownControls())
+        EXPECT_TRUE(c->Left() + c->Width() <= b->Left() || b->Left() + b->Width() <= c->Left())
+            << "a shown control under the small button at " << b->Left();
+    }
     if (scroll && Qat->CustomizeButton() != nullptr && Qat->CustomizeButton()->Parent() == Qat) {
       EXPECT_FALSE(Qat->CustomizeButton()->Visible());
     }
@@ -116,6 +128,39 @@ TEST_F(QuickAccess, NarrowingHidesTheRightmostAndWideningBringsThemBackInOrder) 
   EXPECT_FALSE(Qat->ScrollButton()->Visible());
   EXPECT_TRUE(Qat->CustomizeButton()->Visible());
   EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+}
+
+// Every preset of the office styler (which picks the classic, scenic or
+// flat Office look, with or without the glass flag) in the caption row:
+// with room to spare every control shows, none under the customize button,
+// and narrowing and widening keep the toolbar sound.
+TEST_F(QuickAccess, EveryPresetShowsEveryControlWithRoomAndKeepsThemClearOfTheSmallButtons) {
+  AddButtons(6);
+  Qat->SetShowCustomizeOption(true);
+  auto* styler = new toolbar::TZadEdevAziOfficeStyler(Form.get());
+  Pager->SetToolBarStyler(styler);
+  for (int preset = toolbar::bsOffice2003Blue; preset <= toolbar::bsOffice2019Black; ++preset) {
+    for (bool glassFlag : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "preset " << preset << (glassFlag ? ", glass flag" : ""));
+      gdiplus::SetGlassFlag(glassFlag);
+      styler->SetStyle(toolbar::TToolBarStyle(preset));
+      SetFormWidth(1400);
+      ExpectSound();
+      EXPECT_TRUE(Qat->HiddenControls().empty()) << "width " << Qat->Width();
+      EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+      for (Integer w = 1400; w >= 300; w -= 37) {
+        SetFormWidth(w);
+        ExpectSound();
+      }
+      for (Integer w = 300; w <= 1400; w += 29) {
+        SetFormWidth(w);
+        ExpectSound();
+      }
+      EXPECT_TRUE(Qat->HiddenControls().empty());
+    }
+  }
+  gdiplus::SetGlassFlag(false);
+  Pager->SetToolBarStyler(nullptr);
 }
 
 TEST_F(QuickAccess, OverflowWindowListsTheHiddenControlsThenTheCustomizeButton) {
@@ -233,6 +278,50 @@ TEST_F(QuickAccess, EmptyOverflowShowsNothing) {
   Qat->ShowOverflowWindow(0, 0, false);
   ASSERT_NE(Qat->OverflowWindow(), nullptr);
   EXPECT_FALSE(Qat->OverflowWindow()->Visible());
+}
+
+// A new caption height or tab row moves the toolbar to its new place in
+// the caption row at once.
+TEST_F(QuickAccess, CaptionAndTabRowChangesLayTheToolBarOutAgain) {
+  AddButtons(3);
+  SetFormWidth(900);
+  auto expectAtItsPlace = [&] {
+    const TRect r = QuickAccessReservedRect(Pager, false);
+    EXPECT_EQ(Qat->Top(), r.Top);
+    EXPECT_EQ(Qat->Height(), r.Height());
+  };
+  expectAtItsPlace();
+  const Integer before = Qat->Top();
+  Pager->Caption()->SetHeight(40);
+  ASSERT_NE(QuickAccessReservedRect(Pager, false).Top, before);
+  expectAtItsPlace();
+  Pager->TabSettings()->SetStartMargin(90);
+  expectAtItsPlace();
+  EXPECT_EQ(Qat->Left(), QuickAccessReservedRect(Pager, false).Left);
+}
+
+// New images size the toolbar's buttons twice (before and after the
+// toolbar's own height follows the images) and redraw their hot shades.
+TEST_F(QuickAccess, NewImagesSizeTheButtonsAgainAndRedrawTheirShades) {
+  auto* images = new TImageList(Form.get());
+  images->SetSize(24, 24);
+  TBitmap pic;
+  pic.SetSize(24, 24);
+  pic.Canvas()->Brush()->SetColor(0x0000FF);
+  pic.Canvas()->FillRect(TRect{4, 4, 20, 20});
+  images->Add(&pic, nullptr);
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->SetImageIndex(0);
+  Qat->AddToolBarControl(b);
+  SetFormWidth(900);
+  ASSERT_TRUE(b->GlyphShade()->Empty());
+  Qat->SetImages(images);
+  EXPECT_FALSE(b->GlyphShade()->Empty());
+  // The button takes the size it measures now, in the toolbar's new height.
+  const Integer w = b->Width(), h = b->Height();
+  b->AdjustSize();
+  EXPECT_EQ(b->Width(), w);
+  EXPECT_EQ(b->Height(), h);
 }
 
 TEST_F(QuickAccess, CaptionPlacementWidthStaysBetweenMinimumAndReservedRoom) {

@@ -22,6 +22,7 @@
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvToolBarLayout.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -291,6 +292,70 @@ INSTANTIATE_TEST_SUITE_P(Ways, RibbonFormToneEntry,
                          ::testing::Values(TEntryCase{"Call", TEntry::Call},
                                            TEntryCase{"MetroMessage", TEntry::MetroMessage},
                                            TEntryCase{"OfficeMessage", TEntry::OfficeMessage}),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+// The pager's tones reach its ribbon form: plain colour tones, and the
+// office styler's flat presets (Office 2013 and 2019 give the form their
+// flat frame in the application button's colour; the Windows 8 look leaves
+// the form alone).
+enum class TPagerTones { ColorTones, Office2013, Office2019, Windows8 };
+struct TPagerTonesCase {
+  const char* Name;
+  TPagerTones Way;
+};
+void PrintTo(const TPagerTonesCase& C, std::ostream* os) { *os << C.Name; }
+
+class RibbonFormPagerTones : public RibbonFormTones, public ::testing::WithParamInterface<TPagerTonesCase> {};
+
+TEST_P(RibbonFormPagerTones, ReachTheForm) {
+  Make();
+  Form->Show();
+  PumpPending();
+  ASSERT_FALSE(Form->ColorTonesMode());
+  auto* styler = new toolbar::TZadEdevAziOfficeStyler(Form.get());
+  const TColorTones given = DistinctTones(Blue);
+  switch (GetParam().Way) {
+    case TPagerTones::ColorTones: Pager->SetColorTones(given); break;
+    case TPagerTones::Office2013:
+      Pager->SetToolBarStyler(styler);
+      styler->SetStyle(toolbar::bsOffice2013White);
+      break;
+    case TPagerTones::Office2019:
+      Pager->SetToolBarStyler(styler);
+      styler->SetStyle(toolbar::bsOffice2019White);
+      break;
+    case TPagerTones::Windows8:
+      Pager->SetToolBarStyler(styler);
+      styler->SetStyle(toolbar::bsWindows8);
+      break;
+  }
+  PumpPending();
+  ASSERT_TRUE(Pager->UsesTones());
+  if (GetParam().Way == TPagerTones::Windows8) {
+    EXPECT_FALSE(Form->ColorTonesMode());
+    return;
+  }
+  EXPECT_TRUE(Form->ColorTonesMode());
+  EXPECT_EQ(Form->SideLineWidth(), 2);
+  if (GetParam().Way == TPagerTones::ColorTones) {
+    EXPECT_EQ(Form->BorderClr(), given.Selected.BrushColor);
+    EXPECT_FALSE(Form->Office2013());
+  } else {
+    EXPECT_EQ(Form->BorderClr(), styler->AppColor()->AppButtonColor());
+    EXPECT_TRUE(Form->Office2013());
+    EXPECT_FALSE(Form->ThickBorder());
+  }
+  // The flat frame shows in that colour.
+  auto b = Shot();
+  EXPECT_TRUE(Near(Px(b, 0, Form->Height() / 2), Form->BorderClr(), 12));
+  Pager->SetToolBarStyler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RibbonFormPagerTones,
+                         ::testing::Values(TPagerTonesCase{"ColorTones", TPagerTones::ColorTones},
+                                           TPagerTonesCase{"Office2013", TPagerTones::Office2013},
+                                           TPagerTonesCase{"Office2019", TPagerTones::Office2019},
+                                           TPagerTonesCase{"Windows8", TPagerTones::Windows8}),
                          [](const auto& I) { return std::string(I.param.Name); });
 
 // --- painting, sampled at 96 and 144 pixels per inch ---

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Registry.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/TempHome.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/theme/DwmTesting.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
@@ -200,6 +202,49 @@ TEST_F(RibbonForm, RibbonCollapsesBelow300AndExpandsAbove) {
   EXPECT_FALSE(pager->HideState());
 }
 
+// A maximized ribbon form dragged by its caption comes back to its normal
+// size under the pointer (at the same share of its width) and moves with it.
+TEST_F(RibbonForm, DraggingAMaximizedFormByItsCaptionRestoresItUnderThePointer) {
+  Make();
+  Form->SetBorderStyle(bsSizeable);
+  Form->Show();
+  PumpPending();
+  Form->SetWindowState(wsMaximized);
+  PumpPending();
+  ASSERT_EQ(Form->WindowState(), wsMaximized);
+  const TPoint grab{400, 10};  // a quarter of the 1600-pixel work area
+  testinput::MouseMove(Form.get(), grab);
+  testinput::MouseDown();
+  Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTCAPTION), PointToLParam(grab));
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_EQ(Form->WindowState(), wsNormal);
+  EXPECT_EQ(Form->Width(), 600);
+  EXPECT_NEAR(Form->Left(), grab.X - 150, 2);  // the pointer a quarter in
+  EXPECT_EQ(Form->Top(), grab.Y - 10);
+  // A normal form keeps its place on the same press.
+  const TRect before = Form->BoundsRect();
+  Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTCAPTION), PointToLParam(Form->ClientToScreen(TPoint{100, 5})));
+  PumpPending();
+  EXPECT_EQ(Form->BoundsRect(), before);
+}
+
+// Without glass a ribbon form keeps a fixed border whose resize edges it
+// answers itself, whatever style it was given.
+TEST_F(RibbonForm, WithoutGlassTheBorderIsFixedAndTheEdgesAreTheForms) {
+  for (TFormBorderStyle given : {bsSizeable, bsSingle, bsToolWindow}) {
+    SCOPED_TRACE(int(given));
+    Make();
+    Form->SetBorderStyle(given);
+    Form->Show();
+    PumpPending();
+    EXPECT_EQ(Form->BorderStyle(), bsSingle);
+    EXPECT_EQ(HitAt(TPoint{1, 200}), LRESULT(HTLEFT));
+    Form.reset();
+    PumpPending();
+  }
+}
+
 class GlassRibbonForm : public RibbonForm {
  protected:
   void SetUp() override {
@@ -331,6 +376,85 @@ TEST_F(GlassRibbonForm, ActivationExtendsTheFrameUnderCaptionAndTabs) {
   Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
   const Integer c = pager->ScaledPagerCaptionHeight();
   EXPECT_EQ(Form->GlassFrameTop(), RibbonGlassTopMargin(Form->GetGlassTabHeight(), c, false, false));
+}
+
+
+// A style change on glass re-decides the glass state: with composition
+// gone meanwhile, the new window leaves glass, and the pager with it.
+TEST_F(GlassRibbonForm, StyleChangeUpdatesTheGlassState) {
+  Make();
+  auto* pager = new TZadEdevAziPager(Form.get());
+  pager->SetParent(Form.get());
+  pager->AddAdvPage(u"One");
+  pager->Loaded();
+  Form->Show();
+  PumpPending();
+  ASSERT_TRUE(Form->IsAeroVista());
+  ASSERT_TRUE(pager->IsAeroVista());
+  SetDesktopCompositionForTest(false);
+  Form->SetBorderStyle(bsToolWindow);
+  PumpPending();
+  EXPECT_FALSE(Form->IsAeroVista());
+  EXPECT_FALSE(pager->IsAeroVista());
+}
+
+// The glass top that the narrow form's caption row asks for reaches the
+// composition manager at once, not at the next activation.
+TEST_F(GlassRibbonForm, GlassTopIsAppliedWhenTheRibbonCollapsesAndExpands) {
+  gdiplus::SetGlassFlag(true);
+  Make();
+  auto* pager = new TZadEdevAziPager(Form.get());
+  pager->SetParent(Form.get());
+  pager->AddAdvPage(u"One");
+  pager->SetWin7ScenicRibbon(true);
+  pager->Loaded();
+  Form->Show();
+  PumpPending();
+  MARGINS m{};
+  Form->SetBounds(200, 200, 299, 400);
+  ASSERT_TRUE(pager->HideState());
+  ASSERT_TRUE(ExtendedFrameForTest(Form->Handle(), &m));
+  EXPECT_EQ(m.cyTopHeight, toolbar::ScaledCaptionHeight + 1);
+  EXPECT_EQ(Form->GlassFrameTop(), m.cyTopHeight);
+  Form->SetBounds(200, 200, 500, 400);
+  ASSERT_FALSE(pager->HideState());
+  ASSERT_TRUE(ExtendedFrameForTest(Form->Handle(), &m));
+  EXPECT_EQ(m.cyTopHeight, Form->GetGlassTabHeight() + toolbar::ScaledCaptionHeight + 3);
+  gdiplus::SetGlassFlag(false);
+}
+
+// Forms the system places or sizes after loading, and tool windows, have
+// their pager fit its glass region to the size it has then.
+TEST_F(GlassRibbonForm, LoadingResizesThePagerOfDefaultPlacedFormsAndToolWindows) {
+  struct Case {
+    const char* Name;
+    TPosition Position;
+    TFormBorderStyle Border;
+    bool Resized;
+  };
+  const Case cases[] = {{"designed", poDesigned, bsSizeable, false},
+                        {"default", poDefault, bsSizeable, true},
+                        {"default size", poDefaultSizeOnly, bsSizeable, true},
+                        {"sizeable tool window", poDesigned, bsSizeToolWin, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Make();
+    auto* pager = new TZadEdevAziPager(Form.get());
+    pager->SetParent(Form.get());
+    pager->AddAdvPage(u"One");
+    pager->Loaded();
+    Form->UpdateGlassState();
+    Form->SetPosition(c.Position);
+    Form->SetBorderStyle(c.Border);
+    Form->HandleNeeded();
+    pager->HandleNeeded();
+    pager->ClearGlassRegion();
+    ASSERT_FALSE(pager->RegionSet());
+    Form->Loaded();
+    EXPECT_EQ(pager->RegionSet(), c.Resized);
+    Form.reset();
+    PumpPending();
+  }
 }
 
 }  // namespace
