@@ -27,6 +27,7 @@ class TAppRibbonStrip : public TCustomControl, public IPagerChildControl {
   }
   void ParentFormMoved() override { ++Moves; }
   void KeyTipMatched() override { ++Matches; }
+  void PagerClicked() override {}
 
   struct TScenic {
     bool Scenic;

@@ -283,10 +283,17 @@ TEST_F(PagerModel, ScalingTo144GivesThePartsHeightsAndComesBackWithoutDrift) {
 TEST_F(PagerModel, ScalingUncompactsThePagesToolBarsAndScalesTheirMinimum) {
   MakePages(1);
   Pager->SetAutoCompactToolBars(false);
-  toolbar::TZadEdevAzi* free = Page(0)->CreateZadEdevAzi();
-  toolbar::TZadEdevAzi* held = Page(0)->CreateZadEdevAzi();
-  free->ChangeCompact(true);
+  auto loaded = [this](const String& Name) {
+    toolbar::TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+    tb->SetName(Name);
+    tb->SetCompactCaption(Name);
+    tb->Loaded();
+    return tb;
+  };
+  toolbar::TZadEdevAzi* free = loaded(u"Free");
+  toolbar::TZadEdevAzi* held = loaded(u"Held");
   held->SetCompact(true);
+  free->ChangeCompact(true);
   ASSERT_TRUE(free->IsCompact());
   ASSERT_TRUE(held->IsCompact());
   Pager->ChangeScale(144, 96, true);
