@@ -228,11 +228,14 @@ std::string CheckQATLayout(const TQATLayout& L) {
     if (L.Items[i].OnToolBar && L.Items[i].Top + L.Items[i].Height > 0) return "hidden control in sight";
   if (L.Scroll.Visible != !L.Hidden.empty()) return "scroll button does not match the hidden list";
   if (L.Scroll.Visible && L.Customize.Visible) return "customize button beside the scroll button";
-  // A small button lies on the toolbar and clear of every shown control.
+  // A small button lies on the toolbar and clear of every shown control,
+  // once the toolbar is wide enough to hold it: below the ribbon it follows
+  // the first control's place, in the caption it has the right end.
   for (const TQATSmallButton* b : {&L.Customize, &L.Scroll}) {
     if (!b->Visible) continue;
     const char* name = b == &L.Customize ? "customize" : "scroll";
-    if (L.Width >= b->Width && (b->Left < 0 || b->Left + b->Width > L.Width))
+    const Integer room = L.Look.FullSize ? QATFirstLeft(L) + QATRightReserve(L.Look) : b->Width;
+    if (L.Width >= room && (b->Left < 0 || b->Left + b->Width > L.Width))
       return std::string(name) + " button off the toolbar";
     for (int i : L.Shown) {
       const TQATItem& it = L.Items[i];

@@ -99,11 +99,19 @@ void TCustomZadEdevAziStyler::RemoveControl(TCustomControl* AControl) {
 
 void TCustomZadEdevAziStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (ComponentState().Contains(csDestroying) || Operation != opRemove || AComponent == nullptr) return;
+  if (Operation != opRemove || AComponent == nullptr) return;
+  // The menu styler is dropped even while this styler is being destroyed
+  // itself (its owner may free the menu styler first).
   if (AComponent == FAdvMenuStyler) {
-    SetAdvMenuStyler(nullptr);
+    if (ComponentState().Contains(csDestroying)) {
+      FAdvMenuStyler = nullptr;
+      FCurrentAdvMenuStyler = FInternalAdvMenuStyler;
+    } else {
+      SetAdvMenuStyler(nullptr);
+    }
     return;
   }
+  if (ComponentState().Contains(csDestroying)) return;
   auto it = std::find(FControlList.begin(), FControlList.end(), AComponent);
   if (it != FControlList.end()) FControlList.erase(it);
 }

@@ -165,11 +165,11 @@ TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
       }
     return n;
   };
-  // With a tab row the tab shows in all three colours...
+  // With a tab row the tab shows by its face and border (the text's pixels
+  // depend on the font's smoothing, so only their absence is asserted)...
   const std::array<int, 3> with = count(Shot());
   ASSERT_GT(with[0], 20);
   ASSERT_GT(with[1], 4);
-  ASSERT_GT(with[2], 4);
   // ...without one nothing of it lands anywhere on the pager.
   Pager->TabSettings()->SetHeight(0);
   EXPECT_EQ(count(Shot()), (std::array<int, 3>{0, 0, 0}));

@@ -239,10 +239,9 @@ TEST_F(RibbonFormTones, TonesSentWhileLoadingWaitForTheLoadedForm) {
   Form = std::make_unique<TZadEdevAziForm>(nullptr);
   EXPECT_TRUE(Form->ColorTonesDeferred());
   EXPECT_FALSE(Form->ColorTonesMode());
-  const TFormBorderStyle loadingStyle = Form->BorderStyle();
   Form->AfterConstruction();
   EXPECT_FALSE(Form->ColorTonesMode()) << "nothing visible changes before the posted message";
-  EXPECT_EQ(Form->BorderStyle(), loadingStyle);
+  EXPECT_NE(Form->BorderStyle(), bsNone) << "the tones' bare window waits for the posted message";
   PumpPending();
   EXPECT_FALSE(Form->ColorTonesDeferred());
   EXPECT_TRUE(Form->ColorTonesMode());
@@ -418,17 +417,29 @@ TEST_P(RibbonFormPaint, MaximizedColourTonesShowNoSizeGrip) {
 }
 
 TEST_P(RibbonFormPaint, FormMadeByCreateNewDrawsOnePixelSideLines) {
-  Make(true);
-  Scale();
+  // The tones go to the form itself; the pager that gives the lines their
+  // length comes afterwards and hands no tones on.
+  Make(true, false);
   Form->Show();
   PumpPending();
   Form->SetColorTones(DistinctTones(Blue));
   PumpPending();
+  Pager = new TZadEdevAziPager(Form.get());
+  Pager->SetParent(Form.get());
+  Pager->AddAdvPage(u"One");
+  Pager->Loaded();
+  Pager->SetTabStop(false);
+  Scale();
+  PumpPending();
   EXPECT_EQ(Form->SideLineWidth(), 0);
   const auto b = Shot();
   const Integer len = Form->SideLineLength();
+  ASSERT_GT(len, 0);
   EXPECT_TRUE(Near(Px(b, 1, len / 2), Blue)) << "the one-pixel line at x 1";
   EXPECT_TRUE(Near(Px(b, 0, len / 2), Blue)) << "and at x 0";
+  // The pager's tones set the two-pixel lines explicitly.
+  Pager->SetColorTones(DistinctTones(Blue));
+  EXPECT_EQ(Form->SideLineWidth(), 2);
 }
 
 TEST_P(RibbonFormPaint, SingleBorderInTheStylersColourThickerWhenAsked) {

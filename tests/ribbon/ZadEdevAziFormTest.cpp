@@ -76,8 +76,11 @@ TEST_F(RibbonForm, NonSizeableFormAnswersItsResizeEdges) {
   EXPECT_EQ(HitAt(TPoint{300, 200}), HTCLIENT);
   EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, 200}), HTRIGHT);
   EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, Form->Height() - 5}), HTBOTTOMRIGHT);
-  // A sizeable form keeps the system's answer.
-  Form->SetBorderStyle(bsSizeable);
+  // A form switching between a ribbon and a dock panel is sizeable and
+  // keeps the system's answer.
+  Form->InitRibbonAndDockPanel(nullptr, nullptr);
+  PumpPending();
+  ASSERT_EQ(Form->BorderStyle(), bsSizeable);
   TForm plain(nullptr);
   plain.AfterConstruction();
   plain.SetBorderStyle(bsSizeable);
@@ -387,6 +390,7 @@ TEST_F(GlassRibbonForm, StyleChangeUpdatesTheGlassState) {
   pager->SetParent(Form.get());
   pager->AddAdvPage(u"One");
   pager->Loaded();
+  Form->UpdateGlassState();  // the pager takes the form's glass state
   Form->Show();
   PumpPending();
   ASSERT_TRUE(Form->IsAeroVista());
@@ -442,6 +446,8 @@ TEST_F(GlassRibbonForm, LoadingResizesThePagerOfDefaultPlacedFormsAndToolWindows
     auto* pager = new TZadEdevAziPager(Form.get());
     pager->SetParent(Form.get());
     pager->AddAdvPage(u"One");
+    // Not aligned, so the form's own size steps leave it alone.
+    pager->SetAlign(alNone);
     pager->Loaded();
     Form->UpdateGlassState();
     Form->SetPosition(c.Position);
