@@ -225,7 +225,10 @@ TEST_F(RibbonForm, DraggingAMaximizedFormByItsCaptionRestoresItUnderThePointer) 
   EXPECT_EQ(Form->Width(), 600);
   EXPECT_NEAR(Form->Left(), grab.X - 150, 2);  // the pointer a quarter in
   EXPECT_EQ(Form->Top(), grab.Y - 10);
-  // A normal form keeps its place on the same press.
+  // A normal form keeps its place on the same press (away from the top,
+  // where a move that ends would maximize it).
+  Form->SetBounds(300, 300, 600, 400);
+  PumpPending();
   const TRect before = Form->BoundsRect();
   Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTCAPTION), PointToLParam(Form->ClientToScreen(TPoint{100, 5})));
   PumpPending();
