@@ -27,10 +27,19 @@ class PagerFixture : public ::testing::Test {
     EnsureGuiApplication();
     InitApplication();
     gdiplus::InitializeGdiplusUnit();
+    // Start-up state of the family's records: tones an earlier test's
+    // office look left behind would restyle every form made here.
+    toolbar::InitializeToolBarShared();
     toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
     OldScale = toolbar::ToolBarDPIScale;
     OldPPI = toolbar::ToolBarPPI;
     OldScaleSet = toolbar::ToolBarScaleSet;
+    // The family's scale is fixed once per process by the first pager or
+    // dock panel with a window: taken as done (at 96 PPI) so that a test
+    // that scales with ChangeScale before showing its form is not scaled
+    // back by its monitor later, whatever ran before it. A test of that
+    // first fixing clears the flag itself.
+    toolbar::ToolBarScaleSet = true;
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
