@@ -2,9 +2,13 @@
 // the document engine, and the same set with Qt's SVG renderer and with the
 // system's SVG library in turns in the same run (bench/PairedRuns.h; the
 // references exist only here). The engine's target: at most 0.7 times Qt's
-// renderer's CPU time.
+// renderer's CPU time. A second case guards the parse against work that
+// grows faster than the document: ten times the classed elements must take
+// about ten times as long (at most 12).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,8 +143,46 @@ void BM_EngineParseOnly(benchmark::State& state) {
   state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(icons.size()));
 }
 
+// A document of ACount elements that all name one class rule, half of them
+// twice (attribute and style), as an exported icon sheet has them.
+std::string ClassedDocument(int ACount) {
+  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><style>.a{fill:red}</style>";
+  for (int i = 0; i < ACount; ++i)
+    s += i % 2 ? "<rect class=\"a\" width=\"1\" height=\"1\"/>"
+               : "<rect class=\"a\" style=\"class:a\" width=\"1\" height=\"1\"/>";
+  return s + "</svg>";
+}
+
+void LoadClassed(const String& AText, int ACount) {
+  TAdvGraphicsSVGImport doc;
+  doc.LoadFromText(AText);
+  if (doc.ElementCount() != ACount) std::abort();
+  benchmark::DoNotOptimize(doc.ElementCount());
+}
+
+// 80,000 classed elements beside 8,000 in turns: "ratio" is the time of the
+// large load over the small one; a scan per element (quadratic) gives about 100.
+void BM_ClassedElementsScale(benchmark::State& state) {
+  SVGBenchStart();
+  constexpr int kSmall = 8000, kLarge = 80000;
+  const String small = Utf8ToString(ClassedDocument(kSmall)), large = Utf8ToString(ClassedDocument(kLarge));
+  const auto loadLarge = [&large] { LoadClassed(large, kLarge); };
+  const auto loadSmall = [&small] { LoadClassed(small, kSmall); };
+  // The allocator keeps what a load frees, so both sides run on memory
+  // already mapped: the large load would otherwise fault its few hundred
+  // megabytes in afresh every round, which is the kernel's time, not the parse's.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  loadLarge();
+  loadSmall();
+  paired_runs::Compare(state, 1, loadLarge, loadSmall);
+  state.counters["small"] = kSmall;
+  state.counters["large"] = kLarge;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ClassedElementsScale)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineVsQtSvg)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineVsLibrsvg)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineParseOnly)->Unit(benchmark::kMillisecond);
