@@ -86,6 +86,11 @@ class TAdvGraphicsSVGElement : public TObject {
   // "nonzero", "evenodd" or "default" (not specified here).
   const String& FillRuleValue() const { return FFillRuleValue; }
   const String& ClipRuleValue() const { return FClipRuleValue; }
+  // "start", "middle", "end" or "default" (not specified here).
+  const String& TextAnchorValue() const { return FTextAnchorValue; }
+  // The element has its own x or y attribute (a tspan that starts a new line of text).
+  bool HasX() const { return FHasX; }
+  bool HasY() const { return FHasY; }
   // A gradient's own geometry attribute as written (x1, cx, r, fx,
   // gradientUnits, spreadMethod, ...); nullptr when it does not set it.
   const String* GradientAttribute(StringView AName) const {
@@ -192,6 +197,8 @@ class TAdvGraphicsSVGElement : public TObject {
   String FFillOpacityValue = u"default", FStrokeOpacityValue = u"default";
   Single FFillOpacity = 1, FStrokeOpacity = 1;
   String FFillRuleValue = u"default", FClipRuleValue = u"default";
+  String FTextAnchorValue = u"default";
+  bool FHasX = false, FHasY = false;
   std::vector<std::pair<String, String>> FGradientAttributes;
   Single FFillColorAlpha = 1, FStrokeColorAlpha = 1, FStopColorAlpha = 1;
 };

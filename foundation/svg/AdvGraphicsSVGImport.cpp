@@ -302,6 +302,8 @@ void TAdvGraphicsSVGImport::BuildElements(TAdvGraphicsSVGElementList& AList, con
     } else {
       E->FXV = len(u"x"), E->FYV = len(u"y"), E->FWidth = len(u"width"), E->FHeight = len(u"height");
       E->FRx = len(u"rx"), E->FRy = len(u"ry");
+      E->FHasX = child.HasAttribute(u"x");
+      E->FHasY = child.HasAttribute(u"y");
       if (nodeName == u"rect") {
         // A missing (or negative) corner radius takes the other one; both stay
         // within half the sides.
@@ -475,6 +477,8 @@ void TAdvGraphicsSVGImport::ParseStyle(TAdvGraphicsSVGElement* E, StringView ATe
       }
     } else if (name == u"fill-rule" || name == u"clip-rule") {
       if (value == u"nonzero" || value == u"evenodd") (name == u"fill-rule" ? E->FFillRuleValue : E->FClipRuleValue) = value;
+    } else if (name == u"text-anchor") {
+      if (value == u"start" || value == u"middle" || value == u"end") E->FTextAnchorValue = value;
     } else if (name == u"xlink:href" || name == u"href") {
       const std::size_t hash = value.find(u'#');
       E->FHRefID = hash == String::npos ? value : value.substr(hash + 1);

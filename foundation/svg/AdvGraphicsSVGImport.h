@@ -5,6 +5,7 @@
 // on the vector canvas or into a bitmap. A fixed subset of SVG is read;
 // anything else is skipped silently.
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,10 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   // Returns the width in user units.
   Single ApplyStrokeWidth(TAdvGraphicsSVGElement* S, TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M);
   TColor OverrideColor(TColor AColor, TColor ACustom) const;
+  // Places the pieces of a text element's content (its own text and its
+  // spans'): each follows the one before unless given its own x or y, and
+  // each run from such a position is moved by its text-anchor as a whole.
+  void LayoutText(TAdvGraphicsSVGElement* E, TAdvGraphics* AGraphics);
   void DrawText(TAdvGraphicsSVGElement* E, TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M);
   void DrawImage(TAdvGraphicsSVGElement* E, TAdvGraphics* AGraphics, const TAdvGraphicsMatrix& M);
 
@@ -143,6 +148,9 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   std::vector<std::pair<std::pair<Integer, Integer>, std::unique_ptr<TAdvBitmap>>> FCachedBitmaps;
   TAdvGraphicsMatrix FMatrix;
   TAdvGraphicsMatrix FTextMatrix;
+  // Where each piece of text of the current drawing goes (its baseline's
+  // start) and what it shows.
+  std::unordered_map<const TAdvGraphicsSVGElement*, std::pair<TPointF, String>> FTextPlaced;
   // The root's preserveAspectRatio when it has a view box; empty: stretched.
   String FRootAspect;
   // The view transform in force slices the view box (it overflows the target).

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "foundation/gdiplus_runtime/GPBrush.h"
+#include "foundation/gdiplus_runtime/GPFont.h"
+#include "foundation/gdiplus_runtime/GPFontFamily.h"
 #include "foundation/gdiplus_runtime/GPGraphics.h"
 #include "foundation/gdiplus_runtime/GPGraphicsPath.h"
 #include "foundation/gdiplus_runtime/GPImage.h"
 #include "foundation/gdiplus_runtime/GPMatrix.h"
 #include "foundation/gdiplus_runtime/GPPen.h"
+#include "foundation/gdiplus_runtime/GPStringFormat.h"
+#include "foundation/graphics/AdvGraphicsContextWin.h"
 #include "foundation/graphics/AdvGraphics.h"
 #include "foundation/utils/AdvUtils.h"
 #include "platform/vcl/Bitmap.h"
@@ -267,9 +272,9 @@ std::unique_ptr<gdiplus_runtime::TGPBrush> SVGDrawGradientBrush(const TAdvGraphi
     return brush;
   }
   if (P->Type() != etRadialGradient) return nullptr;
-  const double cx = SVGDrawGradientLength(P, u"cx", box ? 0.5 : vw / 2, box, vw),
-               cy = SVGDrawGradientLength(P, u"cy", box ? 0.5 : vh / 2, box, vh),
-               r = SVGDrawGradientLength(P, u"r", box ? 0.5 : vd / 2, box, vd);
+  double cx = SVGDrawGradientLength(P, u"cx", box ? 0.5 : vw / 2, box, vw),
+         cy = SVGDrawGradientLength(P, u"cy", box ? 0.5 : vh / 2, box, vh),
+         r = SVGDrawGradientLength(P, u"r", box ? 0.5 : vd / 2, box, vd);
   double fx = SVGDrawGradientLength(P, u"fx", cx, box, vw), fy = SVGDrawGradientLength(P, u"fy", cy, box, vh);
   if (!(r > 0) || !std::isfinite(r)) {
     ASolid = stops.back().Color;
@@ -279,18 +284,55 @@ std::unique_ptr<gdiplus_runtime::TGPBrush> SVGDrawGradientBrush(const TAdvGraphi
   // A focus outside the circle is moved onto it.
   const double fd = std::hypot(fx - cx, fy - cy);
   if (fd > r * 0.999) fx = cx + (fx - cx) * r * 0.999 / fd, fy = cy + (fy - cy) * r * 0.999 / fd;
+  // Repeated or reflected: the circle grows by a whole number of periods
+  // until it covers the shape (circle t has its centre at f + t (c - f) and
+  // radius t r), and the stops repeat once per period, mirrored every other
+  // one for reflect.
+  double periods = 1;
+  if (repeat || reflect) {
+    const double reach = r - std::hypot(fx - cx, fy - cy);
+    double far = 0;
+    for (double x : {AShapeBounds.Left - AReach, AShapeBounds.Right + AReach})
+      for (double y : {AShapeBounds.Top - AReach, AShapeBounds.Bottom + AReach}) {
+        const TPointF g = fromUser.Map(x, y);
+        far = std::max(far, std::hypot(g.X - fx, g.Y - fy) / reach);
+      }
+    // A bounded number of stops in all (hostile documents ask for any).
+    const double most = std::max(1.0, std::floor(4096.0 / double(stops.size() + 2)));
+    periods = std::isfinite(far) ? std::clamp(std::ceil(far), 1.0, std::min(256.0, most)) : 1;
+    if (periods > 1) {
+      // Each period whole from 0 to 1, so periods meet at a sharp edge.
+      if (stops.front().Offset > 0) stops.insert(stops.begin(), {0, stops.front().Color});
+      if (stops.back().Offset < 1) stops.push_back({1, stops.back().Color});
+      std::vector<SVGDrawStop> spread;
+      spread.reserve(stops.size() * std::size_t(periods));
+      for (int i = 0; i < int(periods); ++i) {
+        const bool mirrored = reflect && i % 2 == 1;
+        for (std::size_t j = 0; j < stops.size(); ++j) {
+          const SVGDrawStop& s = mirrored ? stops[stops.size() - 1 - j] : stops[j];
+          spread.push_back({(i + (mirrored ? 1 - s.Offset : s.Offset)) / periods, s.Color});
+        }
+      }
+      stops = std::move(spread);
+      cx = fx + (cx - fx) * periods, cy = fy + (cy - fy) * periods, r *= periods;
+    }
+  }
   // The brush runs from its outline (0) to its centre (1): the stops reversed.
   std::vector<SVGDrawStop> reversed;
   for (auto it = stops.rbegin(); it != stops.rend(); ++it) reversed.push_back({1 - it->Offset, it->Color});
   SVGDrawRamp(reversed, colors, positions);
+  // The circle is laid out where it is drawn (a path gradient keeps its
+  // proportions along every ray under any affine map), so it is flattened
+  // at the drawing's scale rather than at that of a unit box.
   gdiplus_runtime::TGPGraphicsPath circle;
   circle.AddEllipse(Single(cx - r), Single(cy - r), Single(2 * r), Single(2 * r));
+  circle.Transform(&brushMatrix);
+  const TPointF focus = toDevice.Map(fx, fy);
   auto brush = std::make_unique<gdiplus_runtime::TGPPathGradientBrush>(&circle);
-  brush->SetCenterPoint(gdiplus_runtime::TGPPointF{Single(fx), Single(fy)});
+  brush->SetCenterPoint(gdiplus_runtime::TGPPointF{focus.X, focus.Y});
   brush->SetCenterColor(colors.back());
   brush->SetInterpolationColors(colors.data(), positions.data(), Integer(colors.size()));
-  brush->SetTransform(&brushMatrix);
-  // Beyond the circle the last stop continues (repeat and reflect as well).
+  // Beyond the circle the colour at its edge continues.
   AOuter = stops.back().Color;
   AOuterPath = std::make_unique<gdiplus_runtime::TGPGraphicsPath>();
   AOuterPath->AddEllipse(Single(cx - r), Single(cy - r), Single(2 * r), Single(2 * r));
@@ -588,6 +630,77 @@ bool SVGDrawHasContent(TAdvGraphicsSVGElement* E) {
       return false;
   }
 }
+
+// The canvas font's text metrics. On a GDI+ surface the text is set as
+// type is: no padding around it, trailing spaces counted, and the baseline
+// one ascent below the top of its box. Elsewhere the canvas measures, and the
+// box's height stands for the ascent (y is the bottom of the box there).
+class SVGDrawTextMetrics {
+ public:
+  explicit SVGDrawTextMetrics(TAdvGraphics* G) : FGraphics(G) {
+    auto* gp = G->Native() ? static_cast<gdiplus_runtime::TGPGraphics*>(G->Context()->NativeCanvas()) : nullptr;
+    if (!gp) return;
+    FFont = CreateGPFont(G->Font());
+    gdiplus_runtime::TGPStringFormat* typographic = gdiplus_runtime::TGPStringFormat::GenericTypographic();
+    if (!FFont || !FFont->IsAvailable() || !typographic) return;
+    FFormat = typographic->Clone();
+    if (!FFormat) return;
+    FFormat->SetFormatFlags(FFormat->GetFormatFlags() | StringFormatFlagsMeasureTrailingSpaces |
+                            StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+    gdiplus_runtime::TGPFontFamily family;
+    const Integer style = FFont->GetStyle();
+    if (FFont->GetFamily(&family) != Ok || family.GetLineSpacing(style) == 0) return;
+    FAscent = FFont->GetHeight(gp) * family.GetCellAscent(style) / family.GetLineSpacing(style);
+    if (!std::isfinite(FAscent)) return;
+    FTarget = gp;
+  }
+
+  bool Typeset() const { return FTarget != nullptr; }
+
+  Single Width(const String& AText) {
+    if (!FTarget) return FGraphics->CalculateTextWidth(AText);
+    gdiplus_runtime::TGPRectF box{0, 0, 0, 0};
+    if (FTarget->MeasureString(AText, -1, FFont.get(), gdiplus_runtime::TGPPointF{0, 0}, FFormat.get(), box) != Ok)
+      return 0;
+    return std::isfinite(box.Width) ? box.Width : 0;
+  }
+
+  // From the y given for the text up to the top of its box.
+  Single Ascent(const String& AText) { return FTarget ? FAscent : FGraphics->CalculateTextHeight(AText); }
+
+  // Draws AText with its baseline at (AX, AY) of the user space M maps from.
+  void Draw(const String& AText, Single AX, Single AY, const TAdvGraphicsMatrix& M, TColor AColor) {
+    gdiplus_runtime::TGPSolidBrush brush(SVGDrawARGB(AColor, 1));
+    const GraphicsState saved = FTarget->Save();
+    gdiplus_runtime::TGPMatrix m(M.m11, M.m12, M.m21, M.m22, M.m31, M.m32);
+    FTarget->MultiplyTransform(&m, MatrixOrderPrepend);
+    FTarget->DrawString(AText, -1, FFont.get(), gdiplus_runtime::TGPPointF{AX, AY - FAscent}, FFormat.get(), &brush);
+    FTarget->Restore(saved);
+  }
+
+ private:
+  TAdvGraphics* FGraphics;
+  gdiplus_runtime::TGPGraphics* FTarget = nullptr;
+  std::unique_ptr<gdiplus_runtime::TGPFont> FFont;
+  std::unique_ptr<gdiplus_runtime::TGPStringFormat> FFormat;
+  Single FAscent = 0;
+};
+
+// Text content as SVG shows it: line breaks dropped, tabs as spaces, runs of
+// spaces as one; ASpaceBefore drops a leading space after one already shown.
+String SVGDrawCollapseSpaces(const String& AText, bool ASpaceBefore) {
+  String out;
+  out.reserve(AText.size());
+  bool space = ASpaceBefore;
+  for (Char c : AText) {
+    if (c == u'\n' || c == u'\r') continue;
+    if (c == u'\t') c = u' ';
+    if (c == u' ' && space) continue;
+    space = c == u' ';
+    out += c;
+  }
+  return out;
+}
 }  // namespace
 
 TColor TAdvGraphicsSVGImport::GrayColor(TColor AColor) {
@@ -874,6 +987,7 @@ void TAdvGraphicsSVGImport::DrawElements(TAdvGraphicsSVGElementList& AList, TAdv
                                          int ADepth, Single AOpacity) {
   if (ADepth > kSVGDrawMaxDepth) return;
   const SVGDrawBudgetScope budget;
+  if (ADepth == 0) FTextPlaced.clear();
   for (const auto& owned : AList) {
     TAdvGraphicsSVGElement* E = owned.get();
     TAdvGraphicsSVGElement* S = E->ClassRef() ? E->ClassRef() : E;
@@ -996,6 +1110,64 @@ void TAdvGraphicsSVGImport::DrawImage(TAdvGraphicsSVGElement* E, TAdvGraphics* G
   G->SetMatrix(saved);
 }
 
+void TAdvGraphicsSVGImport::LayoutText(TAdvGraphicsSVGElement* E, TAdvGraphics* G) {
+  SVGDrawTextMetrics metrics(G);
+  struct Piece {
+    const TAdvGraphicsSVGElement* Element;
+    String Text;
+    Single X, Y, Width;
+  };
+  std::vector<Piece> pieces;
+  // A chunk starts at every absolute position and is placed by its anchor as a whole.
+  std::vector<std::size_t> chunks;  // the first piece of each
+  std::vector<Single> anchors;       // 0 start, 0.5 middle, 1 end
+  Single x = E->X(), y = E->Y();
+  bool space = true;
+  const auto startChunk = [&](TAdvGraphicsSVGElement* N) {
+    TAdvGraphicsSVGElement* S = N->ClassRef() ? N->ClassRef() : N;
+    const String& anchor =
+        SVGDrawNearest(S, [](TAdvGraphicsSVGElement* a) { return a->TextAnchorValue(); })->TextAnchorValue();
+    chunks.push_back(pieces.size());
+    anchors.push_back(anchor == u"middle" ? 0.5f : anchor == u"end" ? 1.0f : 0.0f);
+  };
+  startChunk(E);
+  const std::function<void(TAdvGraphicsSVGElement*, int)> walk = [&](TAdvGraphicsSVGElement* N, int ADepth) {
+    if (ADepth > kSVGDrawMaxDepth) return;
+    TAdvGraphicsSVGElement* S = N->ClassRef() ? N->ClassRef() : N;
+    if (S->DisplayValue() == u"none") return;
+    if (N != E && N->Type() != etTextSpanChild && (N->HasX() || N->HasY())) {
+      if (N->HasX()) x = N->X();
+      if (N->HasY()) y = N->Y();
+      startChunk(N);
+    }
+    if (!N->Text().empty()) {
+      String text = SVGDrawCollapseSpaces(N->Text(), space);
+      if (!text.empty()) {
+        const Single w = metrics.Width(text);
+        pieces.push_back({N, text, x, y, w});
+        x += w;
+        space = text.back() == u' ';
+      }
+    }
+    if (N->HasElements())
+      for (const auto& child : N->Elements()) walk(child.get(), ADepth + 1);
+  };
+  walk(E, 0);
+  // The text's last space is not shown.
+  if (!pieces.empty() && pieces.back().Text.back() == u' ') {
+    Piece& last = pieces.back();
+    last.Text.pop_back();
+    last.Width = last.Text.empty() ? 0 : metrics.Width(last.Text);
+  }
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    const std::size_t first = chunks[c], end = c + 1 < chunks.size() ? chunks[c + 1] : pieces.size();
+    Single width = 0;
+    for (std::size_t i = first; i < end; ++i) width += pieces[i].Width;
+    for (std::size_t i = first; i < end; ++i) pieces[i].X -= width * anchors[c];
+  }
+  for (Piece& p : pieces) FTextPlaced[p.Element] = {TPointF{p.X, p.Y}, std::move(p.Text)};
+}
+
 void TAdvGraphicsSVGImport::DrawText(TAdvGraphicsSVGElement* E, TAdvGraphics* G, const TAdvGraphicsMatrix& M) {
   if (E->Type() == etText) {
     TAdvGraphicsFont* font = G->Font();
@@ -1008,14 +1180,21 @@ void TAdvGraphicsSVGImport::DrawText(TAdvGraphicsSVGElement* E, TAdvGraphics* G,
     font->SetStyle(E->FontStyle());
     font->SetColor(E->FillColor() == -1 ? TColor(0) : E->FillColor());
     font->EndUpdate();
+    LayoutText(E, G);
   }
   if (E->Text().empty()) return;
+  const auto placed = FTextPlaced.find(E);
+  if (placed == FTextPlaced.end() || placed->second.second.empty()) return;
+  const TPointF at = placed->second.first;
+  const String& text = placed->second.second;
+  SVGDrawTextMetrics metrics(G);
+  const TAdvGraphicsMatrix T = MatrixMultiply(M, FTextMatrix);
+  if (metrics.Typeset()) {
+    metrics.Draw(text, at.X, at.Y, T, G->Font()->Color());
+    return;
+  }
   const TAdvGraphicsMatrix saved = G->GetMatrix();
-  G->SetMatrix(MatrixMultiply(M, FTextMatrix));
-  const TAdvGraphicsSVGElement* pos =
-      E->Type() == etTextSpanChild && E->Parent() && E->Parent()->Type() == etTextSpan ? E->Parent() : E;
-  // The y coordinate is taken as the bottom of the text box.
-  const Single h = G->CalculateTextHeight(E->Text());
-  G->DrawText(TPointF{pos->X(), pos->Y() - h}, E->Text(), 0, true, false, -1, -1);
+  G->SetMatrix(T);
+  G->DrawText(TPointF{at.X, at.Y - metrics.Ascent(text)}, text, 0, true, false, -1, -1);
   G->SetMatrix(saved);
 }

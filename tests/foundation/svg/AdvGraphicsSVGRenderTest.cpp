@@ -236,6 +236,32 @@ TEST_F(SVGRender, RadialCentreInBoundingBoxFractions) {
   EXPECT_GT(At(px, 100, 25, 25)[0], At(px, 100, 75, 75)[0] + 60) << "brightest near the centre at a quarter";
 }
 
+TEST_F(SVGRender, RadialGradientsPadRepeatAndReflectBeyondTheirCircle) {
+  // A circle of radius 10 at the left edge, red inside half its radius and
+  // blue outside; the rows pad, repeat and reflect it.
+  std::string svg = R"~(<svg viewBox="0 0 40 30"><defs>)~";
+  const char* spreads[] = {"pad", "repeat", "reflect"};
+  for (int i = 0; i < 3; ++i)
+    svg += "<radialGradient id='s" + std::to_string(i) + "' gradientUnits='userSpaceOnUse' cx='0' cy='" +
+           std::to_string(5 + 10 * i) + "' r='10' spreadMethod='" + spreads[i] +
+           "'><stop offset='0.5' stop-color='red'/><stop offset='0.5' stop-color='blue'/></radialGradient>";
+  svg += "</defs>";
+  for (int i = 0; i < 3; ++i)
+    svg += "<rect y='" + std::to_string(10 * i) + "' width='40' height='10' fill='url(#s" + std::to_string(i) + ")'/>";
+  const auto px = Render(svg + "</svg>", 40, 30);
+  // t = x / 10 along the middle of each row.
+  const struct {
+    int x;
+    SVGRgb pad, repeat, reflect;
+  } samples[] = {{2, kRedPx, kRedPx, kRedPx},   {8, kBluePx, kBluePx, kBluePx}, {12, kBluePx, kRedPx, kBluePx},
+                 {18, kBluePx, kBluePx, kRedPx}, {22, kBluePx, kRedPx, kRedPx},  {28, kBluePx, kBluePx, kBluePx}};
+  for (const auto& s : samples) {
+    ExpectNear(At(px, 40, s.x, 5), s.pad, 40, "pad at " + std::to_string(s.x));
+    ExpectNear(At(px, 40, s.x, 15), s.repeat, 40, "repeat at " + std::to_string(s.x));
+    ExpectNear(At(px, 40, s.x, 25), s.reflect, 40, "reflect at " + std::to_string(s.x));
+  }
+}
+
 TEST_F(SVGRender, GenerateBitmapSizesAndLifetime) {
   Doc d;
   EXPECT_EQ(d.GenerateBitmap(10, 10), nullptr);
@@ -332,6 +358,41 @@ TEST_F(SVGRender, GradientStrokesPaintWithTheGradient) {
   ExpectNear(At(px, 40, 4, 30), kBluePx, 8, "radial: beyond its circle");
 }
 
+// The box of the dark pixels of a drawing: left, top, right, bottom (inclusive).
+std::array<int, 4> InkBox(const std::vector<SVGRgb>& px, int w) {
+  std::array<int, 4> box{w, int(px.size()) / w, -1, -1};
+  for (std::size_t i = 0; i < px.size(); ++i) {
+    if (std::min({px[i][0], px[i][1], px[i][2]}) > 128) continue;
+    const int x = int(i) % w, y = int(i) / w;
+    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+  }
+  return box;
+}
+
+TEST_F(SVGRender, TextSitsOnItsBaselineFollowsItsAnchorAndRunsOnThroughSpans) {
+  // Capitals without descenders end on the baseline.
+  auto box = InkBox(Render(R"(<svg viewBox="0 0 100 40"><text x="10" y="30" font-size="20">HHH</text></svg>)", 100, 40), 100);
+  EXPECT_NEAR(box[3], 29, 1) << "bottom of the H";
+  EXPECT_NEAR(box[0], 11, 2) << "starts at x";
+  // Anchored in the middle and at the end of the same x.
+  box = InkBox(Render(R"(<svg viewBox="0 0 100 40"><text x="50" y="30" font-size="20" text-anchor="middle">HHH</text></svg>)",
+                      100, 40), 100);
+  EXPECT_NEAR((box[0] + box[2]) / 2.0, 50, 2) << "centred on x";
+  box = InkBox(Render(R"(<svg viewBox="0 0 100 40"><g text-anchor="end"><text x="90" y="30" font-size="20">HHH</text></g></svg>)",
+                      100, 40), 100);
+  EXPECT_NEAR(box[2], 89, 2) << "ends at x";
+  // Text and spans run on from one another: as wide as the text in one piece,
+  // and a span with its own x starts a new, separately anchored run.
+  const auto whole = InkBox(Render(R"(<svg viewBox="0 0 100 40"><text x="5" y="30" font-size="20">HHHH</text></svg>)", 100, 40), 100);
+  const auto spans = InkBox(Render(R"(<svg viewBox="0 0 100 40"><text x="5" y="30" font-size="20">
+      HH<tspan>H</tspan><tspan>H</tspan></text></svg>)", 100, 40), 100);
+  EXPECT_EQ(spans, whole);
+  const auto moved = InkBox(Render(R"(<svg viewBox="0 0 100 40"><text x="5" y="30" font-size="20" text-anchor="middle">
+      <tspan x="50">HH</tspan><tspan x="95" text-anchor="end">H</tspan></text></svg>)", 100, 40), 100);
+  EXPECT_NEAR(moved[2], 94, 2) << "the last span ends at its x";
+  EXPECT_NEAR(moved[0], 50 - (whole[2] - whole[0]) / 4, 3) << "the first span is centred on its x";
+}
+
 TEST_F(SVGRender, GenerateBitmapKeepsABoundedNumberOfSizes) {
   Doc d;
   d.LoadFromText(u"<svg viewBox='0 0 10 10'><rect width='10' height='10' fill='red'/></svg>");
@@ -385,7 +446,7 @@ struct SVGReferenceCase {
 
 // Drawings of our own, one per rule, against the reference renderer. The
 // tolerances leave room for anti-aliasing at edges only, except for text,
-// where y is the bottom of the text box (no baseline, no anchor).
+// whose glyphs another rasteriser draws.
 const SVGReferenceCase kSVGReferenceCases[] = {
     {"shapes.svg", 64, 64, 1, 0.01, "edges only"},
     {"paths.svg", 64, 64, 1, 0.01, "edges; arcs as curves"},
@@ -393,12 +454,12 @@ const SVGReferenceCase kSVGReferenceCases[] = {
     {"gradients.svg", 64, 64, 1.5, 0.01, "sampled gradient ramps"},
     {"opacity.svg", 64, 64, 1, 0.01, "edges only"},
     {"viewbox.svg", 128, 64, 1, 0.01, "edges only"},
-    {"text.svg", 128, 32, 25, 0.25, "text placement"},
+    {"text.svg", 128, 32, 25, 0.25, "glyph rasterising"},
     {"stroke-width.svg", 32, 32, 1, 0.01, "default and scaled stroke widths"},
     {"quadratic.svg", 64, 64, 1, 0.01, "quadratic and smooth segments"},
     {"fill-rule.svg", 64, 64, 1, 0.01, "fill-rule and clip-rule"},
     {"gradient-linear.svg", 64, 64, 1.5, 0.01, "gradient vector, units, transform, spread, href chains"},
-    {"gradient-radial.svg", 64, 64, 2.5, 0.01, "radial circles and focus (ramps sampled per triangle)"},
+    {"gradient-radial.svg", 64, 64, 1.5, 0.01, "radial circles and focus"},
     {"colours-shapes.svg", 64, 64, 1, 0.01, "rgb() forms, corner radii"},
     {"aspect-meet.svg", 40, 40, 1, 0.01, "view box met and centred"},
     {"aspect-slice.svg", 40, 40, 1.5, 0.01, "view box sliced"},
@@ -407,6 +468,7 @@ const SVGReferenceCase kSVGReferenceCases[] = {
     {"miter.svg", 64, 64, 1, 0.01, "miter limit bevels"},
     {"units.svg", 96, 96, 1, 0.01, "absolute units"},
     {"image-svg.svg", 64, 64, 1.5, 0.01, "SVG picture under rotation and skew"},
+    {"spread-layers-strokes.svg", 64, 64, 1.5, 0.01, "radial repeat and reflect, a translucent group, a gradient stroke"},
 };
 
 TEST_F(SVGRender, MatchesTheReferenceRendererWithinTolerance) {
