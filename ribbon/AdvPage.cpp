@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/win/Window.h"
+#include "ribbon/CaptionLayer.h"
 #include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarDraw.h"
@@ -312,6 +314,13 @@ void TAdvPage::SetCaption(const String& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
   PagerTabsChanged(true);
+  // On glass the groups reach into the frame, which draws them anew.
+  if (FZadEdevAziPager != nullptr && FZadEdevAziPager->IsAeroVista() && InTabGroup()) {
+    // The frame's width change reaches the application's resize handlers.
+    TDestroyWatch watch(this);
+    FZadEdevAziPager->TabGroupsChanged(nullptr);
+    if (watch.Gone()) return;
+  }
   Invalidate();
 }
 
@@ -327,6 +336,12 @@ void TAdvPage::SetTabVisible(bool Value) {
   FTabVisible = Value;
   if (!Value) HideCompactWindowOfZadEdevAzis();
   PagerTabsChanged(false);
+  if (TZadEdevAziPager* p = FZadEdevAziPager) {
+    // The caption layer on glass and the active page's join to its tab
+    // follow the tabs that moved.
+    if (p->IsAeroVista() && p->CaptionLayer() != nullptr) p->CaptionLayer()->Invalidate();
+    if (TAdvPage* a = p->ActivePage(); a != nullptr && a != this) a->Invalidate();
+  }
   Invalidate();
 }
 
@@ -364,7 +379,6 @@ void TAdvPage::Paint() {
     S = vp->ShadowColor();
     H = vp->HighLightColor();
   }
-  (void)ta;
   TCanvas* c = Canvas();
   const TRect r = ClientRect();
   const Integer g = p->PageTabGroupIndex(this);
@@ -442,6 +456,21 @@ void TAdvPage::Paint() {
       for (const TPoint q : {TPoint{W - 1, 0}, TPoint{W - 2, 0}, TPoint{W - 1, 1}}) take(q.X, q.Y, L + W + 1, T);
       for (const TPoint q : {TPoint{W - 1, H - 1}, TPoint{W - 2, H - 1}, TPoint{W - 1, H - 2}})
         take(q.X, q.Y, L + W + 1, T + H);
+    }
+  }
+  // The scenic body on glass ends in a border line over two shadow lines.
+  if (scenic && p->IsAeroVista() && p->IsOnGlass(false)) {
+    const TColor B = ta->BorderColor();
+    const auto line = [&](Integer y, TColor col) {
+      if (col == clNone) return;
+      c->Pen()->SetColor(col);
+      c->MoveTo(r.Left, y);
+      c->LineTo(r.Right, y);
+    };
+    line(r.Bottom - 3, B);
+    if (S != clNone && C != clNone) {
+      line(r.Bottom - 2, toolbar::BlendColor(S, C, 70));
+      line(r.Bottom - 1, toolbar::BlendColor(S, C, 50));
     }
   }
   TGDIPPicture* brand = p->BrandingPicture();

@@ -616,8 +616,9 @@ void TZadEdevAziPager::TabGroupsChanged(TObject*) {
   // pixel down and back makes the frame draw again.
   if (FIsAeroVista)
     if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this))) {
+      TDestroyWatch watch(f);
       f->SetWidth(f->Width() - 1);
-      f->SetWidth(f->Width() + 1);
+      if (!watch.Gone()) f->SetWidth(f->Width() + 1);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvToolBarLayout.h"
@@ -256,6 +257,31 @@ TEST_F(CaptionLayerTest, PaintingHandsTextRectangleAndAlignmentToTheEvent) {
   EXPECT_EQ(align, taLeftJustify);
   // Erasing leaves the background alone.
   EXPECT_EQ(Layer->Perform(WM_ERASEBKGND, 0, 0), 1);
+}
+
+// The quick-access toolbar in the caption row sizes itself and the caption
+// text after it moves: the layer paints again even when the size it takes
+// is the one it had.
+TEST_F(CaptionLayerTest, QuickAccessToolBarSizingPaintsTheLayerAgain) {
+  auto* q = new TAdvQuickAccessToolBar(Form.get());
+  q->SetParent(Pager);
+  ASSERT_TRUE(Pager->Caption()->Visible());
+  q->UpdateSize();
+  int paints = 0;
+  Layer->OnTextPaint = [&](TObject*, String&, TRect&, TAlignment&) { ++paints; };
+  testinput::PaintPending();
+  paints = 0;
+  const TRect before = q->BoundsRect();
+  q->UpdateSize();
+  ASSERT_EQ(q->BoundsRect(), before);
+  testinput::PaintPending();
+  EXPECT_GE(paints, 1);
+  // A hidden layer is left alone.
+  Layer->SetVisible(false);
+  paints = 0;
+  q->UpdateSize();
+  testinput::PaintPending();
+  EXPECT_EQ(paints, 0);
 }
 
 }  // namespace

@@ -322,6 +322,27 @@ TEST_F(GlassPagerForm, CaptionLayerLiesOverTheCaptionAndHidesOffGlass) {
   EXPECT_TRUE(l->Visible());
 }
 
+// On glass a tab group reaches into the frame: a new caption of a page in a
+// group narrows the form by a pixel and back so that the frame draws again;
+// a page outside every group leaves the form alone.
+TEST_F(GlassPagerForm, NewCaptionOfAPageInATabGroupRedrawsTheFrame) {
+  ASSERT_TRUE(Pager->IsAeroVista());
+  Pager->AddAdvPage(u"Two");
+  TTabGroupItem* g = Pager->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(1);
+  PumpPending();
+  std::vector<Integer> widths;
+  const Integer w = Form->Width();
+  Form->OnResize = [&](TObject*) { widths.push_back(Form->Width()); };
+  Pager->AdvPages(0)->SetCaption(u"First");
+  EXPECT_TRUE(widths.empty());
+  Pager->AdvPages(1)->SetCaption(u"Second");
+  EXPECT_EQ(widths, (std::vector<Integer>{w - 1, w}));
+  EXPECT_EQ(Form->Width(), w);
+  Form->OnResize = nullptr;
+}
+
 TEST_F(GlassPagerForm, CaptionLayerDoubleClickMaximizesTheForm) {
   TCaptionLayer* l = Pager->CaptionLayer();
   ASSERT_NE(l, nullptr);

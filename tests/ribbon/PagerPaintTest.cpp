@@ -336,6 +336,53 @@ TEST_P(PagerPaint, CaptionTextStartsAfterTheQuickAccessToolBar) {
   Pager->SetHideState(false);
 }
 
+// The scenic body on glass ends in the tab border over two shadow lines
+// blended into the body; off glass the bottom rows stay the body's.
+TEST_P(PagerPaint, ScenicBodyOnGlassEndsInABorderOverTwoShadowLines) {
+  constexpr TColor Border = 0x11BB44, Shadow = 0x301010;
+  Pager->CurrentToolBarStyler()->TabAppearance()->SetBorderColor(Border);
+  Pager->CurrentToolBarStyler()->PageAppearance()->SetShadowColor(Shadow);
+  SetDesktopCompositionForTest(true);
+  gdiplus::SetScenicRibbonFlag(true);
+  Pager->SetWin7ScenicRibbon(true);
+  Pager->TabSettings()->SetGlass(true);
+  Pager->SetIsAeroVista(true);
+  ASSERT_TRUE(Pager->IsOnGlass(false));
+  Form->SetBounds(0, 0, 600, 200 * GetParam() / 96 + 20);
+  const TRect P = Page(0)->BoundsRect();
+  const Integer x = (P.Left + P.Right) / 2;
+  auto b = Shot();
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 3}), Border, 2));
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 2}), toolbar::BlendColor(Shadow, Grey, 70), 2));
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 1}), toolbar::BlendColor(Shadow, Grey, 50), 2));
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 5}), Grey, 2));
+  Pager->SetIsAeroVista(false);
+  auto c = Shot();
+  const TRect Q = Page(0)->BoundsRect();
+  // Off glass the shadow is the one line along the bottom row.
+  EXPECT_TRUE(Near(Px(c, {x, Q.Bottom - 1}), Shadow, 2));
+  EXPECT_TRUE(Near(Px(c, {x, Q.Bottom - 2}), Grey, 2));
+  EXPECT_TRUE(Near(Px(c, {x, Q.Bottom - 3}), Grey, 2));
+}
+
+// A tab hidden before the active one moves the active tab: the page's top
+// row joins the tab where it now is, not where it was.
+TEST_P(PagerPaint, HidingATabBeforeTheActiveOneMovesThePagesJoinToItsTab) {
+  Pager->CurrentToolBarStyler()->PageAppearance()->SetBorderColor(Yellow);
+  Pager->SetActivePageIndex(2);
+  auto b = Shot();
+  const TRect before = Pager->GetTabRect(2);
+  const Integer top = Page(2)->Top(), oldX = (before.Left + before.Right) / 2;
+  ASSERT_TRUE(Near(Px(b, {oldX, top}), Grey, 2));
+  Page(0)->SetTabVisible(false);
+  const TRect after = Pager->GetTabRect(2);
+  const Integer newX = (after.Left + after.Right) / 2;
+  ASSERT_TRUE(oldX >= after.Right + 2) << "the tab moved past its old middle";
+  auto c = Shot();
+  EXPECT_TRUE(Near(Px(c, {newX, top}), Grey, 2));
+  EXPECT_TRUE(Near(Px(c, {oldX, top}), Yellow, 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));
 
 TEST_F(PagerFixture, OptionPicturesComeFromTheResources) {
