@@ -4,6 +4,7 @@
 #include <iterator>
 #include <numeric>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -599,19 +600,28 @@ void TControl::WMLButtonDown(TMessage& M) {
   DoMouseDown(M, mbLeft, {});
 }
 
+// Clicks, double clicks and releases run the application's handlers, which
+// may free the control: nothing of it is touched once it went.
+
 void TControl::WMLButtonDblClk(TMessage& M) {
+  TDestroyWatch watch(this);
   DefaultHandler(M);
+  if (watch.Gone()) return;
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
   if (FControlStyle.Contains(csClickEvents)) DblClick();
+  if (watch.Gone()) return;
   DoMouseDown(M, mbLeft, {ssDouble});
 }
 
 void TControl::WMLButtonUp(TMessage& M) {
+  TDestroyWatch watch(this);
   DefaultHandler(M);
+  if (watch.Gone()) return;
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
   if (FControlState.Contains(csClicked)) {
     FControlState.Exclude(csClicked);
     if (ClientRect().Contains(PointFromLParam(M.LParam))) Click();
+    if (watch.Gone()) return;
   }
   DoMouseUp(M, mbLeft);
 }
@@ -622,7 +632,9 @@ void TControl::WMRButtonDown(TMessage& M) {
 }
 
 void TControl::WMRButtonUp(TMessage& M) {
+  TDestroyWatch watch(this);
   DoMouseUp(M, mbRight);
+  if (watch.Gone()) return;
   DefaultHandler(M);
 }
 

@@ -95,8 +95,10 @@ bool THostedWidget::ForwardMouse(const TMessage& M) {
   QWidget* target = FMouseTarget;
   const QPointF local = target->mapFrom(FWidget.get(), pt);
   QMouseEvent e(type, local, target->mapToGlobal(local), button, held, QtModifiers(KeysToShiftState(M.WParam)));
-  QApplication::sendEvent(target, &e);
+  // The last thing done: the event may click the widget, and the click may
+  // free the control and this host with it.
   if (type == QEvent::MouseButtonRelease) FMouseTarget = nullptr;
+  QApplication::sendEvent(target, &e);
   return true;
 }
 

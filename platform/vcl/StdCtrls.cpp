@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/QtString.h"
 #include "platform/rtl/StrUtils.h"
@@ -132,13 +133,25 @@ void THostedControl::DefaultHandler(TMessage& M) {
       // starts (a nested loop, a download that waits for Cancel) gets the mouse.
       if (M.Msg == WM_LBUTTONUP && MouseCapture()) SetMouseCapture(false);
       FHost->Sync(this);
-      FHost->ForwardMouse(M);
-      if (M.Msg != WM_MOUSEMOVE || (M.WParam & MK_LBUTTON)) Invalidate();
+      if (M.Msg == WM_MOUSEMOVE) {
+        FHost->ForwardMouse(M);
+        if (M.WParam & MK_LBUTTON) Invalidate();
+        return;
+      }
+      {
+        // A press or release may click the widget, and the click may free the control.
+        TDestroyWatch watch(this);
+        FHost->ForwardMouse(M);
+        if (!watch.Gone()) Invalidate();
+      }
       return;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      // Space or Enter may click the widget, and the click may free the control.
+      TDestroyWatch watch(this);
       FHost->ForwardKeyDown(Word(M.WParam), KeyDataToShiftState(M.LParam));
-      Invalidate();
+      if (!watch.Gone()) Invalidate();
       return;
+    }
     case WM_SYSKEYDOWN:
       // Alt+Down and Alt+Up open and close a combo box's list.
       if (M.WParam == VK_DOWN || M.WParam == VK_UP) {
