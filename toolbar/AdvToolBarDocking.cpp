@@ -40,8 +40,6 @@ TRect ScreenRectOf(const TControl* C) {
 // What the destructor tells a drag loop that runs below it.
 struct TAdvCustomToolBar::TDragLoop {
   bool Alive = true;
-  // A window of the loop's own, so that the loop wakes to see the news.
-  HWND Wake = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -348,7 +346,6 @@ void TAdvCustomToolBar::DragToolBar(TShiftState, Integer X, Integer Y) {
   FOldMouseX = X;
   FOldMouseY = Y;
   TDragLoop loop;
-  loop.Wake = AllocateHWnd([](TMessage&) {});
   FDragLoop = &loop;
   SetCapture(Handle());
   FDragging = true;
@@ -375,7 +372,6 @@ void TAdvCustomToolBar::DragToolBar(TShiftState, Integer X, Integer Y) {
     }
     if (!loop.Alive) break;
   }
-  DeallocateHWnd(loop.Wake);
   // Freed meanwhile: its destructor has ended the drag already.
   if (!loop.Alive) return;
   FDragLoop = nullptr;
@@ -389,7 +385,8 @@ void TAdvCustomToolBar::EndDragging() {
   FDockList.reset();
   if (FDragLoop != nullptr) {
     FDragLoop->Alive = !FDestroying;
-    if (FDestroying) PostMessage(FDragLoop->Wake, WM_NULL, 0, 0);
+    // The loop wakes to see it, whatever a handler pumped meanwhile.
+    if (FDestroying) WakeOwnLoop();
     FDragLoop = nullptr;
   }
 }

@@ -86,6 +86,7 @@ struct TLoopState {
   // User-interface thread only: own loops pumping now, the quit request, and
   // the last key-down an own loop took with the characters it types.
   int OwnLoopDepth = 0;
+  bool OwnLoopWake = false;
   bool QuitPending = false;
   int QuitCode = 0;
   MSG LastKey;
@@ -703,8 +704,16 @@ BOOL GetMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax) {
       return Msg->message == WM_QUIT ? 0 : 1;
     }
     if (State().QuitPending) continue;
+    if (std::exchange(State().OwnLoopWake, false)) {
+      *Msg = MSG{nullptr, WM_NULL, 0, 0, DWORD(GetTickCount()), {}};
+      return 1;
+    }
     WaitQtEvents(INFINITE);
   }
+}
+
+void WakeOwnLoop() {
+  if (IsUIThread()) State().OwnLoopWake = true;
 }
 
 BOOL PeekMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax, UINT RemoveMsg) {

@@ -122,6 +122,12 @@ void DoneMessageLoop();
 // ERROR_INVALID_WINDOW_HANDLE when Wnd is not a window or is destroyed while
 // the call waits, so a loop over a window ends with it.
 BOOL GetMessage(MSG* Msg, HWND Wnd, UINT FilterMin, UINT FilterMax);
+// Makes the own loop that waits (or next waits) in GetMessage return once
+// with a WM_NULL for no window, after the pending messages. Unlike a posted
+// message it cannot be taken away by a pump nested in a handler, so a loop
+// whose owner went under it (freed from inside a timer that pumped) wakes to
+// see that. User-interface thread only.
+void WakeOwnLoop();
 // Looks for a matching message without waiting: TRUE with it in Msg (taken
 // with PM_REMOVE, left queued with PM_NOREMOVE), WM_QUIT included; FALSE when
 // there is none, and FALSE with GetLastError set for the failures of GetMessage.
