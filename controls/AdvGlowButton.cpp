@@ -890,8 +890,10 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     SetControlState(st);
   }
   FGotButtonClick = false;
+  // The release clicks: the click may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::WMLButtonUp(Message);
-  Invalidate();
+  if (!watch.Gone()) Invalidate();
 }
 
 void TAdvCustomGlowButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -396,6 +396,8 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   if (static_cast<void*>(AComponent) == static_cast<void*>(FFloatingWindow)) FFloatingWindow = nullptr;
   if (static_cast<void*>(AComponent) == static_cast<void*>(FLastDock)) FLastDock = nullptr;
   if (FParentForm != nullptr && static_cast<TComponent*>(FParentForm) == AComponent) FParentForm = nullptr;
+  if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)
+    FPrevActiveControl = nullptr;
   ForgetDockTarget(AComponent);
   // A registered MDI child leaves the window list even while the toolbar goes.
   ForgetMDIChild(AComponent);

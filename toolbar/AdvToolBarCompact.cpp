@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/MessageLoop.h"
@@ -363,7 +364,10 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   const bool hideAfter = floating && page->FloatingRibbonCanHide();
   if (floating) page->SetFloatingRibbonHideOnDeActivate(false);
   w->SetBounds(w->Left(), w->Top(), 1, 1);
+  // OnCompactShow is the application's: it may free the toolbar (and the window with it).
+  TDestroyWatch watch(this);
   DoCompactShow();
+  if (watch.Gone() || FCompactWindow != w || FSelfClone != clone) return;
   w->SetVisible(true);
   w->SetBounds(p.X, p.Y, width, height);
   if (sizesChanged) size();

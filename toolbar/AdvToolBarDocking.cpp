@@ -184,11 +184,13 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   FParentForm = GetDockForm();
   // The form may go first (the toolbar has another owner): its timer must know.
   if (FParentForm != nullptr) FParentForm->FreeNotification(this);
+  // The window knows its toolbar before OnUnDocked runs: freed there, it
+  // must tell the toolbar while it is still whole.
+  w->SetAdvCustomToolBar(this);
   TDestroyWatch watch(this);
   SetParent(w);
   // OnUnDocked may have freed the toolbar, or the window with it.
   if (watch.Gone() || FFloatingWindow != w) return;
-  w->SetAdvCustomToolBar(this);
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);

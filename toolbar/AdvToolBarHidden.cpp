@@ -5,6 +5,7 @@
 // brings back the most recently hidden first.
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
@@ -342,7 +343,11 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
 
 void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
 
-  if (Screen->ActiveControl() != nullptr) FPrevActiveControl = Screen->ActiveControl();
+  if (Screen->ActiveControl() != nullptr) {
+    FPrevActiveControl = Screen->ActiveControl();
+    // Another's control: it may go before the focus is given back.
+    FPrevActiveControl->FreeNotification(this);
+  }
   UpdateOptionWindow();
   if (FOptionWindow == nullptr || FOptionWindowPanel == nullptr) return;
   const Integer pw = FOptionWindow->Width(), ph = FOptionWindow->Height();
@@ -405,7 +410,12 @@ void TAdvCustomToolBar::OptionIndicatorClick() {
       client = TPoint{Left() + Width() - 12, Top() + Height() + 1};
       screen = Parent()->ClientToScreen(client);
     }
-    if (OnOptionClick) OnOptionClick(this, client, screen);
+    if (OnOptionClick) {
+      // The application's event may free the toolbar.
+      TDestroyWatch watch(this);
+      OnOptionClick(this, client, screen);
+      if (watch.Gone()) return;
+    }
     ShowOptionWindow(0, 0, false);
     if (FDownPopupIndicator || FHotPopupIndicator) {
       FDownPopupIndicator = FHotPopupIndicator = false;

@@ -407,8 +407,10 @@ void TAdvCustomToolBar::ClickMenuButton(TAdvCustomToolBarButton* Button, bool) {
 void TAdvCustomToolBar::SwitchToMenuButton(TAdvCustomToolBarButton* Button) {
   if (HasVisibleItems(Button) || (Button->MenuItem() != nullptr && !Button->FInternalClick)) {
     SetHotMenuButton(Button);
+    // The menu's items are the application's: the button may go with them.
+    TDestroyWatch button(Button);
     Button->DoDropDown();
-    Button->FInternalClick = false;
+    if (!button.Gone()) Button->FInternalClick = false;
     return;
   }
   // Nothing to drop: the bar stays in keyboard tracking on that button.
@@ -573,7 +575,12 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
       StopTimersOfWindow();
       return false;
     case CM_DIALOGKEY:
-      if (Enabled() && Showing() && FMenu != nullptr) IsShortCut(M, false);
+      if (Enabled() && Showing() && FMenu != nullptr) {
+        // A shortcut runs its item's handler, which may free the toolbar.
+        TDestroyWatch watch(this);
+        IsShortCut(M, false);
+        if (watch.Gone()) return true;
+      }
       return false;
     case CM_DIALOGCHAR: {
       if (!Enabled() || !Showing()) return false;
@@ -606,8 +613,13 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
     case WM_GETDLGCODE:
       M.Result = (FMenuFocused || OnPage() || OnCompactWindow()) ? DLGC_WANTARROWS : 0;
       return true;
-    case WM_KEYDOWN:
-      return FMenuFocused && MenuBarKeyDown(M);
+    case WM_KEYDOWN: {
+      if (!FMenuFocused) return false;
+      // A dropped menu's item may free the toolbar: no inherited handling then.
+      TDestroyWatch watch(this);
+      const bool handled = MenuBarKeyDown(M);
+      return handled || watch.Gone();
+    }
     case WM_SYSCOMMAND: {
       if (FMenuFocused || !Enabled() || !Showing() || FMenu == nullptr || (M.WParam & 0xFFF0) != SC_KEYMENU) return false;
       const Char key = Char(M.LParam);

@@ -4,6 +4,7 @@
 
 #include "controls/AdvGlowButton.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/PopupWindows.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/MessageLoop.h"
@@ -22,6 +23,17 @@ TCompactWindow::TCompactWindow(TComponent* AOwner) : TCustomForm(AOwner), FOwner
 TCompactWindow::~TCompactWindow() {
   FHideTimer->SetEnabled(false);
   FZadEdevAzi = nullptr;
+}
+
+void TCompactWindow::SetDropDownButton(TAdvGlowButton* Value) {
+  FDropDownButton = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && FDropDownButton != nullptr && static_cast<TComponent*>(FDropDownButton) == AComponent)
+    FDropDownButton = nullptr;
 }
 
 void TCompactWindow::CreateParams(TCreateParams& Params) {
@@ -108,7 +120,10 @@ void TCompactWindow::WMActivate(TMessage& Message) {
   }
   // An open drop-down menu of the clone keeps the window up.
   if (pageToolBar != nullptr && pageToolBar->Visible() && CloneHasDroppedDown()) return;
-  if (CloseQuery() && FHideOnDeActivate) FHideTimer->SetEnabled(true);
+  // OnCloseQuery is the application's: it may free the toolbar, and this window with it.
+  TDestroyWatch watch(this);
+  const bool canClose = CloseQuery();
+  if (!watch.Gone() && canClose && FHideOnDeActivate) FHideTimer->SetEnabled(true);
 }
 
 }  // namespace toolbar

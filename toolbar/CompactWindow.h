@@ -23,7 +23,8 @@ class TCompactWindow : public TCustomForm {
   void SetZadEdevAzi(TAdvCustomToolBar* Value) { FZadEdevAzi = Value; }
   // The compact button that opened the window.
   TAdvGlowButton* DropDownButton() const { return FDropDownButton; }
-  void SetDropDownButton(TAdvGlowButton* Value) { FDropDownButton = Value; }
+  // Watched: the button may go before the window.
+  void SetDropDownButton(TAdvGlowButton* Value);
   bool HideOnDeActivate() const { return FHideOnDeActivate; }
   void SetHideOnDeActivate(bool Value) { FHideOnDeActivate = Value; }
   TTimer* HideTimer() const { return FHideTimer; }
@@ -35,6 +36,7 @@ class TCompactWindow : public TCustomForm {
   void SetRoundRegion();
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void DoHide() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/MessageLoop.h"
@@ -226,6 +227,23 @@ TControlSelectorPanel::TControlSelectorPanel(TComponent* AOwner) : TOptionSelect
   FTimer->SetEnabled(false);
   FTimer->SetInterval(1);
   FTimer->OnTimer = [this](TObject* Sender) { OptionsTimerTick(Sender); };
+}
+
+void TControlSelectorPanel::SetOptionsMenu(TPopupMenu* Value) {
+  FOptionsMenu = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TControlSelectorPanel::SetCustomizer(TZadEdevAziCustomizer* Value) {
+  FCustomizer = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TControlSelectorPanel::Notification(TComponent* AComponent, TOperation Operation) {
+  TOptionSelectorPanel::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr) return;
+  if (FOptionsMenu != nullptr && static_cast<TComponent*>(FOptionsMenu) == AComponent) FOptionsMenu = nullptr;
+  if (FCustomizer != nullptr && static_cast<TComponent*>(FCustomizer) == AComponent) FCustomizer = nullptr;
 }
 
 TControlSelectorPanel::~TControlSelectorPanel() {
@@ -625,7 +643,10 @@ void TControlSelectorPanel::ShowOptionsPopup() {
   auto* window = dynamic_cast<TOptionSelectorWindow*>(Parent());
   if (window != nullptr) window->SetHideOnDeActivate(false);
   if (FOptionsMenu != nullptr) {
+    // The chosen item is the application's: it may free the toolbar, and this panel with it.
+    TDestroyWatch watch(this);
     FOptionsMenu->Popup(p);
+    if (watch.Gone()) return;
     FOptionsBtnHot = FOptionsBtnDown = false;
     FTimer->SetEnabled(false);
     const TPoint cur = ScreenToClient(Mouse->CursorPos());

@@ -179,9 +179,10 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   const String& TextOptionMenu() const { return FOptionsBtn->Caption(); }
   void SetTextOptionMenu(const String& Value);
   TPopupMenu* OptionsMenu() const { return FOptionsMenu; }
-  void SetOptionsMenu(TPopupMenu* Value) { FOptionsMenu = Value; }
+  // The menu and the customizer have other owners: the panel forgets them when they go.
+  void SetOptionsMenu(TPopupMenu* Value);
   TZadEdevAziCustomizer* Customizer() const { return FCustomizer; }
-  void SetCustomizer(TZadEdevAziCustomizer* Value) { FCustomizer = Value; }
+  void SetCustomizer(TZadEdevAziCustomizer* Value);
   TColor ItemColorHot() const { return FItemColorHot; }
   void SetItemColorHot(TColor Value) { FItemColorHot = Value; }
   TColor ItemColorHotTo() const { return FItemColorHotTo; }
@@ -219,6 +220,7 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   TOptionSelectorWindow* CustomizeOptionWindow() const { return FCustomizeOptionWindow; }
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Forms.h"
@@ -120,6 +121,7 @@ TZadEdevAziCustomizer::TZadEdevAziCustomizer(TComponent* AOwner)
 }
 
 TZadEdevAziCustomizer::~TZadEdevAziCustomizer() {
+  EndDialog();
   // The toolbar must not keep a link to a customizer that is gone.
   SetZadEdevAzi(nullptr);
   for (TControl* c : FDeleteItems) RemoveFreeNotification(c);
@@ -172,10 +174,19 @@ void TZadEdevAziCustomizer::Notification(TComponent* AComponent, TOperation Oper
   // Pointers are dropped even while this customizer is being destroyed: its
   // owner may free the toolbar or an image list before it.
   if (Operation != opRemove) return;
-  if (AComponent == FToolBar) FToolBar = nullptr;
+  if (AComponent == FToolBar) {
+    FToolBar = nullptr;
+    // The dialog edits the toolbar's controls: it ends with them.
+    EndDialog();
+  }
   if (AComponent == FLargeImages) FLargeImages = nullptr;
   if (AComponent == FSmallImages) FSmallImages = nullptr;
   std::erase(FDeleteItems, static_cast<TControl*>(dynamic_cast<TControl*>(AComponent)));
+}
+
+void TZadEdevAziCustomizer::EndDialog() {
+  if (TCustomizerForm* f = ActiveCustomizerForm(); f != nullptr && f->ToolBarCustomizer() == this)
+    f->SetModalResult(mrCancel);
 }
 
 bool TZadEdevAziCustomizer::LayoutActive() const {
@@ -419,9 +430,10 @@ void TZadEdevAziCustomizer::PostDialog(TModalResult Result, bool Modified) {
 
 void TZadEdevAziCustomizer::ShowDialog() {
   if (FToolBar == nullptr) return;
-  // One dialog at a time; it lives only while this runs.
+  // One dialog at a time; it lives only while this runs, held here alone:
+  // the customizer may go while the dialog shows.
   if (ActiveCustomizerForm() != nullptr) return;
-  auto form = std::make_unique<TCustomizerForm>(this, this);
+  auto form = std::make_unique<TCustomizerForm>(nullptr, this);
   form->AfterConstruction();
   customizer_detail::SetActiveCustomizerForm(form.get());
   struct TForget {
@@ -494,12 +506,17 @@ void TZadEdevAziCustomizer::ShowDialog() {
       p.X = work.Right - f.Width();
     }
   }
+  // The events and the dialog's loop are the application's: the customizer
+  // or its toolbar may go in them (the dialog then ends, see EndDialog).
+  TDestroyWatch watch(this);
   bool canShow = true;
   if (OnCanShow) OnCanShow(this, p.X, p.Y, canShow);
-  if (!canShow) return;
+  if (watch.Gone() || FToolBar == nullptr || !canShow) return;
   f.SetBounds(p.X, p.Y, f.Width(), f.Height());
   if (OnBeforeDisplay) OnBeforeDisplay(this);
+  if (watch.Gone() || FToolBar == nullptr) return;
   const TModalResult result = f.ShowModal();
+  if (watch.Gone()) return;
   const bool modified = f.Modified();
   form.reset();
   customizer_detail::SetActiveCustomizerForm(nullptr);

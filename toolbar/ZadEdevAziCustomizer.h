@@ -190,6 +190,9 @@ class TZadEdevAziCustomizer : public TComponent {
   virtual void ShowDialog();
   // Applies the initial-layout section and empties the customized one.
   virtual void RestoreOriginal();
+  // A dialog of this customizer that shows ends with Cancel (the customizer
+  // or its toolbar is going).
+  void EndDialog();
   // Records the toolbar's layout as the initial one.
   virtual void SaveOriginal();
 

@@ -1,0 +1,555 @@
+// The toolbar framework's events, each with every victim an application may
+// free from inside its handler: the sender, its toolbar, its dock panel, its
+// form, the menu, the image list, an MDI child, the floating window, the
+// customizer. Every row frees its victim from inside the event, lets the
+// pending messages and timers run, and closes the application, under the
+// sanitizers.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/AdvGlowButton.h"
+#include "foundation/gdiplus/GdiplusBase.h"
+#include "menus/AdvMenus.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/MDI.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Window.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/CustomizerForm.h"
+#include "toolbar/FloatingWindow.h"
+#include "toolbar/MenuBarTracking.h"
+#include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziCustomizer.h"
+
+namespace toolbar {
+namespace freeinside_test {
+
+using freeinside::THandler;
+
+// One application: an MDI frame with a top and a bottom dock panel; on the
+// top one a menu bar (a toolbar with the frame's main menu) and a toolbar
+// with a button, a glow button and a button with a drop-down menu. The
+// menu's image list belongs to another component.
+struct TWorld {
+  TForm* Form = nullptr;
+  TComponent* ImagesOwner = nullptr;
+  TImageList* Images = nullptr;
+  TMainMenu* Menu = nullptr;
+  TMenuItem* File = nullptr;
+  TAdvDockPanel* Top = nullptr;
+  TAdvDockPanel* Bottom = nullptr;
+  TZadEdevAzi* Bar = nullptr;
+  TZadEdevAzi* Tb = nullptr;
+  TZadEdevAziButton* Button = nullptr;
+  TAdvGlowButton* Glow = nullptr;
+  TZadEdevAziMenuButton* DropButton = nullptr;
+  TAdvPopupMenu* Drop = nullptr;
+  TPopupMenu* OptionMenu = nullptr;
+  TZadEdevAziCustomizer* Customizer = nullptr;
+  TForm* Child = nullptr;
+  TMainMenu* ChildMenu = nullptr;
+  TTimer* Timer = nullptr;
+  std::vector<std::unique_ptr<TComponent>> Roots;
+};
+
+// One row of the table: an event and one of its victims.
+struct TRowCase {
+  std::size_t Row;
+  std::string Event;
+  std::string Victim;
+};
+
+class FreeInside : public ::testing::TestWithParam<TRowCase> {
+ public:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    testinput::MouseLeaveWindows();
+    Clock = std::make_unique<TVirtualClock>();
+  }
+  void TearDown() override {
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    ReleaseCapture();
+    PumpPending();
+    if (Screen != nullptr) Screen->SetCursor(crDefault);
+    Clock.reset();
+  }
+
+  static TMenuItem* Item(TComponent* Owner, TMenuItem* Parent, const String& Caption, Byte Group = 0) {
+    auto* i = new TMenuItem(Owner);
+    i->SetCaption(Caption);
+    i->SetGroupIndex(Group);
+    Parent->Add(i);
+    return i;
+  }
+
+  TWorld Build() {
+    TWorld w;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 640, 420);
+    form->SetFormStyle(fsMDIForm);
+    w.Form = form.get();
+    auto imagesOwner = std::make_unique<TComponent>(nullptr);
+    w.ImagesOwner = imagesOwner.get();
+    w.Images = new TImageList(w.ImagesOwner);
+    w.Images->SetWidth(16);
+    w.Images->SetHeight(16);
+    w.Menu = new TMainMenu(w.Form);
+    w.Menu->SetImages(w.Images);
+    w.File = Item(w.Form, w.Menu->Items(), u"&File", 2);
+    Item(w.Form, w.File, u"&New");
+    Item(w.Form, w.File, u"E&xit");
+    TMenuItem* window = Item(w.Form, w.Menu->Items(), u"&Window", 6);
+    Item(w.Form, window, u"&Tile");
+    w.Form->SetWindowMenu(window);
+    w.Top = new TAdvDockPanel(w.Form);
+    w.Top->SetName(u"TopDock");
+    w.Top->SetParent(w.Form);
+    w.Top->SetAlign(daTop);
+    w.Bottom = new TAdvDockPanel(w.Form);
+    w.Bottom->SetName(u"BottomDock");
+    w.Bottom->SetParent(w.Form);
+    w.Bottom->SetAlign(daBottom);
+    w.Bar = new TZadEdevAzi(w.Form);
+    w.Bar->SetName(u"MenuBar");
+    w.Bar->SetParent(w.Top);
+    w.Bar->SetMenu(w.Menu);
+    w.Bar->SetFullSize(true);
+    w.Tb = new TZadEdevAzi(w.Form);
+    w.Tb->SetName(u"Standard");
+    w.Tb->SetCaption(u"Standard");
+    w.Tb->SetParent(w.Top);
+    w.Button = new TZadEdevAziButton(w.Form);
+    w.Button->SetCaption(u"Open");
+    w.Button->SetParent(w.Tb);
+    w.Glow = new TAdvGlowButton(w.Form);
+    w.Glow->SetCaption(u"Glow");
+    w.Glow->SetParent(w.Tb);
+    w.Drop = new TAdvPopupMenu(w.Form);
+    Item(w.Form, w.Drop->Items(), u"&One");
+    w.DropButton = new TZadEdevAziMenuButton(w.Form);
+    w.DropButton->SetCaption(u"&Drop");
+    w.DropButton->SetDropDownMenu(w.Drop);
+    w.DropButton->SetParent(w.Tb);
+    w.OptionMenu = new TPopupMenu(w.Form);
+    Item(w.Form, w.OptionMenu->Items(), u"&Reset");
+    w.Timer = new TTimer(w.Form);
+    w.Timer->SetEnabled(false);
+    w.Timer->SetInterval(50);
+    w.Form->Show();
+    PumpPending();
+    w.Roots.push_back(std::move(form));
+    w.Roots.push_back(std::move(imagesOwner));
+    return w;
+  }
+
+  // An MDI child with a main menu merged into the bar: Doc (group 4) with Close.
+  static void AddChild(TWorld& W) {
+    W.Child = new TForm(W.Form);
+    W.Child->AfterConstruction();
+    W.Child->SetFormStyle(fsMDIChild);
+    W.Child->SetCaption(u"Doc1");
+    W.Child->SetBounds(10, 10, 200, 120);
+    W.Child->OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
+    W.Child->Show();
+    W.ChildMenu = new TMainMenu(W.Child);
+    TMenuItem* doc = Item(W.Child, W.ChildMenu->Items(), u"&Doc", 4);
+    Item(W.Child, doc, u"&Close");
+    W.Bar->MergeMenu(W.ChildMenu);
+  }
+
+  static TAdvCustomToolBarButton* BarButton(TAdvCustomToolBar* T, const String& Caption) {
+    for (Integer i = 0; i < T->ToolBarControlCount(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(T->GetToolBarControls(i)); b && b->Caption() == Caption)
+        return b;
+    return nullptr;
+  }
+
+  // Runs Act from inside a nested loop (a menu's, a dialog's) once Ready
+  // holds. Should the loop still run after many tries, it is ended and the
+  // case marked: a loop that outlives its victim is a fault too.
+  void Inside(std::function<bool()> Ready, std::function<void()> Act, int Tries = 400) {
+    testinput::Queue([=, this] {
+      if (Ready()) {
+        Act();
+      } else if (Tries > 0) {
+        Inside(Ready, Act, Tries - 1);
+      } else {
+        Rescued = true;
+        if (ActiveMenuWindow() != nullptr) CloseMenus();
+        if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
+      }
+    });
+  }
+  // The menu dropped from a bar button shows with its first item selected.
+  static bool MenuShows(TAdvCustomToolBar* T) {
+    return ActiveMenuWindow() != nullptr && T->ActiveMenu() != nullptr && MenuBarTracking().MenuBarLastItem != nullptr;
+  }
+  // Presses at Start; each step runs once the drag loop took the one before.
+  using TSteps = std::vector<std::function<void()>>;
+  static void Drag(TPoint Start, TSteps Steps) {
+    testinput::MouseMove(Start);
+    QueueStep(std::make_shared<TSteps>(std::move(Steps)), 0);
+    testinput::MouseDown();
+  }
+  static void QueueStep(std::shared_ptr<TSteps> Steps, std::size_t I) {
+    if (I >= Steps->size()) return;
+    testinput::Queue([Steps, I] {
+      (*Steps)[I]();
+      QueueStep(Steps, I + 1);
+    });
+  }
+  static TPoint Grip(TAdvCustomToolBar* T) { return T->ClientToScreen(TPoint{3, T->Height() / 2}); }
+  static TPoint Mid(TControl* C) { return TPoint{C->Width() / 2, C->Height() / 2}; }
+
+  std::unique_ptr<TVirtualClock> Clock;
+  bool Rescued = false;
+};
+
+// What a row frees, named as the table names it.
+TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
+  TAdvCustomToolBar* tb = W.Tb;
+  if (auto* c = dynamic_cast<TControl*>(Sender)) {
+    for (TWinControl* p = c->Parent(); p != nullptr; p = p->Parent())
+      if (auto* t = dynamic_cast<TAdvCustomToolBar*>(p)) {
+        tb = t;
+        break;
+      }
+    if (auto* t = dynamic_cast<TAdvCustomToolBar*>(c)) tb = t;
+  }
+  if (Name == "the sender") return dynamic_cast<TComponent*>(Sender);
+  if (Name == "its toolbar") return tb;
+  if (Name == "the menu bar") return W.Bar;
+  if (Name == "its dock panel") return tb->AdvDockPanel() != nullptr ? tb->AdvDockPanel() : tb->LastDock();
+  if (Name == "the other dock panel") return W.Bottom;
+  if (Name == "its form") return W.Form;
+  if (Name == "the menu") return W.Menu;
+  if (Name == "the drop-down menu") return W.Drop;
+  if (Name == "the option menu") return W.OptionMenu;
+  if (Name == "the image list") return W.Images;
+  if (Name == "the MDI child" || Name == "the MDI child, closed") return W.Child;
+  if (Name == "the merged menu") return W.ChildMenu;
+  if (Name == "the floating window") return tb->FloatingWindow();
+  if (Name == "the customizer") return W.Customizer;
+  ADD_FAILURE() << "no victim named " << Name;
+  return nullptr;
+}
+
+struct TEventRow {
+  const char* Event;
+  std::vector<const char*> Victims;
+  // Sets the world up for the event and puts the handler in its slot.
+  std::function<void(FreeInside& F, TWorld& W, const THandler& H)> Arm;
+  std::function<void(FreeInside& F, TWorld& W)> Provoke;
+};
+
+namespace {
+
+void OnClickOf(TControl* C, const THandler& H) { C->OnClick = [H](TObject* S) { H(S); }; }
+void OnTimerOf(TWorld& W, const THandler& H) { W.Timer->OnTimer = [H](TObject* S) { H(S); }; }
+// The application's timer ticks once.
+void Tick(FreeInside& F, TWorld& W) {
+  W.Timer->SetEnabled(true);
+  F.Clock->Advance(W.Timer->Interval());
+}
+TPoint RightHandle(TAdvCustomToolBar* T) { return TPoint{T->Width() - 3, T->Height() / 2}; }
+TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+// Drags the toolbar by its grip well below its panel (it tears off and
+// floats), then lets go; Between runs inside the drag after the first move.
+// The points are taken first: the steps run while things go.
+void TearOff(TWorld& W, std::function<void()> Between = {}) {
+  const TPoint away = W.Top->ClientToScreen(TPoint{40, W.Top->Height() + 120});
+  const TPoint further{away.X + 20, away.Y + 20};
+  FreeInside::TSteps steps{[away] { testinput::MouseMove(away); }};
+  if (Between) steps.push_back(Between);
+  steps.push_back([further] { testinput::MouseMove(further); });
+  steps.push_back([] { testinput::MouseUp(); });
+  FreeInside::Drag(FreeInside::Grip(W.Tb), steps);
+}
+void MakeCustomizer(TWorld& W) {
+  W.Customizer = new TZadEdevAziCustomizer(W.Form);
+  W.Customizer->SetZadEdevAzi(W.Tb);
+}
+// Shows the toolbar's customizer; once it shows, Act runs inside its modal loop.
+void ShowCustomizer(FreeInside& F, TWorld& W, std::function<void()> Act) {
+  F.Inside([] { return ActiveCustomizerForm() != nullptr; }, std::move(Act));
+  W.Tb->ShowCustomizer();
+}
+void CancelCustomizer() {
+  if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
+}
+// Opens the option popup from the right handle.
+TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
+  testinput::Click(W.Tb, RightHandle(W.Tb));
+  PumpPending();
+  return W.Tb->OptionWindowPanel();
+}
+
+const std::vector<TEventRow>& Rows() {
+  static const std::vector<TEventRow> rows = {
+      {"toolbar button click",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnClickOf(W.Button, H); },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Button, FreeInside::Mid(W.Button)); }},
+      {"glow button click on a docked toolbar",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnClickOf(W.Glow, H); },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Glow, FreeInside::Mid(W.Glow)); }},
+      {"menu-bar item click",
+       {"its toolbar", "the menu", "the image list", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.File->Items(0)->OnClick = [H, &W](TObject*) { H(W.Bar); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [] { testinput::KeyPress(VK_RETURN); });
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4});
+       }},
+      {"merged menu item click",
+       {"the MDI child", "the MDI child, closed", "the merged menu", "the menu bar"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         FreeInside::AddChild(W);
+         W.ChildMenu->Items()->Items(0)->Items(0)->OnClick = [H, &W](TObject*) { H(W.Bar); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [] { testinput::KeyPress(VK_RETURN); });
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&Doc"), TPoint{4, 4});
+       }},
+      {"drop-down menu item click",
+       {"its toolbar", "the drop-down menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Drop->Items()->Items(0)->OnClick = [H, &W](TObject*) { H(W.DropButton); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [] {
+           testinput::KeyPress(VK_DOWN);
+           testinput::KeyPress(VK_RETURN);
+         });
+         testinput::Click(W.DropButton, TPoint{4, 4});
+       }},
+      {"option click on the right handle",
+       {"its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnOptionClick = [H](TObject* S, TPoint, TPoint) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, RightHandle(W.Tb)); }},
+      {"option popup: a hidden control clicked",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         OnClickOf(W.Glow, H);
+         // Too narrow for all three: the least used are hidden.
+         W.Form->SetWidth(80);
+         PumpPending();
+       },
+       [](FreeInside&, TWorld& W) {
+         OpenOptionPopup(W);
+         testinput::Click(W.Glow, FreeInside::Mid(W.Glow));
+       }},
+      {"option popup: an item of the options menu",
+       {"its toolbar", "the option menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetOptionMenu(W.OptionMenu);
+         W.OptionMenu->Items()->Items(0)->OnClick = [H, &W](TObject*) { H(W.Tb); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [] {
+           testinput::KeyPress(VK_DOWN);
+           testinput::KeyPress(VK_RETURN);
+         });
+         p->ShowOptionsPopup();
+       }},
+      {"option popup: Add or Remove Buttons hides a control",
+       {"its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetAutoOptionMenu(true);
+         W.Tb->OnControlVisibleChange = [H](TObject* S, TControl*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowAddAndRemovePopup();
+         TATBPopupWindow* list = p->AddAndRemovePopup();
+         if (list == nullptr) return;
+         list->PopupPanel()->SetItems(list->Items()->GetItem(0));
+         list->PopupPanel()->ClickItem(0);
+       }},
+      {"customizer about to show (OnCanShow)",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->OnCanShow = [H](TObject* S, Integer&, Integer&, bool&) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) { ShowCustomizer(F, W, CancelCustomizer); }},
+      {"customizer shown (OnBeforeDisplay)",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->OnBeforeDisplay = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) { ShowCustomizer(F, W, CancelCustomizer); }},
+      {"application timer while the customizer shows",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           Tick(F, W);
+           // The dialog ends by itself once what it edits went.
+           F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+         });
+       }},
+      {"tear-off asks to float (OnCanFloat)",
+       {"its toolbar", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnCanFloat = [H](TObject* S, bool&) { H(S); }; },
+       [](FreeInside&, TWorld& W) { TearOff(W); }},
+      {"tear-off floats (OnUnDocked)",
+       {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnUnDocked = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { TearOff(W); }},
+      {"drag docks into another panel (OnDocked)",
+       {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TRect c = W.Tb->GetCaptionRect();
+         const TPoint over = W.Bottom->ClientToScreen(TPoint{30, 2});
+         const TPoint on{over.X + 10, over.Y + 1};
+         FreeInside::Drag(W.Tb->ClientToScreen(TPoint{c.Left + 4, c.Top + 3}),
+                          {[over] { testinput::MouseMove(over); }, [on] { testinput::MouseMove(on); },
+                           [] { testinput::MouseUp(); }});
+       }},
+      {"docked by the application (OnDocked)",
+       {"its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"floating close button (OnClose)",
+       {"its toolbar", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnClose = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCloseButtonRect())); }},
+      {"floating close button docks back (OnDocked)",
+       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->SetAutoDockOnClose(true);
+         W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCloseButtonRect())); }},
+      {"application timer while a bar menu shows",
+       {"the menu bar", "the menu", "its form", "its dock panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Bar); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [&F, &W] {
+           Tick(F, W);
+           // The loop ends by itself once its menu went.
+           F.Inside([] { return ActiveMenuWindow() == nullptr; }, [] {});
+         });
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4});
+       }},
+      {"application timer while a merged menu shows",
+       {"the MDI child", "the MDI child, closed", "the merged menu"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         FreeInside::AddChild(W);
+         OnTimerOf(W, H);
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [&F, &W] {
+           Tick(F, W);
+           F.Inside([] { return ActiveMenuWindow() == nullptr; }, [] {});
+         });
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&Doc"), TPoint{4, 4});
+       }},
+      {"application timer during a drag",
+       {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); }); },
+       [](FreeInside& F, TWorld& W) { TearOff(W, [&F, &W] { Tick(F, W); }); }},
+      {"application timer while floating",
+       {"its toolbar", "the floating window", "its form", "its dock panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) { Tick(F, W); }},
+  };
+  return rows;
+}
+
+std::vector<TRowCase> AllCases() {
+  std::vector<TRowCase> cases;
+  for (std::size_t r = 0; r < Rows().size(); ++r)
+    for (const char* v : Rows()[r].Victims) cases.push_back(TRowCase{r, Rows()[r].Event, v});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TRowCase>& Info) {
+  std::string name;
+  bool up = true;
+  for (char ch : Info.param.Event + " frees " + Info.param.Victim) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
+      up = true;
+      continue;
+    }
+    name += up ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
+    up = false;
+  }
+  return name;
+}
+
+}  // namespace
+
+TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
+  const TRowCase& param = GetParam();
+  const TEventRow& row = Rows()[param.Row];
+  auto world = std::make_shared<TWorld>(Build());
+  TWorld& w = *world;
+  freeinside::TCase c;
+  const std::string name = param.Victim;
+  c.Arm = [this, &row, &w](const THandler& H) { row.Arm(*this, w, H); };
+  c.Provoke = [this, &row, &w] { row.Provoke(*this, w); };
+  c.Victim = [&w, name](TObject* Sender) { return PickVictim(w, name, Sender); };
+  // The ordinary way to end a document: closed, freed once the handler returned.
+  if (name == "the MDI child, closed") c.Free = [](TComponent* V) { static_cast<TForm*>(V)->Close(); };
+  c.Roots = std::move(w.Roots);
+  const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+  EXPECT_TRUE(out.Fired) << "the event did not fire";
+  EXPECT_TRUE(out.Freed) << "the victim was not freed";
+  EXPECT_FALSE(Rescued) << "a loop went on after its victim went";
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolBarEvents, FreeInside, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace freeinside_test
+}  // namespace toolbar
