@@ -598,7 +598,16 @@ void TAdvOfficeStatusBar::SetPictureContainer(TPictureContainer* v) {
 
 void TAdvOfficeStatusBar::SetShowSplitter(bool v) { FShowSplitter = v; Invalidate(); }
 void TAdvOfficeStatusBar::SetSimplePanel(bool v) { FSimplePanel = v; Invalidate(); }
-void TAdvOfficeStatusBar::SetSimpleText(const String& v) { FSimpleText = v; Invalidate(); }
+void TAdvOfficeStatusBar::SetSimpleText(const String& v) {
+  FSimpleText = UseRightToLeftAlignment() ? RightToLeftSimpleText(v) : v;
+  Invalidate();
+}
+
+// Two tabs in front move the text to the right edge when read right to left;
+// a text that has them already keeps two, however often the mode changes.
+String TAdvOfficeStatusBar::RightToLeftSimpleText(const String& v) {
+  return v.starts_with(u"\t\t") ? v : u"\t\t" + v;
+}
 
 void TAdvOfficeStatusBar::SetSizeGrip(bool v) {
   if (v == FSizeGrip) return;
@@ -647,7 +656,10 @@ void TAdvOfficeStatusBar::SetUIStyle(TVornStyle v) {
 
 void TAdvOfficeStatusBar::SetBiDiMode(TBiDiMode v) {
   FBiDiMode = v;
-  for (Integer i = 0; i < FPanels->Count(); ++i) FPanels->Items(i)->ParentBiDiModeChanged();
+  if (FSimplePanel && UseRightToLeftAlignment())
+    FSimpleText = RightToLeftSimpleText(FSimpleText);
+  else
+    for (Integer i = 0; i < FPanels->Count(); ++i) FPanels->Items(i)->ParentBiDiModeChanged();
   Invalidate();
 }
 

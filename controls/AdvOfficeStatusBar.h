@@ -12,6 +12,7 @@
 #include "foundation/pictures/AdvHintInfo.h"
 #include "foundation/style/VornStyle.h"
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/List.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
@@ -299,9 +300,9 @@ class TAdvOfficeStatusPanel : public TCollectionItem {
   void SetImageIndexes(Integer Index, Integer Value);
   void ClearImageIndexes() { FImageIndexes->Clear(); }
   Integer ImageCount() const { return FImageIndexes->Count(); }
-  // The system locale is never a bidirectional one here: both answer false.
-  bool UseRightToLeftReading() const { return false; }
-  bool UseRightToLeftAlignment() const { return false; }
+  // Only under a locale that reads right to left (SysLocale.MiddleEast).
+  bool UseRightToLeftReading() const { return SysLocale.MiddleEast && FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return SysLocale.MiddleEast && FBiDiMode == bdRightToLeft; }
   void ParentBiDiModeChanged();
 
   TAlignment Alignment() const { return FAlignment; }
@@ -544,6 +545,8 @@ class TAdvOfficeStatusBar : public TCustomControl, public IVornStyleEx, public v
   void SetUIStyle(TVornStyle v);
   TBiDiMode BiDiMode() const { return FBiDiMode; }
   void SetBiDiMode(TBiDiMode v);
+  // Only under a locale that reads right to left (SysLocale.MiddleEast).
+  bool UseRightToLeftAlignment() const { return SysLocale.MiddleEast && FBiDiMode == bdRightToLeft; }
   String Version() const { return u"1.7.3.4"; }
   void SetVersion(const String&) {}
   bool Metro() const { return FMetro; }
@@ -588,6 +591,7 @@ class TAdvOfficeStatusBar : public TCustomControl, public IVornStyleEx, public v
   void DrawPanelBackground(TAdvOfficeStatusPanel* Panel, const TRect& R);
   void DrawHTMLPanel(TAdvOfficeStatusPanel* Panel, const TRect& R, TAlignment Alignment);
   void DrawSimplePanel();
+  static String RightToLeftSimpleText(const String& v);
   void DrawSizeGrip(const TRect& G);
   officestatusbar::TStatusHTMLArgs HTMLArgs(const String& Text, const TRect& R) const;
   void PanelChanged(TAdvOfficeStatusPanel* Panel);

@@ -3,63 +3,57 @@
 #include <algorithm>
 #include <cmath>
 
+#include "html/HTMLTextUtils.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Color.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Files.h"
 
 namespace html {
 
-UINT HTMLBiDiFlags(UINT Flags, TBiDiMode) {
-  // Right-to-left system locales do not exist on this layer.
+UINT HTMLBiDiFlags(UINT Flags, TBiDiMode BiDiMode) {
+  // Only a locale that reads right to left turns the text round.
+  if (!SysLocale.MiddleEast) return Flags;
+  if (BiDiMode == bdRightToLeft) {
+    if (Flags & DT_RIGHT)
+      Flags &= ~UINT(DT_RIGHT);
+    else if (!(Flags & DT_CENTER))
+      Flags |= DT_RIGHT;
+  }
+  if (BiDiMode != bdLeftToRight) Flags |= DT_RTLREADING;
   return Flags;
 }
 
 bool IsDirectory(const String& Path) { return !Path.empty() && DirectoryExists(Path); }
 
-namespace {
-
-// The fixed icons: a page with a folded corner, or a folder.
-void HTMLDrawingIcon(TCanvas* Canvas, const TRect& R, bool Folder) {
-  const TColor penSave = Canvas->Pen()->Color();
-  const TColor brushSave = Canvas->Brush()->Color();
-  const TBrushStyle styleSave = Canvas->Brush()->Style();
-  const Integer w = R.Right - R.Left, h = R.Bottom - R.Top;
-  Canvas->Pen()->SetColor(TColor(0x505050));
-  if (Folder) {
-    Canvas->Brush()->SetColor(TColor(0x4FC8F0));
-    Canvas->Rectangle(R.Left, R.Top + h / 8, R.Left + w / 2, R.Top + h / 4 + 1);
-    Canvas->Rectangle(R.Left, R.Top + h / 4, R.Right, R.Bottom - h / 8);
-  } else {
-    const Integer fold = std::max(2, w / 4);
-    Canvas->Brush()->SetColor(clWhite);
-    Canvas->Polygon({{R.Left + w / 8, R.Top}, {R.Right - w / 8 - fold, R.Top}, {R.Right - w / 8 - 1, R.Top + fold},
-                     {R.Right - w / 8 - 1, R.Bottom - 1}, {R.Left + w / 8, R.Bottom - 1}});
-    Canvas->Pen()->SetColor(TColor(0xA0A0A0));
-    for (Integer y = R.Top + fold + 2; y < R.Bottom - 2; y += std::max(2, h / 8)) {
-      Canvas->MoveTo(R.Left + w / 8 + 2, y);
-      Canvas->LineTo(R.Right - w / 8 - 2, y);
-    }
-  }
-  Canvas->Pen()->SetColor(penSave);
-  Canvas->Brush()->SetColor(brushSave);
-  Canvas->Brush()->SetStyle(styleSave);
-}
-
-}  // namespace
-
 void HTMLDrawSysIcon(TCanvas* Canvas, Integer X, Integer Y, TPoint& Size, Double PrintScale, bool PrintMode,
                      bool DoDraw, bool Large, const String& Name) {
-  const Integer side = Large ? 32 : 16;
-  Size = TPoint{side, side};
-  if (!DoDraw || !Canvas) return;
-  const bool folder = IsDirectory(Name);
-  TRect r{X, Y, X + side, Y + side};
-  if (PrintMode) {
-    const Double s = std::clamp(PrintScale, 0.0, 64.0);
-    r.Right = X + Integer(Round(side * s));
-    r.Bottom = Y + Integer(Round(side * s));
+  Integer errorPos = 0;
+  Integer index = ValLong(Name, errorPos);
+  if (!Name.empty() && errorPos != 0) {
+    SHFILEINFOW info;
+    UINT flags = SHGFI_SYSICONINDEX;
+    if (!FileExists(Name) && !IsDirectory(Name)) flags |= SHGFI_USEFILEATTRIBUTES;
+    SHGetFileInfoW(Name, 0, &info, flags);
+    index = info.iIcon;
   }
-  HTMLDrawingIcon(Canvas, r, folder);
+  SHFILEINFOW none;
+  const auto list = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoW(String(), 0, &none, Large ? SHGFI_SYSICONINDEX : SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  int w = 0, h = 0;
+  ImageList_GetIconSize(list, &w, &h);
+  Size = TPoint{w, h};
+  if (!DoDraw || !Canvas) return;
+  if (!PrintMode) {
+    ImageList_Draw(list, int(index), Canvas->Handle(), X, Y, ILD_TRANSPARENT);
+    return;
+  }
+  TBitmap bmp;
+  bmp.SetSize(w, h);
+  ImageList_Draw(list, int(index), bmp.Canvas()->Handle(), 0, 0, ILD_NORMAL);
+  const Double s = std::clamp(PrintScale, 0.0, 64.0);
+  StretchBitmapDIB(Canvas, TRect{X, Y, X + Integer(Round(w * s)), Y + Integer(Round(h * s))}, &bmp);
 }
 
 void StretchBitmapDIB(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap) {

@@ -11,6 +11,7 @@
 #include "foundation/style/VornStyle.h"
 #include "menus/AdvMenus.h"
 #include "menus/MenuPaint.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -294,8 +295,9 @@ void EngineDrawItem(TMenuItem* Item, TCanvas* Canvas, IAdvMenu* Intf, TRect T, c
       }
     }
   }
-  // The sub-menu arrow (the system locale is never a Middle-East one here).
-  if (!bar && Item->Count() > 0 && !HasBreakFromHere(Item)) {
+  // The sub-menu arrow; a right-to-left menu under a right-to-left locale has none.
+  const bool mirrored = SysLocale.MiddleEast && Intf->GetBiDiMode() == bdRightToLeft;
+  if (!bar && Item->Count() > 0 && !mirrored && !HasBreakFromHere(Item)) {
     TBitmap* arrow = St->Glyphs()->SubMenu();
     TRect box{T.Right - 8, T.Top, T.Right - 5, T.Bottom};
     CenterRect(box, arrow->Width(), arrow->Height());

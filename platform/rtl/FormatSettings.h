@@ -3,6 +3,7 @@
 // The process-wide FormatSettings is fixed and "C"-like: it never follows the
 // user's locale, so every machine formats and parses the same way.
 #include <array>
+#include <string>
 
 #include "platform/rtl/Types.h"
 
@@ -43,3 +44,15 @@ struct TFormatSettings {
 // may change a field for a while (and restore it), as the class library allows.
 extern TFormatSettings FormatSettings;
 
+
+// The reading direction of the user's locale: the language of LC_ALL, else
+// LC_MESSAGES, else LANG. MiddleEast holds for the languages written right to
+// left; FarEast for Chinese, Japanese and Korean. Code may change a field (tests do).
+struct TSysLocale {
+  bool FarEast = false;
+  bool MiddleEast = false;
+};
+extern TSysLocale SysLocale;
+
+// The locale flags of a POSIX locale name such as "ar_EG.UTF-8" or "he".
+TSysLocale SysLocaleOf(const std::string& LocaleName);

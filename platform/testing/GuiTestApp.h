@@ -2,7 +2,19 @@
 // For tests and benchmarks: the process's application object (made by the
 // message loop, with the project's font set), headless unless the
 // environment names a display platform. Call on the main thread.
+#include <string>
+#include <vector>
+
 void EnsureGuiApplication();
 // Forgets the pictures the toolkit keeps by name (its pixmap cache), so that
 // the next paint reads them again the toolkit's own way.
 void ForgetCachedPictures();
+// Writes an icon theme named Name under Folder/icons: each icon a square of
+// one colour (RGB, 0xRRGGBB) in 16 and 32 pixels, file types under
+// "mimetypes" and the rest under "places"; then makes it the desktop's icon
+// theme for the process, with no other theme to fall back to.
+struct TSolidIcon {
+  const char* Name;
+  unsigned Rgb;
+};
+void UseSolidIconTheme(const std::string& Folder, const std::string& Name, const std::vector<TSolidIcon>& Icons);

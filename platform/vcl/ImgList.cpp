@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+
 #include "platform/gdi/GdiInternal.h"
+#include "platform/rtl/QtString.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/ImageCodec.h"
@@ -97,6 +103,99 @@ BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
   *cx = himl->Width;
   *cy = himl->Height;
   return TRUE;
+}
+
+// ---- the system image list --------------------------------------------------
+
+namespace {
+
+// The two fixed pictures: a page with a folded corner, and a folder.
+QImage FixedIcon(int Side, bool Folder) {
+  QImage img(Side, Side, QImage::Format_ARGB32_Premultiplied);
+  img.fill(0);
+  QPainter p(&img);
+  p.setPen(QColor(0x50, 0x50, 0x50));
+  const int w = Side, h = Side;
+  if (Folder) {
+    p.setBrush(QColor(0xF0, 0xC8, 0x4F));
+    p.drawRect(0, h / 8, w / 2 - 1, h / 8);
+    p.drawRect(0, h / 4, w - 1, h - h / 8 - h / 4 - 1);
+  } else {
+    const int fold = std::max(2, w / 4);
+    p.setBrush(Qt::white);
+    const QPoint page[] = {{w / 8, 0}, {w - w / 8 - fold, 0}, {w - w / 8 - 1, fold}, {w - w / 8 - 1, h - 1},
+                           {w / 8, h - 1}};
+    p.drawPolygon(page, 5);
+    p.setPen(QColor(0xA0, 0xA0, 0xA0));
+    for (int y = fold + 2; y < h - 2; y += std::max(2, h / 8)) p.drawLine(w / 8 + 2, y, w - w / 8 - 3, y);
+  }
+  return img;
+}
+
+struct TSystemImageLists {
+  HIMAGELIST__ Small, Large;
+  std::unordered_map<QString, int> ByIconName;  // theme icon name -> index
+  TSystemImageLists() {
+    Small.Width = Small.Height = 16;
+    Large.Width = Large.Height = 32;
+    for (bool folder : {false, true}) {
+      Small.Images.push_back(FixedIcon(16, folder));
+      Large.Images.push_back(FixedIcon(32, folder));
+    }
+    std::lock_guard lock(ListLock());
+    Lists().insert(&Small);
+    Lists().insert(&Large);
+  }
+  // The index of the theme's icon of that name (or of the generic one), the
+  // fixed picture Fallback when the theme has neither.
+  int IndexOf(const QString& Name, const QString& Generic, int Fallback) {
+    for (const QString& name : {Name, Generic}) {
+      if (name.isEmpty()) continue;
+      if (auto at = ByIconName.find(name); at != ByIconName.end()) return at->second;
+      const QIcon icon = QIcon::fromTheme(name);
+      if (icon.isNull()) continue;
+      const int index = int(Small.Images.size());
+      for (HIMAGELIST__* list : {&Small, &Large}) {
+        QImage img(list->Width, list->Height, QImage::Format_ARGB32_Premultiplied);
+        img.fill(0);
+        QPainter p(&img);
+        icon.paint(&p, 0, 0, list->Width, list->Height);
+        p.end();
+        list->Images.push_back(std::move(img));
+      }
+      ByIconName.emplace(name, index);
+      return index;
+    }
+    return Fallback;
+  }
+};
+
+TSystemImageLists& SystemImageLists() {
+  // Handles to it may be kept anywhere: it lives as long as the process.
+  static auto* lists = new TSystemImageLists();
+  return *lists;
+}
+
+}  // namespace
+
+UINT_PTR SHGetFileInfoW(const String& Path, DWORD FileAttributes, SHFILEINFOW* Info, UINT Flags) {
+  if (!(Flags & SHGFI_SYSICONINDEX)) return 0;
+  static std::mutex lock;
+  std::lock_guard guard(lock);
+  TSystemImageLists& lists = SystemImageLists();
+  HIMAGELIST list = (Flags & SHGFI_SMALLICON) ? &lists.Small : &lists.Large;
+  if (Path.empty() || !Info) return reinterpret_cast<UINT_PTR>(list);
+  const bool folder = (Flags & SHGFI_USEFILEATTRIBUTES) ? (FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                                                        : DirectoryExists(Path);
+  if (folder) {
+    Info->iIcon = lists.IndexOf(QStringLiteral("folder"), QString(), 1);
+  } else {
+    static const QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(ToQString(Path), QMimeDatabase::MatchExtension);
+    Info->iIcon = lists.IndexOf(type.iconName(), type.genericIconName(), 0);
+  }
+  Info->dwAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  return reinterpret_cast<UINT_PTR>(list);
 }
 
 // ---- TChangeLink ----------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Component.h"
 #include "platform/vcl/Color.h"
+#include "platform/win/Files.h"
+#include "platform/win/Messages.h"
 
 class TBitmap;
 class TCanvas;
@@ -39,6 +41,22 @@ struct IMAGELISTDRAWPARAMS {
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC dc, int x, int y, UINT style);
 BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params);
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+
+// The shell's file information: with SHGFI_SYSICONINDEX it answers the system
+// image list (as the result) and the index of Path's icon in it (iIcon). The
+// lists hold the desktop icon theme's file-type icons, 16 x 16 and, without
+// SHGFI_SMALLICON, 32 x 32: index 0 is a document of unknown type, 1 a folder,
+// then each type's icon in the order first asked for, at the same index in
+// both lists. The type is taken from the name alone (no file is read); a
+// folder that exists is a folder. An empty Path answers the list only.
+constexpr UINT SHGFI_SMALLICON = 0x1, SHGFI_USEFILEATTRIBUTES = 0x10, SHGFI_SYSICONINDEX = 0x4000;
+struct SHFILEINFOW {
+  int iIcon = 0;
+  DWORD dwAttributes = 0;
+};
+// 0 when Flags lack SHGFI_SYSICONINDEX. With SHGFI_USEFILEATTRIBUTES the file
+// system is not asked: FileAttributes says whether Path is a folder.
+UINT_PTR SHGetFileInfoW(const String& Path, DWORD FileAttributes, SHFILEINFOW* Info, UINT Flags);
 
 // Tells a registered user of an image list that the list changed.
 class TChangeLink : public TObject {
