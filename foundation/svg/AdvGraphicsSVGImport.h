@@ -6,6 +6,7 @@
 // anything else is skipped silently.
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,10 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   // The walk over the whole document, cut to ARect (under AMatrix) when the view box is sliced.
   void DrawInto(TAdvGraphics* AGraphics, const TRectF& ARect, const TAdvGraphicsMatrix& AMatrix, Single ASX,
                 Single ASY);
+  // Grows ABox by the device box of E's descendants' shapes and outlines;
+  // false when that cannot be told from at most ABudget of them (text and
+  // pictures are only measured when drawn).
+  bool ContentBounds(TAdvGraphicsSVGElement* E, TRectF& ABox, int& ABudget, int ADepth);
   // AOpacity: what the ancestors drawn without a layer of their own hand down.
   void DrawElements(TAdvGraphicsSVGElementList& AList, TAdvGraphics* AGraphics, Single ASX, Single ASY, int ADepth,
                     Single AOpacity = 1);
@@ -151,6 +156,8 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   // Where each piece of text of the current drawing goes (its baseline's
   // start) and what it shows.
   std::unordered_map<const TAdvGraphicsSVGElement*, std::pair<TPointF, String>> FTextPlaced;
+  // Text elements inside another, placed with the enclosing one.
+  std::unordered_set<const TAdvGraphicsSVGElement*> FTextNested;
   // The root's preserveAspectRatio when it has a view box; empty: stretched.
   String FRootAspect;
   // The view transform in force slices the view box (it overflows the target).

@@ -497,9 +497,15 @@ void SVGDrawBeginNative(TAdvGraphics* G, Single AWidth, Single AHeight) {
   context->BeginScene();
 }
 
+// The children a group's box is worked out from before it draws through a
+// layer; a larger group takes the visible area instead.
+constexpr int kSVGDrawBoundsBudget = 64;
+constexpr Single kSVGDrawEmpty = 1e30f;
+
 // Layer pixels one drawing may use (nested documents included); beyond it
 // groups fall back to handing their opacity down to each element.
 constexpr Int64 kSVGDrawLayerPixels = Int64(16) * 1024 * 1024;
+constexpr Int64 kSVGDrawLayerMinPixels = 64 * 64;
 struct SVGDrawLayerBudget {
   int Draws = 0;
   Int64 Pixels = 0;
@@ -528,7 +534,9 @@ class SVGDrawLayer {
  public:
   // nullptr when no layer can be had (no GDI+ surface, nothing visible, over
   // the budget): the caller then hands the opacity down instead.
-  static std::unique_ptr<SVGDrawLayer> Open(TAdvGraphics* G, TAdvGraphicsMatrix& AViewMatrix) {
+  // AContent, when given, is the device box of what the layer will hold.
+  static std::unique_ptr<SVGDrawLayer> Open(TAdvGraphics* G, TAdvGraphicsMatrix& AViewMatrix,
+                                            const TRectF* AContent) {
     auto* gp = G->Native() ? static_cast<gdiplus_runtime::TGPGraphics*>(G->Context()->NativeCanvas()) : nullptr;
     if (!gp) return nullptr;
     // The world transform in force, then the visible device area.
@@ -543,12 +551,22 @@ class SVGDrawLayer {
     if (status != Ok || !std::isfinite(visible.X) || !std::isfinite(visible.Y) || !std::isfinite(visible.Width) ||
         !std::isfinite(visible.Height) || std::fabs(visible.X) > 1e7f || std::fabs(visible.Y) > 1e7f)
       return nullptr;
+    // Only what the content reaches (its box is in the drawing's coordinates,
+    // which are the device's while no world transform is set).
+    const bool plainWorld = w[0] == 1 && w[1] == 0 && w[2] == 0 && w[3] == 1 && w[4] == 0 && w[5] == 0;
+    if (AContent && plainWorld) {
+      const Single l = std::max(visible.X, AContent->Left), t = std::max(visible.Y, AContent->Top);
+      const Single r = std::min(visible.X + visible.Width, AContent->Right),
+                   b = std::min(visible.Y + visible.Height, AContent->Bottom);
+      visible = {l, t, std::max(0.0f, r - l), std::max(0.0f, b - t)};
+    }
     const Integer left = Integer(std::floor(visible.X)), top = Integer(std::floor(visible.Y));
     const Integer right = Integer(std::ceil(double(visible.X) + visible.Width)),
                   bottom = Integer(std::ceil(double(visible.Y) + visible.Height));
     const Integer width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0 || width > kSVGDrawMaxSide || height > kSVGDrawMaxSide) return nullptr;
-    const Int64 pixels = Int64(width) * height;
+    // Every layer costs at least a small tile: many tiny layers are bounded too.
+    const Int64 pixels = std::max(Int64(width) * height, kSVGDrawLayerMinPixels);
     if (pixels > kSVGDrawLayerPixels - gSVGDrawLayers.Pixels) return nullptr;
     gSVGDrawLayers.Pixels += pixels;
     std::unique_ptr<SVGDrawLayer> layer(new SVGDrawLayer(gp, AViewMatrix, left, top));
@@ -983,11 +1001,70 @@ Single TAdvGraphicsSVGImport::ApplyStrokeWidth(TAdvGraphicsSVGElement* S, TAdvGr
   return width;
 }
 
+bool TAdvGraphicsSVGImport::ContentBounds(TAdvGraphicsSVGElement* E, TRectF& ABox, int& ABudget, int ADepth) {
+  if (ADepth > kSVGDrawMaxDepth || !E->HasElements()) return true;
+  for (const auto& owned : E->Elements()) {
+    TAdvGraphicsSVGElement* D = owned.get();
+    TAdvGraphicsSVGElement* S = D->ClassRef() ? D->ClassRef() : D;
+    if (S->DisplayValue() == u"none") continue;
+    if (--ABudget < 0) return false;
+    if (D->Type() == etContainer) {
+      if (!ContentBounds(D, ABox, ABudget, ADepth + 1)) return false;
+      continue;
+    }
+    switch (D->Type()) {
+      case etRect:
+      case etLine:
+      case etCircle:
+      case etEllipse:
+      case etPolyline:
+      case etPolygon:
+      case etPath:
+        break;
+      case etStop:
+      case etLinearGradient:
+      case etRadialGradient:
+      case etPattern:
+      case etClipPath:
+      case etStyle:
+      case etUnknown:
+        continue;
+      default:
+        return false;  // text and pictures: their extent is only known when drawn
+    }
+    if ((D->Type() == etPolyline || D->Type() == etPolygon || D->Type() == etPath) && !D->HasPaths()) continue;
+    TAdvGraphicsPath path;
+    SVGDrawShapePath(D, path);
+    if (path.Count() == 0) continue;
+    const TAdvGraphicsMatrix M = MatrixMultiply(GetElementMatrix(D), FMatrix);
+    if (!SVGDrawFiniteUnder(path, M)) return false;
+    path.ApplyMatrix(M);
+    const TRectF b = path.GetBounds();
+    // Room for the outline (a mitred corner reaches twice its width) and for
+    // the anti-aliased edge.
+    TAdvGraphicsSVGElement* W = SVGDrawNearest(S, [](TAdvGraphicsSVGElement* x) { return x->StrokeWidthValue(); });
+    const double width = W->HasStrokeWidth() ? std::max(0.0f, W->StrokeWidth()) : 1.0;
+    // At most the transform's largest stretch.
+    const double scale = std::sqrt(double(M.m11) * M.m11 + double(M.m12) * M.m12 + double(M.m21) * M.m21 +
+                                   double(M.m22) * M.m22);
+    const double grow = 2 * width * scale + 2;
+    if (!std::isfinite(grow)) return false;
+    ABox.Left = std::min(ABox.Left, Single(b.Left - grow));
+    ABox.Top = std::min(ABox.Top, Single(b.Top - grow));
+    ABox.Right = std::max(ABox.Right, Single(b.Right + grow));
+    ABox.Bottom = std::max(ABox.Bottom, Single(b.Bottom + grow));
+  }
+  return true;
+}
+
 void TAdvGraphicsSVGImport::DrawElements(TAdvGraphicsSVGElementList& AList, TAdvGraphics* G, Single ASX, Single ASY,
                                          int ADepth, Single AOpacity) {
   if (ADepth > kSVGDrawMaxDepth) return;
   const SVGDrawBudgetScope budget;
-  if (ADepth == 0) FTextPlaced.clear();
+  if (ADepth == 0) {
+    FTextPlaced.clear();
+    FTextNested.clear();
+  }
   for (const auto& owned : AList) {
     TAdvGraphicsSVGElement* E = owned.get();
     TAdvGraphicsSVGElement* S = E->ClassRef() ? E->ClassRef() : E;
@@ -1031,8 +1108,18 @@ void TAdvGraphicsSVGImport::DrawElements(TAdvGraphicsSVGElementList& AList, TAdv
         }
       }
       // Opened after the clip, so the layer covers only what the clip leaves.
-      std::unique_ptr<SVGDrawLayer> layer =
-          own < 1 && SVGDrawHasContent(E) ? SVGDrawLayer::Open(G, FMatrix) : nullptr;
+      std::unique_ptr<SVGDrawLayer> layer;
+      if (own < 1 && SVGDrawHasContent(E)) {
+        TRectF content{kSVGDrawEmpty, kSVGDrawEmpty, -kSVGDrawEmpty, -kSVGDrawEmpty};
+        int budget = kSVGDrawBoundsBudget;
+        const bool known = E->Type() == etContainer && ContentBounds(E, content, budget, ADepth);
+        if (known && !(content.Right > content.Left && content.Bottom > content.Top)) {
+          // Nothing of the group reaches the drawing.
+          G->RestoreState(std::move(state), false);
+          continue;
+        }
+        layer = SVGDrawLayer::Open(G, FMatrix, known ? &content : nullptr);
+      }
       TAdvGraphics* D = layer ? layer->Graphics() : G;
       if (layer) M = MatrixMultiply(GetElementMatrix(E), FMatrix);
       const Single opacity =
@@ -1135,6 +1222,8 @@ void TAdvGraphicsSVGImport::LayoutText(TAdvGraphicsSVGElement* E, TAdvGraphics* 
     if (ADepth > kSVGDrawMaxDepth) return;
     TAdvGraphicsSVGElement* S = N->ClassRef() ? N->ClassRef() : N;
     if (S->DisplayValue() == u"none") return;
+    // A text inside this one is placed with it (not laid out again by itself).
+    if (N != E && N->Type() == etText) FTextNested.insert(N);
     if (N != E && N->Type() != etTextSpanChild && (N->HasX() || N->HasY())) {
       if (N->HasX()) x = N->X();
       if (N->HasY()) y = N->Y();
@@ -1180,7 +1269,7 @@ void TAdvGraphicsSVGImport::DrawText(TAdvGraphicsSVGElement* E, TAdvGraphics* G,
     font->SetStyle(E->FontStyle());
     font->SetColor(E->FillColor() == -1 ? TColor(0) : E->FillColor());
     font->EndUpdate();
-    LayoutText(E, G);
+    if (!FTextNested.count(E)) LayoutText(E, G);
   }
   if (E->Text().empty()) return;
   const auto placed = FTextPlaced.find(E);

@@ -411,7 +411,8 @@ GpStatus DrawImageMapped(GpGraphics* g, const QImage& src, const QRectF& srcRect
   if (!p) return g->OutDc ? ObjectBusy : GenericError;
   QRect sr = srcRect.toAlignedRect().intersected(src.rect());
   if (sr.isEmpty()) return Ok;
-  QImage part = src.copy(sr);
+  // The whole picture is drawn as it is (a copy of it is only made when it is cut).
+  QImage part = sr == src.rect() ? src : src.copy(sr);
   if (attrs) part = attrs->Apply(part, ColorAdjustTypeBitmap);
   // Source rectangle -> unit square -> destination parallelogram.
   QTransform toUnit = QTransform::fromTranslate(-srcRect.x(), -srcRect.y()) *

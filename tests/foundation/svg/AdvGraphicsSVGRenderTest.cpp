@@ -178,6 +178,18 @@ TEST_F(SVGRender, AGroupsOpacityAppliesToTheGroupAsAWhole) {
   ExpectNear(At(px, 40, 5, 15), {191, 191, 191}, 8, "a quarter");
   ExpectNear(At(px, 40, 15, 15), {191, 191, 191}, 8, "overlap, a quarter");
 
+  // More groups than the drawing's layers can hold: the later ones hand their
+  // opacity to their elements and still draw.
+  // Each group spans the whole 4000 x 500 drawing (2 M pixels a layer), so
+  // the layers run out after eight of the ten.
+  std::string many = R"(<svg viewBox="0 0 10 1" preserveAspectRatio="none">)";
+  for (int i = 0; i < 10; ++i)
+    many += "<g opacity='0.5'><rect width='10' height='1' fill='none'/><rect x='" + std::to_string(i) +
+            "' width='1' height='1' fill='black'/></g>";
+  const auto manyPx = Render(many + "</svg>", 4000, 500);
+  ExpectNear(At(manyPx, 4000, 200, 250), {128, 128, 128}, 8, "the first group, through a layer");
+  ExpectNear(At(manyPx, 4000, 3800, 250), {128, 128, 128}, 8, "the last group, beyond the layers");
+
   // Drawn on a canvas at an offset: the layer lands where the group is.
   Doc d;
   d.LoadFromText(u"<svg viewBox='0 0 20 10'><g opacity='0.5'><rect width='20' height='10' fill='blue'/>"
