@@ -169,7 +169,7 @@ void BM_ClassedElementsScale(benchmark::State& state) {
   const auto loadLarge = [&large] { LoadClassed(large, kLarge); };
   const auto loadSmall = [&small] { LoadClassed(small, kSmall); };
   // The allocator keeps what a load frees, so both sides run on memory
-  // already mapped: the large load would otherwise fault its few hundred
+  // already mapped: the large load would otherwise fault its hundred-odd
   // megabytes in afresh every round, which is the kernel's time, not the parse's.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
