@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/gdiplus/GPGraphics.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Math.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
 #include "ribbon/AdvDWM.h"
@@ -735,24 +737,73 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
   toolbar::TCustomZadEdevAziStyler* s = GetToolBarStyler();
   if (s == nullptr) return;
   const TQATAppearance* Q = s->QATAppearance();
+  // Built off screen on what the parent shows behind the toolbar, so that
+  // the caption shows around the pill's ends.
+  TBitmap pic;
+  pic.SetSize(Width(), Height());
+  HDC dc = pic.Canvas()->Handle();
+  PaintParentBackground(dc);
   TRect R = GetBaseRect();
   R.Bottom -= 1;
+  const bool content = !FCtrlList.empty() || !FHiddenCtrlList.empty();
   if (Scenic()) {
     R.Right -= QATScaledButtonWidth(toolbar::ToolBarDPIScale, FButtonWidth) + 2;
-    if (!FCtrlList.empty() || !FHiddenCtrlList.empty()) toolbar::DrawQATFrame(C->Handle(), R);
+    if (content) toolbar::DrawQATFrame(dc, R);
+    C->Draw(0, 0, &pic);
     return;
   }
   // The classic pill: a vertical gradient between a hollow left end that
   // hugs the application button and a round right end.
+  using namespace gdiplus;
   const Integer H = Height();
-  TRect fill{R.Left + 1, R.Top, R.Right - H / 2, R.Bottom};
-  toolbar::DrawGradient(C, Q->Color(), Q->ColorTo(), 64, fill, false);
-  C->Brush()->SetColor(Q->ColorTo());
-  C->Pen()->SetColor(Q->BorderColor());
-  C->Ellipse(R.Right - H - 6, R.Top - 2, R.Right - 3, R.Top + H - 3);
-  C->Pen()->SetColor(toolbar::BlendColor(s->PagerCaption()->Color(), Q->BorderColor(), 60));
-  C->MoveTo(R.Left, R.Top - 1);
-  C->LineTo(R.Right - 10, R.Top - 1);
+  const Single L = Single(R.Left), T = Single(R.Top), Rt = Single(R.Right), B = Single(R.Bottom);
+  const Single hollowW = Single(H + (s->QatSharpCurve() ? 2 : 1));
+  const Single hollowX = Single(R.Left + H / 3 - H + 2);
+  {
+    TGPGraphics g(dc);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    TGPRegion clip(TGPRectF{L, T - 1, Single(R.Right - H / 2), B + 1});
+    TGPGraphicsPath roundEnd;
+    roundEnd.AddArc(Rt - H - 6, T - 2, Single(H + 4), Single(H - 1), 30, 360);
+    TGPRegion roundRegion(&roundEnd);
+    clip.Union(&roundRegion);
+    TGPGraphicsPath hollow;
+    hollow.AddArc(hollowX, T, hollowW, Single(H + H / 3 + 3), 20, 360);
+    clip.Exclude(&hollow);
+    g.SetClip(&clip);
+    const Single E = Rt - L, F = B - T;
+    TGPLinearGradientBrush fill(TGPRectF{L, T - 1, E, F}, toolbar::ColorToARGB(Q->Color()), toolbar::ColorToARGB(Q->ColorTo()),
+                                LinearGradientModeVertical);
+    g.FillRectangle(&fill, L + 1, T, E - 1, F - 1);
+    g.Flush();
+    // The outline strokes between the two ends are wiped with this copy.
+    TBitmap filled;
+    filled.Assign(&pic);
+    TGPPen border(toolbar::ColorToARGB(Q->BorderColor()), 1);
+    TGPGraphicsPath rightOutline;
+    rightOutline.AddArc(Rt - H - 6, T - 2, Single(H + 3), Single(H - 1), 30, 360);
+    rightOutline.CloseFigure();
+    g.DrawPath(&border, &rightOutline);
+    TGPGraphicsPath leftOutline;
+    leftOutline.AddArc(hollowX, T, Single(H + 2), Single(H + H / 3 + 4), 20, 360);
+    leftOutline.CloseFigure();
+    g.DrawPath(&border, &leftOutline);
+    g.Flush();
+    const TRect keep{QATLeftMargin(Look(), Height()) - 1, R.Top, R.Right - H / 2, R.Bottom};
+    pic.Canvas()->CopyRect(keep, filled.Canvas(), keep);
+    auto line = [&](TColor Col, Single X0, Single X1, Single Y) {
+      TGPPen pen(toolbar::ColorToARGB(Col), 1);
+      TGPGraphicsPath path;
+      path.AddLine(X0, Y, X1, Y);
+      path.CloseFigure();
+      g.DrawPath(&pen, &path);
+    };
+    line(toolbar::BlendColor(s->PagerCaption()->Color(), Q->BorderColor(), 60), L, L + E - 10, T - 1);
+    const Single bx = Single(R.Left + H / 3 + 4);
+    line(toolbar::BlendColor(s->PagerCaption()->ColorMirror(), Q->BorderColor(), 40), bx, bx + E - 20, B);
+    g.Flush();
+  }
+  C->Draw(0, 0, &pic);
 }
 
 void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {

@@ -355,6 +355,39 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
   EXPECT_EQ(shot->Canvas()->Pixels(1, h / 2), red);       // no inner frame
 }
 
+// The classic pill lies on the caption behind the toolbar: the caption shows
+// above it, in the hollow that hugs the application button and past its
+// round right end; inside, the pill's gradient.
+TEST_F(QuickAccess, ClassicPillShowsTheCaptionAroundItsEnds) {
+  constexpr TColor Green = 0x00AA00, Yellow = 0x00CCEE, Blue = 0xCC0000;
+  toolbar::TCustomZadEdevAziStyler* s = Pager->CurrentToolBarStyler();
+  TVistaTextBackground* pc = s->PagerCaption();
+  pc->SetColor(Green);
+  pc->SetColorTo(clNone);
+  pc->SetColorMirror(clNone);
+  pc->SetColorMirrorTo(clNone);
+  pc->SetBorderColor(clNone);
+  TQATAppearance* q = s->QATAppearance();
+  q->SetColor(Yellow);
+  q->SetColorTo(Yellow);
+  q->SetBorderColor(Blue);
+  Form->Show();
+  PumpPending();
+  Qat->UpdateSize();
+  ASSERT_FALSE(Qat->IsAeroVista());
+  ASSERT_FALSE(Qat->FullSize());
+  testinput::PaintPending();
+  auto shot = testinput::Grab(Form.get());
+  const Integer L = Qat->Left(), T = Qat->Top(), W = Qat->Width(), H = Qat->Height();
+  ASSERT_GT(W, 2 * H);
+  auto px = [&](Integer x, Integer y) { return ColorToRGB(shot->Canvas()->Pixels(L + x, T + y)); };
+  EXPECT_EQ(px(W / 2, H / 2), Yellow);
+  EXPECT_EQ(px(W / 2, 0), Green) << "above the pill";
+  EXPECT_EQ(px(3, H / 2), Green) << "in the hollow left end";
+  EXPECT_EQ(px(H / 2 + 6, H / 2), Yellow) << "right of the hollow";
+  EXPECT_EQ(px(W - 1, H - 1), Green) << "past the round right end";
+}
+
 class VistaButtonMouse : public PagerFixture {
  protected:
   void SetUp() override {
