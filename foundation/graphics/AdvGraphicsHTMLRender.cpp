@@ -26,6 +26,10 @@ namespace {
 // on the window renderer: a tiny picture in a huge rectangle stays cheap.
 constexpr Integer HTMLRenderMaxTiles = 4096;
 
+// A control is never higher than the largest bitmap side (16384 pixels): a
+// hostile HEIGHT would overflow the line's Single and the drawing's integers.
+constexpr double HTMLRenderMaxControlHeight = 16384;
+
 // Layout state of one line, handed between HTMLRender and HTMLRenderLine.
 struct THTMLLine {
   TRectF Rect;
@@ -416,6 +420,8 @@ void THTMLRenderer::ReadControl(const String& ATag, THTMLLine& L, bool AMeasure)
   const String& value = at[6];
   double height = 25;
   if (!at[4].empty() && !TAdvUtils::TryStrToFloatDot(Trim(at[4]), height)) height = 25;
+  if (!std::isfinite(height)) height = 25;
+  height = std::min(height, HTMLRenderMaxControlHeight);
   const bool box = type == u"CHECK" || type == u"RADIO";
   if (at[5].empty() && !box) return;
   Single cw = 0, ch = Single(Round(FGh)) + 10;

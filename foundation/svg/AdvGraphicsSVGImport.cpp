@@ -19,6 +19,9 @@ namespace {
 // elements beyond the budget (the drawing walks the tree recursively).
 constexpr int kSVGParseMaxDepth = 64;
 constexpr std::size_t kSVGParseMaxElements = 250000;
+// No surface is wider or higher than 16384 pixels, so no text shows a larger
+// font (and a hostile size must not overflow the font's whole-number height).
+constexpr Single kSVGParseMaxFontSize = 16384;
 
 bool SVGParseIsBlank(Char c) { return c <= u' '; }
 
@@ -450,7 +453,8 @@ void TAdvGraphicsSVGImport::ParseStyle(TAdvGraphicsSVGElement* E, StringView ATe
       if (value == u"italic" && E->FFontStyle.Empty()) E->FFontStyle.Include(fsItalic);
     } else if (name == u"font-size") {
       E->FFontSizeValue = value;
-      E->FFontSize = ParseLength(value);
+      // A negative size is invalid and takes the default (a size of 0 counts as absent).
+      E->FFontSize = std::clamp(ParseLength(value), 0.0f, kSVGParseMaxFontSize);
     } else if (name == u"preserveAspectRatio") {
       E->FPreserveAspectRatioValue = value;
       E->FPreserveAspectRatio = value == u"none" ? parNone : parOther;

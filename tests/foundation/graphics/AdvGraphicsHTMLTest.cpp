@@ -313,6 +313,30 @@ TEST_F(AdvGraphicsHTMLRenderTest, NumbersReadWithADotWhateverTheDecimalSeparator
   EXPECT_FLOAT_EQ(commaControl, dotControl);
 }
 
+// A control is never higher than the largest bitmap side: a hostile HEIGHT
+// once overflowed the line height and the drawing's whole-number conversions.
+TEST_F(AdvGraphicsHTMLRenderTest, HostileControlHeightsAreBoundedByTheLargestBitmapSide) {
+  struct Case {
+    const char16_t* Height;
+    Single Line;  // the line height of an edit 10 wide; 0: as without HEIGHT
+  };
+  const Single plain = Render(u"<control type=\"edit\" width=\"10\" id=\"e\">", RectF(0, 0, 300, 200)).Height;
+  for (const Case& c : {Case{u"1e38", 16382}, Case{u"1e300", 16382}, Case{u"1e999", 0}, Case{u"16384", 16382},
+                        Case{u"16000", 15998}, Case{u"-1e300", 0}}) {
+    SCOPED_TRACE(StringToUtf8(c.Height));
+    const String height = String(u"height=\"") + c.Height + u"\"";
+    for (const String& text : {u"<control type=\"edit\" " + height + u">x",
+                               u"<control type=\"edit\" width=\"10\" " + height + u" id=\"e\">x",
+                               u"<control type=\"check\" " + height + u">x"}) {
+      EXPECT_NO_THROW(Render(text, RectF(0, 0, 300, 200), false));
+      EXPECT_NO_THROW(Render(text, RectF(0, 0, 300, 1e6f), false));
+    }
+    const THTMLRenderResult r =
+        Render(u"<control type=\"edit\" width=\"10\" " + height + u" id=\"e\">", RectF(0, 0, 300, 200));
+    EXPECT_FLOAT_EQ(r.Height, c.Line == 0 ? plain : c.Line);
+  }
+}
+
 TEST_F(AdvGraphicsHTMLRenderTest, PicturesByNameAndLocalFilesOnlyWhenAllowed) {
   TPictureContainer container(nullptr);
   TBitmap bmp(20, 10);

@@ -335,6 +335,37 @@ TEST_F(SVGRender, HostileNumbersAndDegenerateTextTransformsDrawSafely) {
   ExpectNear(At(px, 20, 10, 15), kWhite, 8, "lower half empty");
 }
 
+// A font size beyond any surface once raised a conversion error in every
+// drawing form; it is clamped to the largest surface side when read, and a
+// negative size takes the default.
+TEST_F(SVGRender, FontSizesAreBoundedWhereTheyAreRead) {
+  struct Case {
+    const char* Size;
+    Single Read;
+  };
+  for (const Case& c : {Case{"1e30", 16384}, Case{"1e30px", 16384}, Case{"1e36in", 16384}, Case{"16384", 16384},
+                        Case{"20", 20}, Case{"-1e30", 0}, Case{"-5", 0}, Case{"nan", 0}, Case{"1e39", 0}}) {
+    SCOPED_TRACE(c.Size);
+    const std::string text = std::string("<text x=\"1\" y=\"9\" font-size=\"") + c.Size + "\">Hx</text>";
+    for (const std::string& svg : {"<svg viewBox=\"0 0 10 10\">" + text + "</svg>",
+                                   "<svg viewBox=\"0 0 10 10\"><g opacity=\"0.5\">" + text + "</g></svg>"}) {
+      Doc d;
+      d.LoadFromText(Utf8ToString(svg));
+      TAdvGraphicsSVGElement* t = d.Elements().at(0).get();
+      if (t->Type() != etText) t = t->Elements().at(0).get();
+      EXPECT_FLOAT_EQ(t->FontSize(), c.Read);
+      EXPECT_NO_THROW(d.GenerateBitmap(16, 16));
+      EXPECT_NO_THROW(d.GenerateBitmap(-1, -1));
+      for (const bool native : {true, false}) {
+        TBitmap target(20, 20);
+        EXPECT_NO_THROW(d.Draw(target.Canvas(), RectF(0, 0, 20, 20), native));
+        std::unique_ptr<TAdvGraphics> g = TAdvGraphics::CreateBitmapCanvas(20, 20, native);
+        EXPECT_NO_THROW(d.Draw(g.get(), RectF(0, 0, 20, 20), native, false));
+      }
+    }
+  }
+}
+
 TEST_F(SVGRender, GradientChainsInheritToAnyDepthAndStopAtCycles) {
   // 200 gradients, each naming the next; only the last has stops and only
   // the first its vector (top to bottom).
