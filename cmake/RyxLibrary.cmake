@@ -143,6 +143,10 @@ function(ryx_add_test_suite name dir)
   _ryx_unity(${name} ${dir})
   _ryx_shared_pch(test)
   target_precompile_headers(${name} REUSE_FROM ryx_pch_test)
+  # The suites' sanitizer defaults (see the file).
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp TARGET_DIRECTORY ${name}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   # The tests are listed when ctest runs (again only after the suite changed),
   # so building a suite does not run it. Discovery takes one environment
   # variable only (it would read a second as a property name); the

@@ -78,10 +78,12 @@ bool SameFileSystem(const std::string& a, const std::string& targetDir) {
 
 std::string DirOf(const std::string& p) { return atomic_file::FolderOf(p); }
 
-// Copies src whole or not at all to dst, with the source's mode and times.
+// Copies src whole or not at all to dst. Without modeOf dst gets the source's
+// mode and times; with it, the mode of the file *modeOf names, else the mode
+// of the file dst replaces, else a new data file's (0666 less the umask).
 // Without `replace` an existing dst is refused (ERROR_ALREADY_EXISTS). A link
 // at dst is replaced like a file, as a rename would.
-bool CopyInto(const std::string& src, const std::string& dst, bool replace) {
+bool CopyInto(const std::string& src, const std::string& dst, bool replace, const std::string* modeOf = nullptr) {
   const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail(errno);
   struct stat st {};
@@ -99,13 +101,19 @@ bool CopyInto(const std::string& src, const std::string& dst, bool replace) {
       if (n == 0) break;
       if (const int e = atomic_file::WriteAll(out, buffer.data(), static_cast<size_t>(n)); e != 0) return e;
     }
+    if (modeOf != nullptr) {
+      struct stat old {};
+      if (stat(modeOf->c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(out, old.st_mode & 0777);
+      return 0;
+    }
     fchmod(out, st.st_mode & 07777);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out, times);
     return 0;
   };
   atomic_file::ReplaceOptions options;
-  options.NewFileMode = 0600;  // until the source's mode is set
+  // A data file is made as any new file of the user; a copy stays private until the source's mode is set.
+  options.NewFileMode = modeOf != nullptr ? 0666 : 0600;
   options.Replace = replace;
   options.FollowLinks = false;
   const int e = atomic_file::ReplaceFile(dst, copy, options);
@@ -261,6 +269,11 @@ bool CopyFile(const String& existingFileName, const String& newFileName, bool fa
     return false;
   }
   return true;
+}
+
+bool CopyFileData(const String& existingFileName, const String& newFileName, const String& modeOf) {
+  const std::string mode = Native(modeOf);
+  return CopyInto(Native(existingFileName), Native(newFileName), true, &mode);
 }
 
 bool MoveFileEx(const String& existingFileName, const String& newFileName, DWORD flags) {

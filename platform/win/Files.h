@@ -60,6 +60,14 @@ bool RenameFile(const String& oldName, const String& newName);
 // the data goes to a temporary file beside it, flushed, then renamed.
 bool CopyFile(const String& existingFileName, const String& newFileName, bool failIfExists);
 
+// Writes newFileName whole or not at all (temporary file beside it, flushed,
+// renamed; a link in its place is replaced, not followed) with the data of
+// existingFileName, and never with its mode: newFileName takes the mode of the
+// file modeOf names (links followed), else keeps the mode of the file it
+// replaces, else gets a new data file's mode (0666 less the umask). For files
+// that take the place of others (downloads); false with the last error.
+bool CopyFileData(const String& existingFileName, const String& newFileName, const String& modeOf);
+
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;

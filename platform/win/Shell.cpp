@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/WinError.h"
 
@@ -68,9 +71,207 @@ void ReapInBackground(pid_t pid) {
   }).detach();
 }
 
-bool DefaultOpener(const String& target) {
+// ---- The desktop's application for a MIME type (freedesktop MIME-apps lists) ----
+
+// Configuration and data files of the desktop are read only up to this size.
+constexpr std::uintmax_t kMaxDesktopFile = 1 << 20;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+// The absolute folders of a colon-separated list, or those of fallback when it names none.
+std::vector<std::string> FolderList(const std::string& list, const std::string& fallback) {
+  std::vector<std::string> out;
+  for (const std::string* text : {&list, &fallback}) {
+    std::size_t start = 0;
+    while (start <= text->size()) {
+      std::size_t end = text->find(':', start);
+      if (end == std::string::npos) end = text->size();
+      const std::string dir = text->substr(start, end - start);
+      if (!dir.empty() && dir.front() == '/') out.push_back(dir);
+      start = end + 1;
+    }
+    if (!out.empty()) break;
+  }
+  return out;
+}
+
+std::string UserFolder(const char* env, const char* leaf) {
+  const std::string v = Env(env);
+  if (!v.empty() && v.front() == '/') return v;
+  const std::string home = Env("HOME");
+  return home.empty() ? std::string() : home + "/" + leaf;
+}
+
+// The data folders, the user's first.
+std::vector<std::string> DataFolders() {
+  std::vector<std::string> dirs;
+  if (const std::string home = UserFolder("XDG_DATA_HOME", ".local/share"); !home.empty()) dirs.push_back(home);
+  for (const std::string& d : FolderList(Env("XDG_DATA_DIRS"), "/usr/local/share:/usr/share")) dirs.push_back(d);
+  return dirs;
+}
+
+// An INI-like file of the desktop; nullptr when missing, unreadable or too large.
+std::unique_ptr<TMemIniFile> ReadDesktopFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kMaxDesktopFile)
+    return nullptr;
+  try {
+    return std::make_unique<TMemIniFile>(Utf8ToString(path));
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+// The ids of a "a.desktop;b.desktop;" value.
+std::vector<String> DesktopIds(const String& value) {
+  std::vector<String> ids;
+  String id;
+  for (Char c : value + u";") {
+    if (c != u';') {
+      id += c;
+      continue;
+    }
+    id = Trim(id);
+    // An id names a file in an applications folder, never a path.
+    if (!id.empty() && id.find(u'/') == String::npos && id != u"." && id != u"..") ids.push_back(id);
+    id.clear();
+  }
+  return ids;
+}
+
+// A desktop entry's value with the general escapes undone (\s \n \t \r \\).
+String Unescape(const String& value) {
+  String out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != u'\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    const Char c = value[++i];
+    out += c == u's' ? u' ' : c == u'n' ? u'\n' : c == u't' ? u'\t' : c == u'r' ? u'\r' : c;
+  }
+  return out;
+}
+
+// The arguments of an Exec line with its field codes filled in for one file;
+// empty when the line is malformed or takes no file.
+std::vector<String> ExecArguments(const String& exec, const String& file, const String& name, const String& entry) {
+  std::vector<String> words;
+  String word;
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    const Char c = exec[i];
+    if (quoted) {
+      if (c == u'"') {
+        quoted = false;
+      } else if (c == u'\\' && i + 1 < exec.size()) {
+        word += exec[++i];
+      } else {
+        word += c;
+      }
+    } else if (c == u' ' || c == u'\t') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else if (c == u'"') {
+      quoted = inWord = true;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) return {};
+  if (inWord) words.push_back(word);
+  std::vector<String> args;
+  bool tookFile = false;
+  for (const String& w : words) {
+    if (w == u"%i") continue;  // no icon is handed on
+    String arg;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if (w[i] != u'%') {
+        arg += w[i];
+        continue;
+      }
+      if (i + 1 == w.size()) return {};
+      switch (w[++i]) {
+        case u'%': arg += u'%'; break;
+        case u'f': case u'F': case u'u': case u'U':
+          arg += file;
+          tookFile = true;
+          break;
+        case u'c': arg += name; break;
+        case u'k': arg += entry; break;
+        case u'd': case u'D': case u'n': case u'N': case u'v': case u'm': break;  // deprecated: dropped
+        default: return {};
+      }
+    }
+    args.push_back(arg);
+  }
+  if (!tookFile || args.empty()) return {};
+  return args;
+}
+
+// The command that opens file with the application of desktop id; empty when
+// the id names no usable application.
+std::vector<String> CommandOf(const String& id, const String& file) {
+  for (const std::string& dir : DataFolders()) {
+    const std::string path = dir + "/applications/" + StringToUtf8(id);
+    std::unique_ptr<TMemIniFile> entry = ReadDesktopFile(path);
+    if (!entry) continue;
+    const String section = u"Desktop Entry";
+    const String type = entry->ReadString(section, u"Type", u"Application");
+    if (type != u"Application" || entry->ReadString(section, u"Hidden", u"false") == u"true") return {};
+    return ExecArguments(Unescape(entry->ReadString(section, u"Exec", u"")), file,
+                         entry->ReadString(section, u"Name", u""), Utf8ToString(path));
+  }
+  return {};
+}
+
+// The command of the desktop's application for mimeType, as the MIME-apps
+// lists choose it; empty when none is set up.
+std::vector<String> DesktopCommandFor(const String& mimeType, const String& file) {
+  const std::string configHome = UserFolder("XDG_CONFIG_HOME", ".config");
+  std::vector<std::string> listDirs;
+  if (!configHome.empty()) listDirs.push_back(configHome);
+  for (const std::string& d : FolderList(Env("XDG_CONFIG_DIRS"), "/etc/xdg")) listDirs.push_back(d);
+  for (const std::string& d : DataFolders()) listDirs.push_back(d + "/applications");
+  // Desktop-specific lists first ("gnome-mimeapps.list" for XDG_CURRENT_DESKTOP=GNOME).
+  std::vector<std::string> desktops;
+  std::string current = Env("XDG_CURRENT_DESKTOP");
+  for (char& c : current) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t start = 0;
+  while (start < current.size()) {
+    std::size_t end = current.find(':', start);
+    if (end == std::string::npos) end = current.size();
+    if (end > start && current.find('/', start) >= end) desktops.push_back(current.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::unique_ptr<TMemIniFile>> lists;
+  for (const std::string& dir : listDirs) {
+    for (const std::string& desktop : desktops)
+      if (auto list = ReadDesktopFile(dir + "/" + desktop + "-mimeapps.list")) lists.push_back(std::move(list));
+    if (auto list = ReadDesktopFile(dir + "/mimeapps.list")) lists.push_back(std::move(list));
+  }
+  for (const Char* section : {u"Default Applications", u"Added Associations"})
+    for (const auto& list : lists)
+      for (const String& id : DesktopIds(list->ReadString(section, mimeType, u"")))
+        if (std::vector<String> command = CommandOf(id, file); !command.empty()) return command;
+  for (const std::string& dir : DataFolders())
+    if (auto cache = ReadDesktopFile(dir + "/applications/mimeinfo.cache"))
+      for (const String& id : DesktopIds(cache->ReadString(u"MIME Cache", mimeType, u"")))
+        if (std::vector<String> command = CommandOf(id, file); !command.empty()) return command;
+  return {};
+}
+
+bool DefaultOpener(const String& target, const String& mimeType) {
   TChildProcess p;
-  return p.Start(u"xdg-open", {target});
+  if (mimeType.empty()) return p.Start(u"xdg-open", {target});
+  const std::vector<String> command = DesktopCommandFor(mimeType, target);
+  if (command.empty()) return false;
+  return p.Start(command.front(), std::vector<String>(command.begin() + 1, command.end()));
 }
 
 }  // namespace
@@ -225,7 +426,7 @@ NativeInt ShellExecute(const void*, const String& operation, const String& file,
       std::lock_guard lock(gOpenerMutex);
       opener = gOpener;
     }
-    const bool ok = opener ? opener(target) : DefaultOpener(target);
+    const bool ok = opener ? opener(target, String()) : DefaultOpener(target, String());
     return ok ? 42 : SE_ERR_NOASSOC;
   };
   if (file.empty()) return SE_ERR_FNF;
@@ -250,6 +451,20 @@ NativeInt ShellExecute(const void*, const String& operation, const String& file,
     return GetLastError() == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_FNF;
   }
   return 42;
+}
+
+bool ShellOpenAs(const String& file, const String& mimeType) {
+  struct stat st {};
+  if (mimeType.empty() || stat(StringToUtf8(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  TShellOpener opener;
+  {
+    std::lock_guard lock(gOpenerMutex);
+    opener = gOpener;
+  }
+  return opener ? opener(file, mimeType) : DefaultOpener(file, mimeType);
 }
 
 UINT WinExec(const AnsiString& cmdLine, UINT) {

@@ -59,11 +59,24 @@ class TChildProcess {
 };
 
 // Opens a document or URL with the desktop's opener; false when that could
-// not be started. Tests replace it so nothing is ever opened.
-using TShellOpener = std::function<bool(const String& target)>;
+// not be started. mimeType is "" for ShellExecute's documents and URLs (the
+// desktop tells what they are), else the type ShellOpenAs opens the file as.
+// Tests replace it so nothing is ever opened.
+using TShellOpener = std::function<bool(const String& target, const String& mimeType)>;
 // Installs an opener and answers the previous one; an empty one restores the
-// default, which runs "xdg-open <target>" without waiting.
+// default: "xdg-open <target>" without waiting, and for a given type the
+// desktop's application for that type as ShellOpenAs describes.
 TShellOpener SetShellOpener(TShellOpener opener);
+
+// Opens the regular file `file` as mimeType (such as "text/plain") with the
+// desktop's default application for that type: the first usable one that the
+// freedesktop MIME-apps lists name (mimeapps.list in the configuration and
+// data folders, defaults before added associations, then mimeinfo.cache),
+// started by the Exec line of its desktop entry without a shell and without
+// waiting. The file's content, name and mode never decide how it opens, and
+// it is never started as a program. False when file is no regular file, no
+// application is set up for the type, or it could not be started.
+bool ShellOpenAs(const String& file, const String& mimeType);
 
 // operation "" or "open" (any case): a URL ("scheme://...", "mailto:") or an
 // existing non-program file goes to the opener; an executable file (by path,

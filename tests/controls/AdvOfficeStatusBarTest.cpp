@@ -471,7 +471,7 @@ class StatusHTMLTest : public StatusBarTest {
  protected:
   void SetUp() override {
     StatusBarTest::SetUp();
-    Previous = SetShellOpener([this](const String& target) {
+    Previous = SetShellOpener([this](const String& target, const String&) {
       Opened.push_back(target);
       return true;
     });

@@ -12,7 +12,7 @@ class HTMLabelTest : public VclTest {
  protected:
   void SetUp() override {
     VclTest::SetUp();
-    Previous = SetShellOpener([this](const String& target) {
+    Previous = SetShellOpener([this](const String& target, const String&) {
       Opened.push_back(target);
       return true;
     });

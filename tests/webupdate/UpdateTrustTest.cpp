@@ -199,7 +199,7 @@ TEST_F(UpdateTrustTest, ProgramNameIsConfinedLikeTargetFolders) {
 
 TEST_F(UpdateTrustTest, ShowURLOpensOnlyWebAndMailAddresses) {
   std::vector<std::string> opened;
-  TShellOpener saved = SetShellOpener([&](const String& t) {
+  TShellOpener saved = SetShellOpener([&](const String& t, const String&) {
     opened.push_back(StringToUtf8(t));
     return true;
   });

@@ -260,7 +260,7 @@ TEST_F(WizardTest, VersionReportTexts) {
 
 TEST_F(WizardTest, WhatsNewShowsRichTextOrLinesAndOpensTheTextEditor) {
   std::vector<String> opened;
-  TShellOpener savedOpener = SetShellOpener([&](const String& t) {
+  TShellOpener savedOpener = SetShellOpener([&](const String& t, const String&) {
     opened.push_back(t);
     return true;
   });

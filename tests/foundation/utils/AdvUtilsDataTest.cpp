@@ -171,7 +171,7 @@ TEST(AdvUtilsSystem, ResourcesShellAndFolders) {
   EXPECT_EQ(TAdvUtils::GetHInstance(), HInstance());
 
   std::vector<String> opened;
-  const TShellOpener previous = SetShellOpener([&](const String& target) {
+  const TShellOpener previous = SetShellOpener([&](const String& target, const String&) {
     opened.push_back(target);
     return true;
   });

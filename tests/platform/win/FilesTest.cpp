@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -188,6 +189,61 @@ TEST_F(FilesTest, MoveAcrossFileSystems) {
   EXPECT_TRUE(RemoveDir(S(dir + "-renamed")));
   EXPECT_FALSE(MoveFile(S(H() + "/none"), S(H() + "/n2")));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+namespace {
+
+// The mode a new file of the user gets: 0666 less the umask.
+mode_t NewDataFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(FilesTest, CopyFileDataTakesTheModeOfWhatItReplacesNeverTheSources) {
+  // A download: private and executable, as a hostile source might make it.
+  const std::string source = H() + "/download";
+  WriteText(source, "new");
+  ::chmod(source.c_str(), 0700);
+  WriteText(H() + "/kept-0640", "x");
+  ::chmod((H() + "/kept-0640").c_str(), 0640);
+  ::symlink((H() + "/kept-0640").c_str(), (H() + "/link-to-0640").c_str());
+  struct Case {
+    const char* what;
+    std::string target;
+    mode_t before;  // 0: the target does not exist
+    std::string modeOf;
+    mode_t after;
+  } cases[] = {
+      {"a new file gets a data file's mode", H() + "/new.bin", 0, H() + "/new.bin", NewDataFileMode()},
+      {"a replaced program stays runnable", H() + "/tool", 0755, H() + "/tool", 0755},
+      {"a replaced private file stays private", H() + "/secret", 0600, H() + "/secret", 0600},
+      {"beside the file it will replace, with that file's mode", H() + "/x.wupd-new", 0, H() + "/kept-0640", 0640},
+      {"the mode of what a link names", H() + "/y.wupd-new", 0, H() + "/link-to-0640", 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before != 0) {
+      WriteText(c.target, "old");
+      ::chmod(c.target.c_str(), c.before);
+    }
+    ASSERT_TRUE(CopyFileData(S(source), S(c.target), S(c.modeOf)));
+    EXPECT_EQ(ReadFileBytes(c.target), "new");
+    EXPECT_EQ(ModeOf(c.target), c.after);
+  }
+  EXPECT_EQ(ModeOf(source), 0700u) << "the source is untouched";
+  // A source that cannot be read leaves the target as it was.
+  EXPECT_FALSE(CopyFileData(S(H() + "/missing"), S(H() + "/tool"), S(H() + "/tool")));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadFileBytes(H() + "/tool"), "new");
+  EXPECT_EQ(ModeOf(H() + "/tool"), 0755u);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +53,7 @@ TEST(CommandLine, SplitsLikeTheCallersBuildIt) {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetShellOpener([this](const String& target) {
+    SetShellOpener([this](const String& target, const String&) {
       Opened.push_back(target);
       return OpenerAnswer;
     });
@@ -142,6 +144,100 @@ TEST_F(ShellTest, ShellExecuteOpensDocumentsThroughTheOpenerAndRunsPrograms) {
   EXPECT_EQ(WinExec("", SW_SHOWNORMAL), 0u);
   EXPECT_EQ(WinExec("/nonexistent/x.exe arg", SW_SHOWNORMAL), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(WinExec("/bin/true \"a b\"", SW_SHOWNORMAL), 33u);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits (real time, bounded) until path holds exactly text; answers what it holds last.
+std::string WaitForText(const std::string& path, const std::string& text) {
+  std::string now;
+  for (int i = 0; i < 3000 && (now = ReadFileBytes(path)) != text; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return now;
+}
+
+// ShellOpenAs with the desktop's own choice: MIME-apps lists and desktop
+// entries in a throw-away home, a viewer that writes down its arguments.
+class ShellOpenAsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"}) {
+      const char* v = getenv(name);
+      Saved.emplace_back(name, v != nullptr ? std::optional<std::string>(v) : std::nullopt);
+    }
+    // The machine's own lists stay out of it.
+    setenv("XDG_CONFIG_DIRS", (Home.Path() + "/etc-xdg").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (Home.Path() + "/usr-share").c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+    SetShellOpener(nullptr);
+    test_support::WriteFileBytes(Viewer, "#!/bin/sh\nprintf '%s|' \"$@\" > " + Out + "\n");
+    std::filesystem::permissions(Viewer, std::filesystem::perms::owner_all);
+    // A text that would run if it were started as a program.
+    test_support::WriteFileBytes(Doc, "#!/bin/sh\ntouch " + Ran + "\n");
+    std::filesystem::permissions(Doc, std::filesystem::perms::owner_all);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : Saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  void Entry(const std::string& id, const std::string& exec) {
+    test_support::WriteFileBytes(Apps + "/" + id, "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + exec + "\n");
+  }
+
+  TTempHome Home;
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  const std::string Apps = Home.Path() + "/.local/share/applications";
+  const std::string Viewer = Home.Path() + "/viewer.sh";
+  const std::string Out = Home.Path() + "/out.txt";
+  const std::string Doc = Home.Path() + "/news.txt";
+  const std::string Ran = Home.Path() + "/ran";
+};
+
+TEST_F(ShellOpenAsTest, TheDefaultApplicationForTheTypeGetsTheFile) {
+  test_support::WriteFileBytes(Home.Path() + "/.config/mimeapps.list",
+                               "[Added Associations]\ntext/plain=other.desktop;\n"
+                               "[Default Applications]\ntext/plain=missing.desktop;viewer.desktop;\n");
+  Entry("other.desktop", Viewer + " --other %f");
+  // A default whose entry cannot open the file gives way to the next application on the lists.
+  const std::string next = "--other|" + Doc + "|";
+  struct Case {
+    std::string exec;
+    std::string args;  // what the started application was given
+  } cases[] = {
+      {"\"" + Viewer + "\" --view %f", "--view|" + Doc + "|"},
+      {Viewer + " %U 100%% %i", Doc + "|100%|"},
+      {Viewer + " --name=%c %k \"a \\\\\"b\\\\\"\" %F", "--name=Viewer|" + Apps + "/viewer.desktop|a \"b\"|" + Doc + "|"},
+      {Viewer + " --takes-no-file", next},
+      {Viewer + " %z %f", next},
+      {"\"" + Viewer + " %f", next},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exec);
+    std::filesystem::remove(Out);
+    Entry("viewer.desktop", c.exec);
+    EXPECT_TRUE(ShellOpenAs(Utf8ToString(Doc), u"text/plain"));
+    EXPECT_EQ(WaitForText(Out, c.args), c.args);
+  }
+  std::filesystem::remove(Apps + "/other.desktop");
+  EXPECT_FALSE(ShellOpenAs(Utf8ToString(Doc), u"text/plain")) << "no application on the lists can open it";
+  EXPECT_FALSE(ShellOpenAs(Utf8ToString(Doc), u"image/x-nothing-opens-this")) << "no application for the type";
+  EXPECT_FALSE(ShellOpenAs(Utf8ToString(Home.Path()), u"text/plain")) << "a folder is no document";
+  EXPECT_FALSE(std::filesystem::exists(Ran)) << "the document never runs";
+}
+
+TEST_F(ShellOpenAsTest, WithoutAChosenDefaultTheDesktopsCacheDecides) {
+  Entry("viewer.desktop", Viewer + " %f");
+  test_support::WriteFileBytes(Apps + "/mimeinfo.cache", "[MIME Cache]\ntext/plain=viewer.desktop;\n");
+  ASSERT_TRUE(ShellOpenAs(Utf8ToString(Doc), u"text/plain"));
+  EXPECT_EQ(WaitForText(Out, Doc + "|"), Doc + "|");
+  // An entry that hides itself is not used.
+  test_support::WriteFileBytes(Apps + "/viewer.desktop", "[Desktop Entry]\nType=Application\nHidden=true\nExec=" +
+                                                             Viewer + " %f\n");
+  EXPECT_FALSE(ShellOpenAs(Utf8ToString(Doc), u"text/plain"));
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+// Sanitizer defaults built into every test suite (the environment's
+// ASAN_OPTIONS still adds to and overrides them).
+//
+// The compiler's sanitizer runtime guesses the extent of a dlopen'd
+// library's thread-local block from an old C-library header whenever the
+// block happens to start 16 bytes into a page; with today's C library that
+// reads garbage, and the leak check at exit crashes. Whether it happens
+// depends only on where the heap put the block, so any change to a suite
+// could set it off. Without tracking those blocks the leak check works as
+// before.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
