@@ -86,6 +86,7 @@ constexpr TStatusText kTexts[] = {
     {wsTooLarge, u"File larger than allowed : %s"},
     {wsTargetRefused, u"Folder outside the allowed places : %s"},
     {wsTimedOut, u"Timed out : %s"},
+    {wsFileRefused, u"File an update may not write : %s"},
 };
 
 }  // namespace

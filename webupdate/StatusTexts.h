@@ -86,6 +86,7 @@ enum TWebUpdateStatus : Integer {
   wsTargetRefused = 985,
   wsSftpSessionStarted = 986,
   wsTimedOut = 987,
+  wsFileRefused = 988,
 };
 
 String WebUpdateStatusText(Integer Ident);

@@ -600,13 +600,18 @@ void TWUWIZ::UpdateDone() {
 
 void TWUWIZ::ViewInTextEditor(TMemo* Memo, const String& FileName) {
   if (FWebUpdate == nullptr) return;
-  const String path = FWebUpdate->WinTempDir() + FileName;
+  // In the run's private folder, which goes with the connection: the fixed
+  // name is nobody else's to read, replace or plant.
+  const String dir = FWebUpdate->PrivateDir();
+  if (dir.empty()) return;
+  const String path = dir + FileName;
   try {
     Memo->Lines()->SaveToFile(path);
   } catch (const Exception&) {
     return;  // nothing to open
   }
-  ShellExecute(Handle(), u"open", path, u"", u"", SW_NORMAL);
+  // Opened as text whatever it holds: never started as a program.
+  ShellOpenAs(path, u"text/plain");
 }
 
 void TWUWIZ::ViewinNotepad1Click(TObject*) { ViewInTextEditor(WhatsNewMemo, u"whatsnew.txt"); }

@@ -85,8 +85,8 @@ class TWUWIZ : public TForm {
   void FilesButtonClick(TObject* Sender);
   void CancelButtonClick(TObject* Sender);
   void RestartButtonClick(TObject* Sender);
-  // Save the memo's lines as "whatsnew.txt" / "eula.txt" in the component's
-  // temporary folder and open that file with the desktop's text viewer.
+  // Save the memo's lines as "whatsnew.txt" / "eula.txt" in the run's
+  // private folder and open that file as plain text with the desktop's application for it.
   void ViewinNotepad1Click(TObject* Sender);
   void ViewinNotepad2Click(TObject* Sender);
   void WebUpdateFileProgress(TObject* Sender, const String& FileName, Int64 Pos, Int64 Size);

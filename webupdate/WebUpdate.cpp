@@ -18,6 +18,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Module.h"
 #include "platform/win/Resources.h"
+#include "platform/win/TempFolder.h"
 #include "platform/win/WinError.h"
 #include "webupdate/ControlFile.h"
 #include "webupdate/InetThread.h"

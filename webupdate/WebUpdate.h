@@ -28,6 +28,7 @@
 #include "webupdate/FileList.h"
 
 class TControlFile;
+class TPrivateTempFolder;
 class TProgressForm;
 class TSftpSession;
 class TInetThread;
@@ -328,6 +329,11 @@ class TWebUpdate : public TComponent {
   virtual bool ExtractPatcher();
   // Where the patch tool must be written: in the run's private folder.
   String PatcherFileName() { return PrivateDir().empty() ? String() : PrivateDir() + u"patcher"; }
+  // The run's private folder (mode 0700 in the temporary folder, with a
+  // trailing delimiter): every temporary file of the run is made in it. Made
+  // on first use, removed with everything in it by StopConnection; "" when it
+  // cannot be made. Folders that killed runs left behind go when the next one is made.
+  String PrivateDir();
   // Start-line texts: the system's name and version from os-release and
   // uname; the browser and IDE queries answer "(not found)" and "".
   virtual String GetOSVersion();
@@ -374,14 +380,20 @@ class TWebUpdate : public TComponent {
   Int64 TransferCap() const { return FTransferLimit > 0 ? FTransferLimit : MaxDownloadSize; }
   bool StartProgram(const String& Program, const String& Params);
   String ResolvedKnownHosts() const;
+  // Whether this run's control file may have files placed in Dir (the
+  // program's folder tree over an unverified channel; the program's, the
+  // user's or the temporary folders over a verified one; never a folder of
+  // login or start-up files). A refusal is reported (status and log line).
   bool TargetDirAllowed(const String& Dir);
+  // Whether this run's control file may have Target made or replaced: its
+  // folder allowed, never the running program or a login or start-up file,
+  // and over an unverified channel never a file with an execute bit or a
+  // component. A refusal is reported.
+  bool PlacementAllowed(const String& Target);
   // True when url (fetched over UpdateType) comes from a source it can prove.
   bool ChannelVerified(const String& url) const;
   // Reports and logs a step that the run refuses; always false.
   bool Refuse(Integer Ident, const String& What, const String& Why);
-  // A folder only this run can write in (mode 0700), made on first use and
-  // removed by StopConnection; "" when it cannot be made.
-  String PrivateDir();
   void DropPrivateDir();
   // appname as a full path (a relative name is in the current folder); "" when none.
   String AppPath() const;
@@ -421,7 +433,7 @@ class TWebUpdate : public TComponent {
   bool FTargetRefused = false;   // GetFileDetails refused an entry's folder: the run fails
   bool FPatcherWritten = false;  // ExtractPatcher wrote the patch tool into the private folder
   Int64 FTransferLimit = 0;      // the running transfer's cap in bytes; 0: MaxDownloadSize
-  String FPrivateDir;
+  std::unique_ptr<TPrivateTempFolder> FPrivate;
   std::chrono::steady_clock::time_point FDeadline{};  // of the running check; epoch: none
   std::vector<String> FAppCompPlaced;  // where this run's components wait for the restart helper
   std::vector<String> FAppCompFiles;  // this run's downloaded components, as named on disk  // this run's GetFileUpdates failed: no last date

@@ -1,8 +1,10 @@
 // TWebUpdate: the file list, the downloads and how they are placed and
 // unpacked, and the after-update actions.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Files.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Module.h"
 #include "platform/win/Shell.h"
 #include "webupdate/CabFDI.h"
 #include "webupdate/Checksums.h"
@@ -56,6 +59,7 @@ struct TPlacement {
   String Backup;  // Target's old file while the run can still be undone
   bool Existed = false;
   bool Placed = false;
+  bool Component = false;  // waits in the helper's folder; the helper installs it
 };
 
 String FileNameOf(const std::filesystem::path& p) { return Utf8ToString(p.string()); }
@@ -85,7 +89,9 @@ bool PlaceAll(std::vector<TPlacement>& moves, String& Failed) {
     if (!dir.empty() && !DirectoryExists(dir)) ForceDirectories(dir);
     const String temp = m.Target + u".wupd-new";
     DeleteFile(temp);
-    if (!MoveFileEx(m.Source, temp, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+    // The data only: the file keeps the mode of the one it replaces, and a
+    // new file gets a data file's mode (a download is never made executable).
+    if (!CopyFileData(m.Source, temp, m.Target)) {
       Failed = m.Target;
       dropNew();
       return false;
@@ -134,7 +140,106 @@ bool PlaceAll(std::vector<TPlacement>& moves, String& Failed) {
   return true;
 }
 
+namespace fs = std::filesystem;
+
+// True when dir is root or lies below it (both resolved).
+bool IsInside(const fs::path& dir, const fs::path& root) {
+  if (root.empty()) return false;
+  auto d = dir.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++d) {
+    if (r->empty()) continue;  // a trailing separator
+    if (d == dir.end() || *d != *r) return false;
+  }
+  return true;
+}
+
+// A folder as it really is: absolute, links and "." / ".." resolved ("" when it cannot be told).
+fs::path RealFolder(const String& folder) {
+  if (folder.empty()) return {};
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(StringToUtf8(folder), ec), ec);
+  return ec ? fs::path() : p;
+}
+
+fs::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home == '/' ? RealFolder(Utf8ToString(home)) : fs::path();
+}
+
+// Folders whose files run or take effect at the next login: session
+// autostart entries, desktop entries, user services and environments, shell
+// start-up code, SSH keys and settings. No update needs to write there.
+std::vector<fs::path> StartupFolders() {
+  const fs::path home = HomeFolder();
+  std::vector<fs::path> folders;
+  for (const fs::path& config : {RealFolder(GetShellFolderPath(CSIDL_APPDATA)), home / ".config"}) {
+    if (config.empty() || config == ".config") continue;
+    for (const char* leaf : {"autostart", "systemd", "environment.d", "fish"}) folders.push_back(config / leaf);
+  }
+  for (const fs::path& data : {RealFolder(GetShellFolderPath(CSIDL_LOCAL_APPDATA)), home / ".local/share"})
+    if (!data.empty() && data != ".local/share") folders.push_back(data / "applications");
+  if (!home.empty()) folders.push_back(home / ".ssh");
+  return folders;
+}
+
+bool InStartupFolder(const fs::path& dir) {
+  for (const fs::path& folder : StartupFolders())
+    if (IsInside(dir, folder)) return true;
+  return false;
+}
+
+// The shells' and the session's start-up files in the home folder.
+bool IsStartupFile(const fs::path& file) {
+  const fs::path home = HomeFolder();
+  if (home.empty() || file.parent_path() != home) return false;
+  const std::string name = file.filename().string();
+  static const char* const kNames[] = {".profile",  ".login",    ".logout",     ".cshrc",   ".tcshrc",
+                                       ".xprofile", ".xsession", ".xsessionrc", ".xinitrc", ".pam_environment"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return name.starts_with(".bash") || name.starts_with(".zsh") || name.starts_with(".zprofile") ||
+         name.starts_with(".zlog");
+}
+
 }  // namespace
+
+bool TWebUpdate::TargetDirAllowed(const String& Dir) {
+  const fs::path dir = RealFolder(Dir.empty() ? String(u".") : Dir);
+  const fs::path program = RealFolder(ExtractFileDir(GetModuleFileName()));
+  if (dir.empty()) return Refuse(wsTargetRefused, Dir, u"the folder cannot be resolved");
+  if (InStartupFolder(dir)) return Refuse(wsTargetRefused, Dir, u"files there run or take effect at login");
+  if (!FControlVerified) {
+    if (IsInside(dir, program)) return true;
+    return Refuse(wsUnverifiedRefused, Dir,
+                  u"a control file from a channel that does not prove its source places files only in the "
+                  u"program's folder");
+  }
+  const fs::path home = HomeFolder();
+  if (IsInside(dir, program) || (!home.empty() && IsInside(dir, home)) || IsInside(dir, RealFolder(GetTempPath())))
+    return true;
+  return Refuse(wsTargetRefused, Dir, u"the folder is outside those updates may write");
+}
+
+bool TWebUpdate::PlacementAllowed(const String& Target) {
+  const String name = ExtractFileName(Target);
+  if (name.empty()) return Refuse(wsFileRefused, Target, u"no file name");
+  if (!TargetDirAllowed(ExtractFilePath(Target))) return false;
+  // The last part is not resolved: a link there is replaced, not followed.
+  const String folder = ExtractFilePath(Target);
+  const fs::path file = RealFolder(folder.empty() ? String(u".") : folder) / StringToUtf8(name);
+  if (IsStartupFile(file)) return Refuse(wsFileRefused, Target, u"a login or shell start-up file");
+  struct stat target {}, program {};
+  const bool exists = ::stat(StringToUtf8(Target).c_str(), &target) == 0;
+  if (exists && ::stat(StringToUtf8(GetModuleFileName()).c_str(), &program) == 0 && target.st_dev == program.st_dev &&
+      target.st_ino == program.st_ino)
+    return Refuse(wsFileRefused, Target, u"the running program is replaced only by the restart helper");
+  if (FControlVerified) return true;
+  if (exists && (target.st_mode & 0111) != 0)
+    return Refuse(wsUnverifiedRefused, Target,
+                  u"a control file from a channel that does not prove its source never replaces a file with an "
+                  u"execute bit");
+  return true;
+}
 
 Integer TWebUpdate::ProcessFileDetails() {
   for (Integer i = 0; i < FFileList->Count();) {
@@ -279,6 +384,7 @@ Integer TWebUpdate::GetFileUpdates() {
       // The restart helper installs it from the download folder.
       const String helperDir = UseWinTempDir ? WinTempDir() : f->TargetDir;
       moves.emplace_back(d.Path, helperDir + d.Name);
+      moves.back().Component = true;
       FAppCompPlaced.push_back(helperDir + d.Name);
       FAppCompIncluded = true;
       FAppCompFiles.push_back(d.Name);
@@ -312,6 +418,9 @@ Integer TWebUpdate::GetFileUpdates() {
     for (const std::filesystem::path& rel : FilesBelow(out))
       moves.emplace_back(out + FileNameOf(rel), dir + FileNameOf(rel));
   }
+  // Each file is checked where it would land (an archive's too) before any is placed.
+  for (const TPlacement& m : moves)
+    if (result == 0 && !m.Component && !PlacementAllowed(m.Target)) result = -1;
   if (result == 0) {
     String failed;
     if (!PlaceAll(moves, failed)) {
@@ -366,7 +475,11 @@ Integer TWebUpdate::UpdateActions() {
   String next = ini->ReadString(u"action", u"updateURL");
   if (!next.empty()) {
     DoStatus(wsRedirectionFound, {}, 3, 0);
-    URLPut(next);
+    // Where the next run looks is for a control file whose source is proven.
+    if (FControlVerified)
+      URLPut(next);
+    else
+      Refuse(wsUnverifiedRefused, u"updateURL", u"the update control file came over a channel that does not prove its source");
   }
   if (FUtility != nullptr && ApplyPatch) FPatcherWritten = ExtractPatcher() || FPatcherWritten;
   String program = ExpandPath(ini->ReadString(u"action", u"runafter"));

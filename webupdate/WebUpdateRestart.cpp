@@ -224,10 +224,7 @@ void TWebUpdate::DoRestart() {
   const String request = RestartCommandLine();
   // The helper installs into the program's folder: that folder must be one updates may write.
   const String programDir = AutoRestart ? ExtractFileDir(AppPath()) : CurrentFolder();
-  if (!TargetDirAllowed(IncludeTrailingPathDelimiter(programDir))) {
-    Refuse(wsTargetRefused, programDir, u"the program's folder is outside the folders updates may write");
-    return;
-  }
+  if (!TargetDirAllowed(IncludeTrailingPathDelimiter(programDir))) return;
   const String helper = PrivateDir() + u"upd.exe";
   if (!ExtractUpdater()) {
     DoStatus(wsCannotSpawn, helper, 0, 0);

@@ -12,6 +12,7 @@
 #include "platform/win/Files.h"
 #include "platform/win/Module.h"
 #include "platform/win/Shell.h"
+#include "platform/win/TempFolder.h"
 #include "platform/win/WinError.h"
 #include "webupdate/Checksums.h"
 #include "webupdate/ControlFile.h"
@@ -44,14 +45,22 @@ String SchemeOf(const String& url) {
   return LowerCase(url.substr(0, colon));
 }
 
-bool IsInside(const std::filesystem::path& dir, const std::filesystem::path& root) {
-  if (root.empty()) return false;
-  auto d = dir.begin();
-  for (auto r = root.begin(); r != root.end(); ++r, ++d) {
-    if (r->empty()) continue;  // a trailing separator
-    if (d == dir.end() || *d != *r) return false;
-  }
-  return true;
+// A web address with a server ("http://host..." or "https://host...") or a
+// mail address ("mailto:..."), without blanks or control characters. Anything
+// else would reach the desktop's opener as a local file name.
+bool IsWebOrMailAddress(const String& url) {
+  for (Char c : url)
+    if (c <= u' ' || c == 0x7F || c == u'\\') return false;
+  const String scheme = SchemeOf(url);
+  const String rest = url.substr(std::min(url.size(), scheme.size() + 1));
+  if (scheme == u"mailto") return rest.size() > 0;
+  if (scheme != u"http" && scheme != u"https") return false;
+  if (!rest.starts_with(u"//")) return false;
+  const std::size_t end = rest.find_first_of(u"/?#", 2);
+  const String authority = rest.substr(2, end == String::npos ? String::npos : end - 2);
+  const std::size_t at = authority.rfind(u'@');
+  const String host = at == String::npos ? authority : authority.substr(at + 1);
+  return !host.empty() && host[0] != u':';
 }
 
 }  // namespace
@@ -196,19 +205,11 @@ bool TWebUpdate::Refuse(Integer Ident, const String& What, const String& Why) {
 }
 
 String TWebUpdate::PrivateDir() {
-  if (FPrivateDir.empty()) {
-    std::string path = StringToUtf8(IncludeTrailingPathDelimiter(GetTempPath())) + "wupd-XXXXXX";
-    if (::mkdtemp(path.data()) != nullptr) FPrivateDir = IncludeTrailingPathDelimiter(Utf8ToString(path));
-  }
-  return FPrivateDir;
+  if (!FPrivate || FPrivate->Path().empty()) FPrivate = std::make_unique<TPrivateTempFolder>(u"wupd-");
+  return FPrivate->Path();
 }
 
-void TWebUpdate::DropPrivateDir() {
-  if (FPrivateDir.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(StringToUtf8(FPrivateDir), ec);
-  FPrivateDir.clear();
-}
+void TWebUpdate::DropPrivateDir() { FPrivate.reset(); }
 
 String TWebUpdate::GetControlFileURL() {
   String url = URLGet();
@@ -221,17 +222,24 @@ std::unique_ptr<TControlFile> TWebUpdate::OpenControlFile() { return std::make_u
 Integer TWebUpdate::GetControlFile() {
   FCancelled = false;
   FControlVerified = false;
+  // An address an earlier control file stored (updateURL) rather than the
+  // program or the user: a local file there proves nothing of its source.
+  const bool storedByControlFile = !URLGet().empty();
   String url = GetControlFileURL();
+  // The local copy lives in the run's private folder: no other user or
+  // instance can read, replace or plant it.
+  const String dir = PrivateDir();
   FTransferLimit = kMaxControlFileSize;
-  const bool got = !url.empty() && URLGetFile(FHintConnect, url, WinTempDir(), false);
+  const bool got = !url.empty() && !dir.empty() && URLGetFile(FHintConnect, url, dir, false);
   FTransferLimit = 0;
   if (!got) {
     DoStatus(wsControlFileNotFound, {}, 2, 0);
     return 4;
   }
-  FControlVerified = ChannelVerified(url);
+  const bool local = UpdateType == fileUpdate || (UpdateType == httpUpdate && SchemeOf(url) == u"file");
+  FControlVerified = ChannelVerified(url) && !(local && storedByControlFile);
   DoStatus(wsControlFileFound, {}, 3, 0);
-  FControlFileName = WinTempDir() + URLtoFile(url);
+  FControlFileName = dir + URLtoFile(url);
   std::unique_ptr<TControlFile> ini = OpenControlFile();
   // A control file can start programs and place files: unless both the
   // signature check and certificate checks are off, a wrong signature stops
@@ -264,13 +272,10 @@ Integer TWebUpdate::GetControlFile() {
     }
   }
   // The program the helper starts lives where files may be placed, like any target folder.
-  if (FAppUpdate) {
-    if (!TargetDirAllowed(ExtractFilePath(AppPath()))) {
-      FAppUpdate = false;
-      FAppComps.clear();
-      Refuse(wsTargetRefused, FAppName, u"the program is outside the folders updates may write");
-      return 5;
-    }
+  if (FAppUpdate && !TargetDirAllowed(ExtractFilePath(AppPath()))) {
+    FAppUpdate = false;
+    FAppComps.clear();
+    return 5;
   }
   return 0;
 }
@@ -561,8 +566,7 @@ Integer TWebUpdate::HandleActions() {
     DoStatus(wsShowURLFound, {}, 3, 0);
     // Only web and mail addresses go to the desktop's opener: a path or a
     // bare name would be run or opened as a local file.
-    const String scheme = SchemeOf(show);
-    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto") {
+    if (IsWebOrMailAddress(show)) {
       ShellExecute(nullptr, u"open", show, u"", u"", SW_SHOWDEFAULT);
     } else {
       Refuse(wsUnverifiedRefused, show, u"showURL opens only http, https and mailto addresses");
@@ -634,21 +638,6 @@ std::unique_ptr<TStringList> TWebUpdate::GetEULA() {
   return list;
 }
 
-bool TWebUpdate::TargetDirAllowed(const String& Dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path dir = fs::weakly_canonical(fs::absolute(StringToUtf8(Dir), ec), ec);
-  if (ec) return false;
-  auto root = [](const String& folder) {
-    std::error_code e;
-    return folder.empty() ? fs::path() : fs::weakly_canonical(StringToUtf8(folder), e);
-  };
-  const char* home = std::getenv("HOME");
-  return IsInside(dir, root(ExtractFileDir(GetModuleFileName()))) ||
-         (home != nullptr && *home != 0 && IsInside(dir, fs::weakly_canonical(home, ec))) ||
-         IsInside(dir, root(GetTempPath()));
-}
-
 Integer TWebUpdate::GetFileDetails() {
   FFileList->Clear();
   FTargetRefused = false;
@@ -661,12 +650,10 @@ Integer TWebUpdate::GetFileDetails() {
     String section = u"file" + IntToStr(n);
     String target = ExpandPath(ini->ReadString(section, u"targetdir"));
     if (!target.empty()) target = IncludeTrailingPathDelimiter(target);
-    // Files may only land in the program's, the user's or the temporary folders.
+    // The run cannot place what it was told to: it fails rather than
+    // install a part and record the update as done.
     if (!target.empty() && !TargetDirAllowed(target)) {
-      // The run cannot place what it was told to: it fails rather than
-      // install a part and record the update as done.
       FTargetRefused = true;
-      Refuse(wsTargetRefused, target, u"the folder is outside those updates may write");
       continue;
     }
     TFileDescription* f = FFileList->Add();

@@ -80,9 +80,10 @@ void TWebUpdate::Error() {
 }
 
 String TWebUpdate::NewTempFile() {
-  String dir = UseWinTempDir ? GetTempPath() : TempDirectory;
+  // In the run's private folder: a run that is killed leaves nothing in the shared folders.
+  const String dir = PrivateDir();
   String name;
-  if (GetTempFileName(dir.empty() ? String(u".") : dir, u"WUPD", 0, name) == 0) return {};
+  if (dir.empty() || GetTempFileName(dir, u"WUPD", 0, name) == 0) return {};
   return name;
 }
 

@@ -11,7 +11,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Module.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/WebUpdate.h"
@@ -192,13 +194,17 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
 }
 
 TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem) {
+  // Over plain HTTP files go only into the program's folder.
+  test_support::TTempDir app{"ryx_wu_app", StringToUtf8(ExtractFileDir(GetModuleFileName()))};
+  const fs::path target = app.Path();
   struct statfs shm {}, disk {};
-  fs::create_directories(target);
   if (statfs("/dev/shm", &shm) != 0 || statfs(target.c_str(), &disk) != 0 || shm.f_type == disk.f_type)
-    GTEST_SKIP() << "no tmpfs at /dev/shm apart from the test's folder";
+    GTEST_SKIP() << "no tmpfs at /dev/shm apart from the program's folder";
   setenv("no_proxy", "127.0.0.1", 1);
   setenv("NO_PROXY", "127.0.0.1", 1);
   test_support::TTempDir temp{"ryx_wu_shm", "/dev/shm"};
+  // The run's temporary files go there (the home's own setting comes back with it).
+  setenv("TMPDIR", temp.Path().c_str(), 1);
   test_support::TLoopbackHttpServer http;
   http.Route("/one.bin", {200, "OK", "", "one over http"});
   http.Route("/two.bin", {200, "OK", "", "two over http"});
@@ -209,15 +215,16 @@ TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem)
   test_support::WriteFileBytes(target / "one.bin", "old one");
   web.UpdateType = httpUpdate;
   web.URL = Utf8ToString(http.Url("/upd.inf"));
-  web.TempDirectory = Utf8ToString(temp.Path().string() + "/");
   bool success = false;
   web.OnSuccess = [&](TObject*) { success = true; };
   web.DoUpdate(false);
   EXPECT_TRUE(success);
   EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one over http") << "the old file replaced across file systems";
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two over http");
-  for (const auto& e : fs::directory_iterator(temp.Path()))
-    EXPECT_NE(e.path().filename().string().rfind("WUPD", 0), 0u) << "temporary file left: " << e.path();
+  for (const auto& e : fs::recursive_directory_iterator(temp.Path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name.rfind("wupd-", 0) != 0 && name.rfind("WUP", 0) != 0) << "left behind: " << e.path();
+  }
 }
 
 }  // namespace

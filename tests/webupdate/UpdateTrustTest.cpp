@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
+#include "platform/win/Module.h"
 #include "platform/win/Shell.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestTls.h"
@@ -72,6 +74,8 @@ class UpdateTrustTest : public ::testing::Test {
     WriteFileBytes(Served("data.bin"), "new data");
   }
   static fs::path Served(const std::string& name) { return gTrust->root.Path(name); }
+  // The folder of the running program: the tree a control file from an unverified channel may write.
+  static std::string ProgramFolder() { return StringToUtf8(ExtractFileDir(GetModuleFileName())); }
   static std::string Url(const TServerProcess& server, const std::string& scheme, const std::string& path) {
     return scheme + "://127.0.0.1:" + std::to_string(server.Port()) + path;
   }
@@ -144,14 +148,112 @@ TEST_F(UpdateTrustTest, ChannelDecidesWhatTheControlFileMayDo) {
 }
 
 TEST_F(UpdateTrustTest, DataFilesStillArriveOverPlainHttp) {
-  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n" +
-                                        DataEntry(Url(*gTrust->http, "http", "/files/data.bin")));
+  // Into the program's own folder: the one place such a control file may put data.
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                        Url(*gTrust->http, "http", "/files/data.bin") +
+                                        "\ntargetdir=" + appDir.Path().string() + "\n");
   web.URL = Utf8ToString(Url(*gTrust->http, "http", "/files/upd.inf"));
   bool success = false;
   web.OnSuccess = [&](TObject*) { success = true; };
   web.DoUpdate(false);
   EXPECT_TRUE(success);
-  EXPECT_EQ(ReadFileBytes(target / "data.bin"), "new data");
+  EXPECT_EQ(ReadFileBytes(appDir.Path("data.bin")), "new data");
+}
+
+TEST_F(UpdateTrustTest, WhatAControlFileMayPlaceDependsOnItsChannel) {
+  enum Channel { PlainHttp, TrustedHttps, LocalFile };
+  enum Target { ProgramFolderFile, ProgramFile, ExecutableFile, Profile, Autostart, TempFolder };
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const fs::path program = StringToUtf8(GetModuleFileName());
+  const fs::path autostart = fs::path(home.Path()) / ".config" / "autostart";
+  const fs::path temp = StringToUtf8(GetTempPath());
+  struct Place {
+    fs::path folder;
+    std::string name;
+  };
+  auto placeOf = [&](Target t) -> Place {
+    switch (t) {
+      case ProgramFolderFile: return {appDir.Path(), "data.bin"};
+      case ProgramFile: return {program.parent_path(), program.filename().string()};
+      case ExecutableFile: return {appDir.Path(), "tool"};
+      case Profile: return {home.Path(), ".profile"};
+      case Autostart: return {autostart, "evil.desktop"};
+      case TempFolder: return {temp, "data.bin"};
+    }
+    return {};
+  };
+  struct Case {
+    Channel channel;
+    Target target;
+    bool allowed;
+  } cases[] = {
+      {PlainHttp, ProgramFolderFile, true},  {PlainHttp, ProgramFile, false},    {PlainHttp, ExecutableFile, false},
+      {PlainHttp, Profile, false},           {PlainHttp, Autostart, false},      {PlainHttp, TempFolder, false},
+      {TrustedHttps, ProgramFolderFile, true}, {TrustedHttps, ProgramFile, false}, {TrustedHttps, ExecutableFile, true},
+      {TrustedHttps, Profile, false},        {TrustedHttps, Autostart, false},   {TrustedHttps, TempFolder, true},
+      {LocalFile, ProgramFolderFile, true},  {LocalFile, ProgramFile, false},    {LocalFile, ExecutableFile, true},
+      {LocalFile, Profile, false},           {LocalFile, Autostart, false},      {LocalFile, TempFolder, true},
+  };
+  struct stat programBefore {};
+  ASSERT_EQ(::stat(program.c_str(), &programBefore), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", target " << c.target);
+    const Place place = placeOf(c.target);
+    const fs::path file = place.folder / place.name;
+    // What is there before: an old profile, an executable tool; nothing elsewhere.
+    fs::remove(appDir.Path("data.bin"));
+    fs::remove(appDir.Path("companion.bin"));
+    fs::remove(temp / "data.bin");
+    fs::remove_all(autostart);
+    WriteFileBytes(fs::path(home.Path()) / ".profile", "old profile");
+    WriteFileBytes(appDir.Path("tool"), "#!/bin/sh\nold\n");
+    fs::permissions(appDir.Path("tool"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    WriteFileBytes(Served(place.name), "new " + place.name);
+    WriteFileBytes(Served("companion.bin"), "companion");
+    // Beside the target, a file the run may place anywhere: all of a run or none.
+    auto url = [&](const std::string& name) {
+      return c.channel == LocalFile ? Served(name).string()
+                                    : Url(c.channel == PlainHttp ? *gTrust->http : *gTrust->trusted,
+                                          c.channel == PlainHttp ? "http" : "https", "/files/" + name);
+    };
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                                          url("companion.bin") + "\ntargetdir=" + appDir.Path().string() +
+                                          "\n[file2]\nurl=" + url(place.name) + "\ntargetdir=" +
+                                          place.folder.string() + "\n");
+    web.UpdateType = c.channel == LocalFile ? fileUpdate : httpUpdate;
+    web.URL = Utf8ToString(url("upd.inf"));
+    statuses.clear();
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_EQ(success, c.allowed);
+    EXPECT_EQ(fs::exists(appDir.Path("companion.bin")), c.allowed) << "the other file of the run";
+    struct stat programAfter {};
+    ASSERT_EQ(::stat(program.c_str(), &programAfter), 0);
+    EXPECT_TRUE(programAfter.st_ino == programBefore.st_ino && programAfter.st_size == programBefore.st_size)
+        << "the running program is never replaced by a file entry";
+    if (c.target == ProgramFile) continue;
+    if (c.allowed) {
+      EXPECT_EQ(ReadFileBytes(file), "new " + place.name);
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0);
+      // A replaced file keeps its mode; a new one gets the user's default for data.
+      EXPECT_EQ(st.st_mode & 0777, c.target == ExecutableFile ? 0750u : (0666u & ~mask));
+    } else {
+      EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write") ||
+                  Saw("Folder outside the allowed places"))
+          << "a numbered status says why";
+      EXPECT_NE(Log().find("Refused "), std::string::npos) << "and so does the log";
+      EXPECT_EQ(ReadFileBytes(fs::path(home.Path()) / ".profile"), "old profile");
+      EXPECT_EQ(ReadFileBytes(appDir.Path("tool")), "#!/bin/sh\nold\n");
+      EXPECT_FALSE(fs::exists(autostart / "evil.desktop"));
+      EXPECT_FALSE(fs::exists(appDir.Path("data.bin")) && c.target != ProgramFolderFile);
+      EXPECT_FALSE(fs::exists(temp / "data.bin"));
+    }
+  }
 }
 
 TEST_F(UpdateTrustTest, ComponentsComeOnlyOverAVerifiedChannel) {
@@ -215,6 +317,10 @@ TEST_F(UpdateTrustTest, ShowURLOpensOnlyWebAndMailAddresses) {
       {"https://example.invalid/news", true}, {"http://example.invalid/", true}, {"mailto:help@example.invalid", true},
       {tool, false},                         {"file://" + tool, false},        {"sh", false},
       {"javascript:alert(1)", false},
+      // Not well-formed: each would reach the opener as a local file name.
+      {"http:x", false},                     {"https:" + tool, false},         {"http://", false},
+      {"http:///etc/passwd", false},         {"http://:80/x", false},          {"mailto:", false},
+      {"https://example.invalid/a b", false}, {"http://example.invalid\\x", false},
   };
   web.UpdateType = fileUpdate;
   web.URL = Utf8ToString(Served("upd.inf").string());
@@ -418,6 +524,111 @@ TEST_F(UpdateTrustTest, TheCheckGivesUpAtItsDeadline) {
   }
   EXPECT_EQ(web.TimeOut, 0) << "the check's own time-outs do not outlive it";
   EXPECT_EQ(web.ReceiveTimeOut, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdateTrustTest, OnlyAVerifiedControlFileSaysWhereTheNextRunLooks) {
+  web.LastURLEntry()->Key = u"Software\\RyxTrustTest";
+  web.LastURLEntry()->Section = u"Update";
+  web.LastURLEntry()->Save = true;
+  // A control file planted as a local file: it would start a program.
+  const std::string marker = home.Path() + "/ran";
+  const std::string tool = home.Path() + "/tool";
+  WriteFileBytes(tool, "#!/bin/sh\ntouch " + marker + "\n");
+  fs::permissions(tool, fs::perms::owner_all);
+  const fs::path evil = fs::path(home.Path()) / "evil.inf";
+  WriteFileBytes(evil, "[update]\nsignature=WebUpdate\n[action]\nrunbefore=" + tool + "\n");
+  const std::string evilUrl = "file://" + evil.string();
+  const std::string control = "[update]\nsignature=WebUpdate\nunconditional=1\n[action]\nupdateURL=" + evilUrl + "\n";
+  WriteFileBytes(Served("upd.inf"), control);
+
+  // Over plain HTTP the address is not stored: the next run looks where the program says.
+  web.URL = Utf8ToString(Url(*gTrust->http, "http", "/files/upd.inf"));
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  statuses.clear();
+  web.UpdateActions();
+  web.StopConnection();
+  EXPECT_EQ(web.URLGet(), u"");
+  EXPECT_TRUE(Saw("Refused over an unverified channel : updateURL"));
+  EXPECT_NE(Log().find("Refused updateURL"), std::string::npos);
+
+  // A verified control file may store it, but a local file an earlier control
+  // file named proves nothing: its program is refused.
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  web.UpdateActions();
+  web.StopConnection();
+  EXPECT_EQ(web.URLGet(), Utf8ToString(evilUrl));
+  web.StartConnection();
+  EXPECT_EQ(web.GetControlFile(), 5);
+  EXPECT_FALSE(web.ControlFileVerified());
+  web.StopConnection();
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_FALSE(success);
+  EXPECT_FALSE(fs::exists(marker));
+
+  // The same file named by the program (or the user) is a verified source.
+  web.LastURLEntry()->Save = false;
+  web.URL = Utf8ToString(evilUrl);
+  web.StartConnection();
+  EXPECT_EQ(web.GetControlFile(), 0);
+  EXPECT_TRUE(web.ControlFileVerified());
+  web.StopConnection();
+}
+
+TEST_F(UpdateTrustTest, EveryTemporaryFileOfARunIsInItsPrivateFolder) {
+  const fs::path shared = StringToUtf8(GetTempPath());
+  // Left behind in the shared folder by someone else under the fixed name, and by a killed run.
+  WriteFileBytes(shared / "upd.inf", "[update]\nsignature=WebUpdate\n[action]\nrunbefore=/bin/true\n");
+  TChildProcess ended;
+  ASSERT_TRUE(ended.Start(u"/bin/true", {}));
+  ASSERT_TRUE(ended.WaitFor());
+  const fs::path killed = shared / ("wupd-" + std::to_string(ended.ProcessId()) + "-aBcDeF");
+  WriteFileBytes(killed / "WUP1A2B.tmp", "half a download");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n" +
+                                        DataEntry(Url(*gTrust->trusted, "https", "/files/data.bin")));
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  // What the shared folder holds while the download runs.
+  std::vector<std::string> sharedDuring;
+  std::string downloadingIn;
+  web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) {
+    if (!downloadingIn.empty()) return;
+    for (const auto& e : fs::directory_iterator(shared)) sharedDuring.push_back(e.path().filename().string());
+    for (const auto& e : fs::recursive_directory_iterator(shared))
+      if (e.path().filename().string().rfind("WUP", 0) == 0) downloadingIn = e.path().parent_path().string();
+  };
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  const fs::path copy = StringToUtf8(web.ControlFileName());
+  EXPECT_NE(copy.parent_path(), shared.parent_path()) << "the local copy is not in the shared folder";
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(ReadFileBytes(copy).rfind("[update]\nsignature=WebUpdate\nunconditional=1\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(killed)) << "the folder of a run that is no longer alive is removed";
+  web.StopConnection();
+  EXPECT_FALSE(fs::exists(copy.parent_path()));
+  EXPECT_EQ(ReadFileBytes(shared / "upd.inf"), "[update]\nsignature=WebUpdate\n[action]\nrunbefore=/bin/true\n")
+      << "the shared file of that name is neither read nor replaced";
+
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_TRUE(success);
+  ASSERT_FALSE(downloadingIn.empty());
+  EXPECT_NE(fs::path(downloadingIn), shared.parent_path()) << "the download's temporary file is in the private folder";
+  for (const std::string& name : sharedDuring) EXPECT_NE(name.rfind("WUP", 0), 0u) << name;
+  for (const auto& e : fs::directory_iterator(shared)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name.rfind("wupd-", 0) != 0 && name.rfind("WUP", 0) != 0) << "left behind: " << name;
+  }
 }
 
 }  // namespace

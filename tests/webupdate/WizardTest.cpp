@@ -3,6 +3,7 @@
 // and licence pages, the component list and cancelling a download.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/testing/TempHome.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Dialogs.h"
@@ -259,11 +261,22 @@ TEST_F(WizardTest, VersionReportTexts) {
 }
 
 TEST_F(WizardTest, WhatsNewShowsRichTextOrLinesAndOpensTheTextEditor) {
-  std::vector<String> opened;
-  TShellOpener savedOpener = SetShellOpener([&](const String& t, const String&) {
-    opened.push_back(t);
+  // What the desktop's opener was given, and what it found at that moment.
+  struct TOpened {
+    String target, type, text;
+    unsigned folderMode;
+  };
+  std::vector<TOpened> opened;
+  TShellOpener savedOpener = SetShellOpener([&](const String& t, const String& type) {
+    struct stat st {};
+    ::stat(StringToUtf8(ExtractFileDir(t)).c_str(), &st);
+    opened.push_back({t, type, Utf8ToString(ReadFileBytes(StringToUtf8(t))), st.st_mode & 0777u});
     return true;
   });
+  // An executable planted under the fixed name in the shared temporary folder is neither run nor replaced.
+  const fs::path planted = Temp() / "whatsnew.txt";
+  WriteFileBytes(planted, "#!/bin/sh\nexit 0\n");
+  fs::permissions(planted, fs::perms::owner_all);
   struct Case {
     std::string text;
     bool rtf;
@@ -289,8 +302,13 @@ TEST_F(WizardTest, WhatsNewShowsRichTextOrLinesAndOpensTheTextEditor) {
   }
   SetShellOpener(savedOpener);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], web.WinTempDir() + u"whatsnew.txt");
-  EXPECT_EQ(ReadFileBytes(Temp() / "whatsnew.txt"), "Plain news\r\n");
+  EXPECT_EQ(ExtractFileName(opened[0].target), u"whatsnew.txt");
+  EXPECT_NE(ExtractFilePath(opened[0].target), web.WinTempDir()) << "not in the shared temporary folder";
+  EXPECT_EQ(opened[0].folderMode, 0700u) << "but in the run's private folder";
+  EXPECT_EQ(opened[0].type, u"text/plain") << "opened as text, never run";
+  EXPECT_EQ(opened[0].text, u"Plain news\r\n");
+  EXPECT_FALSE(fs::exists(StringToUtf8(opened[0].target))) << "it goes with the folder when the wizard ends";
+  EXPECT_EQ(ReadFileBytes(planted), "#!/bin/sh\nexit 0\n");
 
   // A handler that answers 0 skips the page.
   StandardControl();
