@@ -397,6 +397,9 @@ class TWebUpdate : public TComponent {
   void DropPrivateDir();
   // appname as a full path (a relative name is in the current folder); "" when none.
   String AppPath() const;
+  // The installed file a file entry would replace (its target folder, or the
+  // program's folder for a component); "" when there is none yet.
+  String InstalledFileOf(const TFileDescription& File);
 
   String FLogFileName = u"WUPDATE.LOG";
   std::unique_ptr<TLastURLEntry> FLastURLEntry;

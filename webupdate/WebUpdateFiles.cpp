@@ -241,6 +241,16 @@ bool TWebUpdate::PlacementAllowed(const String& Target) {
   return true;
 }
 
+String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
+  const String name = URLtoFile(File.URL);
+  if (name.empty()) return {};
+  String folder = File.TargetDir;
+  // A program component is installed beside the program by the restart helper.
+  if (IsComponent(name, FAppComps)) folder = ExtractFilePath(FAppName.empty() ? GetModuleFileName() : AppPath());
+  if (folder.empty() || !FileExists(folder + name)) return {};
+  return folder + name;
+}
+
 Integer TWebUpdate::ProcessFileDetails() {
   for (Integer i = 0; i < FFileList->Count();) {
     TFileDescription* f = FFileList->Items(i);
@@ -251,7 +261,11 @@ Integer TWebUpdate::ProcessFileDetails() {
                  f->NewDate + u",ns=" + IntToStr(f->NewSize) + u",nc=" + IntToStr(f->NewCheckSum) + u"]",
              0, 0);
     bool keep = true;
-    if (!lv.empty() && !f->NewDate.empty()) {
+    // An entry that states a version, size or checksum but names no local
+    // file is compared with the installed file it would replace: an older
+    // build never replaces a newer one.
+    if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1)) lv = InstalledFileOf(*f);
+    if (!f->LocalVersion.empty() && !f->NewDate.empty()) {
       TDateTime date = ParseDateTime(f->NewDate, f->NewTime);
       TDateTime age = 0;
       keep = !FileExists(lv) || !FileAge(lv, age) || date > age;

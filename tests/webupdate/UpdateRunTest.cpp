@@ -112,6 +112,48 @@ TEST_F(UpdateRunTest, ComponentsAreWholeNamesAndStayForTheHelper) {
   EXPECT_NE(StringToUtf8(web.RestartCommandLine()).find(" \"two.bin\""), std::string::npos);
 }
 
+TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
+  // Installed: a build with version 2.0.0.0; served: the same program as 1.0.0.0.
+  const fs::path installed = target / "prog";
+  web.LastURLEntry()->Save = false;  // each run decides afresh
+  const std::string older = ReadFileBytes(RYX_VERSIONED_1), newer = ReadFileBytes(RYX_VERSIONED_2);
+  ASSERT_FALSE(older.empty());
+  test_support::WriteFileBytes(server / "prog", older);
+  const std::string url = "url=" + (server / "prog").string() + "\ntargetdir=" + target.string() + "\n";
+  const std::string local = "localversion=" + installed.string() + "\n";
+  struct Case {
+    const char* what;
+    std::string update;  // the [update] section's keys
+    std::string entry;   // the [file1] section's keys beside url and targetdir
+    bool replaced;
+  } cases[] = {
+      {"the check says no new version", "newversion=1.0.0.0\n" + local, "newversion=1.0.0.0\n" + local, false},
+      {"unconditional, the entry compared", "unconditional=1\n", "newversion=1.0.0.0\n" + local, false},
+      {"the entry's version against the file it replaces", "unconditional=1\n", "newversion=1.0.0.0\n", false},
+      {"a program component", "unconditional=1\n[application]\nappupdate=1\nappname=" + installed.string() +
+           "\nappcomps=prog\n", "newversion=1.0.0.0\n", false},
+      {"a newer build does replace it", "unconditional=1\n", "newversion=3.0.0.0\n" + local, true},
+      {"no version information: the control file decides", "unconditional=1\n", "", true},
+  };
+  bool restart = false;
+  web.OnAppRestart = [&](TObject*, bool& allow) {
+    restart = true;
+    allow = false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::WriteFileBytes(installed, newer);
+    test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n" + c.update +
+                                                         "[files]\ncount=1\n[file1]\n" + url + c.entry);
+    restart = false;
+    EXPECT_EQ(web.NewVersionAvailable(false), c.replaced);
+    web.DoUpdate(false);
+    EXPECT_EQ(ReadFileBytes(installed) == older, c.replaced);
+    EXPECT_FALSE(restart) << "no restart to install an older build";
+    web.DiscardRestartFiles();
+  }
+}
+
 TEST_F(UpdateRunTest, ThreadedRunRaisesEventsOnTheUserInterfaceThread) {
   Control("");
   bool done = false;
