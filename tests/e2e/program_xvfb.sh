@@ -94,17 +94,7 @@ wait_for_line "$work/sim.out" '^READY ' 300 >/dev/null || fail "the bootloader s
 # The update server speaks HTTPS with a certificate of a test root, which
 # the program trusts through SSL_CERT_FILE (a control file that replaces the
 # program is taken only over a verified channel): the road a user takes.
-mkdir -p "$work/tls"
-printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' >"$work/tls/leaf.ext"
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=RyxE2ERoot \
-    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign \
-    -keyout "$work/tls/root.key" -out "$work/tls/root.pem" >/dev/null 2>&1 &&
-  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 \
-    -keyout "$work/tls/server.key" -out "$work/tls/server.csr" >/dev/null 2>&1 &&
-  openssl x509 -req -in "$work/tls/server.csr" -CA "$work/tls/root.pem" -CAkey "$work/tls/root.key" \
-    -set_serial 2 -days 2 -extfile "$work/tls/leaf.ext" -out "$work/tls/server.pem" >/dev/null 2>&1 ||
-  fail "openssl could not make the test certificates"
-export SSL_CERT_FILE="$work/tls/root.pem"
+make_test_tls
 
 # The update server: a control file announcing 1.0.0.8 as an application
 # update with restart, and the new program file.

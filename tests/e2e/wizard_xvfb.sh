@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end check of the update wizard in a real X11 window: a loopback HTTP
+# End-to-end check of the update wizard in a real X11 window: a loopback HTTPS
 # server holds a control file and two files; the wizard shows under Xvfb and
 # a person's clicks (xdotool) walk it through start, report, components and
 # the last page; the files must then be in place.
@@ -11,13 +11,17 @@ servers="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb_lib.sh
 source "$here/xvfb_lib.sh"
-require_tools Xvfb xdotool xdpyinfo python3
+require_tools Xvfb xdotool xdpyinfo python3 openssl
 e2e_begin
 start_xvfb
 
 mkdir -p "$work/srv" "$work/app"
-start_web_server "$servers" "$work/srv" || { echo "FAIL: the HTTP server did not start"; cat "$work/srv.err"; exit 1; }
-base="http://127.0.0.1:$srv_port/files"
+# Over HTTPS with a test root: a control file from a verified channel may
+# place files outside the program's folder.
+make_test_tls
+start_web_server "$servers" "$work/srv" --tls "$work/tls/server.pem" "$work/tls/server.key" ||
+  { echo "FAIL: the HTTPS server did not start"; cat "$work/srv.err"; exit 1; }
+base="https://127.0.0.1:$srv_port/files"
 printf 'first file\n' >"$work/srv/one.bin"
 printf 'second file\n' >"$work/srv/two.bin"
 cat >"$work/srv/upd.inf" <<INF

@@ -108,6 +108,25 @@ e2e_send() {
   printf '%s\n' "$2" >&"${!var}"
 }
 
+# Makes a test root and a server certificate for 127.0.0.1 signed by it in
+# $work/tls (root.pem, server.pem, server.key) and trusts the root through
+# SSL_CERT_FILE: an update server over HTTPS is a verified channel, the only
+# one whose control file may place files outside the program's folder or
+# replace the program. Fails the script when openssl cannot make them.
+make_test_tls() {
+  mkdir -p "$work/tls"
+  printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' >"$work/tls/leaf.ext"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=RyxE2ERoot \
+      -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign \
+      -keyout "$work/tls/root.key" -out "$work/tls/root.pem" >/dev/null 2>&1 &&
+    openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 \
+      -keyout "$work/tls/server.key" -out "$work/tls/server.csr" >/dev/null 2>&1 &&
+    openssl x509 -req -in "$work/tls/server.csr" -CA "$work/tls/root.pem" -CAkey "$work/tls/root.key" \
+      -set_serial 2 -days 2 -extfile "$work/tls/leaf.ext" -out "$work/tls/server.pem" >/dev/null 2>&1 ||
+    { echo "FAIL: openssl could not make the test certificates"; exit 1; }
+  export SSL_CERT_FILE="$work/tls/root.pem"
+}
+
 # Starts the loopback web server of webupdate_servers.py ($1) over folder $2
 # (further arguments go to the server, such as --tls <cert> <key>);
 # sets `srv_port`. False when it does not tell its port in time.
