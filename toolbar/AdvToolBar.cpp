@@ -82,11 +82,6 @@ TAdvCustomToolBar::TAdvCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   SetShowHint(true);
   SetDoubleBuffered(true);
 
-  FMenuItemTimer = new TTimer(this);  // owned as a component
-  FMenuItemTimer->SetEnabled(false);
-  FMenuItemTimer->SetInterval(1);
-  FMenuItemTimer->OnTimer = [this](TObject* Sender) { MenuItemTimerTick(Sender); };
-
   FIOptionPicture = std::make_unique<TGDIPPicture>();
   FIOptionPicture->OnChange = [this](TObject*) { Invalidate(); };
   FIOptionDisabledPicture = std::make_unique<TGDIPPicture>();
@@ -464,8 +459,6 @@ void TAdvCustomToolBar::StopTimersOfWindow() {
     FGlowState = gsNone;
   }
   if (FOptionTimer != nullptr) FOptionTimer->SetEnabled(false);
-  if (FMenuItemTimer != nullptr) FMenuItemTimer->SetEnabled(false);
-  FNextMenuHotButton = nullptr;
 }
 
 void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {

@@ -540,16 +540,15 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // from inside its own tick).
   TTimer* FSpentHoverTimer = nullptr;
 
-  // --- option popup, compact picture and menu-item timer receivers ---
+  // --- option popup and compact picture receivers ---
   // A glow button of a docked toolbar was clicked (also from the option
   // popup): the popup goes.
   void GlowButtonInternalClick(TObject* Sender);
   // CompactPicture changed: a compact toolbar's compact button shows it.
   void CompactPictureChanged(TObject* Sender);
-  // The menu-item timer: keyboard tracking, then the pending menu button
-  // (FNextMenuHotButton) turns hot; the timer stops.
-  void MenuItemTimerTick(TObject* Sender);
-  TTimer* MenuItemTimer() const { return FMenuItemTimer; }
+  // The compact button's image: CompactPicture, else CompactImageIndex of
+  // Images (a list of another kind than TImageList is drawn into a picture).
+  void SetCompactButtonImage(TAdvGlowButton* B);
 
   // --- caption option indicator glow: hover and push fade of the
   // indicator, one step per tick of the option timer ---
@@ -758,8 +757,6 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool FMDIDownCloseBtn = false, FMDIHotCloseBtn = false, FMDIDownMaxBtn = false, FMDIHotMaxBtn = false,
        FMDIDownMinBtn = false, FMDIHotMinBtn = false;
   TCustomForm* FMDIChildForm = nullptr;
-  TTimer* FMenuItemTimer = nullptr;  // owned (component)
-  TAdvCustomToolBarButton* FNextMenuHotButton = nullptr;
   bool FUpdatingControls = false;
   TZadEdevAziCustomizer* FCustomizer = nullptr;
   bool FAutoDockOnClose = false;

@@ -335,8 +335,6 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
   if (button || showing) ReleaseOpenMenu();
   if (FLastMenuButton != nullptr && static_cast<TComponent*>(FLastMenuButton) == AComponent) FLastMenuButton = nullptr;
   if (FSwitchButton != nullptr && static_cast<TComponent*>(FSwitchButton) == AComponent) FSwitchButton = nullptr;
-  if (FNextMenuHotButton != nullptr && static_cast<TComponent*>(FNextMenuHotButton) == AComponent)
-    FNextMenuHotButton = nullptr;
 }
 
 // --- keyboard tracking ---
@@ -413,27 +411,11 @@ void TAdvCustomToolBar::SwitchToMenuButton(TAdvCustomToolBarButton* Button) {
     if (!button.Gone()) Button->FInternalClick = false;
     return;
   }
-  // Nothing to drop: the bar stays in keyboard tracking on that button.
+  // Nothing to drop: the bar stays in keyboard tracking on that button, at
+  // once (no made-up clicks are posted, so there is nothing to wait for).
   Button->FInternalClick = false;
   if (!FMenuFocused) StartMenuLoop(nullptr);
   SetHotMenuButton(Button);
-}
-
-void TAdvCustomToolBar::MenuItemTimerTick(TObject*) {
-  TDestroyWatch watch(this);
-  if (FNextMenuHotButton != nullptr) {
-    // Keyboard tracking first. When it has to start here its loop runs
-    // nested, and this timer, still running, ticks again inside it: that
-    // tick finds tracking on and makes the button hot.
-    RunMenuLoop(nullptr);
-    if (watch.Gone()) return;
-    TAdvCustomToolBarButton* b = FNextMenuHotButton;
-    FNextMenuHotButton = nullptr;
-    // Only a button still on the bar, and only while tracking runs: a hot
-    // look left after tracking ended would never go.
-    if (b != nullptr && FMenuFocused && IndexOfToolBarControl(b) >= 0) SetHotMenuButton(b);
-  }
-  FMenuItemTimer->SetEnabled(false);
 }
 
 namespace {
@@ -585,6 +567,15 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
     case CM_DIALOGCHAR: {
       if (!Enabled() || !Showing()) return false;
       const Char key = Char(M.WParam);
+      // The menu's own shortcuts see the character as it was typed (raised
+      // by 64 on a page, as once done, a digit would run the item of a
+      // function key: '1' is F2 then). Its answer is not used.
+      if (FMenu != nullptr) {
+        TDestroyWatch watch(this);
+        FMenu->IsShortCut(Word(key), KeyDataToShiftState(M.LParam));
+        if (watch.Gone()) return true;
+        if (!Enabled() || !Showing()) return false;
+      }
       // While tracking a typed letter opens its button as with Alt held.
       if (GetKeyState(VK_MENU) < 0 || FMenuFocused) {
         if (TAdvCustomToolBarButton* b = FindAccelButton(key)) {
@@ -600,9 +591,15 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
       }
       return false;
     }
-    case CN_SYSKEYDOWN:
-      if (M.WParam == VK_MENU) CancelMenuLoop();
-      return false;
+    case CN_SYSKEYDOWN: {
+      // Alt, or F10 while tracking, ends keyboard tracking: a menu key that
+      // ended it goes no further (its release starts nothing).
+      const bool tracking = FMenuFocused;
+      if (M.WParam == VK_MENU || (M.WParam == VK_F10 && tracking)) CancelMenuLoop();
+      if (!tracking || (M.WParam != VK_MENU && M.WParam != VK_F10)) return false;
+      M.Result = 1;
+      return true;
+    }
     case CN_CHAR:
       M.Result = 0;
       if (FMenuFocused && Perform(CM_DIALOGCHAR, M.WParam, M.LParam) != 0) M.Result = 1;

@@ -154,7 +154,22 @@ void TApplication::BringToFront() {
   if (form != nullptr && form->HandleAllocated()) form->BringToFront();
 }
 
-bool TApplication::DoMessage(TMsg& Msg) {
+namespace {
+bool IsKeyMessage(UINT Msg) {
+  switch (Msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool TApplication::DoMessage(TMsg& Msg, bool* KeyAnswered) {
+  if (KeyAnswered != nullptr) *KeyAnswered = false;
   const TMsg retrieved = Msg;
   CallGetMessageHooks(&Msg, PM_REMOVE);
   bool handled = false;
@@ -162,7 +177,18 @@ bool TApplication::DoMessage(TMsg& Msg) {
   if (handled) return true;
   // A hook that re-addressed or replaced the message: it goes where the hook sent it.
   if (Msg.hwnd != retrieved.hwnd || Msg.message != retrieved.message) {
-    if (Msg.message != WM_NULL) SendMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+    if (Msg.message == WM_NULL) return true;
+    // A key reaches the new window's control as a key typed there does: the
+    // control looks at it first (dialog keys, menu keys, accelerators).
+    if (IsKeyMessage(Msg.message))
+      if (TWinControl* c = FindControl(Msg.hwnd)) {
+        if (c->Perform(CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0) {
+          if (KeyAnswered != nullptr) *KeyAnswered = true;
+          return true;
+        }
+        if (!IsWindow(Msg.hwnd)) return true;  // the control's window went meanwhile
+      }
+    SendMessage(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
     return true;
   }
   return false;

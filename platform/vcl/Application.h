@@ -127,7 +127,12 @@ class TApplication : public TComponent {
   // Messages the input layer routes pass here first: the thread's get-message
   // hooks, then OnMessage. True when OnMessage handled it, or when a hook
   // re-addressed or replaced it (it has then been sent where the hook said).
-  bool DoMessage(TMsg& Msg);
+  // A key message a hook re-addressed to a control reaches it as a key typed
+  // there would: its notification (CN_KEYDOWN, CN_CHAR, CN_SYSKEYDOWN...)
+  // first, the message itself only when that did not answer it; KeyAnswered
+  // (when given) tells that the notification answered it, so that no
+  // character follows the key.
+  bool DoMessage(TMsg& Msg, bool* KeyAnswered = nullptr);
 
   TExceptionEvent OnException;
   TMessageEvent OnMessage;

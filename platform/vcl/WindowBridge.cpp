@@ -1154,18 +1154,18 @@ void RouteMouseLeftWindows() {
 
 namespace {
 
-// Each UTF-16 unit of Text as a character message to the focus window.
-void SendChars(HWND Focus, const String& Text, UINT Msg, LPARAM Data) {
+// Each UTF-16 unit of Text as a character message to the window (the focus
+// window, or where a hook sent the key that types them): the hooks first,
+// then a control's notification, then the message.
+void SendChars(HWND Wnd, const String& Text, UINT Msg, LPARAM Data) {
   for (Char ch : Text) {
-    if (BridgeOf(Focus) == nullptr) return;
-    TWinControl* c = FindControl(Focus);
-    if (c == nullptr) return;
+    if (!IsWindow(Wnd)) return;
     if (Application != nullptr) {
-      TMsg m{Focus, Msg, ch, Data, DWORD(GetTickCount()), S().Cursor};
+      TMsg m{Wnd, Msg, ch, Data, DWORD(GetTickCount()), S().Cursor};
       if (Application->DoMessage(m)) continue;
     }
-    if (c->Perform(CN_BASE + Msg, ch, Data) != 0) continue;
-    if (BridgeOf(Focus) != nullptr) SendMessage(Focus, Msg, ch, Data);
+    if (TWinControl* c = FindControl(Wnd); c != nullptr && c->Perform(CN_BASE + Msg, ch, Data) != 0) continue;
+    if (IsWindow(Wnd)) SendMessage(Wnd, Msg, ch, Data);
   }
 }
 
@@ -1181,7 +1181,10 @@ void RouteKey(bool Down, Word VirtKey, const String& Text, TShiftState Shift, bo
   TWinControl* control = FindControl(focus);
   if (control == nullptr || !control->Enabled()) return;
   // Ctrl+Alt is AltGr: it types characters, it does not reach the menus.
-  const bool alt = Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl);
+  // The Alt key going down is a system key itself, whether or not the
+  // window system counts it among the modifiers yet (X11 reports the state
+  // from before the key).
+  const bool alt = (Shift.Contains(ssAlt) || (Down && VirtKey == VK_MENU)) && !Shift.Contains(ssCtrl);
   const bool sys = alt || VirtKey == VK_F10;
   const UINT msg = Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM data = 1;
@@ -1192,9 +1195,18 @@ void RouteKey(bool Down, Word VirtKey, const String& Text, TShiftState Shift, bo
   if (QueueInputMessage(MSG{focus, msg, VirtKey, data, DWORD(GetTickCount()), s.Cursor}, Down ? Text : String())) return;
   if (Application != nullptr) {
     TMsg m{focus, msg, VirtKey, data, DWORD(GetTickCount()), s.Cursor};
-    if (Application->DoMessage(m)) {
+    bool answered = false;
+    if (Application->DoMessage(m, &answered)) {
       if (!Down) return;
       s.LastKeyDown = 0;
+      // Re-addressed and answered there: nothing is translated.
+      if (answered) return;
+      // Re-addressed: what it types goes where it went, as translating the
+      // re-addressed key would send it (the hooks see each character).
+      if (m.hwnd != focus && m.message == msg && m.hwnd != nullptr) {
+        SendChars(m.hwnd, Text, alt ? WM_SYSCHAR : WM_CHAR, data);
+        return;
+      }
       // A hook that takes the key (a menu's modal loop) still gets the
       // characters it types, as that loop would translate them; the control
       // gets neither.

@@ -910,8 +910,9 @@ TEST_F(PagerKeys, MenuOfAToolBarOnAPageSeesTheTypedCharacterUnchanged) {
   PumpPending();
   ASSERT_TRUE(tb->Showing());
   tb->Perform(CM_DIALOGCHAR, u'1', 0);
-  // Whatever the menu does with the character, it never sees it plus 64.
-  EXPECT_LE(one, 1);
+  // The menu takes the character as typed: the item of "1" runs, not the
+  // one of F2 ("1" plus 64).
+  EXPECT_EQ(one, 1);
   EXPECT_EQ(f2, 0);
   tb->SetMenu(nullptr);
 }

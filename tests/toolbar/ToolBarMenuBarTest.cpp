@@ -11,10 +11,10 @@
 
 #include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
-#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -23,11 +23,13 @@
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
-#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 #include "menus/AdvMenus.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar/ZadEdevAziStyler.h"
 
 namespace toolbar {
 namespace menubar_test {
@@ -294,6 +296,72 @@ TEST_F(ToolBarMenuBar, AltWithALetterOpensItsButtonsMenu) {
   EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t", u"&Copy"}));
 }
 
+// Keys typed while the bar tracks the keyboard (the focus elsewhere) reach
+// the bar's handlers as keys typed on it would: a letter, or Alt with a
+// letter, opens its button's menu; a second Alt, or F10, ends the tracking,
+// gives up the pointer and the keys, and a Down after it opens nothing.
+TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
+  struct TCase {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool OpensEdit;  // else the tracking ends
+  } cases[] = {
+      {"a letter", 'E', {}, true},
+      {"Alt with a letter", 'E', {ssAlt}, true},
+      {"a second Alt", VK_MENU, {}, false},
+      {"F10", VK_F10, {}, false},
+  };
+  int entryDowns = 0;
+  Entry->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_DOWN) ++entryDowns;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StepsDone = 0;
+    entryDowns = 0;
+    bool captured = false;
+    std::vector<Step> steps{{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
+                             [&] {
+                               captured = GetCapture() == Tb->Handle();
+                               testinput::KeyPress(c.Key, c.Shift);
+                             }}};
+    if (c.OpensEdit) {
+      steps.push_back({[&] { return Showing(Edit); }, [&] { testinput::KeyPress(VK_ESCAPE); }});
+      steps.push_back({[&] { return NoMenu() && Tb->InMenuLoop(); }, [&] { testinput::KeyPress(VK_ESCAPE); }});
+    } else {
+      steps.push_back({[&] { return !Tb->InMenuLoop(); }, [&] { testinput::KeyPress(VK_DOWN); }});
+    }
+    const int expected = int(steps.size());
+    Script(std::move(steps));
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return StepsDone == expected && !Tb->InMenuLoop() && NoMenu(); }, 10000);
+    PumpPending();
+    EXPECT_EQ(StepsDone, expected);
+    EXPECT_TRUE(captured) << "tracking holds the pointer";
+    EXPECT_FALSE(Tb->InMenuLoop());
+    EXPECT_TRUE(NoMenu());
+    EXPECT_NE(GetCapture(), Tb->Handle());
+    EXPECT_EQ(MenuBarTracking().MenuBarKeyHook, nullptr);
+    EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+    // Once the tracking ended the keys are the focused control's again.
+    if (!c.OpensEdit) {
+      EXPECT_EQ(entryDowns, 1);
+    }
+    EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t", u"&Copy"}));
+  }
+}
+
+// F10 alone starts the tracking as Alt alone does.
+TEST_F(ToolBarMenuBar, F10AloneHighlightsTheFirstButton) {
+  Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
+           [&] { testinput::KeyPress(VK_ESCAPE); }}});
+  testinput::KeyPress(VK_F10);
+  PumpPending();
+  EXPECT_EQ(StepsDone, 1);
+  EXPECT_FALSE(Tb->InMenuLoop());
+}
+
 TEST_F(ToolBarMenuBar, MenuKeyMessagesTheBarTakesAndLeaves) {
   struct Case {
     LPARAM key;
@@ -500,84 +568,6 @@ TEST_F(ToolBarMenuBar, AShortCutRunsTheActionOfAButtonOnTheBar) {
     seen.insert(seen.end(), Chosen.begin(), Chosen.end());
     EXPECT_EQ(seen, c.Ran);
   }
-}
-
-namespace {
-// A bar whose pending hot menu button can be set as the bar's own press of
-// a button without items sets it.
-class TPendingHotBar : public TZadEdevAzi {
- public:
-  using TZadEdevAzi::TZadEdevAzi;
-  void SetPending(TAdvCustomToolBarButton* B) {
-    FNextMenuHotButton = B;
-    FMenuItemTimer->SetEnabled(true);
-  }
-  TAdvCustomToolBarButton* Pending() const { return FNextMenuHotButton; }
-};
-
-// The same form and menu on a bar of that kind, under the virtual clock.
-class ToolBarMenuItemTimer : public ToolBarMenuBar {
- protected:
-  void SetUp() override {
-    Clock = std::make_unique<TVirtualClock>();
-    ToolBarMenuBar::SetUp();
-    delete Tb;
-    Bar = new TPendingHotBar(Form.get());
-    Tb = Bar;
-    Tb->SetParent(Form.get());
-    Tb->SetMenu(Menu);
-    PumpPending();
-  }
-  void TearDown() override {
-    // Steps still queued after a failure find nothing left to run.
-    ScriptSteps.clear();
-    ToolBarMenuBar::TearDown();
-    Clock.reset();
-  }
-  std::unique_ptr<TVirtualClock> Clock;
-  TPendingHotBar* Bar = nullptr;
-};
-}  // namespace
-
-// The menu-item timer's tick: with tracking on, the pending button turns
-// hot at once; without, tracking starts (nested) and the tick coming again
-// inside it makes the button hot; tracking that ends first leaves no hot
-// button behind. The timer stops in every case.
-TEST_F(ToolBarMenuItemTimer, MakesThePendingButtonHotWhileTracking) {
-  TPendingHotBar* bar = Bar;
-  TVirtualClock& clock = *Clock;
-  // The 1 ms interval is raised to the system's least.
-
-  Tb->StartMenuLoop(nullptr);
-  ASSERT_EQ(Tb->HotMenuButton(), Btn(File));
-  bar->SetPending(Btn(Help));
-  clock.Advance(USER_TIMER_MINIMUM);
-  EXPECT_EQ(Tb->HotMenuButton(), Btn(Help));
-  EXPECT_TRUE(Tb->InMenuLoop());
-  EXPECT_EQ(bar->Pending(), nullptr);
-  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
-  Tb->CancelMenuLoop();
-
-  bar->SetPending(Btn(Edit));
-  Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); }, [&] { clock.Advance(USER_TIMER_MINIMUM); }},
-          {[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(Edit); }, [&] { Tb->CancelMenuLoop(); }}});
-  clock.Advance(USER_TIMER_MINIMUM);
-  EXPECT_EQ(StepsDone, 2);
-  EXPECT_FALSE(Tb->InMenuLoop());
-  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
-  EXPECT_EQ(bar->Pending(), nullptr);
-  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
-
-  StepsDone = 0;
-  bar->SetPending(Btn(Edit));
-  Script({{[&] { return Tb->InMenuLoop(); }, [&] { Tb->CancelMenuLoop(); }}});
-  clock.Advance(USER_TIMER_MINIMUM);
-  EXPECT_EQ(StepsDone, 1);
-  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
-  EXPECT_EQ(bar->Pending(), nullptr);
-  EXPECT_FALSE(Tb->MenuItemTimer()->Enabled());
-  clock.Advance(10);
-  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
 }
 
 }  // namespace menubar_test

@@ -2,6 +2,7 @@
 // get-message hooks on the application's loop, and the menu loop's filters
 // and notifications.
 #include "platform/rtl/Thread.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Hooks.h"
@@ -136,6 +137,74 @@ TEST_F(Hooks, GetMessageHookSeesPostedMessagesAndRoutedInputAndMayReaddressKeys)
   EXPECT_EQ(atTarget, (std::vector<UINT>{WM_USER + 7, WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
   EXPECT_EQ(e->Text(), u"");
   DeallocateHWnd(target);
+}
+
+// A key a get-message hook re-addresses to a control reaches it as a key
+// typed there does: the control's notification first (a menu bar tracking
+// the keyboard answers Alt and its accelerators there), the message only
+// when that did not answer it, and a key-down answered there types nothing.
+TEST_F(Hooks, AKeyReaddressedToAControlReachesItsNotificationsFirst) {
+  TForm* f = NewForm();
+  auto* e = new TEdit(f);
+  e->SetParent(f);
+  auto* p = new TPanel(f);
+  p->SetParent(f);
+  f->Show();
+  e->SetFocus();
+  const std::pair<UINT, const char*> names[] = {
+      {CN_KEYDOWN, "CN_KEYDOWN"},   {CN_KEYUP, "CN_KEYUP"},       {CN_CHAR, "CN_CHAR"},
+      {CN_SYSKEYDOWN, "CN_SYSKEYDOWN"}, {CN_SYSCHAR, "CN_SYSCHAR"}, {CN_BASE + WM_SYSKEYUP, "CN_SYSKEYUP"},
+      {WM_KEYDOWN, "WM_KEYDOWN"},   {WM_KEYUP, "WM_KEYUP"},       {WM_CHAR, "WM_CHAR"},
+      {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"}, {WM_SYSCHAR, "WM_SYSCHAR"}};
+  Log seen;
+  bool answerKeyDowns = false;
+  std::function<void(TMessage&)> inner = p->WindowProc;
+  p->WindowProc = [&](TMessage& M) {
+    for (const auto& [msg, name] : names)
+      if (M.Msg == msg) seen.push_back(name);
+    if (answerKeyDowns && (M.Msg == CN_KEYDOWN || M.Msg == CN_SYSKEYDOWN)) {
+      M.Result = 1;
+      return;
+    }
+    inner(M);
+  };
+  bool readdressChars = true;
+  Install(WH_GETMESSAGE, [&](int Code, WPARAM w, LPARAM l) {
+    auto* msg = reinterpret_cast<MSG*>(l);
+    const bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+    if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSCHAR && (readdressChars || !character))
+      msg->hwnd = p->Handle();
+    return CallNextHookEx(nullptr, Code, w, l);
+  });
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+    bool Answer;
+    // The hook moves the characters too; else they follow their key-down.
+    bool ReaddressChars;
+    Log Expected;
+  } cases[] = {
+      {"plain key", {}, false, true, {"CN_KEYDOWN", "WM_KEYDOWN", "CN_CHAR", "WM_CHAR", "CN_KEYUP", "WM_KEYUP"}},
+      {"with Alt", {ssAlt}, false, true,
+       {"CN_SYSKEYDOWN", "WM_SYSKEYDOWN", "CN_SYSCHAR", "WM_SYSCHAR", "CN_SYSKEYUP", "WM_SYSKEYUP"}},
+      {"characters left alone", {}, false, false,
+       {"CN_KEYDOWN", "WM_KEYDOWN", "CN_CHAR", "WM_CHAR", "CN_KEYUP", "WM_KEYUP"}},
+      {"with Alt, characters left alone", {ssAlt}, false, false,
+       {"CN_SYSKEYDOWN", "WM_SYSKEYDOWN", "CN_SYSCHAR", "WM_SYSCHAR", "CN_SYSKEYUP", "WM_SYSKEYUP"}},
+      {"answered", {}, true, true, {"CN_KEYDOWN", "CN_KEYUP", "WM_KEYUP"}},
+      {"answered with Alt", {ssAlt}, true, true, {"CN_SYSKEYDOWN", "CN_SYSKEYUP", "WM_SYSKEYUP"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    seen.clear();
+    answerKeyDowns = c.Answer;
+    readdressChars = c.ReaddressChars;
+    testinput::KeyPress('B', c.Shift);
+    PumpPending();
+    EXPECT_EQ(seen, c.Expected);
+  }
+  EXPECT_EQ(e->Text(), u"");
+  p->WindowProc = inner;
 }
 
 TEST_F(Hooks, MenuLoopFiltersItsMessagesAndReportsSelectionAndClose) {
