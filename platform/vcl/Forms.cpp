@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/QtString.h"
 #include "platform/rtl/StrUtils.h"
@@ -89,13 +90,32 @@ TCustomForm::~TCustomForm() {
   DestroyHandle();
 }
 
+namespace {
+// The components Owner owns that are still loading (made, while the form
+// was, by a component the form owns: a toolbar's own buttons) finish
+// loading, each subtree after its owner.
+void FinishOwnedLoading(TComponent* Owner) {
+  TDestroyWatch watch(Owner);
+  for (Integer i = 0; i < Owner->ComponentCount(); ++i) {
+    TComponent* c = Owner->Components(i);
+    if (c->ComponentState().Contains(csLoading)) c->Loaded();
+    if (watch.Gone()) return;
+    // Only a component still owned here is walked (its Loaded may have freed it).
+    if (i < Owner->ComponentCount() && Owner->Components(i) == c) FinishOwnedLoading(c);
+    if (watch.Gone()) return;
+  }
+}
+}  // namespace
+
 void TCustomForm::AfterConstruction() {
   if (ComponentState().Contains(csLoading)) {
     Loaded();
+    // The form's own components first, then what they own.
     for (Integer i = 0; i < ComponentCount(); ++i) {
       TComponent* c = Components(i);
       if (c->ComponentState().Contains(csLoading)) c->Loaded();
     }
+    for (Integer i = 0; i < ComponentCount(); ++i) FinishOwnedLoading(Components(i));
   }
   FFormState.Exclude(fsCreating);
   DoCreate();

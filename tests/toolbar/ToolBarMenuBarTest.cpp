@@ -130,6 +130,71 @@ class ToolBarMenuBar : public ::testing::Test {
   int StepsDone = 0;
 };
 
+// Each menu button leaves its margins round its caption: it is the
+// caption's width (in the menu's bar font, without the accelerator's "&")
+// plus four pixels a side, and what it draws keeps inside them. The bar is
+// made by its form's constructor, as a form's streamed bar is.
+TEST_F(ToolBarMenuBar, MenuButtonsLeaveMarginsRoundTheirCaptions) {
+  struct TBarForm : TForm {
+    TZadEdevAzi* Bar = nullptr;
+    TMainMenu* BarMenu = nullptr;
+    explicit TBarForm(TComponent* AOwner) : TForm(AOwner) {
+      SetBorderStyle(bsNone);
+      SetBounds(100, 100, 500, 200);
+      BarMenu = new TMainMenu(this);
+      for (const char16_t* c : {u"&File", u"&Edit", u"&Window"}) {
+        auto* i = new TMenuItem(this);
+        i->SetCaption(c);
+        BarMenu->Items()->Add(i);
+      }
+      auto* panel = new TAdvDockPanel(this);
+      panel->SetParent(this);
+      panel->SetAlign(daTop);
+      Bar = new TZadEdevAzi(this);
+      Bar->SetParent(panel);
+      Bar->SetMenu(BarMenu);
+    }
+  };
+  std::unique_ptr<TBarForm> form(new TBarForm(nullptr));
+  form->AfterConstruction();
+  form->Show();
+  PumpPending();
+  TZadEdevAzi* bar = form->Bar;
+  for (Integer i = 0; i < form->BarMenu->Items()->Count(); ++i) {
+    TMenuItem* item = form->BarMenu->Items()->Items(i);
+    SCOPED_TRACE(StringToUtf8(item->Caption()));
+    TAdvCustomToolBarButton* b = nullptr;
+    for (Integer k = 0; k < bar->ToolBarControlCount(); ++k)
+      if (auto* m = dynamic_cast<TAdvCustomToolBarButton*>(bar->GetToolBarControls(k)); m && m->MenuItem() == item) b = m;
+    ASSERT_NE(b, nullptr);
+    TBitmap probe(1, 1);
+    TCustomZadEdevAziStyler* styler = bar->CurrentToolBarStyler();
+    probe.Canvas()->Font()->Assign(styler != nullptr && styler->CurrentAdvMenuStyler() != nullptr
+                                       ? styler->CurrentAdvMenuStyler()->RootItem()->Font()
+                                       : b->Font());
+    String plain;
+    for (Char c : item->Caption())
+      if (c != u'&') plain += c;
+    EXPECT_EQ(b->Width(), probe.Canvas()->TextWidth(plain) + 8);
+    // The caption's ink keeps off the button's two ends.
+    std::unique_ptr<TBitmap> shot = testinput::Grab(b);
+    ASSERT_FALSE(shot->Empty());
+    Integer first = -1, last = -1;
+    for (Integer x = 0; x < shot->Width(); ++x)
+      for (Integer y = 0; y < shot->Height(); ++y) {
+        const TColor p = shot->Canvas()->Pixels(x, y);
+        if ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 300) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    ASSERT_GE(first, 0) << "no caption drawn";
+    EXPECT_GE(first, 3);
+    EXPECT_LE(last, b->Width() - 4);
+  }
+}
+
 TEST_F(ToolBarMenuBar, ADroppedMenuShowsTheItemsAndGivesThemBackInOrder) {
   std::vector<String> shown;
   Script({{[&] { return Showing(File); },

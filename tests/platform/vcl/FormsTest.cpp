@@ -1,5 +1,7 @@
 // Forms: the modal loop, closing, releasing, hints and the screen object.
 #include "platform/testing/VirtualClock.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -54,6 +56,55 @@ TEST_F(VclTest, ModalLoopKeepsTimersAndPostedMessagesRunning) {
   owner->Show();
   EXPECT_THROW(owner->ShowModal(), EInvalidOperation);
   DeallocateHWnd(helper);
+}
+
+// Components a form's constructor makes count as loaded with the form, also
+// those that its components make and own (a panel's own edit): once the
+// form is made, none of them is left loading, each owner loaded first.
+TEST_F(VclTest, ComponentsMadeWithTheFormAndTheirOwnFinishLoading) {
+  static Log* loaded = nullptr;
+  struct TLoggedEdit : TEdit {
+    using TEdit::TEdit;
+    void Loaded() override {
+      TEdit::Loaded();
+      loaded->push_back("edit of " + Utf8(Owner()->Name()));
+    }
+  };
+  struct TLoggedPanel : TPanel {
+    using TPanel::TPanel;
+    void Loaded() override {
+      TPanel::Loaded();
+      loaded->push_back("panel " + Utf8(Name()));
+    }
+  };
+  struct TMadeForm : TForm {
+    TPanel* Outer = nullptr;
+    TEdit* Inner = nullptr;
+    TEdit* Deeper = nullptr;
+    explicit TMadeForm(TComponent* AOwner) : TForm(AOwner) {
+      Outer = new TLoggedPanel(this);
+      Outer->SetName(u"Outer");
+      Outer->SetParent(this);
+      // Owned by the panel, not by the form.
+      auto* middle = new TLoggedPanel(Outer);
+      middle->SetName(u"Middle");
+      middle->SetParent(Outer);
+      Inner = new TLoggedEdit(Outer);
+      Inner->SetParent(Outer);
+      Deeper = new TLoggedEdit(middle);
+      Deeper->SetParent(middle);
+    }
+  };
+  Log log;
+  loaded = &log;
+  auto* f = new TMadeForm(nullptr);
+  EXPECT_TRUE(f->Inner->ComponentState().Contains(csLoading)) << "made while the form is";
+  f->AfterConstruction();
+  for (TComponent* c : std::initializer_list<TComponent*>{f, f->Outer, f->Inner, f->Deeper})
+    EXPECT_FALSE(c->ComponentState().Contains(csLoading)) << Utf8(c->ClassName());
+  EXPECT_EQ(log, (Log{"panel Outer", "panel Middle", "edit of Middle", "edit of Outer"}));
+  delete f;
+  loaded = nullptr;
 }
 
 TEST_F(VclTest, CloseAsksThenHidesOrReleasesTheForm) {
