@@ -173,6 +173,9 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
     if (!FMenuBar) FMenuBar = std::make_unique<TMenuBar>(this);
   }
   if (FMenuBar) FMenuBar->SetMenu(Value);
+  // The active MDI child's menu shows on its frame's bar.
+  if (TMDIClient* client = MDIClientOf(this); client != nullptr && client->Frame()->ActiveMDIChild() == this)
+    if (TMainMenu* frameMenu = client->Frame()->Menu()) frameMenu->Merge(Value);
 }
 
 void TCustomForm::MenuBarResized(Integer Delta) {

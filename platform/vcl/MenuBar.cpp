@@ -60,7 +60,8 @@ void TMenuBar::Layout() {
   FCells.clear();
   FHeight = 0;
   if (FMenu == nullptr || FForm->Parent() != nullptr) return;
-  TMenuItem* root = FMenu->Items();
+  // The menu's items with a merged menu's among them (an MDI frame's bar).
+  const std::vector<TMenuItem*> items = FMenu->MergedItems();
   // Measured as pop-up items are: one canvas over the screen in the menu font.
   HDC dc = GetDC(nullptr);
   TCanvas canvas;
@@ -68,8 +69,7 @@ void TMenuBar::Layout() {
   canvas.SetFont(Screen != nullptr ? Screen->MenuFont() : FForm->Font());
   Integer x = 0, height = GetSystemMetrics(SM_CYMENU);
   std::vector<std::pair<TMenuItem*, Integer>> widths;
-  for (Integer i = 0; i < root->Count(); ++i) {
-    TMenuItem* item = root->Items(i);
+  for (TMenuItem* item : items) {
     if (!item->Visible()) continue;
     Integer w = 0, h = 0;
     item->MeasureItem(&canvas, w, h);
@@ -543,10 +543,8 @@ BOOL DrawMenuBar(HWND Wnd) {
 BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* R) {
   TMenuBar* bar = MenuBarOfWindow(Wnd);
   if (bar == nullptr || bar->Menu() == nullptr || bar->Menu()->Handle() != Menu || R == nullptr) return FALSE;
-  TMenuItem* root = bar->Menu()->Items();
   UINT n = 0;
-  for (Integer i = 0; i < root->Count(); ++i) {
-    TMenuItem* item = root->Items(i);
+  for (TMenuItem* item : bar->Menu()->MergedItems()) {
     if (!item->Visible()) continue;
     if (n++ != Item) continue;
     const TRect r = bar->ItemRect(item);
@@ -559,14 +557,18 @@ BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* R) {
 }
 
 void MenuBarsChanged(TMenu* Menu) {
+  // A bar shows its menu's items and those of the menu merged into it.
   for (TMenuBar* b : std::vector<TMenuBar*>(LiveMenuBars()))
-    if (MenuBarAlive(b) && b->Menu() == Menu) b->Changed();
+    if (MenuBarAlive(b) && b->Menu() != nullptr && (b->Menu() == Menu || b->Menu()->Merged() == Menu)) b->Changed();
 }
 
 TCustomForm* MenuBarFormOf(const TMenuItem* Root) {
   if (Root == nullptr) return nullptr;
-  for (TMenuBar* b : LiveMenuBars())
-    if (b->Menu() != nullptr && b->Menu()->Items() == Root && b->Height() > 0) return b->Form();
+  for (TMenuBar* b : LiveMenuBars()) {
+    TMainMenu* m = b->Menu();
+    if (m != nullptr && b->Height() > 0 && (m->Items() == Root || (m->Merged() != nullptr && m->Merged()->Items() == Root)))
+      return b->Form();
+  }
   return nullptr;
 }
 

@@ -456,9 +456,40 @@ void TMainMenu::Unmerge(TMainMenu* Menu) {
   if (Menu != nullptr && Menu == FMerged) Merge(nullptr);
 }
 
+std::vector<TMenuItem*> TMainMenu::MergedItems() const {
+  auto childrenOf = [](const TMenuItem* Root) {
+    std::vector<TMenuItem*> v;
+    for (Integer i = 0; i < Root->Count(); ++i) v.push_back(Root->Items(i));
+    return v;
+  };
+  std::vector<TMenuItem*> own = childrenOf(Items());
+  if (FMerged == nullptr || FMerged == this) return own;
+  const std::vector<TMenuItem*> theirs = childrenOf(FMerged->Items());
+  // Own items of a group the merged menu has are replaced by its items.
+  std::erase_if(own, [&theirs](const TMenuItem* o) {
+    return std::any_of(theirs.begin(), theirs.end(),
+                       [o](const TMenuItem* t) { return t->GroupIndex() == o->GroupIndex(); });
+  });
+  // The two lists joined in group index order, each keeping its own order.
+  std::vector<TMenuItem*> items;
+  items.reserve(own.size() + theirs.size());
+  std::size_t i = 0, j = 0;
+  while (i < own.size() || j < theirs.size()) {
+    if (j >= theirs.size() || (i < own.size() && own[i]->GroupIndex() < theirs[j]->GroupIndex()))
+      items.push_back(own[i++]);
+    else
+      items.push_back(theirs[j++]);
+  }
+  return items;
+}
+
 void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent != nullptr && AComponent == FMerged) FMerged = nullptr;
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FMerged) {
+    // The merged menu going (an MDI child freed) ends the merge on the bar.
+    FMerged = nullptr;
+    if (!ComponentState().Contains(csDestroying)) MenuChanged(this, nullptr, false);
+  }
 }
 
 // ---------------------------------------------------------------------------

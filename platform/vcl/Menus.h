@@ -194,13 +194,19 @@ class TMainMenu : public TMenu {
  public:
   explicit TMainMenu(TComponent* AOwner);
   ~TMainMenu() override;
-  // Merging of items is not supported: the menu keeps its items. Merging
-  // still records Menu as the merged one and reports a change of the whole
-  // menu (MenuChanged without a source), as an MDI frame's menu hears of each
-  // child that becomes active.
+  // Shows Menu's top-level items among this menu's on the form's menu bar
+  // (an MDI frame merges its active child's menu): an item of Menu takes the
+  // place of this menu's items of the same group index, the others join in
+  // group index order. Neither menu's items change; the change of the whole
+  // menu is reported (MenuChanged without a source). nullptr, or the merged
+  // menu going, ends the merge.
   void Merge(TMainMenu* Menu);
   // Merge(nullptr) when Menu is the merged one.
   void Unmerge(TMainMenu* Menu);
+  TMainMenu* Merged() const { return FMerged; }
+  // The top-level items the bar shows, in order: the merge above (this
+  // menu's own items when nothing is merged), visible or not.
+  std::vector<TMenuItem*> MergedItems() const;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

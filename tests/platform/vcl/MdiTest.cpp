@@ -1,6 +1,8 @@
 // MDI frames: the client window, child activation (pointer and messages),
 // maximise and restore with the frame's title and menu bar, closing, and
 // code that subclasses the client.
+#include <algorithm>
+
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/MenuBar.h"
@@ -317,6 +319,78 @@ TEST_F(Mdi, ClosingChildren) {
   Settle();
   EXPECT_EQ(frame->ActiveMDIChild(), nullptr);
   EXPECT_EQ(Utf8(Client()->FrameTitle()), "Frame");
+}
+
+// The active child's menu merges into the frame's bar by group index: a
+// child's item takes the place of the frame's items of its group, the others
+// join in group order; its items drop down and run from the bar (Alt with a
+// letter typed in the child). Another child's activation changes the merge,
+// and a child that goes takes its items off the bar.
+TEST_F(Mdi, TheActiveChildsMenuMergesIntoTheFramesBar) {
+  Log log;
+  std::vector<TMenuItem*> all;
+  auto item = [&](TComponent* Owner, TMenuItem* Parent, const char16_t* Caption, Byte Group) {
+    auto* i = new TMenuItem(Owner);
+    i->SetCaption(Caption);
+    i->SetGroupIndex(Group);
+    i->OnClick = [&log, i](TObject*) { log.push_back("click " + Utf8(i->Caption())); };
+    Parent->Add(i);
+    all.push_back(i);
+    return i;
+  };
+  auto* frameMenu = new TMainMenu(frame);
+  TMenuItem* file = item(frame, frameMenu->Items(), u"&File", 0);
+  item(frame, file, u"&Open", 0);
+  TMenuItem* window = item(frame, frameMenu->Items(), u"&Window", 9);
+  item(frame, window, u"&Tile", 0);
+  frame->SetMenu(frameMenu);
+  frame->Show();
+  // The bar's items, left to right.
+  auto bar = [&] {
+    std::vector<std::pair<Integer, std::string>> cells;
+    for (TMenuItem* i : all)
+      if (const TRect r = MenuItemRect(frame, i); !r.IsEmpty()) cells.emplace_back(r.Left, Utf8(i->Caption()));
+    std::sort(cells.begin(), cells.end());
+    Log shown;
+    for (const auto& c : cells) shown.push_back(c.second);
+    return shown;
+  };
+  EXPECT_EQ(bar(), (Log{"&File", "&Window"}));
+
+  TForm* a = Child(u"A", TRect{0, 0, 200, 150});
+  auto* aMenu = new TMainMenu(a);
+  item(a, item(a, aMenu->Items(), u"Doc &File", 0), u"&Close", 0);
+  TMenuItem* tools = item(a, aMenu->Items(), u"&Tools", 5);
+  item(a, tools, u"&Run", 0);
+  a->SetMenu(aMenu);
+  SendMessage(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  Settle();
+  ASSERT_EQ(frame->ActiveMDIChild(), a);
+  EXPECT_EQ(bar(), (Log{"Doc &File", "&Tools", "&Window"}));
+  EXPECT_EQ(frameMenu->Items()->Count(), 2) << "the frame's menu keeps its own items";
+  EXPECT_EQ(a->MenuBar() != nullptr ? a->MenuBar()->Height() : 0, 0) << "a child shows no bar of its own";
+
+  // Alt+T in the child opens the merged Tools from the frame's bar; Return runs Run.
+  testinput::Queue([] { testinput::KeyPress(VK_RETURN); });
+  testinput::KeyPress('T', {ssAlt});
+  Settle();
+  EXPECT_EQ(log, (Log{"click &Run"}));
+
+  // Another child without a menu: the frame's own items again.
+  TForm* b = Child(u"B", TRect{220, 0, 420, 150});
+  Settle();
+  ASSERT_EQ(frame->ActiveMDIChild(), b);
+  EXPECT_EQ(bar(), (Log{"&File", "&Window"}));
+  SendMessage(frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  Settle();
+  EXPECT_EQ(bar(), (Log{"Doc &File", "&Tools", "&Window"}));
+
+  // The child goes with its menu: the merge ends with it.
+  std::erase_if(all, [a](TMenuItem* i) { return i->Owner() == a; });
+  delete a;
+  Settle();
+  EXPECT_EQ(bar(), (Log{"&File", "&Window"}));
+  EXPECT_EQ(frameMenu->Merged(), nullptr);
 }
 
 TEST_F(Mdi, FrameTakesItsChildrenAlong) {
