@@ -389,9 +389,10 @@ class TZadEdevAziMenuButton : public TAdvCustomToolBarButton {
   explicit TZadEdevAziMenuButton(TComponent* AOwner);
   bool IsMenuButton() const override { return true; }
   void DrawButton(TCanvas* ACanvas) override;
-  // The 5-3-1 arrow with its apex at (a + 2, b + 2), pointing down (also on
-  // vertical toolbars, where the menu opens below the button as well).
-  static void DrawMenuArrow(TCanvas* ACanvas, Integer a, Integer b, TColor Color);
+  // The 5-3-1 arrow: pointing down with its apex at (a + 2, b + 2); Vertical
+  // (a button on a bar docked left or right) pointing left with its apex at
+  // (a - 2, b + 2).
+  static void DrawMenuArrow(TCanvas* ACanvas, Integer a, Integer b, TColor Color, bool Vertical = false);
 
  protected:
   void DrawDropArrow(TCanvas* ACanvas, const TRect& D, TColor Color, bool Glass) override;

@@ -527,16 +527,25 @@ Integer TAdvCustomToolBarButton::DrawTextOn(TCanvas* ACanvas, const String& Text
 // --- the menu button ---
 
 void TZadEdevAziMenuButton::DrawDropArrow(TCanvas* ACanvas, const TRect& D, TColor Color, bool Glass) {
-  const TPoint P{D.Left + (D.Width() - 5) / 2, D.Top + (D.Height() - 3) / 2 + 1};
+  // The section and its arrow follow the dock side, as the section's place does.
+  const bool sideways = Position() == daLeft || Position() == daRight;
+  const TPoint P = sideways ? TPoint{D.Left + (D.Width() - 3) / 2 + 1, D.Top + (D.Height() - 5) / 2}
+                            : TPoint{D.Left + (D.Width() - 5) / 2, D.Top + (D.Height() - 3) / 2 + 1};
   if (Glass)
     DrawDropDownArrow(nullptr, ACanvas, Color, P);
   else
-    DrawMenuArrow(ACanvas, P.X, P.Y, Color);
+    DrawMenuArrow(ACanvas, P.X, P.Y, Color, sideways);
 }
 
-void TZadEdevAziMenuButton::DrawMenuArrow(TCanvas* ACanvas, Integer a, Integer b, TColor Color) {
+void TZadEdevAziMenuButton::DrawMenuArrow(TCanvas* ACanvas, Integer a, Integer b, TColor Color, bool Vertical) {
   if (ACanvas == nullptr || Color == clNone) return;
   ACanvas->Pen()->SetColor(Color);
+  if (Vertical) {
+    PenLine(ACanvas, a, b, a, b + 5);
+    PenLine(ACanvas, a - 1, b + 1, a - 1, b + 4);
+    ACanvas->SetPixels(a - 2, b + 2, Color);
+    return;
+  }
   PenLine(ACanvas, a, b, a + 5, b);
   PenLine(ACanvas, a + 1, b + 1, a + 4, b + 1);
   ACanvas->SetPixels(a + 2, b + 2, Color);

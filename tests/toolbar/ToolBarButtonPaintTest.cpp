@@ -152,8 +152,11 @@ TEST_F(ToolBarButtonTest, DropDownArrowApexAndDirection) {
   }
 }
 
-TEST_F(ToolBarButtonTest, MenuButtonArrowPointsDownOnEverySide) {
-  for (toolbar::TDockAlign dock : {toolbar::daTop, toolbar::daLeft, toolbar::daRight}) {
+// The menu button's arrow turns with the bar: down on a bar at the top
+// (the menu opens below), left on a bar docked left or right (the menu opens
+// beside it).
+TEST_F(ToolBarButtonTest, MenuButtonArrowTurnsWithTheBar) {
+  for (toolbar::TDockAlign dock : {toolbar::daTop, toolbar::daBottom, toolbar::daLeft, toolbar::daRight}) {
     SCOPED_TRACE(int(dock));
     TZadEdevAziMenuButton b(nullptr);
     b.SetAutoSize(false);
@@ -161,15 +164,30 @@ TEST_F(ToolBarButtonTest, MenuButtonArrowPointsDownOnEverySide) {
     b.SetDropDownButton(true);
     b.SetPosition(dock);
     auto s = Paint(&b);
-    const bool sideways = dock != toolbar::daTop;
-    const TRect D = sideways ? TRect{0, 18, 30, 30} : TRect{18, 0, 30, 30};
-    const int a = D.Left + (D.Width() - 5) / 2, y = D.Top + (D.Height() - 3) / 2 + 1;
-    for (int x = a; x < a + 5; ++x) EXPECT_EQ(At(s.get(), x, y), TColor(clBlack)) << x;
-    EXPECT_EQ(At(s.get(), a + 1, y + 1), TColor(clBlack));
-    EXPECT_EQ(At(s.get(), a + 3, y + 1), TColor(clBlack));
-    EXPECT_EQ(At(s.get(), a + 2, y + 2), TColor(clBlack));
-    EXPECT_EQ(At(s.get(), a, y + 1), kSheet);
-    EXPECT_EQ(At(s.get(), a - 2, y + 2), kSheet);
+    const bool sideways = dock == toolbar::daLeft || dock == toolbar::daRight;
+    if (!sideways) {
+      // 5-3-1 rows, the apex below.
+      const TRect D{18, 0, 30, 30};
+      const int a = D.Left + (D.Width() - 5) / 2, y = D.Top + (D.Height() - 3) / 2 + 1;
+      for (int x = a; x < a + 5; ++x) EXPECT_EQ(At(s.get(), x, y), TColor(clBlack)) << x;
+      EXPECT_EQ(At(s.get(), a + 1, y + 1), TColor(clBlack));
+      EXPECT_EQ(At(s.get(), a + 3, y + 1), TColor(clBlack));
+      EXPECT_EQ(At(s.get(), a + 2, y + 2), TColor(clBlack));
+      EXPECT_EQ(At(s.get(), a, y + 1), kSheet);
+      EXPECT_EQ(At(s.get(), a - 2, y + 2), kSheet);
+      EXPECT_EQ(At(s.get(), a + 2, y + 3), kSheet);
+      continue;
+    }
+    // 5-3-1 columns in the bottom section, the apex on the left.
+    const TRect D{0, 18, 30, 30};
+    const int a = D.Left + (D.Width() - 3) / 2 + 1, y = D.Top + (D.Height() - 5) / 2;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(At(s.get(), a, y + k), TColor(clBlack)) << k;
+    EXPECT_EQ(At(s.get(), a - 1, y + 1), TColor(clBlack));
+    EXPECT_EQ(At(s.get(), a - 1, y + 3), TColor(clBlack));
+    EXPECT_EQ(At(s.get(), a - 2, y + 2), TColor(clBlack));
+    EXPECT_EQ(At(s.get(), a - 1, y), kSheet);
+    EXPECT_EQ(At(s.get(), a - 3, y + 2), kSheet);
+    EXPECT_EQ(At(s.get(), a + 1, y + 2), kSheet);
   }
 }
 

@@ -563,6 +563,100 @@ TEST_F(ToolBarMenuBar, AMenuDroppedNearTheScreenBottomOpensUpward) {
   EXPECT_GE(menuRect.Top, buttonRect.Bottom);
 }
 
+// A bar docked on the left or right side of the form: its buttons stand
+// one below the other, a menu opens beside the bar (right of a bar on the
+// left, left of a bar on the right) at its button's top, Right on a leaf
+// item goes on to the next button below, and a menu button's drop-down arrow
+// points left.
+TEST_F(ToolBarMenuBar, ABarDockedOnASideOpensItsMenusBesideIt) {
+  struct TCase {
+    const char* Name;
+    TDockAlign Side;
+  } cases[] = {{"left", daLeft}, {"right", daRight}};
+  Form->SetBounds(100, 100, 500, 300);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    panel->SetAlign(c.Side);
+    Tb->SetParent(panel);
+    PumpPending();
+    ASSERT_FALSE(Tb->IsHorizontal());
+    ASSERT_GT(Btn(Edit)->Top(), Btn(File)->Top());
+    auto screenRect = [](TControl* C) {
+      const TPoint tl = C->ClientToScreen(TPoint{0, 0});
+      return TRect{tl.X, tl.Y, tl.X + C->Width(), tl.Y + C->Height()};
+    };
+    TRect fileMenu, editMenu;
+    auto menuRect = [] {
+      TWinControl* w = ActiveMenuWindow();
+      return TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+    };
+    StepsDone = 0;
+    Script({{[&] { return Showing(File); },
+             [&] {
+               fileMenu = menuRect();
+               testinput::KeyPress(VK_RIGHT);
+             }},
+            {[&] { return Showing(Edit); },
+             [&] {
+               editMenu = menuRect();
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::Click(Btn(File), TPoint{3, 3});
+    PumpUntil([&] { return StepsDone == 2 && NoMenu(); }, 10000);
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    PumpPending();
+    ASSERT_EQ(StepsDone, 2);
+    const TRect file = screenRect(Btn(File)), edit = screenRect(Btn(Edit));
+    if (c.Side == daLeft) {
+      EXPECT_EQ(fileMenu.Left, file.Right);
+      EXPECT_EQ(editMenu.Left, edit.Right);
+    } else {
+      // Placed by its items' measured width: the menu window's own frame
+      // (two pixels a side) may lie over the bar's edge, no more.
+      EXPECT_GE(fileMenu.Right, file.Left);
+      EXPECT_LE(fileMenu.Right, file.Left + 4);
+      EXPECT_GE(editMenu.Right, edit.Left);
+      EXPECT_LE(editMenu.Right, edit.Left + 4);
+    }
+    EXPECT_EQ(fileMenu.Top, file.Top + 1);
+    EXPECT_EQ(editMenu.Top, edit.Top + 1);
+
+    // The drop-down arrow turns with the bar: its widest column first.
+    Btn(Help)->SetDropDownButton(true);
+    PumpPending();
+    std::unique_ptr<TBitmap> shot = testinput::Grab(Btn(Help));
+    ASSERT_FALSE(shot->Empty());
+    // Dark pixels in the drop-down section (the button's bottom 12 rows).
+    auto dark = [&](Integer x, Integer y) {
+      const TColor p = shot->Canvas()->Pixels(x, y);
+      return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 200;
+    };
+    Integer firstInk = -1, lastInk = -1, firstRows = 0, lastRows = 0;
+    for (Integer x = 0; x < shot->Width(); ++x) {
+      Integer rows = 0;
+      for (Integer y = shot->Height() - Btn(Help)->DropDownSectWidth(); y < shot->Height(); ++y)
+        if (dark(x, y)) ++rows;
+      if (rows == 0) continue;
+      if (firstInk < 0) {
+        firstInk = x;
+        firstRows = rows;
+      }
+      lastInk = x;
+      lastRows = rows;
+    }
+    ASSERT_GE(firstInk, 0) << "no arrow drawn";
+    EXPECT_EQ(lastInk - firstInk, 2);
+    EXPECT_EQ(firstRows, 1) << "the apex on the left";
+    EXPECT_EQ(lastRows, 5);
+    Btn(Help)->SetDropDownButton(false);
+    Tb->SetParent(Form.get());
+    delete panel;
+    PumpPending();
+  }
+}
+
 // Keys of the buttons' actions: the menu's own shortcuts come first, then
 // the toolbar's buttons and, through any windowed control, the buttons
 // inside it; a disabled action does not run.
