@@ -420,7 +420,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TGDIPPicture* CompactPicture() const { return FICompactPicture.get(); }
   void SetCompactPicture(TGDIPPicture* Value) { FICompactPicture->Assign(Value); }
   Integer CompactImageIndex() const { return FCompactImageIndex; }
-  void SetCompactImageIndex(Integer Value) { FCompactImageIndex = Value; }
+  // While compact, the compact button takes the new image at once.
+  void SetCompactImageIndex(Integer Value);
   const String& CompactShortCutHint() const { return FCompactShortCutHint; }
   void SetCompactShortCutHint(const String& Value) { FCompactShortCutHint = Value; }
   const String& HintOptionButton() const { return FHintOptionButton; }
@@ -804,9 +805,6 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool FFirstRun = true, FFirstShowing = true;
   TControl* FHintCtrl = nullptr;
   std::unique_ptr<TDbgList> FCtrlVisList;
-  // The control order before compacting, which expanding gives back
-  // (compared by address only: a control freed meanwhile is skipped).
-  std::vector<TControl*> FOrderBeforeCompact;
   bool FSupressClick = false;
   bool FChangingParent = false;
   bool FAutoPositionMultiRow = false;

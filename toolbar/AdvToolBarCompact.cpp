@@ -5,6 +5,9 @@
 
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/MessageLoop.h"
@@ -81,6 +84,47 @@ void TAdvCustomToolBar::CompactPictureChanged(TObject*) {
   Invalidate();
 }
 
+void TAdvCustomToolBar::SetCompactButtonImage(TAdvGlowButton* B) {
+  B->SetPicture(FICompactPicture.get());
+  if (!FICompactPicture->Empty() || FImages == nullptr || FCompactImageIndex < 0) return;
+  if (dynamic_cast<TImageList*>(FImages) != nullptr) {
+    B->SetImages(FImages);
+    B->SetImageIndex(FCompactImageIndex);
+    B->Picture()->Assign(nullptr);
+    return;
+  }
+  // Any other kind of list: its image becomes the button's picture, drawn
+  // as the toolbar is (enabled, or disabled from DisabledImages when set).
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(FImages->Width(), FImages->Height());
+  bmp.Canvas()->Brush()->SetColor(TColor(0x00FFFFFF));
+  bmp.Canvas()->FillRect(TRect{0, 0, bmp.Width(), bmp.Height()});
+  bmp.SetTransparentColor(TColor(0x00FFFFFF));
+  bmp.SetTransparentMode(tmAuto);
+  if (!Enabled() && FDisabledImages != nullptr)
+    FDisabledImages->Draw(bmp.Canvas(), 0, 0, FCompactImageIndex, true);
+  else
+    FImages->Draw(bmp.Canvas(), 0, 0, FCompactImageIndex, Enabled());
+  TMemoryStream stream;
+  bmp.SaveToStream(&stream);
+  stream.SetPosition(0);
+  B->Picture()->LoadFromStream(&stream);
+  B->SetImageIndex(-1);
+}
+
+void TAdvCustomToolBar::SetCompactImageIndex(Integer Value) {
+  FCompactImageIndex = Value;
+  if (FCompact && FCompactBtn != nullptr && OnPage() && !ComponentState().Contains(csLoading) &&
+      !ComponentState().Contains(csDesigning)) {
+    if (Value < 0)
+      FCompactBtn->SetImageIndex(Value);
+    else
+      SetCompactButtonImage(FCompactBtn);
+  }
+  Invalidate();
+}
+
 void TAdvCustomToolBar::UpdateCompactButtonAppearance() {
   if (!FCompact || FCompactBtn == nullptr) return;
   if (TCustomZadEdevAziStyler* s = Styler()) FCompactBtn->Appearance()->Assign(s->CompactGlowButtonAppearance());
@@ -90,7 +134,6 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
   if (Compact == FCompact || !OnPage() || !FPropertiesLoaded || FCompactMode) return;
   if (Compact) {
     FCompactChanging = true;
-    FOrderBeforeCompact = ListOf(FATBControls.get());
     FOldAutoPosition = FAutoPositionControls;
     FOldAutoSize = FAutoSize;
     FOldAutoArrangeButtons = FAutoArrangeButtons;
@@ -108,7 +151,11 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
       w->SetVisible(false);
       w->SetBounds(0, 0, 30, 30);
       w->SetParent(this);
-      w->OnCloseQuery = OnCompactCloseQuery;
+      // The handler the toolbar holds when the window asks, also one set
+      // while compact.
+      w->OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
+        if (OnCompactCloseQuery) OnCompactCloseQuery(Sender, CanClose);
+      };
       if (TCustomForm* f = ParentFormOf(this)) w->Font()->Assign(f->Font());
       FCompactWindow = w;
     }
@@ -131,11 +178,7 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
     auto* b = new TAdvGlowButton(this);
     FCompactBtn = b;
     b->SetFocusType(ftNone);
-    b->SetPicture(FICompactPicture.get());
-    if (FICompactPicture->Empty() && FImages != nullptr && FCompactImageIndex >= 0) {
-      b->SetImages(FImages);
-      b->SetImageIndex(FCompactImageIndex);
-    }
+    SetCompactButtonImage(b);
     b->SetCaption(FCompactCaption);
     b->SetWideCaption(FWideCompactCaption);
     b->SetLayout(blGlyphTop);
@@ -209,17 +252,9 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
       c->SetBounds(l, t, c->Width(), c->Height());
     }
   }
-  // The order from before compacting, then what joined the clone meanwhile
-  // in the clone's order; a control freed meanwhile is not in the list and
-  // is passed over by address.
-  std::vector<TControl*> order;
-  auto listed = [this](TControl* c) { return FATBControls->IndexOf(c) >= 0; };
-  for (TControl* c : FOrderBeforeCompact)
-    if (listed(c) && std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
-  for (TControl* c : cloneOrder)
-    if (listed(c) && std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
-  if (Integer(order.size()) == FATBControls->Count()) AssignOrder(FATBControls.get(), order);
-  FOrderBeforeCompact.clear();
+  // The clone's order, also when it was re-sorted while compact (a control
+  // freed meanwhile left the clone's list with it).
+  if (Integer(cloneOrder.size()) == FATBControls->Count()) AssignOrder(FATBControls.get(), cloneOrder);
   if (FCompactWindow != nullptr) {
     if (FSelfClone != nullptr) {
       FSelfClone->SetToolBarStyler(nullptr);

@@ -76,14 +76,6 @@ void TCompactWindow::HideTimerTick(TObject*) {
   if (FZadEdevAzi != nullptr) FZadEdevAzi->CompactWindowClosed();
 }
 
-bool TCompactWindow::CloneHasDroppedDown() const {
-  if (FZadEdevAzi == nullptr) return false;
-  for (Integer i = 0; i < FZadEdevAzi->ControlCount(); ++i)
-    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(FZadEdevAzi->Controls(i)); g != nullptr && g->DroppedDown())
-      return true;
-  return false;
-}
-
 void TCompactWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN && FZadEdevAzi != nullptr) {
     // The window itself holds the focus: its clone answers the keys (key
@@ -118,8 +110,10 @@ void TCompactWindow::WMActivate(TMessage& Message) {
     if (top != nullptr) SendMessage(top, WM_NCACTIVATE, TRUE, 0);
     return;
   }
-  // An open drop-down menu of the clone keeps the window up.
-  if (pageToolBar != nullptr && pageToolBar->Visible() && CloneHasDroppedDown()) return;
+  // An open drop-down menu of the clone keeps the window up, at any depth
+  // (a glow button in a container).
+  if (pageToolBar != nullptr && pageToolBar->Visible() && FZadEdevAzi != nullptr && FZadEdevAzi->HasDroppedDownControl())
+    return;
   // OnCloseQuery is the application's: it may free the toolbar, and this window with it.
   TDestroyWatch watch(this);
   const bool canClose = CloseQuery();

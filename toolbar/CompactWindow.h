@@ -45,8 +45,6 @@ class TCompactWindow : public TCustomForm {
 
  private:
   void HideTimerTick(TObject* Sender);
-  // The clone holds a glow button whose menu is dropped down.
-  bool CloneHasDroppedDown() const;
 
   TAdvCustomToolBar* FZadEdevAzi = nullptr;
   bool FHideOnDeActivate = true;

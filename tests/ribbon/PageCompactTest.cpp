@@ -10,7 +10,11 @@
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/PageToolBarLayout.h"
 #include "tests/ribbon/PagerFixture.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/WindowRegion.h"
 #include "toolbar/CompactWindow.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
@@ -50,6 +54,34 @@ class PageCompact : public PagerFixture {
     PumpPending();
   }
 };
+
+// A list of 16 x 16 images, each of one colour inside a white border (the
+// colour a picture made of it leaves transparent).
+template <class TList>
+std::unique_ptr<TList> SolidImages(std::initializer_list<TColor> Colours) {
+  auto list = std::make_unique<TList>(nullptr);
+  for (TColor c : Colours) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(16, 16);
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    bmp.Canvas()->Brush()->SetColor(c);
+    bmp.Canvas()->FillRect(TRect{2, 2, 14, 14});
+    list->Add(&bmp, nullptr);
+  }
+  return list;
+}
+
+// Pixels of exactly Colour in the control as it shows.
+Integer PixelsOf(TControl* C, TColor Colour) {
+  std::unique_ptr<TBitmap> shot = testinput::Grab(C);
+  Integer n = 0;
+  for (Integer y = 0; y < shot->Height(); ++y)
+    for (Integer x = 0; x < shot->Width(); ++x)
+      if (shot->Canvas()->Pixels(x, y) == Colour) ++n;
+  return n;
+}
 
 // Everything a test can see of the toolbars' sizes: per toolbar 10 when
 // compact, else the sum of its glow buttons' size steps taken.
@@ -105,13 +137,17 @@ TEST_F(PageCompact, CompactAndExpandRoundTripsKeepOrderAndCheckStates) {
     EXPECT_EQ(tb->Width(), tb->GetCompactWidth());
     EXPECT_EQ(tb->ToolBarControlCount(), 1) << "only the compact button stays on the page";
     if (c.ResortClone) clone->MoveToolBarControl(0, 3);
+    const std::vector<TControl*> cloneOrder = Order(clone);
+    if (c.ResortClone) {
+      ASSERT_NE(cloneOrder, before);
+    }
 
     tb->ChangeCompact(false);
     EXPECT_FALSE(tb->IsCompact());
     EXPECT_EQ(tb->CompactWindow(), nullptr);
     EXPECT_EQ(tb->CompactButton(), nullptr);
     EXPECT_EQ(tb->SelfClone(), nullptr);
-    EXPECT_EQ(Order(tb), before) << "expanding gives back the order from before compacting";
+    EXPECT_EQ(Order(tb), cloneOrder) << "expanding gives the toolbar the clone's order";
     for (size_t k = 0; k < before.size(); ++k) {
       EXPECT_EQ(before[k]->Parent(), tb);
       EXPECT_EQ(static_cast<TAdvGlowButton*>(before[k])->Down(), downBefore[k]) << k;
@@ -206,6 +242,169 @@ TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {
   tb->ChangeCompact(false);
   EXPECT_EQ(tb->CompactWindow(), nullptr);
   EXPECT_EQ(tb->ToolBarControlCount(), 3);
+}
+
+// The compact button shows CompactImageIndex of the toolbar's images, also
+// when the index changes while compact: a TImageList is taken as it is, an
+// image list of another kind is drawn into the button's picture.
+TEST_F(PageCompact, ACompactImageIndexSetWhileCompactReachesTheCompactButton) {
+  MakePages(1);
+  Form->Show();
+  const TColor red = 0x0000FF, green = 0x00FF00;
+  struct TCase {
+    const char* Name;
+    bool PlainList;
+  } cases[] = {{"image list", true}, {"list of another kind", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TCustomImageList> list;
+    if (c.PlainList)
+      list = SolidImages<TImageList>({red, green});
+    else
+      list = SolidImages<TCustomImageList>({red, green});
+    TZadEdevAzi* tb = AddToolBar(u"Iota", 2);
+    tb->SetImages(list.get());
+    tb->SetCompactImageIndex(0);
+    tb->ChangeCompact(true);
+    TAdvGlowButton* b = tb->CompactButton();
+    ASSERT_NE(b, nullptr);
+    PumpPending();
+    EXPECT_GE(PixelsOf(b, red), 100);
+    EXPECT_EQ(PixelsOf(b, green), 0);
+    tb->SetCompactImageIndex(1);
+    PumpPending();
+    EXPECT_EQ(PixelsOf(b, red), 0);
+    EXPECT_GE(PixelsOf(b, green), 100);
+    if (c.PlainList) {
+      EXPECT_EQ(b->Images(), list.get());
+      EXPECT_EQ(b->ImageIndex(), 1);
+      EXPECT_TRUE(b->Picture()->Empty());
+    } else {
+      EXPECT_EQ(b->ImageIndex(), -1);
+      EXPECT_FALSE(b->Picture()->Empty());
+    }
+    // A negative index only reaches the button's ImageIndex.
+    tb->SetCompactImageIndex(-1);
+    EXPECT_EQ(b->ImageIndex(), -1);
+    if (c.PlainList) {
+      EXPECT_EQ(PixelsOf(b, green), 0);
+    }
+    tb->ChangeCompact(false);
+    tb->SetImages(nullptr);
+    delete tb;
+    PumpPending();
+  }
+}
+
+// The compact window, opened by the compact button: it hides (through its
+// one-shot timer) when it loses the activation, unless its close query
+// refuses (a handler set while compact counts) or a glow button of the
+// clone, at any depth, has its menu dropped down; hiding puts the compact
+// button up.
+TEST_F(PageCompact, TheCompactWindowHidesWhenItLosesTheActivation) {
+  TVirtualClock clock;
+  MakePages(1);
+  Form->Show();
+  TZadEdevAzi* tb = AddToolBar(u"Kappa", 2);
+  // A glow button with a drop-down menu inside a container on the toolbar.
+  auto* container = new toolbar::TZadEdevAziContainer(Form.get());
+  container->SetBounds(1000, 2, 60, 60);
+  tb->AddToolBarControl(container);
+  auto* inner = new TAdvGlowButton(Form.get());
+  inner->SetParent(container);
+  inner->SetBounds(4, 4, 40, 40);
+  auto* menu = new TPopupMenu(Form.get());
+  auto* item = new TMenuItem(Form.get());
+  item->SetCaption(u"Item");
+  menu->Items()->Add(item);
+  inner->SetDropDownButton(true);
+  inner->SetDropDownMenu(menu);
+  tb->ChangeCompact(true);
+  toolbar::TCompactWindow* w = tb->CompactWindow();
+  ASSERT_NE(w, nullptr);
+  auto open = [&] {
+    TAdvGlowButton* b = tb->CompactButton();
+    testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 3});
+    PumpPending();
+    ASSERT_TRUE(w->Visible());
+  };
+  auto loseActivation = [&] {
+    testinput::ApplicationDeactivate();
+    PumpPending();
+    clock.Advance(10);
+    PumpPending();
+  };
+
+  open();
+  EXPECT_TRUE(tb->CompactButton()->Down());
+  loseActivation();
+  EXPECT_FALSE(w->Visible());
+  EXPECT_FALSE(tb->CompactButton()->Down());
+
+  // A close query set while compact keeps the window up.
+  bool allow = false;
+  int asked = 0;
+  tb->OnCompactCloseQuery = [&](TObject*, bool& CanClose) {
+    ++asked;
+    CanClose = allow;
+  };
+  open();
+  loseActivation();
+  EXPECT_GE(asked, 1);
+  EXPECT_TRUE(w->Visible());
+  allow = true;
+
+  // The container's button with its menu dropped by a press on its
+  // drop-down part (the press activates the window again) keeps it up too.
+  bool keptUp = false, dropped = false;
+  testinput::Queue([&] {
+    dropped = inner->DroppedDown();
+    loseActivation();
+    keptUp = w->Visible();
+    CloseMenus();
+  });
+  testinput::MouseMove(inner, TPoint{inner->Width() - 4, inner->Height() / 2});
+  testinput::MouseDown();
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(keptUp);
+  // With the menu closed, the window active again goes when it loses the activation.
+  testinput::Click(w, TPoint{1, 1});
+  PumpPending();
+  loseActivation();
+  EXPECT_FALSE(w->Visible());
+  tb->OnCompactCloseQuery = nullptr;
+}
+
+// Only the window's bottom-right corner sizes it; elsewhere it answers
+// nowhere. Its corners are cut round.
+TEST_F(PageCompact, TheCompactWindowsHitTestAndRoundCorners) {
+  MakePages(1);
+  Form->Show();
+  TZadEdevAzi* tb = AddToolBar(u"Lambda", 2);
+  tb->ChangeCompact(true);
+  tb->CompactButton()->Click();
+  PumpPending();
+  toolbar::TCompactWindow* w = tb->CompactWindow();
+  ASSERT_TRUE(w->Visible());
+  const Integer W = w->Width(), H = w->Height();
+  struct TCase {
+    TPoint At;
+    LRESULT Hit;
+  } cases[] = {{{W - 1, H - 1}, HTBOTTOMRIGHT}, {{W - 9, H - 9}, HTBOTTOMRIGHT}, {{W - 10, H - 1}, HTNOWHERE},
+               {{W - 1, H - 10}, HTNOWHERE},     {{W / 2, H / 2}, HTNOWHERE},       {{0, 0}, HTNOWHERE}};
+  for (const TCase& c : cases) {
+    const TPoint s = w->ClientToScreen(c.At);
+    EXPECT_EQ(w->Perform(WM_NCHITTEST, 0, PointToLParam(s)), c.Hit) << c.At.X << "," << c.At.Y;
+  }
+  // Inside the round region the window's colour shows; its corner pixel is cut away.
+  TRect box;
+  ASSERT_NE(GetWindowRgnBox(w->Handle(), &box), ERROR);
+  std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+  const TColor inside = shot->Canvas()->Pixels(W / 2, 0);
+  EXPECT_EQ(inside, ColorToRGB(w->Color()));
+  EXPECT_NE(shot->Canvas()->Pixels(0, 0), inside);
 }
 
 TEST_F(PageCompact, AToolBarFreedWhileCompactTakesItsWindowAndControls) {
