@@ -718,7 +718,6 @@ void TAdvPage::HideShortCutHint() {
 
 void TAdvPage::ShowToolBarsShortCutHint() {
   if (FZadEdevAziPager != nullptr) FZadEdevAziPager->ShowToolBarKeyTips(this);
-  FShortCutChars.clear();
 }
 
 void TAdvPage::HideToolBarsShortCutHint() {
@@ -726,20 +725,6 @@ void TAdvPage::HideToolBarsShortCutHint() {
     if (TZadEdevAzi* tb = GetZadEdevAzis(i); tb != nullptr && tb->Visible()) tb->HideShortCutHints();
   if (ToolBarKeyTipsShowing()) FZadEdevAziPager->HideToolBarKeyTips();
   FToolBarShortCutShowing = false;
-  FShortCutChars.clear();
-}
-
-bool TAdvPage::MatchToolBarsShortCutHint(const String& Text) {
-  FShortCutChars = Text;
-  Integer partial = 0;
-  for (Integer i = 0; i < ZadEdevAziCount(); ++i)
-    if (TZadEdevAzi* tb = GetZadEdevAzis(i); tb != nullptr && tb->Visible())
-      if (tb->HandleShortCutHintKey(Text, partial)) return true;
-  if (partial == 0) {
-    FToolBarShortCutShowing = false;
-    MessageBeep(0);
-  }
-  return false;
 }
 
 TAdvGlowButton* TAdvPage::FindCompactButton(HWND Handle) const {

@@ -174,12 +174,8 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   // The key tips of the page's toolbars, through the pager's key-tip mode.
   void ShowToolBarsShortCutHint();
   void HideToolBarsShortCutHint();
-  // Offers Text to each visible toolbar until one runs a button; without a
-  // run and without a partial match the toolbar tips end (and a beep).
-  bool MatchToolBarsShortCutHint(const String& Text);
   bool ToolBarShortCutShowing() const { return FToolBarShortCutShowing; }
   void SetToolBarShortCutShowing(bool Value) { FToolBarShortCutShowing = Value; }
-  const String& ShortCutChars() const { return FShortCutChars; }
   // The compact button (window Handle) of a compacted toolbar, nullptr when none.
   TAdvGlowButton* FindCompactButton(HWND Handle) const;
   // --- toolbar::IToolBarPage: keyboard ---
@@ -248,7 +244,6 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   // --- key tips ---
   TShortCutHintWindow* FShortCutHint = nullptr;  // made and freed by the pager
   bool FToolBarShortCutShowing = false;
-  String FShortCutChars;
   // The toolbars that took part in the last fitting (compared by address
   // only; a removed toolbar leaves this list with the page's list).
   std::vector<const toolbar::TZadEdevAzi*> FShownToolBars;

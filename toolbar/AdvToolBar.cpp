@@ -14,6 +14,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar/TakenEvent.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -598,6 +599,8 @@ void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
   }
   if (glow != nullptr && ParentIsClass(u"TAdvDockPanel"))
     TakeEvent(glow->FOnInternalClick, this, [this](TObject* Sender) { GlowButtonInternalClick(Sender); });
+  // A container put on the toolbar ties what it holds, now and later, to it.
+  if (auto* container = dynamic_cast<TZadEdevAziContainer*>(AControl)) container->SetZadEdevAzi(this);
   const Integer at = FATBControls->IndexOf(AControl);
   if (at < 0)
     FATBControls->Insert(FindControlInsertIndex(-1, AControl->Left(), AControl->Top()), AControl);
@@ -634,24 +637,29 @@ void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
   if (FHintCtrl == AControl) FHintCtrl = nullptr;
   std::erase_if(FToolBarMenuButtons, [AControl](TAdvCustomToolBarButton* b) { return static_cast<TControl*>(b) == AControl; });
   if (FDestroying) return;
-  if (!AControl->ComponentState().Contains(csDestroying))
+  if (!AControl->ComponentState().Contains(csDestroying)) {
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton())
       tc->FZadEdevAzi = nullptr;
+    if (auto* container = dynamic_cast<TZadEdevAziContainer*>(AControl); container && container->ZadEdevAzi() == this)
+      container->SetZadEdevAzi(nullptr);
+  }
   ArrangeControls(true);
 }
 
+void TAdvCustomToolBar::GiveBackGlowButtonEvents(TAdvCustomGlowButton* G, const void* Taker) {
+  if (G == nullptr) return;
+  GiveBackEvent(G->FOnInternalClick, Taker);
+  GiveBackEvent(G->FOnInternalKeyDown, Taker);
+  GiveBackEvent(G->FOnSetButtonSize, Taker);
+  GiveBackEvent(G->FOnGetShortCutHintPos, Taker);
+}
+
 void TAdvCustomToolBar::GiveBackGlowEvents(TControl* AControl) {
-  auto giveBack = [this](TAdvCustomGlowButton* G) {
-    GiveBackEvent(G->FOnInternalClick, this);
-    GiveBackEvent(G->FOnInternalKeyDown, this);
-    GiveBackEvent(G->FOnSetButtonSize, this);
-    GiveBackEvent(G->FOnGetShortCutHintPos, this);
-  };
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(AControl)) {
-    giveBack(g);
+    GiveBackGlowButtonEvents(g, this);
   } else if (auto* w = dynamic_cast<TWinControl*>(AControl); w != nullptr && ClassIs(AControl, u"TZadEdevAziContainer")) {
     for (Integer i = 0; i < w->ControlCount(); ++i)
-      if (auto* g2 = dynamic_cast<TAdvCustomGlowButton*>(w->Controls(i))) giveBack(g2);
+      GiveBackGlowButtonEvents(dynamic_cast<TAdvCustomGlowButton*>(w->Controls(i)), this);
   }
 }
 

@@ -217,6 +217,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TCustomZadEdevAziStyler* InternalToolBarStyler() const { return FInternalToolBarStyler.get(); }
   void ApplyStylerToControls();
   void HookGlowButtons();
+  // On a ribbon page, one glow button (of the toolbar or of a container on
+  // it) takes the toolbar's keys, sizes and key-tip places.
+  void HookGlowButton(TAdvCustomGlowButton* G);
   void ApplyPagerTones();
   void SetGlowButtonsTransparent();
   void UpdateGlowButtonSizes();
@@ -241,6 +244,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // The glow-button events the toolbar took go back to a control leaving it
   // (to the glow buttons of a container leaving it).
   void GiveBackGlowEvents(TControl* AControl);
+  // The events Taker (a toolbar, compared by address only) took from G go back.
+  static void GiveBackGlowButtonEvents(TAdvCustomGlowButton* G, const void* Taker);
   void ControlRepositioned(TControl* AControl);
   Integer FindControlInsertIndex(Integer Index, Integer X, Integer Y);
   Integer ReorderControl(Integer Index, Integer X, Integer Y);
@@ -506,10 +511,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TMenuItem* ButtonMenu() const { return FButtonMenu; }
 
   // --- ribbon-page keyboard, key tips, hover fade and button rows (AdvToolBarKeys.cpp) ---
-  // Runs the glow button whose key tip is Keys (case-insensitive); counts
-  // the tips Keys starts in PartialCount and hides the others.
-  bool HandleShortCutHintKey(const String& Keys, Integer& PartialCount);
-  void ShowShortCutHints();
+  // Key tips are shown, matched and counted by the pager (its key-tip
+  // levels); the toolbar lists its buttons for it, runs the one matched and
+  // hides its buttons' tips.
   void HideShortCutHints();
   // The visible, enabled glow buttons of the control list, also inside its
   // windowed controls at any depth, in the list's order.

@@ -63,13 +63,6 @@ void TAdvCustomToolBar::CollectKeyTipButtons(std::vector<TAdvCustomGlowButton*>&
   }
 }
 
-void TAdvCustomToolBar::ShowShortCutHints() {
-  std::vector<TAdvCustomGlowButton*> buttons;
-  CollectKeyTipButtons(buttons);
-  for (TAdvCustomGlowButton* g : buttons)
-    if (!g->ShortCutHint().empty()) g->ShowShortCutHint();
-}
-
 void TAdvCustomToolBar::HideShortCutHints() {
   std::vector<TAdvCustomGlowButton*> all;
   for (Integer i = 0; i < FATBControls->Count(); ++i) {
@@ -81,25 +74,6 @@ void TAdvCustomToolBar::HideShortCutHints() {
   }
   for (TAdvCustomGlowButton* g : all) g->HideShortCutHint();
   FCompactShortCutHintShowing = false;
-}
-
-bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Keys, Integer& PartialCount) {
-  if (Keys.empty()) return false;
-  std::vector<TAdvCustomGlowButton*> buttons;
-  CollectKeyTipButtons(buttons);
-  for (TAdvCustomGlowButton* g : buttons) {
-    const String& tip = g->ShortCutHint();
-    if (tip.empty()) continue;
-    if (SameText(tip, Keys)) {
-      RunKeyTipButton(g);
-      return true;
-    }
-    if (tip.size() > Keys.size() && SameText(StringView(tip).substr(0, Keys.size()), Keys))
-      ++PartialCount;
-    else
-      g->HideShortCutHint();
-  }
-  return false;
 }
 
 void TAdvCustomToolBar::RunKeyTipButton(TAdvCustomGlowButton* Button) {
@@ -168,22 +142,23 @@ bool TAdvCustomToolBar::HasDroppedDownControl() const {
 // ---------------------------------------------------------------------------
 // The glow buttons' internal events
 
+void TAdvCustomToolBar::HookGlowButton(TAdvCustomGlowButton* G) {
+  if (G == nullptr || !OnPage()) return;
+  // Taken, not set: the button gets its handlers back when it leaves the toolbar.
+  TakeEvent(G->FOnInternalKeyDown, this, [this](TObject* s, Word& k, TShiftState sh) { GlowButtonKeyDown(s, k, sh); });
+  TakeEvent(G->FOnSetButtonSize, this, [this](TObject* s, Integer& w, Integer& h) { GlowButtonSetButtonSize(s, w, h); });
+  TakeEvent(G->FOnGetShortCutHintPos, this,
+            [this](TObject* s, TButtonSizeState, TShortCutHintPos& p) { GlowButtonShortCutHintPos(s, p); });
+}
+
 void TAdvCustomToolBar::HookGlowButtons() {
   if (!OnPage()) return;
-  auto hook = [this](TAdvCustomGlowButton* g) {
-    // Taken, not set: the button gets its handlers back when it leaves the toolbar.
-    TakeEvent(g->FOnInternalKeyDown, this,
-              [this](TObject* s, Word& k, TShiftState sh) { GlowButtonKeyDown(s, k, sh); });
-    TakeEvent(g->FOnSetButtonSize, this, [this](TObject* s, Integer& w, Integer& h) { GlowButtonSetButtonSize(s, w, h); });
-    TakeEvent(g->FOnGetShortCutHintPos, this,
-              [this](TObject* s, TButtonSizeState, TShortCutHintPos& p) { GlowButtonShortCutHintPos(s, p); });
-  };
   for (Integer i = 0; i < FATBControls->Count(); ++i) {
     TControl* c = static_cast<TControl*>(FATBControls->Items(i));
-    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) hook(g);
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) HookGlowButton(g);
     else if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && ClassIs(c, u"TZadEdevAziContainer"))
       for (Integer j = 0; j < w->ControlCount(); ++j)
-        if (auto* g2 = dynamic_cast<TAdvCustomGlowButton*>(w->Controls(j))) hook(g2);
+        if (auto* g2 = dynamic_cast<TAdvCustomGlowButton*>(w->Controls(j))) HookGlowButton(g2);
   }
 }
 
@@ -278,8 +253,9 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, Word& Key, TShiftStat
         if (TAdvCustomToolBar* tb = onPage->ToolBarAt(i); tb != nullptr && tb->Visible()) bars.push_back(tb);
       std::stable_sort(bars.begin(), bars.end(),
                        [](TAdvCustomToolBar* a, TAdvCustomToolBar* b) { return a->Left() < b->Left(); });
+      // With one group the walk wraps to its own other end.
       const auto me = std::find(bars.begin(), bars.end(), owner);
-      if (me == bars.end() || bars.size() < 2) return;
+      if (me == bars.end()) return;
       const std::size_t n = bars.size(), i = std::size_t(me - bars.begin());
       TAdvCustomToolBar* next = bars[right ? (i + 1) % n : (i + n - 1) % n];
       FocusIfCan(right ? next->FirstFocusableControl(true) : next->LastFocusableControl(true));

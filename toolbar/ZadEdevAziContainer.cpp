@@ -24,7 +24,11 @@ TZadEdevAziContainer::~TZadEdevAziContainer() {
 
 void TZadEdevAziContainer::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FZadEdevAzi) FZadEdevAzi = nullptr;
+  if (Operation == opRemove && AComponent == FZadEdevAzi) {
+    // The glow buttons give back the key handling of the toolbar that goes.
+    for (Integer i = 0; i < ControlCount(); ++i) UntieGlowButton(Controls(i));
+    FZadEdevAzi = nullptr;
+  }
 }
 
 void TZadEdevAziContainer::ColorChanged(TObject*) {
@@ -33,6 +37,9 @@ void TZadEdevAziContainer::ColorChanged(TObject*) {
 }
 
 void TZadEdevAziContainer::TieChild(TControl* C) {
+  // Arrows and Escape as on the toolbar itself (on a ribbon page).
+  if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C); g != nullptr && FZadEdevAzi != nullptr)
+    FZadEdevAzi->HookGlowButton(g);
   auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(C);
   if (tc == nullptr) return;
   tc->FZadEdevAzi = FZadEdevAzi;
@@ -40,13 +47,19 @@ void TZadEdevAziContainer::TieChild(TControl* C) {
   if (FZadEdevAzi != nullptr) tc->FreeNotification(FZadEdevAzi);
 }
 
+void TZadEdevAziContainer::UntieGlowButton(TControl* C) {
+  if (FZadEdevAzi != nullptr)
+    TAdvCustomToolBar::GiveBackGlowButtonEvents(dynamic_cast<TAdvCustomGlowButton*>(C), FZadEdevAzi);
+}
+
 void TZadEdevAziContainer::SetZadEdevAzi(TAdvCustomToolBar* Value) {
   if (FZadEdevAzi == Value) return;
-  if (FZadEdevAzi != nullptr) RemoveFreeNotification(FZadEdevAzi);
+  if (FZadEdevAzi != nullptr) {
+    for (Integer i = 0; i < ControlCount(); ++i) UntieGlowButton(Controls(i));
+    RemoveFreeNotification(FZadEdevAzi);
+  }
   FZadEdevAzi = Value;
   if (FZadEdevAzi != nullptr) FreeNotification(FZadEdevAzi);
-  // The key handling of the glow buttons comes with the toolbar's
-  // ribbon-page keyboard support; until then only the toolbar is tied.
   for (Integer i = 0; i < ControlCount(); ++i) TieChild(Controls(i));
   Invalidate();
 }
@@ -138,9 +151,14 @@ void TZadEdevAziContainer::Dispatch(TMessage& Message) {
 
 void TZadEdevAziContainer::CMControlChange(TMessage& Message) {
   TCustomControl::Dispatch(Message);
-  // A control put in later joins the toolbar too (the key handling of glow
-  // buttons waits for the toolbar's ribbon-page keyboard support).
-  if (Message.LParam != 0) TieChild(reinterpret_cast<TControl*>(Message.WParam));
+  // A control put in later joins the toolbar too; one taken out leaves the
+  // toolbar's key handling behind.
+  auto* c = reinterpret_cast<TControl*>(Message.WParam);
+  if (c == nullptr) return;
+  if (Message.LParam != 0)
+    TieChild(c);
+  else
+    UntieGlowButton(c);
 }
 
 void TZadEdevAziContainer::Paint() {

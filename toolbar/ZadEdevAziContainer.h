@@ -58,8 +58,10 @@ class TZadEdevAziContainer : public TCustomControl {
   void ColorChanged(TObject* Sender);
   // Moves children that lie left of or above Margins onto it.
   void ClampChildren();
-  // A child toolbar control takes the container's toolbar.
+  // A child toolbar control takes the container's toolbar; a child glow
+  // button its key handling (arrows, Escape).
   void TieChild(TControl* C);
+  void UntieGlowButton(TControl* C);
   void CMControlChange(TMessage& Message);
 
   TAdvCustomToolBar* FZadEdevAzi = nullptr;

@@ -11,6 +11,8 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "toolbar/CompactWindow.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "tests/ribbon/PagerFixture.h"
 
 namespace ribbon {
@@ -740,6 +742,70 @@ TEST_F(PagerKeys, ArrowsMoveBetweenGroupsAndBackToTabs) {
   testinput::KeyPress(VK_ESCAPE);
   PumpPending();
   EXPECT_TRUE(Pager->Focused());
+}
+
+// Glow buttons in a container on a page toolbar take the toolbar's arrows
+// and Escape whether they were in the container before it joined the
+// toolbar or were put in after; with one toolbar on the page the arrows
+// wrap round inside it.
+TEST_F(PagerKeys, ArrowsReachAContainersButtonsAndWrapInALoneGroup) {
+  Build({{u"Home", u"H", {{u"A", {{u"A1", u"1"}}}}}, {u"Two", u"T", {{u"B", {{u"B1", u"2"}}}}}});
+  struct TCase {
+    const char* Name;
+    Integer Page;
+    const char16_t* First;  // the toolbar's own button
+    bool FillFirst;         // the buttons are in the container before it joins
+  } cases[] = {{"filled before joining", 0, u"A1", true}, {"filled after joining", 1, u"B1", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->SetActivePageIndex(c.Page);
+    PumpPending();
+    TZadEdevAzi* tb = ToolBars[std::size_t(c.Page)];
+    auto* container = new toolbar::TZadEdevAziContainer(Form.get());
+    container->SetBounds(50, 2, 100, 40);
+    const String one = String(c.First) + u"c", two = String(c.First) + u"d";
+    auto fill = [&] {
+      Integer x = 4;
+      for (const String& name : {one, two}) {
+        auto* b = new TAdvGlowButton(Form.get());
+        b->SetCaption(name);
+        b->SetParent(container);
+        b->SetBounds(x, 4, 40, 22);
+        x += 46;
+        Buttons[name] = b;
+      }
+    };
+    if (c.FillFirst) fill();
+    tb->AddToolBarControl(container);
+    if (!c.FillFirst) fill();
+    PumpPending();
+    EXPECT_EQ(container->ZadEdevAzi(), tb);
+    struct TStep {
+      Word Key;
+      String Focused;  // empty: the pager
+    };
+    const TStep steps[] = {
+        {VK_RIGHT, one}, {VK_RIGHT, two},
+        // The lone group's last control wraps to its first, and back.
+        {VK_RIGHT, c.First}, {VK_LEFT, two}, {VK_LEFT, one}, {VK_ESCAPE, String()},
+    };
+    Buttons[c.First]->SetFocus();
+    ASSERT_TRUE(Buttons[c.First]->Focused());
+    for (const TStep& s : steps) {
+      SCOPED_TRACE(s.Key);
+      testinput::KeyPress(s.Key);
+      PumpPending();
+      if (s.Focused.empty()) {
+        EXPECT_TRUE(Pager->Focused());
+      } else {
+        EXPECT_TRUE(Buttons[s.Focused]->Focused());
+      }
+    }
+    // Taken out of the container, a button no longer keys for the toolbar.
+    TAdvGlowButton* last = Buttons[two];
+    last->SetParent(Form.get());
+    EXPECT_FALSE(bool(last->FOnInternalKeyDown));
+  }
 }
 
 TEST_F(PagerKeys, HoverFadeStepsWithTheClock) {
