@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/PopupWindows.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/Keyboard.h"
@@ -197,10 +199,21 @@ void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
 
 namespace {
 
+// The action of a button when it belongs to an action list (its image
+// index and images then stand for the button's); nullptr otherwise.
+TCustomAction* ListedAction(TBasicAction* A) {
+  auto* ca = dynamic_cast<TCustomAction*>(A);
+  return ca != nullptr && ca->ActionList() != nullptr ? ca : nullptr;
+}
+
 bool HasImage(TControl* C) {
   if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C))
     return b->ImageIndex() >= 0 || (b->Glyph() != nullptr && !b->Glyph()->Empty());
-  if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) return g->ImageIndex() >= 0;
+  if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) {
+    if (g->ImageIndex() >= 0 || !g->Picture()->Empty()) return true;
+    TCustomAction* a = ListedAction(g->Action());
+    return a != nullptr && a->ImageIndex() >= 0;
+  }
   return false;
 }
 
@@ -460,28 +473,64 @@ void TATBPopupPanel::DrawCheck(Integer Index, TRect CR) {
     glyph = FAdvMenuStyler->Glyphs()->Check();
   }
   if (glyph == nullptr || glyph->Empty()) return;
+  // The hot item's check box is framed once more in the selected item's border colour.
+  if (Index == FHotItem) Frame(c, FAdvMenuStyler->SelectedItem()->BorderColor(), CR);
   c->Draw(CR.Left + (CR.Width() - glyph->Width()) / 2, CR.Top + (CR.Height() - glyph->Height()) / 2, glyph);
 }
 
 void TATBPopupPanel::DrawItemImage(TControl* C, const TRect& R) {
   auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C);
-  if (b == nullptr) return;
+  auto* g = dynamic_cast<TAdvCustomGlowButton*>(C);
+  if (b == nullptr && g == nullptr) return;
   TCanvas* c = Canvas();
+  // The toolbar's images; a listed action's image index, and its list's
+  // images when it has some, stand for the button's.
   TAdvCustomToolBar* tb = WindowToolBar();
   TCustomImageList* L = tb != nullptr ? tb->Images() : nullptr;
-  if (b->ImageIndex() >= 0 && L != nullptr) {
-    // Centred when it fits; a list larger than the column is left out
-    // rather than drawn over the caption.
-    if (L->Width() <= R.Width() && L->Height() <= R.Height())
-      L->Draw(c, R.Left + (R.Width() - L->Width()) / 2, R.Top + (R.Height() - L->Height()) / 2, b->ImageIndex());
+  Integer index = b != nullptr ? b->ImageIndex() : g->ImageIndex();
+  if (TCustomAction* a = ListedAction(b != nullptr ? b->Action() : g->Action())) {
+    index = a->ImageIndex();
+    if (a->ActionList()->Images() != nullptr) L = a->ActionList()->Images();
+  }
+  if (index >= 0 && L != nullptr) {
+    if (L->Width() <= R.Width() && L->Height() <= R.Height()) {
+      L->Draw(c, R.Left + (R.Width() - L->Width()) / 2, R.Top + (R.Height() - L->Height()) / 2, index);
+      return;
+    }
+    // A list larger than the column: its image shrinks into the column.
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(L->Width(), L->Height());
+    bmp.Canvas()->Brush()->SetColor(clFuchsia);
+    bmp.Canvas()->FillRect(TRect{0, 0, L->Width(), L->Height()});
+    L->Draw(bmp.Canvas(), 0, 0, index);
+    bmp.SetTransparentColor(clFuchsia);
+    bmp.SetTransparentMode(tmFixed);
+    bmp.SetTransparent(true);
+    c->StretchDraw(R, &bmp);
     return;
   }
-  TBitmap* g = b->Glyph();
-  if (g == nullptr || g->Empty()) return;
-  if (g->Width() <= R.Width() && g->Height() <= R.Height())
-    c->Draw(R.Left + (R.Width() - g->Width()) / 2, R.Top + (R.Height() - g->Height()) / 2, g);
+  TGraphic* picture = nullptr;
+  Integer w = 0, h = 0;
+  if (b != nullptr) {
+    picture = b->Glyph();
+    if (picture != nullptr && !picture->Empty()) {
+      w = picture->Width();
+      h = picture->Height();
+    }
+  } else {
+    TGDIPPicture* p = g->Picture();
+    if (!p->Empty() && p->GetImageSizes()) {
+      picture = p;
+      w = p->Width();
+      h = p->Height();
+    }
+  }
+  if (picture == nullptr || picture->Empty() || w <= 0 || h <= 0) return;
+  if (w <= R.Width() && h <= R.Height())
+    c->Draw(R.Left + (R.Width() - w) / 2, R.Top + (R.Height() - h) / 2, picture);
   else
-    c->StretchDraw(R, g);
+    c->StretchDraw(R, picture);
 }
 
 void TATBPopupPanel::DrawSubMenuArrow(const TRect& BR) {

@@ -14,7 +14,11 @@
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
+#include "controls/AdvGlowButton.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
@@ -312,6 +316,235 @@ TEST_F(AddRemoveButtonsTest, AWindowOpenedFromThePopupKeepsTheActivation) {
     EXPECT_FALSE(opened->Visible());
     EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }
+}
+
+namespace {
+// A list of N x N images of one colour each.
+std::unique_ptr<TImageList> SolidList(Integer N, std::initializer_list<TColor> Colours) {
+  auto list = std::make_unique<TImageList>(nullptr, N, N);
+  for (TColor c : Colours) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(N, N);
+    bmp.Canvas()->Brush()->SetColor(c);
+    bmp.Canvas()->FillRect(TRect{0, 0, N, N});
+    list->Add(&bmp, nullptr);
+  }
+  return list;
+}
+
+// Pixels of exactly Colour in R of the picture.
+Integer CountIn(TBitmap* B, const TRect& R, TColor Colour) {
+  Integer n = 0;
+  for (Integer y = R.Top; y < R.Bottom; ++y)
+    for (Integer x = R.Left; x < R.Right; ++x)
+      if (B->Canvas()->Pixels(x, y) == Colour) ++n;
+  return n;
+}
+}  // namespace
+
+// The controls' list draws, per control: the check glyph of a shown one in
+// the icon column (none for a hidden one), and its image in the image
+// column: a toolbar button's and a glow button's index into the toolbar's
+// images, a glow button's picture, and the image of a glow button's listed
+// action from the action list's images, shrunk into the column when larger.
+TEST_F(AddRemoveButtonsTest, TheControlsListDrawsChecksAndImages) {
+  const TColor red = 0x0000FF, blue = 0xFF0000, green = 0x00FF00, yellow = 0x00FFFF;
+  std::unique_ptr<TImageList> images = SolidList(16, {red, blue});
+  std::unique_ptr<TImageList> large = SolidList(32, {yellow});
+  ToolBar->SetImages(images.get());
+  Buttons[0]->SetImageIndex(0);
+  Buttons[1]->SetVisible(false);
+  auto glow = [&](const char16_t* Caption) {
+    auto* g = new TAdvGlowButton(Form.get());
+    g->SetCaption(Caption);
+    g->SetBounds(10000, 10000, 30, 22);
+    g->SetParent(ToolBar);
+    return g;
+  };
+  TAdvGlowButton* indexed = glow(u"Indexed");
+  indexed->SetImageIndex(1);
+  TAdvGlowButton* pictured = glow(u"Pictured");
+  {
+    // Green inside a white border: the border's colour shows through.
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(16, 16);
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    bmp.Canvas()->Brush()->SetColor(green);
+    bmp.Canvas()->FillRect(TRect{2, 2, 14, 14});
+    TMemoryStream stream;
+    bmp.SaveToStream(&stream);
+    stream.SetPosition(0);
+    pictured->Picture()->LoadFromStream(&stream);
+  }
+  auto* actions = new TActionList(Form.get());
+  actions->SetImages(large.get());
+  auto* action = new TAction(Form.get());
+  action->SetActionList(actions);
+  action->SetImageIndex(0);
+  TAdvGlowButton* acting = glow(u"Acting");
+  acting->SetAction(action);
+  PumpPending();
+
+  TATBPopupWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TATBPopupWindow* controls = OpenControls(list);
+  ASSERT_NE(controls, nullptr);
+  // The pointer away from the list: no item is hot.
+  testinput::MouseMove(Form.get(), TPoint{500, 250});
+  PumpPending();
+  TATBPopupPanel* panel = controls->PopupPanel();
+  ASSERT_NE(panel->AdvMenuStyler(), nullptr);
+  ASSERT_EQ(panel->Items()->Count(), 8);
+  auto itemOf = [panel](TControl* C) {
+    for (Integer i = 0; i < panel->Items()->Count(); ++i)
+      if (panel->Items()->GetItem(i)->Objects() == C) return panel->Items()->GetItem(i);
+    return static_cast<TATBMenuItem*>(nullptr);
+  };
+  ASSERT_TRUE(panel->ShowImageBar());
+  std::unique_ptr<TBitmap> shot = testinput::Grab(panel);
+  const Integer iconBar = panel->AdvMenuStyler()->IconBar()->Size();
+  TBitmap* check = panel->AdvMenuStyler()->Glyphs()->Check();
+  ASSERT_TRUE(check != nullptr && !check->Empty());
+  const TColor checkGround = check->Canvas()->Pixels(0, check->Height() - 1);
+
+  struct TRow {
+    const char* Name;
+    TControl* Control;
+    TColor Image;  // clNone: no image
+  } rows[] = {
+      {"toolbar button with an index", Buttons[0], red},     {"hidden toolbar button", Buttons[1], clNone},
+      {"toolbar button without image", Buttons[2], clNone},  {"glow button with an index", indexed, blue},
+      {"glow button with a picture", pictured, green},       {"glow button with a listed action", acting, yellow},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TATBMenuItem* it = itemOf(r.Control);
+    ASSERT_NE(it, nullptr);
+    ASSERT_EQ(it->Checked(), r.Control->Visible());
+    const TRect item = it->BoundRect();
+    const TRect cr{item.Left + 1, item.Top + 1, item.Left + iconBar - 2, item.Bottom - 1};
+    // The glyph, centred in the check box, pixel for pixel.
+    const Integer gx = cr.Left + (cr.Width() - check->Width()) / 2, gy = cr.Top + (cr.Height() - check->Height()) / 2;
+    Integer ink = 0, matched = 0;
+    for (Integer y = 0; y < check->Height(); ++y)
+      for (Integer x = 0; x < check->Width(); ++x) {
+        const TColor p = check->Canvas()->Pixels(x, y);
+        if (p == checkGround) continue;
+        ++ink;
+        if (shot->Canvas()->Pixels(gx + x, gy + y) == p) ++matched;
+      }
+    ASSERT_GT(ink, 0);
+    if (r.Control->Visible()) {
+      EXPECT_EQ(matched, ink) << "the check glyph";
+    } else {
+      EXPECT_LT(matched, ink / 2) << "no check glyph";
+    }
+    // The image column beside the icon column.
+    const TRect column{item.Left + iconBar, item.Top, item.Left + iconBar + 20, item.Bottom};
+    for (TColor c : {red, blue, green, yellow}) {
+      const Integer inColumn = CountIn(shot.get(), column, c);
+      if (c == r.Image) {
+        EXPECT_GE(inColumn, 100) << std::hex << c;
+      } else {
+        EXPECT_EQ(inColumn, 0) << std::hex << c;
+      }
+    }
+    // Nothing of the image beyond the column.
+    if (r.Image != clNone) {
+      EXPECT_EQ(CountIn(shot.get(), TRect{column.Right, item.Top, item.Right, item.Bottom}, r.Image), 0);
+    }
+  }
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
+  ToolBar->SetImages(nullptr);
+}
+
+// A child list opens beside its entry, to the left when its right would
+// pass the work area's right edge, and moved up when its bottom would pass
+// the work area's bottom.
+TEST_F(AddRemoveButtonsTest, TheChildListKeepsInsideTheWorkArea) {
+  const TRect work = Screen->WorkAreaRect();
+  struct TCase {
+    const char* Name;
+    bool AtRight, AtBottom;
+  } cases[] = {{"room everywhere", false, false}, {"at the right edge", true, false}, {"at the bottom", false, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Where the lists open with room everywhere; then the form moves so
+    // that the list still fits but its child list, half of it, would not.
+    Form->SetBounds(work.Left, work.Top, Form->Width(), Form->Height());
+    PumpPending();
+    {
+      TATBPopupWindow* list = OpenList();
+      ASSERT_NE(list, nullptr);
+      TATBPopupWindow* controls = OpenControls(list);
+      ASSERT_NE(controls, nullptr);
+      const Integer dx = work.Right - (list->Left() + list->Width()) - controls->Width() / 2;
+      const Integer dy = work.Bottom - list->Top() - controls->Height() / 2;
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+      Form->SetBounds(work.Left + (c.AtRight ? dx : 0), work.Top + (c.AtBottom ? dy : 0), Form->Width(),
+                      Form->Height());
+      PumpPending();
+    }
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    TATBPopupWindow* controls = OpenControls(list);
+    ASSERT_NE(controls, nullptr);
+    TATBPopupPanel* lp = list->PopupPanel();
+    const TRect entry = lp->Items()->GetItem(0)->BoundRect();
+    const TPoint right = lp->ClientToScreen(TPoint{entry.Right + 2, entry.Top});
+    const TPoint left = lp->ClientToScreen(TPoint{entry.Left, entry.Top});
+    if (right.X + controls->Width() > work.Right) {
+      EXPECT_EQ(controls->Left(), left.X - controls->Width()) << "opens to the left of the entry";
+    } else {
+      EXPECT_EQ(controls->Left(), right.X);
+    }
+    if (c.AtRight) {
+      EXPECT_GT(right.X + controls->Width(), work.Right) << "the case needs the turn";
+      EXPECT_LE(controls->Left() + controls->Width(), left.X);
+    }
+    if (c.AtBottom) {
+      EXPECT_GT(right.Y + controls->Height() + 2, work.Bottom) << "the case needs the move";
+    }
+    if (right.Y + controls->Height() + 2 > work.Bottom) {
+      EXPECT_EQ(controls->Top(), work.Bottom - controls->Height() - 2);
+    } else {
+      EXPECT_EQ(controls->Top(), right.Y);
+    }
+    EXPECT_LE(controls->Top() + controls->Height(), work.Bottom);
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+  }
+}
+
+// The pointer leaving a list keeps its hot item while that item's child
+// list is open (the pointer is on its way into it), and clears it otherwise.
+TEST_F(AddRemoveButtonsTest, LeavingAListKeepsItsHotItemOnlyWhileItsChildIsOpen) {
+  TATBPopupWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TATBPopupWindow* controls = OpenControls(list);
+  ASSERT_NE(controls, nullptr);
+  TATBPopupPanel* lp = list->PopupPanel();
+  TATBPopupPanel* cp = controls->PopupPanel();
+  ASSERT_EQ(lp->HotItem(), 0);
+  ASSERT_EQ(lp->PopupItem(), 0);
+  // Into the child list: the entry stays hot.
+  testinput::MouseMove(cp, Middle(cp->Items()->GetItem(2)->BoundRect()));
+  PumpPending();
+  EXPECT_EQ(lp->HotItem(), 0);
+  EXPECT_EQ(cp->HotItem(), 2);
+  // Out of the child list, which opened nothing: its hot item goes.
+  testinput::MouseMove(Form.get(), TPoint{500, 250});
+  PumpPending();
+  EXPECT_EQ(cp->HotItem(), -1);
+  EXPECT_EQ(lp->HotItem(), 0);
+  EXPECT_TRUE(controls->Visible());
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
 }
 
 // The panel is as wide as its widest item, an item with children having
