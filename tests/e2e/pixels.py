@@ -2,6 +2,16 @@
 """Pixel checks on a window picture taken with `import -depth 8 ppm:FILE`.
 
   pixels.py count KIND FILE X0 Y0 X1 Y1   pixels of KIND in [X0,X1) x [Y0,Y1)
+  pixels.py inkcols FILE X0 Y0 X1 Y1 [GX0 GX1]
+                                          "FIRST LAST": the first and last column
+                                          holding ink in that region ("-1 -1": none);
+                                          each row's ground colour is taken from its
+                                          columns [GX0,GX1) when given (a wider strip
+                                          that the ink cannot dominate)
+  pixels.py drawn BEFORE AFTER X0 Y0 X1 Y1
+                                          "CHANGED INK": how many pixels of that region
+                                          differ between two pictures, and the ink in
+                                          it in the second
   pixels.py hash FILE X0 Y0 X1 Y1         a digest of that region's pixels
   pixels.py size FILE                     "WIDTH HEIGHT"
 
@@ -61,19 +71,36 @@ def is_link(r, g, b):
     return b >= 200 and r < 110 and g < 150 and b >= g + 80
 
 
-def count_ink(image, x0, y0, x1, y1):
+def ink_rows(image, x0, y0, x1, y1, gx0=None, gx1=None):
     # Row by row: a panel's background may run through a vertical gradient.
-    total = 0
+    # Yields, per row, the ink flags of its pixels (far from the row's
+    # commonest colour, counted over [gx0, gx1) when given).
     for y in range(y0, y1):
         row = list(region(image, x0, y, x1, y + 1))
         if not row:
             continue
+        strip = row if gx0 is None else list(region(image, gx0, y, gx1, y + 1))
         counts = {}
-        for p in row:
+        for p in strip:
             counts[p] = counts.get(p, 0) + 1
         ground = max(counts, key=counts.get)
-        total += sum(1 for p in row if sum(abs(a - b) for a, b in zip(p, ground)) > 150)
-    return total
+        yield [sum(abs(a - b) for a, b in zip(p, ground)) > 150 for p in row]
+
+
+def count_ink(image, x0, y0, x1, y1):
+    return sum(sum(flags) for flags in ink_rows(image, x0, y0, x1, y1))
+
+
+def ink_columns(image, x0, y0, x1, y1, gx0=None, gx1=None):
+    width = image[0]
+    x0 = max(0, x0)
+    first, last = -1, -1
+    for flags in ink_rows(image, x0, y0, min(width, x1), y1, gx0, gx1):
+        for k, ink in enumerate(flags):
+            if ink:
+                first = x0 + k if first < 0 else min(first, x0 + k)
+                last = max(last, x0 + k)
+    return first, last
 
 
 def main(args):
@@ -87,6 +114,14 @@ def main(args):
         for p in region(image, x0, y0, x1, y1):
             digest.update(bytes(p))
         print(digest.hexdigest())
+    elif args[0] == "drawn":
+        before, after = load(args[1]), load(args[2])
+        x0, y0, x1, y1 = map(int, args[3:7])
+        changed = sum(1 for p, q in zip(region(before, x0, y0, x1, y1), region(after, x0, y0, x1, y1)) if p != q)
+        print(changed, count_ink(after, x0, y0, x1, y1))
+    elif args[0] == "inkcols":
+        image = load(args[1])
+        print(*ink_columns(image, *map(int, args[2:8])))
     elif args[0] == "count":
         image = load(args[2])
         x0, y0, x1, y1 = map(int, args[3:7])
