@@ -13,6 +13,7 @@
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziContainer.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "tests/ribbon/PagerFixture.h"
 
 namespace ribbon {
