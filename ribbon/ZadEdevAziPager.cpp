@@ -721,16 +721,22 @@ void TZadEdevAziPager::SendToAppButton(UINT Msg, WPARAM W, LPARAM L) {
 
 void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (!FExpanded) Expand();
-  TCustomControl::ChangeScale(M, D, IsDpiChange);
-  if (ComponentState().Contains(csLoading) || M == D || M <= 0 || D <= 0) return;
+  const bool scales = !ComponentState().Contains(csLoading) && M != D && M > 0 && D > 0;
   // Every scaled size comes from its 96-DPI value, so that a round trip
-  // through other resolutions gives back the same sizes.
-  const Integer ppi = MulDiv(toolbar::ToolBarPPI, M, D);
-  toolbar::ToolBarPPI = ppi;
-  toolbar::ScreenPPI = ppi;
-  toolbar::ToolBarDPIScale = Single(ppi / 96.0);
+  // through other resolutions gives back the same sizes. A resolution
+  // change names the new pixels per inch; the family's state is set from
+  // it, never multiplied, so that the other pagers and dock panels of the
+  // form, scaled by the same change, agree; and set first, so that the page
+  // toolbars measure themselves at it. A plain scaling takes this pager's
+  // own pixels per inch by M / D.
+  const Integer ppi = scales ? (IsDpiChange ? M : MulDiv(FInitPPI, M, D)) : FInitPPI;
+  if (scales) {
+    toolbar::ChangeToolBarResolution(ppi);
+    toolbar::ScreenPPI = ppi;
+  }
+  TCustomControl::ChangeScale(M, D, IsDpiChange);
+  if (!scales) return;
   const double s = toolbar::ToolBarDPIScale;
-  toolbar::ScaledSize16 = Rnd(16 * s);
   FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);
   toolbar::ScaledCaptionHeight = FScaledPagerCaptionHeight;
   FDefTabHeight = ScaledTabHeight(FBaseTabHeight, Single(s));

@@ -22,6 +22,19 @@ namespace {
 
 TAdvCustomToolBar* ToolBarAt(const TDbgList* L, Integer I) { return static_cast<TAdvCustomToolBar*>(L->Items(I)); }
 
+// The row update switched off while rows are rebuilt, on again however the
+// rebuild ends; End() switches it on early, for the last steps.
+struct TRowUpdateGuard {
+  TRowCollection* Rows;
+  explicit TRowUpdateGuard(TRowCollection* R) : Rows(R) { Rows->BeginRowUpdate(); }
+  ~TRowUpdateGuard() {
+    if (Rows != nullptr) Rows->EndRowUpdate();
+  }
+  TRowUpdateGuard(const TRowUpdateGuard&) = delete;
+  TRowUpdateGuard& operator=(const TRowUpdateGuard&) = delete;
+  void End() { std::exchange(Rows, nullptr)->EndRowUpdate(); }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -36,19 +49,7 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
 
   TRect BarBounds() const override { return FToolBar->BoundsRect(); }
   void SetBarBounds(const TRect& R) override {
-    struct TDirect {
-      TDockedToolBar& E;
-      bool OldAllow, OldApplying;
-      explicit TDirect(TDockedToolBar& AE)
-          : E(AE), OldAllow(AE.FToolBar->AllowBoundChange()), OldApplying(AE.FApplying) {
-        E.FToolBar->SetAllowBoundChange(true);
-        E.FApplying = true;
-      }
-      ~TDirect() {
-        E.FToolBar->SetAllowBoundChange(OldAllow);
-        E.FApplying = OldApplying;
-      }
-    } direct(*this);
+    TDirect direct(*this);
     FToolBar->SetBounds(R.Left, R.Top, R.Width(), R.Height());
   }
   Integer BarMinLength() const override {
@@ -60,6 +61,8 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
     return FToolBar->IsHorizontal() ? c->MaxWidth() : c->MaxHeight();
   }
   void SetBarLengthConstraints(Integer AMin, Integer AMax) override {
+    // New constraints may size the toolbar: that too is the rows' own move.
+    TDirect direct(*this);
     TSizeConstraints* c = FToolBar->Constraints();
     if (FToolBar->IsHorizontal()) {
       c->SetMaxWidth(0);
@@ -81,6 +84,20 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
   void BarLengthFitted() override { TAdvDockPanel::FitHiddenControls(FToolBar); }
 
  private:
+  // While the rows move or size the toolbar themselves: its bound check
+  // stays quiet.
+  struct TDirect {
+    TDockedToolBar& E;
+    bool OldAllow, OldApplying;
+    explicit TDirect(TDockedToolBar& AE) : E(AE), OldAllow(AE.FToolBar->AllowBoundChange()), OldApplying(AE.FApplying) {
+      E.FToolBar->SetAllowBoundChange(true);
+      E.FApplying = true;
+    }
+    ~TDirect() {
+      E.FToolBar->SetAllowBoundChange(OldAllow);
+      E.FApplying = OldApplying;
+    }
+  };
   TAdvCustomToolBar* FToolBar;
   bool FApplying = false;
 };
@@ -156,6 +173,8 @@ Single TAdvDockPanel::DockScale() const { return ToolBarDPIScale; }
 
 void TAdvDockPanel::FitHiddenControls(TAdvCustomToolBar* ToolBar) { ToolBar->UpdateHiddenControls(); }
 
+void TAdvDockPanel::DockHasNoRoomFor(IDockBar*) { HideToolBarsWithoutRow(); }
+
 // ---------------------------------------------------------------------------
 // Entries
 
@@ -215,19 +234,21 @@ void TAdvDockPanel::TurnToolBar(TAdvCustomToolBar* ToolBar) {
   ToolBar->SetButtonsRotated(FDockAlign == daLeft || FDockAlign == daRight);
 }
 
+bool TAdvDockPanel::WouldDock(TAdvCustomToolBar* ToolBar) {
+  if (ToolBar == nullptr) return false;
+  return EntryOf(ToolBar) != nullptr || !HeightLocked() || !ToolBar->Visible() || FindRowForToolBar(ToolBar) >= 0;
+}
+
 Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
   if (ToolBar == nullptr) return -1;
-  if (ToolBar->FCurrentDock != nullptr && ToolBar->FCurrentDock != this) ToolBar->FCurrentDock->UndockToolBar(ToolBar);
-  const bool loading = ComponentState().Contains(csLoading);
-  TDockedToolBar* e = MakeEntry(ToolBar);
   Integer row = -1;
   if (HeightLocked()) {
     row = FindRowForToolBar(ToolBar);
-    if (row < 0 && ToolBar->Visible()) {
-      DropEntry(ToolBar);
-      return -1;
-    }
+    if (row < 0 && ToolBar->Visible()) return -1;
   }
+  if (ToolBar->FCurrentDock != nullptr && ToolBar->FCurrentDock != this) ToolBar->FCurrentDock->UndockToolBar(ToolBar);
+  const bool loading = ComponentState().Contains(csLoading);
+  TDockedToolBar* e = MakeEntry(ToolBar);
   ToolBar->FCurrentDock = nullptr;
   TurnToolBar(ToolBar);
   ToolBar->FCurrentDock = this;
@@ -325,9 +346,49 @@ void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
   else if (FHiddenToolBars->IndexOf(ToolBar) < 0)
     FHiddenToolBars->Add(ToolBar);
   FRows->ToolBarVisibleChanged(e);
+  HideToolBarsWithoutRow();
 }
 
-void TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) { FRows->MoveToolBarToOwnRow(EntryOf(ToolBar)); }
+void TAdvDockPanel::HideToolBarsWithoutRow() {
+  if (FDestroying || !HeightLocked() || ComponentState().Contains(csLoading)) return;
+  std::vector<TAdvCustomToolBar*> lost;
+  for (const auto& e : FEntries)
+    if (e->ToolBar()->Visible() && FRows->IsToolBarAlreadyAdded(e.get()) < 0) lost.push_back(e->ToolBar());
+  for (TAdvCustomToolBar* tb : lost) {
+    if (EntryOf(tb) == nullptr) continue;
+    // Without a row it could be neither seen nor dragged: a locked panel
+    // that has no room for it keeps it hidden.
+    struct TLayoutGuard {
+      bool& Flag;
+      bool Old;
+      explicit TLayoutGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
+      ~TLayoutGuard() { Flag = Old; }
+    } guard(FApplyingLayout);
+    tb->SetVisible(false);
+    if (FHiddenToolBars->IndexOf(tb) < 0) FHiddenToolBars->Add(tb);
+  }
+}
+
+bool TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
+  TDockedToolBar* e = EntryOf(ToolBar);
+  if (e == nullptr) return false;
+  const Integer r = FRows->IsToolBarAlreadyAdded(e);
+  if (!HeightLocked() || r < 0) {
+    FRows->MoveToolBarToOwnRow(e);
+    return true;
+  }
+  // A locked panel makes no row for it: alone already, or into an empty row.
+  if (FRows->Items(r)->ToolBarCount() == 1) {
+    FRows->Items(r)->ArrangeToolBars();
+    return true;
+  }
+  for (Integer i = 0; i < FRows->Count(); ++i)
+    if (FRows->Items(i)->ToolBarCount() == 0) {
+      FRows->MoveToolBarToRow(e, i);
+      return true;
+    }
+  return false;
+}
 
 Integer TAdvDockPanel::FindRowForToolBar(TAdvCustomToolBar* ToolBar) {
   TDockedToolBar probe(ToolBar);
@@ -503,6 +564,13 @@ void TAdvDockPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
   }
 }
 
+void TAdvDockPanel::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  if (M <= 0 || D <= 0) return;
+  if (IsDpiChange && M != D && !ComponentState().Contains(csLoading)) ChangeToolBarResolution(M);
+  TCustomControl::ChangeScale(M, D, IsDpiChange);
+  if (FRows && !FDestroying) FRows->UpdateRowRects();
+}
+
 void TAdvDockPanel::WMSize(TMessage& Message) {
   TCustomControl::WMSize(Message);
   if (FRows && !FDestroying) FRows->UpdateRowRects();
@@ -525,14 +593,7 @@ void TAdvDockPanel::Loaded() {
     tb->SetButtonsRotated(!h);
   }
   // The rows are built from the designed positions alone.
-  struct TRowUpdateGuard {
-    TRowCollection* Rows;
-    explicit TRowUpdateGuard(TRowCollection* R) : Rows(R) { Rows->BeginRowUpdate(); }
-    ~TRowUpdateGuard() {
-      if (Rows != nullptr) Rows->EndRowUpdate();
-    }
-    void End() { std::exchange(Rows, nullptr)->EndRowUpdate(); }
-  } rowUpdate(FRows.get());
+  TRowUpdateGuard rowUpdate(FRows.get());
   for (const auto& e : FEntries) e->SetBarRow(-1);
   FRows->Clear();
   for (TAdvCustomToolBar* tb : sorted) {
@@ -590,6 +651,19 @@ void TAdvDockPanel::Paint() {
     }
   }
   Canvas()->Draw(0, 0, FMyImage.get());
+}
+
+Integer TAdvDockPanel::LockedRowBound() const {
+  // Rows of the thinnest thickness across the form (or the screen).
+  Integer across = Screen != nullptr ? std::max(Screen->Width(), Screen->Height()) : 0;
+  if (const TCustomForm* form = GetParentForm(this))
+    across = std::max(form->Width(), form->Height());
+  return std::clamp(across / std::max(1, ScaleToolBarSize(MinRowThickness, DockScale())), 1, MaxStoredToolBars);
+}
+
+TColor TAdvDockPanel::BackBufferPixel(Integer X, Integer Y) const {
+  if (!FMyImage || X < 0 || Y < 0 || X >= FMyImage->Width() || Y >= FMyImage->Height()) return clNone;
+  return FMyImage->Canvas()->Pixels(X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -673,7 +747,15 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   }
   // Checked field by field before anything is applied.
   const TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
-  if (layout.ToolBars.empty()) return;
+  if (layout.ToolBars.empty()) {
+    // A locked panel that its toolbars all left keeps its empty rows.
+    if (FLockHeight && layout.RowCount && FRows->Count() == 0 && FHiddenToolBars->Count() == FToolBars->Count()) {
+      FRows->BeginRowUpdate();
+      for (Integer i = 0; i < std::min(*layout.RowCount, LockedRowBound()); ++i) FRows->Add();
+      FRows->EndRowUpdate();
+    }
+    return;
+  }
 
   // Every toolbar of this panel by name (a hidden one too, so that the
   // store can show it again); each is placed once at most.
@@ -688,97 +770,117 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       }
     return nullptr;
   };
-  struct TLayoutGuard {
-    bool& Flag;
-    explicit TLayoutGuard(bool& F) : Flag(F) { Flag = true; }
-    ~TLayoutGuard() { Flag = false; }
-  } guard(FApplyingLayout);
+  {
+    struct TLayoutGuard {
+      bool& Flag;
+      explicit TLayoutGuard(bool& F) : Flag(F) { Flag = true; }
+      ~TLayoutGuard() { Flag = false; }
+    } guard(FApplyingLayout);
 
-  const std::vector<TAdvDockPanel*> others = OtherDockPanels();
-  // Rows: no more than toolbars that could fill them; without a believable
-  // count the current number of rows.
-  Integer available = FToolBars->Count();
-  for (TAdvDockPanel* p : others) available += p->ZadEdevAziCount();
-  const Integer r = std::min(layout.RowCount.value_or(FRows->Count()), available);
-  struct TRowUpdateGuard {
-    TRowCollection* Rows;
-    explicit TRowUpdateGuard(TRowCollection* R) : Rows(R) { Rows->BeginRowUpdate(); }
-    ~TRowUpdateGuard() {
-      if (Rows != nullptr) Rows->EndRowUpdate();
-    }
-    void End() { std::exchange(Rows, nullptr)->EndRowUpdate(); }
-  } rowUpdate(FRows.get());
-  for (const auto& e : FEntries) e->SetBarRow(-1);
-  FRows->Clear();
-  for (Integer i = 0; i < r; ++i) FRows->Add();
+    const std::vector<TAdvDockPanel*> others = OtherDockPanels();
+    // Rows: no more than toolbars that could fill them; without a believable
+    // count the current number of rows.
+    Integer available = FToolBars->Count();
+    for (TAdvDockPanel* p : others) available += p->ZadEdevAziCount();
+    // A locked panel may keep empty rows: as many as its form could show.
+    if (FLockHeight) available = std::max(available, LockedRowBound());
+    const Integer r = std::min(layout.RowCount.value_or(FRows->Count()), available);
+    TRowUpdateGuard rowUpdate(FRows.get());
+    for (const auto& e : FEntries) e->SetBarRow(-1);
+    FRows->Clear();
+    for (Integer i = 0; i < r; ++i) FRows->Add();
 
-  for (const TStoredToolBar& st : layout.ToolBars) {
-    TAdvCustomToolBar* tb = takeByName(st.Name);
-    if (tb == nullptr) {
-      for (TAdvDockPanel* p : others) {
-        for (Integer k = 0; k < p->ZadEdevAziCount() && tb == nullptr; ++k)
-          if (!p->ZadEdevAzis(k)->Name().empty() && SameText(p->ZadEdevAzis(k)->Name(), st.Name))
-            tb = p->ZadEdevAzis(k);
-        if (tb != nullptr) break;
+    for (const TStoredToolBar& st : layout.ToolBars) {
+      TAdvCustomToolBar* tb = takeByName(st.Name);
+      if (tb == nullptr) {
+        for (TAdvDockPanel* p : others) {
+          for (Integer k = 0; k < p->ZadEdevAziCount() && tb == nullptr; ++k)
+            if (!p->ZadEdevAzis(k)->Name().empty() && SameText(p->ZadEdevAzis(k)->Name(), st.Name))
+              tb = p->ZadEdevAzis(k);
+          if (tb != nullptr) break;
+        }
+        if (tb == nullptr) continue;
+        // Taken from another panel: it joins this panel's list; the store
+        // decides its row. Its own stored settings (controls the user
+        // switched off, a floating place) are read as for the toolbars
+        // that were here.
+        tb->SetParent(this);
+        if (EntryOf(tb) == nullptr) continue;
+        if (!tb->FPersistSettingLoaded) {
+          tb->LoadPosition();
+          if (EntryOf(tb) == nullptr) continue;
+        }
       }
-      if (tb == nullptr) continue;
-      // Taken from another panel: it joins this panel's list; the store
-      // decides its row.
-      tb->SetParent(this);
-      if (EntryOf(tb) == nullptr) continue;
-    }
-    TDockedToolBar* e = EntryOf(tb);
-    const Integer w = st.Width.value_or(tb->Width());
-    const Integer l = st.Left.value_or(tb->Left());
-    const Integer t = st.Top.value_or(tb->Top());
-    const Integer hgt = st.Height.value_or(tb->Height());
-    const bool visible = st.Visible.value_or(tb->Visible());
-    const bool rowOk = st.Row >= 0 && st.Row < r;
+      TDockedToolBar* e = EntryOf(tb);
+      const bool visible = st.Visible.value_or(tb->Visible());
+      const bool rowOk = st.Row >= 0 && st.Row < r;
 
-    // Out of whatever row it stood in, then placed by the store.
-    if (const Integer in = FRows->IsToolBarAlreadyAdded(e); in >= 0) FRows->Items(in)->ForgetToolBar(e);
-    tb->SetRow(-1);
-    if (visible && rowOk && FRows->Items(st.Row)->AppendToolBar(e)) {
-      tb->SetRow(st.Row);
-    } else if (visible) {
-      // No usable row: placed as a toolbar the store does not name.
-      unplaced.push_back(tb);
-    } else {
-      // Hidden: remembers its row for when it is shown (checked then; the
-      // row may be gone already).
-      tb->SetRow(st.Row);
+      // Out of whatever row it stood in, then placed by the store.
+      if (const Integer in = FRows->IsToolBarAlreadyAdded(e); in >= 0) FRows->Items(in)->ForgetToolBar(e);
+      tb->SetRow(-1);
+      if (visible && rowOk && FRows->Items(st.Row)->AppendToolBar(e)) {
+        tb->SetRow(st.Row);
+      } else if (visible) {
+        // No usable row: placed as a toolbar the store does not name.
+        unplaced.push_back(tb);
+      } else {
+        // Hidden: remembers its row for when it is shown (checked then; the
+        // row may be gone already).
+        tb->SetRow(st.Row);
+      }
+      // The toolbar measures itself first: a stored length is believed
+      // only between its smallest and its full length, and its thickness is
+      // its own (a stored one could make a row of any size).
+      // (A full-size one's length is its row's.)
+      const bool h = tb->IsHorizontal();
+      Integer len = h ? st.Width.value_or(tb->Width()) : st.Height.value_or(tb->Height());
+      if (!tb->FullSize()) {
+        tb->ArrangeControls(true);
+        TSizeConstraints* c = tb->Constraints();
+        const Integer lo = h ? c->MinWidth() : c->MinHeight(), hi = h ? c->MaxWidth() : c->MaxHeight();
+        if (hi > 0) len = std::min(len, hi);
+        len = std::max(len, lo);
+      }
+      const Integer w = h ? len : tb->Width();
+      const Integer hgt = h ? tb->Height() : len;
+      const Integer l = st.Left.value_or(tb->Left());
+      const Integer t = st.Top.value_or(tb->Top());
+      const bool oldAllow = tb->AllowBoundChange();
+      tb->SetAllowBoundChange(true);
+      if (tb->BoundsRect() != TRect{l, t, l + w, t + hgt}) tb->SetBounds(l, t, w, hgt);
+      tb->SetAllowBoundChange(oldAllow);
+      if (visible)
+        FHiddenToolBars->Remove(tb);
+      else if (FHiddenToolBars->IndexOf(tb) < 0)
+        FHiddenToolBars->Add(tb);
+      if (tb->Visible() != visible) tb->SetVisible(visible);
     }
-    const bool oldAllow = tb->AllowBoundChange();
-    tb->SetAllowBoundChange(true);
-    if (tb->Width() != w) tb->SetWidth(w);
-    if (tb->Left() != l) tb->SetLeft(l);
-    if (tb->Top() != t) tb->SetTop(t);
-    if (tb->Height() != hgt) tb->SetHeight(hgt);
-    tb->SetAllowBoundChange(oldAllow);
-    if (visible)
-      FHiddenToolBars->Remove(tb);
-    else if (FHiddenToolBars->IndexOf(tb) < 0)
-      FHiddenToolBars->Add(tb);
-    if (tb->Visible() != visible) tb->SetVisible(visible);
-  }
-  FRows->DeleteEmptyRows();
-  for (TAdvCustomToolBar* tb : unplaced) {
-    TDockedToolBar* e = EntryOf(tb);
-    if (e == nullptr || !tb->Visible() || FRows->IsToolBarAlreadyAdded(e) >= 0) continue;
-    if (HeightLocked()) {
-      if (const Integer at = FindRowForToolBar(tb); at >= 0) FRows->Items(at)->AddToolBar(e);
-    } else {
-      FRows->Add()->AddToolBar(e);
+    // A panel whose height is locked keeps the rows it stored, empty ones
+    // too (also while its form loads, before the lock takes effect: the
+    // layout comes back as it was).
+    if (!FLockHeight) FRows->DeleteEmptyRows();
+    for (TAdvCustomToolBar* tb : unplaced) {
+      TDockedToolBar* e = EntryOf(tb);
+      if (e == nullptr || !tb->Visible() || FRows->IsToolBarAlreadyAdded(e) >= 0) continue;
+      if (HeightLocked()) {
+        if (const Integer at = FindRowForToolBar(tb); at >= 0) FRows->Items(at)->AddToolBar(e);
+      } else {
+        FRows->Add()->AddToolBar(e);
+      }
     }
+    // Places the rows and sizes the dock, once.
+    rowUpdate.End();
   }
-  // Places the rows and sizes the dock, once.
-  rowUpdate.End();
+  // A shown toolbar the locked panel found no row for cannot be reached:
+  // it is hidden, as a toolbar hidden by the store is.
+  HideToolBarsWithoutRow();
+  // Each toolbar fits its controls to the length it got: the rows follow
+  // what that changes.
   for (Integer i = 0; i < FToolBars->Count(); ++i) {
     TAdvCustomToolBar* tb = ToolBarAt(FToolBars.get(), i);
-    if (!tb->Visible()) continue;
-    tb->ArrangeControls(true);
-    tb->UpdateHiddenControls();
+    if (tb->Visible()) tb->UpdateHiddenControls();
   }
+  FRows->UpdateRowRects();
 }
 
 }  // namespace toolbar

@@ -36,6 +36,10 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // Raises "Invalid Parent" for a dock panel or a toolbar.
   void SetParent(TWinControl* AParent) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // A resolution change of the form: the family's scale follows it first
+  // (set, not multiplied), so that the toolbars measure themselves at the
+  // new one; then the rows are placed again.
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
 
   // --- IStyledControl ---
   TStyledControlKind StyledControlKind() const override { return TStyledControlKind::DockPanel; }
@@ -95,6 +99,9 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // The toolbar's parent became this panel: a row for it (its list index
   // in the row), -1 when the panel refuses it.
   Integer DockToolBar(TAdvCustomToolBar* ToolBar);
+  // DockToolBar would take the toolbar (a locked panel refuses a shown
+  // toolbar no row allows).
+  bool WouldDock(TAdvCustomToolBar* ToolBar);
   void UndockToolBar(TAdvCustomToolBar* ToolBar);
   // A docked toolbar's requested bounds through the rows; the left, top and
   // width (height on a left or right dock) reached come back.
@@ -104,10 +111,14 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // follow.
   void ToolBarBoundsChanged(TAdvCustomToolBar* ToolBar);
   void ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar);
-  void ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
+  // A docked toolbar became full size: a row of its own. False when a
+  // locked panel has none to give (no empty row, and it is not alone).
+  bool ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
   Integer FindRowForToolBar(TAdvCustomToolBar* ToolBar);
   void ArrangeRowsIfNeeded();
   TBitmap* GetMyImage() const { return FMyImage.get(); }
+  // A pixel of the back buffer (the panel's last painting), clNone outside it.
+  TColor BackBufferPixel(Integer X, Integer Y) const;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -130,8 +141,15 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   bool DockUseRunTimeHeight() const override { return FUseRunTimeHeight; }
   Integer DockMinimumSize() const override { return FMinimumSize; }
   Single DockScale() const override;
+  void DockHasNoRoomFor(IDockBar* Bar) override;
 
   static void FitHiddenControls(TAdvCustomToolBar* ToolBar);
+  // Shown toolbars that stand in no row (a locked panel had no room for
+  // them) are hidden.
+  void HideToolBarsWithoutRow();
+  // The most rows a stored layout makes on a locked panel (which keeps
+  // empty ones): as many of the thinnest as the form is long.
+  Integer LockedRowBound() const;
   void PersistenceChanged();
   // The toolbar's entry (made on docking), nullptr when it has none.
   TDockedToolBar* EntryOf(const TAdvCustomToolBar* ToolBar) const;

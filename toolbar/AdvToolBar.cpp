@@ -8,6 +8,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/HintWindow.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvGlowMenuButton.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/FloatingWindow.h"
@@ -70,7 +71,9 @@ TAdvCustomToolBar::TAdvCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FShowPopupIndicator = true;
   FShowOptionIndicator = true;
   FShowClose = true;
-  FCaptionHeight = ScaledSize16;
+  // Its value at 96 pixels per inch: every placement but a ribbon page
+  // scales it where it measures and paints (a page takes it scaled, below).
+  FCaptionHeight = 16;
   FFloatingRows = 1;
   FSizeAtDock = Height();
   FShowRightHandle = true;
@@ -215,7 +218,8 @@ IStyledControl* TAdvCustomToolBar::CompactClone() { return FCompact ? FSelfClone
 IToolBarPage* TAdvCustomToolBar::GetPage() const { return dynamic_cast<IToolBarPage*>(Parent()); }
 
 bool TAdvCustomToolBar::PagerUsesTones() const {
-  IToolBarPage* page = GetPage();
+  // A compact window's clone asks the page of the toolbar it stands for.
+  IToolBarPage* page = KeyTipPage();
   return page != nullptr && page->HasPager() && page->PagerUsesTones();
 }
 
@@ -223,10 +227,16 @@ void TAdvCustomToolBar::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
   if (Value != nullptr && Value == FToolBarStyler) return;
   UnregisterExternalStyler();
   FToolBarStyler = Value;
-  // With ParentStyler the last dock panel's styler comes first; that step
-  // belongs to the dock panel, which sets it when a toolbar docks.
   if (FParentStyler) {
-    if (IToolBarPage* page = GetPage(); page != nullptr && page->HasPager())
+    // The last dock panel's styler, then the pager's: a page toolbar takes
+    // the pager's only when the pager has one of its own (or shows the page
+    // in its floating ribbon), else it keeps what it has.
+    if (FLastDock != nullptr)
+      if (TCustomZadEdevAziStyler* s = FLastDock->CurrentToolBarStyler();
+          s != nullptr && !s->ComponentState().Contains(csDestroying))
+        FToolBarStyler = s;
+    if (IToolBarPage* page = GetPage();
+        page != nullptr && page->HasPager() && (page->PagerHasToolBarStyler() || page->InFloatingRibbon()))
       if (TCustomZadEdevAziStyler* s = page->PagerToolBarStyler()) FToolBarStyler = s;
   }
   if (FToolBarStyler != nullptr && FToolBarStyler->ComponentState().Contains(csDestroying)) FToolBarStyler = nullptr;
@@ -308,6 +318,20 @@ void TAdvCustomToolBar::ApplyStylerToControls() {
 
 void TAdvCustomToolBar::ApplyPagerTones() {
   if (!PagerUsesTones() || IsColorTonesEmpty(GlobalColorTones)) return;
+  if (FCompactBtn != nullptr)
+    if (IToolBarPage* page = KeyTipPage())
+      if (TGlowButtonAppearance* pa = page->PagerGlowButtonAppearance()) {
+        // The compact button takes the pager's flat face at the toolbar's height.
+        TGlowButtonAppearance* a = FCompactBtn->Appearance();
+        a->SetColor(pa->Color());
+        a->SetColorTo(clNone);
+        a->SetColorMirror(clNone);
+        a->SetColorMirrorTo(clNone);
+        a->SetColorCheckedTo(clNone);
+        a->SetColorMirrorChecked(clNone);
+        a->SetColorMirrorCheckedTo(clNone);
+        FCompactBtn->SetHeight(Height());
+      }
   auto tone = [](TControl* c) {
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) g->SetColorTones(GlobalColorTones);
   };
@@ -471,10 +495,15 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     TFont* f = FInternalToolBarStyler->CaptionFont();
     f->SetHeight(MulDiv(f->Height(), M, D));
   }
-  if (FToolBarState == tsFloating)
-    ArrangeControls(false);
-  else
+  if (FToolBarState == tsFloating) {
+    // Its window moved to another resolution and its controls with it: its
+    // rows are as thick as they are now, or it would cut its buttons off.
+    FSizeAtDock = GetFloatingThickness(true);
     UpdateSize();
+    ArrangeControls(false);
+  } else {
+    UpdateSize();
+  }
 }
 
 void TAdvCustomToolBar::CMControlChange(TMessage& Message) {
@@ -636,6 +665,7 @@ void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
   FSeqControlList->Remove(AControl);
   if (FHintCtrl == AControl) FHintCtrl = nullptr;
   std::erase_if(FToolBarMenuButtons, [AControl](TAdvCustomToolBarButton* b) { return static_cast<TControl*>(b) == AControl; });
+  std::erase(FSeparatorsHidden, AControl);
   if (FDestroying) return;
   if (!AControl->ComponentState().Contains(csDestroying)) {
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton())
@@ -672,7 +702,8 @@ void TAdvCustomToolBar::ControlRepositioned(TControl* AControl) {
   ArrangeControls(true);
   UpdateHiddenControls();
   FDoCheckBoundChange = false;
-  if (FAutoOptionMenu) UpdateOptionWindow();
+  // Refilled only while it shows: a hidden popup is filled when it opens.
+  if (FAutoOptionMenu && FOptionWindow != nullptr && FOptionWindow->Visible()) UpdateOptionWindow();
 }
 
 Integer TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
@@ -776,7 +807,10 @@ void TAdvCustomToolBar::EndUpdate() {
 
 void TAdvCustomToolBar::Update() {
   TCustomControl::Update();
-  if (InDockPanel()) UpdateHiddenControls();
+  if (InDockPanel() && !ComponentState().Contains(csDesigning)) {
+    FCurrentDock->ArrangeRowsIfNeeded();
+    UpdateHiddenControls();
+  }
   ArrangeControls(true);
 }
 
@@ -947,6 +981,7 @@ void TAdvCustomToolBar::SetCaptionFont(TFont* Value) {
 }
 
 void TAdvCustomToolBar::SetCaptionHeight(Integer Value) {
+  FCaptionHeightSet = true;
   if (FCaptionHeight == Value) return;
   FCaptionHeight = Value;
   if (FShowCaption) {

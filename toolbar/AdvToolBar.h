@@ -174,6 +174,15 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void SetParent(TWinControl* AParent) override;
 
   // --- geometry (AdvToolBarLayout.h holds the rules) ---
+  // The family's scale where the toolbar stands: ToolBarDPIScale, which
+  // follows the form of the dock panels and pagers; a floating window on a
+  // monitor of other pixels per inch than ToolBarPPI scales by their ratio.
+  Single ToolBarScale() const;
+  // What the caption adds across a docked or fixed toolbar (0 without
+  // ShowCaption): what measuring adds is what a button's size takes off.
+  Integer CaptionThickness() const;
+  // Every separator takes its own measure across the toolbar again.
+  void FitSeparators();
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   TRect ClientRect() const override { return TCustomControl::ClientRect(); }
   void ArrangeControls(bool AMeasure);
@@ -184,6 +193,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void GetMaxButtonSize(Integer& L, Integer& T);
   void SetDockPosition(TDockAlign AValue);
   void UpdateSeparators();
+  // C is a separator UpdateSeparators hid (not the user or the application).
+  bool SeparatorHiddenByItself(TControl* C) const;
   TRect GetCaptionRect();
   TRect GetControlsRect();
   TRect GetCloseButtonRect();
@@ -280,6 +291,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void ShowOptionWindow(Integer X, Integer Y, bool AtPoint);
   void HideOptionWindow();
   void OptionIndicatorClick();
+  // A click on the right handle opens something: hidden controls, the
+  // add-or-remove list, an option menu, a customizer or the application's
+  // OnOptionClick.
+  bool OptionIndicatorOpens() const;
   void CaptionOptionClick();
   TOptionSelectorWindow* OptionWindow() const { return FOptionWindow; }
   TControlSelectorPanel* OptionWindowPanel() const { return FOptionWindowPanel; }
@@ -830,6 +845,13 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // with the internal styler.
   std::unique_ptr<TCustomZadEdevAziStyler> FStyleStyler;
   bool FDestroying = false;
+  // CaptionHeight was set (by the application or the pager): it is kept as given.
+  bool FCaptionHeightSet = false;
+  // Separators UpdateSeparators hid (nothing stood before them): it shows
+  // them again when something does, and they are stored as visible (the
+  // user did not hide them).
+  std::vector<TControl*> FSeparatorsHidden;
+  bool FUpdatingSeparators = false;
   void OptionWindowHide(TObject* Sender);
   void PutBack(TControl* AControl);
   void PutBackHidden(TControl* AControl);

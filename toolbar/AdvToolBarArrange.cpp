@@ -15,6 +15,18 @@ namespace {
 TControl* ArrangedItem(const TDbgList* L, Integer I) { return static_cast<TControl*>(L->Items(I)); }
 }  // namespace
 
+Single TAdvCustomToolBar::ToolBarScale() const {
+  if (FToolBarState == tsFloating && FFloatingWindow != nullptr && Parent() == FFloatingWindow && ToolBarPPI > 0) {
+    const Integer ppi = FFloatingWindow->PixelsPerInch();
+    if (ppi > 0 && ppi != ToolBarPPI) return Single(double(ToolBarDPIScale) * ppi / ToolBarPPI);
+  }
+  return ToolBarDPIScale;
+}
+
+Integer TAdvCustomToolBar::CaptionThickness() const {
+  return FShowCaption ? ScaleToolBarSize(FCaptionHeight, ToolBarScale()) : 0;
+}
+
 bool TAdvCustomToolBar::GripShown() const {
   return Styler()->DragGripStyle() != dsNone && !OnPage() && !OnCompactWindow() && FToolBarState != tsFloating &&
          !FHideDragGrip;
@@ -70,7 +82,7 @@ TToolBarFrame TAdvCustomToolBar::LayoutFrame() const {
   f.Height = Height();
   f.GripOffset = GripOffset(GripShown(), FDragGripWidth);
   f.CaptionHeight = FCaptionHeight;
-  f.Scale = ToolBarDPIScale;
+  f.Scale = ToolBarScale();
   f.FloatingRows = FFloatingRows;
   f.SizeAtDock = FSizeAtDock;
   f.MinLength = FMinLength;
@@ -90,7 +102,7 @@ TToolBarParts TAdvCustomToolBar::PartsFrame() const {
   p.ShowCaption = FShowCaption;
   p.CaptionPosition = FCaptionPosition;
   p.CaptionHeight = FCaptionHeight;
-  p.Scale = ToolBarDPIScale;
+  p.Scale = ToolBarScale();
   p.ShowClose = FShowClose;
   p.ShowOptionIndicator = FShowOptionIndicator;
   p.ShowPopupIndicator = FShowPopupIndicator;
@@ -159,12 +171,13 @@ void TAdvCustomToolBar::UpdateSize() {
       SetBounds(Left(), Top(), l, h);
     }
     if (FFloatingWindow != nullptr && FFloatingWindow->AdvCustomToolBar() == this) FFloatingWindow->SetWindowSize();
+    FitSeparators();
     return;
   }
   const TToolBarMeasure m = MeasureToolBar(frame, items);
   FMaxLength = m.FullLength;
   if (!AutoSize()) return;
-  const Integer caption = FShowCaption ? ScaleToolBarSize(FCaptionHeight, ToolBarDPIScale) : 0;
+  const Integer caption = CaptionThickness();
   const bool horizontal = frame.Horizontal;
   const TToolBarSizing s =
       SizeToolBar(frame, m, horizontal ? Width() : Height(),
@@ -186,6 +199,18 @@ void TAdvCustomToolBar::UpdateSize() {
     if (s.Length != Height() || s.Thickness != Width()) SetBounds(Left(), Top(), s.Thickness, s.Length);
   }
   FAllowBoundChange = oldAllow;
+  FitSeparators();
+}
+
+void TAdvCustomToolBar::FitSeparators() {
+  // Separators span the toolbar across (their own measure): a thinner
+  // toolbar or a new scale would leave them standing past its edge.
+  const bool old = FInternalControlPositioning;
+  FInternalControlPositioning = true;
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ArrangedItem(FATBControls.get(), i)); tc && tc->IsSeparator())
+      tc->AdjustSize();
+  FInternalControlPositioning = old;
 }
 
 void TAdvCustomToolBar::GetMaxControlSize(Integer& W, Integer& H) {
@@ -257,6 +282,8 @@ void TAdvCustomToolBar::SetDockPosition(TDockAlign AValue) {
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ArrangedItem(FATBControls.get(), i))) tc->SetPosition(AValue);
   FInternalControlPositioning = oldPos;
+  // Separators turn with the toolbar (their length across it changes).
+  FitSeparators();
   FMaxLength = GetFullLength();
   if (IsHorizontal()) {
     Constraints()->SetMinWidth(FMinLength);
@@ -267,7 +294,9 @@ void TAdvCustomToolBar::SetDockPosition(TDockAlign AValue) {
     Constraints()->SetMaxHeight(FMaxLength);
     SetHeight(FMaxLength);
   }
-  ArrangeControls(false);
+  // Measured as the turned toolbar it is now: the full length counted
+  // before its controls turned is not its measure.
+  ArrangeControls(true);
   UpdateHiddenControls();
 }
 
@@ -278,17 +307,55 @@ void TAdvCustomToolBar::UpdateSeparators() {
   Integer top = 2;
   if (FToolBarState == tsFloating || (FToolBarState == tsFixed && FShowCaption && FCaptionPosition == cpTop))
     top = GetCaptionRect().Bottom + 2;
+  if (FUpdatingSeparators) return;
   std::vector<TControl*> controls;
   std::vector<TToolBarItem> items = LayoutItems(controls);
+  // The separators hidden here take part as if shown: one comes back when a
+  // control stands before it again.
+  auto hiddenHere = [this](TControl* C) {
+    return std::find(FSeparatorsHidden.begin(), FSeparatorsHidden.end(), C) != FSeparatorsHidden.end();
+  };
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (items[i].Kind == TToolBarItemKind::Separator && !items[i].Visible && hiddenHere(controls[i]))
+      items[i].Visible = true;
   const std::vector<bool> shows = SeparatorVisibility(items);
-  const bool old = FInternalControlPositioning;
-  FInternalControlPositioning = true;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (items[i].Kind != TToolBarItemKind::Separator || !items[i].Visible) continue;
-    if (controls[i]->Top() != top) controls[i]->SetTop(top);
-    if (!shows[i]) controls[i]->SetVisible(false);
+  struct TGuard {
+    bool& A;
+    bool& B;
+    bool OldA, OldB;
+    TGuard(bool& a, bool& b) : A(a), B(b), OldA(a), OldB(b) { A = B = true; }
+    ~TGuard() {
+      A = OldA;
+      B = OldB;
+    }
+  };
+  bool changed = false;
+  {
+    TGuard guard(FInternalControlPositioning, FUpdatingSeparators);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      if (items[i].Kind != TToolBarItemKind::Separator || !items[i].Visible) continue;
+      TControl* c = controls[i];
+      if (c->Top() != top) c->SetTop(top);
+      if (!shows[i] && c->Visible()) {
+        c->SetVisible(false);
+        FSeparatorsHidden.push_back(c);
+        changed = true;
+      } else if (shows[i] && !c->Visible()) {
+        std::erase(FSeparatorsHidden, c);
+        c->SetVisible(true);
+        changed = true;
+      }
+    }
   }
-  FInternalControlPositioning = old;
+  // The controls close up (or open) at once, not at the next arrangement.
+  if (changed) {
+    TGuard guard(FUpdatingSeparators, FUpdatingSeparators);
+    ArrangeControls(true);
+  }
+}
+
+bool TAdvCustomToolBar::SeparatorHiddenByItself(TControl* C) const {
+  return std::find(FSeparatorsHidden.begin(), FSeparatorsHidden.end(), C) != FSeparatorsHidden.end();
 }
 
 Integer TAdvCustomToolBar::GetShrinkRoom() const {

@@ -866,8 +866,9 @@ void TAdvCustomToolBarButton::AdjustSize() {
   }
   if (!vertical) canvas->Font()->Assign(Font());
   const Integer TH = canvas->TextHeight(u"gh");
-  const Integer drop = FDropDownButton ? BtnRound(FDropDownSectWidth * ToolBarDPIScale) : 0;
   TAdvCustomToolBar* tb = ZadEdevAzi();
+  const Single scale = tb != nullptr ? tb->ToolBarScale() : ToolBarDPIScale;
+  const Integer drop = FDropDownButton ? BtnRound(FDropDownSectWidth * scale) : 0;
   IQuickAccessButtonHost* q = QuickAccessHost();
   if (!vertical) {
     Integer E = 0, D = 0;
@@ -898,11 +899,11 @@ void TAdvCustomToolBarButton::AdjustSize() {
       if (floating) {
         if (FCanRotate) D = std::max(D, tb->SizeAtDock() - 4);
       } else if (FCanRotate || Position() == daTop || Position() == daBottom) {
-        const bool onDock = tb->AdvDockPanel() != nullptr;
-        if (tb->ShowCaption() && (onDock || !Caption().empty()))
-          D = std::max(D, tb->Height() - tb->CaptionHeight() - 4);
-        else
-          D = std::max(D, tb->Height() - 4);
+        // Takes off what the toolbar's measure adds for its caption (scaled),
+        // whatever the button's own caption: a button as high as the whole
+        // toolbar would stand past its edge, below the caption, and the
+        // toolbar would grow on every measure.
+        D = std::max(D, tb->Height() - tb->CaptionThickness() - 4);
       }
       newHeight = D;
       setHeight = floating || tb->AutoPositionControls();
@@ -923,7 +924,7 @@ void TAdvCustomToolBarButton::AdjustSize() {
       D = std::max(T, H) + 2 * M;
       C = W + TH + Sp + 2 * M;
     }
-    const Integer newHeight = std::max(D, BtnRound(15 * ToolBarDPIScale)) + drop;
+    const Integer newHeight = std::max(D, BtnRound(15 * scale)) + drop;
     const bool setWidth = tb == nullptr || tb->AutoPositionControls() || tb->GetToolBarState() == tsFloating;
     SetBounds(Left(), Top(), setWidth ? C : Width(), newHeight);
   }

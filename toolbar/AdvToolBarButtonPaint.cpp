@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Math.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -409,7 +410,9 @@ void TAdvCustomToolBarButton::DrawGlyphAndText(TCanvas* ACanvas, TRect ARect, TB
                 src == srcPicture, K, J, glass);
     } catch (const Exception&) {
       // A picture that cannot be drawn (no memory for it) leaves its place
-      // empty; the rest of the button still paints.
+      // empty and is reported as the drawing routines report theirs; the
+      // rest of the button still paints.
+      if (Application != nullptr) Application->HandleException(this);
     }
     FPaintingImage = false;
   }

@@ -1,5 +1,7 @@
 #include "toolbar/AdvToolBarControl.h"
 
+#include <algorithm>
+
 #include "toolbar/AdvToolBar.h"
 
 namespace toolbar {
@@ -58,15 +60,20 @@ void TZadEdevAziSeparator::SetLineColor(TColor Value) {
 void TZadEdevAziSeparator::AdjustSize() {
   if (!AutoSize()) return;
   TAdvCustomToolBar* tb = FZadEdevAzi;
+  // Beside the caption, not over it: elsewhere than on a page the caption
+  // takes what the toolbar's measure adds for it (scaled).
   if (Horizontal()) {
     Integer h = Height();
-    if (tb != nullptr && tb->AutoPositionControls())
-      h = tb->Parent() != nullptr && tb->Parent()->ClassName() == u"TAdvPage"
-              ? tb->Height() - tb->CaptionHeight() - 4
-              : tb->Height() - 4;
-    SetBounds(Left(), Top(), 10, h);
+    if (tb != nullptr && tb->GetToolBarState() == tsFloating) {
+      // A row of a floating toolbar, below its caption.
+      h = tb->SizeAtDock() - 4;
+    } else if (tb != nullptr && tb->AutoPositionControls()) {
+      const bool onPage = tb->Parent() != nullptr && tb->Parent()->ClassName() == u"TAdvPage";
+      h = tb->Height() - (onPage ? tb->CaptionHeight() : tb->CaptionThickness()) - 4;
+    }
+    SetBounds(Left(), Top(), 10, std::max(0, h));
   } else {
-    SetBounds(Left(), Top(), tb != nullptr ? tb->Width() - 4 : Width(), 10);
+    SetBounds(Left(), Top(), tb != nullptr ? std::max(0, tb->Width() - tb->CaptionThickness() - 4) : Width(), 10);
   }
 }
 

@@ -52,6 +52,9 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   }
   auto* panel = dynamic_cast<TAdvDockPanel*>(AParent);
   auto* window = dynamic_cast<TFloatingWindow*>(AParent);
+  // A panel that would refuse the toolbar leaves it where it is, rather
+  // than a child of the panel that belongs to no row.
+  if (panel != nullptr && !IsLoadingOrDestroying() && !panel->WouldDock(this)) return;
   const bool fromFloating = dynamic_cast<TFloatingWindow*>(Parent()) != nullptr;
   const bool loading = IsLoadingOrDestroying();
   FChangingParent = true;
@@ -105,6 +108,9 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     undocked = true;
   } else {
     if (!HasClass(AParent, u"TAdvPage") && !HasClass(AParent, u"TMinimizedRibbonWindow")) SetParentStyler(false);
+    // A page draws the caption height as it is: the scaled one, unless the
+    // application chose its own.
+    if (HasClass(AParent, u"TAdvPage") && !FCaptionHeightSet) FCaptionHeight = ScaledSize16;
     FCurrentDock = nullptr;
   }
   if (!loading) {
@@ -138,8 +144,12 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
   FFullSize = Value;
   if (FToolBarState != tsDocked || FCurrentDock == nullptr) return;
   if (Value) {
+    // Refused where a locked panel has no row to give it alone.
+    if (!FCurrentDock->ToolBarFullSizeChanged(this)) {
+      FFullSize = false;
+      return;
+    }
     SetParentStyler(true);
-    FCurrentDock->ToolBarFullSizeChanged(this);
     UpdateHiddenControls();
     ArrangeControls(false);
   } else {
@@ -178,12 +188,17 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   FFloatingWindow = w;
   w->FreeNotification(this);
 
+  // Made at the family's resolution: the layer scales it only when its
+  // monitor has another (a window made at 96 pixels per inch on a 144
+  // monitor would scale a toolbar already at 144 a second time).
+  w->SetPixelsPerInch(ToolBarPPI);
   TPoint pt{X, Y};
   if (!AUsePoint) GetCursorPos(&pt);
   FSizeAtDock = GetFloatingThickness(true);
   FParentForm = GetDockForm();
   // The form may go first (the toolbar has another owner): its timer must know.
   if (FParentForm != nullptr) FParentForm->FreeNotification(this);
+  RestoreAllHiddenControls();
   // The window knows its toolbar before OnUnDocked runs: freed there, it
   // must tell the toolbar while it is still whole.
   w->SetAdvCustomToolBar(this);
@@ -191,6 +206,12 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   SetParent(w);
   // OnUnDocked may have freed the toolbar, or the window with it.
   if (watch.Gone() || FFloatingWindow != w) return;
+  // A toolbar from a left or right dock has turned and its buttons with it:
+  // its thickness is measured again as a horizontal one's.
+  if (const Integer t = GetFloatingThickness(true); t != FSizeAtDock) {
+    FSizeAtDock = t;
+    ArrangeControls(true);
+  }
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
@@ -494,7 +515,7 @@ bool TAdvCustomToolBar::PtInDragGrip(TPoint P) {
 bool TAdvCustomToolBar::PtInRightHandle(TPoint P) {
   // A full-size bar shows no handle (its far end holds an MDI child's buttons).
   if (!FShowPopupIndicator || !FShowRightHandle || FFullSize) return false;
-  const Integer n = ScaleToolBarSize(FPopupIndicatorWidth, ToolBarDPIScale);
+  const Integer n = ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale());
   const TRect r = IsHorizontal() ? TRect{Width() - n, 0, Width(), Height()} : TRect{0, Height() - n, Width(), Height()};
   return r.Contains(P);
 }

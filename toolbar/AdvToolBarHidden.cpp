@@ -5,7 +5,10 @@
 // brings back the most recently hidden first.
 #include <algorithm>
 
+#include "menus/AdvMenuStyler.h"
+#include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Math.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
@@ -40,7 +43,7 @@ struct TReparentGuard {
 
 }  // namespace
 
-Integer TAdvCustomToolBar::HandleLength() const { return ScaleToolBarSize(FPopupIndicatorWidth, ToolBarDPIScale); }
+Integer TAdvCustomToolBar::HandleLength() const { return ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()); }
 
 Integer TAdvCustomToolBar::GripLength() const {
   if (Styler()->DragGripStyle() == dsNone || OnPage() || OnCompactWindow()) return 0;
@@ -308,9 +311,26 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
   P->SetTextOptionMenu(FTextOptionMenu);
   P->SetCustomizer(FCustomizer);
   P->SetZadEdevAzi(this);
-  auto* a = Styler()->ButtonAppearance();
-  P->SetItemColors(*a);
-  P->SetItemTextFontSize(a->CaptionFont()->Size());
+  TCustomAdvMenuStyler* menuStyler = Styler()->CurrentAdvMenuStyler();
+  // An owner-drawn option menu draws with the toolbar's menu styler.
+  if (auto* pm = dynamic_cast<TAdvPopupMenu*>(FOptionMenu); pm != nullptr && menuStyler != nullptr)
+    pm->SetMenuStyler(menuStyler);
+  if (FMenu != nullptr && menuStyler != nullptr) {
+    // A menu bar's popup looks like its menus.
+    TRootItem* ri = menuStyler->RootItem();
+    P->SetItemColorHot(ri->HoverColor());
+    P->SetItemColorHotTo(ri->HoverColorTo());
+    P->SetItemColorDown(ri->SelectedColor());
+    P->SetItemColorDownTo(ri->SelectedColorTo());
+    P->SetItemTextColor(ri->Font()->Color());
+    P->SetItemTextColorHot(ri->HoverTextColor());
+    P->SetItemTextColorDown(ri->SelectedTextColor());
+    P->SetItemTextFontSize(Integer(Round(double(ri->Font()->Size()))));
+  } else {
+    auto* a = Styler()->ButtonAppearance();
+    P->SetItemColors(*a);
+    P->SetItemTextFontSize(a->CaptionFont()->Size());
+  }
   FOptionWindow->SetOptionsPanel(P);
   P->ClearControlList();
   P->UpdateItemSizes();
@@ -397,6 +417,11 @@ void TAdvCustomToolBar::RestorePrevActiveControl() {
   TWinControl* prev = FPrevActiveControl;
   FPrevActiveControl = nullptr;
   if (prev != nullptr && prev->HandleAllocated() && prev->CanFocus()) prev->SetFocus();
+}
+
+bool TAdvCustomToolBar::OptionIndicatorOpens() const {
+  return (FLUHidedControls && FLUHidedControls->Count() > 0) || FAutoOptionMenu || FOptionMenu != nullptr ||
+         FCustomizer != nullptr || static_cast<bool>(OnOptionClick);
 }
 
 void TAdvCustomToolBar::OptionIndicatorClick() {

@@ -194,7 +194,9 @@ TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBa
       f = m;
     else
       m = f = std::max(m, f);
-    if (!F.Visible || (F.OnPage && F.HideOnEmpty && arranged == 0)) m = f = 0;
+    // A hidden page toolbar takes no room on its page. Elsewhere a hidden
+    // toolbar keeps its lengths: at 0 it would come back 0 pixels wide.
+    if ((!F.Visible && F.Ribbon()) || (F.OnPage && F.HideOnEmpty && arranged == 0)) m = f = 0;
   } else {
     f = std::max(m, f);
   }

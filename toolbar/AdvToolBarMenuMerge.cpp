@@ -331,7 +331,7 @@ void TAdvCustomToolBar::ReleaseMDIFormLink() {
   link = TMDIFormLink{};
 }
 
-Integer TAdvCustomToolBar::GetMDIButtonSize() const { return Integer(Round(18 * double(ToolBarDPIScale))); }
+Integer TAdvCustomToolBar::GetMDIButtonSize() const { return Integer(Round(18 * double(ToolBarScale()))); }
 
 void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
   R = TRect{0, 0, 0, 0};
@@ -340,7 +340,7 @@ void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
   if (FMDIChildForm == nullptr || !FMDIChildForm->BorderIcons().Contains(biSystemMenu)) return;
   const Integer s = GetMDIButtonSize();
   const Integer handle =
-      FShowOptionIndicator && !FFullSize ? Integer(Round(FPopupIndicatorWidth * double(ToolBarDPIScale))) : 0;
+      FShowOptionIndicator && !FFullSize ? Integer(Round(FPopupIndicatorWidth * double(ToolBarScale()))) : 0;
   Integer x, y;
   if (IsHorizontal()) {
     x = Width() - s - 3 - handle;
@@ -442,7 +442,7 @@ void TAdvCustomToolBar::DrawMDIButtons() {
     cv->LineTo(X2, Y2);
   };
   constexpr TColor Black = 0x000000, Grey = 0x808080;
-  const Integer c7 = Integer(Round(7 * double(ToolBarDPIScale))), c6 = Integer(Round(6 * double(ToolBarDPIScale)));
+  const Integer c7 = Integer(Round(7 * double(ToolBarScale()))), c6 = Integer(Round(6 * double(ToolBarScale())));
   cv->Pen()->SetWidth(1);
 
   TRect r;

@@ -8,7 +8,9 @@
 #include "platform/rtl/Math.h"
 #include "platform/win/Window.h"
 #include "ribbon_appearance/GroupAppearance.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar/ToolBarText.h"
@@ -21,14 +23,13 @@ namespace {
 constexpr TColor White = 0xFFFFFF;
 constexpr TColor Black = 0x000000;
 
-Integer N(Integer k) { return ScaleToolBarSize(k, ToolBarDPIScale); }
-
-void Line(TCanvas* C, TColor Color, Integer X1, Integer Y1, Integer X2, Integer Y2) {
+void Line(TCanvas* C, TColor Color, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Width = 1) {
   if (Color == clNone) return;
   C->Pen()->SetColor(Color);
-  C->Pen()->SetWidth(1);
+  C->Pen()->SetWidth(Width);
   C->MoveTo(X1, Y1);
   C->LineTo(X2, Y2);
+  C->Pen()->SetWidth(1);
 }
 
 void Pixel(TCanvas* C, Integer X, Integer Y, TColor Color) {
@@ -125,7 +126,7 @@ void TAdvCustomToolBar::PaintFloatingCaption(const TRect& C) {
   if (FCaption.empty() && FWideCaption.empty()) return;
   cv->Font()->Assign(FParentStyler ? s->CaptionFont() : FCaptionFont.get());
   if (ca->CaptionTextColor() != clNone) cv->Font()->SetColor(ca->CaptionTextColor());
-  cv->Font()->SetHeight(Integer(Round(cv->Font()->Height() * double(ToolBarDPIScale))));
+  cv->Font()->SetHeight(Integer(Round(cv->Font()->Height() * double(ToolBarScale()))));
   Integer right = C.Right;
   if (FShowOptionIndicator) right = GetOptionButtonRect().Left;
   else if (FShowClose) right = GetCloseButtonRect().Left;
@@ -136,7 +137,7 @@ void TAdvCustomToolBar::PaintFloatingCaption(const TRect& C) {
 void TAdvCustomToolBar::PaintDockedCaption(const TRect& C, TColor& GroupBorder) {
   TCustomZadEdevAziStyler* s = Styler();
   ribbon::TCaptionAppearance* ca = s->CaptionAppearance();
-  IToolBarPage* page = GetPage();
+  IToolBarPage* page = KeyTipPage();
   if (page != nullptr && page->HasPager())
     if (ribbon::TGroupAppearance* g = page->TabGroupAppearance()) {
       ca = g->CaptionAppearance();
@@ -177,13 +178,13 @@ void TAdvCustomToolBar::PaintDockedCaption(const TRect& C, TColor& GroupBorder) 
   if (IsHorizontal()) T.Left += start;
   else T.Top += start;
   if (RightHandleShown(PartsFrame())) {
-    if (IsHorizontal()) T.Right -= N(FPopupIndicatorWidth) + 2;
-    else T.Bottom -= N(FPopupIndicatorWidth) + 2;
+    if (IsHorizontal()) T.Right -= ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()) + 2;
+    else T.Bottom -= ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()) + 2;
   }
   cv->Font()->Assign(s->CaptionFont());
   cv->Font()->SetHeight(
-      Integer(Round(double(cv->Font()->Height()) * 96.0 / double(FInitPPI) * double(ToolBarDPIScale))));
-  if (IsHorizontal()) T.Top -= Integer(Round((double(ToolBarDPIScale) - 1.0) * 3.0));
+      Integer(Round(double(cv->Font()->Height()) * 96.0 / double(FInitPPI) * double(ToolBarScale()))));
+  if (IsHorizontal()) T.Top -= Integer(Round((double(ToolBarScale()) - 1.0) * 3.0));
   if (text != clNone) cv->Font()->SetColor(text);
   cv->Brush()->SetStyle(bsClear);
   const String caption = FCaption.empty() ? FWideCaption : FCaption;
@@ -224,7 +225,7 @@ void TAdvCustomToolBar::PaintBackground(const TRect& R, TRect& B, TColor& Base, 
   const bool floating = FToolBarState == tsFloating;
   bool horizontal = s->Color()->Direction() == gdHorizontal;
   if (!IsHorizontal() && !FParentStyler) horizontal = !horizontal;
-  IToolBarPage* page = GetPage();
+  IToolBarPage* page = KeyTipPage();
   const bool ribbon = OnPage() || OnCompactWindow();
   TVistaGradientBackground* c = s->Color();
   TVistaGradientBackground* ch = s->ColorHot();
@@ -239,10 +240,12 @@ void TAdvCustomToolBar::PaintBackground(const TRect& R, TRect& B, TColor& Base, 
 
   if (FFullSize) {
     TGradientBackground* d = s->DockColor();
-    if (floating) {
+    // A transparent styler fills nothing, floating or not.
+    if (s->Transparent()) {
+    } else if (floating) {
       Solid(cv, B, d->Color());
     } else {
-      if (!s->Transparent()) Fill(cv, B, d->Color(), d->ColorTo(), 256, d->Direction() == gdHorizontal);
+      Fill(cv, B, d->Color(), d->ColorTo(), 256, d->Direction() == gdHorizontal);
     }
     Base = d->Color();
     Border = clNone;
@@ -300,7 +303,8 @@ void TAdvCustomToolBar::PaintBackground(const TRect& R, TRect& B, TColor& Base, 
     }
     return;
   }
-  if (OnPage() && group == nullptr) {
+  // The two-part ribbon look on a page, and in the compact window of a page's toolbar.
+  if ((OnPage() || OnCompactWindow()) && page != nullptr && group == nullptr) {
     const Integer upper = FCaptionPosition == cpTop ? 0 : std::max(0, 22 - Top());
     DrawVistaGradient(cv, B, upper, base, baseTo, mirror, mirrorTo, clNone, GetCornerRadius());
     return;
@@ -381,12 +385,34 @@ void TAdvCustomToolBar::PaintCorners(TRect B, TColor Base) {
     }
     return;
   }
+  const Integer Lf = Left(), Tp = Top(), Wd = Width(), Ht = Height();
+  if (InDockPanel()) {
+    // The panel's own painting just outside the toolbar (its back buffer:
+    // what it painted, without the toolbars over it).
+    TAdvDockPanel* dock = FCurrentDock;
+    auto px = [dock](Integer x, Integer y) { return dock->BackBufferPixel(x, y); };
+    triple(tl[0], tl[1], tl[2], px(Lf - 1, Tp - 1), px(Lf + 1, Tp - 1), px(Lf - 1, Tp));
+    if (IsHorizontal()) {
+      const TColor b = px(Lf - 1, Tp + Ht);
+      triple(bl[0], bl[1], bl[2], b, b, b);
+      if (rightToo) {
+        triple(tr[0], tr[1], tr[2], px(Lf + Wd - 1, Tp), px(Lf + Wd - 2, Tp), px(Lf + Wd - 1, Tp));
+        triple(br[0], br[1], br[2], px(Lf + Wd - 1, Tp + Ht), px(Lf + Wd - 2, Tp + Ht), px(Lf + Wd - 1, Tp + Ht));
+      }
+    } else {
+      triple(trv[0], trv[1], trv[2], px(Lf + Wd, Tp), px(Lf + Wd - 1, Tp), px(Lf + Wd, Tp + 1));
+      if (rightToo) {
+        triple(bl[0], bl[1], bl[2], px(Lf + 1, Tp + Ht), px(Lf + 2, Tp + Ht), px(Lf + 1, Tp + Ht));
+        triple(br[0], br[1], br[2], px(Lf + Wd - 1, Tp + Ht), px(Lf + Wd - 2, Tp + Ht), px(Lf + Wd - 1, Tp + Ht));
+      }
+    }
+    return;
+  }
   IToolBarPage* page = GetPage();
   if (page == nullptr) return;
-  const Integer Lf = Left(), Tp = Top(), Wd = Width(), Ht = Height();
   auto px = [&](Integer x, Integer y) { return page->PageCanvasPixel(x, y); };
-  // The pager's glass test holds its own scenic look.
-  const bool glass = page->HasPager() && page->PagerIsOnGlass();
+  // A scenic ribbon on glass draws its own page corners.
+  const bool glass = gdiplus::GetScenicRibbonFlag() && page->HasPager() && page->PagerIsOnGlass();
   if (!(IsHorizontal() && glass)) {
     triple(tl[0], tl[1], tl[2], px(Lf - 1, Tp - 1), px(Lf + 1, Tp - 1), px(Lf - 1, Tp));
     if (IsHorizontal()) {
@@ -414,7 +440,7 @@ void TAdvCustomToolBar::PaintBorder(const TRect& B, TColor Base, TColor Border, 
   if (Border == clNone || FToolBarState == tsFloating) return;
   TCustomZadEdevAziStyler* s = Styler();
   TCanvas* cv = Canvas();
-  IToolBarPage* page = GetPage();
+  IToolBarPage* page = KeyTipPage();
   const bool tones = page != nullptr && page->HasPager() && page->PagerUsesTones();
   const bool scenic = gdiplus::GetScenicRibbonFlag();
   cv->Pen()->SetColor(Border);
@@ -429,8 +455,10 @@ void TAdvCustomToolBar::PaintBorder(const TRect& B, TColor Base, TColor Border, 
   }
   if (page == nullptr || !page->HasPager()) return;
   const Integer clientBottom = ClientRect().Bottom;
+  // The clone in a compact window draws no separator of its own.
+  const bool clone = OnCompactWindow() && FSelfClone != nullptr;
   if (tones && !FCompact) {
-    Line(cv, Border, B.Right - 2, B.Top, B.Right - 2, B.Bottom);
+    if (!clone) Line(cv, Border, B.Right - 2, B.Top, B.Right - 2, B.Bottom);
     return;
   }
   if (page->PagerIsOnGlass()) {
@@ -448,6 +476,7 @@ void TAdvCustomToolBar::PaintBorder(const TRect& B, TColor Base, TColor Border, 
     }
     return;
   }
+  if (clone) return;
   if (Base != clNone) {
     cv->Pen()->SetColor(Base);
     cv->Pen()->SetWidth(3);
@@ -521,7 +550,8 @@ void TAdvCustomToolBar::DrawRightHandle() {
   TCanvas* cv = Canvas();
   const TRect r = GetRightHandleRect();
   TColor from, to, border, glyph, arrow;
-  if (FDownPopupIndicator) {
+  // Pressed also while its popup shows.
+  if (FDownPopupIndicator || (FOptionWindow != nullptr && FOptionWindow->Visible())) {
     from = s->RightHandleColorDown();
     to = s->RightHandleColorDownTo();
     border = ba->BorderDownColor();
@@ -551,9 +581,37 @@ void TAdvCustomToolBar::DrawRightHandle() {
   else
     toolbar::DrawGradient(cv, from, to, 16, f, !hz);
   const bool hidden = GetGrowRoom() > 0;
+  // The arrow offers what a click opens: without anything to open it would
+  // promise a dead button.
+  const bool arrowShown = FShowOptionIndicator && OptionIndicatorOpens();
   if (s->RoundEdges()) {
     const TColor t = to == clNone ? from : to;
     const Integer L = r.Left, T = r.Top, Rt = r.Right, Bt = r.Bottom;
+    if (InDockPanel()) {
+      // The far-end corners show the panel just outside the toolbar.
+      TAdvDockPanel* dock = FCurrentDock;
+      const Integer Lf = Left(), Tp = Top(), Wd = Width(), Ht = Height();
+      auto px = [dock](Integer x, Integer y) { return dock->BackBufferPixel(x, y); };
+      if (hz) {
+        const TColor a = px(Lf + Wd - 1, Tp), b = px(Lf + Wd - 2, Tp);
+        const TColor c = px(Lf + Wd - 1, Tp + Ht), d = px(Lf + Wd - 2, Tp + Ht);
+        Pixel(cv, Rt - 2, T, a);
+        Pixel(cv, Rt - 2, T + 1, a);
+        Pixel(cv, Rt - 3, T, b);
+        Pixel(cv, Rt - 2, Bt - 2, c);
+        Pixel(cv, Rt - 2, Bt - 3, c);
+        Pixel(cv, Rt - 3, Bt - 2, d);
+      } else {
+        const TColor a = px(Lf + 1, Tp + Ht), b = px(Lf + 2, Tp + Ht);
+        const TColor c = px(Lf + Wd - 1, Tp + Ht), d = px(Lf + Wd - 2, Tp + Ht);
+        Pixel(cv, L, Bt - 1, a);
+        Pixel(cv, L, Bt - 2, a);
+        Pixel(cv, L + 1, Bt - 1, b);
+        Pixel(cv, Rt - 1, Bt - 1, c);
+        Pixel(cv, Rt - 1, Bt - 2, c);
+        Pixel(cv, Rt - 2, Bt - 1, d);
+      }
+    }
     if (hz) {
       Pixel(cv, L + 1, T, from);
       Pixel(cv, L + 2, T, from);
@@ -570,12 +628,12 @@ void TAdvCustomToolBar::DrawRightHandle() {
       Pixel(cv, Rt - 1, T + 1, t);
     }
     if (hidden) DrawHiddenMarker(r);
-    if (FShowOptionIndicator) DrawOptionArrow(r, arrow);
+    if (arrowShown) DrawOptionArrow(r, arrow);
   } else {
     Frame(cv, hz ? TRect{r.Left + 3, r.Top, r.Right - 1, r.Bottom - 1} : TRect{r.Left, r.Top + 3, r.Right, r.Bottom},
           border);
     if (hidden) DrawHiddenChevron(r, glyph);
-    if (FShowOptionIndicator) DrawOptionArrowFlat(r, glyph, arrow);
+    if (arrowShown) DrawOptionArrowFlat(r, glyph, arrow);
   }
 }
 
@@ -622,10 +680,13 @@ void TAdvCustomToolBar::DrawOptionArrow(const TRect& R, TColor Color) {
   TCanvas* cv = Canvas();
   const TColor shadow = TColor(ColorToRGB(Color) ^ 0xFFFFFF);
   const Integer T = R.Top, Rt = R.Right, Bt = R.Bottom;
+  const Single s = ToolBarScale();
+  auto N = [s](Integer k) { return ScaleToolBarSize(k, s); };
   if (IsHorizontal()) {
-    if (ToolBarDPIScale >= 1.1f) {
+    if (s >= 1.1f) {
       // The larger arrow, scaled: a bar and a triangle over their shadow.
-      Line(cv, shadow, Rt - N(9) + 1, Bt - N(11) + 1, Rt - N(4) + 1, Bt - N(11) + 1);
+      // The shadow bar's pen is as wide as the scale.
+      Line(cv, shadow, Rt - N(9) + 1, Bt - N(11) + 1, Rt - N(4) + 1, Bt - N(11) + 1, N(1));
       Line(cv, Color, Rt - N(9), Bt - N(11), Rt - N(4), Bt - N(11));
       cv->Brush()->SetStyle(bsSolid);
       cv->Brush()->SetColor(shadow);
@@ -659,8 +720,10 @@ void TAdvCustomToolBar::DrawOptionArrow(const TRect& R, TColor Color) {
 void TAdvCustomToolBar::DrawOptionArrowFlat(const TRect& R, TColor GlyphColor, TColor ArrowColor) {
   TCanvas* cv = Canvas();
   const Integer T = R.Top, Rt = R.Right, Bt = R.Bottom;
+  const Single s = ToolBarScale();
+  auto N = [s](Integer k) { return ScaleToolBarSize(k, s); };
   if (IsHorizontal()) {
-    if (ToolBarDPIScale >= 1.2f) {
+    if (s >= 1.2f) {
       if (ArrowColor == clNone) return;
       Line(cv, ArrowColor, Rt - N(9), Bt - N(9), Rt - N(4), Bt - N(9));
       cv->Brush()->SetStyle(bsSolid);
@@ -685,7 +748,7 @@ void TAdvCustomToolBar::DrawCaptionOptionIndicator(const TRect& R) {
   TCustomZadEdevAziStyler* s = Styler();
   TGlowButtonAppearance* a = s->GlowButtonAppearance();
   TCanvas* cv = Canvas();
-  IToolBarPage* tonesPage = GetPage();
+  IToolBarPage* tonesPage = KeyTipPage();
   TGlowButtonAppearance* toned = nullptr;
   if (tonesPage != nullptr && tonesPage->HasPager() && tonesPage->PagerUsesTones())
     toned = tonesPage->PagerGlowButtonAppearance();

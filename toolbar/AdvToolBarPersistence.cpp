@@ -61,8 +61,11 @@ void TAdvCustomToolBar::LoadPosition() {
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
     if (c->Name().empty()) continue;
-    const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), c->Visible() ? 1 : 0), c->Visible());
+    const bool shown = c->Visible() || SeparatorHiddenByItself(c);
+    const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), shown ? 1 : 0), shown);
     if (v == c->Visible()) continue;
+    // The store decides now; the toolbar hides a separator again when it must.
+    std::erase(FSeparatorsHidden, c);
     c->SetVisible(v);
     changed = true;
   }
@@ -100,7 +103,9 @@ void TAdvCustomToolBar::SavePosition() {
   }
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
-    if (!c->Name().empty()) ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() ? 1 : 0);
+    // A separator the toolbar hid for itself was not switched off by the user.
+    if (!c->Name().empty())
+      ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() || SeparatorHiddenByItself(c) ? 1 : 0);
   }
   // Written now, so that a failure reaches the caller rather than vanishing
   // in the store's own destructor.
@@ -183,7 +188,7 @@ void TAdvCustomToolBar::CalcFloatingSize(Integer& AHeight, Integer& ALength) {
     if (TControl* c = ListControl(FATBControls.get(), i); c->Visible()) measures.push_back(Measure(c, h));
   Integer rows = 1;
   FlowRows(measures, FMinLength, std::max(1, FFloatingRows), rows, ALength);
-  AHeight = rows * FSizeAtDock + ScaleToolBarSize(FCaptionHeight, ToolBarDPIScale);
+  AHeight = rows * FSizeAtDock + ScaleToolBarSize(FCaptionHeight, ToolBarScale());
 }
 
 bool TAdvCustomToolBar::CalcSizeForRows(Integer ARows, Integer& AHeight, Integer& ALength) {
@@ -193,7 +198,7 @@ bool TAdvCustomToolBar::CalcSizeForRows(Integer ARows, Integer& AHeight, Integer
   for (Integer i = 0; i < ToolBarControlCount(); ++i) measures.push_back(Measure(ListControl(FATBControls.get(), i), h));
   Integer rows = 1;
   FlowRows(measures, FMinLength, ARows, rows, ALength);
-  AHeight = rows * FSizeAtDock + ScaleToolBarSize(FCaptionHeight, ToolBarDPIScale);
+  AHeight = rows * FSizeAtDock + ScaleToolBarSize(FCaptionHeight, ToolBarScale());
   return true;
 }
 

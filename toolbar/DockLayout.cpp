@@ -39,9 +39,9 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
     if (const std::optional<Integer> v = ReadRange(Ini, Section, t.Name + u".Visible", 0, 1)) t.Visible = *v == 1;
     layout.ToolBars.push_back(std::move(t));
   }
-  // Without entries there is nothing to place: no row count either.
-  if (!layout.ToolBars.empty())
-    layout.RowCount = ReadRange(Ini, Section, u"RowCount", 0, static_cast<Integer>(layout.ToolBars.size()));
+  // A panel whose height is locked keeps rows that its toolbars left: the
+  // count may exceed the entries (the panel bounds it further).
+  layout.RowCount = ReadRange(Ini, Section, u"RowCount", 0, MaxStoredToolBars);
   return layout;
 }
 

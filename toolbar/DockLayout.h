@@ -33,8 +33,8 @@ struct TStoredDockLayout {
   // Entries in stored order; only those whose "Name"n key is present and
   // not empty. Empty: nothing stored (or "ToolBarCount" not positive).
   std::vector<TStoredToolBar> ToolBars;
-  // The stored row count, absent when missing, negative or more than the
-  // entries read (a valid layout never has an empty row).
+  // The stored row count, absent when missing, negative or more than
+  // MaxStoredToolBars (a locked panel may have more rows than toolbars).
   std::optional<Integer> RowCount;
   friend bool operator==(const TStoredDockLayout&, const TStoredDockLayout&) = default;
 };

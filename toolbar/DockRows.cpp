@@ -189,7 +189,20 @@ void TRowCollectionItem::RemoveToolBar(IDockBar* Bar, bool DeleteIfEmpty) {
   // It stands in no row now: nothing may act on a row by its stale index.
   Bar->SetBarRow(-1);
   ArrangeToolBars();
-  if (DeleteIfEmpty) Rows()->DeleteRowIfEmpty(this);
+  TRowCollection* rows = Rows();
+  if (DeleteIfEmpty && ToolBarCount() == 0 && !rows->HeightLocked()) {
+    rows->DeleteRowIfEmpty(this);
+    return;
+  }
+  // The row may have lost its thickest toolbar: the rows move up to it.
+  rows->UpdateRowRects();
+}
+
+bool TRowCollectionItem::Overflows() const {
+  if (FToolBarList.empty()) return false;
+  const IDockBar* last = FToolBarList.back();
+  const bool h = Horizontal();
+  return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX > RowEnd();
 }
 
 Integer TRowCollectionItem::Squeeze(Integer k, Integer e) {
@@ -490,6 +503,23 @@ void TRowCollection::UpdateRowRects() {
       };
       place();
       row->ArrangeToolBars();
+      // A row too short for even the smallest lengths of its toolbars would
+      // push its last one past the panel's end, its right handle (the way
+      // to its hidden controls) out of reach: the last ones get a row of
+      // their own below. A locked panel makes no row: they lose theirs.
+      while (row->ToolBarCount() > 1 && row->Overflows()) {
+        IDockBar* last = row->FToolBarList.back();
+        row->FToolBarList.pop_back();
+        last->SetBarRow(-1);
+        if (HeightLocked()) {
+          FWithoutRoom.push_back(last);
+          continue;
+        }
+        auto* next = static_cast<TRowCollectionItem*>(TCollection::Insert(i + 1));
+        next->FToolBarList.push_back(last);
+        last->SetBarRow(i + 1);
+        row->ArrangeToolBars();
+      }
       // Arranging may change a toolbar's thickness (a full-size one fitted):
       // the rectangle follows, so that rows stay tiled.
       if (row->Height() != t) {
@@ -505,6 +535,13 @@ void TRowCollection::UpdateRowRects() {
     throw;
   }
   FUpdatingRects = false;
+  // Told last, when the rows are whole: the host may hide them, which comes
+  // back here.
+  while (!FWithoutRoom.empty()) {
+    IDockBar* b = FWithoutRoom.back();
+    FWithoutRoom.pop_back();
+    if (IsToolBarAlreadyAdded(b) < 0) FOwner->DockHasNoRoomFor(b);
+  }
 }
 
 void TRowCollection::EndRowUpdate() {
@@ -512,7 +549,9 @@ void TRowCollection::EndRowUpdate() {
 }
 
 void TRowCollection::UpdateDockSize() {
-  if (HeightLocked()) return;
+  // A locked panel makes and deletes no rows, but still follows their
+  // thickness: a row that grew (a taller toolbar, a finer resolution) would
+  // otherwise be cut off below the panel.
   const bool h = Horizontal();
   Integer s;
   const bool runTime = !FOwner->DockDesigning() || FOwner->DockUseRunTimeHeight();
@@ -738,9 +777,11 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
     Items(r)->InsertToolBar(Bar);
   } else if (HeightLocked()) {
-    // No row may be made: the last row that takes it, nearest the end.
+    // No row may be made: the last row that takes it, nearest the end; when
+    // none does, it cannot show.
     for (Integer i = Count() - 1; i >= 0; --i)
-      if (Items(i)->AddToolBar(Bar) >= 0) break;
+      if (Items(i)->AddToolBar(Bar) >= 0) return;
+    FOwner->DockHasNoRoomFor(Bar);
   } else {
     static_cast<TRowCollectionItem*>(TCollection::Add());
     UpdateRowRects();
@@ -770,7 +811,6 @@ String CheckDockRows(const TRowCollection& Rows, const std::vector<IDockBar*>& D
     c = h ? want.Bottom : want.Right;
     const Integer start = h ? want.Left : want.Top;
     const Integer end = h ? want.Right : want.Bottom;
-    bool allAtMin = true;
     for (std::size_t k = 0; k < list.size(); ++k) {
       const IDockBar* b = list[k];
       const std::string tb = at + "toolbar " + num(Integer(k)) + ": ";
@@ -784,24 +824,27 @@ String CheckDockRows(const TRowCollection& Rows, const std::vector<IDockBar*>& D
         if (AxisPos(b, h) != start + RowOffSetX || AxisLen(b, h) != end - start - 2 * RowOffSetX)
           return say(tb + "full-size but not filling its row");
       }
-      if (BarShrinkRoom(b, h) > 0) allAtMin = false;
       const Integer before = k == 0 ? AxisPos(b, h) - start - RowOffSetX
                                     : AxisPos(b, h) - AxisPos(list[k - 1], h) - AxisLen(list[k - 1], h) - RowOffSetX;
       if (before < 0) return say(tb + "overlaps what is before it");
     }
     const IDockBar* last = list.empty() ? nullptr : list.back();
-    if (last != nullptr && AxisPos(last, h) + AxisLen(last, h) + RowOffSetX > end && !allAtMin)
+    // Only a toolbar alone in a row shorter than its smallest length may.
+    if (last != nullptr && AxisPos(last, h) + AxisLen(last, h) + RowOffSetX > end &&
+        !(list.size() == 1 && AxisLen(last, h) <= last->BarMinLength()))
       return say(at + "reaches past its end");
   }
   for (const IDockBar* b : Docked) {
-    if (b->BarVisible() && !placed.count(b) && !Rows.HeightLocked()) return say("a visible toolbar stands in no row");
+    if (b->BarVisible() && !placed.count(b)) return say("a visible toolbar stands in no row");
   }
-  if (!Rows.HeightLocked()) {
-    const Integer s = Rows.Count() == 0 ? Rows.Host()->DockMinimumSize() : c + (h ? DockOffSetY : DockOffSetX);
-    if (Rows.Host()->DockDesigning()) return String();
-    if ((h ? dock.Height() : dock.Width()) != s) return say("the panel does not end after its last row");
-  }
+  const Integer s = Rows.Count() == 0 ? Rows.Host()->DockMinimumSize() : c + (h ? DockOffSetY : DockOffSetX);
+  if (Rows.Host()->DockDesigning()) return String();
+  if ((h ? dock.Height() : dock.Width()) != s) return say("the panel does not end after its last row");
   return String();
+}
+
+void TDockHostModel::DockHasNoRoomFor(IDockBar* Bar) {
+  if (auto* b = dynamic_cast<TDockBarModel*>(Bar)) b->Visible = false;
 }
 
 void TDockBarModel::SetBarBounds(const TRect& R) {

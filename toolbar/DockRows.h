@@ -68,6 +68,9 @@ class IDockRowsHost {
   virtual Integer DockMinimumSize() const = 0;
   // The toolbar family's DPI scale (1.0 at 96 pixels per inch).
   virtual Single DockScale() const = 0;
+  // A locked panel had no room for Bar: it stands in no row now (the panel
+  // hides it).
+  virtual void DockHasNoRoomFor(IDockBar* Bar) = 0;
 
  protected:
   ~IDockRowsHost() = default;
@@ -128,6 +131,9 @@ class TRowCollectionItem : public TCollectionItem {
   // the row's start or end.
   Integer FreeSpaceBetween(const IDockBar* APrev, const IDockBar* ANext) const;
   bool NeedsArrange() const;
+  // Its last toolbar reaches past the row's end (even the smallest lengths
+  // do not fit).
+  bool Overflows() const;
 
  private:
   friend class TRowCollection;
@@ -211,16 +217,19 @@ class TRowCollection : public TCollection {
   Integer FOffSetX = RowOffSetX;
   bool FUpdatingRects = false;
   Integer FRowUpdateCount = 0;
+  // Toolbars a locked panel had no room for, told to it once the rows are whole.
+  std::vector<IDockBar*> FWithoutRoom;
 };
 
 // The invariants of a dock panel's rows: every toolbar of Docked that is
 // visible stands in exactly one row and every hidden one in none; no
 // toolbar of another panel stands in a row; a row's toolbars know its
 // index, stand at its cross-axis start, keep their order without overlap
-// and within the row (unless even their smallest lengths do not fit); a
-// full-size toolbar fills a row alone; no row is empty unless the height is
-// locked; the rows tile the panel from its edge and the panel ends after
-// the last one. The first broken one as text, empty when all hold.
+// and within the row (only a toolbar alone in a row shorter than its
+// smallest length reaches past it); a full-size toolbar fills a row alone;
+// no row is empty unless the height is locked; the rows tile the panel from
+// its edge and the panel ends after the last one. The first broken one as
+// text, empty when all hold.
 String CheckDockRows(const TRowCollection& Rows, const std::vector<IDockBar*>& Docked);
 
 // A toolbar as plain numbers (tests, benchmarks).
@@ -266,6 +275,8 @@ class TDockHostModel : public IDockRowsHost {
   bool DockUseRunTimeHeight() const override { return false; }
   Integer DockMinimumSize() const override { return MinimumSize; }
   Single DockScale() const override { return Scale; }
+  // Hides it, as the panel does.
+  void DockHasNoRoomFor(IDockBar* Bar) override;
 
   TDockAlign Align;
   TRect Bounds;

@@ -88,6 +88,15 @@ void UpdateToolBarDPIScale(Integer PPI) {
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));
 }
 
+void ChangeToolBarResolution(Integer PPI) {
+  if (PPI <= 0) return;
+  ToolBarPPI = PPI;
+  ToolBarDPIScale = Single(PPI / 96.0);
+  ToolBarScaleSet = true;
+  ScaledSize16 = Integer(Round(16.0 * ToolBarDPIScale));
+  ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));
+}
+
 TCustomStyleServices* GetStyleServices() { return nullptr; }
 
 bool IsStyleServicesEnabled() { return false; }

@@ -53,6 +53,13 @@ Single CalcDPIScale(Integer PPI);
 // Sets ToolBarPPI, ScreenPPI, ToolBarDPIScale, ToolBarScaleSet and the two
 // scaled sizes (rounded half to even).
 void UpdateToolBarDPIScale(Integer PPI);
+// The one way the DPI state follows a form to another resolution (the
+// ChangeScale of its dock panels and pagers): ToolBarPPI := PPI,
+// ToolBarDPIScale := PPI / 96, the two scaled sizes from it, ToolBarScaleSet.
+// It sets, never multiplies: every dock panel and pager of the form sets the
+// same values, so that 96 -> 144 -> 96 ends where it began however many
+// there are. Ignores a PPI that is not positive.
+void ChangeToolBarResolution(Integer PPI);
 // The class library's current style services: none here (class-library
 // styles are never active), so nullptr.
 TCustomStyleServices* GetStyleServices();

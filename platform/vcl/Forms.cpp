@@ -536,8 +536,10 @@ void TCustomForm::WMClose(TMessage&) { Close(); }
 
 void TCustomForm::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
-  TWinControl::ChangeScale(M, D, IsDpiChange);
+  // The new resolution first: the controls scaling themselves may ask
+  // their form for it.
   if (IsDpiChange) FPixelsPerInch = MulDiv(FPixelsPerInch, M, D);
+  TWinControl::ChangeScale(M, D, IsDpiChange);
 }
 
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {

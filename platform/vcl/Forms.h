@@ -148,7 +148,8 @@ class TCustomForm : public TWinControl {
 
   // The focused control takes a wheel turn first.
   void MouseWheelHandler(TMessage& Message) override;
-  // A DPI change (IsDpiChange) also scales PixelsPerInch by M/D.
+  // A DPI change (IsDpiChange) also scales PixelsPerInch by M/D, before the
+  // controls are scaled.
   void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   // The monitors changed: a top-level Scaled form whose monitor now has other

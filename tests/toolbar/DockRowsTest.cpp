@@ -521,13 +521,13 @@ std::string ApplyRowStep(TRowsBench& t, const TRowStep& s) {
       break;
     case TRowOp::Constraints:
       // Its controls changed: new smallest and full lengths, then the
-      // panel arranges the rows that need it.
+      // panel places its rows again, as it does for a toolbar that sized
+      // itself.
       if (b && !b->FullSize) {
         b->MinLength = 20 + std::abs(s.Value % 40);
         b->MaxLength = b->MinLength + std::abs(s.Value / 40 % 100);
         t.Resize(b, t.Len(b));
-        for (Integer i = 0; i < t.Rows.Count(); ++i)
-          if (t.Rows.Items(i)->NeedsArrange()) t.Rows.Items(i)->ArrangeToolBars();
+        t.Rows.UpdateRowRects();
       }
       break;
     case TRowOp::Pack: t.Rows.PackToolBars(); break;

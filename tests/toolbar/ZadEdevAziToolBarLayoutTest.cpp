@@ -100,18 +100,26 @@ TEST(ToolBarLayout, HorizontalPlacesSideBySideAndSkipsInvisibleAndHidden) {
   EXPECT_EQ(m.Thickness, 44);  // tallest non-separator + 4
 }
 
-TEST(ToolBarLayout, InvisibleToolBarMeasuresNothing) {
+// A hidden page toolbar takes no room on its page; a hidden docked one
+// keeps its lengths, so that it comes back as long as it was.
+TEST(ToolBarLayout, InvisiblePageToolBarMeasuresNothingADockedOneKeepsItsLengths) {
   TToolBarFrame f = Docked();
   f.Visible = false;
   std::vector<TToolBarItem> items{It(23, 22)};
   ArrangeToolBarItems(f, items);
-  const TToolBarMeasure m = MeasureToolBar(f, items);
-  EXPECT_EQ(m.MinLength, 0);
-  EXPECT_EQ(m.FullLength, 0);
+  const TToolBarMeasure docked = MeasureToolBar(f, items);
+  EXPECT_EQ(docked.FullLength, 9 + 23 + 14);
+  EXPECT_EQ(docked.MinLength, docked.FullLength);
 
   TToolBarFrame page = Docked();
   page.OnPage = true;
   page.GripOffset = 2;
+  page.Visible = false;
+  const TToolBarMeasure m = MeasureToolBar(page, items);
+  EXPECT_EQ(m.MinLength, 0);
+  EXPECT_EQ(m.FullLength, 0);
+
+  page.Visible = true;
   page.HideOnEmpty = true;
   std::vector<TToolBarItem> none{It(23, 22, K::Other, false)};
   EXPECT_EQ(MeasureToolBar(page, none).FullLength, 0);

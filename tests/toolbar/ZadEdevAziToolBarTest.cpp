@@ -424,7 +424,9 @@ TEST_F(ToolBarTest, TurningVerticalSwapsLengthAndThickness) {
   const Integer full = tb->Width();
   tb->SetDockPosition(daLeft);
   EXPECT_EQ(sep->Position(), daLeft);
-  EXPECT_EQ(tb->Width(), tb->SizeAtDock());
+  // Measured as turned: as wide as the widest control (a 40-pixel button
+  // that does not turn) and 4 more, so that it holds it.
+  EXPECT_EQ(tb->Width(), 40 + 4);
   EXPECT_EQ(tb->Height(), tb->MaxLength());
   EXPECT_EQ(tb->Constraints()->MinWidth(), 0);
   tb->SetDockPosition(daTop);
