@@ -1,8 +1,11 @@
 // Dock panels against Qt's main-window toolbar areas, in the same run:
-// - restoring a stored layout of 50 toolbars of 20 buttons in the four dock
-//   panels (every toolbar moves: the two layouts swap rows and places),
-//   against QMainWindow::restoreState of as many QToolBars of 20 buttons in
-//   its four areas, switching between two states likewise;
+// - restoring a stored layout: 50 toolbars of 10 to 30 buttons in the top
+//   area, ten rows of five, so that most rows are too short and their
+//   toolbars shrink (hiding their last buttons); the two layouts swap the
+//   rows and the toolbars' order in them, so every toolbar moves. Our dock
+//   panel loads its stored section (LoadToolBarsPosition), QMainWindow
+//   restores its saved state, with the same toolbars, rows and shrinking on
+//   both sides; timed in turns (bench/PairedRuns.h);
 // - one pointer move of a toolbar drag that takes a toolbar from the first
 //   row to the last and back, with 25, 50, 100 and 200 toolbars in the
 //   panel (five to a row), against QMainWindow::insertToolBar moving a
@@ -19,11 +22,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/PairedRuns.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/rtl/StrUtils.h"
@@ -32,13 +37,15 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
-#include "toolbar/DockLayout.h"
 
 namespace {
 
 constexpr int kRestoreToolBars = 50;
-constexpr int kButtonsPerToolBar = 20;
 constexpr int kPerRow = 5;
+constexpr int kRestoreWidth = 2400;
+// Buttons of toolbar I: 10 to 30, so that rows mix long and short ones.
+int ButtonsOf(int I) { return 10 + (I * 7) % 21; }
+constexpr int kButtonWidth = 23, kButtonHeight = 22;
 
 toolbar::TZadEdevAzi* NewToolBar(TForm* Form, TWinControl* Parent, const String& Name, int Buttons) {
   auto* tb = new toolbar::TZadEdevAzi(Form);
@@ -48,10 +55,19 @@ toolbar::TZadEdevAzi* NewToolBar(TForm* Form, TWinControl* Parent, const String&
   for (int i = 0; i < Buttons; ++i) {
     auto* b = new toolbar::TZadEdevAziButton(Form);
     b->SetAutoSize(false);
-    b->SetBounds(10000, 10000, 23, 22);
+    b->SetBounds(10000, 10000, kButtonWidth, kButtonHeight);
     b->SetZadEdevAzi(tb);
   }
   return tb;
+}
+
+// The order of the toolbars in layout A (0, 1, ... row by row) and in
+// layout B (the rows reversed, and the toolbars in each).
+std::vector<int> Order(bool B) {
+  std::vector<int> o;
+  for (int i = 0; i < kRestoreToolBars; ++i) o.push_back(i);
+  if (B) std::reverse(o.begin(), o.end());
+  return o;
 }
 
 struct OwnDocks {
@@ -62,46 +78,51 @@ struct OwnDocks {
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 2400, 2400);
-    const toolbar::TDockAlign sides[4] = {toolbar::daTop, toolbar::daBottom, toolbar::daLeft, toolbar::daRight};
-    for (int p = 0; p < 4; ++p) {
-      auto* panel = new toolbar::TAdvDockPanel(Form.get());
-      panel->SetName(u"Dock" + IntToStr(p));
-      panel->SetParent(Form.get());
-      panel->SetAlign(sides[p]);
-      Panels.push_back(panel);
-    }
+    Form->SetBounds(0, 0, kRestoreWidth, 1200);
+    Panel = new toolbar::TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    Panel->SetAlign(toolbar::daTop);
     for (int i = 0; i < kRestoreToolBars; ++i)
-      NewToolBar(Form.get(), Panels[size_t(i % 4)], u"ToolBar" + IntToStr(i), kButtonsPerToolBar);
+      Bars.push_back(NewToolBar(Form.get(), Panel, u"ToolBar" + IntToStr(i), ButtonsOf(i)));
     Form->Show();
     Application->ProcessMessages();
-    // Layout A as built; layout B puts each panel's toolbars in the reverse
-    // row order and shifts them along their rows.
-    for (int p = 0; p < 4; ++p) {
-      const String a = u"A" + IntToStr(p), b = u"B" + IntToStr(p);
-      Panels[size_t(p)]->SaveToolBarsPosition(&Ini, a);
-      toolbar::TStoredDockLayout l = toolbar::ReadDockLayout(Ini, a);
-      Integer rows = 0;
-      for (const auto& t : l.ToolBars) rows = std::max(rows, t.Row + 1);
-      for (auto& t : l.ToolBars) {
-        if (t.Row >= 0) t.Row = rows - 1 - t.Row;
-        if (t.Left) *t.Left += 7;
-        if (t.Top) *t.Top += 7;
-      }
-      toolbar::WriteDockLayout(Ini, b, l);
+    // Each layout made as drags make it: rows of five in that order; then
+    // stored.
+    for (const bool b : {false, true}) {
+      Arrange(Order(b));
+      Panel->SaveToolBarsPosition(&Ini, b ? u"B" : u"A");
     }
   }
-  void Restore(bool B) {
-    for (int p = 0; p < 4; ++p) Panels[size_t(p)]->LoadToolBarsPosition(&Ini, (B ? u"B" : u"A") + IntToStr(p));
+  void Arrange(const std::vector<int>& O) {
+    Panel->StackToolBars();
+    for (int k = 0; k < kRestoreToolBars; ++k) {
+      toolbar::TZadEdevAzi* tb = Bars[size_t(O[size_t(k)])];
+      const Integer row = k / kPerRow;
+      while (Panel->RowCount() <= row) Panel->Rows()->Add();
+      Panel->Rows()->MoveToolBarToRow(Panel->DockBarOf(tb), row);
+    }
+    Panel->Rows()->DeleteEmptyRows();
   }
-  std::unique_ptr<TForm> Form;
+  void Restore(bool B) { Panel->LoadToolBarsPosition(&Ini, B ? u"B" : u"A"); }
+  // The first toolbar's row, and how many toolbars are shorter than their
+  // full length.
+  Integer FirstRow() const { return Bars[0]->Row(); }
+  int Shrunk() const {
+    int n = 0;
+    for (toolbar::TZadEdevAzi* tb : Bars) n += tb->Width() < tb->MaxLength();
+    return n;
+  }
   ~OwnDocks() {
+    Form.reset();
     std::error_code ec;
     std::filesystem::remove(Path, ec);
   }
-  std::vector<toolbar::TAdvDockPanel*> Panels;
   std::filesystem::path Path;
   TMemIniFile Ini;
+  std::unique_ptr<TForm> Form;
+  toolbar::TAdvDockPanel* Panel = nullptr;
+  std::vector<toolbar::TZadEdevAzi*> Bars;
 };
 
 QToolBar* NewQtToolBar(QMainWindow* W, int I, int Buttons) {
@@ -110,7 +131,7 @@ QToolBar* NewQtToolBar(QMainWindow* W, int I, int Buttons) {
   for (int b = 0; b < Buttons; ++b) {
     auto* btn = new QToolButton(tb);
     btn->setText(QString::number(b));
-    btn->setFixedSize(23, 22);
+    btn->setFixedSize(kButtonWidth, kButtonHeight);
     tb->addWidget(btn);
   }
   return tb;
@@ -120,67 +141,71 @@ struct QtDocks {
   QtDocks() {
     EnsureGuiApplication();
     Window = std::make_unique<QMainWindow>();
-    Window->resize(2400, 2400);
-    const Qt::ToolBarArea areas[4] = {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea,
-                                      Qt::RightToolBarArea};
-    std::vector<QToolBar*> bars;
-    for (int i = 0; i < kRestoreToolBars; ++i) {
-      const Qt::ToolBarArea area = areas[i % 4];
-      // Rows of five as in the dock panels.
-      if (i >= 4 && (i / 4) % kPerRow == 0) Window->addToolBarBreak(area);
-      QToolBar* tb = NewQtToolBar(Window.get(), i, kButtonsPerToolBar);
-      Window->addToolBar(area, tb);
-      bars.push_back(tb);
-    }
+    Window->resize(kRestoreWidth, 1200);
+    for (int i = 0; i < kRestoreToolBars; ++i) Bars.push_back(NewQtToolBar(Window.get(), i, ButtonsOf(i)));
+    Arrange(Order(false));
     Window->show();
     QApplication::processEvents();
     StateA = Window->saveState();
-    // State B: each area's toolbars in the reverse order.
-    for (int i = kRestoreToolBars - 1; i >= 0; --i) {
-      QToolBar* tb = bars[size_t(i)];
-      Window->addToolBar(Window->toolBarArea(tb), tb);
+    Arrange(Order(true));
+    StateB = Window->saveState();
+  }
+  void Arrange(const std::vector<int>& O) {
+    for (QToolBar* tb : Bars) Window->removeToolBar(tb);
+    for (int k = 0; k < kRestoreToolBars; ++k) {
+      if (k > 0 && k % kPerRow == 0) Window->addToolBarBreak(Qt::TopToolBarArea);
+      QToolBar* tb = Bars[size_t(O[size_t(k)])];
+      Window->addToolBar(Qt::TopToolBarArea, tb);
+      tb->show();
     }
     Window->layout()->activate();
-    StateB = Window->saveState();
   }
   void Restore(bool B) {
     Window->restoreState(B ? StateB : StateA);
     Window->layout()->activate();
   }
+  int Shrunk() const {
+    int n = 0;
+    for (QToolBar* tb : Bars) n += tb->width() < tb->sizeHint().width();
+    return n;
+  }
   std::unique_ptr<QMainWindow> Window;
+  std::vector<QToolBar*> Bars;
   QByteArray StateA, StateB;
 };
 
-void BM_RestoreLayoutOwn(benchmark::State& state) {
-  OwnDocks docks;
-  // Layout B really moves the toolbars, and both leave sound rows.
-  const Integer before = docks.Panels[0]->ZadEdevAzis(0)->Row();
-  docks.Restore(true);
-  const Integer after = docks.Panels[0]->ZadEdevAzis(0)->Row();
-  for (auto* p : docks.Panels)
-    if (p->CheckLayout() != u"" || before == after) {
-      state.SkipWithError("the stored layouts are not applied soundly");
-      return;
-    }
-  bool b = false;
-  for (auto _ : state) {
-    b = !b;
-    docks.Restore(b);
+void BM_RestoreLayout(benchmark::State& state) {
+  OwnDocks own;
+  QtDocks peer;
+  // Both layouts really move the toolbars, leave sound rows and shrink
+  // some toolbars, on both sides.
+  own.Restore(false);
+  const Integer before = own.FirstRow();
+  const int ownShrunkA = own.Shrunk();
+  own.Restore(true);
+  peer.Restore(false);
+  const int peerShrunk = peer.Shrunk();
+  if (own.Panel->CheckLayout() != u"" || own.FirstRow() == before || ownShrunkA == 0 || own.Shrunk() == 0 ||
+      peerShrunk == 0) {
+    state.SkipWithError("the stored layouts are not the same work on both sides");
+    return;
   }
+  bool ownB = false, peerB = false;
+  paired_runs::Compare(
+      state, 4,
+      [&] {
+        ownB = !ownB;
+        own.Restore(ownB);
+      },
+      [&] {
+        peerB = !peerB;
+        peer.Restore(peerB);
+      });
   state.counters["toolbars"] = kRestoreToolBars;
+  state.counters["shrunk_ours"] = ownShrunkA;
+  state.counters["shrunk_peer"] = peerShrunk;
 }
-BENCHMARK(BM_RestoreLayoutOwn)->Unit(benchmark::kMillisecond);
-
-void BM_RestoreLayoutQt(benchmark::State& state) {
-  QtDocks docks;
-  bool b = false;
-  for (auto _ : state) {
-    b = !b;
-    docks.Restore(b);
-  }
-  state.counters["toolbars"] = kRestoreToolBars;
-}
-BENCHMARK(BM_RestoreLayoutQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreLayout)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // N toolbars of 5 buttons in one top panel, five to a row; the last toolbar
 // of the first row is dragged to the last row and back, one move each.

@@ -13,6 +13,7 @@
                                           differ between two pictures, and the ink in
                                           it in the second
   pixels.py hash FILE X0 Y0 X1 Y1         a digest of that region's pixels
+  pixels.py pixel FILE X Y                "R G B" of one pixel
   pixels.py size FILE                     "WIDTH HEIGHT"
 
 KIND: darkblue (the header's band), green (the progress bar's fill), link
@@ -122,6 +123,13 @@ def main(args):
     elif args[0] == "inkcols":
         image = load(args[1])
         print(*ink_columns(image, *map(int, args[2:8])))
+    elif args[0] == "pixel":
+        image = load(args[1])
+        x, y = int(args[2]), int(args[3])
+        for p in region(image, x, y, x + 1, y + 1):
+            print(*p)
+            return
+        raise SystemExit("outside the picture: %d,%d" % (x, y))
     elif args[0] == "count":
         image = load(args[2])
         x0, y0, x1, y1 = map(int, args[3:7])

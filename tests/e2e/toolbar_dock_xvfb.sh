@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end check of toolbar docking under a window manager: starts Xvfb and
 # openbox, then the dock demonstration form (a dock panel with four toolbars
-# in two rows). With xdotool it drags a toolbar by its grip from the first
-# row into the second, tears it off below the panel, moves its floating
-# window by the caption and docks it again by dragging the caption back onto
-# a row; then tears off another toolbar and leaves it floating, closes the form (the window manager's Alt+F4),
-# starts it again and expects the same layout from the INI file it saved
-# (rows and places of the docked toolbars, the floating one floating at its
-# place on the screen).
+# in two rows). On a picture of the screen the right handles are the
+# styler's colours (not grey to black), with an option arrow where a click
+# opens something and none on Delta, which offers nothing; a click on
+# Alpha's handle opens its option popup, drawn with its text and its frame.
+# With xdotool it drags a toolbar by its grip from the first row into the
+# second, tears it off below the panel, moves its floating window by the
+# caption and docks it again by dragging the caption back onto a row, then
+# tears it off again and another one too and leaves them floating, closes
+# the form (the window manager's Alt+F4), starts it again and expects the
+# same layout from the INI file it saved (rows and places of the docked
+# toolbars, the floating ones floating at their places on the screen: the
+# one that was docked in between too).
 #   toolbar_dock_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -44,6 +49,7 @@ stop_demo() {
 }
 
 last_layout() { grep '^LAYOUT ' "$work/out.txt" | tail -n1; }
+said_last_popup_none() { [[ "$(grep '^POPUP ' "$work/out.txt" | tail -n1)" == "POPUP none" ]]; }
 last_panel() { grep '^PANEL ' "$work/out.txt" | tail -n1; }
 # The fields of toolbar $1 in the last layout: state row x y w h gx gy.
 bar() { last_layout | tr ' ' '\n' | grep "^$1," | cut -d, -f2- | tr ',' ' '; }
@@ -81,6 +87,35 @@ read -r -a g <<<"$(bar Gamma)"; read -r -a d <<<"$(bar Delta)"
 [[ "${a[1]} ${b[1]} ${g[1]} ${d[1]}" == "0 0 1 1" ]] || failed "the toolbars do not start in two rows: $(last_layout)"
 note "start: $(last_layout)"
 
+px() { python3 "$here/pixels.py" "$@"; }
+shoot() { x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/err.txt" || failed "no picture of the screen"; }
+# The right handle of toolbar $1 (fields 10 to 13 of its layout): its fill
+# near the top and near the bottom, and the ink of its option arrow (short
+# of the rounded corners, which show the panel's own pixels).
+handle() {
+  local f
+  read -r -a f <<<"$(bar "$1")"
+  hx=${f[10]} hy=${f[11]} hw=${f[12]} hh=${f[13]}
+  (( hw > 0 && hh > 0 )) || failed "$1 reports no right handle: $(last_layout)"
+}
+# Once the handle is painted (not the form's plain background).
+handle Alpha
+painted() {
+  shoot
+  read -r r0 g0 b0 <<<"$(px pixel "$work/screen.ppm" $((hx + 4)) $((hy + 2)))"
+  read -r r1 g1 b1 <<<"$(px pixel "$work/screen.ppm" $((hx + 4)) $((hy + hh - 3)))"
+  [[ "$r0 $g0 $b0" != "$r1 $g1 $b1" ]]
+}
+wait_until 50 painted || failed "Alpha's handle is one colour ($r0,$g0,$b0): no gradient drawn"
+note "Alpha's handle from $r0,$g0,$b0 to $r1,$g1,$b1"
+(( r1 + g1 + b1 > 150 )) || failed "Alpha's handle ends in black ($r1,$g1,$b1): not the styler's colours"
+(( b1 >= r1 + 40 )) || failed "Alpha's handle ends in grey ($r1,$g1,$b1): not the styler's colours"
+arrow="$(px count ink "$work/screen.ppm" $((hx + 4)) $((hy + hh - 13)) $((hx + hw - 3)) $((hy + hh - 3)))"
+(( arrow >= 4 )) || failed "Alpha's handle shows no option arrow ($arrow pixels of ink)"
+handle Delta
+none="$(px count ink "$work/screen.ppm" $((hx + 4)) $((hy + hh - 13)) $((hx + hw - 3)) $((hy + hh - 3)))"
+(( none == 0 )) || failed "Delta's handle, which opens nothing, shows an option arrow ($none pixels of ink)"
+
 # Beta from the first row into the second, right of Delta.
 drag_bar Beta $((d[2] + d[4] + 30)) $((d[3] + d[5] / 2))
 wait_until 50 bar_is Beta docked 1 || failed "Beta did not move to the second row: $(last_layout)"
@@ -110,7 +145,11 @@ drag_bar Beta $((a[2] + a[4] + 40)) $((a[3] + a[5] / 2))
 wait_until 50 bar_is Beta docked 0 || failed "Beta did not dock again on the first row: $(last_layout)"
 note "docked: $(last_layout)"
 
-# Delta left floating for the restart.
+# Beta, docked again, and Delta left floating for the restart: both come
+# back floating (Beta took over the panel's store setting when it docked).
+read -r _ px py pw ph <<<"$(last_panel)"
+drag_bar Beta $((px + 120)) $((py + ph + 160))
+wait_until 50 bar_is Beta floating || failed "Beta did not float again: $(last_layout)"
 read -r _ px py pw ph <<<"$(last_panel)"
 drag_bar Delta $((px + 300)) $((py + ph + 120))
 wait_until 50 bar_is Delta floating || failed "Delta did not float: $(last_layout)"
@@ -154,5 +193,26 @@ wait_until 50 same || failed "the layout came back otherwise:
 $(relative)
 expected:
 $before"
+
+# A click on Alpha's handle opens its popup: its entry's text and its frame drawn.
+handle Alpha
+click_at $((hx + hw / 2)) $((hy + hh / 2)) || failed "the pointer did not reach Alpha's right handle"
+popup="$(wait_for_line "$work/out.txt" '^POPUP [0-9]' 100)" || failed "a click on Alpha's right handle opened no popup"
+read -r _ ox oy ow oh <<<"$popup"
+popup_drawn() {
+  shoot
+  text="$(px count ink "$work/screen.ppm" $((ox + 3)) $((oy + 3)) $((ox + ow - 3)) $((oy + oh - 3)))"
+  (( text >= 20 ))
+}
+wait_until 50 popup_drawn || failed "the option popup at $ox,$oy ${ow}x$oh shows no text ($text pixels of ink)"
+# Its bottom row is its frame, another colour than the face just above it.
+read -r fr fg fb <<<"$(px pixel "$work/screen.ppm" $((ox + ow / 2)) $((oy + oh - 1)))"
+read -r ir ig ib <<<"$(px pixel "$work/screen.ppm" $((ox + ow / 2)) $((oy + oh - 2)))"
+dist=$(( (fr - ir) * (fr - ir) + (fg - ig) * (fg - ig) + (fb - ib) * (fb - ib) ))
+(( dist > 900 )) || failed "the option popup's bottom frame is not drawn ($fr,$fg,$fb below $ir,$ig,$ib)"
+# A click elsewhere on the form closes it.
+read -r _ px py pw ph <<<"$(last_panel)"
+click_at $((px + pw - 20)) $((py + ph + 100)) || failed "the pointer did not reach the form"
+wait_until 100 said_last_popup_none || failed "the option popup did not close"
 stop_demo
-echo "PASS: moved between rows, torn off, moved, docked again, and the layout survived a restart"
+echo "PASS: styled handles with arrows where they open something, the option popup drawn, moved between rows, torn off, moved, docked again, floated again, and the layout survived a restart"

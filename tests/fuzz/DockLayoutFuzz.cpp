@@ -1,8 +1,11 @@
 // Fuzz target: stored dock-panel layouts. Any section text is read into
-// checked records (bounded whatever its numbers say), the records placed in
-// the rows of a panel, whose invariants must then hold; records with plain
-// names write and read back to the same records. Nothing may crash, leak,
-// allocate by a stored number or run without bound.
+// checked records (bounded whatever its numbers say) and written back to
+// the same records; then it is loaded into the real dock panels of a form
+// (toolbars of buttons that get shorter when they share a row, a second
+// panel to take toolbars from, the height locked or not as the first byte
+// says), whose invariants must hold; and what the panel then saves loads
+// and saves again to the same bytes. Nothing may crash, leak, allocate by a
+// stored number or run without bound.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,8 +14,13 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Strings.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
 #include "toolbar/DockLayout.h"
-#include "toolbar/DockRows.h"
 
 using namespace toolbar;
 
@@ -24,12 +32,39 @@ bool PlainName(const String& Name) {
   return !Name.empty();
 }
 
+TZadEdevAzi* Bar(TForm* Form, TWinControl* Parent, const String& Name, int Buttons) {
+  auto* tb = new TZadEdevAzi(Form);
+  tb->SetName(Name);
+  tb->SetParent(Parent);
+  for (int i = 0; i < Buttons; ++i) {
+    auto* b = new TZadEdevAziButton(Form);
+    b->SetAutoSize(false);
+    b->SetBounds(10000, 10000, 20 + 7 * i, 22);
+    b->SetZadEdevAzi(tb);
+  }
+  return tb;
+}
+
+String Saved(TAdvDockPanel* P) {
+  TMemIniFile ini(u"");
+  P->SaveToolBarsPosition(&ini, u"Dock");
+  TStringList lines;
+  ini.GetStrings(&lines);
+  return lines.Text();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = [] {
+    EnsureGuiApplication();
+    InitApplication();
+    return true;
+  }();
+  (void)ready;
   // Bytes as Latin-1 characters: names, digits and signs are what matter.
   String text(u"[Dock]\n");
-  for (std::size_t i = 0; i < size; ++i) text.push_back(char16_t(data[i]));
+  for (std::size_t i = 1; i < size; ++i) text.push_back(char16_t(data[i]));
   TStringList lines;
   lines.SetText(text);
   TMemIniFile ini(u"");
@@ -37,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const TStoredDockLayout layout = ReadDockLayout(ini, u"Dock");
   if (layout.ToolBars.size() > std::size_t(MaxStoredToolBars)) __builtin_trap();
-  if (layout.RowCount && (*layout.RowCount < 0 || *layout.RowCount > Integer(layout.ToolBars.size()))) __builtin_trap();
+  if (layout.RowCount && (*layout.RowCount < 0 || *layout.RowCount > MaxStoredToolBars)) __builtin_trap();
   bool plain = true;
   for (const TStoredToolBar& t : layout.ToolBars) {
     if (t.Width && (*t.Width < 0 || *t.Width > MaxStoredCoordinate)) __builtin_trap();
@@ -50,33 +85,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(ReadDockLayout(again, u"Dock") == layout)) __builtin_trap();
   }
 
-  // Placed as a panel places them: each name once, in its stored row when
-  // that row exists, else in a row of its own.
-  TDockHostModel host(daTop, TRect{0, 0, 500, 3});
-  TRowCollection rows(&host);
-  std::vector<std::unique_ptr<TDockBarModel>> bars;
-  std::vector<IDockBar*> all;
-  std::vector<TDockBarModel*> unplaced;
-  const Integer r = layout.RowCount.value_or(0);
-  for (Integer i = 0; i < r; ++i) rows.Add();
-  for (const TStoredToolBar& t : layout.ToolBars) {
-    bool seen = false;
-    for (std::size_t k = 0; k < bars.size() && !seen; ++k) seen = SameText(layout.ToolBars[k].Name, t.Name);
-    if (seen) continue;
-    const Integer w = t.Width.value_or(60), h = t.Height.value_or(26), l = t.Left.value_or(0), top = t.Top.value_or(0);
-    bars.push_back(std::make_unique<TDockBarModel>(TRect{l, top, l + w, top + h}, 20, std::max(20, w)));
-    TDockBarModel* b = bars.back().get();
-    all.push_back(b);
-    b->Visible = t.Visible.value_or(true);
-    if (!b->Visible) continue;
-    if (t.Row >= 0 && t.Row < r && rows.Items(t.Row)->AppendToolBar(b))
-      b->Row = t.Row;
-    else
-      unplaced.push_back(b);
+  // The real panels: the layout's names are ToolBar1 .. ToolBar5.
+  const std::uint8_t flags = size > 0 ? data[0] : 0;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->AfterConstruction();
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 320 + (flags & 0x0F) * 20, 400);
+  auto* top = new TAdvDockPanel(form.get());
+  top->SetName(u"Top");
+  top->SetParent(form.get());
+  auto* left = new TAdvDockPanel(form.get());
+  left->SetName(u"Left");
+  left->SetParent(form.get());
+  left->SetAlign(daLeft);
+  for (int i = 0; i < 5; ++i) Bar(form.get(), i < 4 ? top : left, u"ToolBar" + IntToStr(i + 1), 3 + i);
+  form->Show();
+  if (flags & 0x10) {
+    top->Loaded();
+    top->SetLockHeight(true);
   }
-  rows.DeleteEmptyRows();
-  for (TDockBarModel* b : unplaced) rows.Add()->AddToolBar(b);
-  rows.UpdateRowRects();
-  if (!CheckDockRows(rows, all).empty()) __builtin_trap();
+  top->LoadToolBarsPosition(&ini, u"Dock");
+  if (!top->CheckLayout().empty() || !left->CheckLayout().empty()) __builtin_trap();
+  // Saved, loaded and saved again: the same.
+  const String first = Saved(top);
+  TStringList back;
+  back.SetText(first);
+  TMemIniFile store(u"");
+  store.SetStrings(&back);
+  top->LoadToolBarsPosition(&store, u"Dock");
+  if (!top->CheckLayout().empty() || !left->CheckLayout().empty()) __builtin_trap();
+  if (Saved(top) != first) __builtin_trap();
+  form.reset();
   return 0;
 }

@@ -1,9 +1,14 @@
 // A toolbar scaled to another resolution: its controls and its own measure
-// follow, its own caption font follows a resolution change, and it takes
-// the canvas's scale only while no form has fixed the toolbar scale.
+// follow, its own caption font follows a resolution change, it takes the
+// canvas's scale only while no form has fixed the toolbar scale; at every
+// resolution and placement measuring again changes nothing and its controls
+// lie inside it; a hidden toolbar keeps its length; a floating toolbar
+// follows its window's monitor, scaled once.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/style/VornStyle.h"
 #include "platform/testing/GuiTestApp.h"
@@ -11,7 +16,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/FloatingWindow.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -25,6 +35,7 @@ class ToolBarScale : public ::testing::Test {
     InitApplication();
     OldScale = ToolBarDPIScale;
     OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBounds(0, 0, 600, 300);
@@ -34,6 +45,7 @@ class ToolBarScale : public ::testing::Test {
     PumpPending();
     ToolBarDPIScale = OldScale;
     ToolBarScaleSet = OldSet;
+    ToolBarPPI = OldPPI;
   }
   TZadEdevAzi* NewToolBar(int Buttons) {
     auto* tb = new TZadEdevAzi(Form.get());
@@ -51,9 +63,12 @@ class ToolBarScale : public ::testing::Test {
     return TPoint{Tb->Width(), Tb->Height()};
   }
 
+  static std::string Utf8Of(const String& S) { return std::string(S.begin(), S.end()); }
+
   std::unique_ptr<TForm> Form;
   Single OldScale = 1.0f;
   bool OldSet = false;
+  Integer OldPPI = 96;
 };
 
 TEST_F(ToolBarScale, ScaledToolBarMeasuresItselfAgain) {
@@ -122,6 +137,158 @@ TEST_F(ToolBarScale, TakesTheCanvasScaleOnlyWhileNoFormFixedIt) {
   ToolBarScaleSet = false;
   tb->ChangeScale(96, 144, true);
   EXPECT_EQ(ToolBarDPIScale, canvasScale);
+}
+
+// What every resolution and placement keeps: a toolbar that measures
+// itself again does not change (its buttons fit the height it took), and
+// every control it shows lies inside it (below its caption). Over 96, 120,
+// 144 and 192 pixels per inch, with and without a caption, docked, floating
+// and fixed, with auto-sized buttons and a separator.
+TEST_F(ToolBarScale, MeasuringAgainChangesNothingAndControlsLieInside) {
+  enum TPlace { Docked, Floating, Fixed };
+  for (const Integer ppi : {96, 120, 144, 192})
+    for (const bool caption : {false, true})
+      for (const TPlace place : {Docked, Floating, Fixed}) {
+        const std::string what = std::to_string(ppi) + " ppi" + (caption ? ", caption" : "") +
+                                 (place == Docked ? ", docked" : place == Floating ? ", floating" : ", fixed");
+        ToolBarScaleSet = true;
+        ToolBarPPI = ppi;
+        ToolBarDPIScale = Single(ppi / 96.0);
+        auto* panel = new TAdvDockPanel(Form.get());
+        panel->SetParent(Form.get());
+        auto* tb = new TZadEdevAzi(Form.get());
+        tb->SetParent(place == Docked ? static_cast<TWinControl*>(panel) : Form.get());
+        if (caption) {
+          tb->SetCaption(u"Caption");
+          tb->SetShowCaption(true);
+        }
+        for (int i = 0; i < 3; ++i) {
+          auto* b = new TZadEdevAziButton(Form.get());
+          b->SetCaption(u"Go");
+          b->SetShowCaption(i == 1);
+          b->SetZadEdevAzi(tb);
+          if (i == 1) (new TZadEdevAziSeparator(Form.get()))->SetZadEdevAzi(tb);
+        }
+        if (place == Floating) tb->MakeFloating(200, 200, true);
+        tb->ArrangeControls(true);
+        auto shape = [tb] {
+          std::vector<TRect> r{tb->BoundsRect()};
+          for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) r.push_back(tb->GetToolBarControls(i)->BoundsRect());
+          return r;
+        };
+        const std::vector<TRect> first = shape();
+        for (int round = 0; round < 5; ++round) {
+          for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) tb->GetToolBarControls(i)->AdjustSize();
+          tb->ArrangeControls(true);
+        }
+        EXPECT_EQ(shape(), first) << what;
+        const TRect inside = place == Floating ? tb->GetControlsRect() : tb->ClientRect();
+        for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+          TControl* c = tb->GetToolBarControls(i);
+          if (!c->Visible()) continue;
+          const TRect r = c->BoundsRect();
+          EXPECT_TRUE(r.Left >= inside.Left && r.Top >= inside.Top && r.Right <= inside.Right &&
+                      r.Bottom <= inside.Bottom)
+              << what << ": control " << i << " (" << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom
+              << ") in (" << inside.Left << "," << inside.Top << "," << inside.Right << "," << inside.Bottom << ")";
+        }
+        delete tb;
+        delete panel;
+      }
+}
+
+// A hidden toolbar keeps its length when it measures itself (a control
+// added, a docking while hidden, a resolution change), and shows again at
+// that length.
+TEST_F(ToolBarScale, AHiddenDockedToolBarKeepsItsLength) {
+  ToolBarScaleSet = true;
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  auto* other = new TAdvDockPanel(Form.get());
+  other->SetParent(Form.get());
+  other->SetAlign(daBottom);
+  auto* tb = new TZadEdevAzi(Form.get());
+  tb->SetParent(panel);
+  auto add = [&] {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetAutoSize(false);
+    b->SetBounds(10000, 10000, 30, 22);
+    b->SetZadEdevAzi(tb);
+  };
+  add();
+  tb->SetVisible(false);
+  add();
+  EXPECT_EQ(tb->Width(), 9 + 60 + 14) << "a control added while hidden";
+  tb->SetParent(other);
+  EXPECT_EQ(tb->Width(), 9 + 60 + 14) << "docked elsewhere while hidden";
+  tb->ChangeScale(144, 96, true);
+  EXPECT_GT(tb->Width(), 60) << "scaled while hidden";
+  tb->SetVisible(true);
+  EXPECT_GT(tb->Width(), 60) << "shown again";
+  EXPECT_EQ(Utf8Of(other->CheckLayout()), "");
+}
+
+// A floating toolbar whose window moves to a monitor of other pixels per
+// inch measures itself there: its buttons are not cut off; and a toolbar
+// floated on a 144 monitor is not scaled a second time when its window
+// first moves. Floated from a side dock it is as high as from the top.
+TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  ToolBarScaleSet = false;
+  ToolBarDPIScale = 1.0f;
+  ToolBarPPI = 96;
+  Form->Show();
+  auto* top = new TAdvDockPanel(Form.get());
+  top->SetParent(Form.get());
+  auto* left = new TAdvDockPanel(Form.get());
+  left->SetParent(Form.get());
+  left->SetAlign(daLeft);
+  auto bar = [&](TAdvDockPanel* P) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(P);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 24, 22);
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  };
+  TZadEdevAzi* fromTop = bar(top);
+  TZadEdevAzi* fromSide = bar(left);
+  fromTop->MakeFloating(200, 200, true);
+  fromSide->MakeFloating(200, 400, true);
+  EXPECT_EQ(fromSide->Height(), fromTop->Height()) << "floated from a side dock";
+  const Integer at96 = fromTop->Height();
+
+  // Moved onto the 144 monitor: its buttons grow by half, and it with them.
+  TFloatingWindow* w = fromTop->FloatingWindow();
+  w->SetBounds(1200, 200, w->Width(), w->Height());
+  EXPECT_EQ(w->PixelsPerInch(), 144);
+  auto* b = fromTop->GetToolBarControls(0);
+  EXPECT_EQ(b->Height(), 33);
+  EXPECT_GE(fromTop->Height(), b->Top() + b->Height() + 2) << "its buttons are not cut off";
+  // Back: as it was.
+  w->SetBounds(200, 200, w->Width(), w->Height());
+  EXPECT_EQ(fromTop->Height(), at96);
+  EXPECT_EQ(b->Height(), 22);
+
+  // The form on the 144 monitor: a toolbar floated there is made at 144
+  // and its window's first move scales nothing.
+  Form->SetBounds(1100, 0, Form->Width(), Form->Height());
+  ASSERT_EQ(Form->PixelsPerInch(), 144);
+  TZadEdevAzi* there = bar(top);
+  const Integer button = there->GetToolBarControls(0)->Height();
+  there->MakeFloating(1300, 300, true);
+  TFloatingWindow* tw = there->FloatingWindow();
+  tw->SetBounds(1310, 310, tw->Width(), tw->Height());
+  EXPECT_EQ(there->GetToolBarControls(0)->Height(), button) << "scaled a second time";
 }
 
 }  // namespace scale_test

@@ -1,5 +1,6 @@
 // What a toolbar paints, by sampled pixels: grip, separators, caption,
-// border and right handle, at 96 and at 144 pixels per inch.
+// border, bevel and the right handle in its states, at 96 and at 144
+// pixels per inch.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,11 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "menus/AdvMenuStyler.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
+#include "toolbar/FloatingWindow.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -233,6 +238,56 @@ TEST_P(ToolBarPaint, CaptionOptionIndicatorWhenTheRightHandleIsOff) {
   Tb->SetCaptionOptionState(false, false);
   auto normal = Shot();
   EXPECT_FALSE(Close(Px(normal, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Blue, 40));
+}
+
+TEST_P(ToolBarPaint, BevelLoweredAndRaised) {
+  Tb->SetShowRightHandle(false);
+  S()->SetUseBevel(true);
+  S()->SetBevel(bvLowered);
+  {
+    auto b = Shot();
+    EXPECT_TRUE(Close(Px(b, 1, 12), clBtnShadow));
+    EXPECT_TRUE(Close(Px(b, 100, 1), clBtnShadow));
+    EXPECT_TRUE(Close(Px(b, Tb->Width() - 1, 12), 0xFFFFFF));
+    EXPECT_TRUE(Close(Px(b, 100, Tb->Height() - 1), 0xFFFFFF));
+  }
+  S()->SetBevel(bvRaised);
+  auto b = Shot();
+  EXPECT_TRUE(Close(Px(b, 0, 12), 0xFFFFFF));
+  EXPECT_TRUE(Close(Px(b, 100, 0), 0xFFFFFF));
+  EXPECT_TRUE(Close(Px(b, Tb->Width() - 1, 12), clBtnShadow));
+  EXPECT_TRUE(Close(Px(b, 100, Tb->Height() - 1), clBtnShadow));
+}
+
+// The right handle: normal, hot, pressed, and pressed while its popup shows.
+TEST_P(ToolBarPaint, RightHandleStates) {
+  S()->SetRoundEdges(false);
+  S()->SetRightHandleColor(Blue);
+  S()->SetRightHandleColorTo(clNone);
+  S()->SetRightHandleColorHot(Red);
+  S()->SetRightHandleColorHotTo(clNone);
+  S()->SetRightHandleColorDown(Grey);
+  S()->SetRightHandleColorDownTo(clNone);
+  Tb->SetShowOptionIndicator(false);
+  const TRect r = Tb->GetRightHandleRect();
+  const int x = r.Left + 6, y = 12;
+  EXPECT_TRUE(Close(Px(Shot(), x, y), Blue));
+  Tb->SetHotPopupIndicator(true);
+  EXPECT_TRUE(Close(Px(Shot(), x, y), Red));
+  Tb->SetDownPopupIndicator(true);
+  EXPECT_TRUE(Close(Px(Shot(), x, y), Grey));
+  Tb->SetDownPopupIndicator(false);
+  Tb->SetHotPopupIndicator(false);
+  // A hidden control makes the popup show; while it does, the handle is pressed.
+  auto* a = new TButton(Form.get());
+  a->SetBounds(50, 3, 30, 20);
+  a->SetParent(Tb);
+  Tb->LUHidedControls()->Add(a);
+  Tb->ShowOptionWindow(0, 0, false);
+  ASSERT_TRUE(Tb->OptionWindow() != nullptr && Tb->OptionWindow()->Visible());
+  EXPECT_TRUE(Close(Px(Shot(), x, y), Grey)) << "pressed while its popup shows";
+  Tb->HideOptionWindow();
+  EXPECT_TRUE(Close(Px(Shot(), x, y), Blue));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ToolBarPaint, ::testing::Values(1.0f, 1.5f),

@@ -1,0 +1,221 @@
+// A saved dock layout comes back as it was, on real panels and toolbars of
+// buttons that get shorter when they share a row: shrunk toolbars keep
+// their lengths and places, a toolbar taken over from another panel reads
+// its own stored settings, a side row thins when its thickest toolbar
+// leaves, and the option popup is refilled only while it shows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/TestUtil.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/FloatingWindow.h"
+#include "toolbar/OptionSelector.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace dock_restore {
+
+using test_support::ReadFileBytes;
+std::string Utf8(const String& S) { return test_support::U8(S); }
+
+// A form with a top panel (and others on demand) 300 pixels wide.
+struct TDockForm {
+  explicit TDockForm(Integer Width = 300) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, Width, 400);
+  }
+  ~TDockForm() {
+    for (TAdvDockPanel* p : Panels) p->Persistence()->SetEnabled(false);
+    for (TZadEdevAzi* tb : Bars) tb->Persistence()->SetEnabled(false);
+    Form.reset();
+    PumpPending();
+  }
+  TAdvDockPanel* Panel(TDockAlign Align, const String& Name) {
+    auto* p = new TAdvDockPanel(Form.get());
+    p->SetName(Name);
+    p->SetParent(Form.get());
+    p->SetAlign(Align);
+    Panels.push_back(p);
+    return p;
+  }
+  // A toolbar of Buttons buttons 30 pixels wide, its full length
+  // 9 + 30 x Buttons + 14.
+  TZadEdevAzi* Bar(TWinControl* Parent, const String& Name, Integer Buttons) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetName(Name);
+    tb->SetParent(Parent);
+    for (Integer i = 0; i < Buttons; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetName(Name + u"B" + IntToStr(i));
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+    }
+    Bars.push_back(tb);
+    return tb;
+  }
+  void Store(TAdvDockPanel* P, const std::string& Path, const String& Section) {
+    TPersistence* s = P->Persistence();
+    s->SetLocation(plIniFile);
+    s->SetKey(String(Path.begin(), Path.end()));
+    s->SetSection(Section);
+    s->SetEnabled(true);
+  }
+  std::unique_ptr<TForm> Form;
+  std::vector<TAdvDockPanel*> Panels;
+  std::vector<TZadEdevAzi*> Bars;
+};
+
+class DockLayoutRestore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    Home = std::make_unique<TTempHome>();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+  }
+  void TearDown() override {
+    PumpPending();
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+    Home.reset();
+  }
+  std::string Path(const std::string& Name) const { return Home->Path() + "/" + Name; }
+  static void ExpectSound(const TAdvDockPanel* P, const std::string& What = "") {
+    EXPECT_EQ(Utf8(P->CheckLayout()), "") << What;
+  }
+  std::unique_ptr<TTempHome> Home;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+};
+
+// Two toolbars of 9 buttons (full length 293) share one row of a 300 pixel
+// panel: both are shorter than their full length. Saved, and loaded into a
+// fresh form (a restart), they come back at the same lengths and places,
+// the second one's right handle inside the panel, and save again to the
+// same bytes.
+TEST_F(DockLayoutRestore, ShrunkToolBarsComeBackAsTheyWere) {
+  const std::string file = Path("shrunk.ini");
+  std::vector<TRect> before;
+  {
+    TDockForm f;
+    TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+    f.Store(p, file, u"Dock");
+    TZadEdevAzi* a = f.Bar(p, u"A", 9);
+    TZadEdevAzi* b = f.Bar(p, u"B", 9);
+    f.Form->Show();
+    p->Rows()->MoveToolBarToRow(p->DockBarOf(b), 0);
+    ASSERT_EQ(p->RowCount(), 1);
+    ASSERT_LT(a->Width(), a->MaxLength());
+    ASSERT_LT(b->Width(), b->MaxLength());
+    ExpectSound(p, "before saving");
+    for (TZadEdevAzi* tb : f.Bars) before.push_back(tb->BoundsRect());
+    p->SaveToolBarsPosition();
+  }
+  const std::string saved = ReadFileBytes(file);
+  TDockForm f;
+  TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+  f.Store(p, file, u"Dock");
+  f.Bar(p, u"A", 9);
+  f.Bar(p, u"B", 9);
+  f.Form->Show();
+  p->LoadToolBarsPosition();
+  ExpectSound(p, "after loading");
+  for (std::size_t i = 0; i < f.Bars.size(); ++i) EXPECT_EQ(f.Bars[i]->BoundsRect(), before[i]) << i;
+  EXPECT_LE(f.Bars[1]->Left() + f.Bars[1]->Width(), p->Width() - 2) << "the right handle is on the panel";
+  p->SaveToolBarsPosition();
+  EXPECT_EQ(ReadFileBytes(file), saved);
+}
+
+// A toolbar that one panel's load takes over from another panel reads its
+// own stored settings: a button the user switched off stays off. After a
+// restart the form's design has it in the bottom panel, and the top panel
+// loads first.
+TEST_F(DockLayoutRestore, AToolBarTakenOverReadsItsOwnStoredSettings) {
+  const std::string file = Path("taken.ini");
+  {
+    TDockForm f;
+    TAdvDockPanel* top = f.Panel(daTop, u"Top");
+    f.Store(top, file, u"Top");
+    f.Bar(top, u"A", 2);
+    TZadEdevAzi* b = f.Bar(top, u"B", 3);
+    f.Form->Show();
+    b->GetToolBarControls(1)->SetVisible(false);
+    b->SavePosition();
+    top->SaveToolBarsPosition();
+  }
+  TDockForm f;
+  TAdvDockPanel* top = f.Panel(daTop, u"Top");
+  TAdvDockPanel* bottom = f.Panel(daBottom, u"Bottom");
+  f.Store(top, file, u"Top");
+  f.Store(bottom, file, u"Bottom");
+  f.Bar(top, u"A", 2);
+  TZadEdevAzi* b = f.Bar(bottom, u"B", 3);
+  f.Form->Show();
+  TControl* off = b->GetToolBarControls(1);
+  ASSERT_TRUE(off->Visible());
+  top->LoadToolBarsPosition();
+  EXPECT_EQ(b->AdvDockPanel(), top);
+  EXPECT_FALSE(off->Visible()) << "the button the user switched off";
+  ExpectSound(top);
+  ExpectSound(bottom);
+}
+
+// When the thickest toolbar leaves a left row, the row and the panel thin
+// to the toolbars that stay.
+TEST_F(DockLayoutRestore, ASideRowThinsWhenItsThickestToolBarLeaves) {
+  TDockForm f;
+  TAdvDockPanel* p = f.Panel(daLeft, u"Left");
+  TZadEdevAzi* thin = f.Bar(p, u"Thin", 2);
+  TZadEdevAzi* thick = f.Bar(p, u"Thick", 1);
+  auto* wide = new TZadEdevAziButton(f.Form.get());
+  wide->SetAutoSize(false);
+  wide->SetBounds(10000, 10000, 60, 22);
+  wide->SetZadEdevAzi(thick);
+  f.Form->Show();
+  p->Rows()->MoveToolBarToRow(p->DockBarOf(thick), 0);
+  ASSERT_EQ(p->RowCount(), 1);
+  ASSERT_GT(thick->Width(), thin->Width());
+  const Integer wideWidth = p->Width();
+  thick->MakeFloating(500, 300, true);
+  ExpectSound(p);
+  EXPECT_LT(p->Width(), wideWidth);
+  EXPECT_EQ(p->Width(), std::max(thin->Width(), 26) + 2 + 1);
+}
+
+// With AutoOptionMenu on, the option popup is filled when it shows, not on
+// every change of a button while it is hidden.
+TEST_F(DockLayoutRestore, TheOptionPopupIsRefilledOnlyWhileItShows) {
+  TDockForm f(600);
+  TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+  TZadEdevAzi* tb = f.Bar(p, u"A", 3);
+  tb->SetAutoOptionMenu(true);
+  f.Form->Show();
+  tb->ShowOptionWindow(0, 0, false);
+  tb->HideOptionWindow();
+  ASSERT_NE(tb->OptionWindowPanel(), nullptr);
+  const Integer children = tb->OptionWindowPanel()->ControlCount();
+  auto* b = static_cast<TZadEdevAziButton*>(tb->GetToolBarControls(0));
+  for (Integer i = 0; i < 200; ++i) b->SetWidth(30 + i % 2);
+  EXPECT_EQ(tb->OptionWindowPanel()->ControlCount(), children);
+}
+
+}  // namespace dock_restore
+}  // namespace toolbar
