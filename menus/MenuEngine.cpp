@@ -15,6 +15,8 @@
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Monitors.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -528,7 +530,10 @@ void DrawMenuItemText(TMenuItem* Item, TCanvas* Canvas, const String& Text, UINT
   const float D = GetMenuDPIScale();
   const bool rtl = intf->GetBiDiMode() == bdRightToLeft;
   if (rtl) Format |= DT_RIGHT | DT_RTLREADING;
-  // The keyboard-cue setting cannot be read here, so prefixes always show.
+  // With keyboard cues off, underlines show only while Alt is held.
+  BOOL cues = TRUE;
+  if (SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0) && !cues && GetKeyState(VK_MENU) >= 0)
+    Format |= DT_HIDEPREFIX;
   const bool measuring = (Format & DT_CALCRECT) != 0;
   String text = Text;
   if (measuring && (text.empty() || text == u"&")) text += u" ";

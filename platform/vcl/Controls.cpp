@@ -14,6 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphic.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -757,7 +758,18 @@ void TControl::CMHitTest(TMessage& M) { M.Result = HTCLIENT; }
 // ---------------------------------------------------------------------------
 // TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::make_unique<TBrush>()) {
+namespace {
+// What a new window hides: with the keyboard-cue setting off, underlines and
+// focus rectangles until the keyboard is used in the window.
+LRESULT InitialUIState() {
+  BOOL cues = FALSE;
+  if (SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0) && cues) return 0;
+  return UISF_HIDEACCEL | UISF_HIDEFOCUS;
+}
+}  // namespace
+
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner), FBrush(std::make_unique<TBrush>()), FUIState(InitialUIState()) {
   FBrush->SetColor(FColor);
 }
 
@@ -1526,6 +1538,38 @@ void TWinControl::DefaultHandler(TMessage& M) {
       }
       break;
     case WM_NCHITTEST: M.Result = HTCLIENT; break;
+    case WM_CHANGEUISTATE:
+      // The top-level window keeps the state; a change goes down from there.
+      if (TWinControl* up = UIStateParent()) {
+        up->Perform(WM_CHANGEUISTATE, M.WParam, M.LParam);
+      } else {
+        const LRESULT bits = LRESULT(HIWORD(M.WParam)) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+        LRESULT next = FUIState;
+        if (LOWORD(M.WParam) == UIS_SET) next |= bits;
+        else if (LOWORD(M.WParam) == UIS_CLEAR) next &= ~bits;
+        else if (LOWORD(M.WParam) == UIS_INITIALIZE) next = InitialUIState();
+        if (next != FUIState) {
+          FUIState = next;
+          Perform(WM_UPDATEUISTATE, M.WParam, M.LParam);
+        }
+      }
+      M.Result = 0;
+      break;
+    case WM_UPDATEUISTATE: {
+      // Whatever draws underlines or focus rectangles draws again, the form's
+      // menu bar too. The children's handlers may free children: walk a copy.
+      Invalidate();
+      if (FBridge) FBridge->InvalidateFrame();
+      TDestroyWatch watch(this);
+      const std::vector<TWinControl*> children = FWinControls;
+      for (TWinControl* child : children) {
+        if (watch.Gone()) break;
+        if (std::find(FWinControls.begin(), FWinControls.end(), child) != FWinControls.end())
+          child->Perform(WM_UPDATEUISTATE, M.WParam, M.LParam);
+      }
+      M.Result = 0;
+      break;
+    }
     case WM_KEYUP:
     case WM_SYSKEYUP:
       // Alt alone, or F10, released unanswered: the form's menu key.
@@ -1665,7 +1709,15 @@ void TWinControl::WMSetCursor(TMessage& M) {
 }
 
 void TWinControl::WMGetDlgCode(TMessage& M) { M.Result = 0; }
-void TWinControl::WMQueryUIState(TMessage& M) { M.Result = 0; }
+TWinControl* TWinControl::UIStateParent() const {
+  if (FParent != nullptr) return FParent;
+  return FParentWindow != nullptr ? FindControl(FParentWindow) : nullptr;
+}
+
+void TWinControl::WMQueryUIState(TMessage& M) {
+  TWinControl* up = UIStateParent();
+  M.Result = up != nullptr ? up->Perform(WM_QUERYUISTATE, 0, 0) : FUIState;
+}
 
 namespace {
 TMenuShortCutHook MenuShortCutHook = nullptr;

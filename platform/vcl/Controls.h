@@ -546,8 +546,14 @@ class TWinControl : public TControl {
   bool FShowing = false;
   bool FDoubleBuffered = false;
   Integer FAlignLevel = 0;
+  // UISF_ bits hidden in this window; kept by top-level windows only (a
+  // child answers WM_QUERYUISTATE with its top-level window's).
+  LRESULT FUIState = 0;
 
  private:
+  // The window whose UI state this one shares: its parent control, or the
+  // control of the window it was placed in; nullptr for a top-level window.
+  TWinControl* UIStateParent() const;
   void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& List);
 };
 

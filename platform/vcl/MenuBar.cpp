@@ -139,12 +139,15 @@ void TMenuBar::Paint() {
     RestoreDC(canvas.Handle(), saved);
     canvas.Refresh();
   };
+  // Underlines show once the keyboard was used in the form.
+  const bool noAccel = (SendMessage(wnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
   const TCell& last = FCells.back();
   if (FMenu != nullptr && FMenu->OwnerDraw() && (last.Item == FOpen || last.Item == FHot) &&
       last.Rect.Right < width) {
     // An owner-drawn bar's last item paints the rest of the bar in its plain
     // state only: that part keeps its plain look while the item is lit.
     TOwnerDrawState plain;
+    if (noAccel) plain.Include(odNoAccel);
     if (!last.Item->Enabled()) plain += TOwnerDrawState{odDisabled, odGrayed};
     drawItem(last.Item, last.Rect, TRect{last.Rect.Right, 0, width, FHeight}, plain);
   }
@@ -152,6 +155,7 @@ void TMenuBar::Paint() {
   for (std::size_t i = 0; i < FCells.size(); ++i) {
     TMenuItem* item = FCells[i].Item;
     TOwnerDrawState state;
+    if (noAccel) state.Include(odNoAccel);
     if (item == FOpen) state.Include(odSelected);
     else if (item == FHot) state.Include(odHotLight);
     if (!item->Enabled()) state += TOwnerDrawState{odDisabled, odGrayed};

@@ -281,6 +281,7 @@ void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, TRect ARect, TOwnerDrawState 
     }
   }
   const bool selected = State.Contains(odSelected);
+  const Integer hide = State.Contains(odNoAccel) ? Integer(DT_HIDEPREFIX) : 0;
   if (TopLevel) {
     // A bar item: a highlight while open or under the pointer, the caption centred with its accelerator.
     const bool lit = FEnabled && (selected || State.Contains(odHotLight));
@@ -288,7 +289,7 @@ void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, TRect ARect, TOwnerDrawState 
     ACanvas->Brush()->SetColor(lit ? clHighlight : clMenuBar);
     ACanvas->FillRect(ARect);
     TRect tr = ARect;
-    DoDrawText(ACanvas, FCaption, tr, lit, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DoDrawText(ACanvas, FCaption, tr, lit, DT_CENTER | DT_VCENTER | DT_SINGLELINE | hide);
     return;
   }
   ACanvas->Brush()->SetStyle(bsSolid);
@@ -318,7 +319,7 @@ void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, TRect ARect, TOwnerDrawState 
   TRect tr = ARect;
   tr.Left += TopLevel ? 6 : 24;
   tr.Right -= 8;
-  DoDrawText(ACanvas, FCaption, tr, selected, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  DoDrawText(ACanvas, FCaption, tr, selected, DT_LEFT | DT_VCENTER | DT_SINGLELINE | hide);
   const String sc = ShortCutToText(FShortCut);
   if (!sc.empty()) DoDrawText(ACanvas, sc, tr, selected, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (Count() > 0) {
@@ -511,7 +512,17 @@ struct TMenuLoop {
   TMenuItem* EndItem = nullptr;
   bool LeaveKeyDown = false;  // Alt or F10 went down while the drop-down showed
   HWND Owner = nullptr;       // gets the loop's notifications
+  // Underlines show when the keyboard was used in this window (the bar's form,
+  // or the window active when a pop-up opened) or in the loop itself.
+  HWND CueWindow = nullptr;
+  bool KeyUsed = false;
 };
+
+// odNoAccel for the loop's items while neither its window nor the loop saw the keyboard.
+bool LoopHidesAccel(const TMenuLoop* loop) {
+  if (loop->KeyUsed || loop->CueWindow == nullptr || !IsWindow(loop->CueWindow)) return false;
+  return (SendMessage(loop->CueWindow, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+}
 
 // Runs the thread's menu filters over a message of the loop, addressed to the
 // open level's window; true when a filter took it.
@@ -631,6 +642,7 @@ class TMenuWindow : public TCustomControl {
     c->Pen()->SetColor(clBtnShadow);
     c->Brush()->SetStyle(bsClear);
     c->Rectangle(ClientRect());
+    const bool noAccel = LoopHidesAccel(FLoop);
     for (std::size_t i = 0; i < FLayout.size(); ++i) {
       TMenuItem* item = FLayout[i].first;
       TOwnerDrawState state;
@@ -638,6 +650,7 @@ class TMenuWindow : public TCustomControl {
       if (!item->Enabled()) state += TOwnerDrawState{odDisabled, odGrayed};
       if (item->Checked()) state.Include(odChecked);
       if (item->Default()) state.Include(odDefault);
+      if (noAccel) state.Include(odNoAccel);
       const int saved = SaveDC(c->Handle());
       c->SetFont(Screen != nullptr ? Screen->MenuFont() : Font());
       const TRect r = FLayout[i].second;
@@ -823,6 +836,12 @@ void TMenuWindow::WndProc(TMessage& M) {
 
 bool MenuKey(TMenuLoop* loop, Word key) {
   if (loop->Levels.empty()) return false;
+  if (!loop->KeyUsed) {
+    const bool hidden = LoopHidesAccel(loop);
+    loop->KeyUsed = true;
+    if (hidden)
+      for (TMenuWindow* level : loop->Levels) level->Invalidate();
+  }
   TMenuWindow* w = loop->Levels.back();
   const Integer n = Integer(w->Layout().size());
   auto selectable = [&](Integer i) { return !w->Layout()[std::size_t(i)].first->IsLine(); };
@@ -959,6 +978,7 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   if (watch.Gone()) return;
   TMenuLoop loop;
   loop.Owner = PopupListWindow();
+  loop.CueWindow = GetActiveWindow();
   auto* top = new TMenuWindow(Items(), &loop);  // owned by the loop's level list
   loop.Levels.push_back(top);
   top->Measure();
@@ -983,6 +1003,7 @@ TDropDownResult TrackDropDown(TMenuItem* BarItem, TPoint At, bool SelectFirst, c
   loop.BarItem = BarItem;
   loop.BarMenu = BarItem->GetParentMenu();
   if (auto* main = dynamic_cast<TMainMenu*>(loop.BarMenu)) loop.Owner = main->WindowHandle();
+  loop.CueWindow = loop.Owner;
   auto* top = new TMenuWindow(BarItem, &loop);  // owned by the loop's level list
   loop.Levels.push_back(top);
   top->Measure();
@@ -1004,6 +1025,7 @@ TMenuItem* TrackPopupItems(TMenuItem* Root, TPoint At, HWND Owner) {
   if (CurrentLoop != nullptr || Application == nullptr || Root == nullptr) return nullptr;
   TMenuLoop loop;
   loop.Owner = Owner;
+  loop.CueWindow = Owner;
   auto* top = new TMenuWindow(Root, &loop);  // owned by the loop's level list
   loop.Levels.push_back(top);
   top->Measure();

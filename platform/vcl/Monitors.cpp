@@ -219,6 +219,10 @@ BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO* Info) {
 }
 
 BOOL SystemParametersInfo(UINT Action, UINT, void* PvParam, UINT) {
+  if (Action == SPI_GETKEYBOARDCUES && PvParam != nullptr) {
+    *static_cast<BOOL*>(PvParam) = FALSE;
+    return TRUE;
+  }
   if (Action != SPI_GETWORKAREA || PvParam == nullptr || Primary() == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

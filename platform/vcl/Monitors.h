@@ -24,7 +24,7 @@ using HMONITOR = HMONITOR__*;
 
 constexpr DWORD MONITOR_DEFAULTTONULL = 0, MONITOR_DEFAULTTOPRIMARY = 1, MONITOR_DEFAULTTONEAREST = 2;
 constexpr DWORD MONITORINFOF_PRIMARY = 1;
-constexpr UINT SPI_SETWORKAREA = 0x002F, SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_SETWORKAREA = 0x002F, SPI_GETWORKAREA = 0x0030, SPI_GETKEYBOARDCUES = 0x100A;
 
 struct MONITORINFO {
   DWORD cbSize = sizeof(MONITORINFO);
@@ -48,6 +48,9 @@ HMONITOR MonitorFromWindow(HWND Wnd, DWORD Flags);
 // exist (any more), nullptr, or a cbSize smaller than the record.
 BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO* Info);
 // SPI_GETWORKAREA: the primary monitor's work area into *(TRect*)PvParam.
+// SPI_GETKEYBOARDCUES: FALSE into *(BOOL*)PvParam, always: accelerator
+// underlines and focus rectangles stay hidden in a window until the keyboard
+// is used there (the desktop's default; the layer has no switch for it).
 // Any other action, or nullptr: FALSE with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* PvParam, UINT WinIni);
 

@@ -1187,6 +1187,13 @@ void RouteKey(bool Down, Word VirtKey, const String& Text, TShiftState Shift, bo
   const bool alt = (Shift.Contains(ssAlt) || (Down && VirtKey == VK_MENU)) && !Shift.Contains(ssCtrl);
   const bool sys = alt || VirtKey == VK_F10;
   const UINT msg = Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  // The keyboard is used in this window: Alt and F10 show its accelerator
+  // underlines and focus rectangles, Tab its focus rectangles (they stay).
+  if (Down && (sys || VirtKey == VK_MENU || VirtKey == VK_TAB)) {
+    const Word bits = VirtKey == VK_TAB && !sys ? Word(UISF_HIDEFOCUS) : Word(UISF_HIDEACCEL | UISF_HIDEFOCUS);
+    SendMessage(focus, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, bits), 0);
+    if (BridgeOf(focus) == nullptr) return;
+  }
   LPARAM data = 1;
   if (alt) data |= LPARAM(1) << 29;
   if (!Down) data |= (LPARAM(1) << 30) | (LPARAM(1) << 31);

@@ -145,6 +145,9 @@ constexpr WPARAM WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2;
 constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 // WM_QUERYUISTATE bits: focus rectangles and accelerator underlines hidden.
 constexpr LRESULT UISF_HIDEFOCUS = 0x1, UISF_HIDEACCEL = 0x2;
+// WM_CHANGEUISTATE and WM_UPDATEUISTATE actions (low word of wParam; the
+// high word holds the UISF_ bits acted on).
+constexpr Word UIS_SET = 1, UIS_CLEAR = 2, UIS_INITIALIZE = 3;
 // WM_SYSCOMMAND commands.
 constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
                  SC_CLOSE = 0xF060, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120;
@@ -152,6 +155,7 @@ constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MA
 constexpr int WHEEL_DELTA = 120;
 
 constexpr Word LOWORD(std::uintptr_t v) { return Word(v & 0xFFFF); }
+constexpr Word HIWORD(std::uintptr_t v) { return Word((v >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELPARAM(int lo, int hi) { return LPARAM(DWORD(Word(lo)) | (DWORD(Word(hi)) << 16)); }
 constexpr WPARAM MAKEWPARAM(int lo, int hi) { return WPARAM(DWORD(Word(lo)) | (DWORD(Word(hi)) << 16)); }
 // Signed coordinates packed in an lParam (mouse messages).

@@ -446,6 +446,56 @@ TEST_F(GlowButtonTest, NonAntialiasedTextMeasuresAndDrawsByDrawTextWithNotes) {
   EXPECT_EQ(b->Width(), std::max(notesWidth, captionWidth) + 2 + 3 * 2 + 2 * 1 + 2);
 }
 
+// The accelerator's underline: hidden until Alt is pressed in the form
+// (both text paths), always shown with AlwaysShowAccel.
+TEST_F(GlowButtonTest, AcceleratorUnderlineShowsOnceAltWasPressed) {
+  struct Case {
+    const char* what;
+    gdiplus::TAntiAlias aa;
+    bool always;
+    TAdvGlowButton* button = nullptr;
+    std::unique_ptr<TBitmap> plain;
+  };
+  Case cases[] = {{"GDI+ text", gdiplus::aaClearType, false, nullptr, nullptr},
+                  {"DrawText", gdiplus::aaNone, false, nullptr, nullptr},
+                  {"AlwaysShowAccel", gdiplus::aaClearType, true, nullptr, nullptr}};
+  int left = 10;
+  for (Case& c : cases) {
+    c.button = AddButton(Rect(left, 10, left + 100, 51));
+    left += 120;
+    c.button->SetAntiAlias(c.aa);
+    c.button->SetAlwaysShowAccel(c.always);
+    c.button->SetCaption(u"Open");
+  }
+  GlowSpeed = 0;
+  ShowForm();
+  MouseMove(Form.get(), {390, 150});
+  // The rows where a shot differs from the one without "&".
+  auto changedRows = [](TBitmap* a, TBitmap* b) {
+    std::vector<int> rows;
+    for (int y = 0; y < a->Height(); ++y)
+      for (int x = 0; x < a->Width(); ++x)
+        if (a->Canvas()->Pixels(x, y) != b->Canvas()->Pixels(x, y)) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  for (Case& c : cases) c.plain = testinput::Grab(c.button);
+  for (Case& c : cases) c.button->SetCaption(u"&Open");
+  PumpPending();
+  for (Case& c : cases) EXPECT_EQ(changedRows(c.plain.get(), testinput::Grab(c.button).get()).empty(), !c.always) << c.what;
+  testinput::KeyDown(VK_MENU, {ssAlt});
+  testinput::KeyUp(VK_MENU);
+  PumpPending();
+  for (Case& c : cases) {
+    const std::vector<int> rows = changedRows(c.plain.get(), testinput::Grab(c.button).get());
+    ASSERT_FALSE(rows.empty()) << c.what;
+    EXPECT_LE(rows.size(), 3u) << c.what;  // one underline
+    EXPECT_GT(rows.front(), 20) << c.what;  // below the middle of the caption
+  }
+}
+
 TEST_F(GlowButtonTest, FacePixelsPerStateAndStyle) {
   auto* b = AddButton(Rect(10, 10, 110, 51));
   b->SetComponentStyle(tsOffice2019White);  // flat colours: exact samples

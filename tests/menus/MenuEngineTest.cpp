@@ -166,6 +166,38 @@ TEST_F(MenuEngine, CheckRadioArrowAndSelectionPixels) {
   menu.SetMenuStyler(nullptr);
 }
 
+// With the desktop's keyboard cues off, an item's accelerator is underlined
+// only while Alt is held, on the bar and in pop-ups alike.
+TEST_F(MenuEngine, AcceleratorUnderlineShowsOnlyWhileAltIsHeld) {
+  TAdvMainMenu bar(nullptr);
+  TAdvPopupMenu popup(nullptr);
+  struct Case {
+    const char* what;
+    TMenuItem* item;
+    TRect r;
+  };
+  const Case cases[] = {{"bar item", AddItem(&bar, bar.Items(), u"Open"), TRect{0, 0, 60, 24}},
+                        {"popup item", AddItem(&popup, popup.Items(), u"Open"), TRect{0, 0, 200, 24}}};
+  auto shot = [&](const Case& c, const String& caption) {
+    c.item->SetCaption(caption);
+    C()->Brush()->SetColor(clWhite);
+    C()->FillRect(TRect{0, 0, 220, 40});
+    DrawMenuItem(c.item, C(), c.r, false, {});
+    std::vector<TColor> px;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 220; ++x) px.push_back(Px(x, y));
+    return px;
+  };
+  for (const Case& c : cases) {
+    const std::vector<TColor> plain = shot(c, u"Open");
+    EXPECT_EQ(shot(c, u"&Open"), plain) << c.what;
+    SetKeyStateDown(VK_MENU, true);
+    EXPECT_NE(shot(c, u"&Open"), plain) << c.what;
+    EXPECT_EQ(shot(c, u"Open"), plain) << c.what;
+    SetKeyStateDown(VK_MENU, false);
+  }
+}
+
 TEST_F(MenuEngine, SeparatorsAndTheLastBarItemsGradient) {
   TAdvPopupMenu menu(nullptr);
   auto* line = AddItem(&menu, menu.Items(), u"-");
