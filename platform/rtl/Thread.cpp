@@ -1,9 +1,13 @@
 #include "platform/rtl/Thread.h"
 
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,11 +33,45 @@ struct TThread::TState {
   TThreadID Id = 0;
   Cardinal ReturnValue = 0;
   TThreadPriority Priority = tpNormal;
+  int BaseNice = 0;  // the thread's nice value when it started: tpNormal
   std::exception_ptr Fatal;
   // Queue calls not yet run: the thread passes through the queue before it
   // frees itself so that none of them meets a freed object.
   std::atomic<int> QueuedCalls{0};
 };
+
+namespace {
+
+// Nice steps of the priorities from the thread's starting value (tpIdle runs
+// in the idle class instead).
+int NiceOffset(TThreadPriority Priority) {
+  switch (Priority) {
+    case tpIdle: return 19;
+    case tpLowest: return 10;
+    case tpLower: return 5;
+    case tpNormal: return 0;
+    case tpHigher: return -5;
+    case tpHighest: return -10;
+    case tpTimeCritical: return -20;
+  }
+  return 0;
+}
+
+// Gives the running thread Tid the priority. Lowering is always allowed;
+// raising needs a nice limit (RLIMIT_NICE) or a privilege, without which the
+// system refuses and the thread keeps what it had.
+void ApplyPriority(TThreadID Tid, int BaseNice, TThreadPriority Priority) {
+  const pid_t tid = pid_t(Tid);
+  sched_param param{};
+  if (Priority == tpIdle) {
+    sched_setscheduler(tid, SCHED_IDLE, &param);
+    return;
+  }
+  if (sched_getscheduler(tid) == SCHED_IDLE && sched_setscheduler(tid, SCHED_OTHER, &param) != 0) return;
+  setpriority(PRIO_PROCESS, id_t(tid), std::clamp(BaseNice + NiceOffset(Priority), -20, 19));
+}
+
+}  // namespace
 
 TThread::TThread(bool CreateSuspended) : FState(std::make_shared<TState>()) {
   if (!CreateSuspended) {
@@ -94,6 +132,10 @@ void TThread::Run(TThread* self) {
     std::unique_lock<std::mutex> lock(state->Lock);
     state->Changed.wait(lock, [&] { return state->Launched; });
     state->Id = GetCurrentThreadId();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);  // this thread's
+    state->BaseNice = errno == 0 ? nice : 0;
+    if (state->Priority != tpNormal) ApplyPriority(state->Id, state->BaseNice, state->Priority);
     state->Changed.notify_all();
   }
   if (!state->Terminated) {
@@ -209,6 +251,8 @@ TThreadPriority TThread::Priority() const {
 void TThread::SetPriority(TThreadPriority Value) {
   std::lock_guard<std::mutex> guard(FState->Lock);
   FState->Priority = Value;
+  // Only while the thread runs: a finished thread's id may already name another.
+  if (FState->Id != 0 && !FState->Finished) ApplyPriority(FState->Id, FState->BaseNice, Value);
 }
 
 std::exception_ptr TThread::FatalException() const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -132,6 +135,55 @@ TEST(Thread, WaitForReturnValueTerminateAndFatalException) {
   EXPECT_TRUE(terminated);
   ASSERT_TRUE(failing.FatalException());
   EXPECT_THROW(std::rethrow_exception(failing.FatalException()), EConvertError);
+}
+
+// The calling thread's nice value and scheduling class.
+int OwnNice() { return getpriority(PRIO_PROCESS, 0); }
+bool OwnIdle() { return sched_getscheduler(0) == SCHED_IDLE; }
+
+TEST(Thread, PrioritiesAreAppliedToTheRunningThreadAsFarAsTheSystemAllows) {
+  const int base = OwnNice();  // a thread starts with its creator's value
+  // What the system allows this process: raising a thread's priority by 5.
+  bool mayRaise = false;
+  std::thread probe([&] { mayRaise = setpriority(PRIO_PROCESS, 0, std::max(base - 5, -20)) == 0; });
+  probe.join();
+
+  struct Seen {
+    int nice = 0;
+    bool idle = false;
+  };
+  // Set before the start: applied as the thread starts; then lowered from inside.
+  Seen atStart, lowered;
+  TLambdaThread lowering([&](TLambdaThread& self) {
+    atStart = {OwnNice(), OwnIdle()};
+    self.SetPriority(tpIdle);
+    lowered = {OwnNice(), OwnIdle()};
+  });
+  lowering.SetPriority(tpLower);
+  lowering.Start();
+  lowering.WaitFor();
+  EXPECT_EQ(atStart.nice, std::min(base + 5, 19));
+  EXPECT_FALSE(atStart.idle);
+  EXPECT_TRUE(lowered.idle);
+  EXPECT_EQ(lowering.Priority(), tpIdle);
+
+  // Raising happens only where the system allows it; the priority set is answered either way.
+  struct Case {
+    TThreadPriority priority;
+    int step;
+  };
+  for (const Case c : {Case{tpHigher, -5}, Case{tpHighest, -10}, Case{tpLowest, 10}}) {
+    Seen seen;
+    TLambdaThread t([&](TLambdaThread& self) {
+      self.SetPriority(c.priority);
+      seen = {OwnNice(), OwnIdle()};
+    });
+    t.Start();
+    t.WaitFor();
+    const int wanted = std::clamp(base + c.step, -20, 19);
+    EXPECT_EQ(seen.nice, c.step > 0 || mayRaise ? wanted : base) << c.step;
+    EXPECT_EQ(t.Priority(), c.priority);
+  }
 }
 
 TEST(Thread, SynchronizeRunsOnTheUIThreadAndCarriesExceptionsBack) {
