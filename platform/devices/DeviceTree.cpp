@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -20,6 +21,7 @@ namespace {
 std::mutex gTreeLock;
 std::string gSys = "/sys";
 std::string gMounts = "/proc/self/mounts";
+std::string gDev = "/dev";
 TPortNamer gNamer;
 std::array<std::string, 26> gLetters;  // block device name per letter, "" when free
 
@@ -62,6 +64,65 @@ TMount MountOf(const std::string& devName) {
   }
   return {};
 }
+
+// The name of the link in <dev>/disk/<Folder> that points at the block
+// device, as udev wrote it; empty when there is none. The folder is the
+// system's, but its size is bounded all the same.
+std::string DiskLinkTo(const char* Folder, const std::string& BlockName) {
+  constexpr int kMaxLinks = 4096;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(DevRoot()) / "disk" / Folder, ec);
+  int seen = 0;
+  for (; !ec && it != fs::directory_iterator() && seen < kMaxLinks; it.increment(ec), ++seen) {
+    if (!it->is_symlink(ec)) continue;
+    const fs::path target = fs::read_symlink(it->path(), ec);
+    if (!ec && target.filename() == BlockName) return it->path().filename().string();
+  }
+  return {};
+}
+
+// udev writes bytes unsafe in a file name as "\xHH".
+std::string UnescapeUdevName(const std::string& Name) {
+  std::string out;
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    if (Name[i] == '\\' && i + 3 < Name.size() && Name[i + 1] == 'x') {
+      const Int64 v = HexNumberValue(std::string_view(Name).substr(i + 2, 2), 2);
+      if (v >= 0) {
+        out += char(v);
+        i += 3;
+        continue;
+      }
+    }
+    out += Name[i];
+  }
+  return out;
+}
+
+bool IsHexText(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+}  // namespace
+
+TVolumeIds VolumeIdsOf(const std::string& BlockName) {
+  TVolumeIds ids;
+  // A label is at most 32 characters on the drives' own system.
+  const String label = Utf8ToString(UnescapeUdevName(DiskLinkTo("by-label", BlockName)));
+  for (Char c : label) {
+    if (ids.Name.size() >= 32) break;
+    ids.Name += c < 0x20 || c == 0x7F || c == u'"' ? u'_' : c;
+  }
+  const std::string uuid = DiskLinkTo("by-uuid", BlockName);
+  std::string digits;
+  for (char c : uuid)
+    if (c != '-') digits += char(std::toupper(static_cast<unsigned char>(c)));
+  if (IsHexText(digits) && digits.size() == 8) ids.Serial = Utf8ToString(digits);
+  else if (IsHexText(digits) && digits.size() == 16) ids.Serial = Utf8ToString(digits.substr(8));
+  else ids.Serial = SanitizeDeviceText(uuid, 64);
+  return ids;
+}
+
+namespace {
 
 void AddProp(TWmiObject& o, const String& name, const String& value) { o.Properties.push_back({name, value}); }
 
@@ -202,8 +263,9 @@ void AddDisks(std::vector<TWmiObject>& out) {
           }
         }
         AddProp(ld, u"Size", IntToStr(size));
-        AddProp(ld, u"VolumeName", u"");
-        AddProp(ld, u"VolumeSerialNumber", u"");
+        const TVolumeIds ids = VolumeIdsOf(pname);
+        AddProp(ld, u"VolumeName", ids.Name);
+        AddProp(ld, u"VolumeSerialNumber", ids.Serial);
         out.push_back(std::move(ld));
       }
       out.push_back(std::move(po));
@@ -309,10 +371,16 @@ String PortNameFor(const std::string& DevFile) {
   return namer ? namer(DevFile) : String();
 }
 
-void SetDeviceTreeRoots(const std::string& Sys, const std::string& Mounts) {
+void SetDeviceTreeRoots(const std::string& Sys, const std::string& Mounts, const std::string& Dev) {
   std::lock_guard<std::mutex> lock(gTreeLock);
   gSys = Sys;
   gMounts = Mounts;
+  gDev = Dev;
+}
+
+std::string DevRoot() {
+  std::lock_guard<std::mutex> lock(gTreeLock);
+  return gDev;
 }
 
 std::string SysRoot() {

@@ -48,8 +48,24 @@ using TPortNamer = std::function<String(const std::string& DevFile)>;
 void SetPortNamer(TPortNamer Namer);
 String PortNameFor(const std::string& DevFile);
 
-// Where the tree is read: the sysfs root ("/sys") and the mount table
-// ("/proc/self/mounts"). For tests.
-void SetDeviceTreeRoots(const std::string& Sys, const std::string& Mounts);
+// A volume's name and serial number as udev publishes them in
+// <dev>/disk/by-label and <dev>/disk/by-uuid (links named after the label and
+// the file system's identifier, pointing at the partition's device file).
+// Empty where the system has no such link (no udev, no label). The serial is
+// given as the system of the drives shows it: a FAT or exFAT identifier
+// ("1A2B-3C4D") as "1A2B3C4D", an NTFS one (16 hex digits) by its low 32 bits;
+// another file system's identifier as it stands. The label keeps any script;
+// control characters and double quotes become "_", and it is cut to 32
+// characters.
+struct TVolumeIds {
+  String Name;
+  String Serial;
+};
+TVolumeIds VolumeIdsOf(const std::string& BlockName);
+
+// Where the tree is read: the sysfs root ("/sys"), the mount table
+// ("/proc/self/mounts") and the device folder ("/dev"). For tests.
+void SetDeviceTreeRoots(const std::string& Sys, const std::string& Mounts, const std::string& Dev = "/dev");
 std::string SysRoot();
 std::string MountsFile();
+std::string DevRoot();

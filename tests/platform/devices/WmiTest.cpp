@@ -170,8 +170,13 @@ TEST(DeviceTreeTest, SysfsTreeGivesPortsDevicesAndVolumes) {
   fs::create_directory_symlink(disk, root / "block/sdb");
   fs::create_directory_symlink(stick, root / "bus/usb/devices/1-2");
   WriteLineFile(root / "mounts", "/dev/sdb1 " + root.string() + " vfat rw 0 0");
+  // udev's links to the partition by its label and its file system's identifier.
+  fs::create_directories(root / "dev/disk/by-label");
+  fs::create_directories(root / "dev/disk/by-uuid");
+  fs::create_symlink("../../sdb1", root / "dev/disk/by-label/MY\\x20STICK");
+  fs::create_symlink("../../sdb1", root / "dev/disk/by-uuid/1a2b-3c4d");
 
-  SetDeviceTreeRoots(root.string(), (root / "mounts").string());
+  SetDeviceTreeRoots(root.string(), (root / "mounts").string(), (root / "dev").string());
   SetPortNamer([](const std::string& dev) { return dev == "/dev/ttyUSB0" ? String(u"COM7") : String(); });
   std::vector<String> out;
   EXPECT_TRUE(WmiExecQuery(u"SELECT Caption,DeviceID,Manufacturer FROM Win32_PnPEntity WHERE Caption Like \"%(COM%\" ", out));
@@ -196,11 +201,50 @@ TEST(DeviceTreeTest, SysfsTreeGivesPortsDevicesAndVolumes) {
   EXPECT_NE(out[0].find(u"DeviceID = \"" + String(1, DriveLetterFor("sdb1")) + u":\";"), String::npos);
   EXPECT_NE(out[0].find(u"FileSystem = \"VFAT\";"), String::npos);
   EXPECT_NE(out[0].find(u"FreeSpace = \""), String::npos);
+  EXPECT_NE(out[0].find(u"VolumeName = \"MY STICK\";"), String::npos);
+  EXPECT_NE(out[0].find(u"VolumeSerialNumber = \"1A2B3C4D\";"), String::npos);
 
   SetPortNamer(nullptr);
   SetDeviceTreeRoots("/sys", "/proc/self/mounts");
   ReleaseDriveLetter("sdb1");
   fs::remove_all(root);
+}
+
+// Labels and identifiers as udev names its links, and what the volume
+// queries show of them.
+TEST(DeviceTreeTest, VolumeNamesAndSerialsComeFromUdevsLinks) {
+  fs::path dev = fs::temp_directory_path() / ("ryx-dev-" + std::to_string(::getpid()));
+  fs::remove_all(dev);
+  fs::create_directories(dev / "disk/by-label");
+  fs::create_directories(dev / "disk/by-uuid");
+  SetDeviceTreeRoots("/sys", "/proc/self/mounts", dev.string());
+  struct Case {
+    const char* block;
+    std::string label, uuid;  // link names; empty: no link
+    String name, serial;
+  };
+  const Case cases[] = {
+      {"sdb1", "BACKUP", "1a2b-3c4d", u"BACKUP", u"1A2B3C4D"},                     // FAT
+      {"sdc1", "Daten\\x20und\\x20Fotos", "0123456789ABCDEF", u"Daten und Fotos", u"89ABCDEF"},  // NTFS: low 32 bits
+      {"sdd1", "caf\xC3\xA9", "5d7e2a10-77c4-4b5e-9a2f-0c1d2e3f4a5b", u"caf\u00E9",
+       u"5d7e2a10-77c4-4b5e-9a2f-0c1d2e3f4a5b"},                                    // another file system
+      {"sde1", "a\\x22b\\x01c", "", u"a_b_c", u""},                              // quote and control byte
+      {"sdf1", std::string(40, 'L'), "", String(32, u'L'), u""},                  // cut to 32
+      {"sdg1", "", "", u"", u""},                                                 // no links at all
+  };
+  for (const Case& c : cases) {
+    if (!c.label.empty()) fs::create_symlink(std::string("../../") + c.block, dev / "disk/by-label" / c.label);
+    if (!c.uuid.empty()) fs::create_symlink(std::string("../../") + c.block, dev / "disk/by-uuid" / c.uuid);
+  }
+  // A link to another device does not count.
+  fs::create_symlink("../../sdz9", dev / "disk/by-label/OTHER");
+  for (const Case& c : cases) {
+    const TVolumeIds ids = VolumeIdsOf(c.block);
+    EXPECT_EQ(ids.Name, c.name) << c.block;
+    EXPECT_EQ(ids.Serial, c.serial) << c.block;
+  }
+  SetDeviceTreeRoots("/sys", "/proc/self/mounts");
+  fs::remove_all(dev);
 }
 
 TEST(DeviceTreeTest, InterfaceNamesAndDriveLetters) {
