@@ -15,6 +15,12 @@
 #include "platform/win/Window.h"
 
 class TBridgeWidget;
+class QWindow;
+
+// The X11 window manager's keyboard move (or size) of Window, asked with its
+// move/resize request; false without an X11 connection or when the manager
+// does not list that request as supported. (X11MoveSize.cpp)
+bool X11KeyboardMoveSize(QWindow* Window, bool Size);
 
 // A windowed control's window: a Qt widget that shows a backing image. The
 // image covers the whole window (frame included) of a child window and the
@@ -72,6 +78,10 @@ class TWindowBridge {
   // Asks the window manager to size the window from an edge (WMSZ_LEFT 1 ..
   // WMSZ_BOTTOMRIGHT 8) with the pointer; false when it cannot.
   bool StartSystemResize(int Edge);
+  // Asks the window manager to move (or size) the window from the keyboard,
+  // as its own window menu would; false when it cannot (no X11 window
+  // system, or a window manager that does not offer it).
+  bool StartKeyboardMoveSize(bool Size);
   // The window manager moved or sized the top-level window to Geometry (its
   // client image on the screen): the control takes the matching bounds.
   void FollowWindowSystem(const QRect& Geometry);
@@ -184,11 +194,14 @@ void RouteKey(bool Down, Word VirtKey, const String& Text, TShiftState Shift, bo
 void RouteChars(const String& Text);
 // Moves Form with the pointer while the left button stays down: through the
 // window manager when it offers that, else by following the routed pointer
-// moves until the button is released. Nothing when the button is up.
+// moves until the button is released. With the button up (the window menu's
+// Move) a top-level form is moved by the window manager's keyboard move,
+// where it offers one; otherwise nothing happens.
 void BeginWindowMove(TCustomForm* Form);
 // Starts sizing a top-level form from an edge (WMSZ_ codes) while the left
 // button is held: the window manager's own sizing, else the layer follows
-// the pointer until the button comes up.
+// the pointer until the button comes up. With the button up (the window
+// menu's Size): the window manager's keyboard sizing, where it offers one.
 void BeginWindowSize(TCustomForm* Form, int Edge);
 // The form a pointer-following move drags; nullptr when none.
 TCustomForm* MovingForm();

@@ -590,6 +590,12 @@ bool TWindowBridge::StartSystemResize(int Edge) {
   return edges != Qt::Edges() && window->startSystemResize(edges);
 }
 
+bool TWindowBridge::StartKeyboardMoveSize(bool Size) {
+  if (FWidget == nullptr || !FTopLevel || !WindowSystemStacks()) return false;
+  QWindow* window = FWidget->windowHandle();
+  return window != nullptr && X11KeyboardMoveSize(window, Size);
+}
+
 void TWindowBridge::SetMinimized(bool Value) {
   if (FWidget == nullptr || !FTopLevel || !WindowSystemStacks() || !FVisible) return;
   if (Value) FWidget->showMinimized();
@@ -925,8 +931,13 @@ bool Deliver(HWND Wnd, UINT Msg, WPARAM W, LPARAM L, TPoint Pt) {
 }  // namespace
 
 void BeginWindowMove(TCustomForm* Form) {
-  if (Form == nullptr || !Form->HandleAllocated() || !Form->Visible() || GetKeyState(VK_LBUTTON) >= 0) return;
+  if (Form == nullptr || !Form->HandleAllocated() || !Form->Visible()) return;
   TWindowBridge* bridge = BridgeOf(Form->Handle());
+  // Chosen from the window menu (no button held): the window manager moves it by the keys.
+  if (GetKeyState(VK_LBUTTON) >= 0) {
+    if (bridge != nullptr && bridge->TopLevel()) bridge->StartKeyboardMoveSize(false);
+    return;
+  }
   // An MDI child moves inside its frame's client by following the pointer.
   if (bridge == nullptr || (!bridge->TopLevel() && MDIClientOf(Form) == nullptr)) return;
   if (bridge->StartSystemMove()) return;
@@ -939,11 +950,14 @@ void BeginWindowMove(TCustomForm* Form) {
 TCustomForm* MovingForm() { return S().MoveForm; }
 
 void BeginWindowSize(TCustomForm* Form, int Edge) {
-  if (Form == nullptr || Edge < 1 || Edge > 8 || !Form->HandleAllocated() || !Form->Visible() ||
-      GetKeyState(VK_LBUTTON) >= 0)
-    return;
+  if (Form == nullptr || !Form->HandleAllocated() || !Form->Visible()) return;
   TWindowBridge* bridge = BridgeOf(Form->Handle());
   if (bridge == nullptr || !bridge->TopLevel()) return;
+  if (GetKeyState(VK_LBUTTON) >= 0) {
+    bridge->StartKeyboardMoveSize(true);
+    return;
+  }
+  if (Edge < 1 || Edge > 8) return;
   if (bridge->StartSystemResize(Edge)) return;
   TState& s = S();
   s.SizeForm = Form;
