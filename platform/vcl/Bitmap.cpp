@@ -142,8 +142,10 @@ void TBitmap::NewImage(Integer w, Integer h, TPixelFormat format) {
   FreeContext();
   FreeBitmap();
   FHandle = fresh;
-  FWidth = fresh ? w : 0;
-  FHeight = fresh ? h : 0;
+  // A side of 0 leaves no pixels but keeps the other side, so a width set
+  // before the height is not lost.
+  FWidth = w;
+  FHeight = h;
   FPixelFormat = format;
 }
 

@@ -63,6 +63,31 @@ TEST_F(VclGraphics, FontSizeAndHeightFollowPixelsPerInch) {
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
 
+// Width then height, height then width, or both at once: the bitmap ends the
+// same size and can be drawn on; a side of 0 keeps the other.
+TEST_F(VclGraphics, ABitmapSizedOneSideAtATimeKeepsBothSides) {
+  struct Case {
+    const char* How;
+    void (*Size)(TBitmap&);
+  };
+  for (const Case& c : {Case{"width first", [](TBitmap& b) { b.SetWidth(12), b.SetHeight(7); }},
+                        Case{"height first", [](TBitmap& b) { b.SetHeight(7), b.SetWidth(12); }},
+                        Case{"both", [](TBitmap& b) { b.SetSize(12, 7); }}}) {
+    TBitmap b;
+    c.Size(b);
+    EXPECT_EQ(b.Width(), 12) << c.How;
+    EXPECT_EQ(b.Height(), 7) << c.How;
+    ASSERT_FALSE(b.Empty()) << c.How;
+    b.Canvas()->Brush()->SetColor(TColor(0x123456));
+    b.Canvas()->FillRect(TRect{0, 0, 12, 7});
+    EXPECT_EQ(b.Canvas()->Pixels(11, 6) & 0xFFFFFF, TColor(0x123456)) << c.How;
+  }
+  TBitmap half;
+  half.SetWidth(12);
+  EXPECT_EQ(half.Width(), 12);
+  EXPECT_TRUE(half.Empty());
+}
+
 TEST_F(VclGraphics, BrushColourMakesClearBrushSolid) {
   TBrush b;
   b.SetStyle(bsClear);
