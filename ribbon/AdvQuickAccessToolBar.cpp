@@ -4,6 +4,7 @@
 
 #include "foundation/gdiplus/GPGraphics.h"
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
@@ -370,13 +371,23 @@ void TAdvCustomQuickAccessToolBar::SetCustomizeHint(const String& Value) {
   if (FCustomizeButton != nullptr) FCustomizeButton->SetHint(Value);
 }
 
+void TAdvCustomQuickAccessToolBar::SetDropDownPopupMenu(TPopupMenu* Value) {
+  if (FDropDownPopupMenu == Value) return;
+  if (FDropDownPopupMenu != nullptr) FDropDownPopupMenu->RemoveFreeNotification(this);
+  FDropDownPopupMenu = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
 void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
+  // The event and the menu's items may free the toolbar.
+  TDestroyWatch watch(this);
   if (OnCustomizeClick) OnCustomizeClick(this);
-  if (FDropDownPopupMenu == nullptr || FCustomizeButton == nullptr) return;
+  if (watch.Gone() || FDropDownPopupMenu == nullptr || FCustomizeButton == nullptr) return;
   const TPoint p =
       ClientToScreen(TPoint{FCustomizeButton->Left(), FCustomizeButton->Top() + FCustomizeButton->Height()});
   FCustomizeButton->SetDown(true);
   FDropDownPopupMenu->Popup(p.X, p.Y);
+  if (watch.Gone() || FCustomizeButton == nullptr) return;
   FCustomizeButton->SetDown(false);
   FCustomizeButton->Invalidate();
 }

@@ -86,7 +86,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   TCustomImageList* DisabledImages() const override { return FDisabledImages; }
   void SetDisabledImages(TCustomImageList* Value);
   TPopupMenu* DropDownPopupMenu() const { return FDropDownPopupMenu; }
-  void SetDropDownPopupMenu(TPopupMenu* Value) { FDropDownPopupMenu = Value; }
+  // Watched: the menu may have another owner.
+  void SetDropDownPopupMenu(TPopupMenu* Value);
   bool AppIconAlphaBlended() const { return FAppIconAlphaBlended; }
   void SetAppIconAlphaBlended(bool Value);
 

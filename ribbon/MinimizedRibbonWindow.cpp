@@ -2,6 +2,7 @@
 // loses the activation.
 #include "ribbon/MinimizedRibbonWindow.h"
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/PopupWindows.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
@@ -19,6 +20,9 @@ TMinimizedRibbonWindow::TMinimizedRibbonWindow(TComponent* AOwner) : TCustomForm
 }
 
 TMinimizedRibbonWindow::~TMinimizedRibbonWindow() {
+  // Freed by the application: the pager takes its page's toolbars home
+  // while the window is still whole.
+  if (FZadEdevAziPager != nullptr) FZadEdevAziPager->MinimizedRibbonWindowGoing(this);
   // The timer goes first: nothing may tick into a window being taken apart.
   FHideTimer->SetEnabled(false);
   delete FHideTimer;
@@ -70,8 +74,11 @@ void TMinimizedRibbonWindow::WMActivate(TMessage& Message) {
 
 void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
   bool canHide = true;
+  // The event may free the window, or the pager and the window with it.
+  TDestroyWatch watch(this);
   if (FZadEdevAziPager != nullptr && FZadEdevAziPager->OnFloatingRibbonHide)
     FZadEdevAziPager->OnFloatingRibbonHide(this, canHide);
+  if (watch.Gone()) return;
   if (!canHide) {
     // Vetoed: ask again, but at a pace that leaves the machine alone.
     FHideTimer->SetInterval(VetoedHideRetryMs);

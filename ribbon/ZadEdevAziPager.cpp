@@ -460,14 +460,17 @@ void TZadEdevAziPager::SelectNextPage(bool GoForward) {
 bool TZadEdevAziPager::ActivatePage(Integer Value) {
   if (Value < 0 || Value >= AdvPageCount() || Value == FActivePageIndex) return false;
   bool allow = true;
+  // The events may free the pager: a caller checks before going on.
+  TDestroyWatch watch(this);
   if (OnChanging) OnChanging(this, FActivePageIndex, Value, allow);
-  if (!allow || Value >= AdvPageCount()) return false;
+  if (watch.Gone() || !allow || Value >= AdvPageCount()) return false;
   if (TAdvPage* old = ActivePage()) {
     old->HideCompactWindowOfZadEdevAzis();
     old->SetVisible(false);
     // The floating ribbon shows the old page's clone; it goes with no veto.
     if (!FExpanded) DestroyMinimizedRibbonWindow();
   }
+  if (Value >= AdvPageCount()) return false;
   FActivePageIndex = Value;
   TAdvPage* page = AdvPages(Value);
   page->SetVisible(true);
@@ -477,7 +480,9 @@ bool TZadEdevAziPager::ActivatePage(Integer Value) {
 }
 
 void TZadEdevAziPager::SetActivePageIndex(Integer Value) {
+  TDestroyWatch watch(this);
   const bool changed = ActivatePage(Value);
+  if (watch.Gone()) return;
   InvalidateTab(-1);
   // Only a real change of the active page is news.
   if (changed && OnTabChanged) OnTabChanged(this);

@@ -572,6 +572,10 @@ class TZadEdevAziPager : public TCustomControl,
   // freed once the message being handled has returned: the request may come
   // from inside the pop-up's own timer or key event.
   void DestroyMinimizedRibbonWindow();
+  // The pop-up freed by someone else tells the pager while it is still whole.
+  void MinimizedRibbonWindowGoing(TMinimizedRibbonWindow* W);
+  // The page's toolbars come home and the pager lets go of the pop-up.
+  void DetachMinimizedRibbonWindow();
   void RibbonWindowHidden(TObject* Sender);
   void UpdateExpandCollapseButton();
   void ExpandCollapseMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);

@@ -610,7 +610,9 @@ void TZadEdevAziPager::RunToolBarKeyTip(Integer Index) {
     FKeyTipPage = nullptr;
     return;
   }
+  TDestroyWatch watch(this);
   tb->RunKeyTipButton(g);
+  if (watch.Gone()) return;
   if (FKeyTips.State() != TKeyTipState::Showing) FKeyTipPage = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Module.h"
@@ -34,8 +35,11 @@ void TZadEdevAziPager::Collaps() { SetExpandedState(false); }
 void TZadEdevAziPager::Expand() { SetExpandedState(true); }
 
 void TZadEdevAziPager::SetExpandedState(bool Expand) {
+  // The events may free the pager.
+  TDestroyWatch watch(this);
   if (Expand && !FExpanded) {
     HideFloatingRibbon();
+    if (watch.Gone()) return;
     // Expanded, the page shows its own toolbars: a pop-up kept by a veto
     // would hold them, so it goes regardless.
     DestroyMinimizedRibbonWindow();
@@ -44,6 +48,7 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     FExpanded = true;
     SetBounds(Left(), Top(), Width(), h);
     if (OnExpand) OnExpand(this);
+    if (watch.Gone()) return;
   } else if (!Expand && FExpanded) {
     FExpandedHeight = Height();
     Integer h = GetPageRect().Top;
@@ -54,6 +59,7 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     FExpanded = false;
     SetBounds(Left(), Top(), Width(), h);
     if (OnCollaps) OnCollaps(this);
+    if (watch.Gone()) return;
   }
   // Everything placed afresh for the new height.
   if (Expand) {
@@ -96,6 +102,27 @@ void TZadEdevAziPager::CreateMinimizedRibbonWindow() {
 void TZadEdevAziPager::DestroyMinimizedRibbonWindow() {
   TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
   if (w == nullptr) return;
+  DetachMinimizedRibbonWindow();
+  if (FDestroying || !w->HandleAllocated()) {
+    delete w;
+  } else {
+    // The request may come from inside the window's own timer or key
+    // event: it is hidden now and freed once that event has returned.
+    if (w->Visible()) w->Hide();
+    w->Release();
+  }
+  if (!FDestroying) LoadExpandCollapsPicture();
+}
+
+void TZadEdevAziPager::MinimizedRibbonWindowGoing(TMinimizedRibbonWindow* W) {
+  // Freed by the application: the page's toolbars still come home first.
+  if (W != FMinimizedRibbonWindow) return;
+  DetachMinimizedRibbonWindow();
+  if (!FDestroying) LoadExpandCollapsPicture();
+}
+
+void TZadEdevAziPager::DetachMinimizedRibbonWindow() {
+  TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
   FMinimizedRibbonWindow = nullptr;
   w->HideTimer()->SetEnabled(false);
   // The toolbars go back to the page the clone stands for, their compact
@@ -111,15 +138,6 @@ void TZadEdevAziPager::DestroyMinimizedRibbonWindow() {
   // The name is free at once for the next pop-up, though this one lives on
   // until its release.
   w->SetName(u"");
-  if (FDestroying || !w->HandleAllocated()) {
-    delete w;
-  } else {
-    // The request may come from inside the window's own timer or key
-    // event: it is hidden now and freed once that event has returned.
-    if (w->Visible()) w->Hide();
-    w->Release();
-  }
-  if (!FDestroying) LoadExpandCollapsPicture();
 }
 
 void TZadEdevAziPager::ShowFloatingRibbon() {
@@ -140,8 +158,9 @@ void TZadEdevAziPager::ShowFloatingRibbon() {
 void TZadEdevAziPager::HideFloatingRibbon() {
   if (FMinimizedRibbonWindow == nullptr) return;
   bool canHide = true;
+  TDestroyWatch watch(this);
   if (OnFloatingRibbonHide) OnFloatingRibbonHide(this, canHide);
-  if (!canHide) return;
+  if (watch.Gone() || !canHide) return;
   DestroyMinimizedRibbonWindow();
 }
 

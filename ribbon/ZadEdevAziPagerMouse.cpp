@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/SystemMenu.h"
@@ -21,8 +22,12 @@ void TZadEdevAziPager::Dispatch(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  // A handler run by the message may free the pager.
+  TDestroyWatch watch(this);
   TCustomControl::Dispatch(Message);
+  if (watch.Gone()) return;
   if (Message.Msg == WM_LBUTTONDBLCLK) CaptionDblClick(PointFromLParam(Message.LParam));
+  if (watch.Gone()) return;
   if (Message.Msg == WM_NCHITTEST) CaptionHitTest(Message);
   if (Message.Msg == CM_HINTSHOW) TabHintShow(Message);
 }
@@ -30,7 +35,11 @@ void TZadEdevAziPager::Dispatch(TMessage& Message) {
 void TZadEdevAziPager::CaptionDblClick(TPoint P) {
   if (GetTabsArea().Contains(P)) {
     const Integer t = PageAtPos(P.X, P.Y);
-    if (t >= 0 && OnTabDblClick) OnTabDblClick(this, t);
+    if (t >= 0 && OnTabDblClick) {
+      TDestroyWatch watch(this);
+      OnTabDblClick(this, t);
+      if (watch.Gone()) return;
+    }
   }
   // The caption bar stands in for the form's own: a double click maximizes
   // a normal form and restores any other.
@@ -131,9 +140,13 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   if (!GetTabsArea().Contains(pt)) return;
   const Integer t = PageAtPos(X, Y);
   if (t < 0) return;
+  TDestroyWatch watch(this);
   if (OnTabClick) OnTabClick(this, t);
+  if (watch.Gone()) return;
   if (t < AdvPageCount() && t != FActivePageIndex && AdvPages(t)->TabEnabled()) {
-    if (ActivatePage(t)) {
+    const bool activated = ActivatePage(t);
+    if (watch.Gone()) return;
+    if (activated) {
       FChangeActiveTab = true;
       if (!ComponentState().Contains(csDesigning)) {
         StartTabGlow(t, 20);
@@ -142,6 +155,7 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
       Invalidate();
       FClickCount = -1;
       if (OnTabChanged) OnTabChanged(this);
+      if (watch.Gone()) return;
     }
   } else {
     FDownPageIndex = t;
@@ -154,6 +168,7 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
       ShowFloatingRibbon();
     else if (FClickCount < 2)
       HideFloatingRibbon();
+    if (watch.Gone()) return;
   }
   TellChildrenOfClick();
 }
@@ -247,21 +262,26 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
     InvalidateTab(-1);
   }
   const TPoint pt{X, Y};
+  // Every event below may free the pager.
+  TDestroyWatch watch(this);
   if (GetTabsArea().Contains(pt)) {
     const Integer t = PageAtPos(X, Y);
     if (t >= 0) {
       if (!ComponentState().Contains(csDesigning) && t != FActivePageIndex && !FExpanded &&
           AdvPages(t)->TabEnabled()) {
         if (OnTabClick) OnTabClick(this, t);
+        if (watch.Gone()) return;
         if (t == FActivePageIndex) {
           FDownPageIndex = t;
           InvalidateTab(-1);
         } else if (ActivatePage(t)) {
+          if (watch.Gone()) return;
           FChangeActiveTab = true;
           Invalidate();
           FClickCount = -1;
           if (OnTabChanged) OnTabChanged(this);
         }
+        if (watch.Gone()) return;
         if (!IsFloatingRibbonShowing()) ShowFloatingRibbon();
       }
       if (t == FActivePageIndex && !FChangeActiveTab && Button == mbLeft) {
@@ -283,7 +303,9 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
           break;
         }
       }
+      if (watch.Gone()) return;
       if (OnTabGroupClick) OnTabGroupClick(this, g);
+      if (watch.Gone()) return;
     }
   }
   if (FClickCount > 1 && FHidePagesOnDblClick) {
@@ -291,6 +313,7 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
       Collaps();
     else
       Expand();
+    if (watch.Gone()) return;
     FDblClickTimer->SetEnabled(false);
     FClickCount = 0;
   }

@@ -83,13 +83,18 @@ void TAdvCustomToolBar::RunKeyTipButton(TAdvCustomGlowButton* Button) {
   if (Button->CanFocus()) Button->SetFocus();
   Button->Repaint();
   TDestroyWatch watch(Button);
+  // The click may free the toolbar, its page or the whole ribbon.
+  TDestroyWatch self(this);
   if (Button->IsMenuButton()) {
     Button->DoDropDown();
   } else {
     Button->KeyboardClick();
     if (!watch.Gone() && Button->GroupIndex() > 0) Button->SetDown(true);
   }
+  if (self.Gone()) return;
+  page = KeyTipPage();
   if (!compactButton && page != nullptr && page->InFloatingRibbon()) page->HideFloatingRibbon();
+  if (self.Gone()) return;
   if (compactButton && FCompact && FSelfClone != nullptr && page != nullptr) {
     // The group's buttons are the next level.
     FSelfClone->FCompactShortCutHintShowing = true;

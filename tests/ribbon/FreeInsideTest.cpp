@@ -1,0 +1,427 @@
+// The ribbon's events, each with every victim an application may free from
+// inside its handler: the sender, its toolbar, its page, the pager, the
+// quick-access toolbar, the menu, the form. Every row frees its victim from
+// inside the event, lets the pending messages and timers run, and closes the
+// application, under the sanitizers.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "controls/AdvGlowButton.h"
+#include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+#include "platform/win/Keyboard.h"
+#include "platform/win/Window.h"
+#include "ribbon/AdvPage.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/AdvVistaButton.h"
+#include "ribbon/KeyTips.h"
+#include "ribbon/MinimizedRibbonWindow.h"
+#include "ribbon/ZadEdevAziPager.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarLayout.h"
+#include "toolbar/CompactWindow.h"
+
+namespace ribbon {
+namespace freeinside_test {
+
+using freeinside::THandler;
+using toolbar::TZadEdevAzi;
+
+// One application: a form with a ribbon of three pages and a quick-access
+// toolbar. Page 0 holds a toolbar with two glow buttons (key tips V and X)
+// and a second toolbar shown compact; the quick-access toolbar a button and
+// its customize menu.
+struct TWorld {
+  TForm* Form = nullptr;
+  TEdit* Edit = nullptr;
+  TZadEdevAziPager* Pager = nullptr;
+  TZadEdevAzi* Tb = nullptr;
+  TAdvGlowButton* Paste = nullptr;
+  TZadEdevAzi* Compact = nullptr;
+  TAdvGlowButton* Inner = nullptr;
+  TAdvQuickAccessToolBar* Qat = nullptr;
+  TAdvGlowButton* QatButton = nullptr;
+  TPopupMenu* QatMenu = nullptr;
+  TTimer* Timer = nullptr;
+  std::vector<std::unique_ptr<TComponent>> Roots;
+};
+
+struct TRowCase {
+  std::size_t Row;
+  std::string Event;
+  std::string Victim;
+};
+void PrintTo(const TRowCase& C, std::ostream* Os) { *Os << C.Event << " frees " << C.Victim; }
+
+class FreeInside : public ::testing::TestWithParam<TRowCase> {
+ public:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
+    testinput::MouseLeaveWindows();
+    Clock = std::make_unique<TVirtualClock>();
+  }
+  void TearDown() override {
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    ReleaseCapture();
+    PumpPending();
+    toolbar::SetToolBarTextMeasure(nullptr);
+    Clock.reset();
+  }
+
+  static TAdvGlowButton* Button(TComponent* Owner, TZadEdevAzi* Tb, const String& Name, const String& Tip) {
+    auto* b = new TAdvGlowButton(Owner);
+    b->SetName(Name);
+    b->SetCaption(Name);
+    b->SetShortCutHint(Tip);
+    b->SetBounds(2 + 42 * Tb->ToolBarControlCount(), 2, 40, 22);
+    Tb->AddToolBarControl(b);
+    return b;
+  }
+
+  TWorld Build() {
+    TWorld w;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 600, 260);
+    w.Form = form.get();
+    w.Edit = new TEdit(w.Form);
+    w.Edit->SetParent(w.Form);
+    w.Edit->SetBounds(10, 220, 100, 20);
+    w.Pager = new TZadEdevAziPager(w.Form);
+    w.Pager->SetName(u"Pager");
+    w.Pager->SetParent(w.Form);
+    w.Qat = new TAdvQuickAccessToolBar(w.Form);
+    w.Qat->SetParent(w.Pager);
+    w.QatButton = new TAdvGlowButton(w.Form);
+    w.QatButton->SetBounds(0, 0, 22, 20);
+    w.Qat->AddToolBarControl(w.QatButton);
+    w.QatMenu = new TPopupMenu(w.Form);
+    auto* item = new TMenuItem(w.Form);
+    item->SetCaption(u"&Below the ribbon");
+    w.QatMenu->Items()->Add(item);
+    w.Qat->SetDropDownPopupMenu(w.QatMenu);
+    w.Qat->SetShowCustomizeOption(true);
+    for (const char16_t* caption : {u"Home", u"Insert", u"View"}) {
+      const Integer i = w.Pager->AddAdvPage(caption);
+      w.Pager->AdvPages(i)->SetShortCutHint(String(1, caption[0]));
+    }
+    TAdvPage* home = w.Pager->AdvPages(0);
+    w.Tb = home->CreateZadEdevAzi();
+    w.Tb->SetName(u"Clipboard");
+    w.Tb->SetCaption(u"Clipboard");
+    w.Paste = Button(w.Form, w.Tb, u"Paste", u"V");
+    Button(w.Form, w.Tb, u"Cut", u"X");
+    w.Tb->SetAutoSize(true);
+    w.Tb->Loaded();
+    w.Compact = home->CreateZadEdevAzi();
+    w.Compact->SetName(u"Font");
+    w.Compact->SetCaption(u"Font");
+    w.Compact->SetCompactCaption(u"Font");
+    w.Inner = Button(w.Form, w.Compact, u"Bold", u"1");
+    w.Compact->SetAutoSize(true);
+    w.Compact->Loaded();
+    w.Compact->SetCompact(true);
+    home->ArrangeToolBars();
+    w.Pager->Loaded();
+    w.Pager->SetActivePageIndex(0);
+    w.Timer = new TTimer(w.Form);
+    w.Timer->SetEnabled(false);
+    w.Timer->SetInterval(50);
+    w.Form->Show();
+    PumpPending();
+    w.Edit->SetFocus();
+    PumpPending();
+    w.Roots.push_back(std::move(form));
+    return w;
+  }
+
+  // Runs Act from inside a nested loop (a menu's) once Ready holds. Should
+  // the loop still run after many tries, it is ended and the case marked.
+  void Inside(std::function<bool()> Ready, std::function<void()> Act, int Tries = 400) {
+    testinput::Queue([=, this] {
+      if (Ready()) {
+        Act();
+      } else if (Tries > 0) {
+        Inside(Ready, Act, Tries - 1);
+      } else {
+        Rescued = true;
+        if (ActiveMenuWindow() != nullptr) CloseMenus();
+      }
+    });
+  }
+  static TPoint Mid(TControl* C) { return TPoint{C->Width() / 2, C->Height() / 2}; }
+  static TPoint TabCentre(TZadEdevAziPager* P, Integer I) {
+    const TRect r = P->GetTabRect(I);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+  // Alt pressed and released alone; the key-tip timer runs on.
+  void TapAlt() {
+    testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+    testinput::KeyUp(VK_MENU);
+    Clock->Advance(TKeyTips::TimerInterval);
+    PumpPending();
+  }
+
+  void Type(const String& Tip) {
+    for (Char c : Tip) {
+      testinput::KeyPress(Word(c));
+      PumpPending();
+    }
+  }
+
+  std::unique_ptr<TVirtualClock> Clock;
+  bool Rescued = false;
+};
+
+TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
+  TAdvPage* page = W.Pager->ActivePage();
+  TZadEdevAzi* tb = W.Tb;
+  if (auto* c = dynamic_cast<TControl*>(Sender))
+    for (TWinControl* p = c->Parent(); p != nullptr; p = p->Parent())
+      if (auto* t = dynamic_cast<TZadEdevAzi*>(p)) {
+        tb = t;
+        break;
+      }
+  if (Name == "the sender") return dynamic_cast<TComponent*>(Sender);
+  if (Name == "its toolbar") return tb;
+  if (Name == "the active page") return page;
+  if (Name == "the page clicked") return W.Pager->AdvPages(1);
+  if (Name == "the pager") return W.Pager;
+  if (Name == "its form") return W.Form;
+  if (Name == "the quick-access toolbar") return W.Qat;
+  if (Name == "the menu") return W.QatMenu;
+  if (Name == "the floating ribbon") return W.Pager->MinimizedRibbonWindow();
+  if (Name == "the compact window") return tb->CompactWindow();
+  ADD_FAILURE() << "no victim named " << Name;
+  return nullptr;
+}
+
+struct TEventRow {
+  const char* Event;
+  std::vector<const char*> Victims;
+  std::function<void(FreeInside& F, TWorld& W, const THandler& H)> Arm;
+  std::function<void(FreeInside& F, TWorld& W)> Provoke;
+};
+
+namespace {
+
+void OnTimerOf(TWorld& W, const THandler& H) { W.Timer->OnTimer = [H](TObject* S) { H(S); }; }
+void Tick(FreeInside& F, TWorld& W) {
+  W.Timer->SetEnabled(true);
+  F.Clock->Advance(W.Timer->Interval());
+}
+void ClickTab(TWorld& W, Integer I) { testinput::Click(W.Pager, FreeInside::TabCentre(W.Pager, I)); }
+// Minimised, with the page of the second tab floating.
+void Float(TWorld& W) {
+  W.Pager->Collaps();
+  PumpPending();
+  ClickTab(W, 1);
+  PumpPending();
+}
+
+const std::vector<TEventRow>& Rows() {
+  static const std::vector<TEventRow> rows = {
+      {"tab click (OnTabClick)",
+       {"the pager", "the active page", "the page clicked", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnTabClick = [H](TObject* S, Integer) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"page change asked (OnChanging)",
+       {"the pager", "the active page", "the page clicked", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnChanging = [H](TObject* S, Integer, Integer, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"page changed (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"tab changed (OnTabChanged)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnTabChanged = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"tab double click (OnTabDblClick)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnTabDblClick = [H](TObject* S, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 0));
+         testinput::MouseDoubleClick();
+       }},
+      {"minimised by two clicks on the active tab (OnCollaps)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnCollaps = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         ClickTab(W, 0);
+         ClickTab(W, 0);
+       }},
+      {"expanded while its page floats (OnExpand)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         W.Pager->OnExpand = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
+      {"floating ribbon asked to hide (OnFloatingRibbonHide)",
+       {"the pager", "the active page", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Form, TPoint{300, 240}); }},
+      {"glow button click on a page",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Paste, FreeInside::Mid(W.Paste)); }},
+      {"glow button run by its key tip",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside& F, TWorld& W) {
+         F.TapAlt();
+         ASSERT_FALSE(W.Pager->KeyTips().Tips().empty()) << "no key tips show";
+         F.Type(W.Pager->KeyTips().Tips()[0]);
+         F.Type(W.Pager->ShownKeyTip(W.Paste));
+       }},
+      {"glow button click in the floating ribbon",
+       {"the sender", "its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         W.Paste->OnClick = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Paste, FreeInside::Mid(W.Paste)); }},
+      {"glow button click in a compact window",
+       {"the sender", "its toolbar", "the compact window", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Compact->CompactButtonClick(nullptr);
+         PumpPending();
+         W.Inner->OnClick = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Inner, FreeInside::Mid(W.Inner)); }},
+      {"caption close button (OnCloseButtonClick)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnCloseButtonClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TAdvGlowButton* b = W.Pager->CaptionCloseButton();
+         if (b != nullptr) testinput::Click(b, FreeInside::Mid(b));
+       }},
+      {"quick-access button click",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.QatButton->OnClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.QatButton, FreeInside::Mid(W.QatButton)); }},
+      {"quick-access customize click (OnCustomizeClick)",
+       {"the quick-access toolbar", "the menu", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnCustomizeClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [] { testinput::KeyPress(VK_ESCAPE); });
+         auto* b = W.Qat->CustomizeButton();
+         if (b != nullptr) testinput::Click(b, FreeInside::Mid(b));
+       }},
+      {"quick-access customize menu item",
+       {"the quick-access toolbar", "the menu", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.QatMenu->Items()->Items(0)->OnClick = [H, &W](TObject*) { H(W.Qat); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [] {
+           testinput::KeyPress(VK_DOWN);
+           testinput::KeyPress(VK_RETURN);
+         });
+         auto* b = W.Qat->CustomizeButton();
+         if (b != nullptr) testinput::Click(b, FreeInside::Mid(b));
+       }},
+      {"application timer while the floating ribbon shows",
+       {"the pager", "the active page", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); });
+       },
+       [](FreeInside& F, TWorld& W) { Tick(F, W); }},
+      {"application timer while a compact window shows",
+       {"its toolbar", "the compact window", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Compact->CompactButtonClick(nullptr);
+         PumpPending();
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Inner); });
+       },
+       [](FreeInside& F, TWorld& W) { Tick(F, W); }},
+      {"application timer while key tips show",
+       {"its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Paste); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.TapAlt();
+         ASSERT_FALSE(W.Pager->KeyTips().Tips().empty()) << "no key tips show";
+         F.Type(W.Pager->KeyTips().Tips()[0]);
+         Tick(F, W);
+         testinput::KeyPress(VK_ESCAPE);
+       }},
+  };
+  return rows;
+}
+
+std::vector<TRowCase> AllCases() {
+  std::vector<TRowCase> cases;
+  for (std::size_t r = 0; r < Rows().size(); ++r)
+    for (const char* v : Rows()[r].Victims) cases.push_back(TRowCase{r, Rows()[r].Event, v});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TRowCase>& Info) {
+  std::string name;
+  bool up = true;
+  for (char ch : Info.param.Event + " frees " + Info.param.Victim) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
+      up = true;
+      continue;
+    }
+    name += up ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
+    up = false;
+  }
+  return name;
+}
+
+}  // namespace
+
+TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
+  const TRowCase& param = GetParam();
+  const TEventRow& row = Rows()[param.Row];
+  auto world = std::make_shared<TWorld>(Build());
+  TWorld& w = *world;
+  freeinside::TCase c;
+  const std::string name = param.Victim;
+  c.Arm = [this, &row, &w](const THandler& H) { row.Arm(*this, w, H); };
+  c.Provoke = [this, &row, &w] { row.Provoke(*this, w); };
+  c.Victim = [&w, name](TObject* Sender) { return PickVictim(w, name, Sender); };
+  c.Roots = std::move(w.Roots);
+  const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+  EXPECT_TRUE(out.Fired) << "the event did not fire";
+  EXPECT_TRUE(out.Freed) << "the victim was not freed";
+  EXPECT_FALSE(Rescued) << "a loop went on after its victim went";
+}
+
+INSTANTIATE_TEST_SUITE_P(RibbonEvents, FreeInside, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace freeinside_test
+}  // namespace ribbon
