@@ -1,7 +1,8 @@
 // A saved dock layout comes back as it was, on real panels and toolbars of
 // buttons that get shorter when they share a row: shrunk toolbars keep
-// their lengths and places, a toolbar taken over from another panel reads
-// its own stored settings, a side row thins when its thickest toolbar
+// their lengths and places, a full-size toolbar fills its row after a
+// load, a toolbar taken over from another panel reads its own stored
+// settings, a side row thins when its thickest toolbar
 // leaves, and the option popup is refilled only while it shows.
 #include <gtest/gtest.h>
 
@@ -142,6 +143,24 @@ TEST_F(DockLayoutRestore, ShrunkToolBarsComeBackAsTheyWere) {
   EXPECT_LE(f.Bars[1]->Left() + f.Bars[1]->Width(), p->Width() - 2) << "the right handle is on the panel";
   p->SaveToolBarsPosition();
   EXPECT_EQ(ReadFileBytes(file), saved);
+}
+
+// A full-size toolbar fills its row after a run-time load, also of the
+// layout its form has just saved.
+TEST_F(DockLayoutRestore, AFullSizeToolBarFillsItsRowAfterALoad) {
+  TDockForm f(500);
+  TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+  TZadEdevAzi* menu = f.Bar(p, u"Menu", 3);
+  f.Bar(p, u"A", 4);
+  f.Form->Show();
+  menu->SetFullSize(true);
+  const std::string file = Path("full.ini");
+  TMemIniFile ini(String(file.begin(), file.end()));
+  p->SaveToolBarsPosition(&ini, u"Dock");
+  p->LoadToolBarsPosition(&ini, u"Dock");
+  ExpectSound(p);
+  EXPECT_EQ(menu->Width(), p->Width() - 2 - 4);
+  EXPECT_EQ(menu->Left(), 3);
 }
 
 // A toolbar that one panel's load takes over from another panel reads its
