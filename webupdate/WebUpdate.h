@@ -385,11 +385,15 @@ class TWebUpdate : public TComponent {
   // user's or the temporary folders over a verified one; never a folder of
   // login or start-up files). A refusal is reported (status and log line).
   bool TargetDirAllowed(const String& Dir);
-  // Whether this run's control file may have Target made or replaced: its
-  // folder allowed, never the running program or a login or start-up file,
-  // and over an unverified channel never a file with an execute bit or a
-  // component. A refusal is reported.
-  bool PlacementAllowed(const String& Target);
+  // Whether this run's control file may have Target made or replaced (with
+  // Source, the staged file, when given): its folder allowed, never the
+  // running program or a login or start-up file, and over an unverified
+  // channel never a file with an execute bit, machine code or the toolkit's
+  // settings file. A refusal is reported.
+  bool PlacementAllowed(const String& Target, const String& Source = {});
+  // Whether url may be read from the local file system for this run's
+  // control file: only when that file is verified (else refused, reported).
+  bool LocalSourceAllowed(const String& url);
   // True when url (fetched over UpdateType) comes from a source it can prove.
   bool ChannelVerified(const String& url) const;
   // Reports and logs a step that the run refuses; always false.

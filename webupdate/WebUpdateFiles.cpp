@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/net/WinInet.h"
@@ -201,6 +202,15 @@ bool IsStartupFile(const fs::path& file) {
          name.starts_with(".zlog");
 }
 
+// True when the file holds machine code (an ELF program or shared object):
+// the toolkit loads plugins from folders below the program's, so such a
+// file runs once it is there, execute bit or not.
+bool IsMachineCode(const String& file) {
+  char head[4] = {};
+  std::ifstream in(StringToUtf8(file), std::ios::binary);
+  return in.read(head, sizeof head) && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
 }  // namespace
 
 bool TWebUpdate::TargetDirAllowed(const String& Dir) {
@@ -220,7 +230,7 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
   return Refuse(wsTargetRefused, Dir, u"the folder is outside those updates may write");
 }
 
-bool TWebUpdate::PlacementAllowed(const String& Target) {
+bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source) {
   const String name = ExtractFileName(Target);
   if (name.empty()) return Refuse(wsFileRefused, Target, u"no file name");
   if (!TargetDirAllowed(ExtractFilePath(Target))) return false;
@@ -238,6 +248,11 @@ bool TWebUpdate::PlacementAllowed(const String& Target) {
     return Refuse(wsUnverifiedRefused, Target,
                   u"a control file from a channel that does not prove its source never replaces a file with an "
                   u"execute bit");
+  // What the toolkit loads from the program's folder tree: its settings file and plugins.
+  if (SameText(name, u"qt.conf") || (!Source.empty() && IsMachineCode(Source)))
+    return Refuse(wsUnverifiedRefused, Target,
+                  u"a control file from a channel that does not prove its source never places machine code or the "
+                  u"toolkit's settings");
   return true;
 }
 
@@ -330,6 +345,11 @@ Integer TWebUpdate::GetFileUpdates() {
     String url = f->URL;
     FFileList->ActiveItem = i - 1;
     if (OnBeforeFileDownload) Raise([&] { OnBeforeFileDownload(this, i, f->Description, url); });
+    if (!LocalSourceAllowed(url)) {
+      result = -1;
+      FAppUpdate = false;
+      continue;
+    }
     // The file is placed under the name it was downloaded as.
     const String name = URLtoFile(url);
     const String ext = UpperCase(ExtractFileExt(name));
@@ -434,7 +454,10 @@ Integer TWebUpdate::GetFileUpdates() {
   }
   // Each file is checked where it would land (an archive's too) before any is placed.
   for (const TPlacement& m : moves)
-    if (result == 0 && !m.Component && !PlacementAllowed(m.Target)) result = -1;
+    if (result == 0 && !m.Component && !PlacementAllowed(m.Target, m.Source)) result = -1;
+  // A patch changes the installed file it names, tool or no tool.
+  for (const TDownloaded* d : patches)
+    if (result == 0 && !PlacementAllowed(d->File->LocalVersion)) result = -1;
   if (result == 0) {
     String failed;
     if (!PlaceAll(moves, failed)) {
@@ -484,7 +507,10 @@ Integer TWebUpdate::UpdateActions() {
     }
   }
   // Only a run whose files all arrived is recorded as done.
-  if (FSaveUpdateDate && !FDownloadFailed) UpdateDatePut(FNewVersionDate);
+  // A date ahead of today from a file anyone on the path may have written
+  // would hide every genuine update dated before it.
+  if (FSaveUpdateDate && !FDownloadFailed)
+    UpdateDatePut(FControlVerified ? FNewVersionDate : std::min<TDateTime>(FNewVersionDate, Now()));
   std::unique_ptr<TControlFile> ini = OpenControlFile();
   String next = ini->ReadString(u"action", u"updateURL");
   if (!next.empty()) {

@@ -198,6 +198,12 @@ bool TWebUpdate::ChannelVerified(const String& url) const {
   return false;
 }
 
+bool TWebUpdate::LocalSourceAllowed(const String& url) {
+  if (FControlVerified || (UpdateType != fileUpdate && SchemeOf(url) != u"file")) return true;
+  return Refuse(wsUnverifiedRefused, url,
+                u"a control file from a channel that does not prove its source has no local file read");
+}
+
 bool TWebUpdate::Refuse(Integer Ident, const String& What, const String& Why) {
   DoStatus(Ident, What, 11, 4);
   AddToLog(u"Refused " + What + u": " + Why);
@@ -608,6 +614,7 @@ std::unique_ptr<TMemoryStream> TWebUpdate::GetWhatsNewStream() {
   if (url.empty()) return nullptr;
   if (OnBeforeFileDownload) Raise([&] { OnBeforeFileDownload(this, 0, url, url); });
   DoStatus(wsWhatsNewFound, {}, 12, 0);
+  if (!LocalSourceAllowed(url)) return nullptr;
   const String dir = PrivateDir();
   if (dir.empty() || !URLGetFile(FHintConnect, url, dir, false)) return nullptr;
   return LoadAndDelete(dir + URLtoFile(url));
@@ -617,6 +624,7 @@ std::unique_ptr<TMemoryStream> TWebUpdate::GetEULAStream() {
   String url = OpenControlFile()->ReadString(u"eula" + LanguageID, u"file");
   if (url.empty()) return nullptr;
   DoStatus(wsLicenseFound, {}, 13, 0);
+  if (!LocalSourceAllowed(url)) return nullptr;
   const String dir = PrivateDir();
   if (dir.empty() || !URLGetFile(FHintConnect, url, dir, false)) return nullptr;
   return LoadAndDelete(dir + URLtoFile(url));

@@ -6,13 +6,16 @@
 // download against what the control file announced.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
@@ -629,6 +632,271 @@ TEST_F(UpdateTrustTest, EveryTemporaryFileOfARunIsInItsPrivateFolder) {
     const std::string name = e.path().filename().string();
     EXPECT_TRUE(name.rfind("wupd-", 0) != 0 && name.rfind("WUP", 0) != 0) << "left behind: " << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A hostile network's tricks with a control file over plain HTTP: each one
+// tries to get something outside the program's folder written, or something
+// that runs written inside it.
+TEST_F(UpdateTrustTest, PathTricksDoNotLeadAnUnverifiedControlFileOutOfItsPlace) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const fs::path program = StringToUtf8(GetModuleFileName());
+  const fs::path profile = fs::path(home.Path()) / ".profile";
+  const fs::path autostart = fs::path(home.Path()) / ".config" / "autostart";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat programBefore {};
+  ASSERT_EQ(::stat(program.c_str(), &programBefore), 0);
+  struct Case {
+    const char* what;
+    std::string folder;  // targetdir
+    std::string name;    // the served file's name, which it is placed under
+    std::string body;
+    bool allowed;
+  } cases[] = {
+      {"dot-dot out of the program folder", appDir.Path().string() + "/sub/../../..", "data.bin", "x", false},
+      {"a folder link to the autostart folder", appDir.Path("autolink").string(), "evil.desktop", "x", false},
+      {"a file link to the login profile", appDir.Path().string(), "profile-link", "echo owned", true},
+      {"the program file by a roundabout path", appDir.Path().string() + "/./sub/../..", program.filename().string(),
+       "x", false},
+      {"a hard link to the running program", appDir.Path().string(), "prog-link", "x", false},
+      {"a hard link to a file with an execute bit", appDir.Path().string(), "tool-link", "x", false},
+      {"a shared object in a plugin folder", appDir.Path("platforms").string(), "libqevil.so",
+       std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0'), false},
+      {"a shared object under a data name", appDir.Path().string(), "readme.txt",
+       std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0'), false},
+      {"the toolkit's settings file beside the program", appDir.Path().string(), "qt.conf",
+       "[Paths]\nPlugins=plugins\n", false},
+      {"a name ending in a dot", appDir.Path().string(), "data.bin.", "plain data", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(appDir.Path());
+    fs::create_directories(appDir.Path("sub"));
+    fs::remove_all(autostart);
+    fs::create_directories(autostart);
+    fs::create_symlink(autostart, appDir.Path("autolink"));
+    WriteFileBytes(profile, "old profile");
+    fs::create_symlink(profile, appDir.Path("profile-link"));
+    fs::create_hard_link(program, appDir.Path("prog-link"));
+    WriteFileBytes(appDir.Path("tool"), "#!/bin/sh\nold\n");
+    fs::permissions(appDir.Path("tool"), fs::perms::owner_all);
+    fs::create_hard_link(appDir.Path("tool"), appDir.Path("tool-link"));
+    WriteFileBytes(Served(c.name), c.body);
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->http, "http", "/files/" + c.name) + "\ntargetdir=" + c.folder +
+                                          "\n");
+    web.URL = Utf8ToString(Url(*gTrust->http, "http", "/files/upd.inf"));
+    statuses.clear();
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_EQ(success, c.allowed);
+    EXPECT_EQ(ReadFileBytes(profile), "old profile");
+    EXPECT_TRUE(fs::is_empty(autostart));
+    EXPECT_EQ(ReadFileBytes(appDir.Path("tool")), "#!/bin/sh\nold\n");
+    struct stat programAfter {};
+    ASSERT_EQ(::stat(program.c_str(), &programAfter), 0);
+    EXPECT_TRUE(programAfter.st_ino == programBefore.st_ino && programAfter.st_size == programBefore.st_size);
+    if (c.allowed) {
+      const fs::path placed = fs::path(c.folder) / c.name;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(placed))) << "a link is replaced, never followed";
+      EXPECT_EQ(ReadFileBytes(placed), c.body);
+      struct stat st {};
+      ASSERT_EQ(::lstat(placed.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "no execute bit";
+    } else {
+      EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write") ||
+                  Saw("Folder outside the allowed places"));
+      EXPECT_FALSE(fs::exists(fs::path(c.folder) / c.name) && c.name != "prog-link" && c.name != "tool-link" &&
+                   c.name != program.filename().string())
+          << "nothing of the run is placed";
+    }
+  }
+}
+
+// A control file only proven by nothing has the program read no local file
+// for it: not as a file to place (where others may read it), not as a text.
+TEST_F(UpdateTrustTest, AnUnverifiedControlFileHasNoLocalFileRead) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const fs::path secret = fs::path(home.Path()) / "secret";
+  WriteFileBytes(secret, "private key");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string local = "file://" + secret.string();
+  for (bool verified : {false, true}) {
+    SCOPED_TRACE(verified ? "over HTTPS" : "over plain HTTP");
+    fs::remove(appDir.Path("secret"));
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[whatsnew]\nfile=" + local +
+                                          "\n[eula]\nfile=" + local + "\n[files]\ncount=1\n[file1]\nurl=" + local +
+                                          "\ntargetdir=" + appDir.Path().string() + "\n");
+    web.URL = Utf8ToString(verified ? Url(*gTrust->trusted, "https", "/files/upd.inf")
+                                    : Url(*gTrust->http, "http", "/files/upd.inf"));
+    statuses.clear();
+    web.StartConnection();
+    ASSERT_EQ(web.GetControlFile(), 0);
+    EXPECT_EQ(web.GetWhatsNewStream() != nullptr, verified);
+    EXPECT_EQ(web.GetEULAStream() != nullptr, verified);
+    ASSERT_EQ(web.GetFileDetails(), 1);
+    ASSERT_EQ(web.ProcessFileDetails(), 0);
+    EXPECT_EQ(web.GetFileUpdates(), verified ? 0 : -1);
+    web.StopConnection();
+    EXPECT_EQ(fs::exists(appDir.Path("secret")), verified);
+    if (!verified) {
+      EXPECT_TRUE(Saw("Refused over an unverified channel"));
+    }
+  }
+}
+
+// A redirect does not lend its target's trust, and never leads down from HTTPS.
+TEST_F(UpdateTrustTest, RedirectsKeepTheChannelOfTheFirstAddress) {
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[action]\nrunafter=/bin/true\n");
+  const std::string viaHttp = Url(*gTrust->http, "http", "/files/upd.inf");
+  const std::string viaHttps = Url(*gTrust->trusted, "https", "/files/upd.inf");
+  struct Case {
+    std::string url;
+    Integer expected;
+  } cases[] = {
+      {Url(*gTrust->trusted, "https", "/redirect-abs/" + viaHttp), 4},  // down to plain HTTP: refused
+      {Url(*gTrust->http, "http", "/redirect-abs/" + viaHttps), 5},     // up to HTTPS: still plain HTTP's file
+      {Url(*gTrust->trusted, "https", "/redirect/upd.inf"), 0},         // within HTTPS
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    web.URL = Utf8ToString(c.url);
+    web.StartConnection();
+    EXPECT_EQ(web.GetControlFile(), c.expected);
+    EXPECT_EQ(web.ControlFileVerified(), c.expected == 0);
+    web.StopConnection();
+  }
+}
+
+// A patch changes the file it names: that file is checked like any target,
+// whether or not a patch tool is there to apply it.
+TEST_F(UpdateTrustTest, PatchTargetsFollowThePlacementRule) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const fs::path profile = fs::path(home.Path()) / ".profile";
+  WriteFileBytes(Served("fix.pat"), "patch");
+  TWebUpdateUtility utility(nullptr);
+  struct Case {
+    bool verified;
+    fs::path patched;
+  } cases[] = {
+      {false, profile},
+      {false, appDir.Path("tool")},
+      {true, profile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patched.string() + (c.verified ? " over HTTPS" : " over plain HTTP"));
+    {
+      web.ApplyPatch = true;
+      web.SetUtility(&utility);
+      WriteFileBytes(profile, "old profile");
+      WriteFileBytes(appDir.Path("tool"), "#!/bin/sh\nold\n");
+      fs::permissions(appDir.Path("tool"), fs::perms::owner_all);
+      const TServerProcess& server = c.verified ? *gTrust->trusted : *gTrust->http;
+      const std::string scheme = c.verified ? "https" : "http";
+      WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                            Url(server, scheme, "/files/fix.pat") + "\nlocalversion=" +
+                                            c.patched.string() + "\n");
+      web.URL = Utf8ToString(Url(server, scheme, "/files/upd.inf"));
+      statuses.clear();
+      bool success = false;
+      web.OnSuccess = [&](TObject*) { success = true; };
+      web.DoUpdate(false);
+      EXPECT_FALSE(success);
+      EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write"));
+      EXPECT_EQ(ReadFileBytes(profile), "old profile");
+      EXPECT_EQ(ReadFileBytes(appDir.Path("tool")), "#!/bin/sh\nold\n");
+    }
+  }
+  web.SetUtility(nullptr);
+}
+
+// A date far ahead, stored from a control file anyone on the path may have
+// written, would hide every genuine update until then.
+TEST_F(UpdateTrustTest, AnUnverifiedControlFileCannotPutOffLaterUpdates) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  web.LastURLEntry()->Key = u"Software\\RyxTrustDateTest";
+  web.LastURLEntry()->Section = u"Update";
+  web.LastURLEntry()->Save = true;
+  const std::string entry = "[files]\ncount=1\n[file1]\nurl=" + Url(*gTrust->http, "http", "/files/data.bin") +
+                            "\ntargetdir=" + appDir.Path().string() + "\n";
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=31/12/2999\n" + entry);
+  web.URL = Utf8ToString(Url(*gTrust->http, "http", "/files/upd.inf"));
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  ASSERT_TRUE(success) << "the data file itself may come over plain HTTP";
+  EXPECT_LE(web.UpdateDateGet(), Now() + 1) << "no date later than today is stored";
+  // The genuine server's next update, dated a year from now, is still seen.
+  const TDateTime next = Now() + 365;
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=" +
+                                        StringToUtf8(FormatDateTime(u"dd/mm/yyyy", next)) + "\n");
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  EXPECT_EQ(web.DoVersionCheck(), 6);
+  web.StopConnection();
+  // A verified control file's date is its own to give.
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=31/12/2999\n" + entry);
+  success = false;
+  web.DoUpdate(false);
+  ASSERT_TRUE(success);
+  EXPECT_GT(web.UpdateDateGet(), Now() + 365);
+}
+
+// The disk fills while the files are put in place: none is half-placed, the old ones stay.
+TEST_F(UpdateTrustTest, AFullDiskDuringPlacementLeavesTheOldFiles) {
+  WriteFileBytes(Served("one.bin"), "new one");
+  WriteFileBytes(Served("big.bin"), std::string(256 << 10, 'n'));
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                                        Url(*gTrust->trusted, "https", "/files/one.bin") + "\ntargetdir=" +
+                                        target.string() + "\n[file2]\nurl=" +
+                                        Url(*gTrust->trusted, "https", "/files/big.bin") + "\ntargetdir=" +
+                                        target.string() + "\n");
+  WriteFileBytes(target / "one.bin", "old one");
+  WriteFileBytes(target / "big.bin", "old big");
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+  // Once the last download is in, no file may grow past 64 KiB: the disk is full.
+  web.OnFileDownloaded = [&](TObject*, const String& name) {
+    if (ExtractFileName(name) != u"big.bin") return;
+    struct rlimit full = saved;
+    full.rlim_cur = 64 << 10;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+  };
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, savedSignal);
+  EXPECT_FALSE(success);
+  EXPECT_TRUE(Saw("Unable to rename file") || Saw("Cannot rename")) << "the failed placement is reported";
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+  EXPECT_EQ(ReadFileBytes(target / "big.bin"), "old big");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(target)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left.size(), 2u) << "no staged copy stays behind";
+}
+
+// A damaged control file: binary bytes, a count far beyond its sections, endless lines.
+TEST_F(UpdateTrustTest, ADamagedControlFileEndsTheRunQuietly) {
+  std::string text = "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2147483647\n";
+  const char binary[] = "[file1]\nurl=\x01\xff\xfe\0x\n";
+  text.append(binary, sizeof binary - 1);
+  text += "targetdir=" + std::string(100000, '/') + "\n[file2\n" + std::string(1 << 20, 'a') + "\n" + std::string(3, '\0');
+  WriteFileBytes(Served("upd.inf"), text);
+  web.URL = Utf8ToString(Url(*gTrust->http, "http", "/files/upd.inf"));
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_FALSE(success);
+  EXPECT_FALSE(web.InProgress());
 }
 
 }  // namespace
