@@ -1,6 +1,10 @@
 #include "platform/testing/FreeInside.h"
 
+#include <cctype>
+#include <ostream>
+
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
 
@@ -65,6 +69,34 @@ TOutcome Run(TCase Case, TVirtualClock& Clock) {
   }
   Settle(Clock, Case.SettleMs);
   return out;
+}
+
+std::string CaseName(const TRowCase& Case) {
+  std::string name;
+  bool up = true;
+  for (char ch : Case.Event + " frees " + Case.Victim) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) == 0) {
+      up = true;
+      continue;
+    }
+    name += up ? char(std::toupper(c)) : ch;
+    up = false;
+  }
+  return name;
+}
+
+void PrintTo(const TRowCase& Case, std::ostream* Os) { *Os << Case.Event << " frees " << Case.Victim; }
+
+void Inside(std::function<bool()> Ready, std::function<void()> Act, std::function<void()> GiveUp, int Tries) {
+  testinput::Queue([Ready = std::move(Ready), Act = std::move(Act), GiveUp = std::move(GiveUp), Tries]() mutable {
+    if (Ready())
+      Act();
+    else if (Tries > 0)
+      Inside(std::move(Ready), std::move(Act), std::move(GiveUp), Tries - 1);
+    else if (GiveUp)
+      GiveUp();
+  });
 }
 
 }  // namespace freeinside

@@ -9,8 +9,12 @@
 // the sanitizers a component that touches anything that went fails the
 // test; the outcome says whether the event fired and the victim went, so
 // that no case passes by not running.
+#include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Component.h"
@@ -56,5 +60,37 @@ struct TOutcome {
 
 // Runs one case on the caller's virtual clock (on the user-interface thread).
 TOutcome Run(TCase Case, TVirtualClock& Clock);
+
+// A table of events x victims: each row of a table names its event and the
+// victims freed from inside it; one case is one row with one victim.
+struct TRowCase {
+  std::size_t Row;  // index of the row in its table
+  std::string Event;
+  std::string Victim;
+};
+
+// Every row of Rows with each of its victims, in the table's order. A row
+// has Event and Victims (strings).
+template <class TRows>
+std::vector<TRowCase> AllCases(const TRows& Rows) {
+  std::vector<TRowCase> cases;
+  std::size_t r = 0;
+  for (const auto& row : Rows) {
+    for (const auto& v : row.Victims) cases.push_back(TRowCase{r, row.Event, v});
+    ++r;
+  }
+  return cases;
+}
+
+// "tab click (OnTabClick)" freeing "the pager": "TabClickOnTabClickFreesThePager",
+// a name a test runner takes (letters and digits only).
+std::string CaseName(const TRowCase& Case);
+void PrintTo(const TRowCase& Case, std::ostream* Os);
+
+// Runs Act from inside a nested loop (a menu's, a dialog's) once Ready holds,
+// trying again after each turn of the loop. Should the loop still run after
+// Tries turns, GiveUp ends it: a loop that outlives its victim is a fault.
+void Inside(std::function<bool()> Ready, std::function<void()> Act, std::function<void()> GiveUp,
+            int Tries = 400);
 
 }  // namespace freeinside

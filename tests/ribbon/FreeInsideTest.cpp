@@ -5,11 +5,10 @@
 // application, under the sanitizers.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
@@ -40,6 +39,7 @@
 namespace ribbon {
 namespace freeinside_test {
 
+using freeinside::TRowCase;
 using freeinside::THandler;
 using toolbar::TZadEdevAzi;
 
@@ -61,13 +61,6 @@ struct TWorld {
   TTimer* Timer = nullptr;
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
-
-struct TRowCase {
-  std::size_t Row;
-  std::string Event;
-  std::string Victim;
-};
-void PrintTo(const TRowCase& C, std::ostream* Os) { *Os << C.Event << " frees " << C.Victim; }
 
 class FreeInside : public ::testing::TestWithParam<TRowCase> {
  public:
@@ -155,18 +148,12 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     return w;
   }
 
-  // Runs Act from inside a nested loop (a menu's) once Ready holds. Should
-  // the loop still run after many tries, it is ended and the case marked.
-  void Inside(std::function<bool()> Ready, std::function<void()> Act, int Tries = 400) {
-    testinput::Queue([=, this] {
-      if (Ready()) {
-        Act();
-      } else if (Tries > 0) {
-        Inside(Ready, Act, Tries - 1);
-      } else {
-        Rescued = true;
-        if (ActiveMenuWindow() != nullptr) CloseMenus();
-      }
+  // Runs Act from inside a nested loop (a menu's) once Ready holds; a loop
+  // that goes on after many tries is ended and the case marked.
+  void Inside(std::function<bool()> Ready, std::function<void()> Act) {
+    freeinside::Inside(std::move(Ready), std::move(Act), [this] {
+      Rescued = true;
+      if (ActiveMenuWindow() != nullptr) CloseMenus();
     });
   }
   static TPoint Mid(TControl* C) { return TPoint{C->Width() / 2, C->Height() / 2}; }
@@ -381,27 +368,6 @@ const std::vector<TEventRow>& Rows() {
   return rows;
 }
 
-std::vector<TRowCase> AllCases() {
-  std::vector<TRowCase> cases;
-  for (std::size_t r = 0; r < Rows().size(); ++r)
-    for (const char* v : Rows()[r].Victims) cases.push_back(TRowCase{r, Rows()[r].Event, v});
-  return cases;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<TRowCase>& Info) {
-  std::string name;
-  bool up = true;
-  for (char ch : Info.param.Event + " frees " + Info.param.Victim) {
-    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
-      up = true;
-      continue;
-    }
-    name += up ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
-    up = false;
-  }
-  return name;
-}
-
 }  // namespace
 
 TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
@@ -421,7 +387,8 @@ TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   EXPECT_FALSE(Rescued) << "a loop went on after its victim went";
 }
 
-INSTANTIATE_TEST_SUITE_P(RibbonEvents, FreeInside, ::testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(RibbonEvents, FreeInside, ::testing::ValuesIn(freeinside::AllCases(Rows())),
+                         [](const auto& Info) { return freeinside::CaseName(Info.param); });
 
 }  // namespace freeinside_test
 }  // namespace ribbon

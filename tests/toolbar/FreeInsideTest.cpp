@@ -6,10 +6,10 @@
 // sanitizers.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
@@ -41,6 +41,7 @@
 namespace toolbar {
 namespace freeinside_test {
 
+using freeinside::TRowCase;
 using freeinside::THandler;
 
 // One application: an MDI frame with a top and a bottom dock panel; on the
@@ -67,13 +68,6 @@ struct TWorld {
   TMainMenu* ChildMenu = nullptr;
   TTimer* Timer = nullptr;
   std::vector<std::unique_ptr<TComponent>> Roots;
-};
-
-// One row of the table: an event and one of its victims.
-struct TRowCase {
-  std::size_t Row;
-  std::string Event;
-  std::string Victim;
 };
 
 class FreeInside : public ::testing::TestWithParam<TRowCase> {
@@ -186,19 +180,13 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
   }
 
   // Runs Act from inside a nested loop (a menu's, a dialog's) once Ready
-  // holds. Should the loop still run after many tries, it is ended and the
-  // case marked: a loop that outlives its victim is a fault too.
-  void Inside(std::function<bool()> Ready, std::function<void()> Act, int Tries = 400) {
-    testinput::Queue([=, this] {
-      if (Ready()) {
-        Act();
-      } else if (Tries > 0) {
-        Inside(Ready, Act, Tries - 1);
-      } else {
-        Rescued = true;
-        if (ActiveMenuWindow() != nullptr) CloseMenus();
-        if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
-      }
+  // holds; a loop that goes on after many tries is ended and the case
+  // marked: a loop that outlives its victim is a fault too.
+  void Inside(std::function<bool()> Ready, std::function<void()> Act) {
+    freeinside::Inside(std::move(Ready), std::move(Act), [this] {
+      Rescued = true;
+      if (ActiveMenuWindow() != nullptr) CloseMenus();
+      if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
     });
   }
   // The menu dropped from a bar button shows with its first item selected.
@@ -507,27 +495,6 @@ const std::vector<TEventRow>& Rows() {
   return rows;
 }
 
-std::vector<TRowCase> AllCases() {
-  std::vector<TRowCase> cases;
-  for (std::size_t r = 0; r < Rows().size(); ++r)
-    for (const char* v : Rows()[r].Victims) cases.push_back(TRowCase{r, Rows()[r].Event, v});
-  return cases;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<TRowCase>& Info) {
-  std::string name;
-  bool up = true;
-  for (char ch : Info.param.Event + " frees " + Info.param.Victim) {
-    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) {
-      up = true;
-      continue;
-    }
-    name += up ? char(std::toupper(static_cast<unsigned char>(ch))) : ch;
-    up = false;
-  }
-  return name;
-}
-
 }  // namespace
 
 TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
@@ -549,7 +516,8 @@ TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   EXPECT_FALSE(Rescued) << "a loop went on after its victim went";
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolBarEvents, FreeInside, ::testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(ToolBarEvents, FreeInside, ::testing::ValuesIn(freeinside::AllCases(Rows())),
+                         [](const auto& Info) { return freeinside::CaseName(Info.param); });
 
 }  // namespace freeinside_test
 }  // namespace toolbar

@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -119,16 +121,10 @@ class MenuBarLifetime : public ::testing::Test {
     return v;
   }
   // Runs Act from inside the dropped menu's loop once Ready holds (bounded).
-  void WhenReady(std::function<bool()> Ready, std::function<void()> Act, int Tries = 2000) {
-    testinput::Queue([=, this] {
-      if (Ready()) {
-        Act();
-      } else if (Tries > 0) {
-        WhenReady(Ready, Act, Tries - 1);
-      } else if (ActiveMenuWindow() != nullptr) {
-        CloseMenus();
-      }
-    });
+  void WhenReady(std::function<bool()> Ready, std::function<void()> Act) {
+    freeinside::Inside(std::move(Ready), std::move(Act), [] {
+      if (ActiveMenuWindow() != nullptr) CloseMenus();
+    }, 2000);
   }
   // The menu of Item's button shows with its first item selected.
   bool Shows(TMenuItem* Item) const {

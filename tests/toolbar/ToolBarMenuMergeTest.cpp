@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "menus/AdvMenus.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -106,16 +108,10 @@ class ToolBarMenuMerge : public ::testing::Test {
     testinput::PaintPending();
   }
   // Runs Act from inside the dropped menu's loop once Ready holds (bounded).
-  void WhenReady(std::function<bool()> Ready, std::function<void()> Act, int Tries = 2000) {
-    testinput::Queue([=, this] {
-      if (Ready()) {
-        Act();
-      } else if (Tries > 0) {
-        WhenReady(Ready, Act, Tries - 1);
-      } else if (ActiveMenuWindow() != nullptr) {
-        CloseMenus();
-      }
-    });
+  void WhenReady(std::function<bool()> Ready, std::function<void()> Act) {
+    freeinside::Inside(std::move(Ready), std::move(Act), [] {
+      if (ActiveMenuWindow() != nullptr) CloseMenus();
+    }, 2000);
   }
 
   std::unique_ptr<TForm> Frame;
