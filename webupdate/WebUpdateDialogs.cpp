@@ -8,8 +8,8 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/vcl/StdCtrls.h"
 #include "webupdate/ControlFile.h"
 #include "webupdate/ProgressForm.h"
@@ -120,13 +120,22 @@ Integer TWebUpdate::WhatsNewDialog(TMemoryStream* Stream) {
     const Integer width = form->ClientWidth() - 20;
     Integer height = form->ClientHeight() - 60;
     if (html) {
-      // No scrolling container in this layer: a borderless panel holds the label.
-      auto* box = DialogPut<TPanel>(form.get(), form.get(), 10, 10, width, height);
+      auto* box = DialogPut<TScrollBox>(form.get(), form.get(), 10, 10, width, height);
       box->SetName(u"ScrollBox");
-      box->SetBevelOuter(bvNone);
-      box->SetCaption(u"");
+      box->SetBorderStyle(bsNone);
+      // The wheel anywhere in the dialog scrolls the text (the focus rests on a button).
+      form->OnMouseWheel = [box, inside = false](TObject*, TShiftState Shift, Integer WheelDelta, TPoint MousePos,
+                                                 bool& Handled) mutable {
+        if (inside) return;  // the box passes a turn it cannot use on to the form
+        inside = true;
+        Handled = box->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(Shift.ToBits() & 0xFFFF), WheelDelta),
+                               PointToLParam(MousePos)) != 0;
+        inside = false;
+      };
+      // Across the box's width beside its bar, as tall as the text.
       auto* label = DialogPut<THTMLabel>(box, form.get(), 0, 0, width, height);
       label->SetName(u"HTMLabel");
+      label->SetAlign(alTop);
       label->SetAutoSizing(true);
       // Server text: its images and links never read local files.
       label->SetExternalText(true);

@@ -20,6 +20,7 @@
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -903,6 +904,7 @@ void RegisterFormClasses() {
       .Event(u"OnShow", &TCustomForm::OnShow);
   TClassInfo::Of<TForm, TCustomForm>(u"TForm");
   RegisterClasses({ClassInfoOf<TCustomForm>(), ClassInfoOf<TForm>()});
+  RegisterScrollBoxClasses();
 }
 
 void TCustomForm::MouseWheelHandler(TMessage& M) {

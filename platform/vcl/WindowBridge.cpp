@@ -1018,13 +1018,13 @@ bool RouteMenuBarMouse(TMouseAction Action, TPoint Screen, TMouseButton Button) 
 }
 
 // Pointer input over a part a window answers as non-client (caption, sizing
-// edges, caption buttons) from WM_NCHITTEST: the window's non-client
+// edges, caption buttons, scroll bars) from WM_NCHITTEST: the window's non-client
 // messages with the answer in wParam; false for the client area.
 bool RouteNonClientMouse(TMouseAction Action, TPoint Screen, TMouseButton Button, TWinControl* Under) {
   const HWND h = Under->Handle();
   const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, PointToLParam(Screen));
   const bool nonClient = hit == HTCAPTION || hit == HTSYSMENU || (hit >= HTMINBUTTON && hit <= HTBOTTOMRIGHT) ||
-                         hit == HTCLOSE;
+                         hit == HTCLOSE || hit == HTHSCROLL || hit == HTVSCROLL;
   if (!nonClient || BridgeOf(h) == nullptr) return false;
   UpdateMouseControl(nullptr);
   UINT msg = 0;

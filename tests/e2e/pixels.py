@@ -17,7 +17,7 @@
   pixels.py size FILE                     "WIDTH HEIGHT"
 
 KIND: darkblue (the header's band), green (the progress bar's fill), link
-(the status bar's blue update link), ink (pixels far from the commonest
+(the status bar's blue update link), red (a pure red ground), ink (pixels far from the commonest
 colour of their row in the region: whatever is drawn on its background).
 The region is clipped to the picture.
 """
@@ -70,6 +70,10 @@ def is_green(r, g, b):
 
 def is_link(r, g, b):
     return b >= 200 and r < 110 and g < 150 and b >= g + 80
+
+
+def is_red(r, g, b):
+    return r >= 200 and g < 60 and b < 60
 
 
 def ink_rows(image, x0, y0, x1, y1, gx0=None, gx1=None):
@@ -136,7 +140,7 @@ def main(args):
         if args[1] == "ink":
             print(count_ink(image, x0, y0, x1, y1))
             return
-        test = {"darkblue": is_darkblue, "green": is_green, "link": is_link}[args[1]]
+        test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red}[args[1]]
         print(sum(1 for p in region(image, x0, y0, x1, y1) if test(*p)))
     else:
         raise SystemExit(__doc__)

@@ -10,6 +10,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ScrollBox.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/platform/vcl/VclFixture.h"
 #include "tests/support/TestUtil.h"
@@ -159,6 +160,51 @@ TEST_F(UpdateDialogsTest, WhatsNewShowsEachKindOfText) {
     EXPECT_TRUE(memo->ReadOnly());
     testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
   }, [&] { return web.WhatsNewDialog(plain.get()); });
+  EXPECT_EQ(r, 0);
+}
+
+TEST_F(UpdateDialogsTest, ALongHtmlTextScrollsInItsBox) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "Fixed <b>bug " + std::to_string(i) + "</b><br>\n";
+  text += "<font bgcolor=\"#FF0000\">The last line</font>\n";
+  auto s = StreamOf(text);
+  Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+    auto* box = Part<TScrollBox>(f, u"ScrollBox");
+    auto* label = Part<THTMLabel>(f, u"HTMLabel");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(label, nullptr);
+    testinput::PaintPending();
+    TControlScrollBar* bar = box->VertScrollBar();
+    ASSERT_TRUE(bar->IsScrollBarVisible());
+    EXPECT_GT(label->Height(), box->ClientHeight() * 2);
+    EXPECT_EQ(label->Width(), box->ClientWidth()) << "the text wraps beside the bar";
+    EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
+    // Pixels of the last line's red background in the box.
+    auto red = [&] {
+      auto shot = testinput::Grab(box);
+      int n = 0;
+      for (int y = 0; y < shot->Height(); ++y)
+        for (int x = 0; x < shot->Width(); ++x) n += PixelOf(shot.get(), x, y) == clRed;
+      return n;
+    };
+    EXPECT_EQ(red(), 0) << "the last line starts out of sight";
+    // The wheel scrolls the text though the focus is on a button.
+    EXPECT_TRUE(Part<TButton>(f, u"OkButton")->Focused());
+    testinput::MouseMove(box, {50, 50});
+    testinput::MouseWheel(-WHEEL_DELTA);
+    EXPECT_EQ(bar->Position(), 3 * bar->Increment());
+    EXPECT_EQ(label->Top(), -bar->Position());
+    // The thumb dragged to the end of the bar.
+    const int barX = box->Width() - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    testinput::MouseMove(box->ClientToScreen({barX, GetSystemMetrics(SM_CXVSCROLL) + 20}));  // on the thumb
+    testinput::MouseDown();
+    testinput::MouseMove(box->ClientToScreen({barX, box->Height() * 3}));
+    testinput::MouseUp();
+    EXPECT_EQ(bar->Position(), bar->MaxPosition());
+    EXPECT_EQ(label->Top() + label->Height(), box->ClientHeight());
+    EXPECT_GT(red(), 100) << "the last line shows";
+    testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+  }, [&] { return web.WhatsNewDialog(s.get()); });
   EXPECT_EQ(r, 0);
 }
 
