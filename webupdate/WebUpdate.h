@@ -322,6 +322,11 @@ class TWebUpdate : public TComponent {
   // Removes this run's downloaded components that wait for a restart that
   // will not come (the update was closed without it): nothing is left behind.
   void DiscardRestartFiles();
+  // Where this run's components wait for the restart helper: a private
+  // folder (mode 0700) of its own, kept past StopConnection, handed to the
+  // helper by DoRestart (which removes it when done) and removed with the
+  // components otherwise. "" until the run has components.
+  String RestartFolder() const;
   // Unpacks the "UPD" cabinet resource into WinTempDir ("upd.exe"); false
   // when the program carries none or it cannot be unpacked.
   virtual bool ExtractUpdater();
@@ -441,6 +446,7 @@ class TWebUpdate : public TComponent {
   bool FPatcherWritten = false;  // ExtractPatcher wrote the patch tool into the private folder
   Int64 FTransferLimit = 0;      // the running transfer's cap in bytes; 0: MaxDownloadSize
   std::unique_ptr<TPrivateTempFolder> FPrivate;
+  std::unique_ptr<TPrivateTempFolder> FRestartFolder;  // the components waiting for the helper
   std::chrono::steady_clock::time_point FDeadline{};  // of the running check; epoch: none
   std::vector<String> FAppCompPlaced;  // where this run's components wait for the restart helper
   std::vector<String> FAppCompFiles;  // this run's downloaded components, as named on disk  // this run's GetFileUpdates failed: no last date

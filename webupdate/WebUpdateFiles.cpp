@@ -18,12 +18,14 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Module.h"
 #include "platform/win/Shell.h"
+#include "platform/win/TempFolder.h"
 #include "webupdate/CabFDI.h"
 #include "webupdate/Checksums.h"
 #include "webupdate/ProgressForm.h"
 #include "webupdate/ControlFile.h"
 #include "webupdate/StatusTexts.h"
 #include "webupdate/WebUpdate.h"
+#include "webupdate/restart_helper/RestartHelper.h"
 
 namespace {
 
@@ -320,6 +322,7 @@ Integer TWebUpdate::GetFileUpdates() {
   FAppCompFiles.clear();
   FAppCompPlaced.clear();
   FAppCompIncluded = false;  // this run's components only
+  FRestartFolder.reset();
   if (FTargetRefused) {
     FDownloadFailed = true;
     return -1;
@@ -415,8 +418,14 @@ Integer TWebUpdate::GetFileUpdates() {
     const String dir = !f->TargetDir.empty() ? f->TargetDir : (UseWinTempDir ? WinTempDir() : String());
     const String out = d.Stage + u"out/";
     if (IsComponent(d.Name, FAppComps)) {
-      // The restart helper installs it from the download folder.
-      const String helperDir = UseWinTempDir ? WinTempDir() : f->TargetDir;
+      // The restart helper installs it from a private folder of its own.
+      if (!FRestartFolder) FRestartFolder = std::make_unique<TPrivateTempFolder>(kUpdateFolderPrefix);
+      const String helperDir = FRestartFolder->Path();
+      if (helperDir.empty()) {
+        DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
+        result = -1;
+        continue;
+      }
       moves.emplace_back(d.Path, helperDir + d.Name);
       moves.back().Component = true;
       FAppCompPlaced.push_back(helperDir + d.Name);
@@ -465,6 +474,8 @@ Integer TWebUpdate::GetFileUpdates() {
       result = -1;
       FAppCompIncluded = false;
       FAppCompFiles.clear();
+      FAppCompPlaced.clear();
+      FRestartFolder.reset();
     }
   }
   // The patch tool changes installed files itself: it runs once the rest is in place.

@@ -15,6 +15,7 @@
 #include "platform/win/Files.h"
 #include "platform/win/Resources.h"
 #include "platform/win/Shell.h"
+#include "platform/win/TempFolder.h"
 #include "platform/win/WinError.h"
 #include "webupdate/CabFDI.h"
 #include "webupdate/StatusTexts.h"
@@ -182,7 +183,8 @@ String TWebUpdate::RestartCommandLine() {
     request.App = AppPath();
   }
   request.Params = FAppParams.empty() ? String(u" ") : FAppParams;
-  request.TempDir = UseWinTempDir ? WinTempDir() : TempDirectory;
+  // The components wait in their own private folder, which the helper takes over.
+  request.TempDir = FRestartFolder ? FRestartFolder->Path() : (UseWinTempDir ? WinTempDir() : TempDirectory);
   // The files as they were downloaded (the list matches them without regard to case).
   request.Components = FAppCompFiles;
   if (request.Components.empty()) {
@@ -196,10 +198,13 @@ String TWebUpdate::RestartCommandLine() {
 
 void TWebUpdate::DiscardRestartFiles() {
   for (const String& path : FAppCompPlaced) DeleteFile(path);
+  FRestartFolder.reset();
   FAppCompFiles.clear();
   FAppCompPlaced.clear();
   FAppCompIncluded = false;
 }
+
+String TWebUpdate::RestartFolder() const { return FRestartFolder ? FRestartFolder->Path() : String(); }
 
 void TWebUpdate::DoRestart() {
   FRestartStarted = false;
@@ -247,6 +252,9 @@ void TWebUpdate::DoRestart() {
     return;
   }
   FRestartStarted = true;
+  // The helper takes the components' folder over and removes it when it is done.
+  if (FRestartFolder) FRestartFolder->Release();
+  FRestartFolder.reset();
   if (OnAppDoClose) Raise([&] { OnAppDoClose(this); });
   else if (Application != nullptr) Raise([&] { Application->Terminate(); });
 }

@@ -22,6 +22,7 @@
 #include "webupdate/SftpSession.h"
 #include "webupdate/StatusTexts.h"
 #include "webupdate/WebUpdate.h"
+#include "webupdate/restart_helper/RestartHelper.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ bool TWebUpdate::Refuse(Integer Ident, const String& What, const String& Why) {
 }
 
 String TWebUpdate::PrivateDir() {
-  if (!FPrivate || FPrivate->Path().empty()) FPrivate = std::make_unique<TPrivateTempFolder>(u"wupd-");
+  if (!FPrivate || FPrivate->Path().empty()) FPrivate = std::make_unique<TPrivateTempFolder>(kUpdateFolderPrefix);
   return FPrivate->Path();
 }
 

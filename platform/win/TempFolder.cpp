@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/win/Files.h"
 #include "platform/win/WinError.h"
@@ -89,4 +91,32 @@ TPrivateTempFolder::~TPrivateTempFolder() {
     std::filesystem::remove_all(StringToUtf8(FPath), ec);
   }
   if (FLock >= 0) ::close(FLock);
+}
+
+void TPrivateTempFolder::Release() {
+  FPath.clear();
+  if (FLock >= 0) ::close(FLock);
+  FLock = -1;
+}
+
+std::unique_ptr<TPrivateTempFolder> TPrivateTempFolder::Adopt(const String& prefix, const String& path,
+                                                              int timeoutMs) {
+  std::unique_ptr<TPrivateTempFolder> taken(new TPrivateTempFolder());
+  std::string folder = StringToUtf8(path);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  if (slash == std::string::npos || OwnerOf(folder.substr(slash + 1), StringToUtf8(prefix)) == 0) return taken;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int fd = -1;
+  while ((fd = LockFolder(folder, false)) < 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (fd < 0) return taken;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 0777) != 0700) {
+    ::close(fd);
+    return taken;
+  }
+  taken->FLock = fd;
+  taken->FPath = Utf8ToString(folder + "/");
+  return taken;
 }

@@ -22,10 +22,23 @@ class TPrivateTempFolder {
   // The folder with a trailing "/", or "".
   const String& Path() const { return FPath; }
 
+  // Lets the folder outlive this object for the process it is handed to:
+  // the lock is given up, nothing is removed, Path() becomes "".
+  void Release();
+  // Takes over a folder of prefix that another process of the user made and
+  // handed on (Release): waits up to timeoutMs for its lock and holds it, so
+  // no clean-up takes it for a left-behind one while the taker lives; the
+  // folder goes with everything in it when the object is destroyed. Path()
+  // is "" (nothing taken) unless path is such a folder: named
+  // "<prefix><pid>-...", the user's own, mode 0700, not a link.
+  static std::unique_ptr<TPrivateTempFolder> Adopt(const String& prefix, const String& path, int timeoutMs);
+
   // Removes the left-behind folders of prefix as the constructor does; answers how many went.
   static Integer RemoveStale(const String& prefix);
 
  private:
+  TPrivateTempFolder() = default;
+
   String FPath;
   int FLock = -1;
 };

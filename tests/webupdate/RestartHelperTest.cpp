@@ -1,8 +1,10 @@
 // The restart helper program: its command line, the install transaction
 // killed at every step, and a dummy program replaced and started again.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +15,9 @@
 #include <thread>
 
 #include "platform/testing/TempHome.h"
+#include "platform/win/Files.h"
 #include "platform/win/Shell.h"
+#include "platform/win/TempFolder.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/WebUpdate.h"
 #include "webupdate/restart_helper/RestartHelper.h"
@@ -189,6 +193,51 @@ TEST_F(InstallTest, ProgramIsReplacedAndStartedAgain) {
   // Logged into the default log in Documents.
   EXPECT_NE(ReadFileBytes(fs::path(home.Path()) / "Documents" / "WUPDATE.LOG").find("Installed 2 file(s)"),
             std::string::npos);
+}
+
+TEST_F(InstallTest, TheHelperHoldsTheComponentsFolderAndRemovesIt) {
+  // The components wait in a private folder of a program that has ended: a
+  // clean-up would take it for a killed run's, unless the helper holds it.
+  const fs::path waiting = fs::path(StringToUtf8(GetTempPath())) / ("wupd-" + EndedPid() + "-aBcDeF");
+  fs::create_directories(waiting);
+  fs::permissions(waiting, fs::perms::owner_all);
+  std::vector<std::string> args = InstallArgs();
+  for (const auto& entry : newFiles) WriteHelperFile(waiting / entry.first, entry.second);
+  // The program the helper waits for runs until the test lets it end.
+  int release[2];
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  pid_t running = ::fork();
+  if (running == 0) {
+    char c;
+    ::close(release[1]);
+    while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    ::_exit(0);
+  }
+  ::close(release[0]);
+  args[0] = std::to_string(running);
+  args[4] = waiting.string() + "/";
+  fs::current_path(program);
+  int status = -1;
+  std::thread helper([&] { status = RunHelper(args); });
+  // Once the helper holds the folder's lock, a clean-up leaves it alone.
+  bool held = false;
+  for (int i = 0; i < 1000 && !held; ++i) {
+    const int fd = ::open(waiting.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(held) << "the helper takes the folder over";
+  EXPECT_EQ(TPrivateTempFolder::RemoveStale(u"wupd-"), 0);
+  EXPECT_TRUE(fs::exists(waiting));
+  ::close(release[1]);
+  ::waitpid(running, nullptr, 0);
+  helper.join();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Files(program), newSet);
+  EXPECT_FALSE(fs::exists(waiting)) << "the helper removes the folder when it is done";
 }
 
 TEST_F(InstallTest, EndedProgramNotYetReapedCountsAsEnded) {

@@ -3,6 +3,7 @@
 // actions and the what's-new and licence texts.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <filesystem>
@@ -107,9 +108,24 @@ TEST_F(UpdateRunTest, ComponentsAreWholeNamesAndStayForTheHelper) {
   web.DoUpdate(false);
   EXPECT_TRUE(fs::exists(target / "one.bin")) << "\"xone.bin\" does not name one.bin";
   EXPECT_FALSE(fs::exists(target / "two.bin"));
-  EXPECT_TRUE(fs::exists(fs::path(home.Path()) / "tmp" / "two.bin"));
+  EXPECT_FALSE(fs::exists(fs::path(home.Path()) / "tmp" / "two.bin")) << "not under its name in the shared folder";
+  // It waits in a private folder of its own, past the end of the run, which
+  // the helper is told of.
+  const String folder = web.RestartFolder();
+  ASSERT_FALSE(folder.empty());
+  const fs::path waiting = fs::path(StringToUtf8(folder)).parent_path();  // without the trailing "/"
+  EXPECT_EQ(waiting.parent_path(), fs::path(home.Path()) / "tmp");
+  struct stat st {};
+  ASSERT_EQ(::stat(waiting.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::exists(waiting / "two.bin"));
   EXPECT_TRUE(web.AppNeedsRestart());
-  EXPECT_NE(StringToUtf8(web.RestartCommandLine()).find(" \"two.bin\""), std::string::npos);
+  const std::string line = StringToUtf8(web.RestartCommandLine());
+  EXPECT_NE(line.find(" \"two.bin\""), std::string::npos);
+  EXPECT_NE(line.find(" \"" + waiting.string() + "/\" "), std::string::npos);
+  // No restart: the folder goes with the components.
+  web.DiscardRestartFiles();
+  EXPECT_FALSE(fs::exists(waiting));
 }
 
 TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {

@@ -20,6 +20,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/Files.h"
 #include "platform/win/Shell.h"
+#include "platform/win/TempFolder.h"
 #include "webupdate/UpdateLog.h"
 
 namespace {
@@ -312,6 +313,9 @@ int RunRestartHelper(const std::vector<String>& args) {
                    FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()) + u" : [upd] " + line);
   };
   log(u"Restart helper: " + BuildRestartCommandLine(request));
+  // The components' private folder is ours from now on (the program lets go
+  // of it once we run): no clean-up takes it while we live, and it goes when we end.
+  const std::unique_ptr<TPrivateTempFolder> folder = TPrivateTempFolder::Adopt(kUpdateFolderPrefix, request.TempDir, 60000);
   // Wait for the program to end (it is closing when it starts us).
   for (int i = 0; i < 6000 && ProcessRunning(request.Pid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

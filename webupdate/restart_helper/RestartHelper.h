@@ -16,6 +16,10 @@
 
 #include "platform/rtl/Types.h"
 
+// The name prefix of the update's private temporary folders: the run's own
+// and the one its components wait in for the helper.
+inline const String kUpdateFolderPrefix = u"wupd-";
+
 struct TRestartRequest {
   Integer Pid = 0;
   bool Logging = false;
