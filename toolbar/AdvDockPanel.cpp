@@ -592,8 +592,9 @@ void TAdvDockPanel::Loaded() {
     sorted.insert(at, tb);
     tb->SetButtonsRotated(!h);
   }
-  // The rows are built from the designed positions alone.
-  TRowUpdateGuard rowUpdate(FRows.get());
+  // The rows are built from the designed positions alone. Each row is
+  // placed as it comes: a toolbar designed beside another finds that row
+  // by its place.
   for (const auto& e : FEntries) e->SetBarRow(-1);
   FRows->Clear();
   for (TAdvCustomToolBar* tb : sorted) {

@@ -1,9 +1,12 @@
 // A saved dock layout comes back as it was, on real panels and toolbars of
 // buttons that get shorter when they share a row: shrunk toolbars keep
-// their lengths and places, a full-size toolbar fills its row after a
-// load, a toolbar taken over from another panel reads its own stored
-// settings, a side row thins when its thickest toolbar
-// leaves, and the option popup is refilled only while it shows.
+// their lengths and places, stored sizes are believed only as far as the
+// toolbar's own measure, a locked panel never leaves a toolbar that says
+// it shows without a row, a refused dock leaves the toolbar where it was,
+// a full-size toolbar fills its row after a load, a toolbar taken over
+// from another panel reads its own stored settings, a side row thins when
+// its thickest toolbar leaves, and the option popup is refilled only while
+// it shows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -143,6 +146,132 @@ TEST_F(DockLayoutRestore, ShrunkToolBarsComeBackAsTheyWere) {
   EXPECT_LE(f.Bars[1]->Left() + f.Bars[1]->Width(), p->Width() - 2) << "the right handle is on the panel";
   p->SaveToolBarsPosition();
   EXPECT_EQ(ReadFileBytes(file), saved);
+}
+
+// A stored length is believed between the toolbar's smallest and full
+// lengths; a stored thickness is never believed (the row takes the
+// toolbar's own). The row is stored full, so that no free length lets the
+// toolbar grow back.
+TEST_F(DockLayoutRestore, StoredSizesAreBelievedOnlyAsFarAsTheToolBarsMeasure) {
+  struct Case {
+    const char* What;
+    Integer Width, Height;
+    Integer WantWidth;  // what the toolbar of 5 buttons (60 ... 173) believes
+  };
+  const Case cases[] = {
+      {"as stored", 100, 26, 100},
+      {"a tall stored height", 100, 202, 100},
+      {"a huge stored height", 100, 20000, 100},
+      {"longer than its full length", 5000, 26, 173},
+      {"shorter than its smallest length", 10, 26, 60},
+  };
+  for (const Case& c : cases) {
+    TDockForm f(600);
+    TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+    TZadEdevAzi* tb = f.Bar(p, u"A", 5);
+    TZadEdevAzi* other = f.Bar(p, u"B", 20);
+    f.Form->Show();
+    ASSERT_EQ(tb->Constraints()->MinWidth(), 60);
+    ASSERT_EQ(tb->MaxLength(), 173);
+    // B takes the rest of the row: from after A to the row's end (599)
+    // less the spacing.
+    const Integer otherLeft = 3 + c.WantWidth + 2, otherWidth = 597 - otherLeft;
+    TMemIniFile ini(String(u"/nonexistent-folder/sizes.ini"));
+    ini.WriteString(u"Dock", u"ToolBarCount", u"2");
+    ini.WriteString(u"Dock", u"RowCount", u"1");
+    ini.WriteString(u"Dock", u"Name1", u"A");
+    ini.WriteString(u"Dock", u"A.Row", u"0");
+    ini.WriteString(u"Dock", u"A.Left", u"3");
+    ini.WriteString(u"Dock", u"A.Top", u"1");
+    ini.WriteString(u"Dock", u"A.Width", IntToStr(c.Width));
+    ini.WriteString(u"Dock", u"A.Height", IntToStr(c.Height));
+    ini.WriteString(u"Dock", u"A.Visible", u"1");
+    ini.WriteString(u"Dock", u"Name2", u"B");
+    ini.WriteString(u"Dock", u"B.Row", u"0");
+    ini.WriteString(u"Dock", u"B.Left", IntToStr(otherLeft));
+    ini.WriteString(u"Dock", u"B.Top", u"1");
+    ini.WriteString(u"Dock", u"B.Width", IntToStr(otherWidth));
+    ini.WriteString(u"Dock", u"B.Height", u"26");
+    ini.WriteString(u"Dock", u"B.Visible", u"1");
+    p->LoadToolBarsPosition(&ini, u"Dock");
+    ExpectSound(p, c.What);
+    EXPECT_EQ(p->RowCount(), 1) << c.What;
+    EXPECT_EQ(tb->Height(), 26) << c.What;
+    EXPECT_EQ(p->Height(), 28) << c.What << ": the row is as thick as its toolbars";
+    EXPECT_EQ(tb->Width(), c.WantWidth) << c.What;
+    EXPECT_EQ(other->BoundsRect(), (TRect{otherLeft, 1, otherLeft + otherWidth, 27})) << c.What;
+  }
+}
+
+// A locked panel has no room for a toolbar no row allows: such a toolbar
+// is hidden or refused, never shown without a row.
+TEST_F(DockLayoutRestore, ALockedPanelHidesOrRefusesWhatItHasNoRoomFor) {
+  struct Case {
+    const char* What;
+    int Op;  // 0 show a hidden one, 1 dock a floating one, 2 full size one beside another, 3 load a layout naming none
+  };
+  const Case cases[] = {{"showing a toolbar", 0}, {"docking a floating toolbar", 1}, {"making one full size", 2},
+                        {"loading a layout that leaves one out", 3}};
+  for (const Case& c : cases) {
+    TDockForm f(600);
+    TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+    TZadEdevAzi* full = f.Bar(p, u"Full", 3);
+    TZadEdevAzi* a = f.Bar(p, u"A", 3);
+    TZadEdevAzi* b = f.Bar(p, u"B", 3);
+    f.Form->Show();
+    // One row held by a full-size toolbar, one by A and B.
+    p->Rows()->MoveToolBarToRow(p->DockBarOf(b), 1);
+    full->SetFullSize(true);
+    ASSERT_EQ(p->RowCount(), 2);
+    // Hidden, B leaves A alone in its row.
+    if (c.Op <= 1) b->SetVisible(false);
+    p->Loaded();
+    ASSERT_EQ(p->RowCount(), 2) << c.What << ": A and B were designed in one row";
+    p->SetLockHeight(true);
+    if (c.Op <= 1) {
+      // Alone in its row, A may become full size: then no row allows
+      // anything more.
+      a->SetFullSize(true);
+      ASSERT_TRUE(a->FullSize()) << c.What;
+    }
+    switch (c.Op) {
+      case 0:
+        b->SetVisible(true);
+        EXPECT_FALSE(b->Visible()) << c.What << ": kept hidden";
+        break;
+      case 1: {
+        TZadEdevAzi* floating = f.Bar(f.Form.get(), u"Floater", 2);
+        floating->MakeFloating(400, 300, true);
+        ASSERT_EQ(floating->GetToolBarState(), tsFloating);
+        floating->Dock(p);
+        EXPECT_EQ(floating->GetToolBarState(), tsFloating) << c.What << ": it stays where it was";
+        EXPECT_EQ(floating->Parent(), floating->FloatingWindow()) << c.What;
+        break;
+      }
+      case 2:
+        a->SetFullSize(true);
+        EXPECT_FALSE(a->FullSize()) << c.What << ": refused beside another toolbar";
+        break;
+      case 3: {
+        TMemIniFile ini(String(u"/nonexistent-folder/locked.ini"));
+        ini.WriteString(u"Dock", u"ToolBarCount", u"1");
+        ini.WriteString(u"Dock", u"RowCount", u"1");
+        ini.WriteString(u"Dock", u"Name1", u"Full");
+        ini.WriteString(u"Dock", u"Full.Row", u"0");
+        p->LoadToolBarsPosition(&ini, u"Dock");
+        EXPECT_FALSE(a->Visible()) << c.What << ": the full-size row allows nothing more";
+        EXPECT_FALSE(b->Visible()) << c.What;
+        break;
+      }
+    }
+    ExpectSound(p, c.What);
+    for (TZadEdevAzi* tb : f.Bars)
+      if (tb->AdvDockPanel() == p && tb->Visible()) {
+        EXPECT_GE(p->Rows()->IsToolBarAlreadyAdded(p->DockBarOf(tb)), 0) << c.What << " " << Utf8(tb->Name());
+        EXPECT_GT(tb->Width(), 0) << c.What << " " << Utf8(tb->Name());
+        EXPECT_LE(tb->Top() + tb->Height(), p->Height()) << c.What << " " << Utf8(tb->Name());
+      }
+  }
 }
 
 // A full-size toolbar fills its row after a run-time load, also of the
