@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string_view>
+
+#include "platform/win/AtomicFile.h"
 
 namespace {
 
@@ -227,8 +230,10 @@ void TCustomMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream file(FileName, fmCreate);
-  SaveToStream(&file);
+  // Whole or not at all: a full disk must not leave the old file half overwritten.
+  const std::string_view content(reinterpret_cast<const char*>(FMemory), static_cast<std::size_t>(FSize));
+  const int error = FileName.empty() ? ENOENT : atomic_file::ReplaceFile(PathOf(FileName), content);
+  if (error != 0) throw EFCreateError(u"Cannot create file \"" + FileName + u"\". " + SystemMessage(error));
 }
 
 void TCustomMemoryStream::SetPointer(std::uint8_t* Ptr, Int64 Size) {

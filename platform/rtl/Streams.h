@@ -118,7 +118,8 @@ class TCustomMemoryStream : public TStream {
 
   // The whole content, whatever the position.
   void SaveToStream(TStream* Stream);
-  // Creates or replaces the file; file errors as TFileStream.
+  // Creates or replaces the file whole through the atomic writer: on any
+  // failure (EFCreateError, as TFileStream) the old file is left as it was.
   void SaveToFile(const String& FileName);
 
  protected:

@@ -377,8 +377,10 @@ void TStrings::SaveToStream(TStream* Stream, TEncoding* Encoding) const {
 }
 
 void TStrings::SaveToFile(const String& FileName, TEncoding* Encoding) const {
-  TFileStream file(FileName, fmCreate);
-  SaveToStream(&file, Encoding);
+  // The whole text first, then one atomic replacement of the file.
+  TMemoryStream text;
+  SaveToStream(&text, Encoding);
+  text.SaveToFile(FileName);
 }
 
 // ---- TStringList ----

@@ -94,7 +94,8 @@ class TStrings : public TPersistent {
   // Writes Text in Encoding, else in the encoding of the last load, else UTF-8
   // without a byte-order mark; the encoding's preamble is written when WriteBOM.
   void SaveToStream(TStream* Stream, TEncoding* Encoding = nullptr) const;
-  // Creates or replaces the file; errors raise EFCreateError.
+  // Creates or replaces the file whole (see TCustomMemoryStream::SaveToFile);
+  // errors raise EFCreateError and leave the old file as it was.
   void SaveToFile(const String& FileName, TEncoding* Encoding = nullptr) const;
   TEncoding* Encoding() const { return FEncoding; }
   bool WriteBOM() const { return FWriteBOM; }

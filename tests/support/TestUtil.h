@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the test suites (header only).
 #include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +81,30 @@ class TTempDir {
 
  private:
   std::filesystem::path FPath;
+};
+
+// While it lives, no file of the process may grow past Bytes: a write beyond
+// fails with EFBIG, as a full disk fails a write midway (SIGXFSZ is ignored
+// meanwhile, so the write answers instead of ending the process).
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FSaved);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = FSaved;
+    small.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FSaved);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit FSaved{};
+  void (*FOldHandler)(int) = nullptr;
 };
 
 }  // namespace test_support

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "tests/support/TestUtil.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using test_support::MessageOf;
 using test_support::ReadFileBytes;
 using test_support::TTempDir;
+using test_support::WriteFileBytes;
 
 namespace fs = std::filesystem;
 
@@ -193,6 +195,28 @@ TEST(FileStream, MemoryStreamFileRoundTrip) {
   EXPECT_EQ(loaded.Position(), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(loaded.Memory()), 7), std::string("\0\x01\xFFtail", 7));
   EXPECT_EQ(MessageOf([&] { loaded.LoadFromFile(dir.File("none")); }).substr(0, 13), u"EFOpenError: ");
+}
+
+// Saving replaces the file whole or not at all: a save that fails midway (a
+// full disk) leaves the old file as it was and raises EFCreateError; so does
+// the string list's save, which goes the same way.
+TEST(FileStream, SaveToFileIsAllOrNothing) {
+  TTempDir dir;
+  const std::string old(3000, 'o');
+  WriteFileBytes(dir.Path("keep.txt"), old);
+  TBytesStream big(BytesOf(std::string(8000, 'n')));
+  TStringList lines;
+  for (int i = 0; i < 1000; ++i) lines.Add(u"line of text");
+  {
+    test_support::TFileSizeLimit full(4096);
+    EXPECT_EQ(MessageOf([&] { big.SaveToFile(dir.File("keep.txt")); }).substr(0, 15), u"EFCreateError: ");
+    EXPECT_EQ(MessageOf([&] { lines.SaveToFile(dir.File("keep.txt")); }).substr(0, 15), u"EFCreateError: ");
+  }
+  EXPECT_EQ(ReadFileBytes(dir.Path("keep.txt")), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
+  EXPECT_EQ(MessageOf([&] { big.SaveToFile(dir.File("no/folder/x")); }).substr(0, 15), u"EFCreateError: ");
+  lines.SaveToFile(dir.File("keep.txt"));
+  EXPECT_EQ(ReadFileBytes(dir.Path("keep.txt")), StringToUtf8(lines.Text()));
 }
 
 }  // namespace
