@@ -167,13 +167,15 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   if (FromColor == clNone) FromColor = ToColor;
   if (ToColor == clNone) ToColor = FromColor;
   if (Steps <= 0) Steps = 1;
+  const Integer extent = Horizontal ? R.Right - 1 - R.Left : R.Bottom - 1 - R.Top;
+  if (extent < 0) return;
   const TChannels f = Split(FromColor), t = Split(ToColor);
   // Positions are computed in full integers (the band at 40000 px stays at
   // 40000 px) and the colour runs to ToColor over the last band.
-  const double d = double(Horizontal ? R.Right - 1 - R.Left : R.Bottom - 1 - R.Top) / Steps;
+  const double d = double(extent) / Steps;
   const Integer last = Steps > 1 ? Steps - 1 : 1;
   Canvas->Brush()->SetStyle(bsSolid);
-  for (Integer n = 0; n < Steps; ++n) {
+  const auto band = [&](Integer n) {
     const TColor c = Join(f.R + RoundI(double(n) * (t.R - f.R) / last), f.G + RoundI(double(n) * (t.G - f.G) / last),
                           f.B + RoundI(double(n) * (t.B - f.B) / last));
     Canvas->Pen()->SetColor(c);
@@ -183,6 +185,21 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
       Canvas->FillRect(TRect{R.Left + p, R.Top, std::min(R.Right, R.Left + e), R.Bottom});
     else
       Canvas->FillRect(TRect{R.Left, R.Top + p, R.Right, std::min(R.Bottom, R.Top + e)});
+  };
+  if (Steps <= extent + 1) {
+    for (Integer n = 0; n < Steps; ++n) band(n);
+    return;
+  }
+  // More bands than pixels: bands that start on one pixel cover the same
+  // rectangle, so only the last of them shows. Drawing just that one keeps
+  // the picture and bounds the work by the pixels, whatever Steps says.
+  const Integer lastStart = RoundI(double(Steps - 1) * d);
+  for (Integer x = 0; x <= lastStart; ++x) {
+    auto n = static_cast<Int64>((x + 0.5) / d);
+    n = std::clamp<Int64>(n, 0, Steps - 1);
+    while (n + 1 < Steps && RoundI(double(n + 1) * d) <= x) ++n;
+    while (n > 0 && RoundI(double(n) * d) > x) --n;
+    band(static_cast<Integer>(n));
   }
 }
 

@@ -49,7 +49,8 @@ void FillGlowHighlight(HDC DC, const TRect& R);
 
 // Steps bands from FromColor to ToColor (0 steps count as 1); the last band
 // is ToColor itself. Band positions are full integers, so rectangles of any
-// size are covered. One clNone colour gives a solid fill of the other.
+// size are covered. One clNone colour gives a solid fill of the other. The
+// work is bounded by the pixels of R however many steps are asked for.
 void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Steps, const TRect& R, bool Horizontal);
 // The drag grip's two-tone line pair: white and clBtnShadow, the first
 // colour white when Raised.

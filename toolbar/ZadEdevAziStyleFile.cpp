@@ -1,7 +1,12 @@
 // Style files of the office toolbar styler: line 1 names the preset, then one
 // Path=Value line per setting in a fixed order, 8-bit text with CR LF ends.
 // A file is outside data: it is read whole (bounded), every line is checked
-// and converted first, and only a file that passed is applied.
+// and converted first, every number bounded by what it means, and only a file
+// that passed is applied. A file whose text the 8-bit code page cannot hold
+// (a font name in another script) is written as UTF-8 behind a byte-order
+// mark; files without the mark are read as 8-bit text, as before.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -23,6 +28,15 @@ constexpr Int64 kMaxStyleFileBytes = 1 << 20;
 // The longest legitimate line is a font name line.
 constexpr size_t kMaxStyleLineChars = 4096;
 constexpr Integer kPropertyLines = 303;
+
+// What the numbers of a file may be. Gradient bands: more than a screen edge
+// has pixels means nothing (and the painter loops once per band).
+constexpr Integer kMaxGradientSteps = 1 << 15;
+// Font sizes in points, either sign (a negative size is a cell height); a
+// thousand points is taller than a screen.
+constexpr Integer kMaxFontPoints = 1000;
+// The floating window's frame, in pixels.
+constexpr Integer kMaxBorderWidth = 100;
 
 // --- colour names (the class library's standard table) ---
 
@@ -57,11 +71,18 @@ String StyleColorToString(TColor Color) {
   return u"$" + IntToHex(static_cast<unsigned>(Color), 8);
 }
 
+// RGB values, the system colours the platform resolves, clNone and clDefault.
+bool IsStyleColor(TColor Color) {
+  const auto v = static_cast<std::uint32_t>(Color);
+  if ((v & 0xFF000000u) == 0 || Color == clNone || Color == clDefault) return true;
+  return (v & 0xFFFFFF00u) == 0xFF000000u && (v & 0xFFu) <= (static_cast<std::uint32_t>(clMenuBar) & 0xFFu);
+}
+
 std::optional<TColor> StyleStringToColor(StringView Text) {
   for (const TColorName& n : kColorNames)
     if (SameText(Text, n.Name)) return n.Value;
   Integer v = 0;
-  if (!TryStrToInt(Text, v)) return std::nullopt;
+  if (!TryStrToInt(Text, v) || !IsStyleColor(v)) return std::nullopt;
   return v;
 }
 
@@ -99,6 +120,8 @@ struct TProp {
   std::function<void(S&, Integer)> Set;
   std::function<String(S&)> GetName = {};
   std::function<void(S&, const String&)> SetName = {};
+  // The range of an integer line.
+  Integer Min = 0, Max = 0;
 };
 
 using TProps = std::vector<TProp>;
@@ -111,6 +134,20 @@ template <class O, class V>
 void Add(TProps& L, const String& Path, K Kind, TObj<O> Obj, V (O::*Get)() const, void (O::*Set)(V)) {
   L.push_back({Path, Kind, [=](S& s) { return Integer((Obj(s)->*Get)()); },
                [=](S& s, Integer v) { (Obj(s)->*Set)(static_cast<V>(v)); }});
+}
+
+// An integer line with its range.
+template <class O>
+void AddInt(TProps& L, const String& Path, Integer Min, Integer Max, TObj<O> Obj, Integer (O::*Get)() const,
+            void (O::*Set)(Integer)) {
+  Add<O, Integer>(L, Path, K::Int, Obj, Get, Set);
+  L.back().Min = Min;
+  L.back().Max = Max;
+}
+
+template <class O>
+void AddSteps(TProps& L, const String& Path, TObj<O> Obj, Integer (O::*Get)() const, void (O::*Set)(Integer)) {
+  AddInt<O>(L, Path, 0, kMaxGradientSteps, Obj, Get, Set);
 }
 
 template <class O>
@@ -135,7 +172,7 @@ void AddFont(TProps& L, const String& Prefix, TObj<TFont> Font, bool WithName = 
                    if (bits & (1 << i)) st.Include(TFontStyle(i));
                  Font(s)->SetStyle(st);
                }});
-  Add<TFont, Integer>(L, Prefix + u"Size", K::Int, Font, &TFont::Size, &TFont::SetSize);
+  AddInt<TFont>(L, Prefix + u"Size", -kMaxFontPoints, kMaxFontPoints, Font, &TFont::Size, &TFont::SetSize);
   if (WithName)
     L.push_back({Prefix + u"Name", K::FontName, {}, {}, [=](S& s) { return Font(s)->Name(); },
                  [=](S& s, const String& v) { Font(s)->SetName(v); }});
@@ -145,7 +182,7 @@ template <class O>
 void AddGradient(TProps& L, const String& Prefix, TObj<O> Obj) {
   AddColours<O>(L, Prefix, Obj, {{u"Color", {&O::Color, &O::SetColor}}, {u"ColorTo", {&O::ColorTo, &O::SetColorTo}}});
   Add<O, TGradientDirection>(L, Prefix + u"Direction", K::Dir, Obj, &O::Direction, &O::SetDirection);
-  Add<O, Integer>(L, Prefix + u"Steps", K::Int, Obj, &O::Steps, &O::SetSteps);
+  AddSteps<O>(L, Prefix + u"Steps", Obj, &O::Steps, &O::SetSteps);
 }
 
 template <class O>
@@ -219,7 +256,7 @@ void AddBackground(TProps& L, const String& P, TObj<B> V, bool WithShadow) {
     if (WithShadow)
       AddColours<B>(L, P, V, {RYX_C(ribbon::TVistaPageBackground, ShadowColor)});
   AddGdip<A>(L, P, base, {RYX_C(A, Gradient), RYX_C(A, GradientMirror)});
-  Add<A, Integer>(L, P + u"Steps", K::Int, base, &A::Steps, &A::SetSteps);
+  AddSteps<A>(L, P + u"Steps", base, &A::Steps, &A::SetSteps);
 }
 
 void AddCaption(TProps& L, const String& P, TObj<ribbon::TCaptionAppearance> C) {
@@ -266,8 +303,8 @@ const TProps& StyleProperties() {
                   {RYX_C(C, RightHandleColor), RYX_C(C, RightHandleColorHot), RYX_C(C, RightHandleColorTo),
                    RYX_C(C, RightHandleColorHotTo), RYX_C(C, RightHandleColorDown), RYX_C(C, RightHandleColorDownTo),
                    RYX_C(C, FloatingWindowBorderColor)});
-    Add<C, Integer>(L, u"FloatingWindowBorderWidth", K::Int, base, &C::FloatingWindowBorderWidth,
-                    &C::SetFloatingWindowBorderWidth);
+    AddInt<C>(L, u"FloatingWindowBorderWidth", 0, kMaxBorderWidth, base, &C::FloatingWindowBorderWidth,
+              &C::SetFloatingWindowBorderWidth);
     AddCaption(L, u"CaptionAppearance.", [](S& s) { return s.CaptionAppearance(); });
     AddColours<C>(L, u"", base, {RYX_C(C, BorderColor), RYX_C(C, BorderColorHot)});
     TObj<TVistaGradientBackground> hot = [](S& s) { return s.ColorHot(); };
@@ -313,7 +350,7 @@ const TProps& StyleProperties() {
     AddColours<Q>(L, u"QATAppearance.", qat,
                   {RYX_C(Q, BorderColor), RYX_C(Q, Color), RYX_C(Q, ColorTo), RYX_C(Q, FullSizeBorderColor),
                    RYX_C(Q, FullSizeColor), RYX_C(Q, FullSizeColorTo)});
-    Add<Q, Integer>(L, u"QATAppearance.Steps", K::Int, qat, &Q::Steps, &Q::SetSteps);
+    AddSteps<Q>(L, u"QATAppearance.Steps", qat, &Q::Steps, &Q::SetSteps);
     AddColours<C>(L, u"", base, {RYX_C(C, FormBorderColor)});
     return L;
   }();
@@ -396,7 +433,7 @@ TParsed ParseLine(const TProp& p, const String& Line, bool LastLine) {
     }
     case K::Int: {
       Integer v = 0;
-      if (!TryStrToInt(value, v)) Corrupt();
+      if (!TryStrToInt(value, v) || v < p.Min || v > p.Max) Corrupt();
       return v;
     }
     case K::Bool: return Integer(SameText(value, u"TRUE"));
@@ -426,7 +463,13 @@ std::string TZadEdevAziOfficeStyler::SaveToBytes() {
   WriteStyleProperties(lines);
   String text;
   for (const String& l : lines) text += l + u"\r\n";
-  const TBytes bytes = TEncoding::ANSI()->GetBytes(text);
+  TBytes bytes = TEncoding::ANSI()->GetBytes(text);
+  if (TEncoding::ANSI()->GetString(bytes) != text) {
+    // Something the code page cannot hold: the whole file as marked UTF-8.
+    bytes = TEncoding::UTF8()->GetPreamble();
+    const TBytes utf8 = TEncoding::UTF8()->GetBytes(text);
+    bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+  }
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -445,8 +488,10 @@ void TZadEdevAziOfficeStyler::WriteStyleProperties(std::vector<String>& Lines) {
 void TZadEdevAziOfficeStyler::SaveToFile(const String& FileName) {
   const std::string bytes = SaveToBytes();
   try {
-    TFileStream file(FileName, fmCreate);
+    // One atomic replacement: a failed write leaves the old file whole.
+    TMemoryStream file;
     file.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    file.SaveToFile(FileName);
   } catch (const Exception&) {
     throw Exception(u"Cannot Create " + FileName);
   }
@@ -468,8 +513,11 @@ void TZadEdevAziOfficeStyler::LoadFromFile(const String& FileName) {
 
 void TZadEdevAziOfficeStyler::LoadFromBytes(const std::string& Bytes) {
   if (Bytes.size() > static_cast<size_t>(kMaxStyleFileBytes)) Corrupt();
-  const String text =
-      TEncoding::ANSI()->GetString(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
+  const auto* data = reinterpret_cast<const std::uint8_t*>(Bytes.data());
+  const TBytes mark = TEncoding::UTF8()->GetPreamble();
+  const bool utf8 = Bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), data);
+  const String text = utf8 ? TEncoding::UTF8()->GetString(data + mark.size(), Bytes.size() - mark.size())
+                           : TEncoding::ANSI()->GetString(data, Bytes.size());
   // Split into at most 304 lines (CR LF, LF or CR); a short file reads as empty lines.
   std::vector<String> lines;
   size_t pos = 0;

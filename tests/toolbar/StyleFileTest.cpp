@@ -9,6 +9,7 @@
 
 #include "StylerFixture.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/TestUtil.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 using namespace stylertest;
@@ -214,6 +215,132 @@ TEST_F(StyleFileTest, HostileFilesLeaveTheStylerAsItWas) {
   const std::string before = s.SaveToBytes();
   EXPECT_EQ(MessageOf([&] { s.LoadFromFile(big); }), u"Corrupt file");
   EXPECT_EQ(s.SaveToBytes(), before);
+}
+
+// Every number a file sets is bounded by what it means; a file with one out
+// of bounds is refused whole and changes nothing. (A dock colour of two
+// billion steps made every paint of the panel loop for an hour.)
+TEST_F(StyleFileTest, HostileNumbersAreRefusedAndTheirBoundsLoad) {
+  struct Case {
+    const char* Line;
+    bool Loads;
+  };
+  const Case cases[] = {
+      {"DockColor.Steps=2000000000", false},    {"DockColor.Steps=32769", false},
+      {"DockColor.Steps=32768", true},          {"DockColor.Steps=0", true},
+      {"Color.Steps=-1", false},                {"ColorHot.Steps=$7FFFFFFF", false},
+      {"TabAppearance.BackGround.Steps=99999", false},
+      {"PagerCaption.Steps=40000", false},      {"PageAppearance.Steps=-64", false},
+      {"GroupAppearance.PageAppearance.Steps=1000000", false},
+      {"GroupAppearance.ToolBarAppearance.ColorHot.Steps=70000", false},
+      {"QATAppearance.Steps=2147483647", false}, {"QATAppearance.Steps=1", true},
+      {"Font.Size=2000000000", false},          {"Font.Size=1001", false},
+      {"Font.Size=-1001", false},               {"Font.Size=1000", true},
+      {"Font.Size=-12", true},                  {"CaptionFont.Size=-2147483648", false},
+      {"TabAppearance.Font.Size=5000", false},  {"ButtonAppearance.CaptionFont.Size=8", true},
+      {"FloatingWindowBorderWidth=-1", false},  {"FloatingWindowBorderWidth=101", false},
+      {"FloatingWindowBorderWidth=100", true},  {"FloatingWindowBorderWidth=0", true},
+      {"Color.Color=$12345678", false},         {"Color.Color=-1", false},
+      {"Color.Color=$FF00001F", false},         {"Color.Color=$80000005", false},
+      {"Color.Color=$01FFFFFF", false},         {"Color.Color=$FF00001E", true},
+      {"Color.Color=$20000000", true},          {"Color.Color=$00FFFFFF", true},
+      {"FormBorderColor=$7FFFFFFF", false},     {"FormBorderColor=$1FFFFFFF", true},
+  };
+  const std::string good = Edited(bsOffice2010Blue, 1, "bsOffice2010Blue");
+  for (const Case& c : cases) {
+    const std::string line = c.Line;
+    const std::string key = line.substr(0, line.find('=') + 1);
+    const size_t n = LineOf(good, key);
+    ASSERT_NE(n, 0u) << key;
+    TZadEdevAziOfficeStyler s(nullptr);
+    s.SetStyle(bsOffice2003Olive);
+    const std::string before = s.SaveToBytes();
+    const String message = MessageOf([&] { s.LoadFromBytes(Edited(bsOffice2010Blue, n, line)); });
+    if (!c.Loads) {
+      EXPECT_EQ(message, u"Corrupt file") << c.Line;
+      EXPECT_EQ(s.SaveToBytes(), before) << c.Line;
+      continue;
+    }
+    EXPECT_EQ(message, u"(no exception)") << c.Line;
+    // What loaded is what the file said: saved again, the line reads the same
+    // number (a colour may come back by its name).
+    TZadEdevAziOfficeStyler again(nullptr);
+    again.LoadFromBytes(s.SaveToBytes());
+    EXPECT_EQ(again.SaveToBytes(), s.SaveToBytes()) << c.Line;
+    const std::string saved = SplitLines(s.SaveToBytes()).at(n - 1);
+    if (line.find("Color") == std::string::npos || line.find("Steps") != std::string::npos) {
+      EXPECT_EQ(saved, line) << c.Line;
+    }
+  }
+}
+
+// A save that fails halfway (the disk fills) leaves the old file as it was,
+// and no half-written file beside it; the next save that fits replaces it.
+TEST_F(StyleFileTest, AFullDiskSaveLeavesTheOldFileWhole) {
+  const String file = PathOf("look.txt");
+  TZadEdevAziOfficeStyler old(nullptr);
+  old.SetStyle(bsOffice2010Silver);
+  old.SaveToFile(file);
+  const std::string before = test_support::ReadFileBytes(Dir / "look.txt");
+  ASSERT_GT(before.size(), 8192u);
+
+  TZadEdevAziOfficeStyler s(nullptr);
+  s.SetStyle(bsOffice2019Black);
+  String message;
+  {
+    test_support::TFileSizeLimit full(4096);
+    message = MessageOf([&] { s.SaveToFile(file); });
+  }
+  EXPECT_EQ(message, u"Cannot Create " + file);
+  EXPECT_EQ(test_support::ReadFileBytes(Dir / "look.txt"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1) << "no temporary file is left";
+  TZadEdevAziOfficeStyler reread(nullptr);
+  reread.LoadFromFile(file);
+  EXPECT_EQ(reread.Style(), bsOffice2010Silver);
+
+  s.SaveToFile(file);
+  EXPECT_EQ(test_support::ReadFileBytes(Dir / "look.txt"), s.SaveToBytes());
+}
+
+// Font names in any script come back as they were. A file the code page can
+// hold stays 8-bit text, byte for byte as before; one it cannot is UTF-8
+// behind a byte-order mark. 8-bit files written so far still read.
+TEST_F(StyleFileTest, FontNamesInAnyScriptRoundTrip) {
+  struct Case {
+    const char* What;
+    String Name;
+    bool Marked;
+  };
+  const Case cases[] = {
+      {"Latin-1", u"Öffnen Grotesk", false},
+      {"Greek", u"Ελληνικά Sans", true},
+      {"Japanese", u"游ゴシック", true},
+      {"outside the basic plane", u"Font \U0001F600", true},
+      {"Cyrillic in one font, Latin in another", u"Шрифт", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TZadEdevAziOfficeStyler a(nullptr);
+    a.Font()->SetName(c.Name);
+    a.TabAppearance()->Font()->SetName(u"Tahoma");
+    a.PagerCaption()->Font()->SetName(c.Name + u"2");
+    const String file = PathOf("names.txt");
+    a.SaveToFile(file);
+    const std::string bytes = test_support::ReadFileBytes(Dir / "names.txt");
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, c.Marked);
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+    TZadEdevAziOfficeStyler b(nullptr);
+    b.LoadFromFile(file);
+    EXPECT_EQ(b.Font()->Name(), c.Name);
+    EXPECT_EQ(b.PagerCaption()->Font()->Name(), c.Name + u"2");
+    EXPECT_EQ(b.TabAppearance()->Font()->Name(), u"Tahoma");
+    EXPECT_EQ(b.SaveToBytes(), bytes);
+  }
+  // An 8-bit file as written so far: 0xC9 is É in the code page.
+  const size_t n = LineOf(Edited(bsOffice2003Blue, 1, "bsOffice2003Blue"), "Font.Name=");
+  TZadEdevAziOfficeStyler s(nullptr);
+  s.LoadFromBytes(Edited(bsOffice2003Blue, n, "\"Font.Name=\xC9tude Sans\""));
+  EXPECT_EQ(s.Font()->Name(), u"\u00C9tude Sans");
 }
 
 TEST_F(StyleFileTest, FilesThatCannotBeOpenedOrCreated) {

@@ -43,6 +43,46 @@ TEST_F(ToolBarDraw, GradientRunsFromTheFirstColourToTheSecond) {
   for (int y : {0, 10, 19}) EXPECT_EQ(Px(one.get(), 5, y), TColor(0x00FF00)) << y;
 }
 
+// More steps than pixels: the picture is the one the bands make when each is
+// drawn in turn (the last band over a pixel shows), and a hostile count such
+// as two billion costs no more than the pixels (it looped once per band).
+TEST_F(ToolBarDraw, GradientStepsBeyondThePixelsKeepThePictureAndCostThePixels) {
+  static constexpr int W = 53, H = 3;
+  const auto expected = [](Integer Steps) {
+    // Every band in order, as fills of a row: the reference the painter must match.
+    std::vector<TColor> row(W, clRed);
+    const double d = double(W - 1) / Steps;
+    const Integer last = Steps > 1 ? Steps - 1 : 1;
+    for (Integer n = 0; n < Steps; ++n) {
+      const Integer v = Integer(Round(double(n) * 0xFF / last));
+      const Integer p = Integer(Round(n * d)), e = p + Integer(Round(d)) + 1;
+      for (Integer x = p; x < std::min<Integer>(W, e); ++x) row[x] = TColor(v | v << 8 | v << 16);
+    }
+    return row;
+  };
+  for (const Integer steps : {52, 53, 54, 97, 1000, 4099}) {
+    for (const bool horizontal : {true, false}) {
+      auto b = horizontal ? Sheet(W, H, clRed) : Sheet(H, W, clRed);
+      toolbar::DrawGradient(b->Canvas(), 0x000000, 0xFFFFFF, steps,
+                            horizontal ? TRect(0, 0, W, H) : TRect(0, 0, H, W), horizontal);
+      const std::vector<TColor> want = expected(steps);
+      for (int x = 0; x < W; ++x)
+        ASSERT_EQ(horizontal ? Px(b.get(), x, 1) : Px(b.get(), 1, x), want[x])
+            << steps << " steps, pixel " << x << (horizontal ? " across" : " down");
+    }
+  }
+  auto b = Sheet(W, H, clRed);
+  toolbar::DrawGradient(b->Canvas(), 0x000000, 0xFFFFFF, 2000000000, TRect(0, 0, W, H), true);
+  // Pixel 0 shows the last of the bands that start on it: nearly black.
+  EXPECT_TRUE(Near(Px(b.get(), 0, 1), 0x000000, 3));
+  EXPECT_EQ(Px(b.get(), W - 1, 1), TColor(0xFFFFFF));
+  for (int x = 1; x < W; ++x) EXPECT_GE(Px(b.get(), x, 1) & 0xFF, Px(b.get(), x - 1, 1) & 0xFF) << x;
+  // A rectangle with no width draws nothing, not even beside it.
+  auto n = Sheet(10, 10, clRed);
+  toolbar::DrawGradient(n->Canvas(), 0x000000, 0xFFFFFF, 1000, TRect(5, 0, 5, 10), true);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(Px(n.get(), x, 5), clRed) << x;
+}
+
 // Bands beyond 32767 px stay where they belong.
 TEST_F(ToolBarDraw, GradientBandsDoNotWrapOnWideRectangles) {
   // A 70000-px band whose second half starts 35000 px in: the visible end
@@ -94,7 +134,26 @@ TEST_F(ToolBarDraw, AlphaFillsBlendAndFade) {
   auto f = Sheet(100, 20, 0xFFFFFF);
   FillAlphaGradientFade(f->Canvas()->Handle(), TRect(0, 0, 100, 19), 0x000000, 255, 255);
   EXPECT_TRUE(Near(Px(f.get(), 30, 10), 0x000000, 8));
-  EXPECT_LT(Px(f.get(), 61, 10) & 0xFF, Px(f.get(), 75, 10) & 0xFF);  // fading out
+  for (int x = 96; x < 100; ++x) EXPECT_EQ(Px(f.get(), x, 10), TColor(0xFFFFFF)) << x;
+}
+
+// The fade's 2-px strips from 40 px before the right edge: the first takes
+// the alphas given, then the top alpha drops by 10 and the bottom alpha by 12
+// a strip, each stopping at 0. Black over white shows alpha a as 255 - a.
+TEST_F(ToolBarDraw, AlphaFadeStepsDownStripByStrip) {
+  auto f = Sheet(100, 20, 0xFFFFFF);
+  FillAlphaGradientFade(f->Canvas()->Handle(), TRect(0, 0, 100, 19), 0x000000, 30, 40);
+  const int top[18] = {30, 20, 10, 0};
+  const int bottom[18] = {40, 28, 16, 4};
+  for (int i = 0; i < 18; ++i) {
+    for (int x : {60 + 2 * i, 61 + 2 * i}) {
+      // Row 0 and row 19 sit half a row inside the 20-row gradient.
+      const int a0 = top[i] * 39 / 40 + bottom[i] / 40, a19 = bottom[i] * 39 / 40 + top[i] / 40;
+      EXPECT_TRUE(Near(Px(f.get(), x, 0), TColor(0x010101 * (255 - a0)), 2)) << "strip " << i << " top";
+      EXPECT_TRUE(Near(Px(f.get(), x, 19), TColor(0x010101 * (255 - a19)), 2)) << "strip " << i << " bottom";
+    }
+  }
+  EXPECT_TRUE(Near(Px(f.get(), 30, 0), 0x010101 * (255 - 30), 2)) << "the main area takes the alphas given";
   for (int x = 96; x < 100; ++x) EXPECT_EQ(Px(f.get(), x, 10), TColor(0xFFFFFF)) << x;
 }
 
