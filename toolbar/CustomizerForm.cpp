@@ -317,9 +317,11 @@ TLayoutSection TCustomizerController::BuildLayout() const {
 String TCustomizerController::SaveLayout() {
   if (!FCustomizer->EnablePersistence() || FCustomizer->FileName().empty()) return String();
   try {
-    TIniFile ini(FCustomizer->FileName());
-    ini.EraseSection(FCustomizer->Name());
-    WriteLayoutSection(ini, FCustomizer->Name(), BuildLayout());
+    // The section is built in memory and the file replaced once: a write that
+    // fails leaves the old layout whole, and 60 buttons cost one write, not 600.
+    const auto ini = OpenLayoutFile(FCustomizer->FileName());
+    WriteLayoutSection(*ini, FCustomizer->Name(), BuildLayout());
+    ini->UpdateFile();
   } catch (const Exception& e) {
     return e.Message();
   }

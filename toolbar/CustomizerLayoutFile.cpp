@@ -1,7 +1,12 @@
 #include "toolbar/CustomizerLayoutFile.h"
 
 #include <set>
+#include <unordered_map>
 
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/Files.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace toolbar {
@@ -15,19 +20,38 @@ const String kCount = u"ToolBarItemCount";
 
 String ItemKey(Integer i) { return u"Name" + IntToStr(i); }
 
-std::optional<Integer> ReadOptInt(TCustomIniFile& Ini, const String& S, const String& K) {
-  if (!Ini.ValueExists(S, K)) return std::nullopt;
-  // A value that is no integer is as good as absent.
-  constexpr Integer kNone = -2147483647 - 1;
-  const Integer v = Ini.ReadInteger(S, K, kNone);
-  if (v == kNone) return std::nullopt;
-  return v;
-}
+// The keys of one section, read once: a lookup per key costs no pass over
+// the section, so reading stays linear in the file.
+class TSectionValues {
+ public:
+  TSectionValues(TCustomIniFile& Ini, const String& Section) {
+    TStringList lines;
+    Ini.ReadSectionValues(Section, &lines);
+    for (Integer i = 0; i < lines.Count(); ++i) {
+      const String line = lines.Strings(i);
+      const size_t eq = line.find(u'=');
+      // The first line of a key is the one that counts, as the INI layer reads it.
+      FValues.emplace(AnsiFoldCase(StringView(line).substr(0, eq)), line.substr(eq + 1));
+    }
+  }
 
-std::optional<String> ReadOptString(TCustomIniFile& Ini, const String& S, const String& K) {
-  if (!Ini.ValueExists(S, K)) return std::nullopt;
-  return Ini.ReadString(S, K, String());
-}
+  std::optional<String> Text(const String& Key) const {
+    const auto it = FValues.find(AnsiFoldCase(Key));
+    if (it == FValues.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // A value that is no integer is as good as absent.
+  std::optional<Integer> Int(const String& Key) const {
+    const auto t = Text(Key);
+    Integer v = 0;
+    if (!t || !TryStrToInt(*t, v)) return std::nullopt;
+    return v;
+  }
+
+ private:
+  std::unordered_map<String, String> FValues;
+};
 
 bool ParseKind(const String& Text, TLayoutItemKind& Kind) {
   const String u = UpperCase(Text);
@@ -37,19 +61,6 @@ bool ParseKind(const String& Text, TLayoutItemKind& Kind) {
   else if (u == u"-1") Kind = TLayoutItemKind::Other;
   else return false;
   return true;
-}
-
-// The item position of a key "Name<digits>[.suffix]", or -1 for other keys.
-Integer ItemPositionOfKey(const String& Key) {
-  if (Key.size() < 5 || UpperCase(StringView(Key).substr(0, 4)) != u"NAME") return -1;
-  Int64 v = 0;
-  size_t i = 4;
-  for (; i < Key.size() && Key[i] >= u'0' && Key[i] <= u'9'; ++i) {
-    v = v * 10 + (Key[i] - u'0');
-    if (v > 0x7FFFFFFF) return -1;
-  }
-  if (i == 4 || (i < Key.size() && Key[i] != u'.')) return -1;
-  return static_cast<Integer>(v);
 }
 
 }  // namespace
@@ -64,21 +75,15 @@ String LayoutKindText(TLayoutItemKind Kind) {
   return u"-1";
 }
 
-bool IsLayoutName(const String& Name) {
-  if (Name.empty() || Name.size() > 255) return false;
-  auto alpha = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
-  if (!alpha(Name[0])) return false;
-  for (char16_t c : Name)
-    if (!alpha(c) && !(c >= u'0' && c <= u'9')) return false;
-  return true;
-}
+bool IsLayoutName(const String& Name) { return Name.size() <= 255 && IsValidIdent(Name); }
 
 TLayoutSection ReadLayoutSection(TCustomIniFile& Ini, const String& Section) {
   TLayoutSection L;
-  L.Caption = ReadOptString(Ini, Section, kCaption);
-  L.GlyphPosition = ReadOptInt(Ini, Section, kGlyphPosition);
-  L.LargeIcon = ReadOptInt(Ini, Section, kLargeIcon);
-  const auto n = ReadOptInt(Ini, Section, kCount);
+  const TSectionValues values(Ini, Section);
+  L.Caption = values.Text(kCaption);
+  L.GlyphPosition = values.Int(kGlyphPosition);
+  L.LargeIcon = values.Int(kLargeIcon);
+  const auto n = values.Int(kCount);
   if (!n || *n < 0) return L;
   L.Count = *n;
   const Integer bound = std::min(*n, MaxLayoutItems);
@@ -86,26 +91,41 @@ TLayoutSection ReadLayoutSection(TCustomIniFile& Ini, const String& Section) {
   for (Integer i = 0; i < bound; ++i) {
     const String key = ItemKey(i);
     TLayoutItem it;
-    it.Name = Ini.ReadString(Section, key, String());
-    if (!ParseKind(Ini.ReadString(Section, key + u".ClassName", String()), it.Kind)) continue;
+    it.Name = values.Text(key).value_or(String());
+    if (!ParseKind(values.Text(key + u".ClassName").value_or(String()), it.Kind)) continue;
     if (!IsLayoutName(it.Name) || !seen.insert(UpperCase(it.Name)).second) continue;
     if (it.Kind != TLayoutItemKind::Button && it.Kind != TLayoutItemKind::GlowButton) {
       L.Items.push_back(std::move(it));
       continue;
     }
-    it.CommandID = ReadOptInt(Ini, Section, key + u".CommandID");
-    it.ImageIndex = ReadOptInt(Ini, Section, key + u".ImageIndex");
-    if (auto v = ReadOptInt(Ini, Section, key + u".ForceImageIndex")) it.ForceImageIndex = *v != 0;
-    if (auto v = ReadOptInt(Ini, Section, key + u".Visible")) it.Visible = *v != 0;
-    if (auto v = ReadOptInt(Ini, Section, key + u".ShowCaption")) it.ShowCaption = *v == 1;
-    it.Caption = ReadOptString(Ini, Section, key + u".Caption");
-    it.Hint = ReadOptString(Ini, Section, key + u".Hint");
+    it.CommandID = values.Int(key + u".CommandID");
+    it.ImageIndex = values.Int(key + u".ImageIndex");
+    if (auto v = values.Int(key + u".ForceImageIndex")) it.ForceImageIndex = *v != 0;
+    if (auto v = values.Int(key + u".Visible")) it.Visible = *v != 0;
+    if (auto v = values.Int(key + u".ShowCaption")) it.ShowCaption = *v == 1;
+    it.Caption = values.Text(key + u".Caption");
+    it.Hint = values.Text(key + u".Hint");
     L.Items.push_back(std::move(it));
   }
   return L;
 }
 
+std::unique_ptr<TMemIniFile> OpenLayoutFile(const String& FileName) {
+  try {
+    TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+    if (file.Size() > MaxLayoutFileBytes)
+      throw EFOpenError(u"Cannot open file \"" + FileName + u"\". It is too large for a layout file");
+  } catch (const EFOpenError&) {
+    // A missing file is an empty layout; the INI layer tells other failures.
+    if (FileExists(FileName)) throw;
+  }
+  return std::make_unique<TMemIniFile>(FileName);
+}
+
 void WriteLayoutSection(TCustomIniFile& Ini, const String& Section, const TLayoutSection& Layout) {
+  // Whatever an earlier layout left (stale positions, attributes this one
+  // does not carry) goes with the section, so none is read back as this one's.
+  Ini.EraseSection(Section);
   if (Layout.Caption) Ini.WriteString(Section, kCaption, *Layout.Caption);
   if (Layout.GlyphPosition) Ini.WriteInteger(Section, kGlyphPosition, *Layout.GlyphPosition);
   if (Layout.LargeIcon) Ini.WriteInteger(Section, kLargeIcon, *Layout.LargeIcon);
@@ -123,27 +143,6 @@ void WriteLayoutSection(TCustomIniFile& Ini, const String& Section, const TLayou
     if (it.ShowCaption) Ini.WriteBool(Section, key + u".ShowCaption", *it.ShowCaption);
     if (it.Caption) Ini.WriteString(Section, key + u".Caption", *it.Caption);
     if (it.Hint) Ini.WriteString(Section, key + u".Hint", *it.Hint);
-  }
-  // Keys of an earlier layout: stale positions, and attributes this layout
-  // does not carry at a position it does (they would be read back as its own).
-  TStringList keys;
-  Ini.ReadSection(Section, &keys);
-  for (Integer k = 0; k < keys.Count(); ++k) {
-    const String key = keys.Strings(k);
-    const Integer pos = ItemPositionOfKey(key);
-    if (pos < 0) continue;
-    if (pos >= n) {
-      Ini.DeleteKey(Section, key);
-      continue;
-    }
-    const TLayoutItem& it = Layout.Items[static_cast<size_t>(pos)];
-    const String suffix = UpperCase(StringView(key).substr(ItemKey(pos).size()));
-    const bool keep = suffix.empty() || suffix == u".CLASSNAME" || (suffix == u".COMMANDID" && it.CommandID) ||
-                      (suffix == u".IMAGEINDEX" && it.ImageIndex) ||
-                      (suffix == u".FORCEIMAGEINDEX" && it.ForceImageIndex) || (suffix == u".VISIBLE" && it.Visible) ||
-                      (suffix == u".SHOWCAPTION" && it.ShowCaption) || (suffix == u".CAPTION" && it.Caption) ||
-                      (suffix == u".HINT" && it.Hint);
-    if (!keep) Ini.DeleteKey(Section, key);
   }
 }
 

@@ -5,6 +5,7 @@
 // input: the reader bounds the item count, drops items without a usable name
 // or kind and drops a name met twice, before anything touches a toolbar. It
 // depends on the run-time library only, so the fuzz target can take it alone.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace toolbar {
 // More items than any toolbar holds; a larger stored count is cut to it so a
 // forged count cannot make a load loop for hours.
 constexpr Integer MaxLayoutItems = 1024;
+// A layout file of a few toolbars is some kilobytes; a larger file is no
+// layout and is refused before it is read.
+constexpr Int64 MaxLayoutFileBytes = 1 << 20;
 
 enum class TLayoutItemKind { Button, Separator, GlowButton, Other };
 
@@ -47,9 +51,15 @@ struct TLayoutSection {
   bool operator==(const TLayoutSection&) const = default;
 };
 
-// True for a component name a control can take: a letter or '_' first, then
-// letters, digits and '_', at most 255 characters.
+// True for a name a control can take (the component layer's rule: letters of
+// any script), at most 255 characters.
 bool IsLayoutName(const String& Name);
+
+// The layout file as an in-memory image, read whole (a missing file is
+// empty). A file larger than MaxLayoutFileBytes raises EFOpenError unread;
+// other failures as TMemIniFile. Changes reach the file only through its
+// UpdateFile, in one atomic replacement.
+std::unique_ptr<TMemIniFile> OpenLayoutFile(const String& FileName);
 
 // Reads Section. Items are read for i below min(count, MaxLayoutItems); an
 // item is dropped when its kind is missing or unknown, its name is not a
@@ -58,10 +68,10 @@ bool IsLayoutName(const String& Name);
 // other Booleans for any non-zero integer.
 TLayoutSection ReadLayoutSection(TCustomIniFile& Ini, const String& Section);
 
-// Writes Section in key order: section keys, then item by item. Only present
-// values are written; "ToolBarItemCount" is the number of items. Item keys
-// of positions at or beyond that number left by an earlier, longer layout are
-// removed, so no stale item lingers behind the count.
+// Replaces Section: its old keys go (so no stale item of an earlier, longer
+// layout lingers behind the count), then the keys are written in order:
+// section keys, then item by item. Only present values are written;
+// "ToolBarItemCount" is the number of items.
 void WriteLayoutSection(TCustomIniFile& Ini, const String& Section, const TLayoutSection& Layout);
 
 }  // namespace toolbar

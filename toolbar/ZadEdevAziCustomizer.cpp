@@ -23,7 +23,7 @@ void TATBCommand::SetCaption(const String& Value) {
 
 void TATBCommand::SetAction(TBasicAction* Value) {
   FAction = Value;
-  // The layer's actions carry no caption of their own: nothing to take over.
+  if (auto* a = dynamic_cast<TCustomAction*>(Value)) SetCaption(a->Caption());
 }
 
 void TATBCommand::Assign(TPersistent* Source) {
@@ -319,8 +319,7 @@ void TZadEdevAziCustomizer::ApplyImages(bool Large) {
 
 void TZadEdevAziCustomizer::LoadToolBar() {
   if (!LayoutActive()) return;
-  TMemIniFile ini(FFileName);
-  const TLayoutSection L = ReadLayoutSection(ini, Name());
+  const TLayoutSection L = ReadLayoutSection(*OpenLayoutFile(FFileName), Name());
   if (FDialogSettings->EditCaption && L.Caption) FToolBar->SetCaption(*L.Caption);
   const Integer gp = FDialogSettings->EditGlyphPosition ? L.GlyphPosition.value_or(0) : 0;
   const bool large = FDialogSettings->LargeIcon && FLargeImages != nullptr && L.LargeIcon.value_or(0) == 1;
@@ -381,16 +380,16 @@ TLayoutSection TZadEdevAziCustomizer::CurrentLayout() const {
 
 void TZadEdevAziCustomizer::SaveOriginal() {
   if (!LayoutActive()) return;
-  TMemIniFile ini(FFileName);
-  WriteLayoutSection(ini, Name() + u"Org", CurrentLayout());
+  const auto ini = OpenLayoutFile(FFileName);
+  WriteLayoutSection(*ini, Name() + u"Org", CurrentLayout());
   // Written here rather than when freed, so a failed write reaches the caller.
-  ini.UpdateFile();
+  ini->UpdateFile();
 }
 
 void TZadEdevAziCustomizer::RestoreOriginal() {
   if (!LayoutActive()) return;
-  TMemIniFile ini(FFileName);
-  const TLayoutSection L = ReadLayoutSection(ini, Name() + u"Org");
+  const auto ini = OpenLayoutFile(FFileName);
+  const TLayoutSection L = ReadLayoutSection(*ini, Name() + u"Org");
   if (L.Caption) FToolBar->SetCaption(*L.Caption);
   const Integer gp = L.GlyphPosition.value_or(0);
   // Detached controls come back whatever the stored count says: a lost or
@@ -414,13 +413,14 @@ void TZadEdevAziCustomizer::RestoreOriginal() {
       }
   }
   ApplyImages(L.LargeIcon.value_or(0) == 1);
-  ini.EraseSection(Name());
-  ini.UpdateFile();
+  ini->EraseSection(Name());
+  ini->UpdateFile();
 }
 
 void TZadEdevAziCustomizer::PostDialog(TModalResult Result, bool Modified) {
   if (Result == mrOk && Modified) {
-    if (!LayoutActive()) return;
+    // Without persistence the load does nothing and the toolbar stays as it
+    // was; the application still hears that the dialog was posted.
     LoadToolBar();
     if (OnAfterPost) OnAfterPost(this);
   } else if (Result == mrResetLayout) {

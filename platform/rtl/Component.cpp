@@ -15,14 +15,14 @@ bool IsIdentLetter(Char c) {
   return c >= 0x80 && QChar(c).isLetter();
 }
 
-bool IsComponentName(StringView name) {
+}  // namespace
+
+bool IsValidIdent(StringView name) {
   if (name.empty() || !IsIdentLetter(name[0])) return false;
   return std::all_of(name.begin() + 1, name.end(), [](Char c) {
     return IsIdentLetter(c) || (c >= u'0' && c <= u'9') || (c >= 0x80 && QChar(c).isDigit());
   });
 }
-
-}  // namespace
 
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner != nullptr) AOwner->InsertComponent(this);
@@ -82,7 +82,7 @@ void TComponent::SetComponentIndex(Integer Value) {
 
 void TComponent::SetName(const String& NewName) {
   if (FName == NewName) return;
-  if (!NewName.empty() && !IsComponentName(NewName))
+  if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError(Format(SInvalidName, {NewName}));
   if (FOwner != nullptr)
     FOwner->ValidateRename(this, FName, NewName);

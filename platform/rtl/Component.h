@@ -25,6 +25,10 @@ using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation { opInsert, opRemove };
 
+// The name rule of components: a letter of any script or '_' first, then
+// letters, digits and '_'. SetName refuses any other non-empty name.
+bool IsValidIdent(StringView Ident);
+
 class TComponent : public TPersistent {
  public:
   // AOwner (may be nullptr) takes ownership: it destroys this component.

@@ -49,6 +49,12 @@ void TCustomAction::SetGroupIndex(Integer Value) {
   FGroupIndex = Value;
 }
 
+void TCustomAction::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  ActnTell(FClients, [&Value](TBasicActionLink* l) { l->SetCaption(Value); });
+  FCaption = Value;
+}
+
 void TCustomAction::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
   ActnTell(FClients, [Value](TBasicActionLink* l) { l->SetImageIndex(Value); });

@@ -53,6 +53,8 @@ class TCustomAction : public TBasicAction {
   void SetActionList(TCustomActionList* Value) { FActionList = Value; }
   bool Checked() const { return FChecked; }
   // Each setter tells the links of a change.
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
   void SetChecked(bool Value);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -77,7 +79,7 @@ class TCustomAction : public TBasicAction {
   TShortCut FShortCut = 0;
   bool FChecked = false, FEnabled = true, FAutoCheck = false;
   Integer FGroupIndex = 0, FImageIndex = -1, FHelpContext = 0;
-  String FHelpKeyword;
+  String FCaption, FHelpKeyword;
   THelpType FHelpType = htKeyword;
 };
 
@@ -117,6 +119,7 @@ class TBasicActionLink : public TObject {
   std::function<void(TBasicAction*)> OnChange;
 
   // What the action tells its links; each does nothing here.
+  virtual void SetCaption(const String&) {}
   virtual void SetChecked(bool) {}
   virtual void SetEnabled(bool) {}
   virtual void SetGroupIndex(Integer) {}

@@ -17,6 +17,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CustomizerForm.h"
+#include "tests/support/TestUtil.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace {
@@ -205,6 +206,53 @@ TEST_F(CustomizerForm, NewItemsGetUniqueNamesAndReloadIdentically) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
 }
 
+// OK writes the section whole or not at all: a write that fails midway (the
+// disk fills) leaves the old file as it was, with no stray file beside it,
+// so the next load still finds every button.
+TEST_F(CustomizerForm, AFailedSaveLeavesTheLayoutFileWhole) {
+  Cust->SetFileName(File);
+  TCustomizerController first(Cust);
+  first.LoadComponents();
+  ASSERT_EQ(first.SaveLayout(), String());
+  const std::string before = test_support::ReadFileBytes(Dir / "layout.ini");
+
+  TCustomizerController c(Cust);
+  c.LoadComponents();
+  c.ItemIndex = 0;
+  c.DeleteButtonClick();
+  String error;
+  {
+    test_support::TFileSizeLimit full(before.size() / 2);
+    error = c.SaveLayout();
+  }
+  EXPECT_NE(error, String());
+  EXPECT_EQ(test_support::ReadFileBytes(Dir / "layout.ini"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
+
+  ASSERT_EQ(c.SaveLayout(), String());
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Save", u"Sep"}));
+}
+
+// A command takes its action's caption, blanks made underscores as any
+// caption of a command; an action that is no TCustomAction leaves it.
+TEST_F(CustomizerForm, CommandsTakeTheirActionsCaption) {
+  auto* open = new TAction(Form.get());
+  open->SetCaption(u"Open File");
+  TATBCommand* cmd = Cust->Commands()->Add();
+  cmd->SetCaption(u"Before");
+  cmd->SetAction(open);
+  EXPECT_EQ(cmd->Action(), open);
+  EXPECT_EQ(cmd->Caption(), u"Open_File");
+  cmd->SetAction(new TBasicAction(Form.get()));
+  EXPECT_EQ(cmd->Caption(), u"Open_File");
+  TCustomizerController c(Cust);
+  c.LoadComponents();
+  EXPECT_EQ(c.CommandTexts(), (std::vector<String>{u"New_File", u"Open_File"}));
+}
+
 TEST_F(CustomizerForm, WriteErrorIsReportedAndDialogStaysUsable) {
   Cust->SetEnablePersistence(false);
   Cust->SetFileName((Dir / "missing" / "layout.ini").u16string());
@@ -218,7 +266,9 @@ TEST_F(CustomizerForm, WriteErrorIsReportedAndDialogStaysUsable) {
   EXPECT_EQ(c.Items().size(), 2u);
 }
 
-TEST_F(CustomizerForm, AfterPostOnlyWhenApplied) {
+// OnAfterPost follows OK in a modified dialog, after the load; with
+// persistence off the load changes nothing and the event still comes.
+TEST_F(CustomizerForm, AfterPostAfterOkInAModifiedDialog) {
   struct Case {
     TModalResult Result;
     bool Modified;
@@ -227,16 +277,32 @@ TEST_F(CustomizerForm, AfterPostOnlyWhenApplied) {
   };
   const Case cases[] = {
       {mrOk, true, true, true},           {mrOk, false, true, false},
-      {mrOk, true, false, false},         {mrCancel, true, true, false},
+      {mrOk, true, false, true},          {mrCancel, true, true, false},
       {TZadEdevAziCustomizer::mrResetLayout, true, true, false},
   };
   Cust->SetFileName(File);
   for (const auto& k : cases) {
+    Cust->RestoreOriginal();
+    ASSERT_EQ(Names().size(), 3u);
+    // A customized section that empties the toolbar when it is applied.
+    {
+      TMemIniFile ini(File);
+      ini.WriteInteger(u"Customizer1", u"ToolBarItemCount", 0);
+      ini.UpdateFile();
+    }
     int posted = 0;
-    Cust->OnAfterPost = [&](TObject*) { ++posted; };
+    size_t countWhenPosted = 99;
+    Cust->OnAfterPost = [&](TObject*) {
+      ++posted;
+      countWhenPosted = Names().size();
+    };
     Cust->SetEnablePersistence(k.Persistence);
     Cust->PostDialog(k.Result, k.Modified);
+    Cust->SetEnablePersistence(true);
     EXPECT_EQ(posted, k.Posted ? 1 : 0) << k.Result << k.Modified << k.Persistence;
+    if (k.Posted) {
+      EXPECT_EQ(countWhenPosted, k.Persistence ? 0u : 3u) << "raised after the load";
+    }
   }
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
@@ -18,6 +22,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
+#include "tests/support/TestUtil.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace {
@@ -57,6 +62,36 @@ TEST(CustomizerLayoutRead, HostileSectionsAreValidated) {
     for (const auto& it : L.Items) names.push_back(it.Name);
     EXPECT_EQ(names, c.Names);
   }
+}
+
+// The reader takes the names a control can take (the component layer's rule),
+// in any script, and no others.
+TEST(CustomizerLayoutRead, NamesFollowTheComponentRule) {
+  struct Case {
+    String Name;
+    bool Taken;
+  };
+  const Case cases[] = {
+      {u"Open", true},          {u"_x1", true},           {u"\u00D6ffnen", true},
+      {u"\u0421\u043E\u0445\u0440\u0430\u043D\u0438\u0442\u044C", true},
+      {u"\u958B\u304F", true},  {u"a\u0661", true},  // an Arabic-Indic digit after a letter
+      {u"1Open", false},        {u"Op en", false},        {u"Op-en", false},
+      {u"", false},             {u"\u00D7x", false},      // the multiplication sign is no letter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Name));
+    const TLayoutSection L = ReadText(u"[C]\nToolBarItemCount=1\nName0=" + c.Name + u"\nName0.ClassName=-1\n");
+    EXPECT_EQ(L.Items.size(), c.Taken ? 1u : 0u);
+    TComponent probe(nullptr);
+    if (c.Taken) {
+      EXPECT_NO_THROW(probe.SetName(c.Name)) << "a control takes every name the reader takes";
+    } else if (!c.Name.empty()) {
+      EXPECT_THROW(probe.SetName(c.Name), EComponentError);
+    }
+  }
+  // Longer than any name a form gives is refused as well.
+  EXPECT_TRUE(ReadText(u"[C]\nToolBarItemCount=1\nName0=" + String(256, u'\u00E4') + u"\nName0.ClassName=-1\n")
+                  .Items.empty());
 }
 
 TEST(CustomizerLayoutRead, BooleansReadAsStored) {
@@ -234,15 +269,81 @@ TEST_F(CustomizerToolBar, FreedImageListsAreForgotten) {
   EXPECT_EQ(Cust->SmallImages(), nullptr);
 }
 
+// A component that runs a check when its owner frees it.
+class TFreeProbe : public TComponent {
+ public:
+  using TComponent::TComponent;
+  ~TFreeProbe() override {
+    if (OnFree) OnFree();
+  }
+  std::function<void()> OnFree;
+};
+
 TEST_F(CustomizerToolBar, SiblingsTheOwnerFreesFirstAreForgotten) {
-  // Made after the customizer, so their common owner frees them before it;
-  // the customizer's own destruction must not reach them then (ASan).
+  // Made after the customizer, so their common owner frees them before it
+  // (the last made first); the probe, made between, goes right before the
+  // customizer and sees what the customizer still points at by then.
+  auto* probe = new TFreeProbe(Form.get());
   Cust->SetLargeImages(new TImageList(Form.get()));
   Cust->SetSmallImages(new TImageList(Form.get()));
   auto* late = new TZadEdevAzi(Form.get());
   late->SetParent(Form.get());
   Cust->SetZadEdevAzi(late);
+  ASSERT_EQ(Cust->ZadEdevAzi(), late);
+  ASSERT_NE(Cust->LargeImages(), nullptr);
+  bool checked = false;
+  TZadEdevAziCustomizer* cust = Cust;
+  probe->OnFree = [&] {
+    checked = true;
+    EXPECT_EQ(cust->ZadEdevAzi(), nullptr);
+    EXPECT_EQ(cust->LargeImages(), nullptr);
+    EXPECT_EQ(cust->SmallImages(), nullptr);
+  };
+  TDestroyWatch watch(Cust);
   Form.reset();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(watch.Gone());
+}
+
+// A control named in any script keeps its place through a load and Reset:
+// the reader takes its name as the component layer does, so the load does
+// not strip it and Reset does not destroy it.
+TEST_F(CustomizerToolBar, ButtonsNamedInAnyScriptSurviveLoadAndReset) {
+  auto* open = new TZadEdevAziButton(Form.get());
+  open->SetName(u"\u00D6ffnen");
+  open->SetParent(TB);
+  auto* save = new TZadEdevAziButton(Form.get());
+  save->SetName(u"\u0421\u043E\u0445\u0440\u0430\u043D\u0438\u0442\u044C");
+  save->SetParent(TB);
+  TDestroyWatch openWatch(open), saveWatch(save);
+  Cust->SetFileName(String(File.begin(), File.end()));
+  EXPECT_EQ(Names().size(), 5u) << "the load after the initial layout changes nothing";
+  TLayoutSection L = Cust->CurrentLayout();
+  std::reverse(L.Items.begin(), L.Items.end());
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  const std::vector<String> reversed{save->Name(), open->Name(), u"Print", u"Save", u"Open"};
+  EXPECT_EQ(Names(), reversed);
+  EXPECT_TRUE(Cust->DeletedItems().empty());
+  Cust->RestoreOriginal();
+  ASSERT_FALSE(openWatch.Gone());
+  ASSERT_FALSE(saveWatch.Gone());
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", open->Name(), save->Name()}));
+}
+
+// A file far larger than any layout is refused before it is read: the
+// toolbar and the file stay as they were, and the caller hears of it.
+TEST_F(CustomizerToolBar, AnOversizedLayoutFileIsRefusedUnread) {
+  const std::string big = "[Customizer1]\nToolBarItemCount=0\n" + std::string(2 << 20, ';');
+  test_support::WriteFileBytes(File, big);
+  EXPECT_THROW(Cust->SetFileName(String(File.begin(), File.end())), EFOpenError);
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"}));
+  EXPECT_THROW(Cust->RestoreOriginal(), EFOpenError);
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"}));
+  EXPECT_EQ(test_support::ReadFileBytes(File), big);
+  // At the bound it is still read.
+  test_support::WriteFileBytes(File, std::string(MaxLayoutFileBytes, '\n'));
+  EXPECT_NO_THROW(Cust->SaveOriginal());
 }
 
 TEST_F(CustomizerToolBar, DestroyedCustomizerUnlinksToolBar) {
