@@ -81,7 +81,12 @@ class TRecordingPager : public TRecordingControl, public IStyledPager {
   bool AeroVista() const override { return true; }
   void SetTabBackGroundShaded(bool Value) override { Shaded = Value; }
   void RequestHelpButtonPicture() override { ++HelpPictureRequests; }
-  void UpdateHelpButton() override { ++HelpUpdates; }
+  void UpdateHelpButton() override {
+    ++HelpUpdates;
+    if (OnHelpUpdate) OnHelpUpdate();
+  }
+  // Runs after each counted help-button update (to change the registry).
+  std::function<void()> OnHelpUpdate;
   void ClearOfficeTones() override { ++ToneClears; }
   void SetOfficeTones(const ribbon::TOfficeTones& Tones, ribbon::TGroupStyle Style) override {
     LastTones = Tones;

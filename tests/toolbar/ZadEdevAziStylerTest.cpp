@@ -194,23 +194,42 @@ TEST_F(StylerTest, UpdatePagerStyleHandlesEachPagerOnce) {
   for (TRecordingControl* r : {static_cast<TRecordingControl*>(&p1), &panel, static_cast<TRecordingControl*>(&p2)})
     r->SetToolBarStyler(&styler);
   EXPECT_EQ(styler.GetFirstPager(), static_cast<IStyledPager*>(&p1));
-  const bool glass = gdiplus::GetGlassFlag();
+  // The tabs' glass switch is process-wide: each step starts from the other
+  // value, so a style that failed to switch it would show.
+  struct TKeepGlass {
+    bool Saved = gdiplus::GetGlassFlag();
+    ~TKeepGlass() { gdiplus::SetGlassFlag(Saved); }
+  } keep;
+  gdiplus::SetGlassFlag(true);
   styler.UpdatePagerStyle(tsWindows7);
   EXPECT_EQ(styler.NewVornStyle(), tsWindows7);
   for (TRecordingPager* p : {&p1, &p2}) {
     EXPECT_TRUE(p->Scenic);
     EXPECT_FALSE(p->Tabs.Glass());
+    EXPECT_FALSE(p->Shaded);
     EXPECT_EQ(p->HelpUpdates, 1);
     EXPECT_EQ(p->HelpPictureRequests, 1);
   }
+  gdiplus::SetGlassFlag(false);
   styler.UpdatePagerStyle(tsOffice2010Blue);
-  EXPECT_TRUE(p1.Tabs.Glass());
-  EXPECT_TRUE(p1.Shaded);
+  for (TRecordingPager* p : {&p1, &p2}) {
+    EXPECT_TRUE(p->Tabs.Glass());
+    EXPECT_TRUE(p->Shaded);
+    EXPECT_EQ(p->HelpUpdates, 2);
+  }
+  // A pager that leaves and joins again while it is handled (so the list
+  // changes under the scan) is still handled once, and so is every other.
+  p1.OnHelpUpdate = [&] {
+    p1.SetToolBarStyler(nullptr);
+    p1.SetToolBarStyler(&styler);
+  };
+  gdiplus::SetGlassFlag(true);
   styler.UpdatePagerStyle(tsOffice2013White);
-  EXPECT_FALSE(p2.Scenic);
-  EXPECT_FALSE(p2.Tabs.Glass());
-  EXPECT_EQ(p2.HelpUpdates, 3);
-  gdiplus::SetGlassFlag(glass);
+  for (TRecordingPager* p : {&p1, &p2}) {
+    EXPECT_FALSE(p->Scenic);
+    EXPECT_FALSE(p->Tabs.Glass());
+    EXPECT_EQ(p->HelpUpdates, 3);
+  }
 }
 
 TEST_F(StylerTest, AssignCopiesTheListedSettingsOnly) {
