@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -564,6 +566,28 @@ TEST_F(CustomizerDialogLayout, ScreenPlaceUnderTheToolbarInsideTheWorkArea) {
                                                      : work.Right - w;
     EXPECT_EQ(x, expected) << k.Position << k.NearRight;
   }
+}
+
+// The dialog's labels show their texts (the dialog's font, MS Sans Serif,
+// had only a bitmap face in the font set, which drew nothing): dark text
+// pixels in each label, and labels one line high.
+TEST_F(CustomizerDialog, LabelsDrawTheirTexts) {
+  Cust->SetFileName(File);
+  RunDialog({[](TCustomizerForm& f) {
+    for (TLabel* l : {f.LblToolbarItems, f.LblCommands, f.LblCaption, f.LblGlphPos}) {
+      SCOPED_TRACE(StringToUtf8(l->Caption()));
+      EXPECT_LE(l->Height(), 20);
+      const auto g = testinput::Grab(l);
+      int dark = 0;
+      for (int y = 0; y < g->Height(); ++y)
+        for (int x = 0; x < g->Width(); ++x) {
+          const TColor c = g->Canvas()->Pixels(x, y);
+          dark += (c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100;
+        }
+      EXPECT_GE(dark, 15);
+    }
+    f.BtnCancel->Click();
+  }});
 }
 
 }  // namespace
