@@ -166,6 +166,9 @@ void TCustomizerController::AddCommand(bool Glow) {
   e.Prop->ImageIndex = IconIndex;
   e.Prop->ForceImageIndex = true;
   e.Prop->Caption = e.Text;
+  // A button without a picture shows its caption: with neither it would be
+  // a blank square nobody can tell from another.
+  e.Prop->ShowCaption = IconIndex < 0 || IconIndex >= IconCount() - 1;
   e.Prop->Hint = e.Text;
   e.Prop->Visible = true;
   e.Prop->CommandID = CommandIndex;

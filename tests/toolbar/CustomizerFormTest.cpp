@@ -13,6 +13,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "controls/AdvGlowButton.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
@@ -251,6 +252,29 @@ TEST_F(CustomizerForm, CommandsTakeTheirActionsCaption) {
   TCustomizerController c(Cust);
   c.LoadComponents();
   EXPECT_EQ(c.CommandTexts(), (std::vector<String>{u"New_File", u"Open_File"}));
+}
+
+// A command inserted without a picture becomes a button that shows its
+// caption (it was a blank square).
+TEST_F(CustomizerForm, CommandsWithoutAPictureShowTheirCaption) {
+  Cust->SetFileName(File);
+  TCustomizerController c(Cust);
+  c.LoadComponents();
+  c.CommandIndex = 0;
+  c.LstBxCommandClick();
+  c.ItemIndex = 2;
+  c.AddButtonClick();
+  c.AddGlowButtonClick();
+  ASSERT_EQ(c.SaveLayout(), String());
+  Cust->LoadToolBar();
+  ASSERT_EQ(TB->ToolBarControlCount(), 5);
+  auto* b = dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(3));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Caption(), u"New_File");
+  EXPECT_TRUE(b->ShowCaption());
+  auto* g = dynamic_cast<TAdvCustomGlowButton*>(TB->GetToolBarControls(4));
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->ShowCaption());
 }
 
 TEST_F(CustomizerForm, WriteErrorIsReportedAndDialogStaysUsable) {
