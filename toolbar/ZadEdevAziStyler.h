@@ -107,6 +107,7 @@ class TCustomZadEdevAziStyler : public TComponent {
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* V);
   bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool V) { SetGeneral(FTransparent, V); }
   bool RoundEdges() const { return FRoundEdges; }
   // Broadcasts kind 2 even for an unchanged value.
   void SetRoundEdges(bool V);

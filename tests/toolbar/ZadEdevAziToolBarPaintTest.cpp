@@ -1,8 +1,10 @@
 // What a toolbar paints, by sampled pixels: grip, separators, caption,
-// border, bevel and the right handle in its states, at 96 and at 144
-// pixels per inch.
+// border, bevel, right handle in its states with its marker, chevrons and
+// arrows, the full-size fill, the floating caption's buttons and the
+// corners of a docked toolbar, at 96 and at 144 pixels per inch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "foundation/gdiplus/GdiplusBase.h"
@@ -35,6 +37,14 @@ bool Close(TColor a, TColor b, int tol = 8) {
   return true;
 }
 
+// Close, saying both colours when they differ.
+::testing::AssertionResult Near(TColor Got, TColor Want, int Tol = 8) {
+  if (Close(Got, Want, Tol)) return ::testing::AssertionSuccess();
+  char text[64];
+  std::snprintf(text, sizeof text, "painted %06X, wanted %06X", unsigned(ColorToRGB(Got)), unsigned(ColorToRGB(Want)));
+  return ::testing::AssertionFailure() << text;
+}
+
 class ToolBarPaint : public ::testing::TestWithParam<Single> {
  protected:
   void SetUp() override {
@@ -64,8 +74,11 @@ class ToolBarPaint : public ::testing::TestWithParam<Single> {
     ToolBarDPIScale = OldScale;
   }
   TCustomZadEdevAziStyler* S() { return Tb->CurrentToolBarStyler(); }
+  // What the toolbar paints now (a setting that only the painting reads,
+  // such as a constraint, asks for no repaint of its own).
   std::unique_ptr<TBitmap> Shot() {
     Form->Show();
+    Tb->Invalidate();
     PumpPending();
     testinput::PaintPending();
     return testinput::Grab(Tb);
@@ -83,11 +96,11 @@ TEST_P(ToolBarPaint, DotsGripDrawsItsDots) {
   ASSERT_EQ(b->Height(), 26);
   // (26 - 8) div 4 = 4 dots from y = 5, 4 apart, each a shadow square over a white one.
   for (int y : {5, 9, 13, 17}) {
-    EXPECT_TRUE(Close(Px(b, 4, y), clBtnShadow)) << y;
-    EXPECT_TRUE(Close(Px(b, 6, y + 2), 0xFFFFFF)) << y;
+    EXPECT_TRUE(Near(Px(b, 4, y), clBtnShadow)) << y;
+    EXPECT_TRUE(Near(Px(b, 6, y + 2), 0xFFFFFF)) << y;
   }
-  EXPECT_TRUE(Close(Px(b, 4, 21), Green));  // no fifth dot
-  EXPECT_TRUE(Close(Px(b, 40, 12), Green));
+  EXPECT_TRUE(Near(Px(b, 4, 21), Green));  // no fifth dot
+  EXPECT_TRUE(Near(Px(b, 40, 12), Green));
 }
 
 TEST_P(ToolBarPaint, SeparatorDrawsAnEtchedLine) {
@@ -100,11 +113,11 @@ TEST_P(ToolBarPaint, SeparatorDrawsAnEtchedLine) {
   auto b = Shot();
   const int x = sep->Left() + sep->Width() / 2;
   const int y = sep->Top() + sep->Height() / 2;
-  EXPECT_TRUE(Close(Px(b, x, y), clBtnShadow));
-  EXPECT_TRUE(Close(Px(b, x + 1, y), 0xFFFFFF));
-  EXPECT_TRUE(Close(Px(b, x - 2, y), Green));
+  EXPECT_TRUE(Near(Px(b, x, y), clBtnShadow));
+  EXPECT_TRUE(Near(Px(b, x + 1, y), 0xFFFFFF));
+  EXPECT_TRUE(Near(Px(b, x - 2, y), Green));
   // Ends 3 pixels short of the separator's top.
-  EXPECT_TRUE(Close(Px(b, x, sep->Top() + 1), Green));
+  EXPECT_TRUE(Near(Px(b, x, sep->Top() + 1), Green));
 }
 
 TEST_P(ToolBarPaint, CaptionStripAndControlsBelowIt) {
@@ -121,8 +134,8 @@ TEST_P(ToolBarPaint, CaptionStripAndControlsBelowIt) {
   EXPECT_EQ(a->Top(), h + 2);
   EXPECT_EQ(Tb->Height(), 26 + h);
   // The strip's last row is caption colour, the row below is background.
-  EXPECT_TRUE(Close(Px(b, 100, h - 1), Grey));
-  EXPECT_TRUE(Close(Px(b, 8, h + 1), Green));
+  EXPECT_TRUE(Near(Px(b, 100, h - 1), Grey));
+  EXPECT_TRUE(Near(Px(b, 8, h + 1), Green));
   // The caption text (white on grey) is there.
   int light = 0;
   for (int x = 10; x < 60; ++x)
@@ -135,21 +148,21 @@ TEST_P(ToolBarPaint, CaptionFillWithOnlyItsToColour) {
   S()->CaptionAppearance()->SetCaptionColor(clNone);
   S()->CaptionAppearance()->SetCaptionColorTo(Blue);
   auto b = Shot();
-  EXPECT_TRUE(Close(Px(b, 150, 2), Blue));
+  EXPECT_TRUE(Near(Px(b, 150, 2), Blue));
 }
 
 TEST_P(ToolBarPaint, BorderSquareAndRounded) {
   S()->SetBorderColor(Red);
   {
     auto b = Shot();
-    EXPECT_TRUE(Close(Px(b, 0, 12), Red));
-    EXPECT_TRUE(Close(Px(b, 100, 0), Red));
-    EXPECT_TRUE(Close(Px(b, Tb->Width() - 1, 12), Red));
-    EXPECT_TRUE(Close(Px(b, 0, 0), Red));
+    EXPECT_TRUE(Near(Px(b, 0, 12), Red));
+    EXPECT_TRUE(Near(Px(b, 100, 0), Red));
+    EXPECT_TRUE(Near(Px(b, Tb->Width() - 1, 12), Red));
+    EXPECT_TRUE(Near(Px(b, 0, 0), Red));
   }
   S()->SetRoundEdges(true);
   auto b = Shot();
-  EXPECT_TRUE(Close(Px(b, 0, 12), Red));
+  EXPECT_TRUE(Near(Px(b, 0, 12), Red));
   EXPECT_FALSE(Close(Px(b, 0, 0), Red));  // the corner is rounded off
 }
 
@@ -161,9 +174,9 @@ TEST_P(ToolBarPaint, RightHandleWidthFollowsTheScale) {
   const int w = Tb->Width();
   const TRect r = Tb->GetRightHandleRect();
   EXPECT_EQ(r.Left, w - N(14) - 1);
-  EXPECT_TRUE(Close(Px(b, r.Left + 5, 12), Blue));
-  EXPECT_TRUE(Close(Px(b, r.Left + 1, 12), Green));  // the first 3 pixels are not filled
-  EXPECT_TRUE(Close(Px(b, w - N(14) - 4, 12), Green));
+  EXPECT_TRUE(Near(Px(b, r.Left + 5, 12), Blue));
+  EXPECT_TRUE(Near(Px(b, r.Left + 1, 12), Green));  // the first 3 pixels are not filled
+  EXPECT_TRUE(Near(Px(b, w - N(14) - 4, 12), Green));
 }
 
 TEST_P(ToolBarPaint, NoneColoursPaintNothing) {
@@ -175,8 +188,8 @@ TEST_P(ToolBarPaint, NoneColoursPaintNothing) {
   S()->SetBorderColor(clNone);
   auto b = Shot();
   const TRect r = Tb->GetRightHandleRect();
-  EXPECT_TRUE(Close(Px(b, r.Left + 6, 12), Green));
-  EXPECT_TRUE(Close(Px(b, 0, 12), Green));
+  EXPECT_TRUE(Near(Px(b, r.Left + 6, 12), Green));
+  EXPECT_TRUE(Near(Px(b, 0, 12), Green));
 }
 
 TEST_P(ToolBarPaint, NothingPaintsInsideAnUpdate) {
@@ -187,7 +200,7 @@ TEST_P(ToolBarPaint, NothingPaintsInsideAnUpdate) {
   EXPECT_FALSE(Close(Px(during, 40, 12), Blue));
   Tb->EndUpdate();
   auto after = Shot();
-  EXPECT_TRUE(Close(Px(after, 40, 12), Blue));
+  EXPECT_TRUE(Near(Px(after, 40, 12), Blue));
 }
 
 TEST_P(ToolBarPaint, TiledBackgroundPicture) {
@@ -198,8 +211,8 @@ TEST_P(ToolBarPaint, TiledBackgroundPicture) {
   S()->SetBackGroundDisplay(bdCenter);
   S()->SetBackGroundDisplay(bdTile);
   auto b = Shot();
-  EXPECT_TRUE(Close(Px(b, 40, 12), Red));
-  EXPECT_TRUE(Close(Px(b, 150, 20), Red));
+  EXPECT_TRUE(Near(Px(b, 40, 12), Red));
+  EXPECT_TRUE(Near(Px(b, 150, 20), Red));
 }
 
 TEST_P(ToolBarPaint, VerticalCaptionRunsAlongTheSide) {
@@ -215,7 +228,7 @@ TEST_P(ToolBarPaint, VerticalCaptionRunsAlongTheSide) {
   auto b = Shot();
   const Integer h = N(16);
   EXPECT_EQ(Tb->GetCaptionRect(), (TRect{0, 0, h, 150}));
-  EXPECT_TRUE(Close(Px(b, h - 1, 60), Grey));
+  EXPECT_TRUE(Near(Px(b, h - 1, 60), Grey));
   int light = 0;
   for (int y = 20; y < 134; ++y)  // below the grip, above the right handle
     for (int x = 0; x < h; ++x) light += Close(Px(b, x, y), 0xFFFFFF, 60);
@@ -234,7 +247,7 @@ TEST_P(ToolBarPaint, CaptionOptionIndicatorWhenTheRightHandleIsOff) {
   EXPECT_EQ(r.Right, Tb->Width() - 1);
   Tb->SetCaptionOptionState(true, false);
   auto b = Shot();
-  EXPECT_TRUE(Close(Px(b, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Blue, 40));
+  EXPECT_TRUE(Near(Px(b, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Blue, 40));
   Tb->SetCaptionOptionState(false, false);
   auto normal = Shot();
   EXPECT_FALSE(Close(Px(normal, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Blue, 40));
@@ -246,17 +259,17 @@ TEST_P(ToolBarPaint, BevelLoweredAndRaised) {
   S()->SetBevel(bvLowered);
   {
     auto b = Shot();
-    EXPECT_TRUE(Close(Px(b, 1, 12), clBtnShadow));
-    EXPECT_TRUE(Close(Px(b, 100, 1), clBtnShadow));
-    EXPECT_TRUE(Close(Px(b, Tb->Width() - 1, 12), 0xFFFFFF));
-    EXPECT_TRUE(Close(Px(b, 100, Tb->Height() - 1), 0xFFFFFF));
+    EXPECT_TRUE(Near(Px(b, 1, 12), clBtnShadow));
+    EXPECT_TRUE(Near(Px(b, 100, 1), clBtnShadow));
+    EXPECT_TRUE(Near(Px(b, Tb->Width() - 1, 12), 0xFFFFFF));
+    EXPECT_TRUE(Near(Px(b, 100, Tb->Height() - 1), 0xFFFFFF));
   }
   S()->SetBevel(bvRaised);
   auto b = Shot();
-  EXPECT_TRUE(Close(Px(b, 0, 12), 0xFFFFFF));
-  EXPECT_TRUE(Close(Px(b, 100, 0), 0xFFFFFF));
-  EXPECT_TRUE(Close(Px(b, Tb->Width() - 1, 12), clBtnShadow));
-  EXPECT_TRUE(Close(Px(b, 100, Tb->Height() - 1), clBtnShadow));
+  EXPECT_TRUE(Near(Px(b, 0, 12), 0xFFFFFF));
+  EXPECT_TRUE(Near(Px(b, 100, 0), 0xFFFFFF));
+  EXPECT_TRUE(Near(Px(b, Tb->Width() - 1, 12), clBtnShadow));
+  EXPECT_TRUE(Near(Px(b, 100, Tb->Height() - 1), clBtnShadow));
 }
 
 // The right handle: normal, hot, pressed, and pressed while its popup shows.
@@ -271,11 +284,11 @@ TEST_P(ToolBarPaint, RightHandleStates) {
   Tb->SetShowOptionIndicator(false);
   const TRect r = Tb->GetRightHandleRect();
   const int x = r.Left + 6, y = 12;
-  EXPECT_TRUE(Close(Px(Shot(), x, y), Blue));
+  EXPECT_TRUE(Near(Px(Shot(), x, y), Blue));
   Tb->SetHotPopupIndicator(true);
-  EXPECT_TRUE(Close(Px(Shot(), x, y), Red));
+  EXPECT_TRUE(Near(Px(Shot(), x, y), Red));
   Tb->SetDownPopupIndicator(true);
-  EXPECT_TRUE(Close(Px(Shot(), x, y), Grey));
+  EXPECT_TRUE(Near(Px(Shot(), x, y), Grey));
   Tb->SetDownPopupIndicator(false);
   Tb->SetHotPopupIndicator(false);
   // A hidden control makes the popup show; while it does, the handle is pressed.
@@ -285,9 +298,135 @@ TEST_P(ToolBarPaint, RightHandleStates) {
   Tb->LUHidedControls()->Add(a);
   Tb->ShowOptionWindow(0, 0, false);
   ASSERT_TRUE(Tb->OptionWindow() != nullptr && Tb->OptionWindow()->Visible());
-  EXPECT_TRUE(Close(Px(Shot(), x, y), Grey)) << "pressed while its popup shows";
+  EXPECT_TRUE(Near(Px(Shot(), x, y), Grey)) << "pressed while its popup shows";
   Tb->HideOptionWindow();
-  EXPECT_TRUE(Close(Px(Shot(), x, y), Blue));
+  EXPECT_TRUE(Near(Px(Shot(), x, y), Blue));
+}
+
+// The hidden-controls marker (round edges) and chevrons (square ones) show
+// only while the toolbar is shorter than its full length; the option arrow
+// only when the handle opens something.
+TEST_P(ToolBarPaint, HiddenMarkerChevronsAndOptionArrows) {
+  S()->SetRightHandleColor(Blue);
+  S()->SetRightHandleColorTo(clNone);
+  S()->ButtonAppearance()->SetCaptionTextColor(0x000000);
+  auto inkIn = [](const std::unique_ptr<TBitmap>& b, const TRect& r) {
+    int n = 0;
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y) n += Close(Px(b, x, y), 0x000000, 60);
+    return n;
+  };
+  const TRect r = Tb->GetRightHandleRect();
+  // Where the Part draws the marker (top) and the arrow (bottom) of the handle.
+  const TRect marker{r.Right - 11, r.Top + 4, r.Right - 2, r.Top + 10};
+  const TRect arrow{r.Right - N(10), r.Bottom - N(12), r.Right - 2, r.Bottom - 3};
+  for (const bool round : {true, false}) {
+    SCOPED_TRACE(round ? "round edges" : "square edges");
+    S()->SetRoundEdges(round);
+    Tb->Constraints()->SetMaxWidth(0);
+    Tb->SetAutoOptionMenu(false);
+    auto plain = Shot();
+    EXPECT_EQ(inkIn(plain, marker), 0) << "nothing hidden: no marker";
+    EXPECT_EQ(inkIn(plain, arrow), 0) << "nothing to open: no arrow";
+    Tb->SetAutoOptionMenu(true);
+    EXPECT_GT(inkIn(Shot(), arrow), 1) << "the add-or-remove list to open: an arrow";
+    Tb->Constraints()->SetMaxWidth(Tb->Width() + 50);
+    ASSERT_GT(Tb->GetGrowRoom(), 0);
+    EXPECT_GT(inkIn(Shot(), marker), 1) << "shorter than its full length: the marker";
+  }
+}
+
+// A full-size toolbar fills with the dock colour of its styler (its
+// panel's, which full size makes it take): a gradient docked, solid
+// floating, and nothing at all with a transparent styler.
+TEST_P(ToolBarPaint, FullSizeFillsWithTheDockColour) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  Tb->SetParent(panel);
+  Tb->SetFullSize(true);
+  ASSERT_EQ(S(), panel->CurrentToolBarStyler());
+  S()->DockColor()->SetDirection(gdHorizontal);
+  S()->DockColor()->SetColor(Blue);
+  S()->DockColor()->SetColorTo(Red);
+  {
+    auto b = Shot();
+    EXPECT_TRUE(Near(Px(b, 1, 12), Blue, 24)) << "gradient start";
+    EXPECT_TRUE(Near(Px(b, Tb->Width() - 2, 12), Red, 24)) << "gradient end";
+  }
+  Tb->MakeFloating(300, 300, true);
+  ASSERT_EQ(Tb->GetToolBarState(), tsFloating);
+  ASSERT_TRUE(Tb->FullSize());
+  S()->DockColor()->SetColor(Blue);
+  S()->DockColor()->SetColorTo(Red);
+  Tb->FloatingWindow()->SetColor(0xFFFFFF);
+  const TRect c = Tb->GetControlsRect();
+  EXPECT_TRUE(Near(Px(Shot(), c.Left + 40, c.Top + 4), Blue)) << "solid when floating";
+  S()->SetTransparent(true);
+  EXPECT_FALSE(Close(Px(Shot(), c.Left + 40, c.Top + 4), Blue)) << "a transparent styler fills nothing";
+}
+
+// The floating caption's close and option buttons in their three states.
+TEST_P(ToolBarPaint, FloatingCaptionButtons) {
+  S()->CaptionAppearance()->SetCaptionColor(Grey);
+  S()->CaptionAppearance()->SetCaptionColorTo(clNone);
+  Tb->SetAutoSize(true);
+  // Floated from a shown form, its window shows at once.
+  Form->Show();
+  Tb->MakeFloating(300, 300, true);
+  ASSERT_EQ(Tb->GetToolBarState(), tsFloating);
+  TRootItem* root = S()->CurrentAdvMenuStyler()->RootItem();
+  root->SetColor(Blue);
+  root->SetHoverColor(Red);
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "close" : "option");
+    const TRect r = close ? Tb->GetCloseButtonRect() : Tb->GetOptionButtonRect();
+    ASSERT_FALSE(r.IsEmpty());
+    auto set = [&](bool hot, bool down) {
+      if (close)
+        Tb->SetCloseButtonState(hot, down);
+      else
+        Tb->SetOptionButtonState(hot, down);
+    };
+    // The button's face beside its glyph (its first inner pixel).
+    const int x = r.Left + 1, y = r.Top + 1;
+    set(false, false);
+    EXPECT_TRUE(Near(Px(Shot(), x, y), Grey));
+    set(true, false);
+    EXPECT_TRUE(Near(Px(Shot(), x, y), Red));
+    set(true, true);
+    EXPECT_TRUE(Near(Px(Shot(), x, y), Blue));
+    set(false, false);
+  }
+}
+
+// Round edges of a docked toolbar take the panel's colour just outside it
+// (its back buffer), at the far end too without a right handle.
+TEST_P(ToolBarPaint, DockedCornersShowThePanel) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetToolBarStyler(nullptr);
+  panel->CurrentToolBarStyler()->DockColor()->SetColor(Red);
+  panel->CurrentToolBarStyler()->DockColor()->SetColorTo(clNone);
+  Tb->SetParent(panel);
+  Tb->SetParentStyler(false);
+  S()->SetRoundEdges(true);
+  S()->SetBorderColor(clNone);
+  Tb->SetShowRightHandle(false);
+  auto b = Shot();
+  testinput::PaintPending();
+  b = testinput::Grab(Tb);
+  const int w = Tb->Width(), h = Tb->Height();
+  // Each corner's pixel and its two neighbours along the edges.
+  EXPECT_TRUE(Near(Px(b, 0, 0), Red)) << "top left";
+  EXPECT_TRUE(Near(Px(b, 1, 0), Red)) << "top left";
+  EXPECT_TRUE(Near(Px(b, 0, h - 1), Red)) << "bottom left";
+  EXPECT_TRUE(Near(Px(b, 0, h - 2), Red)) << "bottom left";
+  EXPECT_TRUE(Near(Px(b, w - 1, 0), Red)) << "top right";
+  EXPECT_TRUE(Near(Px(b, w - 2, 0), Red)) << "top right";
+  EXPECT_TRUE(Near(Px(b, w - 1, h - 1), Red)) << "bottom right";
+  EXPECT_TRUE(Near(Px(b, w - 1, h - 2), Red)) << "bottom right";
+  EXPECT_TRUE(Near(Px(b, 2, 2), Green)) << "inside the corner";
+  EXPECT_TRUE(Near(Px(b, 40, 12), Green)) << "inside";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ToolBarPaint, ::testing::Values(1.0f, 1.5f),
