@@ -334,4 +334,9 @@ std::vector<QPointF> ArcPoints(REAL x, REAL y, REAL w, REAL h, REAL start, REAL 
 // Cardinal spline through pts as Bézier points (start point included).
 std::vector<QPointF> CurvePoints(const std::vector<QPointF>& pts, REAL tension, bool closed);
 REAL UnitToPixels(GpUnit unit, REAL dpi);
+// The resolution a graphics draws at, as GDI+ takes it: a DC's device
+// resolution (LOGPIXELSX / LOGPIXELSY: the screen's), an image's own; 96
+// for anything else. Physical units (points, inches...) convert with it.
+REAL GraphicsDpiX(const GpGraphics* g);
+REAL GraphicsDpiY(const GpGraphics* g);
 }  // namespace gdiplus_internal

@@ -21,6 +21,22 @@ REAL UnitToPixels(GpUnit unit, REAL dpi) {
   }
 }
 
+REAL GraphicsDpiX(const GpGraphics* g) {
+  if (g && g->Dc) {
+    const int dpi = GetDeviceCaps(g->Dc, LOGPIXELSX);
+    return dpi > 0 ? REAL(dpi) : 96.0f;
+  }
+  return g && g->Image ? g->Image->DpiX : 96.0f;
+}
+
+REAL GraphicsDpiY(const GpGraphics* g) {
+  if (g && g->Dc) {
+    const int dpi = GetDeviceCaps(g->Dc, LOGPIXELSY);
+    return dpi > 0 ? REAL(dpi) : 96.0f;
+  }
+  return g && g->Image ? g->Image->DpiY : 96.0f;
+}
+
 void QuiesceImage(GpImage* image) {
   for (GpGraphics* g : image->Users)
     if (g->OwnPainter) {
@@ -38,8 +54,9 @@ GpGraphics::~GpGraphics() {
 }
 
 QTransform GpGraphics::PageTransform() const {
-  REAL s = State.PageScale * UnitToPixels(State.PageUnit, 96);
-  return s == 1 ? QTransform() : QTransform::fromScale(s, s);
+  const REAL sx = State.PageScale * UnitToPixels(State.PageUnit, GraphicsDpiX(this));
+  const REAL sy = State.PageScale * UnitToPixels(State.PageUnit, GraphicsDpiY(this));
+  return sx == 1 && sy == 1 ? QTransform() : QTransform::fromScale(sx, sy);
 }
 
 QPainter* GpGraphics::BasePainter() {
@@ -716,14 +733,14 @@ GpStatus GdipSetPageScale(GpGraphics* graphics, REAL scale) {
 GpStatus GdipGetDpiX(GpGraphics* graphics, REAL* dpi) {
   return Mode(graphics, [&](GpGraphics* g) {
     if (!dpi) return InvalidParameter;
-    *dpi = g->Image ? g->Image->DpiX : 96.0f;
+    *dpi = GraphicsDpiX(g);
     return Ok;
   });
 }
 GpStatus GdipGetDpiY(GpGraphics* graphics, REAL* dpi) {
   return Mode(graphics, [&](GpGraphics* g) {
     if (!dpi) return InvalidParameter;
-    *dpi = g->Image ? g->Image->DpiY : 96.0f;
+    *dpi = GraphicsDpiY(g);
     return Ok;
   });
 }
@@ -1386,8 +1403,8 @@ static GpStatus BeginContainerImpl(GpGraphics* graphics, const QRectF* dst, cons
     g->Stack.push_back({*state, true, g->State});
     QTransform inner;
     if (dst) {
-      REAL k = UnitToPixels(unit, 96);
-      QRectF s(src->x() * k, src->y() * k, src->width() * k, src->height() * k);
+      const REAL kx = UnitToPixels(unit, GraphicsDpiX(g)), ky = UnitToPixels(unit, GraphicsDpiY(g));
+      QRectF s(src->x() * kx, src->y() * ky, src->width() * kx, src->height() * ky);
       inner = QTransform::fromTranslate(-s.x(), -s.y()) * QTransform::fromScale(dst->width() / s.width(), dst->height() / s.height()) *
               QTransform::fromTranslate(dst->x(), dst->y());
     }

@@ -224,7 +224,7 @@ GpStatus GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target,
   GpGraphics* g = Get(target, TKind::Graphics);
   if (!g) return InvalidParameter;
   GpStatus s = GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppPARGB, nullptr, bitmap);
-  if (s == Ok && g->Image) (*bitmap)->DpiX = g->Image->DpiX, (*bitmap)->DpiY = g->Image->DpiY;
+  if (s == Ok) (*bitmap)->DpiX = GraphicsDpiX(g), (*bitmap)->DpiY = GraphicsDpiY(g);
   return s;
 }
 

@@ -246,8 +246,6 @@ TLayout Layout(const QString& rawText, const GpFont* font, const GpStringFormat*
   return L;
 }
 
-REAL GraphicsDpi(const GpGraphics* g) { return g && g->Image ? g->Image->DpiY : 96.0f; }
-
 // Converts the font's em into world units of the graphics (page unit aside).
 double WorldPerPixel(const GpGraphics* g) {
   QTransform page = g->PageTransform();
@@ -481,7 +479,7 @@ GpStatus GdipGetFontHeight(const GpFont* font, const GpGraphics* graphics, REAL*
   GpFont* f = Fnt(font);
   if (!f || !height || (graphics && !Alive(graphics, TKind::Graphics))) return InvalidParameter;
   REAL px;
-  GpStatus s = GdipGetFontHeightGivenDPI(font, 96, &px);
+  GpStatus s = GdipGetFontHeightGivenDPI(font, graphics ? GraphicsDpiY(graphics) : 96.0f, &px);
   if (s != Ok) return s;
   *height = graphics ? REAL(px * WorldPerPixel(graphics)) : px;
   return Ok;
@@ -490,7 +488,7 @@ GpStatus GdipGetLogFontW(GpFont* font, GpGraphics* graphics, LOGFONTW* logfontW)
   GpFont* f = Fnt(font);
   if (!f || !logfontW || !Alive(graphics, TKind::Graphics)) return InvalidParameter;
   LOGFONTW lf;
-  lf.lfHeight = -LONG(std::lround(f->EmPixels(GraphicsDpi(graphics))));
+  lf.lfHeight = -LONG(std::lround(f->EmPixels(GraphicsDpiY(graphics))));
   lf.lfWeight = f->Style & FontStyleBold ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = f->Style & FontStyleItalic ? 1 : 0;
   lf.lfUnderline = f->Style & FontStyleUnderline ? 1 : 0;
@@ -730,7 +728,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* string, INT length, c
   if (!b) return InvalidParameter;
   QRectF rect(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height);
   if (!TextTransformUsable(a.G->DeviceTransform())) return InvalidParameter;
-  TLayout L = Layout(ToQString(string, length), a.Font, a.Format, rect, 96, false);
+  TLayout L = Layout(ToQString(string, length), a.Font, a.Format, rect, GraphicsDpiY(a.G), false);
   if (L.Lines.empty()) return Ok;
   GpGraphics::TPaint p(a.G);
   if (!p) return GenericError;
@@ -768,7 +766,7 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* string, INT length
   if (GpStatus s = TextArgs(graphics, font, stringFormat, a); s != Ok) return s;
   QRectF rect(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height);
   QString text = ToQString(string, length);
-  TLayout L = Layout(text, a.Font, a.Format, rect, 96);
+  TLayout L = Layout(text, a.Font, a.Format, rect, GraphicsDpiY(a.G));
   *boundingBox = {REAL(L.Box.x()), REAL(L.Box.y()), REAL(L.Box.width()), REAL(L.Box.height())};
   if (codepointsFitted) {
     // Back to source positions (hotkey prefixes count as fitted characters).
@@ -790,7 +788,7 @@ GpStatus GdipMeasureCharacterRanges(GpGraphics* graphics, const WCHAR* string, I
     if (!Alive(regions[i], TKind::Region)) return InvalidParameter;
   QString text = ToQString(string, length);
   QRectF rect(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height);
-  TLayout L = Layout(text, a.Font, a.Format, rect, 96);
+  TLayout L = Layout(text, a.Font, a.Format, rect, GraphicsDpiY(a.G));
   QFontMetricsF fm(L.Font);
   for (std::size_t i = 0; i < a.Format->Ranges.size(); ++i) {
     const GpCharacterRange& r = a.Format->Ranges[i];
@@ -822,7 +820,7 @@ GpStatus GdipDrawDriverString(GpGraphics* graphics, const UINT16* text, INT leng
   GpGraphics::TPaint p(a.G);
   if (!p) return GenericError;
   if (matrix) p->setWorldTransform(matrix->M, true);
-  QFont qf = a.Font->ToQFont(a.Font->EmPixels(96));
+  QFont qf = a.Font->ToQFont(a.Font->EmPixels(GraphicsDpiY(a.G)));
   p->setFont(qf);
   p->setPen(QPen(ToQBrush(b, a.G->State.Origin), 0));
   QFontMetricsF fm(qf);
@@ -843,7 +841,7 @@ GpStatus GdipMeasureDriverString(GpGraphics* graphics, const UINT16* text, INT l
   if (matrix && !Alive(matrix, TKind::Matrix)) return InvalidParameter;
   if (!(flags & DriverStringOptionsCmapLookup)) return NotImplemented;
   QString s = ToQString(reinterpret_cast<const WCHAR*>(text), length);
-  QFontMetricsF fm(a.Font->ToQFont(a.Font->EmPixels(96)));
+  QFontMetricsF fm(a.Font->ToQFont(a.Font->EmPixels(GraphicsDpiY(a.G))));
   QRectF box;
   QPointF at(positions[0].X, positions[0].Y);
   for (int i = 0; i < s.size(); ++i) {

@@ -412,6 +412,20 @@ std::array<int, 4> InkBox(const std::vector<SVGRgb>& px, int w) {
   return box;
 }
 
+TEST_F(SVGRender, TextKeepsItsSizeOnAScreenOfAnyResolution) {
+  // font-size is in user units: a 40-unit capital is as tall at 144 pixels per inch as at 96.
+  const std::string svg = R"(<svg viewBox="0 0 100 60"><text x="10" y="50" font-size="40">H</text></svg>)";
+  int capital[2] = {};
+  for (int i : {0, 1}) {
+    gdi_internal::SetScreenPixelsPerInch(i == 0 ? 96 : 144);
+    const auto box = InkBox(Render(svg, 100, 60), 100);
+    capital[i] = box[3] - box[1] + 1;
+  }
+  gdi_internal::SetScreenPixelsPerInch(96);
+  EXPECT_NEAR(capital[0], 0.72 * 40, 3) << "a capital is about 0.72 em";
+  EXPECT_NEAR(capital[1], capital[0], 1);
+}
+
 TEST_F(SVGRender, TextSitsOnItsBaselineFollowsItsAnchorAndRunsOnThroughSpans) {
   // Capitals without descenders end on the baseline.
   auto box = InkBox(Render(R"(<svg viewBox="0 0 100 40"><text x="10" y="30" font-size="20">HHH</text></svg>)", 100, 40), 100);

@@ -3,8 +3,14 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/gdi/Gdi.h"
 #include "tests/platform/gdiplus/GdipFixture.h"
 #include "tests/support/PictureBombs.h"
+
+// The screen resolution the drawing layer reports; tests change it to see scaling.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace {
 // Bounding box of pixels that are not white.
@@ -136,6 +142,86 @@ TEST_F(GpTextTest, MeasureStringMatchesWhatDrawStringInks) {
   GpStringFormat* again = nullptr;
   GdipStringFormatGetGenericTypographic(&again);
   EXPECT_EQ(again, typo);
+  GdipDeleteBrush(black);
+}
+
+// Text in points on a DC takes the DC's resolution (the screen's), as a
+// GDI+ graphics over a device context does: a capital is half as tall again
+// at 144 pixels per inch, while a font in pixels keeps its size, and a font
+// handed out as a LOGFONT and made again draws the same.
+TEST_F(GpTextTest, PointsOnADcFollowItsResolution) {
+  struct TScreenReset {
+    ~TScreenReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  GpSolidFill* black = nullptr;
+  GdipCreateSolidFill(0xff000000, &black);
+  GpStringFormat* typo = nullptr;
+  GdipStringFormatGetGenericTypographic(&typo);
+  GpFont* points = nullptr;
+  ASSERT_EQ(GdipCreateFont(Family, 18, FontStyleRegular, UnitPoint, &points), Ok);
+  // The height of "H" drawn with the font on a white DC, and the graphics' own answers.
+  struct TDrawn {
+    int Capital = 0;
+    REAL DpiX = 0, DpiY = 0, LineHeight = 0;
+    LONG LogHeight = 0;
+    int CapitalAgain = 0;  // through GdipGetLogFontW and back
+  };
+  auto capitalOf = [&](HDC dc, GpGraphics* g, GpFont* font) {
+    RECT all{0, 0, 200, 120};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    GpRectF at{10, 10, 0, 0};
+    EXPECT_EQ(GdipDrawString(g, u"H", -1, font, &at, typo, black), Ok);
+    GdipFlush(g, FlushIntentionSync);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+  };
+  auto draw = [&](int ppi, GpFont* font) {
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    TDrawn d;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 200, 120);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    GpGraphics* g = nullptr;
+    EXPECT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+    GdipGetDpiX(g, &d.DpiX);
+    GdipGetDpiY(g, &d.DpiY);
+    GdipGetFontHeight(font, g, &d.LineHeight);
+    d.Capital = capitalOf(dc, g, font);
+    LOGFONTW lf{};
+    EXPECT_EQ(GdipGetLogFontW(font, g, &lf), Ok);
+    d.LogHeight = lf.lfHeight;
+    GpFont* again = nullptr;
+    EXPECT_EQ(GdipCreateFontFromLogfontW(dc, &lf, &again), Ok);
+    d.CapitalAgain = capitalOf(dc, g, again);
+    GdipDeleteFont(again);
+    GdipDeleteGraphics(g);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return d;
+  };
+  const TDrawn at96 = draw(96, points), at144 = draw(144, points);
+  EXPECT_EQ(at96.DpiX, 96);
+  EXPECT_EQ(at144.DpiX, 144);
+  EXPECT_EQ(at144.DpiY, 144);
+  EXPECT_EQ(at96.LogHeight, -24) << "18 points at 96";
+  EXPECT_EQ(at144.LogHeight, -36) << "18 points at 144";
+  EXPECT_NEAR(at144.LineHeight, at96.LineHeight * 1.5, 0.01);
+  ASSERT_GT(at96.Capital, 12);
+  EXPECT_NEAR(at144.Capital, at96.Capital * 1.5, 1.0);
+  EXPECT_EQ(at96.CapitalAgain, at96.Capital);
+  EXPECT_EQ(at144.CapitalAgain, at144.Capital);
+  // Pixels are pixels at any resolution.
+  EXPECT_EQ(draw(144, Font).Capital, draw(96, Font).Capital);
+  GdipDeleteFont(points);
+  GdipDeleteStringFormat(typo);
   GdipDeleteBrush(black);
 }
 
