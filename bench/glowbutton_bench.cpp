@@ -16,8 +16,12 @@
 #include <QPushButton>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "bench/PairedRuns.h"
 #include "platform/testing/GuiTestApp.h"
@@ -29,10 +33,14 @@
 #include "platform/vcl/ImgList.h"
 
 // The C allocator counted while a measurement runs: every allocation of the
-// process goes through these, operator new included.
+// process goes through these, operator new included (the aligned forms of
+// new take aligned_alloc). The bench checks each way in before it counts.
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* __libc_memalign(size_t, size_t);
+extern "C" void* __libc_valloc(size_t);
+extern "C" void* __libc_pvalloc(size_t);
 extern "C" void __libc_free(void*);
 
 namespace {
@@ -77,6 +85,39 @@ extern "C" void free(void* p) {
   Gave(p);
   __libc_free(p);
 }
+extern "C" void* memalign(size_t alignment, size_t n) {
+  void* p = __libc_memalign(alignment, n);
+  Took(p);
+  return p;
+}
+extern "C" void* aligned_alloc(size_t alignment, size_t n) {
+  // An alignment that is no power of two is refused, as the C library does.
+  if (alignment == 0 || (alignment & (alignment - 1)) != 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  void* p = __libc_memalign(alignment, n);
+  Took(p);
+  return p;
+}
+extern "C" int posix_memalign(void** out, size_t alignment, size_t n) {
+  if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+  void* p = __libc_memalign(alignment, n);
+  if (p == nullptr) return ENOMEM;
+  Took(p);
+  *out = p;
+  return 0;
+}
+extern "C" void* valloc(size_t n) {
+  void* p = __libc_valloc(n);
+  Took(p);
+  return p;
+}
+extern "C" void* pvalloc(size_t n) {
+  void* p = __libc_pvalloc(n);
+  Took(p);
+  return p;
+}
 
 namespace {
 
@@ -93,6 +134,47 @@ TAllocation Counted(Work&& W) {
   W();
   counting = false;
   return {handedOut.load(), peak.load()};
+}
+
+// The pointer escapes, so the compiler cannot drop an allocation that is freed at once.
+void* Kept(void* p) {
+  benchmark::DoNotOptimize(p);
+  return p;
+}
+
+// The name of the first way of allocating that the counter does not see; empty when it sees all.
+const char* UncountedAllocator() {
+  constexpr size_t kSize = 1000;
+  struct Way {
+    const char* Name;
+    void (*Run)();
+  } ways[] = {
+      {"malloc", [] { free(Kept(malloc(kSize))); }},
+      {"calloc", [] { free(Kept(calloc(1, kSize))); }},
+      {"realloc", [] { free(Kept(realloc(nullptr, kSize))); }},
+      {"memalign", [] { free(Kept(memalign(64, kSize))); }},
+      {"aligned_alloc", [] { free(Kept(aligned_alloc(64, kSize))); }},
+      {"posix_memalign",
+       [] {
+         void* p = nullptr;
+         if (posix_memalign(&p, 64, kSize) == 0) free(Kept(p));
+       }},
+      {"valloc", [] { free(Kept(valloc(kSize))); }},
+      {"operator new", [] { ::operator delete(Kept(::operator new(kSize))); }},
+      {"aligned operator new",
+       [] { ::operator delete(Kept(::operator new(kSize, std::align_val_t(64))), std::align_val_t(64)); }},
+      {"aligned operator new[]",
+       [] { ::operator delete[](Kept(::operator new[](kSize, std::align_val_t(128))), std::align_val_t(128)); }},
+  };
+  for (const Way& w : ways) {
+    handedOut = 0;
+    live = 0;
+    counting = true;
+    w.Run();
+    counting = false;
+    if (handedOut.load() < (long long)kSize || live.load() >= (long long)kSize) return w.Name;
+  }
+  return "";
 }
 
 const char16_t kCaption[] = u"Update the programmer's firmware";
@@ -155,6 +237,11 @@ struct QtButton {
 [[gnu::noinline]] int PeerMeasure(QtButton& B) { return B.Measure(); }
 
 void BM_GlowButtonMeasure(benchmark::State& state) {
+  // A way of allocating that the counter misses would hide what it takes.
+  if (const char* missed = UncountedAllocator(); *missed != 0) {
+    state.SkipWithError((std::string("the allocation counter misses ") + missed).c_str());
+    return;
+  }
   OwnButton own;
   QtButton peer;
   // Both sides warm (fonts loaded, caches filled) before anything is counted.
