@@ -392,10 +392,11 @@ class TWebUpdate : public TComponent {
   bool TargetDirAllowed(const String& Dir);
   // Whether this run's control file may have Target made or replaced (with
   // Source, the staged file, when given): its folder allowed, never the
-  // running program or a login or start-up file, and over an unverified
-  // channel never a file with an execute bit, machine code or the toolkit's
-  // settings file. A refusal is reported.
-  bool PlacementAllowed(const String& Target, const String& Source = {});
+  // running program or a login or start-up file, and when the control file
+  // or the file itself (SourceVerified false) came over an unverified
+  // channel never over a file with an execute bit, never machine code or
+  // the toolkit's settings file. A refusal is reported.
+  bool PlacementAllowed(const String& Target, const String& Source = {}, bool SourceVerified = true);
   // Whether url may be read from the local file system for this run's
   // control file: only when that file is verified (else refused, reported).
   bool LocalSourceAllowed(const String& url);

@@ -51,6 +51,7 @@ struct TDownloaded {
   String Name;
   String Path;   // where the download landed (in the entry's stage folder)
   String Stage;  // the entry's stage folder; its "out/" holds what is placed
+  bool Verified;  // it came over a channel that proves its source
 };
 
 // One file to put in place: Source (staged) becomes Target.
@@ -63,6 +64,7 @@ struct TPlacement {
   bool Existed = false;
   bool Placed = false;
   bool Component = false;  // waits in the helper's folder; the helper installs it
+  bool Verified = true;    // its bytes came over a channel that proves its source
 };
 
 String FileNameOf(const std::filesystem::path& p) { return Utf8ToString(p.string()); }
@@ -232,7 +234,7 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
   return Refuse(wsTargetRefused, Dir, u"the folder is outside those updates may write");
 }
 
-bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source) {
+bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bool SourceVerified) {
   const String name = ExtractFileName(Target);
   if (name.empty()) return Refuse(wsFileRefused, Target, u"no file name");
   if (!TargetDirAllowed(ExtractFilePath(Target))) return false;
@@ -245,16 +247,18 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source) {
   if (exists && ::stat(StringToUtf8(GetModuleFileName()).c_str(), &program) == 0 && target.st_dev == program.st_dev &&
       target.st_ino == program.st_ino)
     return Refuse(wsFileRefused, Target, u"the running program is replaced only by the restart helper");
-  if (FControlVerified) return true;
+  // Bytes anyone on the path may have written (the control file's or the
+  // download's own channel proves nothing) never become code.
+  if (FControlVerified && SourceVerified) return true;
   if (exists && (target.st_mode & 0111) != 0)
     return Refuse(wsUnverifiedRefused, Target,
-                  u"a control file from a channel that does not prove its source never replaces a file with an "
-                  u"execute bit");
+                  u"what comes over a channel that does not prove its source never replaces a file with an execute "
+                  u"bit");
   // What the toolkit loads from the program's folder tree: its settings file and plugins.
   if (SameText(name, u"qt.conf") || (!Source.empty() && IsMachineCode(Source)))
     return Refuse(wsUnverifiedRefused, Target,
-                  u"a control file from a channel that does not prove its source never places machine code or the "
-                  u"toolkit's settings");
+                  u"what comes over a channel that does not prove its source is never machine code or the toolkit's "
+                  u"settings");
   return true;
 }
 
@@ -398,7 +402,7 @@ Integer TWebUpdate::GetFileUpdates() {
         continue;
       }
     }
-    downloaded.push_back({f, name, path, stage});
+    downloaded.push_back({f, name, path, stage, ChannelVerified(url)});
   }
   if (FCancelled) result = -1;
   // A run whose downloads did not all arrive places none of them: the
@@ -457,16 +461,21 @@ Integer TWebUpdate::GetFileUpdates() {
     } else if (archive) {
       keepArchive = true;  // an archive that is not unpacked is the file itself
     }
-    if (keepArchive) moves.emplace_back(d.Path, (UseWinTempDir ? WinTempDir() : dir) + d.Name);
-    for (const std::filesystem::path& rel : FilesBelow(out))
+    if (keepArchive) {
+      moves.emplace_back(d.Path, (UseWinTempDir ? WinTempDir() : dir) + d.Name);
+      moves.back().Verified = d.Verified;
+    }
+    for (const std::filesystem::path& rel : FilesBelow(out)) {
       moves.emplace_back(out + FileNameOf(rel), dir + FileNameOf(rel));
+      moves.back().Verified = d.Verified;
+    }
   }
   // Each file is checked where it would land (an archive's too) before any is placed.
   for (const TPlacement& m : moves)
-    if (result == 0 && !m.Component && !PlacementAllowed(m.Target, m.Source)) result = -1;
+    if (result == 0 && !m.Component && !PlacementAllowed(m.Target, m.Source, m.Verified)) result = -1;
   // A patch changes the installed file it names, tool or no tool.
   for (const TDownloaded* d : patches)
-    if (result == 0 && !PlacementAllowed(d->File->LocalVersion)) result = -1;
+    if (result == 0 && !PlacementAllowed(d->File->LocalVersion, {}, d->Verified)) result = -1;
   if (result == 0) {
     String failed;
     if (!PlaceAll(moves, failed)) {

@@ -815,6 +815,46 @@ TEST_F(UpdateTrustTest, PatchTargetsFollowThePlacementRule) {
   web.SetUtility(nullptr);
 }
 
+// A verified control file may list files that come over plain HTTP; their
+// bytes prove nothing, so they never become code.
+TEST_F(UpdateTrustTest, FilesOverPlainHttpNeverBecomeCodeWhoeverNamedThem) {
+  const fs::path bin = fs::path(home.Path()) / "bin";
+  const std::string elf = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0');
+  struct Case {
+    const char* what;
+    std::string name, body;
+    bool overHttps, allowed;
+  } cases[] = {
+      {"an executable replaced over plain HTTP", "tool", "x", false, false},
+      {"machine code over plain HTTP", "lib.so", elf, false, false},
+      {"the toolkit's settings over plain HTTP", "qt.conf", "[Paths]\n", false, false},
+      {"data over plain HTTP", "notes.txt", "x", false, true},
+      {"an executable replaced over HTTPS", "tool", "x", true, true},
+      {"machine code over HTTPS", "lib.so", elf, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(bin);
+    WriteFileBytes(bin / "tool", "#!/bin/sh\nold\n");
+    fs::permissions(bin / "tool", fs::perms::owner_all);
+    WriteFileBytes(Served(c.name), c.body);
+    const std::string url = c.overHttps ? Url(*gTrust->trusted, "https", "/files/" + c.name)
+                                        : Url(*gTrust->http, "http", "/files/" + c.name);
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          url + "\ntargetdir=" + bin.string() + "\n");
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    statuses.clear();
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_EQ(success, c.allowed);
+    EXPECT_EQ(fs::exists(bin / c.name) && ReadFileBytes(bin / c.name) == c.body, c.allowed);
+    if (!c.allowed) {
+      EXPECT_TRUE(Saw("Refused over an unverified channel"));
+    }
+  }
+}
+
 // A date far ahead, stored from a control file anyone on the path may have
 // written, would hide every genuine update until then.
 TEST_F(UpdateTrustTest, AnUnverifiedControlFileCannotPutOffLaterUpdates) {
