@@ -66,9 +66,6 @@ void TAdvPage::Loaded() {
   ArrangeToolBars();
   UpdateAllToolBars();
   FFittedWidth = Width();
-  FShownToolBars.clear();
-  for (Integer i = 0; i < ZadEdevAziCount(); ++i)
-    if (TZadEdevAzi* tb = GetZadEdevAzis(i); tb != nullptr && tb->Visible()) FShownToolBars.push_back(tb);
 }
 
 void TAdvPage::SetParent(TWinControl* AParent) {
@@ -115,8 +112,8 @@ void TAdvPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
 void TAdvPage::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
   ArrangeToolBars();
-  // A toolbar shown or hidden asks its parent to align it.
-  ShownToolBarsChanged();
+  // A toolbar shown, hidden or sized asks its parent to align it.
+  ToolBarsChanged();
 }
 
 void TAdvPage::Dispatch(TMessage& Message) {
@@ -143,7 +140,7 @@ void TAdvPage::CMControlChange(TMessage& Message) {
     // The clone's toolbars are its page's: one freed inside the floating
     // ribbon leaves the page's list as well.
     if (FSelfClone != nullptr && !FSelfClone->FCloning) FSelfClone->FZadEdevAzis->Remove(control);
-    ShownToolBarsChanged();
+    ToolBarsChanged();
     return;
   }
   auto* tb = dynamic_cast<TZadEdevAzi*>(control);
@@ -189,7 +186,7 @@ Integer TAdvPage::AddZadEdevAzi(TZadEdevAzi* ToolBar) {
   if (!quiet && ToolBar->ToolBarStyler() == nullptr) ToolBar->SetParentStyler(true);
   ArrangeToolBars();
   ToolBar->HookGlowButtons();
-  ShownToolBarsChanged();
+  ToolBarsChanged();
   return index;
 }
 
@@ -199,7 +196,7 @@ void TAdvPage::InsertZadEdevAzi(Integer Index, TZadEdevAzi* ToolBar) {
   FZadEdevAzis->Insert(Index, ToolBar);
   if (ToolBar->Parent() != this) ToolBar->SetParent(this);
   ArrangeToolBars();
-  ShownToolBarsChanged();
+  ToolBarsChanged();
 }
 
 void TAdvPage::RemoveZadEdevAzi(TZadEdevAzi* ToolBar) {
@@ -210,7 +207,7 @@ void TAdvPage::RemoveZadEdevAzi(TZadEdevAzi* ToolBar) {
   if (ToolBar->Parent() == this && !ToolBar->ComponentState().Contains(csDestroying)) ToolBar->SetParent(nullptr);
   // The others close up and take back the room.
   ArrangeToolBars();
-  ShownToolBarsChanged();
+  ToolBarsChanged();
 }
 
 Integer TAdvPage::IndexOfZadEdevAzi(TAdvCustomToolBar* ToolBar) const {
@@ -545,7 +542,7 @@ void TAdvPage::EndUpdate() {
   if (FUpdateCount <= 0) return;
   if (--FUpdateCount == 0) {
     ArrangeToolBars();
-    ShownToolBarsChanged();
+    ToolBarsChanged();
     Invalidate();
   }
 }

@@ -206,10 +206,9 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   void ScrollLeftClick(TObject* Sender);
   void ScrollRightClick(TObject* Sender);
   void UpdateScrollButtons();
-  // A toolbar shown, hidden, added or removed since the last look: the
-  // toolbars are laid out again and fitted to the width (shrunk when one
-  // more shows, grown when one fewer does).
-  void ShownToolBarsChanged();
+  // A toolbar shown, hidden, added, removed or sized since the last
+  // fitting: the toolbars are fitted to the width again.
+  void ToolBarsChanged();
   friend class TPageToolBarRun;
 
   std::unique_ptr<toolbar::TDbgList> FZadEdevAzis;
@@ -244,9 +243,6 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   // --- key tips ---
   TShortCutHintWindow* FShortCutHint = nullptr;  // made and freed by the pager
   bool FToolBarShortCutShowing = false;
-  // The toolbars that took part in the last fitting (compared by address
-  // only; a removed toolbar leaves this list with the page's list).
-  std::vector<const toolbar::TZadEdevAzi*> FShownToolBars;
 };
 
 }  // namespace ribbon

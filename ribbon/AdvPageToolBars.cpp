@@ -36,6 +36,18 @@ class TPageToolBarItem : public IPageToolBar {
   void SetCompactSmallest(bool Value) override { FT->SetCompactSmallest(Value); }
   Integer GetExpandedWidth() override { return FT->GetExpandedWidth(); }
   Integer GetCompactWidth() override { return FT->GetCompactWidth(); }
+  const void* Key() const override { return FT; }
+  TToolBarSizes SaveSizes() const override {
+    TToolBarSizes s;
+    for (const auto& [control, state] : FT->ButtonSizeStates()) s.emplace_back(control, Integer(state));
+    return s;
+  }
+  void RestoreSizes(const TToolBarSizes& Sizes) override {
+    std::vector<std::pair<const void*, TButtonSizeState>> s;
+    for (const auto& [control, state] : Sizes) s.emplace_back(control, TButtonSizeState(state));
+    FT->RestoreButtonSizeStates(s);
+  }
+  void GrowAllButtons() override { FT->GrowAllButtons(); }
 
  private:
   TZadEdevAzi* FT;
@@ -56,7 +68,6 @@ class TPageToolBarRun {
     TPageFrame f;
     f.Width = APage->Width();
     f.Height = APage->Height();
-    f.Inset = APage->GetPageInset();
     f.AutoPosition = APage->FAutoPosition && !FOldGuard && APage->FUpdateCount == 0 &&
                      !APage->ComponentState().Contains(csLoading) &&
                      !APage->ComponentState().Contains(csDestroying);
@@ -88,27 +99,19 @@ void TAdvPage::ArrangeToolBars() {
   run.Layout().Arrange();
 }
 
-void TAdvPage::ShownToolBarsChanged() {
+void TAdvPage::ToolBarsChanged() {
   // Loading and update nesting catch up later (Loaded, EndUpdate); a run of
   // the rules in progress is left alone and looked at again next time.
   if (FCloning || FUpdatingPosition || FUpdateCount > 0 || ComponentState().Contains(csLoading) ||
       ComponentState().Contains(csDestroying))
     return;
-  std::vector<const TZadEdevAzi*> now;
-  for (Integer i = 0; i < ZadEdevAziCount(); ++i)
-    if (TZadEdevAzi* tb = GetZadEdevAzis(i); tb != nullptr && tb->Visible()) now.push_back(tb);
-  auto missingFrom = [](const std::vector<const TZadEdevAzi*>& A, const std::vector<const TZadEdevAzi*>& B) {
-    for (const TZadEdevAzi* t : A)
-      if (std::find(B.begin(), B.end(), t) == B.end()) return true;
-    return false;
-  };
-  const bool more = missingFrom(now, FShownToolBars);
-  const bool fewer = missingFrom(FShownToolBars, now);
-  if (!more && !fewer) return;
-  FShownToolBars = std::move(now);
   {
     TPageToolBarRun run(this);
-    run.Layout().ShownToolBarsChanged(more, fewer);
+    // A toolbar shown, hidden, added, removed or sized by its own content:
+    // the toolbars are fitted again from their full sizes, as on a new page.
+    if (run.Layout().ChangeSinceFit() == TPageToolBarLayout::TFitChange::None) return;
+    run.Layout().Fit();
+    run.Layout().ResetToolBarScroller();
   }
   UpdateScrollButtons();
 }
@@ -130,19 +133,21 @@ void TAdvPage::WidthChanged() {
   ResetToolBarScroller();
 }
 
+// Both ways are one fitting: narrower takes the next steps, wider undoes
+// the last ones.
 void TAdvPage::ShrinkToolBars() {
   TPageToolBarRun run(this);
-  if (!run.Nested()) run.Layout().ShrinkToolBars();
+  if (!run.Nested()) run.Layout().Fit();
 }
 
 void TAdvPage::GrowToolBars() {
   TPageToolBarRun run(this);
-  if (!run.Nested()) run.Layout().GrowToolBars();
+  if (!run.Nested()) run.Layout().Fit();
 }
 
 void TAdvPage::UpdateAllToolBars() {
   TPageToolBarRun run(this);
-  if (!run.Nested()) run.Layout().UpdateAllToolBars();
+  if (!run.Nested()) run.Layout().Refit();
 }
 
 Integer TAdvPage::CountFittingToolBars(Integer Index, bool AForward) {

@@ -66,10 +66,10 @@ Integer TPageToolBarLayout::FreeWidth() const {
 }
 
 // ---------------------------------------------------------------------------
-// Compacting passes
+// Fitting to the width
 
-bool TPageToolBarLayout::Eligible(IPageToolBar* T, bool TestWidth) const {
-  return T->IsShown() && (!TestWidth || WidthOf(T) > 0) && !T->IsCompact() && T->PropertiesLoaded();
+bool TPageToolBarLayout::Eligible(IPageToolBar* T) const {
+  return T->IsShown() && WidthOf(T) > 0 && !T->IsCompact() && T->PropertiesLoaded();
 }
 
 bool TPageToolBarLayout::PassesAllowed() const { return FFrame.AutoCompact && !ToolBarsByLeft().empty(); }
@@ -79,174 +79,167 @@ void TPageToolBarLayout::Unscroll() {
   Relayout();
 }
 
-void TPageToolBarLayout::ShrinkToolBars() {
-  Unscroll();
-  for (Integer step = 0; step < MaxPassSteps && PassesAllowed(); ++step) {
-    // Fitting exactly is fitting: nothing is taken from a page that has
-    // no deficit.
-    if (FreeWidth() >= 0) break;
-    const auto L = ToolBarsByLeft();
-    // Large-button steps before label steps; within a stage the smallest
-    // gain; on equal gains the rightmost.
-    TCandidate c;
-    for (auto it = L.rbegin(); it != L.rend(); ++it) {
-      IPageToolBar* T = *it;
-      if (!Eligible(T, true)) continue;
-      TButtonSizeState s = bsLarge;
-      const Integer g = T->ReduceButtonSizes(s, false);
-      if (g <= 0) continue;
-      if (c.ToolBar == nullptr || (g < c.Width && s == c.State) || (s == bsLabel && c.State == bsGlyph))
-        c = TCandidate{T, g, s};
-    }
-    if (c.ToolBar != nullptr) {
-      TButtonSizeState s = c.State;
-      c.ToolBar->ReduceButtonSizes(s, true);
-      Relayout();
-      continue;
-    }
-    // No button can shrink further: the rightmost toolbar collapses.
-    IPageToolBar* last = nullptr;
-    for (IPageToolBar* T : L)
-      if (Eligible(T, true)) last = T;
-    if (last == nullptr) break;
-    last->ChangeCompact(true);
-    if (!last->IsCompact()) break;
-    last->SetCompactSmallest(true);
-    Relayout();
-  }
-  Check();
+Integer TPageToolBarLayout::Need() const { return FFrame.Width - FreeWidth(); }
+
+IPageToolBar* TPageToolBarLayout::Find(const void* Key) const {
+  for (IPageToolBar* T : FToolBars)
+    if (T->Key() == Key) return T;
+  return nullptr;
 }
 
-void TPageToolBarLayout::GrowToolBars() {
-  Unscroll();
-  for (Integer step = 0; step < MaxPassSteps && PassesAllowed(); ++step) {
-    const Integer F = FreeWidth();
-    if (F <= 0) break;
-    const auto L = ToolBarsByLeft();
-    // Compact toolbars come back first, left to right.
-    IPageToolBar* compact = nullptr;
-    for (IPageToolBar* T : L)
-      if (WidthOf(T) > 0 && T->IsCompact() && T->AllowAutoCompact()) {
-        compact = T;
-        break;
-      }
-    if (compact != nullptr) {
-      if (F < compact->GetExpandedWidth() - compact->GetCompactWidth() + FFrame.Inset) break;
-      compact->ChangeCompact(false);
-      Relayout();
-      if (compact->IsCompact()) break;
-      // The expanded width was an estimate; a toolbar that came back wider
-      // than the room goes back to compact and waits for more room.
-      if (FreeWidth() < 0) {
-        compact->ChangeCompact(true);
-        compact->SetCompactSmallest(true);
-        Relayout();
-        break;
-      }
-      continue;
-    }
-    // Glyph-to-label steps before label-to-large; within a stage the
-    // largest step; on equal widths the leftmost.
-    TCandidate c;
-    for (IPageToolBar* T : L) {
-      if (!Eligible(T, true)) continue;
-      TButtonSizeState s = bsGlyph;
-      const Integer w = T->EnlargeButtonSizes(s, false);
-      if (w <= 0) continue;
-      if (c.ToolBar == nullptr || (w > c.Width && s == c.State) || (s == bsLabel && c.State == bsLarge))
-        c = TCandidate{T, w, s};
-    }
-    if (c.ToolBar == nullptr || c.Width >= F) break;
-    TButtonSizeState s = c.State;
-    c.ToolBar->EnlargeButtonSizes(s, true);
-    Relayout();
-  }
-  // A step that took more than it announced is given back the shrinking
-  // way, so a widened page never ends with toolbars it cannot show.
-  if (PassesAllowed() && FreeWidth() < 0) {
-    ShrinkToolBars();
+std::vector<TPageToolBarLayout::TFitMark> TPageToolBarLayout::Marks() const {
+  std::vector<TFitMark> m;
+  for (IPageToolBar* T : FToolBars)
+    m.push_back(TFitMark{T->Key(), T->IsShown(), T->IsCompact(), T->PropertiesLoaded(), WidthOf(T)});
+  return m;
+}
+
+namespace {
+// The room the toolbars that take no step (not loaded) take in the line.
+template <class TMarks>
+Integer UnsteppedRoom(const TMarks& M) {
+  Integer room = 0;
+  for (const auto& m : M)
+    if (!m.Loaded && m.Shown && m.Width > 0) room += m.Width + TPageToolBarLayout::Margin;
+  return room;
+}
+}  // namespace
+
+TPageToolBarLayout::TFitChange TPageToolBarLayout::ChangeSinceFit() const {
+  if (!FMarked || FMarkHeight != FFrame.Height) return TFitChange::Steps;
+  const std::vector<TFitMark> now = Marks();
+  if (now == FMarks) return TFitChange::None;
+  // Toolbars that take no step (still being made, not loaded) change no
+  // step's choice, only the room every state needs; anything else does.
+  if (!FFrame.AutoPosition) return TFitChange::Steps;
+  auto stepping = [](const std::vector<TFitMark>& M) {
+    std::vector<TFitMark> r;
+    for (const TFitMark& m : M)
+      if (m.Loaded || m.Compact) r.push_back(m);
+    return r;
+  };
+  return stepping(now) == stepping(FMarks) ? TFitChange::Room : TFitChange::Steps;
+}
+
+void TPageToolBarLayout::Undo(const TFitStep& S) {
+  // A toolbar that left the page took its steps with it; a hidden one is
+  // not arranged (it would measure nothing): its steps wait until it shows.
+  IPageToolBar* T = Find(S.Key);
+  if (T == nullptr) return;
+  if (!T->IsShown()) {
+    FHiddenSteps.push_back(S);
     return;
   }
+  if (S.Compacted) T->ChangeCompact(false);
+  T->RestoreSizes(S.Before);
+}
+
+void TPageToolBarLayout::UndoStep() {
+  const TFitStep s = std::move(FSteps.back());
+  FSteps.pop_back();
+  Undo(s);
+}
+
+bool TPageToolBarLayout::TakeStep() {
+  const auto L = ToolBarsByLeft();
+  // Large-button steps before label steps; within a stage the smallest
+  // gain; on equal gains the rightmost.
+  TCandidate c;
+  for (auto it = L.rbegin(); it != L.rend(); ++it) {
+    IPageToolBar* T = *it;
+    if (!Eligible(T)) continue;
+    TButtonSizeState s = bsLarge;
+    const Integer g = T->ReduceButtonSizes(s, false);
+    if (g <= 0) continue;
+    if (c.ToolBar == nullptr || (g < c.Width && s == c.State) || (s == bsLabel && c.State == bsGlyph))
+      c = TCandidate{T, g, s};
+  }
+  if (c.ToolBar != nullptr) {
+    TFitStep step{c.ToolBar->Key(), false, c.ToolBar->SaveSizes(), 0};
+    TButtonSizeState s = c.State;
+    c.ToolBar->ReduceButtonSizes(s, true);
+    Relayout();
+    step.Need = Need();
+    FSteps.push_back(std::move(step));
+    return true;
+  }
+  // No button can shrink further: the rightmost toolbar collapses.
+  IPageToolBar* last = nullptr;
+  for (IPageToolBar* T : L)
+    if (Eligible(T)) last = T;
+  if (last == nullptr) return false;
+  TFitStep step{last->Key(), true, last->SaveSizes(), 0};
+  last->ChangeCompact(true);
+  if (!last->IsCompact()) return false;
+  last->SetCompactSmallest(true);
+  Relayout();
+  step.Need = Need();
+  FSteps.push_back(std::move(step));
+  return true;
+}
+
+void TPageToolBarLayout::StartFromFullSizes() {
+  while (!FSteps.empty()) UndoStep();
+  // Steps of toolbars that showed again, newest first; those of toolbars
+  // gone are forgotten. (Steps of one toolbar touch no other.)
+  std::vector<TFitStep> waiting;
+  waiting.swap(FHiddenSteps);
+  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) Undo(*it);
+  std::reverse(FHiddenSteps.begin(), FHiddenSteps.end());
+  // Button sizes are the page's to choose: sizes set from outside go too.
+  // A toolbar collapsed from outside stays so; only the page's own
+  // collapses are undone.
+  for (IPageToolBar* T : FToolBars)
+    if (T->IsShown() && T->PropertiesLoaded() && !T->IsCompact()) T->GrowAllButtons();
+  Relayout();
+  FFullNeed = Need();
+  FStarted = true;
+}
+
+void TPageToolBarLayout::Fit() {
+  Unscroll();
+  if (PassesAllowed()) {
+    const TFitChange change = ChangeSinceFit();
+    if (!FStarted || change == TFitChange::Steps) {
+      StartFromFullSizes();
+    } else if (change == TFitChange::Room) {
+      const Integer shift = UnsteppedRoom(Marks()) - UnsteppedRoom(FMarks);
+      FFullNeed += shift;
+      for (TFitStep& step : FSteps) step.Need += shift;
+    }
+    // The first state on the way from the full sizes that fits.
+    const Integer W = FFrame.Width;
+    Integer target = -1;
+    if (FFullNeed <= W) {
+      target = 0;
+    } else {
+      for (std::size_t i = 0; i < FSteps.size(); ++i)
+        if (FSteps[i].Need <= W) {
+          target = Integer(i) + 1;
+          break;
+        }
+    }
+    if (target >= 0) {
+      while (Integer(FSteps.size()) > target) UndoStep();
+    } else {
+      for (Integer step = 0; step < MaxPassSteps && Need() > W; ++step)
+        if (!TakeStep()) break;
+    }
+    Relayout();
+  }
+  FMarks = Marks();
+  FMarkHeight = FFrame.Height;
+  FMarked = true;
   Check();
 }
 
-void TPageToolBarLayout::UpdateAllToolBars() {
-  Unscroll();
-  for (Integer step = 0; step < MaxPassSteps && PassesAllowed(); ++step) {
-    const Integer F = FreeWidth();
-    const auto L = ToolBarsByLeft();
-    if (F > 0) {
-      IPageToolBar* compact = nullptr;
-      for (IPageToolBar* T : L)
-        if (T->IsCompact() && T->AllowAutoCompact()) {
-          compact = T;
-          break;
-        }
-      if (compact != nullptr) {
-        if (F < compact->GetExpandedWidth() - compact->GetCompactWidth() + FFrame.Inset) break;
-        compact->ChangeCompact(false);
-        Relayout();
-        if (compact->IsCompact()) break;
-      continue;
-      }
-      TCandidate c;
-      for (auto it = L.rbegin(); it != L.rend(); ++it) {
-        IPageToolBar* T = *it;
-        if (!Eligible(T, false)) continue;
-        TButtonSizeState s = bsGlyph;
-        const Integer w = T->EnlargeButtonSizes(s, false);
-        if (w <= 0 || w >= F) continue;
-        if (c.ToolBar == nullptr || (w > c.Width && s == c.State) || (s == bsLabel && c.State == bsLarge))
-          c = TCandidate{T, w, s};
-      }
-      if (c.ToolBar == nullptr) break;
-      TButtonSizeState s = c.State;
-      c.ToolBar->EnlargeButtonSizes(s, true);
-      Relayout();
-      continue;
-    }
-    // An exact fit keeps every button size.
-    if (F == 0) break;
-    const Integer need = -F;
-    TCandidate c;
-    for (auto it = L.rbegin(); it != L.rend(); ++it) {
-      IPageToolBar* T = *it;
-      if (!Eligible(T, false)) continue;
-      TButtonSizeState s = bsLarge;
-      const Integer g = T->ReduceButtonSizes(s, false);
-      if (g <= 0) continue;
-      if (c.ToolBar == nullptr || ((g < c.Width || c.Width < need) && s == c.State) ||
-          (s == bsLabel && c.State == bsGlyph))
-        c = TCandidate{T, g, s};
-    }
-    if (c.ToolBar != nullptr) {
-      TButtonSizeState s = c.State;
-      c.ToolBar->ReduceButtonSizes(s, true);
-      Relayout();
-      continue;
-    }
-    IPageToolBar* last = nullptr;
-    for (IPageToolBar* T : L)
-      if (Eligible(T, false)) last = T;
-    if (last == nullptr) break;
-    last->ChangeCompact(true);
-    Relayout();
-    if (!last->IsCompact()) break;
-  }
-  Check();
+void TPageToolBarLayout::Refit() {
+  FStarted = false;
+  Fit();
 }
 
 // ---------------------------------------------------------------------------
 // Scrolling
-
-void TPageToolBarLayout::ShownToolBarsChanged(bool AMore, bool AFewer) {
-  Arrange();
-  // Room given back first, so that a toolbar shown at the same time
-  // shrinks the others only as far as it must.
-  if (AFewer) GrowToolBars();
-  if (AMore) ShrinkToolBars();
-  ResetToolBarScroller();
-}
 
 Integer TPageToolBarLayout::CountFittingToolBars(Integer Index, bool AForward) const {
   const auto L = ToolBarsByLeft();
@@ -442,6 +435,20 @@ Integer TToolBarSizeModel::GetExpandedWidth() {
     FCompactSmallest = true;
   }
   return FLevels[FLevel].Width;
+}
+
+void TToolBarSizeModel::RestoreSizes(const TToolBarSizes& Sizes) {
+  for (const auto& [key, level] : Sizes)
+    if (key == this && level >= 0 && level < Integer(FLevels.size())) {
+      FLevel = level;
+      if (!FCompact) SetWidth(FLevels[FLevel].Width);
+    }
+}
+
+void TToolBarSizeModel::GrowAllButtons() {
+  if (FCompact) return;
+  FLevel = 0;
+  SetWidth(FLevels[0].Width);
 }
 
 void TToolBarSizeModel::HoldCompact(bool Value) {

@@ -6,8 +6,17 @@
 // IPageToolBar, which the page implements over its real toolbars and
 // TToolBarSizeModel implements over plain numbers, and they check their
 // invariants after every operation.
+//
+// Fitting is a function of the width: from the toolbars at their full
+// sizes, shrinking takes one step at a time in a fixed order (large buttons
+// before labels, the smallest gain first, then the rightmost toolbar
+// collapses) until the toolbars fit. The steps taken are kept, so a wider
+// page undoes them newest first, each exactly, back to the first state
+// that fits; a narrower one goes on with the next steps. Whatever widths
+// came before, the toolbars at a width are those a new page gets there.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
@@ -15,9 +24,14 @@
 
 namespace ribbon {
 
+// The size state of each button of a toolbar, by the button's identity.
+using TToolBarSizes = std::vector<std::pair<const void*, Integer>>;
+
 // One toolbar as the page's passes see it.
 class IPageToolBar {
  public:
+  // The same for the same toolbar from one run of the rules to the next.
+  virtual const void* Key() const = 0;
   // Visible (takes part in the layout and the passes).
   virtual bool IsShown() const = 0;
   virtual TRect Bounds() const = 0;
@@ -34,6 +48,12 @@ class IPageToolBar {
   virtual void SetCompactSmallest(bool Value) = 0;
   virtual Integer GetExpandedWidth() = 0;
   virtual Integer GetCompactWidth() = 0;
+  // The button sizes now; RestoreSizes gives exactly these back (buttons
+  // no longer there are skipped).
+  virtual TToolBarSizes SaveSizes() const = 0;
+  virtual void RestoreSizes(const TToolBarSizes& Sizes) = 0;
+  // Every button as large as it goes: the sizes of a new toolbar.
+  virtual void GrowAllButtons() = 0;
 
  protected:
   ~IPageToolBar() = default;
@@ -42,8 +62,6 @@ class IPageToolBar {
 // What the rules need to know of the page.
 struct TPageFrame {
   Integer Width = 0, Height = 0;
-  // GetPageInset: the extra room an expanded toolbar must find.
-  Integer Inset = 4;
   // The page lays its toolbars out now (AutoPosition, not loading, no
   // update pending).
   bool AutoPosition = true;
@@ -84,19 +102,23 @@ class TPageToolBarLayout {
   // the page width less 2 with no shown toolbar.
   Integer FreeWidth() const;
 
-  // The compacting passes; each starts unscrolled, works in a bounded loop
-  // of single steps and stops when the toolbars fit or nothing can change.
-  // A page whose toolbars fit exactly (free width 0) is left alone; a
-  // toolbar expanded by GrowToolBars that turns out wider than the room
-  // goes back to compact.
-  void ShrinkToolBars();
-  void GrowToolBars();
-  void UpdateAllToolBars();
-  // The set of shown toolbars changed (one shown, hidden, added or
-  // removed): lays them out again, grows them into the room given back
-  // (AFewer: one that showed no longer does), then shrinks them for the
-  // room taken (AMore: one more shows), and starts unscrolled.
-  void ShownToolBarsChanged(bool AMore, bool AFewer);
+  // Fits the toolbars to the page width, narrower or wider, starting
+  // unscrolled: undoes the steps taken newest first back to the first
+  // state that fits, or takes further steps until the toolbars fit or no
+  // step is left (every toolbar compact). A page whose toolbars fit exactly
+  // (free width 0) takes no step. Changes from outside since the last
+  // fitting (see ChangeSinceFit) start again from the full sizes.
+  void Fit();
+  // Starts again from the full sizes (the page's own steps undone, every
+  // button as large as it goes), then fits.
+  void Refit();
+  // What changed since the last fitting. Steps: a toolbar was shown,
+  // hidden, added, removed, sized, loaded or collapsed from outside, or the
+  // page's height changed: what the steps were taken for is gone. Room:
+  // only toolbars that take no step (not loaded yet) changed, which moves
+  // the width every state needs alike.
+  enum class TFitChange { None, Room, Steps };
+  TFitChange ChangeSinceFit() const;
 
   // How many toolbars by Left fit from Index forward (or backward to 0);
   // 0 for an Index outside the list.
@@ -125,7 +147,23 @@ class TPageToolBarLayout {
     Integer Width = 0;
     TButtonSizeState State = bsLarge;
   };
-  bool Eligible(IPageToolBar* T, bool TestWidth) const;
+  // One shrinking step taken: the toolbar, whether it collapsed (else its
+  // buttons shrank), its button sizes before, and the page width the
+  // toolbars need after it.
+  struct TFitStep {
+    const void* Key = nullptr;
+    bool Compacted = false;
+    TToolBarSizes Before;
+    Integer Need = 0;
+  };
+  // A toolbar as the last fitting left it.
+  struct TFitMark {
+    const void* Key = nullptr;
+    bool Shown = false, Compact = false, Loaded = false;
+    Integer Width = 0;
+    bool operator==(const TFitMark&) const = default;
+  };
+  bool Eligible(IPageToolBar* T) const;
   bool PassesAllowed() const;
   void Check();
   // Back to the unscrolled places: a pass changes widths, which any scroll
@@ -133,13 +171,32 @@ class TPageToolBarLayout {
   void Unscroll();
   // Re-places after one step so that the free width is current.
   void Relayout();
+  // The page width the toolbars need as they stand (unscrolled).
+  Integer Need() const;
+  IPageToolBar* Find(const void* Key) const;
+  // Undoes the newest step.
+  void UndoStep();
+  void Undo(const TFitStep& S);
+  // Takes the next shrinking step; false when none is left.
+  bool TakeStep();
+  // Undoes every step and brings every button to its full size.
+  void StartFromFullSizes();
+  std::vector<TFitMark> Marks() const;
 
   std::vector<IPageToolBar*> FToolBars;
   TPageFrame FFrame;
   TToolBarScrollState FScroll;
-  // The toolbars have been scrolled sideways since the last layout.
-  bool FScrolled = false;
   std::string FViolation;
+  // The steps taken from the full sizes, whose need was FFullNeed.
+  bool FStarted = false;
+  Integer FFullNeed = 0;
+  std::vector<TFitStep> FSteps;
+  // Steps of toolbars hidden since, in the order taken.
+  std::vector<TFitStep> FHiddenSteps;
+  // The toolbars as the last fitting left them.
+  bool FMarked = false;
+  std::vector<TFitMark> FMarks;
+  Integer FMarkHeight = 0;
 };
 
 // A toolbar described by numbers: its width at each button-size level
@@ -169,6 +226,10 @@ class TToolBarSizeModel : public IPageToolBar {
   // the smallest level.
   Integer GetExpandedWidth() override;
   Integer GetCompactWidth() override { return FCompactWidth; }
+  const void* Key() const override { return this; }
+  TToolBarSizes SaveSizes() const override { return {{this, FLevel}}; }
+  void RestoreSizes(const TToolBarSizes& Sizes) override;
+  void GrowAllButtons() override;
 
   Integer Level() const { return FLevel; }
   bool CompactSmallest() const { return FCompactSmallest; }

@@ -189,6 +189,8 @@ void TAdvCustomToolBar::Loaded() {
     SetParentStyler(FParentStyler);
     UpdateButtonRows();
   }
+  // Loaded, it takes part in its page's fitting: the page looks again.
+  if (GetPage() != nullptr) RequestAlign();
 }
 
 void TAdvCustomToolBar::CreateWnd() {
@@ -904,6 +906,32 @@ void TAdvCustomToolBar::GrowAllButtons() {
   TButtonSizeState s = bsGlyph;
   for (Integer guard = 0; guard < 3 * (ToolBarControlCount() + 1) && EnlargeButtonSizes(s, true) > 0; ++guard) {
   }
+}
+
+std::vector<std::pair<const void*, TButtonSizeState>> TAdvCustomToolBar::ButtonSizeStates() const {
+  std::vector<std::pair<const void*, TButtonSizeState>> states;
+  for (Integer i = 0; i < FATBControls->Count(); ++i)
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(Item(FATBControls.get(), i)))
+      states.emplace_back(g, g->ButtonSizeState());
+  return states;
+}
+
+void TAdvCustomToolBar::RestoreButtonSizeStates(const std::vector<std::pair<const void*, TButtonSizeState>>& States) {
+  if (!FAutoPositionControls || !AutoSize() || !(OnPage() || OnCompactWindow()) || FCompact) return;
+  bool changed = false;
+  {
+    TFlags flags(FInternalControlPositioning, FInternalControlUpdation);
+    for (Integer i = 0; i < FATBControls->Count(); ++i) {
+      auto* g = dynamic_cast<TAdvCustomGlowButton*>(Item(FATBControls.get(), i));
+      if (g == nullptr) continue;
+      for (const auto& [button, state] : States)
+        if (button == g && g->ButtonSizeState() != state) {
+          g->SetButtonSizeState(state);
+          changed = true;
+        }
+    }
+  }
+  if (changed) ArrangeControls(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -348,6 +348,12 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer EnlargeButtonSizes(TButtonSizeState& ANewState, bool AApply);
   Integer CalcEnlargeableWidth(TButtonSizeState& ANewState) { return EnlargeButtonSizes(ANewState, false); }
   void GrowAllButtons();
+  // The size state of each glow button among the toolbar's controls.
+  std::vector<std::pair<const void*, TButtonSizeState>> ButtonSizeStates() const;
+  // Gives the buttons the states ButtonSizeStates told and arranges them
+  // again, where the buttons can step (as ReduceButtonSizes); a listed
+  // button no longer on the toolbar is skipped (known by address only).
+  void RestoreButtonSizeStates(const std::vector<std::pair<const void*, TButtonSizeState>>& States);
 
   // --- customizer, docking and state ---
   // Writes the layout to the persistence store (the visibility of each named

@@ -4,7 +4,9 @@
 # resize demonstration form; drags its right edge left in steps with
 # xdotool and expects the page to narrow, compact its toolbars and, once all
 # are compact and still too wide, show a scroll button; dragging back out
-# expands them again. The page's rules report no fault throughout.
+# expands them again. The page's rules report no fault throughout, and the
+# page widened back looks, pixel for pixel, as it did at the start (every
+# group back with its large buttons and captions).
 #   ribbon_resize_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -12,7 +14,7 @@ demo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb_lib.sh
 source "$here/xvfb_lib.sh"
-require_tools Xvfb xdotool xdpyinfo openbox
+require_tools Xvfb xdotool xdpyinfo openbox import python3
 e2e_begin
 start_xvfb
 start_window_manager
@@ -29,6 +31,24 @@ page_satisfies() {  # a test of pw (page width), pc (compact toolbars), ps (scro
   read -r _ pw pc ps _ <<<"$line"
   eval "$1"
 }
+pixels() { python3 "$here/pixels.py" "$@"; }
+# A digest of the page's pixels as the screen shows them now; bounded, as
+# import waits for a click when it cannot grab.
+page_look() {
+  local x y w h
+  read -r _ x y w h <<<"$(grep -E '^AREA ' "$work/out.txt" | tail -n1)"
+  [[ -n "${h:-}" ]] || return 1
+  x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err" || return 1
+  pixels hash "$work/screen.ppm" "$x" "$y" $((x + w)) $((y + h))
+}
+# Text and borders drawn over the page's lower part (the groups' captions and
+# buttons; the bare page is a vertical gradient with none).
+page_ink() {
+  local x y w h
+  read -r _ x y w h <<<"$(grep -E '^AREA ' "$work/out.txt" | tail -n1)"
+  pixels count ink "$work/screen.ppm" "$((x + 4))" "$((y + 4))" "$((x + w - 4))" "$((y + h - 4))"
+}
+looks_as_at_start() { [[ "$(page_look)" == "$start_look" ]]; }
 faults() { grep -E '^PAGE ' "$work/out.txt" | grep -v ' ok$'; }
 # Moves the pointer and waits until the server has it there.
 move_to() {
@@ -64,6 +84,11 @@ if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
   echo "FAIL: a wide page starts with $(last_page)"; exit 1
 fi
 read -r _ wide _ <<<"$(last_page)"
+# The look at the start, once it stays the same (painting done).
+start_look=""
+steady_look() { local now; now="$(page_look)" || return 1; [[ "$now" == "$start_look" ]] && return 0; start_look="$now"; sleep 0.5; return 1; }
+wait_within 20 steady_look || { echo "FAIL: the page's look does not settle"; exit 1; }
+(( $(page_ink) >= 400 )) || { echo "FAIL: the wide page shows no groups (ink $(page_ink))"; exit 1; }
 
 # Narrow as far as the form goes: the buttons shrink first, then every toolbar
 # goes compact, and as even that does not fit, a scroll button shows.
@@ -79,6 +104,9 @@ edge=$((fx + narrow + (fw - wide) - 2))
 drag_edge "$edge" $((fx + fw - 2)) $((fy + fh / 2)) || { echo "FAIL: the pointer did not follow"; exit 1; }
 if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
   echo "FAIL: widening again left $(last_page)"; exit 1
+fi
+if ! wait_within 20 looks_as_at_start; then
+  echo "FAIL: widened back to $(last_page), the page does not look as at the start (ink $(page_ink))"; exit 1
 fi
 if faults >/dev/null; then echo "FAIL: the page rules reported faults:"; faults; exit 1; fi
 echo "PASS"

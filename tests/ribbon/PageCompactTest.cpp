@@ -1,6 +1,10 @@
 // Compact mode and the page's fitting passes over real toolbars and glow
 // buttons on a real ribbon page.
 #include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
@@ -573,6 +577,117 @@ TEST_F(PageCompact, SweepOverPageWidthsWithRealToolBars) {
     previous = now;
   }
   for (TZadEdevAzi* tb : bars) EXPECT_FALSE(tb->IsCompact());
+}
+
+// A ribbon built as a program builds it, on a form of its own: one page of
+// toolbars of large glow buttons, each toolbar named and sized by a spec.
+struct TGroupSpec {
+  const char16_t* Name;
+  int Buttons;
+};
+const std::vector<TGroupSpec>& ResizeGroups() {
+  static const std::vector<TGroupSpec> groups = {{u"Clipboard", 3}, {u"Font", 4},   {u"Paragraph", 3},
+                                                 {u"Styles", 2},    {u"Editing", 3}, {u"Insert", 3}};
+  return groups;
+}
+
+class TRibbonOnForm {
+ public:
+  // FormWidth: the form's width while the ribbon is made (its page is
+  // narrower by the pager's margins).
+  explicit TRibbonOnForm(Integer FormWidth) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, FormWidth, 200);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    Pager->AddAdvPage(u"Home");
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    TAdvPage* page = Pager->AdvPages(0);
+    for (const TGroupSpec& g : ResizeGroups()) {
+      TZadEdevAzi* tb = page->CreateZadEdevAzi();
+      tb->SetCaption(g.Name);
+      tb->SetCompactCaption(g.Name);
+      for (int i = 0; i < g.Buttons; ++i) {
+        auto* b = new TAdvGlowButton(Form.get());
+        b->SetCaption(String(g.Name).substr(0, 4) + IntToStr(i + 1));
+        b->SetAutoSize(true);
+        b->SetBounds(1000 + i * 100, 2, 60, 60);
+        tb->AddToolBarControl(b);
+      }
+      tb->SetAutoSize(true);
+      tb->Loaded();
+      Bars.push_back(tb);
+    }
+    page->ArrangeToolBars();
+    PumpPending();
+  }
+  TAdvPage* Page() const { return Pager->AdvPages(0); }
+  void SetFormWidth(Integer W) {
+    Form->SetBounds(0, 0, W, Form->Height());
+    PumpPending();
+  }
+  // What a user sees of the toolbars: where each stands, whether it is
+  // compact, and every button's size state and place (in the toolbar, or
+  // in its compact window's clone).
+  std::string Look() const {
+    std::ostringstream out;
+    for (TZadEdevAzi* tb : Bars) {
+      out << "[" << tb->Left() << "," << tb->Top() << " " << tb->Width() << "x" << tb->Height()
+          << (tb->IsCompact() ? " compact" : "") << ":";
+      const toolbar::TAdvCustomToolBar* holder = tb->IsCompact() ? tb->SelfClone() : tb;
+      for (Integer i = 0; holder != nullptr && i < holder->ToolBarControlCount(); ++i) {
+        TControl* c = holder->GetToolBarControls(i);
+        if (auto* g = dynamic_cast<TAdvGlowButton*>(c))
+          out << " " << int(g->ButtonSizeState()) << "@" << c->Left() << "," << c->Top() << "/" << c->Width() << "x"
+              << c->Height();
+      }
+      out << "] ";
+    }
+    return out.str();
+  }
+
+  std::unique_ptr<TForm> Form;
+  TZadEdevAziPager* Pager = nullptr;
+  std::vector<TZadEdevAzi*> Bars;
+};
+
+// Shrinking and growing are inverse: after any sequence of form widths
+// (jumps, and the few pixels of a dragged edge), the toolbars at a width
+// are those of a form made at that width. Seeded sequences over a pool of
+// widths from all compact to all large; a form is made once per width.
+TEST_F(PageCompact, AnyWayToAWidthEndsAsAFormMadeAtThatWidth) {
+  const std::vector<Integer> pool = {120, 150, 200, 203, 260, 330, 334, 420, 500, 503, 640, 780, 900, 1240};
+  std::map<Integer, std::string> made;
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    std::mt19937 rng(seed);
+    TRibbonOnForm ribbon(1240);
+    for (int k = 0; k < 25; ++k) {
+      const Integer w = pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
+      ribbon.SetFormWidth(w);
+      if (made.count(w) == 0) made[w] = TRibbonOnForm(w).Look();
+      ASSERT_EQ(ribbon.Look(), made[w]) << "seed " << seed << ", step " << k << ", form width " << w;
+      ASSERT_EQ(ribbon.Page()->ToolBarLayoutViolation(), "");
+    }
+  }
+}
+
+// The way back from the narrowest form: every toolbar expanded and every
+// button large again once the form is as wide as at the start.
+TEST_F(PageCompact, NarrowedToTheLeastAndWidenedAgainEveryButtonIsLargeAgain) {
+  TRibbonOnForm ribbon(1280);
+  const std::string wide = ribbon.Look();
+  for (Integer w = 1280; w >= 120; w -= 40) ribbon.SetFormWidth(w);
+  for (TZadEdevAzi* tb : ribbon.Bars) ASSERT_TRUE(tb->IsCompact());
+  for (Integer w = 120; w <= 1280; w += 40) ribbon.SetFormWidth(w);
+  EXPECT_EQ(ribbon.Look(), wide);
+  for (TZadEdevAzi* tb : ribbon.Bars)
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i))) {
+        EXPECT_EQ(g->ButtonSizeState(), bsLarge);
+      }
 }
 
 // --- the page's own scroll buttons ---

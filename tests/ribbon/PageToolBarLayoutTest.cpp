@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "ribbon/PageToolBarLayout.h"
@@ -67,8 +69,8 @@ TEST_F(PageRules, APageThatFitsExactlyKeepsEveryButtonSize) {
   // Right edge 3 + 100 + 3 + 100 = 206: free width exactly 0.
   Page(206 + 2);
   ASSERT_EQ(Layout.FreeWidth(), 0);
-  Layout.ShrinkToolBars();
-  Layout.UpdateAllToolBars();
+  Layout.Fit();
+  Layout.Refit();
   EXPECT_EQ(Bars[0]->Level(), 0);
   EXPECT_EQ(Bars[1]->Level(), 0);
   EXPECT_EQ(Layout.Violation(), "");
@@ -96,7 +98,7 @@ TEST_F(PageRules, ShrinkTieBreaks) {
     for (const TLevels& l : c.Bars) Add(l);
     Page(1000);
     Page(Used() + 2 - 1);  // one pixel short
-    Layout.ShrinkToolBars();
+    Layout.Fit();
     for (Integer i = 0; i < Integer(Bars.size()); ++i) EXPECT_EQ(Bars[i]->Level(), i == c.Expected ? 1 : 0) << i;
     EXPECT_EQ(Layout.Violation(), "");
   }
@@ -107,14 +109,14 @@ TEST_F(PageRules, ButtonsShrinkBeforeTheRightmostToolBarCollapses) {
   Add(Steps(100, 20, 10));
   Page(208);
   Page(150);
-  Layout.ShrinkToolBars();
+  Layout.Fit();
   // Both down to glyphs (70 each) need 3 + 70 + 3 + 70 = 146 <= 148: fits.
   EXPECT_EQ(Bars[0]->Level(), 2);
   EXPECT_EQ(Bars[1]->Level(), 2);
   EXPECT_FALSE(Bars[1]->IsCompact());
   // 3 + 70 + 3 + 45 = 121 fits 125 once the right one is compact.
   Page(125);
-  Layout.ShrinkToolBars();
+  Layout.Fit();
   EXPECT_FALSE(Bars[0]->IsCompact());
   EXPECT_TRUE(Bars[1]->IsCompact());
   EXPECT_TRUE(Bars[1]->CompactSmallest());
@@ -122,22 +124,26 @@ TEST_F(PageRules, ButtonsShrinkBeforeTheRightmostToolBarCollapses) {
   EXPECT_EQ(Layout.Violation(), "");
 }
 
-TEST_F(PageRules, WideningRestoresCompactToolBarsFirstAndOnlyWhenTheyFit) {
+// Widening undoes the collapse exactly where a new page would not have
+// collapsed the toolbar: no extra room is asked for on the way back.
+TEST_F(PageRules, WideningRestoresACompactToolBarWhereANewPageKeepsItExpanded) {
   Add(Steps(100, 20, 10));
   Add(Steps(100, 20, 10));
   Page(208);
   Page(125);
-  Layout.ShrinkToolBars();
+  Layout.Fit();
   ASSERT_TRUE(Bars[1]->IsCompact());
   ASSERT_EQ(Bars[0]->Level(), 2);
-  // Compact at 45: right edge 3+70+3+45 = 121. Expanding needs 70-45+4 = 29 free.
-  Page(121 + 2 + 28);
-  Layout.GrowToolBars();
+  // Both at glyphs need 3 + 70 + 3 + 70 + 2 = 148.
+  Page(147);
+  Layout.Fit();
   EXPECT_TRUE(Bars[1]->IsCompact());
-  EXPECT_EQ(Bars[0]->Level(), 2) << "buttons grow only when no toolbar is compact";
-  Page(121 + 2 + 29);
-  Layout.GrowToolBars();
+  EXPECT_EQ(Bars[0]->Level(), 2);
+  Page(148);
+  Layout.Fit();
   EXPECT_FALSE(Bars[1]->IsCompact());
+  EXPECT_EQ(Bars[1]->Level(), 2) << "it comes back at the size it collapsed from";
+  EXPECT_EQ(Layout.FreeWidth(), 0);
   EXPECT_EQ(Layout.Violation(), "");
 }
 
@@ -153,13 +159,13 @@ TEST_F(PageRules, ShowingOrHidingAToolBarRefitsTheOthers) {
   // Fits from 3+100+3+100+3+100+2 = 311; at 180 the others shrink and the
   // rightmost collapse.
   Page(180);
-  Layout.ShrinkToolBars();
+  Layout.Fit();
   const Integer crowdedLevels = Bars[0]->Level() + Bars[1]->Level();
   ASSERT_TRUE(third.IsCompact());
   ASSERT_GT(crowdedLevels, 0);
 
   third.Shown = false;
-  Layout.ShownToolBarsChanged(false, true);
+  Layout.Fit();
   EXPECT_FALSE(Bars[0]->IsCompact());
   EXPECT_FALSE(Bars[1]->IsCompact());
   EXPECT_LT(Bars[0]->Level() + Bars[1]->Level(), crowdedLevels) << "the others grow into the room";
@@ -169,22 +175,22 @@ TEST_F(PageRules, ShowingOrHidingAToolBarRefitsTheOthers) {
 
   // Neither shown nor hidden: nothing to give or take.
   const Integer alone = Bars[0]->Level() + Bars[1]->Level();
-  Layout.ShownToolBarsChanged(false, false);
+  Layout.Fit();
   EXPECT_EQ(Bars[0]->Level() + Bars[1]->Level(), alone);
 
   third.Shown = true;
-  Layout.ShownToolBarsChanged(true, false);
+  Layout.Fit();
   EXPECT_GT(Bars[0]->Level() + Bars[1]->Level() + (Bars[1]->IsCompact() ? 10 : 0), alone) << "they shrink again";
   EXPECT_LE(Used() + 2, 180);
   EXPECT_EQ(Layout.Violation(), "");
 
   // One out and another in at the same time.
   third.Shown = false;
-  Layout.ShownToolBarsChanged(false, true);
+  Layout.Fit();
   const Integer pairLevels = Bars[0]->Level() + Bars[1]->Level();
   Bars[0]->Shown = false;
   third.Shown = true;
-  Layout.ShownToolBarsChanged(true, true);
+  Layout.Fit();
   EXPECT_LE(Used() + 2, 180);
   EXPECT_FALSE(Bars[1]->IsCompact());
   EXPECT_FALSE(third.IsCompact()) << "the room given back was used";
@@ -192,10 +198,15 @@ TEST_F(PageRules, ShowingOrHidingAToolBarRefitsTheOthers) {
   EXPECT_EQ(Layout.Violation(), "");
 }
 
-TEST_F(PageRules, GrowingPicksTheGlyphStageFirstThenTheLargestStep) {
-  Add({{100, bsLarge}, {80, bsLabel}});          // label level: next step 20, to large
-  Add({{100, bsLarge}, {90, bsLabel}, {60, bsGlyph}});  // glyph level: next step 30, to label
-  Add({{100, bsLarge}, {95, bsLabel}, {55, bsGlyph}});  // glyph level: next step 40, to label
+// Button sizes changed from outside are no step of the page's: the next
+// fitting starts from the full sizes, as a new page would.
+TEST_F(PageRules, SizesChangedFromOutsideAreFittedAsOnANewPage) {
+  Add({{100, bsLarge}, {80, bsLabel}});
+  Add({{100, bsLarge}, {90, bsLabel}, {60, bsGlyph}});
+  Add({{100, bsLarge}, {95, bsLabel}, {55, bsGlyph}});
+  Page(500);
+  Layout.Fit();
+  // Taken down to their smallest by someone else.
   for (int i = 0; i < 2; ++i) {
     TButtonSizeState s;
     Bars[0]->ReduceButtonSizes(s, true);
@@ -205,10 +216,11 @@ TEST_F(PageRules, GrowingPicksTheGlyphStageFirstThenTheLargestStep) {
     Bars[1]->ReduceButtonSizes(s, true);
     Bars[2]->ReduceButtonSizes(s, true);
   }
-  Page(500);
-  // Free 500 - (3+80+3+60+3+55) - 2 = 294; only room for one step of 40.
+  // Full: 3 + 100 + 3 + 100 + 3 + 100 + 2 = 311. Shrinking to 247 takes
+  // the large-button steps 5, 10 and 20 (smallest first), then the
+  // smaller of the glyph steps, 30: 246 fits.
   Page(3 + 80 + 3 + 60 + 3 + 55 + 2 + 41);
-  Layout.GrowToolBars();
+  Layout.Fit();
   EXPECT_EQ(Bars[2]->Level(), 1);
   EXPECT_EQ(Bars[1]->Level(), 2);
   EXPECT_EQ(Bars[0]->Level(), 1);
@@ -220,12 +232,12 @@ TEST_F(PageRules, AToolBarHeldCompactStaysCompactUntilHandedBack) {
   TToolBarSizeModel& held = Add(Steps(100, 20, 10));
   held.HoldCompact(true);
   Page(600);
-  Layout.GrowToolBars();
-  Layout.UpdateAllToolBars();
+  Layout.Fit();
+  Layout.Refit();
   EXPECT_TRUE(held.IsCompact());
   held.HoldCompact(false);
   EXPECT_FALSE(held.IsCompact());
-  Layout.UpdateAllToolBars();
+  Layout.Refit();
   EXPECT_EQ(Layout.Violation(), "");
 }
 
@@ -234,7 +246,7 @@ TEST_F(PageRules, ScrollButtonsOnlyWhenAllToolBarsAreCompactAndStillDoNotFit) {
   Page(200);
   Layout.ResetToolBarScroller();
   EXPECT_EQ(Layout.Scroll().Max, 0) << "expanded toolbars never scroll";
-  Layout.ShrinkToolBars();
+  Layout.Fit();
   Layout.ResetToolBarScroller();
   ASSERT_TRUE(Layout.AllToolBarsCompact());
   // 45-wide toolbars, 48 a piece: 4 fit on 200 (3+4*48-3 = 192 < 200), 6 need 2 screens.
@@ -254,7 +266,7 @@ TEST_F(PageRules, ScrollButtonsOnlyWhenAllToolBarsAreCompactAndStillDoNotFit) {
 TEST_F(PageRules, ALayoutKeepsTheScrollAndAWidthChangeResetsIt) {
   for (int i = 0; i < 6; ++i) Add(Steps(100, 20, 10), 45);
   Page(200);
-  Layout.ShrinkToolBars();
+  Layout.Fit();
   Layout.ResetToolBarScroller();
   Layout.ScrollToolBars(1);
   const TRect scrolled = Bars[5]->Bounds();
@@ -265,17 +277,20 @@ TEST_F(PageRules, ALayoutKeepsTheScrollAndAWidthChangeResetsIt) {
   EXPECT_EQ(Layout.Violation(), "");
 }
 
+// Four toolbars of different ladders, one with no glyph level.
+void BuildFourToolBars(TPageRig& F) {
+  F.Add(Steps(120, 30, 20), 45);
+  F.Add({{90, bsLarge}, {70, bsLabel}}, 50);
+  F.Add(Steps(150, 40, 25), 45);
+  F.Add(Steps(80, 15, 15), 40);
+}
+
 // Every page width from wide to narrow and back: the checker stays quiet,
 // the toolbars keep their order and never overlap, narrowing never gives a
 // size back, and narrowing pixel by pixel ends where one shrink from the
 // full size to that width ends.
 TEST_F(PageRules, SweepOverPageWidths) {
-  auto build = [](TPageRig& F) {
-    F.Add(Steps(120, 30, 20), 45);
-    F.Add({{90, bsLarge}, {70, bsLabel}}, 50);
-    F.Add(Steps(150, 40, 25), 45);
-    F.Add(Steps(80, 15, 15), 40);
-  };
+  auto build = BuildFourToolBars;
   auto state = [](const TPageRig& F) {
     std::vector<Integer> s;
     for (auto& b : F.Bars) s.push_back(b->IsCompact() ? 10 : b->Level());
@@ -291,7 +306,7 @@ TEST_F(PageRules, SweepOverPageWidths) {
   Integer previous = score(state(*this));
   for (Integer w = 600; w >= 60; --w) {
     Page(w);
-    Layout.ShrinkToolBars();
+    Layout.Fit();
     Layout.ResetToolBarScroller();
     ASSERT_EQ(Layout.Violation(), "") << w;
     const Integer now = score(state(*this));
@@ -305,12 +320,12 @@ TEST_F(PageRules, SweepOverPageWidths) {
     build(fresh);
     fresh.Page(600);
     fresh.Page(w);
-    fresh.Layout.ShrinkToolBars();
+    fresh.Layout.Fit();
     ASSERT_EQ(state(fresh), state(*this)) << w;
   }
   for (Integer w = 60; w <= 600; ++w) {
     Page(w);
-    Layout.GrowToolBars();
+    Layout.Fit();
     Layout.ResetToolBarScroller();
     ASSERT_EQ(Layout.Violation(), "") << w;
     const Integer now = score(state(*this));
@@ -322,6 +337,41 @@ TEST_F(PageRules, SweepOverPageWidths) {
     for (size_t i = 1; i < Bars.size(); ++i) ASSERT_GE(Bars[i]->Bounds().Left, Bars[i - 1]->Bounds().Right + 3) << w;
   }
   EXPECT_EQ(previous, 0) << "a page as wide as at the start shows every toolbar large again";
+}
+
+// Any way to a width ends where a new page at that width starts: seeded
+// sequences of jumps and drag-like steps, each state compared with a new
+// page fitted once to the same width.
+TEST_F(PageRules, AnyWayToAWidthEndsAsANewPageAtThatWidth) {
+  using TState = std::vector<std::tuple<bool, Integer, TRect>>;
+  auto state = [](TPageRig& F) {
+    F.Layout.ResetToolBarScroller();
+    TState s;
+    for (auto& b : F.Bars) s.emplace_back(b->IsCompact(), b->Level(), b->Bounds());
+    return s;
+  };
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    std::mt19937 rng(seed);
+    TPageRig page;
+    BuildFourToolBars(page);
+    Integer w = 600;
+    page.Page(w);
+    page.Layout.Fit();
+    for (int k = 0; k < 80; ++k) {
+      if (rng() % 2 == 0)
+        w = std::uniform_int_distribution<Integer>(40, 640)(rng);
+      else
+        w = std::clamp<Integer>(w + std::uniform_int_distribution<Integer>(-6, 6)(rng), 40, 640);
+      page.Page(w);
+      page.Layout.Fit();
+      TPageRig fresh;
+      BuildFourToolBars(fresh);
+      fresh.Page(w);
+      fresh.Layout.Fit();
+      ASSERT_EQ(state(page), state(fresh)) << "seed " << seed << ", step " << k << ", width " << w;
+      ASSERT_EQ(page.Layout.Violation(), "") << "seed " << seed << ", step " << k;
+    }
+  }
 }
 
 }  // namespace
