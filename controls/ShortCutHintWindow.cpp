@@ -48,3 +48,18 @@ void TShortCutHintWindow::Resize() {
 }
 
 void TShortCutHintWindow::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
+
+void TShortCutHintWindow::CMVisibleChanged(TMessage& Message) {
+  THintWindow::CMVisibleChanged(Message);
+  // A parent shows its pop-ups with itself; a key tip without one is shown
+  // here, as a hint is.
+  if (Parent() != nullptr) return;
+  if (Visible()) {
+    HandleNeeded();
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    FShowing = true;
+    Invalidate();
+  } else if (HandleAllocated()) {
+    ReleaseHandle();
+  }
+}

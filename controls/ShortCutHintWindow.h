@@ -1,6 +1,8 @@
 #pragma once
 // The key-tip window: a small rounded hint window with a top-to-bottom
-// gradient face and its text centred on one line.
+// gradient face and its text centred on one line. Visible shows it on the
+// screen at Left, Top (screen positions) without taking the activation,
+// whether or not it has a parent; hidden, its window goes.
 #include "platform/vcl/HintWindow.h"
 
 class TShortCutHintWindow : public THintWindow {
@@ -19,6 +21,7 @@ class TShortCutHintWindow : public THintWindow {
   void Resize() override;
   // Answers 1 without painting.
   void WMEraseBkgnd(TMessage& Message) override;
+  void CMVisibleChanged(TMessage& Message) override;
 
  private:
   TColor FColor = clInfoBk;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
@@ -15,6 +16,11 @@
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "tests/ribbon/PagerFixture.h"
+
+// The layer's screen resolution, which tests set.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace ribbon {
 namespace {
@@ -178,6 +184,76 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
   for (const auto& [name, count] : Clicks) EXPECT_LE(count, 1) << std::string(name.begin(), name.end());
   EXPECT_EQ(ClicksOf(u"Dead"), 0);
 }
+
+// Rows of Picture that hold dark pixels (a badge's letter and border).
+int DarkRows(TBitmap* Picture) {
+  int rows = 0;
+  for (Integer y = 0; y < Picture->Height(); ++y)
+    for (Integer x = 0; x < Picture->Width(); ++x) {
+      const TColor c = Picture->Canvas()->Pixels(x, y);
+      if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 240) {
+        ++rows;
+        break;
+      }
+    }
+  return rows;
+}
+
+// Key tips are badges a user sees: windows on the screen, each where its
+// control is (under a tab's bottom centre, over a button's top centre),
+// with the letter drawn in them, in the screen's resolution.
+class PagerKeyTipBadges : public PagerKeys, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    gdi_internal::SetScreenPixelsPerInch(GetParam());
+    PagerKeys::SetUp();
+  }
+  void TearDown() override {
+    PagerKeys::TearDown();
+    gdi_internal::SetScreenPixelsPerInch(96);
+  }
+  // The badge is a shown window centred on Spot (screen), its letter drawn.
+  void ExpectBadge(TShortCutHintWindow* Badge, TPoint Spot) {
+    ASSERT_NE(Badge, nullptr);
+    ASSERT_TRUE(Badge->HandleAllocated()) << "no key-tip window exists";
+    EXPECT_TRUE(IsWindowVisible(Badge->Handle()));
+    TRect r;
+    GetWindowRect(Badge->Handle(), &r);
+    EXPECT_NEAR((r.Left + r.Right) / 2, Spot.X, 1);
+    EXPECT_NEAR((r.Top + r.Bottom) / 2, Spot.Y, 1);
+    testinput::PaintPending();
+    auto picture = testinput::Grab(Badge);
+    ASSERT_EQ(picture->Width(), r.Width());
+    // An 8-point letter is about 6 pixels tall at 96 PPI, 9 at 144.
+    EXPECT_GE(DarkRows(picture.get()), GetParam() / 16) << "the letter is drawn at the resolution";
+  }
+};
+
+TEST_P(PagerKeyTipBadges, ShowWhereTheirControlsAre) {
+  Build(SampleRibbon());
+  TapAlt();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  for (Integer i = 0; i < Pager->AdvPageCount(); ++i) {
+    SCOPED_TRACE(i);
+    const TRect t = Pager->GetTabRect(i);
+    ExpectBadge(Page(int(i))->ShortCutHintWindow(), Pager->ClientToScreen(TPoint{(t.Left + t.Right) / 2, t.Bottom}));
+  }
+  Type(u"N");
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  // The tabs' badges went with their windows.
+  EXPECT_EQ(Page(0)->ShortCutHintWindow(), nullptr);
+  for (const char16_t* name : {u"Table", u"Picture", u"Link"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TAdvGlowButton* b = Buttons[name];
+    ExpectBadge(b->ShortCutHintWindow(), b->ClientToScreen(TPoint{b->Width() / 2, 0}));
+  }
+  Pager->HideShortCutHint();
+  PumpPending();
+  TShortCutHintWindow* gone = Buttons[u"Table"]->ShortCutHintWindow();
+  EXPECT_TRUE(gone == nullptr || !gone->HandleAllocated() || !IsWindowVisible(gone->Handle()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PagerKeyTipBadges, ::testing::Values(96, 144));
 
 // A minimised ribbon: the tab's letter floats its page, and the buttons'
 // tips in the floating ribbon run them.
