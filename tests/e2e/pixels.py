@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Pixel checks on a window picture taken with `import -depth 8 ppm:FILE`.
 
-  pixels.py count KIND FILE X0 Y0 X1 Y1   pixels of KIND in [X0,X1) x [Y0,Y1)
+  pixels.py count KIND FILE X0 Y0 X1 Y1 [X0 Y0 X1 Y1 ...]
+                                          pixels of KIND in [X0,X1) x [Y0,Y1); with
+                                          several regions, their counts on one line
   pixels.py inkcols FILE X0 Y0 X1 Y1 [GX0 GX1]
                                           "FIRST LAST": the first and last column
                                           holding ink in that region ("-1 -1": none);
@@ -136,12 +138,18 @@ def main(args):
         raise SystemExit("outside the picture: %d,%d" % (x, y))
     elif args[0] == "count":
         image = load(args[2])
-        x0, y0, x1, y1 = map(int, args[3:7])
-        if args[1] == "ink":
-            print(count_ink(image, x0, y0, x1, y1))
-            return
-        test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red}[args[1]]
-        print(sum(1 for p in region(image, x0, y0, x1, y1) if test(*p)))
+        numbers = list(map(int, args[3:]))
+        if not numbers or len(numbers) % 4:
+            raise SystemExit(__doc__)
+        counts = []
+        for k in range(0, len(numbers), 4):
+            x0, y0, x1, y1 = numbers[k:k + 4]
+            if args[1] == "ink":
+                counts.append(count_ink(image, x0, y0, x1, y1))
+                continue
+            test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red}[args[1]]
+            counts.append(sum(1 for p in region(image, x0, y0, x1, y1) if test(*p)))
+        print(*counts)
     else:
         raise SystemExit(__doc__)
 

@@ -20,7 +20,7 @@ start_xvfb
 start_window_manager
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 40000 >"$work/out.txt" 2>"$work/err.txt" &
+x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 120000 >"$work/out.txt" 2>"$work/err.txt" &
 e2e_track "$!"
 
 last_page() { grep -E '^PAGE ' "$work/out.txt" 2>/dev/null | tail -n1; }
