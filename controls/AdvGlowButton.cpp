@@ -718,9 +718,12 @@ void TAdvCustomGlowButton::GlowTimerTick(TObject*) {
 }
 
 void TAdvCustomGlowButton::CMMouseEnter(TMessage& Message) {
+  // The handlers may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::CMMouseEnter(Message);
+  if (watch.Gone()) return;
   if (OnMouseEnter) OnMouseEnter(this);
-  if (FMouseEnter) return;
+  if (watch.Gone() || FMouseEnter) return;
   FHot = true;
   FDown = FLeftDown;
   if (GlowSpeed > 0) StartGlowTimer(Cardinal(GlowSpeed));
@@ -733,9 +736,12 @@ void TAdvCustomGlowButton::CMMouseEnter(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::CMMouseLeave(TMessage& Message) {
+  // The handlers may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::CMMouseLeave(Message);
+  if (watch.Gone()) return;
   if (OnMouseLeave) OnMouseLeave(this);
-  if (!FMouseEnter) return;
+  if (watch.Gone() || !FMouseEnter) return;
   FHasMouse = FMouseEnter = FMouseInControl = FHot = FInButton = false;
   if (FDown && FMouseDown) {
     FDown = false;
@@ -756,10 +762,13 @@ void TAdvCustomGlowButton::CMMouseLeave(TMessage& Message) {
 
 void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FCheckBeforeAction = FDownChecked;
+  // OnMouseDown and OnDropDown may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   const bool touch = Shift.Contains(ssTouch) || Shift.Contains(ssPen);
   if (touch) Perform(CM_MOUSEENTER, 0, 0);
-  if (Button != mbLeft) return;
+  if (watch.Gone() || Button != mbLeft) return;
   if (FRepeatClick) {
     if (!FRepeatTimer) {
       FRepeatTimer = std::make_unique<TTimer>(nullptr);
@@ -770,7 +779,9 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
     FRepeatTimer->SetEnabled(true);
   }
   FDown = FMouseDown = true;
+  // Focus moving runs the OnExit and OnEnter handlers.
   if (TabStop() && CanFocus()) SetFocus();
+  if (watch.Gone()) return;
   FTimeInc = 20;
   FGlowState = gsPush;
   // One edge for pressing and hovering: the pixel hovering counts as the
@@ -782,6 +793,7 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
   if (opensMenu) {
     FMouseInControl = false;
     if (OnDropDown) OnDropDown(this);
+    if (watch.Gone()) return;
     if (FDropDownMenu != nullptr) {
       FDown = !FDropDownSplit;
       FDroppedDown = true;
@@ -812,7 +824,10 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
 }
 
 void TAdvCustomGlowButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseMove may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   if (FDropDownButton) {
     const Integer ddw = GetScaledDropDownWidth();
     const bool in = FDropDownPosition == dpRight ? X >= Width() - ddw : Y >= Height() - ddw;
@@ -897,7 +912,10 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseUp may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
   FDown = false;
   if (FStyle == bsButton) Invalidate();

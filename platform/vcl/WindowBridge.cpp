@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/QtString.h"
 #include "platform/vcl/Application.h"
@@ -1120,7 +1121,12 @@ void RouteMouse(TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftS
   TControl* deepest = under;
   if (under != nullptr)
     if (TControl* g = under->ControlAtPos(under->ScreenToClient(Screen), false)) deepest = g;
+  // Entering and leaving run the application's handlers, which may free
+  // what lies under the mouse: nothing of it is touched once it went.
+  TDestroyWatch underWatch(under), deepestWatch(deepest);
   UpdateMouseControl(deepest);
+  if (under != nullptr && underWatch.Gone()) return;
+  if (deepestWatch.Gone()) deepest = nullptr;
 
   TWinControl* target = nullptr;
   if (s.Capture != nullptr) target = FindControl(s.Capture);
@@ -1156,6 +1162,7 @@ void RouteMouse(TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftS
   if (msg == WM_MOUSEMOVE && s.Capture == nullptr)
     SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, int(msg)));
   Deliver(h, msg, MouseKeys(), PointToLParam(client), Screen);
+  if (deepestWatch.Gone()) deepest = nullptr;
   if (Action == TMouseAction::Move && Application != nullptr) Application->HintMouseMessage(deepest, Screen);
 }
 
