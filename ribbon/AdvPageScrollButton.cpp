@@ -2,6 +2,7 @@
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -63,7 +64,10 @@ void TAdvPageScrollButton::CMMouseLeave(TMessage& Message) {
 }
 
 void TAdvPageScrollButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseDown may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (Button != mbLeft || !Enabled() || ComponentState().Contains(csDesigning)) return;
   FRepeated = false;
   if (FRepeatClick) {
@@ -102,8 +106,10 @@ void TAdvPageScrollButton::RepeatTimerTick(TObject*) {
 }
 
 void TAdvPageScrollButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseUp may free the button.
+  TDestroyWatch watch(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (ComponentState().Contains(csDesigning)) return;
+  if (watch.Gone() || ComponentState().Contains(csDesigning)) return;
   Invalidate();
   // Only the left button that pressed the button clicks it, released over
   // it, and only when the repeat has not clicked for this press already.

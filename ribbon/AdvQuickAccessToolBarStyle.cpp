@@ -2,6 +2,7 @@
 // application icon button with the window menu, the styler's appearance and
 // style, colour tones, the key tips of its glow buttons and the hints of its
 // disabled controls.
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StrUtils.h"
@@ -207,9 +208,15 @@ bool TAdvCustomQuickAccessToolBar::ProcessShortCutKey(const String& Keys, Intege
     const String tip = UpperCase(g->ShortCutHint());
     if (tip == keys) {
       if (g->Enabled() && g->Visible()) {
+        // Focus moving and the click run the application's handlers, which
+        // may free the button, the toolbar or the pager.
+        TDestroyWatch watch(this), button(g);
         if (g->CanFocus()) g->SetFocus();
-        g->Invalidate();
-        g->KeyboardClick();
+        if (!button.Gone()) {
+          g->Invalidate();
+          g->KeyboardClick();
+        }
+        if (watch.Gone()) return true;
       }
       RestorePagerFocus();
       return true;

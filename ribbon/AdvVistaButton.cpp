@@ -1,6 +1,7 @@
 #include "ribbon/AdvVistaButton.h"
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/ToolBarFaces.h"
@@ -63,33 +64,44 @@ void TAdvVistaButton::Dispatch(TMessage& Message) {
 }
 
 void TAdvVistaButton::CMMouseEnter(TMessage& Message) {
+  // The handlers may free the button.
+  TDestroyWatch watch(this);
   TGraphicControl::CMMouseEnter(Message);
-  if (FMouseEnter) return;
+  if (watch.Gone() || FMouseEnter) return;
   FMouseEnter = true;
   if (Enabled() && !FDown) Invalidate();
   if (OnMouseEnter) OnMouseEnter(this);
 }
 
 void TAdvVistaButton::CMMouseLeave(TMessage& Message) {
+  // The handlers may free the button, its toolbar with it.
+  TDestroyWatch watch(this);
   TGraphicControl::CMMouseLeave(Message);
+  if (watch.Gone()) return;
   if (FMouseEnter) {
     FMouseEnter = false;
     if (Enabled() && !FDown) Invalidate();
     if (OnMouseLeave) OnMouseLeave(this);
+    if (watch.Gone()) return;
   }
   if (auto* q = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Parent()); q != nullptr && q->IsAeroVista())
     q->InvalidateGlassChildren();
 }
 
 void TAdvVistaButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseDown may free the button.
+  TDestroyWatch watch(this);
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
+  if (watch.Gone() || Button != mbLeft || !Enabled()) return;
   FMouseDown = true;
   Invalidate();
 }
 
 void TAdvVistaButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseUp may free the button.
+  TDestroyWatch watch(this);
   TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   Invalidate();
   // Only the left button that pressed the button clicks it, and only when
   // it is released over the button: another button or a release elsewhere

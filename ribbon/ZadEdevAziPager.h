@@ -782,7 +782,7 @@ class TZadEdevAziPager : public TCustomControl,
 };
 
 // Shows the form's system menu at the screen point and answers the chosen
-// command (0: none, or no menu could be shown).
+// command (0: none, no menu could be shown, or the form went meanwhile).
 UINT TrackFormSystemMenu(TCustomForm* Form, TPoint Screen);
 
 // The glass window region of a pager: the whole pager less the corner at

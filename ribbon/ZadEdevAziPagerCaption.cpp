@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
@@ -303,12 +304,15 @@ void TZadEdevAziPager::CaptionMaxClick(TObject*) {
   }
   TCustomForm* f = GetParentForm(this);
   if (f == nullptr) return;
+  // The form's OnResize may free the pager.
+  TDestroyWatch watch(this);
   if (f->WindowState() != wsNormal) {
     SetFormState(f, wsNormal);
   } else {
     FCaptionClickXY = TPoint{-1, -1};
     f->SetWindowState(wsMaximized);
   }
+  if (watch.Gone()) return;
   UpdateCaptionButtons(true);
 }
 
@@ -493,13 +497,19 @@ static TCustomForm* ButtonChild(TZadEdevAziPager* P, TCustomForm*& Field) {
 }
 
 void TZadEdevAziPager::MDICloseClick(TObject*) {
+  // The child's OnCloseQuery and OnClose may free the pager.
+  TDestroyWatch watch(this);
   if (TCustomForm* c = ButtonChild(this, FMDIChildForm)) c->Close();
+  if (watch.Gone()) return;
   UpdateMDIButtons(true);
 }
 
 void TZadEdevAziPager::MDIRestoreClick(TObject*) {
+  // The child's OnResize may free the pager.
+  TDestroyWatch watch(this);
   if (TCustomForm* c = ButtonChild(this, FMDIChildForm); c != nullptr && c->BorderIcons().Contains(biMaximize))
     c->SetWindowState(wsNormal);
+  if (watch.Gone()) return;
   UpdateMDIButtons(true);
 }
 

@@ -249,6 +249,9 @@ void TZadEdevAziPager::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
+  // A key tip's button or the page it chooses runs the application's
+  // handlers, which may free the pager.
+  TDestroyWatch watch(this);
   const Word key = Word(Message.WParam);
   const bool winKey = GetKeyState(VK_LWIN) < 0;
   if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) {
@@ -285,6 +288,7 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
       if (TabShortCutHintShowing()) TabKeyTipKey(key);
       break;
   }
+  if (watch.Gone()) return true;
   TCustomControl::Dispatch(Message);
   return true;
 }
@@ -441,13 +445,17 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
       TAdvPage* page = AdvPages(index);
       FKeyTips.Hide();
       HideTabShortCutHints(false);
+      TDestroyWatch watch(this);
       SetActivePageIndex(index);
+      if (watch.Gone()) return;
       if (ActivePage() == page) {  // else vetoed
         // A minimised ribbon shows the page floating; its tips are the clone's.
         if (!FExpanded && !IsFloatingRibbonShowing()) ShowFloatingRibbon();
         if (TAdvPage* shown = FExpanded ? page : page->SelfClone()) {
+          TDestroyWatch shownWatch(shown);
           if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
-          ShowToolBarKeyTips(shown);
+          if (watch.Gone()) return;
+          if (!shownWatch.Gone()) ShowToolBarKeyTips(shown);
         }
       }
       TellKeyTipMatched(this);
@@ -464,8 +472,9 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   // no tab tip starts the text) and the application button's.
   Integer left = 0;
   if (a == TKeyTipAnswer::Partial) TellKeyTipMatched(this);
+  TDestroyWatch watch(this);
   if (a == TKeyTipAnswer::NoMatch && QuickAccessKeyTip(typed, left)) {
-    TellKeyTipMatched(this);
+    if (!watch.Gone()) TellKeyTipMatched(this);
     return;
   }
   switch (AppButtonKeyTip(typed)) {

@@ -46,7 +46,10 @@ void TZadEdevAziPager::CaptionDblClick(TPoint P) {
   if (!FCaptionButtons.Contains(cbMaximize) || !GetCaptionRect().Contains(P)) return;
   TCustomForm* form = GetParentForm(this);
   if (form == nullptr) return;
+  // The form's OnResize may free the pager.
+  TDestroyWatch watch(this);
   form->SetWindowState(form->WindowState() == wsNormal ? wsMaximized : wsNormal);
+  if (watch.Gone()) return;
   UpdateCaptionButtons(true);
 }
 
@@ -75,7 +78,12 @@ UINT TrackFormSystemMenu(TCustomForm* Form, TPoint Screen) {
   if (Form == nullptr || !Form->HandleAllocated()) return 0;
   const HMENU menu = GetSystemMenu(Form->Handle(), FALSE);
   if (menu == nullptr) return 0;
-  return UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD, Screen.X, Screen.Y, 0, Form->Handle(), nullptr));
+  // The menu's loop runs timers and messages, which may free the form: no
+  // command goes to a form that went.
+  TDestroyWatch watch(Form);
+  const UINT cmd =
+      UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD, Screen.X, Screen.Y, 0, Form->Handle(), nullptr));
+  return watch.Gone() ? 0 : cmd;
 }
 
 // The system menu of the form, shown at the screen point; a chosen command

@@ -1,8 +1,8 @@
 // The ribbon's events, each with every victim an application may free from
 // inside its handler: the sender, its toolbar, its page, the pager, the
-// quick-access toolbar, the menu, the form. Every row frees its victim from
-// inside the event, lets the pending messages and timers run, and closes the
-// application, under the sanitizers.
+// quick-access toolbar and its overflow window, the menu, an MDI child, the
+// form. Every row frees its victim from inside the event, lets the pending
+// messages and timers run, and closes the application, under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +13,7 @@
 
 #include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
@@ -27,6 +28,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
+#include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/AdvVistaButton.h"
 #include "ribbon/KeyTips.h"
@@ -59,6 +61,8 @@ struct TWorld {
   TAdvGlowButton* QatButton = nullptr;
   TPopupMenu* QatMenu = nullptr;
   TTimer* Timer = nullptr;
+  TForm* Child = nullptr;         // an MDI child, in the rows of an MDI frame
+  TAdvGlowButton* Hidden = nullptr;  // a quick-access button in the overflow window
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
 
@@ -90,12 +94,13 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     return b;
   }
 
-  TWorld Build() {
+  TWorld Build(bool Mdi) {
     TWorld w;
     auto form = std::make_unique<TForm>(nullptr);
     form->AfterConstruction();
     form->SetBorderStyle(bsNone);
     form->SetBounds(0, 0, 600, 260);
+    if (Mdi) form->SetFormStyle(fsMDIForm);
     w.Form = form.get();
     w.Edit = new TEdit(w.Form);
     w.Edit->SetParent(w.Form);
@@ -199,6 +204,8 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the menu") return W.QatMenu;
   if (Name == "the floating ribbon") return W.Pager->MinimizedRibbonWindow();
   if (Name == "the compact window") return tb->CompactWindow();
+  if (Name == "the overflow window") return W.Qat->OverflowWindow();
+  if (Name == "the MDI child") return W.Child;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -208,6 +215,7 @@ struct TEventRow {
   std::vector<const char*> Victims;
   std::function<void(FreeInside& F, TWorld& W, const THandler& H)> Arm;
   std::function<void(FreeInside& F, TWorld& W)> Provoke;
+  bool Mdi = false;  // the form is an MDI frame
 };
 
 namespace {
@@ -218,6 +226,58 @@ void Tick(FreeInside& F, TWorld& W) {
   F.Clock->Advance(W.Timer->Interval());
 }
 void ClickTab(TWorld& W, Integer I) { testinput::Click(W.Pager, FreeInside::TabCentre(W.Pager, I)); }
+void ClickMid(TControl* C) {
+  ASSERT_NE(C, nullptr) << "no such button";
+  testinput::Click(C, FreeInside::Mid(C));
+}
+// A maximised MDI child: the pager shows its buttons.
+void AddChild(TWorld& W) {
+  W.Child = new TForm(W.Form);
+  W.Child->AfterConstruction();
+  W.Child->SetFormStyle(fsMDIChild);
+  W.Child->SetBounds(10, 10, 200, 100);
+  W.Child->OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
+  W.Child->Show();
+  W.Pager->SetAutoMDIButtons(true);
+  W.Child->SetWindowState(wsMaximized);
+  PumpPending();
+  W.Pager->Invalidate();
+  testinput::PaintPending();
+}
+// More quick-access buttons than fit: the overflow window shows the rest.
+void Overflow(TWorld& W) {
+  for (int i = 0; i < 30; ++i) {
+    auto* b = new TAdvGlowButton(W.Form);
+    b->SetBounds(0, 0, 22, 20);
+    W.Qat->AddToolBarControl(b);
+  }
+  W.Qat->UpdateHiddenControls();
+  ASSERT_FALSE(W.Qat->HiddenControls().empty());
+  ASSERT_NE(W.Qat->ScrollButton(), nullptr);
+  ClickMid(W.Qat->ScrollButton());
+  PumpPending();
+  W.Hidden = dynamic_cast<TAdvGlowButton*>(W.Qat->HiddenControls().front());
+  ASSERT_NE(W.Hidden, nullptr);
+  ASSERT_NE(W.Qat->OverflowWindow(), nullptr);
+  ASSERT_TRUE(W.Qat->OverflowWindow()->Visible());
+}
+// So narrow that even compact the page's toolbars scroll, and so do the tabs.
+void Narrow(TWorld& W) {
+  W.Form->SetBounds(0, 0, 90, W.Form->Height());
+  PumpPending();
+  ASSERT_NE(W.Pager->ActivePage()->RightScrollButton(), nullptr);
+  ASSERT_TRUE(W.Pager->ActivePage()->RightScrollButton()->Visible());
+}
+// The application icon shows in the scenic look; its window menu needs a
+// form with a window menu.
+void ShowAppIcon(TWorld& W) {
+  W.Form->SetBorderStyle(bsSizeable);
+  W.Pager->SetWin7ScenicRibbon(true);
+  PumpPending();
+  ASSERT_NE(W.Qat->AppIconButton(), nullptr);
+  ASSERT_TRUE(W.Qat->AppIconButton()->Visible());
+}
+
 // Minimised, with the page of the second tab floating.
 void Float(TWorld& W) {
   W.Pager->Collaps();
@@ -280,6 +340,23 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "its toolbar", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnClick = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { testinput::Click(W.Paste, FreeInside::Mid(W.Paste)); }},
+      {"glow button pressed on a page (OnMouseDown)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Paste, FreeInside::Mid(W.Paste)); }},
+      {"glow button hovered on a page (OnMouseEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Paste, FreeInside::Mid(W.Paste)); }},
+      {"glow button left on a page (OnMouseLeave)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Paste, FreeInside::Mid(W.Paste));
+         testinput::MouseMove(W.Form, TPoint{300, 240});
+       }},
       {"glow button run by its key tip",
        {"the sender", "its toolbar", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnClick = [H](TObject* S) { H(S); }; },
@@ -364,6 +441,213 @@ const std::vector<TEventRow>& Rows() {
          Tick(F, W);
          testinput::KeyPress(VK_ESCAPE);
        }},
+      {"tab group click (OnTabGroupClick)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // Clear of the quick-access toolbar above the first tabs.
+         TTabGroupItem* g = W.Pager->TabGroups()->Add();
+         g->SetTabIndexStart(2);
+         g->SetTabIndexEnd(2);
+         g->SetCaption(u"Tools");
+         PumpPending();
+         W.Pager->OnTabGroupClick = [H](TObject* S, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         bool shown = false, whole = false;
+         const TRect r = W.Pager->GetTabGroupRect(0, shown, whole);
+         ASSERT_TRUE(shown);
+         testinput::Click(W.Pager, TPoint{(r.Left + r.Right) / 2, r.Top + 5});
+       }},
+      {"caption minimise button (OnMinButtonClick)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnMinButtonClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMinButton()); }},
+      {"caption maximise button (OnMaxButtonClick)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnMaxButtonClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMaxButton()); }},
+      {"caption maximise button maximising the form (its OnResize)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMaxButton()); }},
+      {"caption double click maximising the form (its OnResize)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         const TRect r = W.Pager->GetCaptionRect();
+         testinput::MouseMove(W.Pager, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+         testinput::MouseDoubleClick();
+       }},
+      {"help button (OnHelpClick)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnHelpClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->HelpButton()); }},
+      {"expand/collapse button (OnCollaps)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowExpandCollapsButton(true);
+         PumpPending();
+         W.Pager->OnCollaps = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->ExpandCollapsButton()); }},
+      {"MDI close button (the child's OnClose)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         AddChild(W);
+         W.Child->OnClose = [H](TObject* S, TCloseAction& A) {
+           A = caFree;
+           H(S);
+         };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->MDICloseButton()); },
+       true},
+      {"MDI restore button (the child's OnResize)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         AddChild(W);
+         W.Child->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->MDIRestoreButton()); },
+       true},
+      {"MDI minimise button (the child's OnResize)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         AddChild(W);
+         W.Child->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->MDIMinButton()); },
+       true},
+      {"application timer while the MDI buttons show",
+       {"the MDI child", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         AddChild(W);
+         OnTimerOf(W, H);
+       },
+       [](FreeInside& F, TWorld& W) {
+         TDestroyWatch pager(W.Pager);
+         Tick(F, W);
+         if (!pager.Gone()) W.Pager->Invalidate();
+         testinput::PaintPending();
+       },
+       true},
+      {"glow button click in the quick-access overflow window",
+       {"the sender", "the overflow window", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         W.Hidden->OnClick = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Hidden); }},
+      {"application timer while the quick-access overflow window shows",
+       {"the overflow window", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         OnTimerOf(W, H);
+       },
+       [](FreeInside& F, TWorld& W) { Tick(F, W); }},
+      {"quick-access customize button left (OnMouseLeave)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->CustomizeButton()->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Qat->CustomizeButton(), FreeInside::Mid(W.Qat->CustomizeButton()));
+         testinput::MouseMove(W.Form, TPoint{300, 240});
+       }},
+      {"quick-access button run by its key tip",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.QatButton->SetShortCutHint(u"1");
+         W.QatButton->OnClick = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld&) {
+         F.TapAlt();
+         F.Type(u"1");
+       }},
+      {"tab chosen by its key tip (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside& F, TWorld& W) {
+         F.TapAlt();
+         ASSERT_GT(W.Pager->KeyTips().Tips().size(), 1u) << "no key tips show";
+         F.Type(W.Pager->KeyTips().Tips()[1]);
+       }},
+      {"application icon's window menu, application timer",
+       {"the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowAppIcon(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Qat); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; },
+                  [&F, &W] {
+                    Tick(F, W);
+                    if (ActiveMenuWindow() != nullptr) testinput::KeyPress(VK_ESCAPE);
+                  });
+         ClickMid(W.Qat->AppIconButton());
+       }},
+      {"application icon's window menu closing the form (its OnClose)",
+       {"the quick-access toolbar", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowAppIcon(W);
+         W.Form->OnClose = [H](TObject* S, TCloseAction& A) {
+           A = caFree;
+           H(S);
+         };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [] { testinput::KeyPress(u'C'); });
+         ClickMid(W.Qat->AppIconButton());
+       }},
+      {"application icon double click closing the form (its OnClose)",
+       {"the quick-access toolbar", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowAppIcon(W);
+         W.Form->OnClose = [H](TObject* S, TCloseAction& A) {
+           A = caFree;
+           H(S);
+         };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [] { testinput::KeyPress(VK_ESCAPE); });
+         ClickMid(W.Qat->AppIconButton());
+         F.Clock->Advance(100);
+         ClickMid(W.Qat->AppIconButton());
+       }},
+      {"page scroll button hovered (OnMouseEnter)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         W.Pager->ActivePage()->RightScrollButton()->OnMouseEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TAdvPageScrollButton* b = W.Pager->ActivePage()->RightScrollButton();
+         testinput::MouseMove(b, FreeInside::Mid(b));
+       }},
+      {"page scroll button left (OnMouseLeave)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         W.Pager->ActivePage()->RightScrollButton()->OnMouseLeave = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TAdvPageScrollButton* b = W.Pager->ActivePage()->RightScrollButton();
+         testinput::MouseMove(b, FreeInside::Mid(b));
+         testinput::MouseMove(b, TPoint{-20, FreeInside::Mid(b).Y});
+       }},
+      {"page scroll button click, application timer while it repeats",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         TAdvPageScrollButton* b = W.Pager->ActivePage()->RightScrollButton();
+         b->SetRepeatClick(true);
+         OnTimerOf(W, [H, b](TObject*) { H(b); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         TAdvPageScrollButton* b = W.Pager->ActivePage()->RightScrollButton();
+         testinput::MouseMove(b, FreeInside::Mid(b));
+         testinput::MouseDown();
+         Tick(F, W);
+         F.Clock->Advance(1000);
+         testinput::MouseUp();
+       }},
   };
   return rows;
 }
@@ -373,7 +657,7 @@ const std::vector<TEventRow>& Rows() {
 TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   const TRowCase& param = GetParam();
   const TEventRow& row = Rows()[param.Row];
-  auto world = std::make_shared<TWorld>(Build());
+  auto world = std::make_shared<TWorld>(Build(row.Mdi));
   TWorld& w = *world;
   freeinside::TCase c;
   const std::string name = param.Victim;
