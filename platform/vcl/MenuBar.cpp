@@ -36,6 +36,13 @@ TMenuBar* MenuBarOfWindow(HWND Wnd) {
 
 bool MenuBarItemOpens(const TMenuItem* Item) { return Item != nullptr && Item->Enabled() && Item->Count() > 0; }
 
+// The menu merged into a bar's menu; none while that menu is being freed
+// (a bar may still name it while the others hear of its end).
+TMainMenu* MergedInto(TMainMenu* BarMenu) {
+  if (BarMenu == nullptr || static_cast<TComponent*>(BarMenu)->ComponentState().Contains(csDestroying)) return nullptr;
+  return BarMenu->Merged();
+}
+
 }  // namespace
 
 TMenuBar::TMenuBar(TCustomForm* Form) : FForm(Form) { LiveMenuBars().push_back(this); }
@@ -563,14 +570,15 @@ BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* R) {
 void MenuBarsChanged(TMenu* Menu) {
   // A bar shows its menu's items and those of the menu merged into it.
   for (TMenuBar* b : std::vector<TMenuBar*>(LiveMenuBars()))
-    if (MenuBarAlive(b) && b->Menu() != nullptr && (b->Menu() == Menu || b->Menu()->Merged() == Menu)) b->Changed();
+    if (MenuBarAlive(b) && b->Menu() != nullptr && (b->Menu() == Menu || MergedInto(b->Menu()) == Menu)) b->Changed();
 }
 
 TCustomForm* MenuBarFormOf(const TMenuItem* Root) {
   if (Root == nullptr) return nullptr;
   for (TMenuBar* b : LiveMenuBars()) {
     TMainMenu* m = b->Menu();
-    if (m != nullptr && b->Height() > 0 && (m->Items() == Root || (m->Merged() != nullptr && m->Merged()->Items() == Root)))
+    TMainMenu* merged = MergedInto(m);
+    if (m != nullptr && b->Height() > 0 && (m->Items() == Root || (merged != nullptr && merged->Items() == Root)))
       return b->Form();
   }
   return nullptr;

@@ -3,12 +3,15 @@
 // code that subclasses the client.
 #include <algorithm>
 
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WindowData.h"
@@ -391,6 +394,188 @@ TEST_F(Mdi, TheActiveChildsMenuMergesIntoTheFramesBar) {
   Settle();
   EXPECT_EQ(bar(), (Log{"&File", "&Window"}));
   EXPECT_EQ(frameMenu->Merged(), nullptr);
+}
+
+// Keys only, with the child maximised and its menu merged into the frame's
+// bar: Alt (in the child) lights the bar's first item, the arrows walk the
+// merged items and wrap round, Down opens the lit one, a first Escape closes
+// its drop-down and keeps the bar, a second leaves the bar, and the keys are
+// the child's again.
+TEST_F(Mdi, KeysWalkAMergedBarWithTheChildMaximised) {
+  Log log;
+  auto item = [&](TComponent* Owner, TMenuItem* Parent, const char16_t* Caption, Byte Group) {
+    auto* i = new TMenuItem(Owner);
+    i->SetCaption(Caption);
+    i->SetGroupIndex(Group);
+    i->OnClick = [&log, i](TObject*) { log.push_back("click " + Utf8(i->Caption())); };
+    Parent->Add(i);
+    return i;
+  };
+  auto* frameMenu = new TMainMenu(frame);
+  TMenuItem* file = item(frame, frameMenu->Items(), u"&File", 0);
+  item(frame, file, u"&Open", 0);
+  TMenuItem* window = item(frame, frameMenu->Items(), u"&Window", 9);
+  item(frame, window, u"&Tile", 0);
+  frame->SetMenu(frameMenu);
+  frame->Show();
+  TForm* a = Child(u"A", TRect{0, 0, 200, 150});
+  auto* aMenu = new TMainMenu(a);
+  TMenuItem* docFile = item(a, aMenu->Items(), u"Doc &File", 0);
+  item(a, docFile, u"&Close", 0);
+  TMenuItem* tools = item(a, aMenu->Items(), u"&Tools", 5);
+  item(a, tools, u"&Run", 0);
+  a->SetMenu(aMenu);
+  auto* edit = new TEdit(a);
+  edit->SetParent(a);
+  a->SetWindowState(wsMaximized);
+  Settle();
+  ASSERT_EQ(frame->ActiveMDIChild(), a);
+  edit->SetFocus();
+  TMenuBar* bar = frame->MenuBar();
+  ASSERT_NE(bar, nullptr);
+
+  // Each step runs inside the bar's loop, once the key before was taken.
+  std::vector<std::pair<Word, std::string>> seen;
+  auto steps = std::make_shared<std::vector<Word>>(std::vector<Word>{
+      VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_DOWN, VK_ESCAPE, VK_RIGHT, VK_ESCAPE});
+  auto at = std::make_shared<std::size_t>(0);
+  std::function<void()> next = [&, steps, at] {
+    const std::string hot = bar->HotItem() != nullptr ? Utf8(bar->HotItem()->Caption()) : "";
+    const std::string open = bar->OpenItem() != nullptr ? "open " + Utf8(bar->OpenItem()->Caption()) : "";
+    if (*at > 0) seen.emplace_back((*steps)[*at - 1], open.empty() ? hot : open);
+    if (*at >= steps->size()) return;
+    testinput::KeyPress((*steps)[(*at)++]);
+    testinput::Queue(next);
+  };
+  testinput::Queue([&] {
+    seen.emplace_back(0, bar->InMenuMode() && bar->HotItem() != nullptr ? Utf8(bar->HotItem()->Caption()) : "");
+    testinput::Queue(next);
+  });
+  testinput::KeyPress(VK_MENU);
+  Settle();
+  const std::vector<std::pair<Word, std::string>> expected{
+      {0, "Doc &File"},       {VK_RIGHT, "&Tools"},  {VK_RIGHT, "&Window"}, {VK_RIGHT, "Doc &File"},
+      {VK_LEFT, "&Window"},   {VK_LEFT, "&Tools"},   {VK_DOWN, "open &Tools"}, {VK_ESCAPE, "&Tools"},
+      {VK_RIGHT, "&Window"},  {VK_ESCAPE, ""}};
+  EXPECT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(seen.size(), expected.size()); ++i)
+    EXPECT_EQ(seen[i], expected[i]) << i;
+  EXPECT_FALSE(bar->InMenuMode());
+  EXPECT_TRUE(log.empty());
+  // The keys are the child's again.
+  testinput::KeyPress('X');
+  Settle();
+  EXPECT_EQ(Utf8(edit->Text()), "x");
+
+  // Alt with the letter of a merged item opens it; Return runs its first item.
+  testinput::Queue([] { testinput::KeyPress(VK_RETURN); });
+  testinput::KeyPress('T', {ssAlt});
+  Settle();
+  EXPECT_EQ(log, (Log{"click &Run"}));
+}
+
+// A merged child, its menu or the frame's menu freed while the child's
+// drop-down shows on the frame's bar (from an application timer), or from
+// the click of the child's item: the bar goes back to the frame's own items.
+// No frame of the fixture's: the case's frame is the only one its children find.
+class MdiFreeInside : public VclTest {};
+
+TEST_F(MdiFreeInside, AMergedMenuFreedWhileItShowsOnTheFramesBar) {
+  struct TRow {
+    const char* Event;
+    const char* Victim;
+  } rows[] = {{"timer while the merged drop-down shows", "the MDI child"},
+              {"timer while the merged drop-down shows", "the MDI child, closed"},
+              {"timer while the merged drop-down shows", "the merged menu"},
+              {"timer while the merged drop-down shows", "the frame's menu"},
+              {"merged item click", "the MDI child"},
+              {"merged item click", "the MDI child, closed"},
+              {"merged item click", "the merged menu"}};
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(std::string(r.Event) + " / " + r.Victim);
+    TVirtualClock clock;
+    freeinside::TCase c;
+    auto owned = std::make_unique<TForm>(nullptr);
+    owned->AfterConstruction();
+    TForm* f = owned.get();
+    f->SetBorderStyle(bsSizeable);
+    f->SetBounds(100, 100, 640, 420);
+    f->SetFormStyle(fsMDIForm);
+    auto* frameMenu = new TMainMenu(f);
+    auto* file = new TMenuItem(f);
+    file->SetCaption(u"&File");
+    frameMenu->Items()->Add(file);
+    auto* open = new TMenuItem(f);
+    open->SetCaption(u"&Open");
+    file->Add(open);
+    f->SetMenu(frameMenu);
+    f->Show();
+    auto* child = new TForm(f);
+    child->AfterConstruction();
+    child->SetFormStyle(fsMDIChild);
+    child->SetBounds(0, 0, 200, 150);
+    child->OnClose = [](TObject*, TCloseAction& A) { A = caFree; };
+    child->Show();
+    auto* childMenu = new TMainMenu(child);
+    auto* tools = new TMenuItem(child);
+    tools->SetCaption(u"&Tools");
+    tools->SetGroupIndex(5);
+    childMenu->Items()->Add(tools);
+    auto* run = new TMenuItem(child);
+    run->SetCaption(u"&Run");
+    tools->Add(run);
+    child->SetMenu(childMenu);
+    auto* timer = new TTimer(f);
+    timer->SetEnabled(false);
+    timer->SetInterval(40);
+    Settle();
+    ASSERT_EQ(f->ActiveMDIChild(), child);
+    c.Roots.push_back(std::move(owned));
+    const std::string event = r.Event, victim = r.Victim;
+    c.Arm = [&](const freeinside::THandler& H) {
+      if (event == "merged item click")
+        run->OnClick = [H](TObject* S) { H(S); };
+      else
+        timer->OnTimer = [H, timer](TObject* S) {
+          timer->SetEnabled(false);
+          H(S);
+        };
+    };
+    c.Provoke = [&] {
+      if (event == "merged item click") {
+        testinput::Queue([] { testinput::KeyPress(VK_RETURN); });
+      } else {
+        // Once the drop-down shows, the timer fires inside its loop; the
+        // loop then ends by itself, or by an Escape when its menu stayed.
+        testinput::Queue([&] {
+          timer->SetEnabled(true);
+          clock.Advance(100);
+          testinput::Queue([] {
+            if (ActiveMenuWindow() != nullptr) testinput::KeyPress(VK_ESCAPE);
+            testinput::Queue([] { testinput::KeyPress(VK_ESCAPE); });
+          });
+        });
+      }
+      testinput::KeyPress('T', {ssAlt});
+    };
+    c.Victim = [&, victim](TObject*) -> TComponent* {
+      if (victim == "the merged menu") return childMenu;
+      if (victim == "the frame's menu") return frameMenu;
+      return child;
+    };
+    if (victim == "the MDI child, closed") c.Free = [](TComponent* V) { static_cast<TForm*>(V)->Close(); };
+    c.Check = [&] {
+      EXPECT_FALSE(f->MenuBar() != nullptr && f->MenuBar()->InMenuMode());
+      EXPECT_EQ(ActiveMenuWindow(), nullptr);
+      if (victim != "the frame's menu") {
+        EXPECT_EQ(frameMenu->Merged(), nullptr);
+        EXPECT_FALSE(MenuItemRect(f, file).IsEmpty()) << "the frame's own item shows";
+      }
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
 }
 
 TEST_F(Mdi, FrameTakesItsChildrenAlong) {
