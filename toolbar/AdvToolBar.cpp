@@ -1120,6 +1120,8 @@ void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
 
 void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
   if (FMenu == Value) return;
+  // The buttons the keyboard tracks go with the menu: tracking ends first.
+  if (FMenuFocused) CancelMenuLoop();
   if (ControlStyle().Contains(csAcceptsControls)) {
     // A menu bar takes no other controls.
     SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csMenuEvents});

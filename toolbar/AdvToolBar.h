@@ -522,6 +522,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   virtual void StartMenuLoop(TAdvCustomToolBarButton* Button);
   bool SetHotMenuButton(TAdvCustomToolBarButton* Button);
   bool SetHotMenuButtonIndex(Integer Index);
+  // A menu button that keyboard tracking may light: visible, enabled, and
+  // not hidden by a docked bar too short for it.
+  bool TrackableMenuButton(TControl* C) const;
   TAdvCustomToolBarButton* FindAccelButton(Char Key) const;
   virtual bool IsShortCut(TMessage& Message, bool ConsiderButtons);
   // Keyboard tracking runs / a menu of a button is dropped.

@@ -123,7 +123,14 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     // The application may fill the sub-items on demand.
     if (!(Button->FInternalClick && item->Count() == 0)) {
       item->Click();
-      if (watch.Gone() || button.Gone() || Button->MenuItem() != item) return false;
+      if (watch.Gone()) return false;
+      if (button.Gone() || Button->MenuItem() != item) {
+        // The click took the button or its item away: nothing opens, and
+        // keyboard tracking that waited for this menu ends, as it ends
+        // when a menu closes.
+        if (FMenuFocused) CancelMenuLoop();
+        return false;
+      }
     }
     // A previous menu goes back first; giving back frees its temporary menu.
     RestoreButtonMenu();
@@ -438,12 +445,17 @@ bool TAdvCustomToolBar::SetHotMenuButton(TAdvCustomToolBarButton* Button) {
   return true;
 }
 
+bool TAdvCustomToolBar::TrackableMenuButton(TControl* C) const {
+  // A docked bar too short for its buttons does not show the ones it hid.
+  return EligibleMenuButton(C) && !(FToolBarState == tsDocked && FLUHidedControls && FLUHidedControls->IndexOf(C) >= 0);
+}
+
 bool TAdvCustomToolBar::SetHotMenuButtonIndex(Integer Index) {
   if (Index < 0) return SetHotMenuButton(nullptr);
   Integer k = 0;
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = GetToolBarControls(i);
-    if (!EligibleMenuButton(c)) continue;
+    if (!TrackableMenuButton(c)) continue;
     if (k++ == Index) return SetHotMenuButton(static_cast<TAdvCustomToolBarButton*>(c));
   }
   return false;
@@ -514,7 +526,7 @@ bool TAdvCustomToolBar::MenuBarKeyDown(TMessage& Message) {
       if (h == nullptr) return false;
       std::vector<TAdvCustomToolBarButton*> list;
       for (Integer i = 0; i < ToolBarControlCount(); ++i)
-        if (EligibleMenuButton(GetToolBarControls(i)))
+        if (TrackableMenuButton(GetToolBarControls(i)))
           list.push_back(static_cast<TAdvCustomToolBarButton*>(GetToolBarControls(i)));
       auto at = std::find(list.begin(), list.end(), h);
       if (list.empty() || at == list.end()) return false;

@@ -186,6 +186,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     freeinside::Inside(std::move(Ready), std::move(Act), [this] {
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
+      if (TAdvCustomToolBar* t = MenuBarTracking().MenuBarKeyToolBar) t->CancelMenuLoop();
       if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
     });
   }
@@ -321,6 +322,41 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside& F, TWorld& W) {
          F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [] { testinput::KeyPress(VK_RETURN); });
          testinput::Click(FreeInside::BarButton(W.Bar, u"&Doc"), TPoint{4, 4});
+       }},
+      // Keys only: Alt starts the tracking, then a letter (or Alt with it)
+      // opens File, whose item is clicked first so that the application may
+      // fill its menu; Alt with a merged button's letter the same.
+      {"a letter typed while the bar tracks",
+       {"the menu bar", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.File->OnClick = [H, &W](TObject*) { H(W.Bar); }; },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return W.Bar->InMenuLoop() && W.Bar->HotMenuButton() != nullptr; }, [&F] {
+           testinput::KeyPress('F');
+           // With its menu or its button gone the bar tracks nothing: it
+           // stops tracking by itself.
+           F.Inside([] { return MenuBarTracking().MenuBarKeyToolBar == nullptr && ActiveMenuWindow() == nullptr; }, [] {});
+         });
+         testinput::KeyPress(VK_MENU);
+       }},
+      {"Alt with a letter while the bar tracks",
+       {"the menu bar", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.File->OnClick = [H, &W](TObject*) { H(W.Bar); }; },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return W.Bar->InMenuLoop() && W.Bar->HotMenuButton() != nullptr; }, [&F] {
+           testinput::KeyPress('F', {ssAlt});
+           F.Inside([] { return MenuBarTracking().MenuBarKeyToolBar == nullptr && ActiveMenuWindow() == nullptr; }, [] {});
+         });
+         testinput::KeyPress(VK_F10);
+       }},
+      {"Alt with a merged button's letter",
+       {"the MDI child", "the MDI child, closed", "the merged menu", "the menu bar"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         FreeInside::AddChild(W);
+         W.ChildMenu->Items()->Items(0)->OnClick = [H, &W](TObject*) { H(W.Bar); };
+       },
+       [](FreeInside& F, TWorld&) {
+         F.Inside([] { return MenuBarTracking().MenuBarKeyToolBar == nullptr && ActiveMenuWindow() == nullptr; }, [] {});
+         testinput::KeyPress('D', {ssAlt});
        }},
       {"drop-down menu item click",
        {"its toolbar", "the drop-down menu", "its form"},

@@ -473,6 +473,38 @@ TEST_F(ToolBarMenuBar, KeysGoToTheBarOnlyWhileItTracks) {
   EXPECT_EQ(entryKeys, 2);
 }
 
+// A docked bar too short for its buttons hides the least used ones: the
+// tracking lights and walks only the buttons it shows.
+TEST_F(ToolBarMenuBar, TrackingPassesOverTheButtonsADockedBarHides) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetAlign(daTop);
+  Tb->SetParent(panel);
+  PumpPending();
+  Integer width = Form->Width();
+  while (Tb->LUHidedControls()->Count() < 1 && width > 20) {
+    width -= 5;
+    Form->SetWidth(width);
+    PumpPending();
+  }
+  ASSERT_EQ(Tb->LUHidedControls()->Count(), 1);
+  auto* hidden = static_cast<TControl*>(Tb->LUHidedControls()->Items(0));
+  std::vector<TAdvCustomToolBarButton*> shown;
+  for (TMenuItem* i : {File, Edit, Help})
+    if (static_cast<TControl*>(Btn(i)) != hidden) shown.push_back(Btn(i));
+  ASSERT_EQ(shown.size(), 2u);
+  Tb->StartMenuLoop(nullptr);
+  EXPECT_EQ(Tb->HotMenuButton(), shown[0]);
+  std::vector<TAdvCustomToolBarButton*> seen;
+  for (Word key : {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT}) {
+    testinput::KeyPress(key);
+    PumpPending();
+    seen.push_back(Tb->HotMenuButton());
+  }
+  Tb->CancelMenuLoop();
+  EXPECT_EQ(seen, (std::vector<TAdvCustomToolBarButton*>{shown[1], shown[0], shown[1], shown[0]}));
+}
+
 TEST_F(ToolBarMenuBar, TheOpenMenusButtonIsFoundByIdentityAfterTheListChanged) {
   TMenuBarTracking& t = MenuBarTracking();
   t.MenuBarToolBar = Tb;

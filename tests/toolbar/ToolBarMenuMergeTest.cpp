@@ -20,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/WindowData.h"
 #include "toolbar/AdvDockPanel.h"
@@ -203,6 +204,97 @@ TEST_F(ToolBarMenuMerge, ClosingTheChildWhoseMenuIsMergedUnmerges) {
   EXPECT_TRUE(Tb->DropDownMenuButton(Btn(Edit)));
   PumpPending();
   EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+}
+
+// Keys only, with a maximised child whose menu is merged into the bar and
+// whose edit box has the focus: Alt lights the bar's first button, the
+// arrows walk the merged buttons, Down opens the lit one, Right on a leaf
+// and Left on a top item move the open menu across a merged button, a first
+// Escape closes the menu and keeps the bar, a second ends the tracking and
+// the keys are the child's again; Alt with a merged button's letter opens it.
+TEST_F(ToolBarMenuMerge, KeysWalkAMergedBarWithTheChildMaximised) {
+  TForm* child = Child(u"Doc1");
+  auto* childMenu = new TMainMenu(child);
+  TMenuItem* doc = Add(childMenu->Items(), u"&Doc", 3, child);
+  Add(doc, u"&Print", 0, child);
+  TMenuItem* tools = Add(childMenu->Items(), u"&Tools", 5, child);
+  std::vector<String> chosen;
+  Add(tools, u"&Run", 0, child)->OnClick = [&](TObject*) { chosen.push_back(u"Run"); };
+  auto* entry = new TEdit(child);
+  entry->SetParent(child);
+  entry->SetBounds(4, 4, 100, 24);
+  Tb->SetAutoMDIButtons(true);
+  Tb->MergeMenu(childMenu);
+  child->SetWindowState(wsMaximized);
+  Settle();
+  ASSERT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 3}, {u"&Edit", 4}, {u"&Tools", 5}, {u"&Window", 6}}));
+  ASSERT_TRUE(Tb->MDIButtonsVisible());
+  entry->SetFocus();
+  Settle();
+
+  // What the bar shows after each key: the lit button, or the open menu.
+  auto state = [&]() -> String {
+    // A menu counts as open once its first item is selected, as the bar opens it.
+    if (ActiveMenuWindow() != nullptr && Tb->ButtonMenu() != nullptr)
+      return MenuBarTracking().MenuBarLastItem != nullptr ? u"open " + Tb->ButtonMenu()->Caption() : String(u"opening");
+    if (!Tb->InMenuLoop()) return u"-";
+    return Tb->HotMenuButton() != nullptr ? Tb->HotMenuButton()->Caption() : String(u"none");
+  };
+  struct TKey {
+    Word Key;
+    String Then;
+  };
+  const std::vector<TKey> keys{{VK_RIGHT, u"&Doc"},        {VK_RIGHT, u"&Edit"},       {VK_RIGHT, u"&Tools"},
+                               {VK_LEFT, u"&Edit"},        {VK_DOWN, u"open &Edit"},   {VK_RIGHT, u"open &Tools"},
+                               {VK_LEFT, u"open &Edit"},   {VK_ESCAPE, u"&Edit"},      {VK_ESCAPE, u"-"}};
+  std::vector<String> seen;
+  std::size_t at = 0;
+  String waitFor = u"&File";
+  std::function<void(int)> step = [&](int tries) {
+    testinput::Queue([&, tries] {
+      // A key's outcome may take a few turns (a menu closing, the next opening).
+      if (state() != waitFor && tries > 0) {
+        step(tries - 1);
+        return;
+      }
+      seen.push_back(state());
+      if (state() != waitFor) {
+        // Stuck: no loop is left waiting.
+        if (ActiveMenuWindow() != nullptr) CloseMenus();
+        if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+        return;
+      }
+      if (at >= keys.size()) return;
+      waitFor = keys[at].Then;
+      const Word key = keys[at++].Key;
+      // The next step waits its turn first: the key may run a nested loop.
+      step(2000);
+      testinput::KeyPress(key);
+    });
+  };
+  step(2000);
+  testinput::KeyPress(VK_MENU);
+  PumpUntil([&] { return seen.size() == keys.size() + 1 && !Tb->InMenuLoop() && ActiveMenuWindow() == nullptr; }, 10000);
+  Settle();
+  std::vector<String> expected{u"&File"};
+  for (const TKey& k : keys) expected.push_back(k.Then);
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(Tb->InMenuLoop());
+  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+  EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+  EXPECT_EQ(Captions(tools), (std::vector<String>{u"&Run"}));
+  testinput::KeyPress('X');
+  Settle();
+  EXPECT_EQ(entry->Text(), u"x") << "the keys are the child's again";
+
+  // Alt with the letter of a merged button opens its menu; Return runs its first item.
+  WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == tools && MenuBarTracking().MenuBarLastItem != nullptr; },
+            [] { testinput::KeyPress(VK_RETURN); });
+  testinput::KeyPress('T', {ssAlt});
+  PumpUntil([&] { return !chosen.empty() && !Tb->InMenuLoop(); }, 10000);
+  Settle();
+  EXPECT_EQ(chosen, (std::vector<String>{u"Run"}));
+  EXPECT_FALSE(Tb->InMenuLoop());
 }
 
 TEST_F(ToolBarMenuMerge, AMergedButtonsSubItemsComeBackInOrderAfterItsMenuAndAfterUnmerging) {
