@@ -228,9 +228,12 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TCustomZadEdevAziStyler* InternalToolBarStyler() const { return FInternalToolBarStyler.get(); }
   void ApplyStylerToControls();
   void HookGlowButtons();
-  // On a ribbon page, one glow button (of the toolbar or of a container on
-  // it) takes the toolbar's keys, sizes and key-tip places.
+  // On a ribbon page, one glow button of the toolbar takes the toolbar's
+  // keys, sizes and key-tip places.
   void HookGlowButton(TAdvCustomGlowButton* G);
+  // A glow button of a container on the toolbar takes the toolbar's keys
+  // only (on any toolbar).
+  void HookContainedGlowButton(TAdvCustomGlowButton* G);
   void ApplyPagerTones();
   void SetGlowButtonsTransparent();
   void UpdateGlowButtonSizes();

@@ -156,15 +156,16 @@ void TAdvCustomToolBar::HookGlowButton(TAdvCustomGlowButton* G) {
             [this](TObject* s, TButtonSizeState, TShortCutHintPos& p) { GlowButtonShortCutHintPos(s, p); });
 }
 
+void TAdvCustomToolBar::HookContainedGlowButton(TAdvCustomGlowButton* G) {
+  if (G == nullptr) return;
+  TakeEvent(G->FOnInternalKeyDown, this, [this](TObject* s, Word& k, TShiftState sh) { GlowButtonKeyDown(s, k, sh); });
+}
+
 void TAdvCustomToolBar::HookGlowButtons() {
   if (!OnPage()) return;
-  for (Integer i = 0; i < FATBControls->Count(); ++i) {
-    TControl* c = static_cast<TControl*>(FATBControls->Items(i));
-    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) HookGlowButton(g);
-    else if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && ClassIs(c, u"TZadEdevAziContainer"))
-      for (Integer j = 0; j < w->ControlCount(); ++j)
-        if (auto* g2 = dynamic_cast<TAdvCustomGlowButton*>(w->Controls(j))) HookGlowButton(g2);
-  }
+  // A container's buttons are tied by the container itself.
+  for (Integer i = 0; i < FATBControls->Count(); ++i)
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(static_cast<TControl*>(FATBControls->Items(i)))) HookGlowButton(g);
 }
 
 void TAdvCustomToolBar::GlowButtonSetButtonSize(TObject* Sender, Integer&, Integer& H) {

@@ -37,9 +37,11 @@ void TZadEdevAziContainer::ColorChanged(TObject*) {
 }
 
 void TZadEdevAziContainer::TieChild(TControl* C) {
-  // Arrows and Escape as on the toolbar itself (on a ribbon page).
+  // The toolbar's keys (arrows, Escape), and only those: a button in the
+  // container keeps its own size and key-tip place, which the toolbar
+  // reckons for buttons standing on it.
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C); g != nullptr && FZadEdevAzi != nullptr)
-    FZadEdevAzi->HookGlowButton(g);
+    FZadEdevAzi->HookContainedGlowButton(g);
   auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(C);
   if (tc == nullptr) return;
   tc->FZadEdevAzi = FZadEdevAzi;

@@ -885,6 +885,41 @@ TEST_F(PagerKeys, ArrowsReachAContainersButtonsAndWrapInALoneGroup) {
   }
 }
 
+// A container's glow buttons take the toolbar's keys, and only those: a
+// large button in it keeps the height it measures for itself (the toolbar
+// sizes its own large buttons to its full height) and, set down in the
+// container, is no button of the toolbar's rows for its key tip.
+TEST_F(PagerKeys, AContainersGlowButtonsTakeOnlyTheToolBarsKeys) {
+  Build({{u"Home", u"H", {{u"A", {{u"A1", u"1"}}}}}});
+  TZadEdevAzi* tb = ToolBars[0];
+  ASSERT_TRUE(tb->AutoPositionControls());
+  auto* container = new toolbar::TZadEdevAziContainer(Form.get());
+  container->SetBounds(60, 2, 120, 60);
+  tb->AddToolBarControl(container);
+  auto large = [&](TWinControl* Parent) {
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetCaption(u"Large");
+    b->SetLayout(blGlyphTop);
+    b->SetParent(Parent);
+    b->SetBounds(4, 4, 50, 20);
+    b->SetAutoSize(true);
+    b->SetButtonSizeState(bsLarge);
+    return b;
+  };
+  TAdvGlowButton* inside = large(container);
+  TAdvGlowButton* alone = large(Form.get());
+  alone->SetLeft(400);
+  PumpPending();
+  testinput::Grab(inside);
+  testinput::Grab(alone);
+  PumpPending();
+  ASSERT_NE(alone->Height(), tb->Height() - tb->CaptionHeight() - 5);
+  EXPECT_EQ(inside->Height(), alone->Height());
+  EXPECT_TRUE(bool(inside->FOnInternalKeyDown));
+  EXPECT_FALSE(bool(inside->FOnSetButtonSize));
+  EXPECT_FALSE(bool(inside->FOnGetShortCutHintPos));
+}
+
 TEST_F(PagerKeys, HoverFadeStepsWithTheClock) {
   Build(SampleRibbon());
   TZadEdevAzi* tb = ToolBars[0];
