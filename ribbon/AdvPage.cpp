@@ -639,6 +639,9 @@ TColor TAdvPage::PagerToolBarCaptionTextColor() const {
 TGlowButtonAppearance* TAdvPage::PagerGlowButtonAppearance() const {
   return FZadEdevAziPager != nullptr ? FZadEdevAziPager->OwnGlowButtonAppearance() : nullptr;
 }
+bool TAdvPage::PagerTabRoundEdges() const {
+  return FZadEdevAziPager == nullptr || FZadEdevAziPager->TabRoundEdges();
+}
 TGDIPPicture* TAdvPage::PagerOptionPicture(bool Disabled) const {
   if (FZadEdevAziPager == nullptr) return nullptr;
   return Disabled ? FZadEdevAziPager->OptionDisabledPicture() : FZadEdevAziPager->OptionPicture();

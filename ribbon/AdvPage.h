@@ -155,6 +155,7 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   TToolBarAppearance* PagerToolBarAppearance() const override;
   TColor PagerToolBarCaptionTextColor() const override;
   TGlowButtonAppearance* PagerGlowButtonAppearance() const override;
+  bool PagerTabRoundEdges() const override;
   TGDIPPicture* PagerOptionPicture(bool Disabled) const override;
   TColor PageCanvasPixel(Integer X, Integer Y) const override;
   Integer ToolBarIndexOf(const toolbar::TAdvCustomToolBar* ToolBar) const override;

@@ -199,6 +199,7 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
           c->SetColorMirrorHot(a->ColorMirrorHot());
           c->SetColorMirrorHotTo(a->ColorMirrorHotTo());
           c->SetBorderColorHot(a->BorderColorHot());
+          b->SetRounded(page->PagerTabRoundEdges());
           c->SetColorCheckedTo(clNone);
           c->SetColorMirrorChecked(clNone);
           c->SetColorMirrorCheckedTo(clNone);

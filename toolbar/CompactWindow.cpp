@@ -52,7 +52,7 @@ void TCompactWindow::SetWindowSize() {
 void TCompactWindow::SetRoundRegion() {
   if (!HandleAllocated()) return;
   // The window owns the region from here on.
-  SetWindowRgn(Handle(), CreateRoundRectRgn(0, 0, ClientWidth() + 1, ClientHeight() + 1, 4, 4), TRUE);
+  SetWindowRgn(Handle(), CreateRoundRectRgn(0, 0, ClientWidth(), ClientHeight(), 4, 4), TRUE);
 }
 
 void TCompactWindow::Paint() {

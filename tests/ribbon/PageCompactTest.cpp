@@ -16,6 +16,7 @@
 #include "tests/ribbon/PagerFixture.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/vcl/WindowRegion.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziContainer.h"
@@ -223,6 +224,26 @@ TEST_F(PageCompact, ANewCompactPictureReachesTheCompactButton) {
   EXPECT_EQ(tb->CompactPicture()->Data(), first->Data());
 }
 
+// In the pager's tones look the compact button takes the pager's glow-button
+// colours and rounds its corners as the pager's tabs do.
+TEST_F(PageCompact, InTheTonesLookTheCompactButtonRoundsAsThePagersTabs) {
+  MakePages(1);
+  Form->Show();
+  Pager->SetColorTones(SystemColorTones());
+  ASSERT_TRUE(Pager->UsesTones());
+  for (const bool round : {false, true}) {
+    SCOPED_TRACE(round ? "round tabs" : "square tabs");
+    Pager->SetTabRoundEdges(round);
+    TZadEdevAzi* tb = AddToolBar(round ? u"Nu" : u"Xi", 2);
+    tb->ChangeCompact(true);
+    ASSERT_NE(tb->CompactButton(), nullptr);
+    EXPECT_EQ(tb->CompactButton()->Rounded(), round);
+    tb->ChangeCompact(false);
+    delete tb;
+    PumpPending();
+  }
+}
+
 TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {
   MakePages(1);
   Form->Show();
@@ -409,6 +430,87 @@ TEST_F(PageCompact, TheCompactWindowsHitTestAndRoundCorners) {
   const TColor inside = shot->Canvas()->Pixels(W / 2, 0);
   EXPECT_EQ(inside, ColorToRGB(w->Color()));
   EXPECT_NE(shot->Canvas()->Pixels(0, 0), inside);
+}
+
+// At 144 pixels per inch, with a glow button two containers deep: the
+// window takes the family's resolution, frames the clone by one pixel, cuts
+// its corners round over its whole size, and stays up while that button's
+// menu is down; expanding gives the containers back with their button.
+TEST_F(PageCompact, AtHighResolutionTheWindowKeepsItsShapeAndADeepDropDownKeepsItUp) {
+  TVirtualClock clock;
+  const bool oldSet = toolbar::ToolBarScaleSet;
+  monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 144, true}});
+  toolbar::ToolBarScaleSet = false;
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  Pager->SetBounds(0, 0, 900, Pager->Height());
+  ASSERT_EQ(toolbar::ToolBarPPI, 144);
+  TZadEdevAzi* tb = AddToolBar(u"Mu", 2);
+  auto* outer = new toolbar::TZadEdevAziContainer(Form.get());
+  outer->SetBounds(1000, 2, 90, 70);
+  tb->AddToolBarControl(outer);
+  auto* inner = new toolbar::TZadEdevAziContainer(Form.get());
+  inner->SetParent(outer);
+  inner->SetBounds(4, 4, 70, 56);
+  auto* deep = new TAdvGlowButton(Form.get());
+  deep->SetParent(inner);
+  deep->SetBounds(4, 4, 50, 40);
+  auto* menu = new TPopupMenu(Form.get());
+  auto* item = new TMenuItem(Form.get());
+  item->SetCaption(u"Item");
+  menu->Items()->Add(item);
+  deep->SetDropDownButton(true);
+  deep->SetDropDownMenu(menu);
+  tb->ChangeCompact(true);
+  toolbar::TCompactWindow* w = tb->CompactWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(outer->Parent(), tb->SelfClone());
+  TAdvGlowButton* cb = tb->CompactButton();
+  testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 3});
+  PumpPending();
+  ASSERT_TRUE(w->Visible());
+  EXPECT_EQ(w->PixelsPerInch(), 144);
+  toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+  EXPECT_EQ(w->ClientWidth(), clone->Width() + 2);
+  EXPECT_EQ(w->ClientHeight(), clone->Height() + 2);
+  EXPECT_EQ(clone->Left(), 1);
+  EXPECT_EQ(clone->Top(), 1);
+  TRect box;
+  ASSERT_NE(GetWindowRgnBox(w->Handle(), &box), ERROR);
+  EXPECT_EQ(box, (TRect{0, 0, w->ClientWidth(), w->ClientHeight()}));
+  std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+  const TColor frame = ColorToRGB(w->Color());
+  EXPECT_EQ(shot->Canvas()->Pixels(w->ClientWidth() / 2, 0), frame);
+  EXPECT_EQ(shot->Canvas()->Pixels(w->ClientWidth() / 2, w->ClientHeight() - 1), frame);
+  for (const TPoint corner : {TPoint{0, 0}, TPoint{w->ClientWidth() - 1, 0}, TPoint{0, w->ClientHeight() - 1},
+                              TPoint{w->ClientWidth() - 1, w->ClientHeight() - 1}})
+    EXPECT_NE(shot->Canvas()->Pixels(corner.X, corner.Y), frame) << corner.X << "," << corner.Y;
+
+  bool dropped = false, keptUp = false;
+  testinput::Queue([&] {
+    dropped = deep->DroppedDown();
+    testinput::ApplicationDeactivate();
+    PumpPending();
+    clock.Advance(10);
+    PumpPending();
+    keptUp = w->Visible();
+    CloseMenus();
+  });
+  testinput::MouseMove(deep, TPoint{deep->Width() - 4, deep->Height() / 2});
+  testinput::MouseDown();
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(keptUp);
+  tb->ChangeCompact(false);
+  EXPECT_EQ(outer->Parent(), tb);
+  EXPECT_EQ(inner->Parent(), outer);
+  EXPECT_EQ(deep->Parent(), inner);
+  monitors_internal::SetVirtualMonitors({});
+  toolbar::ToolBarScaleSet = oldSet;
+  toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
+  toolbar::ToolBarDPIScale = 1.0f;
 }
 
 TEST_F(PageCompact, AToolBarFreedWhileCompactTakesItsWindowAndControls) {
