@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/win/LoopInternal.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/SharedLibrary.h"
 #include "platform/win/WinError.h"
 
@@ -40,6 +44,7 @@ struct TCurlApi {
   decltype(&::curl_multi_perform) multi_perform = nullptr;
   decltype(&::curl_multi_poll) multi_poll = nullptr;
   decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
   decltype(&::curl_slist_append) slist_append = nullptr;
   decltype(&::curl_slist_free_all) slist_free_all = nullptr;
   decltype(&::curl_url) url = nullptr;
@@ -57,6 +62,8 @@ struct TCurlCleanup {
 };
 using TCurlEasy = std::unique_ptr<CURL, TCurlCleanup>;
 
+struct TStream;
+
 struct TInternetSession {
   std::string Agent;
   DWORD AccessType = INTERNET_OPEN_TYPE_PRECONFIG;
@@ -71,6 +78,11 @@ struct TInternetSession {
   // The connection kept for the next request under INTERNET_FLAG_KEEP_CONNECTION.
   std::mutex IdleLock;
   TCurlEasy Idle;
+  // The transfers of the session that a call is waiting on; closing the
+  // session ends their waits.
+  std::mutex WaitLock;
+  std::vector<TStream*> Waiting;
+  bool Closed = false;
 };
 
 // An FTP connection, or (Http) an HTTP one that only names its server: its
@@ -93,6 +105,11 @@ struct TFtpConnection {
 struct TStream {
   TCurlEasy Easy;
   CURLM* Multi = nullptr;
+  std::shared_ptr<TInternetSession> Owner;
+  // A close asked the call waiting on the transfer to give up (any thread).
+  std::atomic<bool> Aborted{false};
+  bool Cancelled = false;  // the transfer ended that way
+  bool InUse = false;      // a call works on it (under the handle table's lock)
   curl_slist* Headers = nullptr;
   bool Http = false;
   bool Ftp = false;
@@ -129,6 +146,8 @@ struct TInternetRequest {
   std::unique_ptr<TStream> Stream;
   // A request of HttpOpenRequest waiting for HttpSendRequest.
   bool Pending = false;
+  // Closed while a call worked on its transfer: that call retires it.
+  bool Closed = false;
   bool Post = false;
   std::string Url;
   DWORD Flags = 0;
@@ -185,6 +204,7 @@ bool EnsureCurl() {
     l.Bind(gCurlApi.multi_perform, "curl_multi_perform");
     l.Bind(gCurlApi.multi_poll, "curl_multi_poll");
     l.Bind(gCurlApi.multi_remove_handle, "curl_multi_remove_handle");
+    l.Bind(gCurlApi.multi_wakeup, "curl_multi_wakeup");
     l.Bind(gCurlApi.slist_append, "curl_slist_append");
     l.Bind(gCurlApi.slist_free_all, "curl_slist_free_all");
     l.Bind(gCurlApi.url, "curl_url");
@@ -336,6 +356,7 @@ DWORD ErrorFor(CURLcode code) {
 }
 
 DWORD StreamError(const TStream& s) {
+  if (s.Cancelled) return ERROR_INTERNET_OPERATION_CANCELLED;
   if (s.TooLarge) return ERROR_NOT_ENOUGH_MEMORY;
   if (s.TooManyHeaders) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
   if (s.Excess) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
@@ -384,28 +405,95 @@ void WireStream(TStream& s) {
   Curl().easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, s.MaxBody);
 }
 
-// Runs the transfer until `ready` holds or it ended. The status and headers
-// must come before HeaderDeadline.
+// Moves the transfer on as far as it goes without waiting; notes its end, an
+// abort by a close, and a response that did not begin by HeaderDeadline.
+void Step(TStream& s) {
+  if (s.Done) return;
+  if (s.Aborted) {
+    s.Done = true;
+    s.Cancelled = true;
+    s.Result = CURLE_ABORTED_BY_CALLBACK;
+    return;
+  }
+  int running = 0;
+  Curl().multi_perform(s.Multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = Curl().multi_info_read(s.Multi, &left)) {
+    if (msg->msg == CURLMSG_DONE) {
+      s.Done = true;
+      s.Result = msg->data.result;
+    }
+  }
+  if (!s.Done && !s.HeadersDone && TClock::now() > s.HeaderDeadline) {
+    s.Done = true;
+    s.Result = CURLE_OPERATION_TIMEDOUT;
+  }
+}
+
+// Runs the transfer until `ready` holds, it ended, or a close aborted it.
+template <class TReady>
+void PumpHere(TStream& s, TReady& ready) {
+  while (!s.Done && !ready()) {
+    Step(s);
+    if (s.Done || ready()) break;
+    Curl().multi_poll(s.Multi, nullptr, 0, 100, nullptr);  // a close wakes it (multi_wakeup)
+  }
+}
+
+// While a call waits on a transfer, closing the session (or the transfer's
+// request) ends the wait: the stream is listed with its session meanwhile.
+class TWaitEntry {
+ public:
+  explicit TWaitEntry(TStream& s) : FStream(s) {
+    if (!s.Owner) return;
+    std::lock_guard lock(s.Owner->WaitLock);
+    if (s.Owner->Closed) s.Aborted = true;
+    s.Owner->Waiting.push_back(&s);
+  }
+  ~TWaitEntry() {
+    if (!FStream.Owner) return;
+    std::lock_guard lock(FStream.Owner->WaitLock);
+    std::erase(FStream.Owner->Waiting, &FStream);
+  }
+  TWaitEntry(const TWaitEntry&) = delete;
+  TWaitEntry& operator=(const TWaitEntry&) = delete;
+
+ private:
+  TStream& FStream;
+};
+
+// Asks the call waiting on s to give up; s lives until that call returns.
+void Abort(TStream& s) {
+  s.Aborted = true;
+  if (s.Multi != nullptr) Curl().multi_wakeup(s.Multi);
+}
+
+// Runs the transfer until `ready` holds or it ended. On the user-interface
+// thread every wait keeps the message loop going: the transfer runs on a
+// worker that only wakes the loop when it is done, and this thread delivers
+// messages, timers and painting meanwhile (a handler may close the handle:
+// the wait ends as cancelled). Elsewhere the calling thread waits itself.
 template <class TReady>
 void Pump(TStream& s, TReady ready) {
-  while (!s.Done && !ready()) {
-    int running = 0;
-    Curl().multi_perform(s.Multi, &running);
-    int left = 0;
-    while (CURLMsg* msg = Curl().multi_info_read(s.Multi, &left)) {
-      if (msg->msg == CURLMSG_DONE) {
-        s.Done = true;
-        s.Result = msg->data.result;
-      }
-    }
-    if (s.Done || ready()) break;
-    if (!s.HeadersDone && TClock::now() > s.HeaderDeadline) {
-      s.Done = true;
-      s.Result = CURLE_OPERATION_TIMEDOUT;
-      break;
-    }
-    Curl().multi_poll(s.Multi, nullptr, 0, 100, nullptr);
+  TWaitEntry entry(s);
+  if (!IsUIThread() || !QtLoopExists()) {
+    PumpHere(s, ready);
+    return;
   }
+  // What has arrived already, or comes without waiting, needs no worker.
+  if (!ready()) Step(s);
+  if (s.Done || ready()) return;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    PumpHere(s, ready);
+    finished = true;
+    QueueCall(nullptr, [] {}, nullptr);  // wakes the loop; does nothing
+  });
+  while (!finished) {
+    ProcessPendingMessages();
+    if (!finished) WaitMessage();
+  }
+  worker.join();
 }
 
 // Starts the configured easy handle of s on a multi handle of its own and
@@ -457,12 +545,14 @@ TCurlEasy TakeEasy(TInternetSession& session, bool keep) {
 // checked; answers 0 or the error number.
 // With a body the request is a POST, and a redirect is the answer (the body is
 // never sent on to another address).
-DWORD OpenHttp(TInternetSession& session, std::string url, std::vector<std::string> extra, DWORD flags,
-               std::unique_ptr<TStream>& out, const std::string* body = nullptr) {
+DWORD OpenHttp(const std::shared_ptr<TInternetSession>& owner, std::string url, std::vector<std::string> extra,
+               DWORD flags, std::unique_ptr<TStream>& out, const std::string* body = nullptr) {
+  TInternetSession& session = *owner;
   if (!EnsureCurl()) return ERROR_MOD_NOT_FOUND;
   const bool keep = (flags & INTERNET_FLAG_KEEP_CONNECTION) != 0;
   for (int hop = 0;; ++hop) {
     auto s = std::make_unique<TStream>();
+    s->Owner = owner;
     const std::string scheme = SchemeOf(url);
     s->Http = scheme != "file";
     s->MaxBody = session.MaxBody;
@@ -625,12 +715,23 @@ void PrepareFtp(TFtpConnection& c, TStream& s) {
 DWORD FtpExchange(TFtpConnection& c, const std::string& url, curl_off_t* size) {
   TStream s;
   s.Easy = std::move(c.Easy);
+  s.Owner = c.Owner;
   PrepareFtp(c, s);
   CURL* h = s.Easy.get();
   Curl().easy_setopt(h, CURLOPT_URL, url.c_str());
   Curl().easy_setopt(h, CURLOPT_NOBODY, 1L);
   Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, c.Owner->ConnectTimeoutMs + c.Owner->ReceiveTimeoutMs);
-  s.Result = Curl().easy_perform(h);
+  // Run to its end, bounded by the time-out above (no response headers to wait for).
+  s.HeadersDone = true;
+  s.Multi = Curl().multi_init();
+  if (s.Multi == nullptr || Curl().multi_add_handle(s.Multi, h) != CURLM_OK) {
+    c.Easy = std::move(s.Easy);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  Pump(s, [] { return false; });
+  Curl().multi_remove_handle(s.Multi, h);
+  Curl().multi_cleanup(s.Multi);
+  s.Multi = nullptr;
   if (size != nullptr) {
     curl_off_t length = -1;
     Curl().easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -640,6 +741,21 @@ DWORD FtpExchange(TFtpConnection& c, const std::string& url, curl_off_t* size) {
   c.Easy = std::move(s.Easy);
   if (s.Result != CURLE_OK) return StreamError(s);
   return 0;
+}
+
+// An exchange on a registered connection: marked busy for its length, not
+// locked, so that a call made while it waits (the message loop runs then on
+// the user-interface thread) is refused instead of waiting on itself.
+DWORD FtpBusyExchange(TFtpConnection& c, const std::string& url, curl_off_t* size) {
+  {
+    std::lock_guard lock(c.Lock);
+    if (c.Busy || !c.Easy) return ERROR_FTP_TRANSFER_IN_PROGRESS;
+    c.Busy = true;
+  }
+  const DWORD error = FtpExchange(c, url, size);
+  std::lock_guard lock(c.Lock);
+  c.Busy = false;
+  return error;
 }
 
 std::shared_ptr<TInternetRequest> FindRequest(HINTERNET handle, DWORD& error) {
@@ -797,7 +913,7 @@ HINTERNET InternetOpenUrl(HINTERNET session, StringView url, StringView headers,
   request->Session = Key(session);
   request->Context = context;
   request->KeepConnection = (flags & INTERNET_FLAG_KEEP_CONNECTION) != 0;
-  if (DWORD error = OpenHttp(*owner, target, std::move(extra), flags, request->Stream); error != 0)
+  if (DWORD error = OpenHttp(owner, target, std::move(extra), flags, request->Stream); error != 0)
     return FailHandle(error);
   return Register(std::move(request), Key(session), false);
 }
@@ -847,13 +963,17 @@ BOOL FtpSetCurrentDirectory(HINTERNET connection, StringView directory) {
   if (!c) return Fail(error);
   std::string name = StringToUtf8(directory);
   if (name.find('\0') != std::string::npos) return Fail(ERROR_INVALID_PARAMETER);
-  std::lock_guard lock(c->Lock);
-  if (c->Busy) return Fail(ERROR_FTP_TRANSFER_IN_PROGRESS);
-  std::string path = FtpJoin(c->Cwd, name);
-  if (DWORD failed = FtpExchange(*c, FtpUrl(*c, path) + "/", nullptr); failed != 0)
+  std::string path, url;
+  {
+    std::lock_guard lock(c->Lock);
+    path = FtpJoin(c->Cwd, name);
+    url = FtpUrl(*c, path) + "/";
+  }
+  if (DWORD failed = FtpBusyExchange(*c, url, nullptr); failed != 0)
     return Fail(failed == ERROR_INTERNET_EXTENDED_ERROR || failed == ERROR_INTERNET_INTERNAL_ERROR
                     ? ERROR_INTERNET_EXTENDED_ERROR
                     : failed);
+  std::lock_guard lock(c->Lock);
   c->Cwd = path;
   SetLastError(ERROR_SUCCESS);
   return TRUE;
@@ -870,13 +990,13 @@ HINTERNET FtpFindFirstFile(HINTERNET connection, StringView searchFile, WIN32_FI
   if (name.empty() || name.find('\0') != std::string::npos || name.find_first_of("*?") != std::string::npos)
     return FailHandle(ERROR_INVALID_PARAMETER);
   curl_off_t size = -1;
+  std::string url;
   {
     std::lock_guard lock(c->Lock);
-    if (c->Busy) return FailHandle(ERROR_FTP_TRANSFER_IN_PROGRESS);
-    std::string path = c->Cwd + name;
-    if (DWORD failed = FtpExchange(*c, FtpUrl(*c, path), &size); failed != 0)
-      return FailHandle(failed == ERROR_INTERNET_EXTENDED_ERROR ? ERROR_NO_MORE_FILES : failed);
+    url = FtpUrl(*c, c->Cwd + name);
   }
+  if (DWORD failed = FtpBusyExchange(*c, url, &size); failed != 0)
+    return FailHandle(failed == ERROR_INTERNET_EXTENDED_ERROR ? ERROR_NO_MORE_FILES : failed);
   if (size < 0) return FailHandle(ERROR_NO_MORE_FILES);
   if (findData != nullptr) {
     *findData = WIN32_FIND_DATA{};
@@ -906,6 +1026,7 @@ HINTERNET FtpOpenFile(HINTERNET connection, StringView fileName, DWORD access, D
   request->Connection = Key(connection);
   request->Context = context;
   auto s = std::make_unique<TStream>();
+  s->Owner = c->Owner;
   {
     std::lock_guard lock(c->Lock);
     if (c->Busy || !c->Easy) return FailHandle(ERROR_FTP_TRANSFER_IN_PROGRESS);
@@ -977,7 +1098,7 @@ BOOL HttpSendRequest(HINTERNET request, StringView headers, DWORD headersLength,
   std::string body;
   if (optionalLength > 0) body.assign(static_cast<const char*>(optional), optionalLength);
   std::unique_ptr<TStream> stream;
-  if (DWORD error = OpenHttp(*owner, r->Url, HeaderLines(headers, headersLength), r->Flags, stream,
+  if (DWORD error = OpenHttp(owner, r->Url, HeaderLines(headers, headersLength), r->Flags, stream,
                              r->Post ? &body : nullptr);
       error != 0)
     return Fail(error);
@@ -1001,6 +1122,10 @@ BOOL HttpQueryInfo(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* buff
   if (!r) return Fail(error);
   if (!r->Stream || !r->Stream->Http) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
   if (bufferLength == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  {
+    std::lock_guard lock(Table().Lock);
+    if (r->Stream->InUse) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  }
   const TStream& s = *r->Stream;
 
   std::string value;
@@ -1036,14 +1161,31 @@ BOOL HttpQueryInfo(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* buff
 }
 
 BOOL InternetReadFile(HINTERNET request, void* buffer, DWORD toRead, DWORD* read) {
-  DWORD error = 0;
-  std::shared_ptr<TInternetRequest> r = FindRequest(request, error);
-  if (!r) return Fail(error);
   if (read == nullptr || (buffer == nullptr && toRead > 0)) return Fail(ERROR_INVALID_PARAMETER);
   *read = 0;
-  if (!r->Stream) return Fail(ERROR_INVALID_HANDLE);
+  THandleTable& table = Table();
+  std::shared_ptr<TInternetRequest> r;
+  {
+    std::lock_guard lock(table.Lock);
+    auto it = table.Requests.find(Key(request));
+    if (it == table.Requests.end()) return Fail(WrongHandle(table, Key(request)));
+    r = it->second;
+    if (!r->Stream) return Fail(ERROR_INVALID_HANDLE);
+    // A read made while another read of it waits (from a handler the wait delivers).
+    if (r->Stream->InUse) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    r->Stream->InUse = true;
+  }
   TStream& s = *r->Stream;
   if (toRead > 0) Pump(s, [&] { return s.Buffer.size() > s.BufferPos; });
+  {
+    std::lock_guard lock(table.Lock);
+    s.InUse = false;
+    // Closed while this read waited: the close left the retiring to it.
+    if (r->Closed) {
+      Retire(r, table);
+      return Fail(ERROR_INTERNET_OPERATION_CANCELLED);
+    }
+  }
   std::size_t n = std::min<std::size_t>(toRead, s.Buffer.size() - s.BufferPos);
   if (n > 0) {
     std::memcpy(buffer, s.Buffer.data() + s.BufferPos, n);
@@ -1057,6 +1199,22 @@ BOOL InternetReadFile(HINTERNET request, void* buffer, DWORD toRead, DWORD* read
   return TRUE;
 }
 
+namespace {
+
+// Takes a request out of use at a close (under the table's lock): retired now,
+// or, while a call waits on its transfer, that wait is ended and the call
+// retires it when it returns.
+void CloseRequest(const std::shared_ptr<TInternetRequest>& request, THandleTable& table) {
+  if (request->Stream && request->Stream->InUse) {
+    request->Closed = true;
+    Abort(*request->Stream);
+    return;
+  }
+  Retire(request, table);
+}
+
+}  // namespace
+
 BOOL InternetCloseHandle(HINTERNET handle) {
   THandleTable& table = Table();
   std::vector<std::shared_ptr<TInternetRequest>> closing;
@@ -1066,7 +1224,7 @@ BOOL InternetCloseHandle(HINTERNET handle) {
     std::lock_guard lock(table.Lock);
     std::uintptr_t key = Key(handle);
     if (auto it = table.Requests.find(key); it != table.Requests.end()) {
-      Retire(it->second, table);
+      CloseRequest(it->second, table);
       closing.push_back(std::move(it->second));
       table.Requests.erase(it);
     } else if (auto find = table.Finds.find(key); find != table.Finds.end()) {
@@ -1074,7 +1232,7 @@ BOOL InternetCloseHandle(HINTERNET handle) {
     } else if (auto conn = table.Connections.find(key); conn != table.Connections.end()) {
       for (auto r = table.Requests.begin(); r != table.Requests.end();) {
         if (r->second->Connection == key) {
-          Retire(r->second, table);
+          CloseRequest(r->second, table);
           closing.push_back(std::move(r->second));
           r = table.Requests.erase(r);
         } else {
@@ -1087,6 +1245,7 @@ BOOL InternetCloseHandle(HINTERNET handle) {
     } else if (auto session = table.Sessions.find(key); session != table.Sessions.end()) {
       for (auto r = table.Requests.begin(); r != table.Requests.end();) {
         if (r->second->Session == key) {
+          if (r->second->Stream && r->second->Stream->InUse) CloseRequest(r->second, table);
           closing.push_back(std::move(r->second));
           r = table.Requests.erase(r);
         } else {
@@ -1105,6 +1264,10 @@ BOOL InternetCloseHandle(HINTERNET handle) {
       }
       closingSession = std::move(session->second);
       table.Sessions.erase(session);
+      // Every wait of the session ends now, those of transfers not yet handed out too.
+      std::lock_guard waits(closingSession->WaitLock);
+      closingSession->Closed = true;
+      for (TStream* s : closingSession->Waiting) Abort(*s);
     } else {
       return Fail(ERROR_INVALID_HANDLE);
     }

@@ -21,6 +21,18 @@
 // to http (ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR), and an Authorization line
 // of the caller is dropped when a redirect leaves the host. Nothing is cached.
 //
+// Every wait of a call made on the user-interface thread (resolving,
+// connecting, the status and headers, the next bytes of a body, an FTP reply)
+// keeps the message loop going: the transfer runs meanwhile on a worker that
+// only wakes the loop, and the calling thread delivers messages, timers and
+// painting until the transfer is ready. A handler that runs meanwhile may
+// close the handle, or its session: the waiting call then fails with
+// ERROR_INTERNET_OPERATION_CANCELLED. A call on a request that another call
+// is waiting on fails with ERROR_INTERNET_INCORRECT_HANDLE_STATE, one on an
+// FTP connection that is busy with ERROR_FTP_TRANSFER_IN_PROGRESS. On other
+// threads the calling thread waits itself; closing the session from another
+// thread ends its waits the same way.
+//
 // A request handle belongs to one thread at a time; different handles may be
 // used from different threads.
 //
@@ -94,7 +106,9 @@ constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
 constexpr DWORD ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
+constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_BAD_OPTION_LENGTH = 12010;
 constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;
@@ -226,7 +240,9 @@ BOOL HttpSendRequest(HINTERNET request, StringView headers, DWORD headersLength,
 // its error number; TRUE with an empty text when there is none.
 BOOL InternetGetLastResponseInfo(DWORD* error, String& buffer);
 
-// Closes a session (with the requests opened on it) or a request; the handle
-// is refused from then on. FALSE with ERROR_INVALID_HANDLE for an unknown,
-// stale or nullptr handle.
+// Closes a session (with the connections and requests opened on it), a
+// connection (with its requests) or a request; the handle is refused from
+// then on, and a call waiting on what is closed returns at once with
+// ERROR_INTERNET_OPERATION_CANCELLED (any thread may close). FALSE with
+// ERROR_INVALID_HANDLE for an unknown, stale or nullptr handle.
 BOOL InternetCloseHandle(HINTERNET handle);

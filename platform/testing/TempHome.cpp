@@ -8,7 +8,8 @@
 namespace {
 
 const char* const kVariables[] = {"HOME",           "XDG_CONFIG_HOME",   "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                  "XDG_DATA_DIRS",  "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "TMPDIR"};
+                                  "XDG_DATA_DIRS",  "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "TMPDIR",
+                                  "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
 
 }  // namespace
 
@@ -22,16 +23,22 @@ TTempHome::TTempHome() {
   std::string templ = base + "/ryx-home-XXXXXX";
   if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("cannot create a temporary home folder");
   FPath = templ;
-  const std::string dirs[] = {"/.config", "/.local/share", "/.cache", "/Documents", "/Desktop", "/tmp", "/share"};
+  const std::string dirs[] = {"/.config", "/.local/share", "/.local/state", "/.cache", "/Documents", "/Desktop",
+                              "/tmp", "/share"};
   for (const auto& d : dirs) std::filesystem::create_directories(FPath + d);
   setenv("HOME", FPath.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (FPath + "/.config").c_str(), 1);
   setenv("XDG_DATA_HOME", (FPath + "/.local/share").c_str(), 1);
   setenv("XDG_CACHE_HOME", (FPath + "/.cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (FPath + "/.local/state").c_str(), 1);
   setenv("XDG_DATA_DIRS", (FPath + "/share").c_str(), 1);
   setenv("XDG_DOCUMENTS_DIR", (FPath + "/Documents").c_str(), 1);
   setenv("XDG_DESKTOP_DIR", (FPath + "/Desktop").c_str(), 1);
   setenv("TMPDIR", (FPath + "/tmp").c_str(), 1);
+  // The per-user runtime folder (locks, sockets) is private to its user.
+  std::filesystem::create_directory(FPath + "/run");
+  std::filesystem::permissions(FPath + "/run", std::filesystem::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (FPath + "/run").c_str(), 1);
 }
 
 TTempHome::~TTempHome() {

@@ -87,6 +87,9 @@ class TWindowBridge {
   void FollowWindowSystem(const QRect& Geometry);
   // Shows a top-level window minimised, or normal again, where there is a window system.
   void SetMinimized(bool Value);
+  // A top-level window that the window manager minimised (the user did, not
+  // the program) shows normal again; nothing otherwise.
+  void UnminimizeFromWindowSystem();
 
   // Marks a client rectangle (nullptr: all) for painting.
   void Invalidate(const QRect* ClientRect, bool Erase);

@@ -2,12 +2,26 @@
 // control's window image, fed the control's input as Qt events.
 #include "platform/vcl/HostedWidget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/vcl/Color.h"
 #include "platform/win/Keyboard.h"
 
 namespace {
@@ -50,6 +64,10 @@ THostedWidget::THostedWidget(QWidget* Widget) : FWidget(Widget) {
   // Laid out and able to take events, but never mapped on the screen.
   FWidget->setAttribute(Qt::WA_DontShowOnScreen);
   FWidget->setFocusPolicy(Qt::NoFocus);
+  // A text box would draw a cursor of its own once typed into; the control
+  // draws the one caret, blinking with the focus.
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(FWidget.get())) plain->setCursorWidth(0);
+  if (auto* rich = qobject_cast<QTextEdit*>(FWidget.get())) rich->setCursorWidth(0);
   FWidget->show();
 }
 
@@ -59,6 +77,18 @@ void THostedWidget::Sync(TControl* Control) {
   const QSize size(std::max(Control->Width(), 1), std::max(Control->Height(), 1));
   if (FWidget->size() != size) FWidget->resize(size);
   FWidget->setEnabled(Control->Enabled());
+  // A widget that shows its own background shows the control's colour (a
+  // group box takes its parent's), so what the control erases and what the
+  // widget draws, and a label lying on it, are one colour.
+  if (qobject_cast<QGroupBox*>(FWidget.get()) != nullptr || qobject_cast<QCheckBox*>(FWidget.get()) != nullptr ||
+      qobject_cast<QRadioButton*>(FWidget.get()) != nullptr) {
+    const QColor color = gdi_internal::ToQColor(ColorToRGB(Control->Color()));
+    if (FWidget->palette().color(QPalette::Window) != color) {
+      QPalette palette = FWidget->palette();
+      palette.setColor(QPalette::Window, color);
+      FWidget->setPalette(palette);
+    }
+  }
   if (auto f = gdi_internal::Lookup<gdi_internal::TGdiFont>(Control->Font()->Handle()); f && f->Prepare())
     if (FWidget->font() != f->Font) FWidget->setFont(f->Font);
   // A drop-down the widget opens lands under the control.
@@ -66,13 +96,90 @@ void THostedWidget::Sync(TControl* Control) {
   if (FWidget->pos() != QPoint(o.X, o.Y)) FWidget->move(o.X, o.Y);
 }
 
-void THostedWidget::Render(HDC DC, TControl* Control) {
+void THostedWidget::Render(HDC DC, TControl* Control, TFocusCue Cue) {
   Sync(Control);
   QPainter* p = gdi_internal::DCPainter(DC);
   if (p == nullptr) return;
+  // The widget is rendered whole into a picture of its own first: rendered
+  // straight into the window's painter, a widget with child widgets (a text
+  // box's viewport) lands there only later, over what is drawn next.
+  QImage picture(FWidget->size(), QImage::Format_RGB32);
+  FWidget->render(&picture, QPoint(0, 0), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+  p->drawImage(0, 0, picture);
+  if (Cue == TFocusCue::None) return;
   p->save();
-  FWidget->render(p, QPoint(0, 0), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+  QRect r;
+  if (TextCaretRect(r)) {
+    if (Cue == TFocusCue::CaretShown) {
+      // Inverted, as the system draws its caret: black on a white field.
+      p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p->fillRect(r, Qt::white);
+    }
+  } else if (FocusCueRect(r)) {
+    QPen dots(Qt::black, 0, Qt::DotLine);
+    p->setPen(dots);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(r.adjusted(0, 0, -1, -1));
+  }
   p->restore();
+}
+
+bool THostedWidget::TextCaretRect(QRect& Caret) const {
+  QLineEdit* line = qobject_cast<QLineEdit*>(FWidget.get());
+  if (auto* combo = qobject_cast<QComboBox*>(FWidget.get())) line = combo->lineEdit();
+  QRect r;
+  if (line != nullptr) {
+    // The line's cursor area is a few pixels wide round the insertion point.
+    const QRect area = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    r = QRect(line->mapTo(FWidget.get(), QPoint(area.center().x(), area.top())), QSize(1, area.height()));
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(FWidget.get())) {
+    // Lays the cursor's line out first: a text box lays out lazily, and an
+    // unlaid line has no place for the caret yet.
+    plain->document()->documentLayout()->blockBoundingRect(plain->textCursor().block());
+    const QRect at = plain->cursorRect();
+    r = QRect(plain->viewport()->mapTo(FWidget.get(), at.topLeft()), QSize(1, at.height()));
+  } else if (auto* rich = qobject_cast<QTextEdit*>(FWidget.get())) {
+    const QRect at = rich->cursorRect();
+    r = QRect(rich->viewport()->mapTo(FWidget.get(), at.topLeft()), QSize(1, at.height()));
+  } else {
+    return false;
+  }
+  Caret = r.intersected(FWidget->rect());
+  return !Caret.isEmpty();
+}
+
+bool THostedWidget::FocusCueRect(QRect& Cue) const {
+  QWidget* w = FWidget.get();
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    const QRect item = list->currentItem() != nullptr ? list->visualItemRect(list->currentItem()) : QRect();
+    Cue = item.isEmpty() ? w->rect().adjusted(2, 2, -2, -2)
+                         : QRect(list->viewport()->mapTo(w, item.topLeft()), item.size());
+    Cue = Cue.intersected(w->rect());
+    return !Cue.isEmpty();
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && !combo->isEditable()) {
+    // A list-only combo box: round the chosen text.
+    QStyleOptionComboBox option;
+    option.initFrom(w);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    Cue = w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).adjusted(1, 1, -1, -1);
+    Cue = Cue.intersected(w->rect());
+    return !Cue.isEmpty();
+  }
+  QStyle::SubElement element;
+  if (qobject_cast<QPushButton*>(w) != nullptr) element = QStyle::SE_PushButtonFocusRect;
+  else if (qobject_cast<QCheckBox*>(w) != nullptr) element = QStyle::SE_CheckBoxFocusRect;
+  else if (qobject_cast<QRadioButton*>(w) != nullptr) element = QStyle::SE_RadioButtonFocusRect;
+  else return false;
+  auto* button = static_cast<QAbstractButton*>(w);
+  QStyleOptionButton option;
+  option.initFrom(w);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  Cue = w->style()->subElementRect(element, &option, w).intersected(w->rect());
+  return !Cue.isEmpty();
 }
 
 bool THostedWidget::ForwardMouse(const TMessage& M) {

@@ -20,13 +20,25 @@ class THostedWidget {
   QWidget* Widget() const { return FWidget.get(); }
   // Follows the control's size, font and enabled state.
   void Sync(TControl* Control);
-  // Paints the widget into DC at the DC's origin.
-  void Render(HDC DC, TControl* Control);
+  // What a focused control shows over its widget: nothing, the text caret
+  // in its hidden or shown blink phase, or (a control without a caret) the
+  // focus rectangle. Both phases count as focused.
+  enum class TFocusCue { None, CaretHidden, CaretShown };
+  // Paints the widget into DC at the DC's origin, with the focus cue.
+  void Render(HDC DC, TControl* Control, TFocusCue Cue = TFocusCue::None);
   // Hands a mouse message (WM_LBUTTONDOWN...) on; true when it was one.
   bool ForwardMouse(const TMessage& Message);
   // Hands a key going down (WM_KEYDOWN) or a typed character (WM_CHAR) on.
   void ForwardKeyDown(Word VirtKey, TShiftState Shift);
   void ForwardChar(Char Ch);
+  // Where the text caret stands, in the widget's coordinates: a line one
+  // pixel wide and a line of text high at the insertion point of an edit
+  // line, a text box or an editable combo box; false for other widgets.
+  bool TextCaretRect(QRect& Caret) const;
+  // Where a focused button, check box or radio button draws its focus
+  // rectangle (as its style places it), a list round its current item, a
+  // list-only combo box round its text; false for other widgets.
+  bool FocusCueRect(QRect& Cue) const;
 
  private:
   std::unique_ptr<QWidget> FWidget;

@@ -29,6 +29,7 @@
 #include "platform/vcl/HostedWidget.h"
 #include "platform/vcl/ImageCodec.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -80,6 +81,23 @@ THostedControl::THostedControl(TComponent* AOwner) : TWinControl(AOwner) {
 
 THostedControl::~THostedControl() = default;
 
+namespace {
+// The caret's blink timer on the control's own window.
+constexpr UINT_PTR kCaretTimer = 0xCA7E;
+}  // namespace
+
+void THostedControl::RestartCaretBlink() {
+  if (!HandleAllocated() || !Focused()) return;
+  FCaretShown = true;
+  SetTimer(Handle(), kCaretTimer, kCaretBlinkMs);
+}
+
+void THostedControl::PaintWidget(HDC DC) {
+  using TCue = THostedWidget::TFocusCue;
+  const bool focused = HandleAllocated() && Focused();
+  FHost->Render(DC, this, !focused ? TCue::None : FCaretShown ? TCue::CaretShown : TCue::CaretHidden);
+}
+
 void THostedControl::SetHost(std::unique_ptr<THostedWidget> Host) { FHost = std::move(Host); }
 
 void THostedControl::WidgetChanged() { Invalidate(); }
@@ -89,8 +107,23 @@ void THostedControl::Dispatch(TMessage& M) {
     M.Result = DialogCode();
     return;
   }
+  if (M.Msg == WM_TIMER && M.WParam == kCaretTimer) {
+    FCaretShown = !FCaretShown && Focused();
+    if (!Focused()) KillTimer(Handle(), kCaretTimer);
+    Invalidate();
+    return;
+  }
   TWinControl::Dispatch(M);
   switch (M.Msg) {
+    case WM_SETFOCUS:
+      RestartCaretBlink();
+      Invalidate();
+      break;
+    case WM_KILLFOCUS:
+      if (HandleAllocated()) KillTimer(Handle(), kCaretTimer);
+      FCaretShown = false;
+      Invalidate();
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // A press that opened a pop-up (a combo box's list) hands it the mouse,
@@ -114,11 +147,11 @@ void THostedControl::DefaultHandler(TMessage& M) {
   switch (M.Msg) {
     case WM_PAINT: {
       if (M.WParam != 0) {
-        FHost->Render(reinterpret_cast<HDC>(M.WParam), this);
+        PaintWidget(reinterpret_cast<HDC>(M.WParam));
       } else {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(Handle(), &ps);
-        if (dc != nullptr) FHost->Render(dc, this);
+        if (dc != nullptr) PaintWidget(dc);
         EndPaint(Handle(), &ps);
       }
       return;
@@ -142,14 +175,18 @@ void THostedControl::DefaultHandler(TMessage& M) {
         // A press or release may click the widget, and the click may free the control.
         TDestroyWatch watch(this);
         FHost->ForwardMouse(M);
-        if (!watch.Gone()) Invalidate();
+        if (watch.Gone()) return;
+        RestartCaretBlink();
+        Invalidate();
       }
       return;
     case WM_KEYDOWN: {
       // Space or Enter may click the widget, and the click may free the control.
       TDestroyWatch watch(this);
       FHost->ForwardKeyDown(Word(M.WParam), KeyDataToShiftState(M.LParam));
-      if (!watch.Gone()) Invalidate();
+      if (watch.Gone()) return;
+      RestartCaretBlink();
+      Invalidate();
       return;
     }
     case WM_SYSKEYDOWN:
@@ -163,6 +200,7 @@ void THostedControl::DefaultHandler(TMessage& M) {
       return;
     case WM_CHAR:
       FHost->ForwardChar(Char(M.WParam));
+      RestartCaretBlink();
       Invalidate();
       return;
     default: TWinControl::DefaultHandler(M);
@@ -445,17 +483,16 @@ void TButton::Click() {
 }
 
 void TButton::CMDialogKey(TMessage& M) {
-  const bool enter = M.WParam == VK_RETURN && FDefault;
+  TWinControl* focused = nullptr;
+  if (TCustomForm* form = GetParentForm(this)) focused = form->ActiveControl();
+  // Enter presses the focused button, else the default one.
+  const bool enter = M.WParam == VK_RETURN &&
+                     (focused == this || (FDefault && dynamic_cast<TButton*>(focused) == nullptr));
   const bool escape = M.WParam == VK_ESCAPE && FCancel;
   if ((enter || escape) && KeyDataToShiftState(M.LParam).Empty() && IsVisible() && Enabled()) {
-    // Enter belongs to a focused button that is not the default one.
-    TWinControl* focused = nullptr;
-    if (TCustomForm* form = GetParentForm(this)) focused = form->ActiveControl();
-    if (!(enter && focused != this && dynamic_cast<TButton*>(focused) != nullptr)) {
-      Click();
-      M.Result = 1;
-      return;
-    }
+    Click();
+    M.Result = 1;
+    return;
   }
   TButtonControl::CMDialogKey(M);
 }
@@ -912,7 +949,8 @@ void TGroupBox::CMDialogChar(TMessage& M) {
 // TCustomLabel
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
-  FControlStyle.Include(csOpaque);
+  // Transparent unless asked otherwise: a label shows the panel, group box
+  // or page it lies on, whatever that draws behind it.
   FControlStyle.Include(csReplicatable);
   FColor = clBtnFace;
   FAutoSize = true;

@@ -20,11 +20,19 @@ inline constexpr TScrollStyle ssNone = TScrollStyle::ssNone, ssVertical = TScrol
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-// A windowed control whose window content is a hosted Qt widget.
+// A windowed control whose window content is a hosted Qt widget. While it
+// has the keyboard focus it shows so, as the system's controls do: a text
+// control blinks its caret at the insertion point (on for the blink time,
+// off for as long, on again at each key or click); a button, check box,
+// radio button or list draws a dotted focus rectangle round its text or its
+// current item.
 class THostedControl : public TWinControl {
  public:
   explicit THostedControl(TComponent* AOwner);
   ~THostedControl() override;
+
+  // The caret's blink time in milliseconds (on, then off, as long each).
+  static constexpr UINT kCaretBlinkMs = 530;
 
  protected:
   THostedWidget* Host() const { return FHost.get(); }
@@ -37,7 +45,12 @@ class THostedControl : public TWinControl {
   void WidgetChanged();
 
  private:
+  // Paints the widget with its focus cue (the caret, or the focus rectangle).
+  void PaintWidget(HDC DC);
+  // The caret shows from now for a blink time (focus came, a key, a click).
+  void RestartCaretBlink();
   std::unique_ptr<THostedWidget> FHost;
+  bool FCaretShown = false;  // the blink phase while focused
 };
 
 // A text line in a window of its own.
@@ -142,7 +155,8 @@ class TButton : public TButtonControl {
  public:
   explicit TButton(TComponent* AOwner);
   ~TButton() override;
-  // Enter on the form presses the default button (unless another button has the focus).
+  // Enter on the form presses the focused button, else the default button
+  // (unless another button has the focus).
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
   // Escape on the form presses the cancel button.
@@ -327,6 +341,8 @@ class TCustomLabel : public TGraphicControl {
   void SetLayout(TTextLayout Value);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // True at creation: the label draws its text only, over its parent's
+  // picture; false fills its rectangle with Color first.
   bool Transparent() const { return !FControlStyle.Contains(csOpaque); }
   void SetTransparent(bool Value);
   bool ShowAccelChar() const { return FShowAccelChar; }

@@ -253,10 +253,23 @@ class TBridgeWidget : public QWidget {
       // copies the rows; under the region a window with children has, it
       // blends span by span and starts a pool of threads to do it.
       QPainter p(this);
-      const QImage& image = FBridge->Image();
+      const QImage* image = &FBridge->Image();
+      // The picture is drawn at 96 PPI. On a screen scaled by a fraction (144
+      // PPI is 1.5) copying pixels doubles every other column and row, so a
+      // word whose strokes fall on doubled columns looks bold beside one
+      // whose strokes do not: the picture is filtered instead, as a whole
+      // (filtered piece by piece, the rectangles would show their seams).
+      // Whole-number scales copy pixels, which stays sharp.
+      QImage scaled;
+      if (const qreal ratio = devicePixelRatioF(); ratio != std::floor(ratio) && !image->isNull()) {
+        scaled = image->scaled(qRound(image->width() * ratio), qRound(image->height() * ratio), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        image = &scaled;
+      }
       for (const QRect& r : e->region()) {
         p.setClipRect(r);
-        p.drawImage(0, 0, image);
+        p.drawImage(0, 0, *image);
       }
     }
     FBridge->ShownOnScreen();
@@ -601,6 +614,11 @@ void TWindowBridge::SetMinimized(bool Value) {
   if (FWidget == nullptr || !FTopLevel || !WindowSystemStacks() || !FVisible) return;
   if (Value) FWidget->showMinimized();
   else FWidget->showNormal();
+}
+
+void TWindowBridge::UnminimizeFromWindowSystem() {
+  if (FWidget == nullptr || !FTopLevel || !WindowSystemStacks() || !FVisible) return;
+  if (FWidget->isMinimized()) FWidget->showNormal();
 }
 
 void TWindowBridge::Lower() {

@@ -37,6 +37,8 @@ void RunOnUIThread(std::function<void()> fn);
 void ArmTimerWake(std::optional<UInt64> dueMs);
 void ProcessQtEvents();
 void WaitQtEvents(Cardinal maxMs);
+// True once the event loop exists (made by InitMessageLoop or a first use).
+bool QtLoopExists();
 
 // --- Timers.cpp ---
 // Fires each timer due at the clock's current time once, in due-time order

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/gdi/FontSetup.h"
 #include "platform/win/Clock.h"
@@ -38,11 +42,52 @@ int gDefaultArgc = 1;
 char gDefaultArg0[] = "ryx";
 char* gDefaultArgv[] = {gDefaultArg0, nullptr};
 
+// What the toolkit says while it opens the window system: kept until it is
+// known whether a window system was found.
+struct TStartupMessage {
+  QtMsgType Type;
+  const char* File;  // the context's texts are static strings of the toolkit
+  int Line;
+  const char* Function;
+  const char* Category;
+  QString Text;
+};
+std::vector<TStartupMessage>* gStartupMessages = nullptr;
+const char* gProgramName = "program";
+
+// Without a window system the toolkit ends the process with abort() and a
+// page about reinstalling it. The one fatal message it gives while it opens
+// the window system means exactly that: the process ends with one line that
+// says what is missing, and exit code 1.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: no graphical session: cannot open a window (DISPLAY or WAYLAND_DISPLAY names no running display)\n",
+                 gProgramName);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (gStartupMessages != nullptr)
+    gStartupMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+}
+
 // The one place that makes the process's application object: a widget
 // application, since the controls are widgets.
 QCoreApplication* CreateApplicationObject(int& argc, char** argv) {
   UseProjectFontSet();
-  return new QApplication(argc, argv);
+  if (argc > 0 && argv[0] != nullptr) {
+    const char* slash = std::strrchr(argv[0], '/');
+    gProgramName = slash != nullptr ? slash + 1 : argv[0];
+  }
+  std::vector<TStartupMessage> messages;
+  gStartupMessages = &messages;
+  const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+  auto* app = new QApplication(argc, argv);
+  qInstallMessageHandler(previous);
+  gStartupMessages = nullptr;
+  // A window system was found: what the toolkit said on the way is told as usual.
+  for (const TStartupMessage& m : messages)
+    qt_message_output(m.Type, QMessageLogContext(m.File, m.Line, m.Function, m.Category), m.Text);
+  return app;
 }
 
 }  // namespace
@@ -74,6 +119,8 @@ void DestroyQtLoop() {
   delete gOwnApplication;
   gOwnApplication = nullptr;
 }
+
+bool QtLoopExists() { return gLoop.load() != nullptr; }
 
 void PostLoopWake() {
   if (TLoopObject* loop = gLoop.load()) QCoreApplication::postEvent(loop, new QEvent(kWakeEvent));

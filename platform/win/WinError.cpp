@@ -86,6 +86,8 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_INTERNET_BAD_OPTION_LENGTH, u"The length of the option is incorrect for the option type"},
     {ERROR_INTERNET_LOGIN_FAILURE, u"The login attempt failed"},
     {ERROR_INTERNET_INCORRECT_HANDLE_TYPE, u"The type of handle supplied is incorrect for this operation"},
+    {ERROR_INTERNET_OPERATION_CANCELLED, u"The operation was canceled"},
+    {ERROR_INTERNET_INCORRECT_HANDLE_STATE, u"The requested operation cannot be carried out because the handle supplied is not in the correct state"},
     {ERROR_INTERNET_CANNOT_CONNECT, u"A connection with the server could not be established"},
     {ERROR_INTERNET_CONNECTION_ABORTED, u"The connection with the server was terminated abnormally"},
     {ERROR_INTERNET_CONNECTION_RESET, u"The connection with the server was reset"},

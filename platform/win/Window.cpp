@@ -248,6 +248,8 @@ BOOL ShowWindow(HWND Wnd, int Cmd) {
   const bool activate = Cmd != SW_SHOWNOACTIVATE && Cmd != SW_SHOWNA && b->TopLevel() &&
                         !(b->ExStyle() & WS_EX_NOACTIVATE);
   b->SetVisible(true, activate);
+  // Restoring also undoes a minimising the window manager did for the user.
+  if (Cmd == SW_RESTORE || Cmd == SW_SHOWNORMAL) b->UnminimizeFromWindowSystem();
   if (b->TopLevel()) b->Raise();
   if (activate) SetActiveWindow(Wnd);
   return was;

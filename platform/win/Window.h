@@ -108,6 +108,9 @@ HWND GetActiveWindow();
 
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3,
               SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWNA = 8, SW_RESTORE = 9;
+// Shows (activating unless told not to) or hides a window; SW_RESTORE and
+// SW_SHOWNORMAL also bring back a window the window manager minimised.
+// Answers whether it was visible before; FALSE for an unknown window.
 BOOL ShowWindow(HWND Wnd, int Cmd);
 
 // The pointer's screen position as the program last saw it (or set it).

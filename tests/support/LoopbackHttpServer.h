@@ -1,7 +1,10 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 (a free port) for tests: it answers
 // each path with a fixed response, one connection at a time, and closes the
-// connection after each answer. Unknown paths get 404.
+// connection after each answer. Unknown paths get 404. A held path is a
+// silent server: its request is read and then left without a word until the
+// test releases it (or the client gives up), so a test can look at the
+// client while it waits, for as long as it needs.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -69,6 +74,33 @@ class TLoopbackHttpServer {
   std::string LastBody() {
     std::lock_guard lock(FLock);
     return FLastBody;
+  }
+
+  // Requests for path are held without an answer from now on, until Release;
+  // AfterHead: the status and headers go out at once, the body is held.
+  void Hold(const std::string& path, bool AfterHead = false) {
+    std::lock_guard lock(FLock);
+    FHeld = path;
+    FHoldAfterHead = AfterHead;
+    FReleased = false;
+  }
+  // True while a request is being held (the client waits for its answer).
+  bool Holding() {
+    std::lock_guard lock(FLock);
+    return FHolding;
+  }
+  // The held request gets its route's answer; later ones are answered at once.
+  void Release() {
+    {
+      std::lock_guard lock(FLock);
+      FReleased = true;
+    }
+    FHoldChanged.notify_all();
+  }
+  // How many held requests the client gave up (closed) before their answer.
+  int GivenUp() {
+    std::lock_guard lock(FLock);
+    return FGivenUp;
   }
 
   // How many requests arrived for path.
@@ -138,19 +170,59 @@ class TLoopbackHttpServer {
       FLastRequest = head;
       FLastBody = body.substr(0, announced);
       ++FCounts[path];
+    }
+    bool afterHead = false;
+    {
+      std::lock_guard lock(FLock);
+      afterHead = FHoldAfterHead && FHeld == path && !FReleased;
+    }
+    if (!afterHead && !HoldSilently(client, path)) return;
+    {
+      std::lock_guard lock(FLock);
       if (auto it = FRoutes.find(path); it != FRoutes.end()) response = it->second;
     }
     std::string out = "HTTP/1.1 " + std::to_string(response.Status) + " " + response.Reason + "\r\n" +
                       response.Headers + "Connection: close\r\n";
     if (response.Headers.find("Content-Length:") == std::string::npos)
       out += "Content-Length: " + std::to_string(response.Body.size()) + "\r\n";
-    out += "\r\n" + response.Body;
+    out += "\r\n";
+    if (afterHead) {
+      if (!SendAll(client, out) || !HoldSilently(client, path)) return;
+      out.clear();
+    }
+    out += response.Body;
+    SendAll(client, out);
+  }
+
+  static bool SendAll(int client, const std::string& out) {
     std::size_t sent = 0;
     while (sent < out.size()) {
       ssize_t n = ::send(client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       sent += static_cast<std::size_t>(n);
     }
+    return true;
+  }
+
+  // Waits without a word while path is held; false when the client gave up
+  // (closed its end) or the server stops meanwhile.
+  bool HoldSilently(int client, const std::string& path) {
+    std::unique_lock lock(FLock);
+    if (FHeld != path || FReleased) return true;
+    FHolding = true;
+    bool answered = true;
+    while (!FReleased && !FStop) {
+      FHoldChanged.wait_for(lock, std::chrono::milliseconds(20));
+      pollfd p{client, POLLIN, 0};
+      char byte;
+      if (::poll(&p, 1, 0) > 0 && ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) {
+        ++FGivenUp;
+        answered = false;
+        break;
+      }
+    }
+    FHolding = false;
+    return answered && !FStop;
   }
 
   int FListen = -1;
@@ -161,6 +233,12 @@ class TLoopbackHttpServer {
   std::map<std::string, int> FCounts;
   std::string FLastRequest;
   std::string FLastBody;
+  std::string FHeld;
+  bool FHoldAfterHead = false;
+  bool FReleased = false;
+  bool FHolding = false;
+  int FGivenUp = 0;
+  std::condition_variable FHoldChanged;
   std::thread FThread;
 };
 

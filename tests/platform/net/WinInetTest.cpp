@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/WinError.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestUtil.h"
@@ -218,7 +222,6 @@ TEST_F(WinInetTest, StaleAndWrongHandlesAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-}  // namespace
 
 TEST_F(WinInetTest, PostSendsItsHeaderAndBodyAndReadsTheAnswer) {
   server.Route("/report", {200, "OK", "Content-Type: text/plain\r\n", "thanks"});
@@ -271,3 +274,80 @@ TEST_F(WinInetTest, PostToAServerThatIsNotThereFails) {
   EXPECT_EQ(GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
   InternetCloseHandle(connection);
 }
+
+// On the user-interface thread every wait keeps the message loop going: a
+// posted message is delivered while the server is silent, whether the call
+// waits for the answer or for the next bytes of a body; a handler that closes
+// the session or the request ends the wait at once as cancelled, and a read
+// of a request another read waits on is refused.
+TEST_F(WinInetTest, WaitsOnTheUserInterfaceThreadDeliverMessagesAndEndWhenClosed) {
+  EnsureGuiApplication();
+  ProcessPendingMessages();  // the loop exists
+  TLoopbackHttpServer silent;
+  silent.Route("/late", {200, "OK", "Content-Type: text/plain\r\n", "late answer"});
+  std::function<void()> during;
+  HWND probe = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER && during) during();
+  });
+  const String url = U(silent.Url("/late"));
+  struct TCase {
+    const char* What;
+    bool AfterHead;     // the server is silent about the body, not the answer
+    bool CloseSession;  // the handler closes the session (else it releases the server)
+  };
+  const TCase cases[] = {{"answer, released", false, false},
+                         {"answer, session closed", false, true},
+                         {"body, released", true, false},
+                         {"body, session closed", true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    HINTERNET own = InternetOpen(u"TAdvUtils", INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0);
+    ASSERT_NE(own, nullptr);
+    silent.Hold("/late", c.AfterHead);
+    const int givenUp = silent.GivenUp();
+    bool delivered = false;
+    HINTERNET request = nullptr;
+    during = [&] {
+      delivered = true;
+      ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+      if (request != nullptr) {
+        DWORD n = 0;
+        char byte = 0;
+        EXPECT_FALSE(InternetReadFile(request, &byte, 1, &n)) << "a second read of a waiting request";
+        EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+      }
+      if (c.CloseSession) EXPECT_TRUE(InternetCloseHandle(own));
+      else silent.Release();
+    };
+    if (!c.AfterHead) PostMessage(probe, WM_USER, 0, 0);
+    request = InternetOpenUrl(own, url, u"", 0, kNoCacheFlags, 0);
+    if (c.AfterHead) {
+      ASSERT_NE(request, nullptr) << GetLastError();
+      PostMessage(probe, WM_USER, 0, 0);
+      char buffer[64] = {};
+      DWORD n = 0;
+      const BOOL ok = InternetReadFile(request, buffer, sizeof buffer, &n);
+      EXPECT_EQ(ok != FALSE, !c.CloseSession);
+      if (c.CloseSession) EXPECT_EQ(GetLastError(), ERROR_INTERNET_OPERATION_CANCELLED);
+      else EXPECT_EQ(std::string(buffer, n), "late answer");
+    } else if (c.CloseSession) {
+      EXPECT_EQ(request, nullptr);
+      EXPECT_EQ(GetLastError(), ERROR_INTERNET_OPERATION_CANCELLED);
+    } else {
+      ASSERT_NE(request, nullptr) << GetLastError();
+      EXPECT_EQ(ReadAll(request, 64), "late answer");
+    }
+    EXPECT_TRUE(delivered);
+    if (c.CloseSession) {
+      EXPECT_TRUE(PumpUntil([&] { return silent.GivenUp() == givenUp + 1; })) << "the connection was dropped";
+    } else {
+      InternetCloseHandle(request);
+      InternetCloseHandle(own);
+    }
+    during = nullptr;
+    request = nullptr;
+  }
+  DeallocateHWnd(probe);
+}
+
+}  // namespace

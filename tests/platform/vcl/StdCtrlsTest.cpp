@@ -8,10 +8,35 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/platform/vcl/VclFixture.h"
 
 namespace {
+
+// Columns of the picture that hold a dark vertical run of at least MinRun
+// pixels (a caret, or a letter's stem) inside the rectangle.
+std::vector<int> DarkColumns(TBitmap* b, const TRect& r, int MinRun) {
+  std::vector<int> columns;
+  for (int x = r.Left; x < r.Right; ++x) {
+    int run = 0, best = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const TColor c = PixelOf(b, x, y);
+      run = ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) < 200 ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    if (best >= MinRun) columns.push_back(x);
+  }
+  return columns;
+}
+
+// Pixels that differ between two pictures of one size.
+int Differing(TBitmap* a, TBitmap* b) {
+  int n = 0;
+  for (int y = 0; y < a->Height(); ++y)
+    for (int x = 0; x < a->Width(); ++x) n += PixelOf(a, x, y) != PixelOf(b, x, y);
+  return n;
+}
 
 std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes) {
   auto m = std::make_unique<TMemoryStream>();
@@ -73,6 +98,9 @@ TEST_F(StdControls, PasswordEditShowsTheMaskCharacter) {
   secret->SetText(u"abc");
   plain->SetText(u"***");
   f->Show();
+  // Neither shows a caret: the one with the focus would differ by it.
+  f->SetActiveControl(nullptr);
+  ASSERT_FALSE(secret->Focused());
   EXPECT_EQ(secret->Text(), u"abc");
   auto a = testinput::Grab(secret);
   auto b = testinput::Grab(plain);
@@ -88,6 +116,147 @@ TEST_F(StdControls, PasswordEditShowsTheMaskCharacter) {
   for (int y = 0; y < c->Height(); ++y)
     for (int x = 0; x < c->Width(); ++x) differing += PixelOf(c.get(), x, y) != PixelOf(b.get(), x, y);
   EXPECT_GT(differing, 0);
+}
+
+// A text control with the focus shows its caret where typing goes: a line
+// one pixel wide, shown for the blink time, hidden for as long, shown again
+// at once by a key; without the focus none. Every text control of the layer
+// (edit line, text box, rich text, editable combo box) does so.
+TEST_F(StdControls, FocusedTextControlsBlinkTheirCaret) {
+  TVirtualClock clock;
+  TForm* f = Shown(300, 240);
+  auto* edit = Put<TEdit>(f, 10, 10, 120, 21);
+  auto* memo = Put<TMemo>(f, 10, 40, 120, 60);
+  auto* rich = Put<TRichEdit>(f, 10, 110, 120, 60);
+  auto* combo = Put<TComboBox>(f, 150, 10, 120, 21);
+  auto* other = Put<TButton>(f, 150, 110, 75, 25);
+  f->Show();
+  for (TWinControl* c : std::initializer_list<TWinControl*>{edit, memo, rich, combo}) {
+    SCOPED_TRACE(Utf8(c->ClassName()));
+    c->SetFocus();
+    testinput::TypeText(u"ab");
+    const TRect inside{2, 2, c->Width() - 22, c->Height() - 2};  // left of a combo box's button
+    auto on = testinput::Grab(c);
+    const std::vector<int> caret = DarkColumns(on.get(), inside, 8);
+    clock.Advance(THostedControl::kCaretBlinkMs);
+    auto off = testinput::Grab(c);
+    const std::vector<int> without = DarkColumns(off.get(), inside, 8);
+    // The blink takes one column away: the caret, right of the typed letters.
+    ASSERT_EQ(caret.size(), without.size() + 1);
+    int shown = -1;
+    for (int x : caret)
+      if (std::find(without.begin(), without.end(), x) == without.end()) shown = x;
+    EXPECT_GT(shown, 4) << "after the typed text";
+    int elsewhere = 0;
+    for (int y = 0; y < on->Height(); ++y)
+      for (int x = 0; x < on->Width(); ++x) elsewhere += x != shown && PixelOf(on.get(), x, y) != PixelOf(off.get(), x, y);
+    EXPECT_EQ(elsewhere, 0) << "the blink changes the caret's column only";
+    clock.Advance(THostedControl::kCaretBlinkMs);
+    auto again = testinput::Grab(c);
+    EXPECT_EQ(Differing(on.get(), again.get()), 0) << "shown again a blink later";
+    clock.Advance(THostedControl::kCaretBlinkMs);  // hidden again
+    testinput::KeyPress(VK_END);  // the insertion point stays at the end
+    auto keyed = testinput::Grab(c);
+    EXPECT_EQ(Differing(on.get(), keyed.get()), 0) << "a key shows it at once";
+    other->SetFocus();
+    auto unfocused = testinput::Grab(c);
+    EXPECT_EQ(DarkColumns(unfocused.get(), inside, 8).size(), without.size()) << "no caret without the focus";
+  }
+}
+
+// A button, check box, radio button, list or list-only combo box with the
+// focus draws a dotted focus rectangle; without the focus it draws none.
+TEST_F(StdControls, FocusedControlsDrawAFocusRectangle) {
+  TForm* f = Shown(300, 240);
+  auto* button = Put<TButton>(f, 10, 10, 91, 25);
+  button->SetCaption(u"Next");
+  auto* check = Put<TCheckBox>(f, 10, 50, 120, 17);
+  check->SetCaption(u"Check");
+  auto* radio = Put<TRadioButton>(f, 10, 80, 120, 17);
+  radio->SetCaption(u"Radio");
+  auto* list = Put<TCheckListBox>(f, 150, 10, 120, 80);
+  list->Items()->Add(u"First");
+  list->Items()->Add(u"Second");
+  list->SetItemIndex(0);
+  auto* choice = Put<TComboBox>(f, 10, 120, 120, 21);
+  choice->SetStyle(csDropDownList);
+  choice->Items()->Add(u"COM3");
+  choice->SetItemIndex(0);
+  auto* edit = Put<TEdit>(f, 150, 120, 100, 21);
+  f->Show();
+  for (TWinControl* c : std::initializer_list<TWinControl*>{button, check, radio, list, choice}) {
+    SCOPED_TRACE(Utf8(c->ClassName()));
+    edit->SetFocus();
+    auto plain = testinput::Grab(c);
+    c->SetFocus();
+    auto focused = testinput::Grab(c);
+    // A dotted line: many single pixels changed, never a solid block.
+    const int changed = Differing(plain.get(), focused.get());
+    EXPECT_GE(changed, 12);
+    EXPECT_LT(changed, c->Width() * 2 + c->Height() * 2);
+  }
+}
+
+// Enter presses the button with the focus; with the focus elsewhere (not on
+// a button) it presses the default button.
+TEST_F(StdControls, EnterPressesTheFocusedButtonElseTheDefault) {
+  TForm* f = Shown();
+  auto* edit = Put<TEdit>(f, 10, 10, 100, 21);
+  auto* first = Put<TButton>(f, 10, 50, 75, 25);
+  auto* second = Put<TButton>(f, 100, 50, 75, 25);
+  second->SetDefault(true);
+  std::vector<std::string> clicked;
+  first->OnClick = [&](TObject*) { clicked.push_back("first"); };
+  second->OnClick = [&](TObject*) { clicked.push_back("second"); };
+  f->Show();
+  struct TCase {
+    TWinControl* Focus;
+    std::string Pressed;
+  };
+  for (const TCase& c : {TCase{first, "first"}, TCase{second, "second"}, TCase{edit, "second"}}) {
+    clicked.clear();
+    c.Focus->SetFocus();
+    testinput::KeyPress(VK_RETURN);
+    EXPECT_EQ(clicked, std::vector<std::string>{c.Pressed}) << Utf8(c.Focus->Name());
+  }
+}
+
+// A label shows what lies behind it unless it is asked to be opaque; a
+// group box shows its parent's colour, so a label on it matches it too.
+TEST_F(StdControls, LabelsAreTransparentUnlessAskedAndGroupBoxesTakeTheirParentsColour) {
+  TForm* f = Shown();
+  f->SetColor(clWhite);
+  auto* panel = Put<TPanel>(f, 0, 0, 150, 60);
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(clRed);
+  auto* label = new TLabel(f);
+  label->SetParent(panel);
+  label->SetBounds(10, 10, 60, 20);
+  label->SetAutoSize(false);
+  label->SetCaption(u"Port:");
+  label->SetColor(clBlue);  // its own colour, used only when it is opaque
+  auto* group = Put<TGroupBox>(f, 0, 80, 150, 80);
+  group->SetCaption(u" Serial Port ");
+  auto* onGroup = new TLabel(f);
+  onGroup->SetParent(group);
+  onGroup->SetBounds(10, 30, 60, 20);
+  onGroup->SetAutoSize(false);
+  onGroup->SetCaption(u"Port:");
+  f->Show();
+  EXPECT_TRUE(label->Transparent());
+  auto shown = testinput::Grab(label);
+  EXPECT_EQ(PixelOf(shown.get(), 55, 15), clRed) << "the panel shows round the text";
+  label->SetTransparent(false);
+  shown = testinput::Grab(label);
+  EXPECT_EQ(PixelOf(shown.get(), 55, 15), clBlue) << "an opaque label fills itself";
+  auto box = testinput::Grab(group);
+  const TColor inside = PixelOf(box.get(), 100, 60);
+  for (int shift : {0, 8, 16})
+    EXPECT_GE((inside >> shift) & 0xFF, 0xF4u) << "the group box shows the form's white, not a grey of its own";
+  // The label on it, repainted alone (its text changes), still matches it.
+  onGroup->SetCaption(u"Ports:");
+  box = testinput::Grab(group);
+  EXPECT_EQ(PixelOf(box.get(), 10 + 55, 30 + 15), PixelOf(box.get(), 10 + 55, 30 + 25));
 }
 
 TEST_F(StdControls, CheckBoxCyclesAndRadioButtonsExcludeEachOther) {
