@@ -13,6 +13,7 @@
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Shell.h"
 #include "webupdate/WebUpdate.h"
@@ -48,6 +49,8 @@ TButton* WizardButton(TWUWIZ* Form, TWinControl* Parent, const String& Name, con
   auto* b = WizardPut<TButton>(Form, Parent, Name, 224, 224, 91, 25);
   b->SetCaption(Caption);
   b->OnClick = std::move(OnClick);
+  // Enter presses the page's button (one page shows at a time).
+  b->SetDefault(true);
   return b;
 }
 
@@ -139,6 +142,8 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   WhatsNewMemo = WizardPut<TMemo>(this, TabSheet3, u"WhatsNewMemo", 0, 24, 313, 193);
   WhatsNewMemo->SetReadOnly(true);
   WhatsNewMemo->SetScrollBars(ssBoth);
+  // Read only: Enter and Escape are the dialog's keys, not the text's.
+  WhatsNewMemo->SetWantReturns(false);
   WhatsNewRichEdit = WizardPut<TRichEdit>(this, TabSheet3, u"WhatsNewRichEdit", 0, 24, 313, 193);
   WhatsNewRichEdit->SetReadOnly(true);
   WhatsNewRichEdit->SetVisible(false);
@@ -159,11 +164,15 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   Label6 = WizardLabel(this, TabSheet6, u"Label6", 0, 136, u"Total progress :");
   TotalProgress = WizardPut<TProgressBar>(this, TabSheet6, u"TotalProgress", 0, 160, 313, 17);
   CancelButton = WizardButton(this, TabSheet6, u"CancelButton", u"Cancel", [this](TObject* s) { CancelButtonClick(s); });
+  // Enter does not stop a download by accident; Escape does stop it.
+  CancelButton->SetDefault(false);
+  CancelButton->SetCancel(true);
 
   Label2 = WizardLabel(this, TabSheet4, u"Label2", 0, 8, u"License agreement :");
   EULAMemo = WizardPut<TMemo>(this, TabSheet4, u"EULAMemo", 0, 24, 313, 193);
   EULAMemo->SetReadOnly(true);
   EULAMemo->SetScrollBars(ssBoth);
+  EULAMemo->SetWantReturns(false);
   EULARichEdit = WizardPut<TRichEdit>(this, TabSheet4, u"EULARichEdit", 0, 24, 313, 193);
   EULARichEdit->SetReadOnly(true);
   EULARichEdit->SetVisible(false);
@@ -288,7 +297,21 @@ void TWUWIZ::StartButtonClick(TObject*) {
       if (Screen != nullptr) Screen->SetCursor(crDefault);
     }
   } cursorBack;
-  if (Screen != nullptr) Screen->SetCursor(crHourGlass);
+  // The window answers while it connects (the waits run the message loop):
+  // the report page says so, and its button cancels. The pointer shows work
+  // going on without refusing clicks.
+  if (Screen != nullptr) Screen->SetCursor(crAppStart);
+  PageControl1->SetActivePage(TabSheet2);
+  VersionInfoLabel->SetCaption(StrConnecting);
+  ControlButton->SetCaption(StrCancel);
+  FitButtonWidth(ControlButton);
+  ControlButton->SetEnabled(true);
+  WizardFocus(ControlButton);
+  FConnecting = true;
+  struct TConnecting {
+    bool& Flag;
+    ~TConnecting() { Flag = false; }
+  } connecting{FConnecting};
   if (FWebUpdate->StartConnection() != 0) {
     UpdateDone();
     StartButton->SetEnabled(true);
@@ -297,11 +320,19 @@ void TWUWIZ::StartButtonClick(TObject*) {
   SetCursor(crDefault);
   if (FWebUpdate->UpdateType == ftpUpdate || FWebUpdate->UpdateType == sftpUpdate) FWebUpdate->FTPConnect();
   FWebUpdate->UpdateUpdate = wuuSilent;
-  const Integer r = FWebUpdate->GetControlFile();
+  const Integer r = Cancelled || Closing() ? -1 : FWebUpdate->GetControlFile();
+  FConnecting = false;
   if (Screen != nullptr) Screen->SetCursor(crDefault);
+  // Cancelled while connecting, or closed: nothing more to report.
+  if (Cancelled || Closing()) {
+    UpdateDone();
+    return;
+  }
+  ControlButton->SetEnabled(false);
   if (r != 0) {
     PageControl1->SetActivePage(TabSheet2);
-    VersionInfoLabel->SetCaption(StrCannotConnect + u"\r" + StrNoUpdate);
+    // One of the two: the server was not reached, or it had no usable control file.
+    VersionInfoLabel->SetCaption(FWebUpdate->ServerAnswered() ? StrNoUpdate : StrNoConnection);
     VersionInfoLabel->SetWidth(300);
     ControlButton->SetCaption(StrExit);
     FitButtonWidth(ControlButton);
@@ -410,6 +441,12 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
 
 void TWUWIZ::ControlButtonClick(TObject*) {
   ControlButton->SetEnabled(false);
+  if (FConnecting) {
+    // "Cancel" while the start step waits for the server: the wait ends now.
+    Cancelled = true;
+    FWebUpdate->Cancel();
+    return;
+  }
   if (ControlButton->Caption() == StrExit) {
     UpdateDone();
     return;
@@ -559,7 +596,20 @@ void TWUWIZ::RestartButtonClick(TObject*) {
   else Close();
 }
 
-void TWUWIZ::CancelButtonClick(TObject*) { Cancelled = true; }
+void TWUWIZ::CancelButtonClick(TObject*) {
+  Cancelled = true;
+  // A transfer that waits for the server (the message loop runs meanwhile)
+  // stops now, not only at its next block.
+  if (FWebUpdate != nullptr) FWebUpdate->Cancel();
+}
+
+void TWUWIZ::CMDialogKey(TMessage& Message) {
+  TForm::CMDialogKey(Message);
+  if (Message.Result != 0 || Message.WParam != VK_ESCAPE || !KeyDataToShiftState(Message.LParam).Empty()) return;
+  Message.Result = 1;
+  if (FConnecting) ControlButtonClick(this);
+  else Close();
+}
 
 void TWUWIZ::WebUpdateCancel(TObject*, bool& Cancel) {
   // Closing the window during a download stops it as Cancel does.

@@ -30,6 +30,9 @@ class TWUWIZ : public TForm {
   // Texts the language table fills.
   String StrNewFound, StrNewVersion, StrCurVersion, StrNoNewVersion, StrUCNewVersion, StrGetUpdate, StrExit,
       StrNoNewFiles, StrCannotConnect, StrNoUpdate, StrNext, StrFailedDownload, StrWhatsNewPopup, StrLicensePopup;
+  // The report page while the start step connects (its button then cancels),
+  // and its text when no connection came about.
+  String StrConnecting, StrNoConnection, StrCancel;
 
   TShape* Shape1;
   TImage* Billboard;
@@ -98,6 +101,13 @@ class TWUWIZ : public TForm {
 
   // The file index each component-list item carries.
   Integer ItemFile(Integer Item) const;
+  // True while the start step waits for the server.
+  bool Connecting() const { return FConnecting; }
+
+ protected:
+  // Escape cancels what runs (connecting, a download) or closes the wizard,
+  // as in any dialog; Enter presses the page's button (each is the default).
+  void CMDialogKey(TMessage& Message) override;
 
  private:
   enum class TListRule { Control, WhatsNew, Licence };
@@ -117,6 +127,7 @@ class TWUWIZ : public TForm {
   std::vector<Integer> FItemFiles;
   bool FDone = false;           // UpdateDone ran
   bool FAutoStarted = false;    // the automatic start ran for this showing
+  bool FConnecting = false;     // the start step waits for the server
   HWND FStartWindow = nullptr;  // carries the automatic start into the modal loop
   // Totals for the overall progress bar: bytes of files already finished
   // and the file the last report was about.

@@ -229,6 +229,10 @@ class TWebUpdate : public TComponent {
   // source: HTTPS with certificate checks, SFTP with a known host key, or a
   // local file. Only such a file may start programs or replace the program.
   bool ControlFileVerified() const { return FControlVerified; }
+  // True when the last GetControlFile reached its server (any HTTP answer,
+  // an FTP or SFTP login, a local source): a failure then means the file is
+  // missing there or refused, not that the server could not be reached.
+  bool ServerAnswered() const { return FServerAnswered; }
 
   // --- operations ---
   // The stored LastURL; "" unless LastURLEntry Key, Section and Save are set.
@@ -247,8 +251,10 @@ class TWebUpdate : public TComponent {
   TDateTime ParseDateTime(const String& ADate, const String& ATime) const;
   // The fixed version of a file's version record; -1/-1 when it has none.
   static tfvi GetFileVersion(const String& FileName);
-  // Asks the running transfer and run to stop.
-  void Cancel() { FCancelled = true; }
+  // Asks the running transfer and run to stop: a wait of the run's
+  // connection (during which the message loop runs) ends at once, as its
+  // session is closed. Any thread.
+  void Cancel();
   // True: the session code may assume a connection (no dial-up here).
   bool Connected() const;
   Integer ConnectionType() const;
@@ -428,6 +434,8 @@ class TWebUpdate : public TComponent {
   bool FAppSilentRestart = false;
 
   HINTERNET FSession = nullptr;
+  std::atomic<HINTERNET> FLiveSession{nullptr};  // FSession, for Cancel from any thread
+  bool FServerAnswered = false;
   void* FHintConnect = nullptr;
   std::shared_ptr<TSftpSession> FSftp;  // shared with a running transfer
   bool FSaveUpdateDate = false;

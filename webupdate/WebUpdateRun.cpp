@@ -156,11 +156,13 @@ Integer TWebUpdate::StartConnection() {
   std::uint64_t limit = static_cast<std::uint64_t>(std::max<Int64>(MaxDownloadSize, 0));
   InternetSetOption(FSession, INTERNET_OPTION_MAX_BODY_SIZE, &limit, sizeof limit);
   if (UpdateType == httpUpdate) FHintConnect = FSession;
+  FLiveSession = FSession;
   FInProgress = true;
   return 0;
 }
 
 Integer TWebUpdate::StopConnection() {
+  FLiveSession = nullptr;
   if (UpdateType != fileUpdate) {
     if (FSftp) FSftp.reset();
     if (UpdateType == ftpUpdate && FHintConnect != nullptr) {
@@ -179,6 +181,13 @@ Integer TWebUpdate::StopConnection() {
   DropPrivateDir();
   FInProgress = false;
   return 0;
+}
+
+void TWebUpdate::Cancel() {
+  FCancelled = true;
+  // Closing the session ends the wait of its running call; StopConnection
+  // later finds the handle closed already.
+  if (HINTERNET session = FLiveSession.exchange(nullptr)) InternetCloseHandle(session);
 }
 
 bool TWebUpdate::DeadlinePassed() const {
@@ -237,6 +246,9 @@ Integer TWebUpdate::GetControlFile() {
   // instance can read, replace or plant it.
   const String dir = PrivateDir();
   FTransferLimit = kMaxControlFileSize;
+  // An HTTP transfer notes an answer itself; the other roads logged in already.
+  FServerAnswered = UpdateType == fileUpdate || (UpdateType == ftpUpdate && FHintConnect != nullptr) ||
+                    (UpdateType == sftpUpdate && FSftp != nullptr);
   const bool got = !url.empty() && !dir.empty() && URLGetFile(FHintConnect, url, dir, false);
   FTransferLimit = 0;
   if (!got) {

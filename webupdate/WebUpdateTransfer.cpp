@@ -208,6 +208,7 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
       header = u"Authorization: Basic " + Base64Encode(StringToUtf8(UserID + u":" + Password)) + u"\r\n\r\n";
     request.reset(InternetOpenUrl(FHintConnect, url, header, static_cast<DWORD>(header.size()), flags, 0));
     if (!request) break;
+    FServerAnswered = true;
     Integer status = StrToIntDef(QueryText(request.get(), HTTP_QUERY_STATUS_CODE), 0);
     if (status == 401 && Authenticate == waAuto && retries < kMaxLoginRetries) {
       request.reset();

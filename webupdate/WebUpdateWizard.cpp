@@ -94,6 +94,9 @@ void TWebUpdateWizard::InitLanguage(TWUWIZ* W, TWebUpdateWizardLanguage* ALangua
   W->StrFailedDownload = L.FailedDownload;
   W->StrWhatsNewPopup = L.WhatsNewPopup;
   W->StrLicensePopup = L.LicensePopup;
+  W->StrConnecting = L.Connecting;
+  W->StrNoConnection = L.NoConnection;
+  W->StrCancel = L.CancelButton;
 }
 
 void TWebUpdateWizard::Execute(bool InitPath) {

@@ -46,6 +46,8 @@ const TLanguageDefault kLanguageDefaults[] = {
      u"Naciśnij ZAKOŃCZ, aby uruchomić nową wersję aplikacji"},
     {&TLang::WhatsNewPopup, u"View in Notepad", nullptr},
     {&TLang::LicensePopup, u"View in Notepad", nullptr},
+    {&TLang::Connecting, u"Connecting to the update server ...", u"Łączenie z serwerem aktualizacji..."},
+    {&TLang::NoConnection, u"Could not connect to the update server.", u"Brak połączenia z serwerem aktualizacji."},
 };
 
 }  // namespace
@@ -90,6 +92,8 @@ const std::vector<TWebUpdateWizardLanguage::TText>& TWebUpdateWizardLanguage::Te
       {u"RestartInfo", &TLang::RestartInfo},
       {u"WhatsNewPopup", &TLang::WhatsNewPopup},
       {u"LicensePopup", &TLang::LicensePopup},
+      {u"Connecting", &TLang::Connecting},
+      {u"NoConnection", &TLang::NoConnection},
   };
   return texts;
 }

@@ -45,6 +45,10 @@ class TWebUpdateWizardLanguage : public TComponent {
   String RestartInfo;
   String WhatsNewPopup;
   String LicensePopup;
+  // The wizard's own: what the report page says while it connects, and when
+  // no connection came about (CannotConnect is the first half of a sentence).
+  String Connecting;
+  String NoConnection;
 
   // The names of the texts (as published) with their members, in order.
   struct TText {

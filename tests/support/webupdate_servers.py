@@ -16,7 +16,11 @@ serves until stdin closes. HTTP paths:
   /slow-headers        one header byte per second
   /endless-body        a body without a length that never ends
   /slow-body/NAME      announces the file, sends one byte each 3 s (slow loris)
+  /held/NAME           the file, once a line "RELEASE" came on stdin: until
+                       then the request gets no word (a silent server)
   /count/PATH          how many requests PATH has seen (plain number)
+  /first/PATH          when the first request for PATH came (seconds since
+                       the epoch, as a decimal number), or "none"
 """
 import base64
 import os
@@ -25,11 +29,15 @@ import threading
 import time
 
 
+RELEASED = threading.Event()
+
+
 def serve_http(root, tls, user, password):
     import http.server
     import ssl
 
     counts = {}
+    firsts = {}
     lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -57,11 +65,16 @@ def serve_http(root, tls, user, password):
             path = self.path
             with lock:
                 counts[path] = counts.get(path, 0) + 1
+                firsts.setdefault(path, time.time())
             kind, _, rest = path[1:].partition("/")
             if kind == "count":
                 with lock:
                     n = counts.get("/" + rest, 0)
                 return self.send_bytes(200, str(n).encode())
+            if kind == "first":
+                with lock:
+                    t = firsts.get("/" + rest)
+                return self.send_bytes(200, b"none" if t is None else ("%.3f" % t).encode())
             if kind == "endless-headers":
                 self.send_response(200)
                 try:
@@ -103,6 +116,11 @@ def serve_http(root, tls, user, password):
                 except OSError:
                     pass
                 return
+            if kind == "held":
+                while not RELEASED.wait(0.1):
+                    pass
+                body = self.file(rest)
+                return self.send_bytes(404, b"not found") if body is None else self.send_bytes(200, body)
             if kind == "redirect":
                 return self.send_bytes(302, b"", extra=[("Location", "/files/" + rest)])
             if kind == "redirect-abs":
@@ -182,7 +200,10 @@ def main():
         server, port, run = serve_ftp(root, opts["user"], opts["password"])
     threading.Thread(target=run, daemon=True).start()
     print("PORT %d" % port, flush=True)
-    sys.stdin.read()  # the test closes our stdin when it is done
+    # The test closes our stdin when it is done; "RELEASE" lets held requests go.
+    for line in sys.stdin:
+        if line.strip() == "RELEASE":
+            RELEASED.set()
     os._exit(0)
 
 

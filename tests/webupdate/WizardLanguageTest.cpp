@@ -50,6 +50,8 @@ const TLanguageRow kLanguageRows[] = {
      u"Naciśnij ZAKOŃCZ, aby uruchomić nową wersję aplikacji"},
     {u"WhatsNewPopup", u"View in Notepad", u"View in Notepad"},
     {u"LicensePopup", u"View in Notepad", u"View in Notepad"},
+    {u"Connecting", u"Connecting to the update server ...", u"Łączenie z serwerem aktualizacji..."},
+    {u"NoConnection", u"Could not connect to the update server.", u"Brak połączenia z serwerem aktualizacji."},
 };
 
 TEST(WizardLanguageTest, BothTablesAreCompleteAndPublished) {

@@ -18,6 +18,9 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Shell.h"
 #include "tests/platform/vcl/VclFixture.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/Input.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
@@ -47,6 +50,9 @@ struct TWizardServer {
   }
 };
 TWizardServer* gWizardServer = nullptr;
+
+// The version report is up: the start step has connected and the page's button waits.
+bool ReportShown(TWUWIZ* w) { return w != nullptr && !w->Connecting() && w->ControlButton->Enabled(); }
 
 class WizardTest : public VclTest {
  protected:
@@ -195,11 +201,11 @@ TEST_F(WizardTest, AutomaticStartRunsOncePerExecute) {
     w->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
     w->FormActivate(w);
     PumpPending();
-  }, [](TWUWIZ* w) { return w->ControlButton->Enabled(); });
+  }, ReportShown);
   EXPECT_EQ(page, u"TabSheet2");
   EXPECT_EQ(Connections(), 1);
   // The next Execute starts again, from a fresh window.
-  Run([&](TWUWIZ*) {}, [](TWUWIZ* w) { return w->ControlButton->Enabled(); });
+  Run([&](TWUWIZ*) {}, ReportShown);
   wizard.AutoStart = false;
   Run([&](TWUWIZ* w) { page = w->PageControl1->ActivePage()->Name(); });
   EXPECT_EQ(Connections(), 2);
@@ -229,14 +235,22 @@ TEST_F(WizardTest, VersionReportTexts) {
       {"date=01/01/1970\n", false, u"No new version available.", u"Exit"},
       {"date=01/01/1970\nunconditional=1\n", false, u"New version available.", u"Get update"},
       {"date=01/01/1970\n", true, u"Nie znaleziono nowszej wersji", u"Wyjście"},
-      {"", false, u"Could not connect to update server or\rNo update found on server ...", u"Exit"},
-      {"", true, u"Brak połączenia z serwerem lub\rbrak aktualizacji na serwerze!", u"Wyjście"},
+      // The server answers, without a control file: no update there (not "could not connect").
+      {"", false, u"No update found on server ...", u"Exit"},
+      {"", true, u"brak aktualizacji na serwerze!", u"Wyjście"},
+      // No server at all: could not connect (and nothing about an update).
+      {"unreachable", false, u"Could not connect to the update server.", u"Exit"},
+      {"unreachable", true, u"Brak połączenia z serwerem aktualizacji.", u"Wyjście"},
   };
   TWebUpdateWizardPolish polish(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.update);
     fs::remove(Served("upd.inf"));
-    if (!c.update.empty()) WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n" + c.update);
+    const bool unreachable = c.update == "unreachable";
+    if (!c.update.empty() && !unreachable)
+      WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n" + c.update);
+    web.URL = unreachable ? u"http://127.0.0.1:" + IntToStr(test_support::TLoopbackHttpServer::ClosedPort()) + u"/upd.inf"
+                          : Utf8ToString(Url("/files/upd.inf"));
     wizard.SetLanguage(c.polish ? &polish : nullptr);
     String report, button;
     bool closedByButton = false;
@@ -258,6 +272,64 @@ TEST_F(WizardTest, VersionReportTexts) {
       EXPECT_TRUE(closedByButton);
     }
   }
+}
+
+// Against a server that stays silent the start step shows that it connects
+// and offers Cancel (its button, or Escape): either ends the wait at once and
+// closes the wizard, with no box.
+TEST_F(WizardTest, ConnectingShowsItselfAndCancelEndsTheWait) {
+  enum class Way { Button, Escape };
+  for (Way way : {Way::Button, Way::Escape}) {
+    SCOPED_TRACE(way == Way::Button ? "button" : "Escape");
+    test_support::TLoopbackHttpServer silent;
+    silent.Route("/upd.inf", {200, "OK", "", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n"});
+    silent.Hold("/upd.inf");
+    web.URL = Utf8ToString(silent.Url("/upd.inf"));
+    String report, button;
+    bool enabled = false, closed = false;
+    Run([&](TWUWIZ* w) {
+      testinput::Queue([&, w] {
+        ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+        EXPECT_TRUE(w->Connecting());
+        report = w->VersionInfoLabel->Caption();
+        button = w->ControlButton->Caption();
+        enabled = w->ControlButton->Enabled() && w->PageControl1->ActivePage() == w->TabSheet2;
+        if (way == Way::Button) testinput::Click(w->ControlButton, {5, 5});
+        else testinput::KeyPress(VK_ESCAPE);
+      });
+      testinput::Click(w->StartButton, {5, 5});
+      closed = w->ModalResult() != mrNone;
+    });
+    EXPECT_EQ(report, u"Connecting to the update server ...");
+    EXPECT_EQ(button, u"Cancel");
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(closed) << "the wizard closes once the wait ended";
+    EXPECT_TRUE(PumpUntil([&] { return silent.GivenUp() == 1; })) << "the connection was dropped unanswered";
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+// As in any dialog: Enter presses the page's button (the focused one), and
+// Escape closes the wizard on a page that waits for the person.
+TEST_F(WizardTest, EnterPressesThePageButtonAndEscapeCloses) {
+  StandardControl();
+  std::vector<String> pages;
+  bool closed = false;
+  Run([&](TWUWIZ* w) {
+    w->SetFocus();
+    PumpPending();
+    for (int step = 0; step < 3; ++step) {
+      testinput::KeyPress(VK_RETURN);
+      ASSERT_TRUE(PumpUntil([&] { return !w->Connecting(); }));
+      pages.push_back(w->PageControl1->ActivePage()->Name());
+    }
+    testinput::KeyPress(VK_ESCAPE);
+    closed = w->ModalResult() != mrNone;
+  });
+  // Start, then "Get update" to the what's new page, then "Next" to the components.
+  EXPECT_EQ(pages, (std::vector<String>{u"TabSheet2", u"TabSheet3", u"TabSheet5"}));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(fs::exists(target / "one.bin")) << "Escape downloads nothing";
 }
 
 TEST_F(WizardTest, WhatsNewShowsRichTextOrLinesAndOpensTheTextEditor) {
@@ -493,7 +565,7 @@ TEST_F(WizardTest, CancelClickedDuringADownloadStartedByAClickStopsIt) {
         };
         testinput::Click(w->FilesButton, {5, 5});
       },
-      [](TWUWIZ* w) { return w != nullptr && w->ControlButton->Enabled(); });
+      ReportShown);
   DeallocateHWnd(canceller);
   EXPECT_EQ(filesClicks, 1);
   EXPECT_EQ(cancelClicks, 1);

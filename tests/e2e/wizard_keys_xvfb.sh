@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# End-to-end check of the update wizard by keyboard, in a real X11 window
+# under a window manager, asserting on what is drawn:
+#  1. Enter walks the wizard through start, report, components and the last
+#     page, each time pressing the page's button, which shows a dotted focus
+#     rectangle; the files are then in place.
+#  2. Against a server that stays silent, the start step shows text on the
+#     report page and a "Cancel" button while it connects; Escape (then, in a
+#     second run, a click on that button) closes the wizard while the server
+#     is still silent.
+#   wizard_keys_xvfb.sh <wizard-demo> <webupdate_servers.py>
+# Exit 77 (skipped) only when a tool is missing or Xvfb cannot start.
+set -u
+demo="$1"
+servers="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=xvfb_lib.sh
+source "$here/xvfb_lib.sh"
+require_tools Xvfb xdotool xdpyinfo xprop openbox import python3
+e2e_begin
+start_xvfb
+start_window_manager
+
+mkdir -p "$work/srv" "$work/app"
+start_web_server "$servers" "$work/srv" || { echo "FAIL: the HTTP server did not start"; cat "$work/srv.err"; exit 1; }
+base="http://127.0.0.1:$srv_port"
+printf 'first file\n' >"$work/srv/one.bin"
+printf 'second file\n' >"$work/srv/two.bin"
+cat >"$work/srv/upd.inf" <<INF
+[update]
+signature=WebUpdate
+date=01/01/2030
+descr=End-to-end
+[files]
+count=2
+[file1]
+url=$base/files/one.bin
+targetdir=$work/app
+descr=First
+[file2]
+url=$base/files/two.bin
+targetdir=$work/app
+descr=Second
+INF
+
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+export TMPDIR="$work"
+failed() { echo "FAIL: $*"; cat "$work/out.txt" "$work/err.txt" 2>/dev/null; exit 1; }
+px() { python3 "$here/pixels.py" "$@"; }
+requests() { python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=5).read().decode())' \
+               "$base/count/$1"; }
+
+start_demo() {
+  : >"$work/out.txt"
+  x env QT_QPA_PLATFORM=xcb "$demo" --url "$1" --timeout-ms 240000 >"$work/out.txt" 2>"$work/err.txt" &
+  demo_pid=$!
+  e2e_track "$demo_pid"
+  pos="$(wait_for_line "$work/out.txt" '^BUTTON ' 150)" || failed "the wizard did not show"
+  wid="$(find_window '^Update wizard demo$' 20)"
+  [[ -n "$wid" ]] || failed "no visible window named 'Update wizard demo'"
+  read -r _ bx by <<<"$pos"
+  x xdotool windowactivate --sync "$wid" 2>/dev/null
+  wait_until 50 window_focused "$wid" || failed "the wizard did not get the keyboard focus"
+}
+demo_closed() {
+  wait_for_line "$work/out.txt" '^CLOSED$' 300 >/dev/null || failed "the wizard did not close"
+  wait "$demo_pid"; local status=$?; e2e_untrack "$demo_pid"
+  [[ $status -eq 0 ]] || failed "demo ended with $status"
+}
+# The page's button (91 x 25, its centre at bx,by on the screen), relative
+# to the wizard's window, and a picture of the window.
+button_box() {
+  local X Y _
+  read -r X Y _ _ <<<"$(client_geometry "$wid")"
+  bl=$((bx - X - 45)) bt=$((by - Y - 12))
+}
+shot() { x timeout 20 import -window "$wid" -depth 8 "ppm:$1" 2>>"$work/import.err"; }
+# Ink in the band just inside the button's edge (rows 2 to 5 from its top
+# and bottom, columns 2 to 5 from its sides, away from the centred text):
+# the dotted focus rectangle, if one is drawn.
+focus_ink() {
+  shot "$work/b.ppm" || return 1
+  echo $(( $(px count ink "$work/b.ppm" $((bl + 8)) $((bt + 2)) $((bl + 83)) $((bt + 6))) +
+           $(px count ink "$work/b.ppm" $((bl + 2)) $((bt + 8)) $((bl + 6)) $((bt + 18))) ))
+}
+focus_shown() { [[ "$(focus_ink)" -ge 20 ]]; }
+press_on_page() {
+  wait_for_line "$work/out.txt" "^PAGE $1\$" 300 >/dev/null || failed "waited for page $1"
+  button_box
+  wait_within 30 focus_shown || failed "page $1: no focus rectangle on its button (ink $(focus_ink))"
+  note "page $1: the focused button shows it"
+  x xdotool key --clearmodifiers Return
+}
+
+# ---- 1: Enter presses the page's button ----
+start_demo "$base/files/upd.inf"
+press_on_page TabSheet1   # Start
+press_on_page TabSheet2   # Get update
+press_on_page TabSheet5   # Next: download the two files
+press_on_page TabSheet7   # Exit: nothing to restart
+demo_closed
+if [[ "$(cat "$work/app/one.bin" 2>/dev/null)" != "first file" || "$(cat "$work/app/two.bin" 2>/dev/null)" != "second file" ]]; then
+  ls -la "$work/app"; failed "the files were not placed"
+fi
+
+# ---- 2: a silent server: connecting shows itself, and Cancel ends it ----
+for way in Escape click; do
+  start_demo "$base/held/upd-$way.inf"
+  x xdotool key --clearmodifiers Return   # Start
+  wait_for_line "$work/out.txt" '^CONNECTING$' 300 >/dev/null || failed "$way: the wizard did not say that it connects"
+  held() { [[ "$(requests "held/upd-$way.inf" 2>/dev/null)" -ge 1 ]]; }
+  wait_within 30 held || failed "$way: the server got no request"
+  button_box
+  # The report page's text (the page at 140,12 of the window, its label at
+  # 0,16 of the page) and the button's caption are drawn while it waits.
+  connecting_drawn() {
+    shot "$work/c.ppm" &&
+      [[ "$(px count ink "$work/c.ppm" 140 28 440 60)" -gt 40 &&
+         "$(px count ink "$work/c.ppm" $((bl + 10)) $((bt + 6)) $((bl + 81)) $((bt + 20)))" -gt 20 ]]
+  }
+  wait_within 30 connecting_drawn || failed "$way: the report page shows nothing while it connects"
+  if [[ $way == Escape ]]; then x xdotool key --clearmodifiers Escape; else click_at "$bx" "$by"; fi
+  demo_closed
+  grep -q '^PAGE TabSheet2$' "$work/out.txt" && failed "$way: the wizard went on to a report"
+  note "$way: connecting shown, the wizard closed while the server was silent"
+done
+echo "OK: wizard driven by Enter with focus rectangles shown; connecting shown and cancelled by Escape and by its button"
