@@ -1,10 +1,14 @@
 #pragma once
-// The two questions a Linux user asks any program from a terminal: --help
-// and --version. Neither changes what the program does; any other argument
-// is left for the toolkit, as before.
+// The program's command line: --help and --version answer and end; the
+// toolkit's two window-system options (-platform NAME, -display NAME) are
+// left for it; anything else is a mistake the user hears about, never
+// something silently ignored.
 #include <optional>
 #include <ostream>
 
-// Answers --help (a short usage) or --version (the program's version) on
-// Out and gives the exit code; nothing when neither is asked.
-std::optional<int> AnswerInfoOptions(int argc, char** argv, std::ostream& Out);
+// Answers --help (the usage) or --version (the program's version) on Out
+// and gives the exit code 0 (1 when the version record cannot be read); an
+// unknown argument, or a toolkit option without its value, prints a line
+// naming it and the usage on Err and gives 2. Nothing when the program is to
+// start its window.
+std::optional<int> AnswerInfoOptions(int argc, char** argv, std::ostream& Out, std::ostream& Err);

@@ -11,6 +11,7 @@
 #include "app/UnscrambleImage.h"
 #include "html/HTMLTextUtils.h"
 #include "platform/comm/SerialPorts.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FileNames.h"
@@ -36,6 +37,11 @@ constexpr const char16_t* kMakerUpdateURL =
     u"https://updates.ryx-korvi.example/download/korvi_updates/vorira_upd/RYX-VORIRA_UPD.INF";
 
 constexpr const char16_t* kCurrentVersionText = u"It's current ver. of RYX-VORira UPDATER";
+
+constexpr const char16_t* kNoSerialPortText =
+    u"No serial port was found. Connect the programmer to a USB port of this computer, wait a few seconds and "
+    u"choose its port (such as COM3) from the \"Port:\" list; a device path such as /dev/ttyUSB0 may be typed "
+    u"instead.";
 
 // The firmware image (item 0) exactly as stored, one character per byte;
 // empty when the store has no items.
@@ -135,7 +141,8 @@ void TForm1::BuildControls() {
   GroupBox2->SetParent(this);
   GroupBox2->SetBounds(85, 75, 194, 57);
   GroupBox2->SetCaption(u" Serial Port ");
-  Label1 = MakeLabel(GroupBox2, u"Label1", 9, 26, 0, 0, u"Port:", taLeftJustify);
+  // "&P" (Alt+P) takes the keyboard to the port box.
+  Label1 = MakeLabel(GroupBox2, u"Label1", 9, 26, 0, 0, u"&Port:", taLeftJustify);
   ComboBox1 = new TComboBox(this);
   ComboBox1->SetName(u"ComboBox1");
   ComboBox1->SetParent(GroupBox2);
@@ -143,6 +150,7 @@ void TForm1::BuildControls() {
   ComboBox1->SetText(u"COM1");
   ComboBox1->OnDropDown = [this](TObject* Sender) { ComboBox1DropDown(Sender); };
   Image1 = MakeImage(GroupBox2, u"Image1", 136, 6, 49, 50, RES_PORT, false);
+  Label1->SetFocusControl(ComboBox1);
 
   struct TButtonSpec {
     TAdvGlowButton** Field;
@@ -153,13 +161,16 @@ void TForm1::BuildControls() {
     bool Verdana;
     void (TForm1::*Click)(TObject*);
   };
+  // Each caption answers Alt with its underlined letter (the buttons are no
+  // tab stops, so the keyboard reaches them that way).
   const TButtonSpec buttons[] = {
-      {&btnUSB, u"btnUSB", 8, 68, u"Check USB connection and version", 15794175, 8716287, true, &TForm1::btnUSBClick},
-      {&AdvGlowButton2, u"AdvGlowButton2", 287, 77, u"RIRAV connections guide", clWhite, 16767152, true,
+      {&btnUSB, u"btnUSB", 8, 68, u"Check &USB connection and version", 15794175, 8716287, true,
+       &TForm1::btnUSBClick},
+      {&AdvGlowButton2, u"AdvGlowButton2", 287, 77, u"RIRAV connections &guide", clWhite, 16767152, true,
        &TForm1::AdvGlowButton2Click},
-      {&AdvGlowButton9, u"AdvGlowButton9", 373, 68, u"Check RS232 connection", 16773375, 16744703, true,
+      {&AdvGlowButton9, u"AdvGlowButton9", 373, 68, u"Check &RS232 connection", 16773375, 16744703, true,
        &TForm1::AdvGlowButton9Click},
-      {&AdvGlowButton1, u"AdvGlowButton1", 449, 65, u"UPDATE NOW", 14286828, 65408, false,
+      {&AdvGlowButton1, u"AdvGlowButton1", 449, 65, u"UPDATE &NOW", 14286828, 65408, false,
        &TForm1::AdvGlowButton1Click},
   };
   for (const TButtonSpec& b : buttons) {
@@ -178,6 +189,9 @@ void TForm1::BuildControls() {
     }
     button->OnClick = [this, click = b.Click](TObject* Sender) { (this->*click)(Sender); };
   }
+  // The window's default action, as a dialog's default button: Enter in the
+  // port box runs "UPDATE NOW".
+  AdvGlowButton1->SetDefault(true);
 
   prg = new TAdvSmoothProgressBar(this);
   prg->SetName(u"prg");
@@ -381,15 +395,32 @@ void TForm1::CheckForUpdate() {
   WebUpdate1->SetLogFileName(log);
   WebUpdate1->URL = UpdateControlFileURL();
   WebUpdate1->CheckDeadline = kUpdateCheckDeadlineMs;
+  // The check runs unasked: it shows no box of its own. Only panel 1 speaks,
+  // and the log file keeps the reason of a failure (the first failing step).
+  String reason;
+  struct TSilentCheck {
+    TWebUpdate* Web;
+    TWebUpdateUpdate Prompts;
+    TStatusEvent Status;
+    bool& Running;
+    ~TSilentCheck() {
+      Web->UpdateUpdate = Prompts;
+      Web->OnStatus = Status;
+      Running = false;
+    }
+  } silent{WebUpdate1, WebUpdate1->UpdateUpdate, WebUpdate1->OnStatus, FUpdateCheckRunning};
+  WebUpdate1->UpdateUpdate = wuuSilent;
+  WebUpdate1->OnStatus = [&reason, previous = silent.Status](TObject* Sender, const String& Text, Integer Status,
+                                                             Integer Error) {
+    if (reason.empty() && Error != 0) reason = Text;
+    if (previous) previous(Sender, Text, Status, Error);
+  };
   FUpdateCheckRunning = true;
-  bool found = false;
-  try {
-    found = WebUpdate1->NewVersionAvailable(false);
-  } catch (...) {
-    FUpdateCheckRunning = false;
-    throw;
-  }
+  const bool found = WebUpdate1->NewVersionAvailable(false);
   FUpdateCheckRunning = false;
+  if (WebUpdate1->ControlFileName().empty())
+    WebUpdate1->AddToLog(FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()) + u" : Update check at start-up failed: " +
+                         (reason.empty() ? String(u"no answer") : reason));
   if (FCloseAfterCheck) {
     Close();
     return;
@@ -430,12 +461,20 @@ void TForm1::QvLibUSB1Disconnected(TObject*) {}
 // The serial road
 
 bool TForm1::SetSerialOptions() {
-  const String port = ComboBox1->Text();
+  // Blanks around a typed or pasted name are no part of it.
+  const String port = Trim(ComboBox1->Text());
+  if (port != ComboBox1->Text()) ComboBox1->SetText(port);
   // A COMn name of the port table, or a device file as Linux names it
   // ("/dev/ttyUSB0"; the port layer opens nothing but serial lines).
   if (SerialPortNumber(port) == 0 && !port.starts_with(u"/dev/")) {
-    ShowErrorMsg(u"\"" + port + u"\" is not a serial port name; choose one such as COM3 from the list.",
-                 kErrorCaption, MB_ICONERROR);
+    TStringList ports;
+    QvUsbDetector1->GetAvailableComPorts(&ports, false);
+    if (ports.Count() == 0)
+      ShowErrorMsg(kNoSerialPortText, kErrorCaption, MB_ICONERROR);
+    else
+      ShowErrorMsg(u"\"" + port + u"\" is not a serial port name; choose one such as " + ports.Strings(0) +
+                       u" from the list.",
+                   kErrorCaption, MB_ICONERROR);
     return false;
   }
   QvBootload1->SetUseKORVI_WIFI(false);
@@ -458,12 +497,23 @@ void TForm1::AdvGlowButton1Click(TObject*) {
   QvBootload1->SetWsadHEX(std::string());
   StatusBar1->Panels()->Items(1)->SetText(u" Firmware updating...");
   QvBootload1->UploadBIN();
+  ShowSerialOperationRunning();
 }
 
 void TForm1::AdvGlowButton9Click(TObject*) {
   if (!SetSerialOptions()) return;
   QvBootload1->CheckBLS();
   Screen->SetCursor(crHourGlass);
+  ShowSerialOperationRunning();
+}
+
+void TForm1::ShowSerialOperationRunning() {
+  // The client refuses a second operation while one runs ("Thread is Active,
+  // try again"); the two buttons that would start one say so by being
+  // disabled until the operation ends.
+  const bool running = !QvBootload1->QvBootCanClose();
+  AdvGlowButton1->SetEnabled(!running);
+  AdvGlowButton9->SetEnabled(!running);
 }
 
 void TForm1::CenterOnMe(TCustomForm* Dialog) const {
@@ -497,6 +547,8 @@ void TForm1::QvBootload1UploadStart(TObject*, Integer) { prg->SetVisible(true); 
 void TForm1::QvBootload1UploadProgress(TObject*, const String&, Integer Progress) { prg->SetPosition(Progress); }
 
 void TForm1::QvBootload1ActionEnd(TObject*, TMBaction action, Integer status) {
+  AdvGlowButton1->SetEnabled(true);
+  AdvGlowButton9->SetEnabled(true);
   if (action != TMBaction::_upload) return;
   prg->SetVisible(false);
   SetHeight(kRestHeight);

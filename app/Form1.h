@@ -124,6 +124,8 @@ class TForm1 : public TForm {
   // The serial options both serial buttons set; false (with a message) when
   // the port box holds no port name.
   bool SetSerialOptions();
+  // Disables "UPDATE NOW" and "Check RS232 connection" while the client runs an operation.
+  void ShowSerialOperationRunning();
   void WMCheckUpdate(TMessage& Message);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void CenterOnMe(TCustomForm* Dialog) const;

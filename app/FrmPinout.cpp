@@ -15,7 +15,8 @@ constexpr WPARAM kDragByCaption = SC_MOVE | 2;
 
 TfrmPinout::TfrmPinout(TComponent* AOwner) : TForm(AOwner) {
   SetName(u"frmPinout");
-  SetCaption(u"frmPinout");
+  // A borderless window still has a title: the window list and the task bar show it.
+  SetCaption(u"RIRAV connections guide");
   SetBorderStyle(bsNone);
   SetPosition(poDesigned);
   SetColor(clBtnFace);

@@ -10,14 +10,38 @@
 #include "app/FrmUsbInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/win/Instance.h"
 #include "platform/win/Module.h"
 #include "platform/win/Startup.h"
+#include "platform/win/Window.h"
 #include "webupdate/restart_helper/RestartHelper.h"
 
+namespace {
+
+// A later start knocked: the window comes back from minimised and to the
+// front, and the dialog it shows modally, if any, takes the focus.
+void BringProgramToFront() {
+  if (Form1 == nullptr || !Form1->HandleAllocated() || !Form1->Visible() || Screen == nullptr) return;
+  TCustomForm* modal = nullptr;
+  for (Integer i = 0; i < Screen->FormCount(); ++i)
+    if (TCustomForm* f = Screen->Forms(i); f != Form1 && f->Visible() && f->FormState().Contains(fsModal)) modal = f;
+  ShowWindow(Form1->Handle(), SW_RESTORE);
+  if (modal != nullptr && modal->CanFocus()) modal->SetFocus();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = AnswerInfoOptions(argc, argv, std::cout)) return *answered;
+  if (const std::optional<int> answered = AnswerInfoOptions(argc, argv, std::cout, std::cerr)) return *answered;
   InitApplication(argc, argv);
+  // One window per user: a second start brings the running one to the front.
+  if (!ClaimSingleInstance(u"ryxupdater", BringProgramToFront)) {
+    std::cout << "ryxupdater: already running; its window was brought to the front\n";
+    DoneApplication();
+    return 0;
+  }
   // A restart helper killed in the middle of an install leaves a journal in
   // the program's folder: finish or undo that install before anything reads
   // the program's files or makes a window.
@@ -39,6 +63,7 @@ int main(int argc, char** argv) {
     // The windows go while the units they use are still initialised.
     Application->DestroyComponents();
   }, units);
+  ReleaseSingleInstance();
   DoneApplication();
   return code;
 }

@@ -1,4 +1,5 @@
-// --help and --version answer and end; any other start opens the window.
+// --help and --version answer and end; the toolkit's window-system options
+// start the window; anything else is refused with the usage and code 2.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,14 +10,15 @@
 
 namespace {
 
-std::optional<int> Ask(std::vector<std::string> args, std::string& out) {
+std::optional<int> Ask(std::vector<std::string> args, std::string& out, std::string& err) {
   args.insert(args.begin(), "ryxupdater");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::ostringstream text;
-  const std::optional<int> code = AnswerInfoOptions(int(args.size()), argv.data(), text);
+  std::ostringstream text, errors;
+  const std::optional<int> code = AnswerInfoOptions(int(args.size()), argv.data(), text, errors);
   out = text.str();
+  err = errors.str();
   return code;
 }
 
@@ -35,12 +37,36 @@ TEST(CommandLine, HelpAndVersionAnswerAndEndEverythingElseStarts) {
       {{"-platform", "offscreen"}, std::nullopt, ""},
   };
   for (const TCase& c : cases) {
-    std::string out;
-    EXPECT_EQ(Ask(c.Args, out), c.Code) << testing::PrintToString(c.Args);
+    std::string out, err;
+    EXPECT_EQ(Ask(c.Args, out, err), c.Code) << testing::PrintToString(c.Args);
     EXPECT_EQ(out.substr(0, c.Printed.size()), c.Printed);
     if (c.Printed.empty()) {
       EXPECT_EQ(out, "");
     }
+    EXPECT_EQ(err, "");
+  }
+}
+
+// A mistyped option is not silently ignored: the user hears what was not
+// understood and how the program is called, and the exit code says "usage".
+TEST(CommandLine, UnknownArgumentsPrintTheUsageAndGiveTwo) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string FirstLine;
+  };
+  const TCase cases[] = {
+      {{"--verbose"}, "ryxupdater: unknown argument '--verbose'"},
+      {{"COM3"}, "ryxupdater: unknown argument 'COM3'"},
+      {{"-display", ":0", "-x"}, "ryxupdater: unknown argument '-x'"},
+      {{"-platform"}, "ryxupdater: option needs a value '-platform'"},
+      {{""}, "ryxupdater: unknown argument ''"},
+  };
+  for (const TCase& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(Ask(c.Args, out, err), 2) << testing::PrintToString(c.Args);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.substr(0, err.find('\n')), c.FirstLine);
+    EXPECT_NE(err.find("\nUsage: ryxupdater"), std::string::npos) << err;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/comm/SerialPorts.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/vcl/Timer.h"
 #include "platform/win/Module.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DialogsFixture.h"
@@ -25,6 +26,14 @@
 using namespace app_test;
 
 namespace {
+
+// A digest of a picture's pixels, to tell two pictures apart.
+std::size_t PixelHash(TBitmap* b) {
+  std::size_t h = 0;
+  for (int y = 0; y < b->Height(); ++y)
+    for (int x = 0; x < b->Width(); ++x) h = h * 1000003u ^ std::size_t(PixelOf(b, x, y));
+  return h;
+}
 
 TEST(MainWindowTexts, FirmwareVersionFromTheStore) {
   TmxStorage store(nullptr);
@@ -110,6 +119,13 @@ class MainWindowTest : public DialogsTest {
     std::error_code ec;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     return "[update]\r\nsignature=WebUpdate\r\nnewversion=" + Version + "\r\nlocalversion=" + self + "\r\n";
+  }
+  // The check asks Server for a newer version's control file, which the
+  // server holds back (a silent server) until it is released.
+  static void HoldNewerControlFile(test_support::TLoopbackHttpServer& Server) {
+    Server.Route("/upd.inf", {200, "OK", "", ControlFile("1.0.0.8")});
+    Server.Hold("/upd.inf");
+    setenv(kUpdateUrlVariable, Server.Url("/upd.inf").c_str(), 1);
   }
 
   // The boxes the window itself showed (the web update's own are left out).
@@ -229,6 +245,72 @@ TEST_F(MainWindowTest, UnreachableServerIsNotReportedAsCurrent) {
   MakeWindows();
   Main->CheckForUpdate();
   EXPECT_EQ(Panel(1), kUpdateServerUnreachableText);
+}
+
+// The check at start-up runs unasked: whatever goes wrong, it shows no box;
+// status panel 1 speaks, and the log file keeps the reason.
+TEST_F(MainWindowTest, StartUpCheckIsSilentAndLogsWhy) {
+  Main->CheckForUpdate();
+  EXPECT_TRUE(Boxes.empty()) << testing::PrintToString(Boxes);
+  EXPECT_EQ(Panel(1), kUpdateServerUnreachableText);
+  const std::string log = ReadFileBytes(StringToUtf8(UpdateLogFileName()));
+  EXPECT_NE(log.find(" : Update check at start-up failed: System error : A connection with the server could not be "
+                     "established"),
+            std::string::npos)
+      << log;
+  // The component is left as the window had it: later runs (the wizard) ask as before.
+  EXPECT_EQ(Main->WebUpdate1->UpdateUpdate, wuuPromptOnce);
+  EXPECT_FALSE(Main->WebUpdate1->OnStatus);
+}
+
+// While the check waits for a server that stays silent, the window goes on
+// painting and answering: a posted call and a timer of the window run, the
+// status bar paints a new text; the server's answer, once released, still
+// counts.
+TEST_F(MainWindowTest, TheWindowAnswersWhileTheCheckWaitsForTheServer) {
+  test_support::TLoopbackHttpServer server;
+  HoldNewerControlFile(server);
+  Main->Show();
+  bool answered = false, ticked = false;
+  TTimer tick(nullptr);
+  tick.SetInterval(10);
+  tick.OnTimer = [&](TObject*) { ticked = true; };
+  testinput::Queue([&] {
+    ASSERT_TRUE(PumpUntil([&] { return server.Holding(); }));
+    EXPECT_TRUE(Main->UpdateCheckRunning());
+    tick.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return ticked; })) << "timers fire during the wait";
+    const std::unique_ptr<TBitmap> before = testinput::Grab(Main->StatusBar1);
+    Main->StatusBar1->Panels()->Items(0)->SetText(u"painted while waiting");
+    const std::unique_ptr<TBitmap> after = testinput::Grab(Main->StatusBar1);
+    EXPECT_NE(PixelHash(before.get()), PixelHash(after.get())) << "the status bar paints during the wait";
+    answered = true;
+    server.Release();
+  });
+  Main->CheckForUpdate();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(Main->NewVersionFound());
+  EXPECT_EQ(server.GivenUp(), 0);
+}
+
+// Closing the window while the check waits for a silent server ends the wait
+// at once (not by a time-out): the log says the check was cancelled.
+TEST_F(MainWindowTest, ClosingWhileTheServerIsSilentCancelsTheWait) {
+  test_support::TLoopbackHttpServer server;
+  HoldNewerControlFile(server);
+  Main->Show();
+  testinput::Queue([&] {
+    ASSERT_TRUE(PumpUntil([&] { return server.Holding(); }));
+    Main->Close();
+  });
+  Main->CheckForUpdate();
+  EXPECT_FALSE(Main->Visible());
+  EXPECT_FALSE(Main->NewVersionFound());
+  EXPECT_TRUE(PumpUntil([&] { return server.GivenUp() == 1; })) << "the connection was closed unanswered";
+  const std::string log = ReadFileBytes(StringToUtf8(UpdateLogFileName()));
+  EXPECT_NE(log.find("Update check at start-up failed: System error : The operation was canceled"), std::string::npos)
+      << log;
+  EXPECT_TRUE(Boxes.empty());
 }
 
 // The window without a mouse. The four glow buttons are no tab stops (the
@@ -425,24 +507,112 @@ TEST_F(MainWindowUploadTest, FailedUploadShowsTheErrorAndRestoresTheWindow) {
 }
 
 TEST_F(MainWindowUploadTest, PortTextsThatNameNoPortAreRefused) {
-  for (const char16_t* text : {u"hello", u"", u"COM", u"/etc/passwd", u"dev/ttyUSB0"}) {
+  // A machine with a port: the refusal names the first of the list as the example.
+  test_support::TPseudoTerminal pty;
+  test_support::TScopedSerialAlias port(u"COM42", pty.SlavePath());
+  RegisterSerialCommKey();
+  TStringList ports;
+  Main->QvUsbDetector1->GetAvailableComPorts(&ports, false);
+  ASSERT_GE(ports.IndexOf(u"COM42"), 0);
+  const std::string firstPort = StringToUtf8(ports.Strings(0));
+  for (const char16_t* text : {u"hello", u"", u"COM", u"/etc/passwd", u"dev/ttyUSB0", u"   "}) {
     Boxes.clear();
     Main->ComboBox1->SetText(text);
     Main->AdvGlowButton1Click(Main->AdvGlowButton1);
     Main->AdvGlowButton9Click(Main->AdvGlowButton9);
     ASSERT_EQ(WindowBoxes().size(), 2u) << StringToUtf8(text);
-    EXPECT_NE(WindowBoxes()[0].find("is not a serial port name"), std::string::npos);
+    EXPECT_NE(WindowBoxes()[0].find("is not a serial port name; choose one such as " + firstPort + " from the list"),
+              std::string::npos)
+        << WindowBoxes()[0];
     EXPECT_EQ(Panel(1), u"");
     EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_TRUE(Main->AdvGlowButton1->Enabled());
   }
-  // A port name that names no device goes to the client, whose text shows.
+  UnregisterSerialCommKey();
+  // A port name that names no device goes to the client, whose text shows;
+  // blanks typed or pasted round it are no part of it.
   Boxes.clear();
-  Main->ComboBox1->SetText(u"COM99");
+  Main->ComboBox1->SetText(u" COM99 ");
   Record();
   Main->AdvGlowButton9Click(Main->AdvGlowButton9);
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM99");
+  EXPECT_EQ(Main->QvBootload1->ComPort(), u"COM99");
   ASSERT_TRUE(PumpUntil([&] { return !WindowBoxes().empty(); }));
   EXPECT_NE(WindowBoxes()[0].find("COM99"), std::string::npos) << WindowBoxes()[0];
   EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+// On a machine with no serial port at all, "UPDATE NOW" says so and how to
+// connect the programmer, instead of refusing an empty name.
+TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
+  for (const char16_t* text : {u"", u"COM", u" "}) {
+    Boxes.clear();
+    Main->ComboBox1->SetText(text);
+    Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+    ASSERT_EQ(WindowBoxes().size(), 1u) << StringToUtf8(text);
+    EXPECT_NE(WindowBoxes()[0].find("No serial port was found. Connect the programmer to a USB port"),
+              std::string::npos)
+        << WindowBoxes()[0];
+    EXPECT_EQ(WindowBoxes()[0].find("is not a serial port name"), std::string::npos);
+  }
+}
+
+// Without a mouse: Enter in the port box runs "UPDATE NOW" as a dialog's
+// default button does, and while the upload runs the two serial buttons show
+// that they cannot start another operation.
+TEST_F(MainWindowUploadTest, EnterInThePortBoxRunsUpdateNow) {
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->ComboBox1->SetFocus();
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  testinput::KeyPress(VK_RETURN);
+  EXPECT_EQ(Panel(1), u" Firmware updating...");
+  EXPECT_FALSE(Main->AdvGlowButton1->Enabled());
+  EXPECT_FALSE(Main->AdvGlowButton9->Enabled());
+  // Enter again while it runs starts nothing (the button is disabled).
+  testinput::KeyPress(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }));
+  EXPECT_EQ(Panel(1), u" Firmware updated succesful");
+  EXPECT_TRUE(Main->AdvGlowButton1->Enabled());
+  EXPECT_TRUE(Main->AdvGlowButton9->Enabled());
+  EXPECT_TRUE(WindowBoxes().empty()) << "no \"Thread is Active\" box";
+  EXPECT_EQ(sim.UploadsCompleted(), 1);
+  EXPECT_EQ(sim.ResetCount(), 1);
+}
+
+// Each button answers Alt with the letter its caption underlines; Alt+P
+// takes the keyboard to the port box.
+TEST_F(MainWindowTest, AltLettersReachTheButtonsAndThePortBox) {
+  EXPECT_EQ(Main->btnUSB->Caption(), u"Check &USB connection and version");
+  EXPECT_EQ(Main->AdvGlowButton2->Caption(), u"RIRAV connections &guide");
+  EXPECT_EQ(Main->AdvGlowButton9->Caption(), u"Check &RS232 connection");
+  EXPECT_EQ(Main->AdvGlowButton1->Caption(), u"UPDATE &NOW");
+  EXPECT_EQ(Main->Label1->Caption(), u"&Port:");
+  Main->Show();
+  Main->ComboBox1->SetText(u"nonsense");
+  struct TCase {
+    Word Key;
+    std::function<bool()> Happened;
+  };
+  const TCase cases[] = {
+      {'G', [&] { return Pinout->Visible(); }},
+      {'N', [&] { return !WindowBoxes().empty(); }},
+      {'R', [&] { return !WindowBoxes().empty(); }},
+      {'U', [&] { return !Boxes.empty() || Usb->Visible(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.Key)));
+    Boxes.clear();
+    Pinout->Close();
+    Main->SetFocus();
+    testinput::KeyPress(c.Key, {ssAlt});
+    EXPECT_TRUE(c.Happened());
+  }
+  Main->SetActiveControl(nullptr);
+  testinput::KeyPress('P', {ssAlt});
+  EXPECT_EQ(Main->ActiveControl(), Main->ComboBox1);
 }
 
 TEST_F(MainWindowTest, OnlyFailuresOfTheClientBecomeErrorBoxes) {

@@ -10,6 +10,8 @@ using namespace app_test;
 TEST_F(DialogsTest, PinoutLayout) {
   auto f = Make<TfrmPinout>();
   EXPECT_EQ(f->BorderStyle(), bsNone);
+  // The task bar and the window list show a title, not the window's inner name.
+  EXPECT_EQ(f->Caption(), u"RIRAV connections guide");
   EXPECT_EQ(f->ClientWidth(), 642);
   EXPECT_EQ(f->ClientHeight(), 361);
   EXPECT_EQ(f->Width(), 642);  // no frame at all

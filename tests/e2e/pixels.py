@@ -17,6 +17,10 @@
   pixels.py hash FILE X0 Y0 X1 Y1         a digest of that region's pixels
   pixels.py pixel FILE X Y                "R G B" of one pixel
   pixels.py size FILE                     "WIDTH HEIGHT"
+  pixels.py near R,G,B FILE X0 Y0 X1 Y1   pixels within 12 of that colour in each channel
+  pixels.py mass FILE X0 Y0 X1 Y1         the region's darkness: the sum of 765 - (R + G + B)
+  pixels.py diff FILE1 FILE2 X0 Y0 X1 Y1  "COUNT X0 Y0 X1 Y1": how many pixels differ
+                                          between the pictures, and their bounds
 
 KIND: darkblue (the header's band), green (the progress bar's fill), link
 (the status bar's blue update link), red (a pure red ground), ink (pixels far from the commonest
@@ -150,6 +154,29 @@ def main(args):
             test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red}[args[1]]
             counts.append(sum(1 for p in region(image, x0, y0, x1, y1) if test(*p)))
         print(*counts)
+    elif args[0] == "near":
+        want = [int(v) for v in args[1].split(",")]
+        image = load(args[2])
+        x0, y0, x1, y1 = map(int, args[3:7])
+        print(sum(1 for p in region(image, x0, y0, x1, y1) if all(abs(a - b) <= 12 for a, b in zip(p, want))))
+    elif args[0] == "mass":
+        image = load(args[1])
+        x0, y0, x1, y1 = map(int, args[2:6])
+        print(sum(765 - sum(p) for p in region(image, x0, y0, x1, y1)))
+    elif args[0] == "diff":
+        first, second = load(args[1]), load(args[2])
+        x0, y0, x1, y1 = map(int, args[3:7])
+        count, bounds = 0, None
+        for y in range(y0, y1):
+            a = list(region(first, x0, y, x1, y + 1))
+            b = list(region(second, x0, y, x1, y + 1))
+            for i, (p, q) in enumerate(zip(a, b)):
+                if p != q:
+                    count += 1
+                    x = max(0, x0) + i
+                    bounds = (x, y, x, y) if bounds is None else (
+                        min(bounds[0], x), min(bounds[1], y), max(bounds[2], x), max(bounds[3], y))
+        print(count, *(bounds or (0, 0, 0, 0)))
     else:
         raise SystemExit(__doc__)
 

@@ -156,6 +156,8 @@ shot "$main_wid" "$work/main.ppm" || fail "no picture of the main window"
 note "main window shown, ${WIDTH}x${HEIGHT} at $win_x,$win_y"
 dark="$(px count darkblue "$work/main.ppm" 0 0 522 65)"
 [[ "$dark" -gt 2000 ]] || fail "the header picture is not drawn ($dark dark blue pixels)"
+rest_green="$(px count green "$work/main.ppm" 450 81 513 131)"
+[[ "$rest_green" -gt 200 ]] || fail "\"UPDATE NOW\" is not drawn green at rest ($rest_green green pixels)"
 
 # The update check runs a second after the window shows; the link then blinks
 # in panel 1 (205,146 to the window's right edge; the inside of its frame for ink).
@@ -170,6 +172,8 @@ note "update check done; the link shows"
 
 # ---- the upload ----
 main_click 481 106   # "UPDATE NOW" at 449,80, 65 x 52
+# The pointer leaves the button, which would otherwise show its hot colours.
+x xdotool mousemove "$((win_x + 300))" "$((win_y + 20))"
 upload_height=$((rest_height + 22))
 grown() { geometry "$main_wid"; [[ "$HEIGHT" -eq "$upload_height" ]]; }
 wait_until 100 grown || fail "the window did not grow to show the progress bar (height $HEIGHT, want $upload_height)"
@@ -179,8 +183,15 @@ held="$(wait_for_line "$work/sim.out" '^HELD ' 300)" || fail "the upload did not
 filled() { shot "$main_wid" "$work/upload.ppm" && [[ "$(px count green "$work/upload.ppm" 8 146 512 161)" -gt 50 ]]; }
 wait_within 5 filled
 fill_seen=$?
+# While the upload runs, "UPDATE NOW" (449,80, 65 x 52; green at rest) shows
+# that it cannot start another: it is drawn disabled, without its green.
+update_now_green() { px count green "$work/upload.ppm" 450 81 513 131; }
+# The client waits for the held page only so long: it is released first, and
+# the picture taken while it was held is looked at afterwards.
 e2e_send sim RELEASE
+busy_green="$(update_now_green)"
 [[ $fill_seen -eq 0 ]] || fail "no green progress fill with the upload held at ${held#HELD } of $pages pages"
+[[ "$busy_green" -eq 0 ]] || fail "\"UPDATE NOW\" looks ready ($busy_green green pixels) while the upload runs"
 note "window grew to $HEIGHT; progress fill seen at ${held#HELD } of $pages pages"
 uploaded() { grep -q '^UPLOADED ' "$work/sim.out"; }
 wait_until 300 uploaded || fail "the simulator received no complete upload"
@@ -201,6 +212,8 @@ result_shown() { shot "$main_wid" "$work/panel.ppm" &&
   [[ "$(px count ink "$work/panel.ppm" 208 148 519 165)" -gt 40 &&
      "$(px count link "$work/panel.ppm" 208 148 519 165)" -eq 0 ]]; }
 wait_until 100 result_shown || fail "status panel 1 still shows the update link after the upload"
+ready_again() { shot "$main_wid" "$work/upload.ppm" && [[ "$(update_now_green)" -gt 200 ]]; }
+wait_until 50 ready_again || fail "\"UPDATE NOW\" is not drawn ready again after the upload"
 
 # ---- the self-update ----
 note "upload received and checked"

@@ -2,7 +2,10 @@
 # End-to-end check of the main window under Xvfb with a window manager
 # (openbox): a device path typed into the port box arrives whole; the window
 # moved by the window manager opens at its new place at the next start, and
-# the typed port is remembered.
+# the typed port is remembered. Against an update server that stays silent
+# the window goes on answering: what is typed into the port box shows while
+# status panel 1 waits. A second start, while the window is minimised, brings it back to the front
+# and ends.
 #   window_xvfb.sh <ryxupdater> <webupdate_servers.py>
 # Exit 77 (skipped) only when a tool is missing or Xvfb cannot start.
 set -u
@@ -105,4 +108,90 @@ if [[ $((X - moved_x)) -lt -2 || $((X - moved_x)) -gt 2 || $((Y - moved_y)) -lt 
   fail "the window opened at $X,$Y, not where it was moved ($moved_x,$moved_y; first $first_x,$first_y)"
 fi
 stop_program
-echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there"
+
+# ---- a silent server: the window answers while the check waits ----
+# The check gives up on a silent server after some seconds. Meanwhile keys are
+# typed into the port box and pictures of the window are taken: two pictures
+# taken after the request came, before panel 1 answered, that show the port
+# box differently (other text, the caret's blink) tell that the window went
+# on answering and painting. A run whose check ended before two such pictures
+# were taken (a slow machine) says nothing and is made again.
+first_request() { python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1], timeout=5).read().decode())' \
+                    "http://127.0.0.1:$srv_port/first/$1"; }
+silent_run() {
+  local name="held$1.inf" typist n=0 t0
+  cp "$work/srv/upd.inf" "$work/srv/$name"
+  x env QT_QPA_PLATFORM=xcb RYX_UPDATE_URL="http://127.0.0.1:$srv_port/held/$name" "$program" \
+    >"$work/app.out" 2>"$work/app.err" &
+  app_pid=$!
+  e2e_track "$app_pid"
+  wid="$(x timeout 30 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -n1)"
+  [[ -n "$wid" ]] || fail "no visible main window (silent server)"
+  geometry
+  click_at "$((X + 150))" "$((Y + 108))" || fail "the pointer did not reach the port box"
+  x xdotool key --clearmodifiers ctrl+a BackSpace
+  (for i in $(seq 1 300); do x xdotool type --delay 0 "$((i % 10))"; sleep 0.2; done) &
+  typist=$!
+  # Pictures only while the check may run (it gives up 15 s after it began);
+  # they are looked at afterwards, which keeps the pictures close together.
+  : >"$work/shots.txt"
+  local until=$((SECONDS + 25))
+  while (( SECONDS < until )); do
+    n=$((n + 1)) t0="$(date +%s.%N)"
+    shot "$work/s$n.ppm" && echo "$t0 $work/s$n.ppm" >>"$work/shots.txt"
+  done
+  kill "$typist" 2>/dev/null; wait "$typist" 2>/dev/null
+  wait_within 30 check_ended || fail "status panel 1 shows no answer while the server stays silent"
+  # How many pictures were taken while the check waited (after the request
+  # came, panel 1 still blank), and how many of them differ in the port box.
+  waited_pictures="$(python3 - "$here" "$(first_request "held/$name")" "$work/shots.txt" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import pixels
+if sys.argv[2] == "none":
+    print("-1 0")
+    raise SystemExit
+first = float(sys.argv[2])
+taken, boxes = 0, set()
+for line in open(sys.argv[3]):
+    t0, path = line.split()
+    if float(t0) <= first:
+        continue
+    image = pixels.load(path)
+    if pixels.count_ink(image, 208, 148, 519, 165) > 20:
+        continue
+    taken += 1
+    boxes.add(bytes(b for p in pixels.region(image, 133, 100, 181, 117) for b in p))
+print(taken, len(boxes))
+PY
+)"
+  rm -f "$work"/s*.ppm
+  stop_program
+}
+for attempt in 1 2 3; do
+  silent_run "$attempt"
+  read -r taken differing <<<"$waited_pictures"
+  [[ "$taken" != "-1" ]] || fail "the check did not ask the silent server"
+  note "silent server, run $attempt: $taken pictures while the check waited, $differing different"
+  (( taken >= 2 )) && break
+done
+(( taken >= 2 )) || fail "no run took two pictures while the check waited"
+(( differing >= 2 )) || fail "the window froze while the check waited for the silent server ($taken pictures alike)"
+
+start_program
+
+# ---- a second start brings the window back and ends ----
+x xdotool windowminimize --sync "$wid" 2>/dev/null
+minimised() { ! x xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -qx "$wid"; }
+wait_until 50 minimised || fail "the window manager did not minimise the window"
+x timeout 60 env QT_QPA_PLATFORM=xcb "$program" >"$work/second.out" 2>"$work/second.err"
+second=$?
+[[ $second -eq 0 ]] || { cat "$work/second.err"; fail "the second start ended with $second"; }
+grep -q 'already running' "$work/second.out" || fail "the second start did not say the program runs already"
+back() { ! minimised && [[ "$(x xdotool getactivewindow 2>/dev/null)" == "$wid" ]]; }
+wait_until 100 back || fail "the second start did not bring the window back to the front"
+drawn() { shot "$work/back.ppm" && [[ "$(px count darkblue "$work/back.ppm" 0 0 522 65)" -gt 2000 ]]; }
+wait_until 50 drawn || fail "the window came back without its picture"
+note "a second start brought the minimised window back and ended"
+stop_program
+echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; a second start brings it back"

@@ -1,0 +1,104 @@
+// The program as a terminal starts it: a mistyped argument is answered with
+// the usage and exit code 2, and without a display it says in one line that
+// it needs a graphical session and ends with exit code 1 (not an abort).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/TempHome.h"
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+  int Exit = -1;  // -1: did not end normally
+  std::string Out, Err;
+};
+
+// Runs the program with Args; the environment is this process's without the
+// names in Drop, plus Extra.
+TRun RunTheProgram(const std::vector<std::string>& Args, const std::vector<std::string>& Drop,
+                const std::vector<std::string>& Extra) {
+  std::vector<std::string> all{RYX_APP_PROGRAM};
+  all.insert(all.end(), Args.begin(), Args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool dropped = false;
+    for (const std::string& name : Drop) dropped = dropped || entry.rfind(name + "=", 0) == 0;
+    if (!dropped) env.push_back(entry);
+  }
+  env.insert(env.end(), Extra.begin(), Extra.end());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int out[2], err[2];
+  TRun run;
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (rc == 0) {
+    // Both pipes are read to their end (the program's exit closes them).
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&run.Out, &run.Err};
+    for (int open = 2; open > 0;) {
+      if (::poll(fds, 2, -1) < 0) break;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          into[i]->append(buffer, std::size_t(n));
+        } else {
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Exit = WEXITSTATUS(status);
+  }
+  ::close(out[0]);
+  ::close(err[0]);
+  return run;
+}
+
+TEST(ProgramStart, AnUnknownArgumentGetsTheUsageAndCodeTwo) {
+  TTempHome home;
+  const TRun run = RunTheProgram({"--bogus"}, {}, {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(run.Exit, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "ryxupdater: unknown argument '--bogus'");
+  EXPECT_NE(run.Err.find("\nUsage: ryxupdater"), std::string::npos) << run.Err;
+}
+
+TEST(ProgramStart, WithoutADisplayOneLineAndCodeOne) {
+  TTempHome home;
+  const TRun run = RunTheProgram({}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+                              {"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+  EXPECT_EQ(run.Exit, 1) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  ASSERT_FALSE(run.Err.empty());
+  EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line: " << run.Err;
+  EXPECT_EQ(run.Err.rfind("ryxupdater: no graphical session", 0), 0u) << run.Err;
+  EXPECT_EQ(run.Err.find("Reinstalling"), std::string::npos);
+}
+
+}  // namespace
