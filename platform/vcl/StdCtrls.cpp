@@ -113,7 +113,12 @@ void THostedControl::Dispatch(TMessage& M) {
     Invalidate();
     return;
   }
-  TWinControl::Dispatch(M);
+  {
+    // OnEnter, OnExit or a click may free the control.
+    TDestroyWatch watch(this);
+    TWinControl::Dispatch(M);
+    if (watch.Gone()) return;
+  }
   switch (M.Msg) {
     case WM_SETFOCUS:
       RestartCaretBlink();
