@@ -16,14 +16,18 @@ servers="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb_lib.sh
 source "$here/xvfb_lib.sh"
-require_tools Xvfb xdotool xdpyinfo xprop openbox import python3
+require_tools Xvfb xdotool xdpyinfo xprop openbox import python3 openssl
 e2e_begin
 start_xvfb
 start_window_manager
 
 mkdir -p "$work/srv" "$work/app"
-start_web_server "$servers" "$work/srv" || { echo "FAIL: the HTTP server did not start"; cat "$work/srv.err"; exit 1; }
-base="http://127.0.0.1:$srv_port"
+# Over HTTPS with a test root: a control file from a verified channel may
+# place files outside the program's folder.
+make_test_tls
+start_web_server "$servers" "$work/srv" --tls "$work/tls/server.pem" "$work/tls/server.key" ||
+  { echo "FAIL: the HTTPS server did not start"; cat "$work/srv.err"; exit 1; }
+base="https://127.0.0.1:$srv_port"
 printf 'first file\n' >"$work/srv/one.bin"
 printf 'second file\n' >"$work/srv/two.bin"
 cat >"$work/srv/upd.inf" <<INF
