@@ -44,14 +44,6 @@ TRect InsetsFor(TFormBorderStyle Style) {
   return {-r.Left, -r.Top, r.Right, r.Bottom};
 }
 
-// Sends a focus message; false when a handler moved the focus meanwhile.
-bool SendFocusMessage(TCustomForm* Form, TWinControl* Target, UINT Msg, const Integer& FocusCount) {
-  const Integer before = FocusCount;
-  Target->Perform(Msg, 0, 0);
-  (void)Form;
-  return FocusCount == before;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -429,14 +421,19 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
   FActiveControl = Control;
   if (!ComponentState().Contains(csLoading)) {
+    // OnEnter and OnExit, run as the focus moves, may free the control or the form.
+    TDestroyWatch formWatch(this), controlWatch(Control);
     if (FActive) SetWindowFocus();
+    if (formWatch.Gone() || controlWatch.Gone()) return;
     if (Screen != nullptr && Screen->ActiveForm() == this) Screen->SetActiveControl(Control);
   }
 }
 
 void TCustomForm::FocusControl(TWinControl* Control) {
   const bool wasActive = FActive;
+  TDestroyWatch formWatch(this), controlWatch(Control);
   SetActiveControl(Control);
+  if (formWatch.Gone() || controlWatch.Gone()) return;
   if (wasActive && Control != nullptr && Control->HandleAllocated() && GetFocus() != Control->Handle())
     SetWindowFocus();
 }
@@ -459,27 +456,38 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     Screen->SetActiveControl(Control);
   }
   if (Control->ControlState().Contains(csFocusing)) return false;
+  // OnActivate, OnExit and OnEnter may free the control or the form.
+  TDestroyWatch formWatch(this), controlWatch(Control);
   Control->FControlState.Include(csFocusing);
   struct TUnmark {
     TWinControl* C;
-    ~TUnmark() { C->FControlState.Exclude(csFocusing); }
-  } unmark{Control};
+    const TDestroyWatch& Watch;
+    ~TUnmark() {
+      if (!Watch.Gone()) C->FControlState.Exclude(csFocusing);
+    }
+  } unmark{Control, controlWatch};
+  // Sends a focus message; false when a handler moved the focus meanwhile or
+  // freed the control or the form.
+  const auto send = [&](TWinControl* Target, UINT Msg) {
+    Target->Perform(Msg, 0, 0);
+    return !formWatch.Gone() && !controlWatch.Gone() && FFocusCount == count;
+  };
   if (!FFormState.Contains(fsActivated)) {
     FFormState.Include(fsActivated);
-    if (!SendFocusMessage(this, this, CM_ACTIVATE, FFocusCount) || FFocusCount != count) return false;
+    if (!send(this, CM_ACTIVATE)) return false;
   }
   if (FFocusedControl == nullptr) FFocusedControl = this;
   if (FFocusedControl != Control) {
     while (FFocusedControl != nullptr && !FFocusedControl->ContainsControl(Control)) {
       TWinControl* leaving = FFocusedControl;
       FFocusedControl = FFocusedControl->Parent();
-      if (!SendFocusMessage(this, leaving, CM_EXIT, FFocusCount) || FFocusCount != count) return false;
+      if (!send(leaving, CM_EXIT)) return false;
     }
     while (FFocusedControl != Control) {
       TWinControl* step = Control;
       while (step->Parent() != FFocusedControl) step = step->Parent();
       FFocusedControl = step;
-      if (!SendFocusMessage(this, step, CM_ENTER, FFocusCount) || FFocusCount != count) return false;
+      if (!send(step, CM_ENTER)) return false;
     }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
   }

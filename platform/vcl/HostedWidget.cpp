@@ -2,6 +2,9 @@
 // control's window image, fed the control's input as Qt events.
 #include "platform/vcl/HostedWidget.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
@@ -58,7 +61,18 @@ Qt::KeyboardModifiers QtModifiers(TShiftState s) {
   return m;
 }
 
+// The hosted widgets an event is being delivered to, innermost last.
+thread_local std::vector<QWidget*> gDelivering;
+
 }  // namespace
+
+void THostedWidget::Deliver(QWidget* Target, QEvent* Event) {
+  gDelivering.push_back(FWidget.get());
+  struct TPop {
+    ~TPop() { gDelivering.pop_back(); }
+  } pop;
+  QApplication::sendEvent(Target, Event);
+}
 
 THostedWidget::THostedWidget(QWidget* Widget) : FWidget(Widget) {
   // Laid out and able to take events, but never mapped on the screen.
@@ -71,7 +85,16 @@ THostedWidget::THostedWidget(QWidget* Widget) : FWidget(Widget) {
   FWidget->show();
 }
 
-THostedWidget::~THostedWidget() = default;
+THostedWidget::~THostedWidget() {
+  // Freed from inside an event the widget is handling (a typed letter that
+  // changed the text, a click): the widget's own code is still running, so
+  // it goes once the event has returned, telling nobody anything meanwhile.
+  if (std::find(gDelivering.begin(), gDelivering.end(), FWidget.get()) != gDelivering.end()) {
+    QWidget* widget = FWidget.release();
+    QObject::disconnect(widget, nullptr, nullptr, nullptr);
+    widget->deleteLater();
+  }
+}
 
 void THostedWidget::Sync(TControl* Control) {
   const QSize size(std::max(Control->Width(), 1), std::max(Control->Height(), 1));
@@ -96,7 +119,7 @@ void THostedWidget::Sync(TControl* Control) {
   if (FWidget->pos() != QPoint(o.X, o.Y)) FWidget->move(o.X, o.Y);
 }
 
-void THostedWidget::Render(HDC DC, TControl* Control, TFocusCue Cue) {
+void THostedWidget::Render(HDC DC, TControl* Control, TFocusCue Cue, bool FocusRectangle) {
   Sync(Control);
   QPainter* p = gdi_internal::DCPainter(DC);
   if (p == nullptr) return;
@@ -115,7 +138,7 @@ void THostedWidget::Render(HDC DC, TControl* Control, TFocusCue Cue) {
       p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       p->fillRect(r, Qt::white);
     }
-  } else if (FocusCueRect(r)) {
+  } else if (FocusRectangle && FocusCueRect(r)) {
     QPen dots(Qt::black, 0, Qt::DotLine);
     p->setPen(dots);
     p->setBrush(Qt::NoBrush);
@@ -205,7 +228,7 @@ bool THostedWidget::ForwardMouse(const TMessage& M) {
   // The last thing done: the event may click the widget, and the click may
   // free the control and this host with it.
   if (type == QEvent::MouseButtonRelease) FMouseTarget = nullptr;
-  QApplication::sendEvent(target, &e);
+  Deliver(target, &e);
   return true;
 }
 
@@ -213,7 +236,7 @@ void THostedWidget::ForwardKeyDown(Word VirtKey, TShiftState Shift) {
   const int key = QtKeyOf(VirtKey);
   if (key == 0) return;
   QKeyEvent e(QEvent::KeyPress, key, QtModifiers(Shift));
-  QApplication::sendEvent(FWidget.get(), &e);
+  Deliver(FWidget.get(), &e);
 }
 
 void THostedWidget::ForwardChar(Char Ch) {
@@ -232,5 +255,5 @@ void THostedWidget::ForwardChar(Char Ch) {
   }
   FPendingHigh = 0;
   QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-  QApplication::sendEvent(FWidget.get(), &e);
+  Deliver(FWidget.get(), &e);
 }

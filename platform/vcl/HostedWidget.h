@@ -24,8 +24,11 @@ class THostedWidget {
   // in its hidden or shown blink phase, or (a control without a caret) the
   // focus rectangle. Both phases count as focused.
   enum class TFocusCue { None, CaretHidden, CaretShown };
-  // Paints the widget into DC at the DC's origin, with the focus cue.
-  void Render(HDC DC, TControl* Control, TFocusCue Cue = TFocusCue::None);
+  // Paints the widget into DC at the DC's origin, with the focus cue; a
+  // focused control without a caret draws its focus rectangle only where
+  // FocusRectangle says (the window's keyboard cues hide it until the
+  // keyboard is used).
+  void Render(HDC DC, TControl* Control, TFocusCue Cue = TFocusCue::None, bool FocusRectangle = true);
   // Hands a mouse message (WM_LBUTTONDOWN...) on; true when it was one.
   bool ForwardMouse(const TMessage& Message);
   // Hands a key going down (WM_KEYDOWN) or a typed character (WM_CHAR) on.
@@ -41,6 +44,10 @@ class THostedWidget {
   bool FocusCueRect(QRect& Cue) const;
 
  private:
+  // Sends Event to Target (the widget or a child of it); the control, this
+  // host and the widget may be freed from inside it: the widget then goes
+  // only once the event has returned.
+  void Deliver(QWidget* Target, QEvent* Event);
   std::unique_ptr<QWidget> FWidget;
   QWidget* FMouseTarget = nullptr;
   Char FPendingHigh = 0;  // the first half of a surrogate pair, until its second comes

@@ -95,7 +95,10 @@ void THostedControl::RestartCaretBlink() {
 void THostedControl::PaintWidget(HDC DC) {
   using TCue = THostedWidget::TFocusCue;
   const bool focused = HandleAllocated() && Focused();
-  FHost->Render(DC, this, !focused ? TCue::None : FCaretShown ? TCue::CaretShown : TCue::CaretHidden);
+  // The caret always shows; the focus rectangle once the keyboard was used
+  // in the window (WM_UPDATEUISTATE repaints when that changes).
+  const bool rectangle = focused && (Perform(WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+  FHost->Render(DC, this, !focused ? TCue::None : FCaretShown ? TCue::CaretShown : TCue::CaretHidden, rectangle);
 }
 
 void THostedControl::SetHost(std::unique_ptr<THostedWidget> Host) { FHost = std::move(Host); }
@@ -197,17 +200,22 @@ void THostedControl::DefaultHandler(TMessage& M) {
     case WM_SYSKEYDOWN:
       // Alt+Down and Alt+Up open and close a combo box's list.
       if (M.WParam == VK_DOWN || M.WParam == VK_UP) {
+        TDestroyWatch watch(this);
         FHost->ForwardKeyDown(Word(M.WParam), KeyDataToShiftState(M.LParam));
-        Invalidate();
+        if (!watch.Gone()) Invalidate();
         return;
       }
       TWinControl::DefaultHandler(M);
       return;
-    case WM_CHAR:
+    case WM_CHAR: {
+      // The typed letter changes the text, and OnChange may free the control.
+      TDestroyWatch watch(this);
       FHost->ForwardChar(Char(M.WParam));
+      if (watch.Gone()) return;
       RestartCaretBlink();
       Invalidate();
       return;
+    }
     default: TWinControl::DefaultHandler(M);
   }
 }
@@ -231,7 +239,9 @@ TCustomEdit::~TCustomEdit() = default;
 void TCustomEdit::WidgetTextChanged(const String& Value) {
   if (FSyncing) return;
   FSyncing = true;
-  SetText(Value);  // WM_SETTEXT, CM_TEXTCHANGED, OnChange
+  TDestroyWatch watch(this);
+  SetText(Value);  // WM_SETTEXT, CM_TEXTCHANGED, OnChange (which may free the control)
+  if (watch.Gone()) return;
   FSyncing = false;
   FModified = true;
   WidgetChanged();

@@ -8,6 +8,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -165,8 +166,9 @@ TEST_F(StdControls, FocusedTextControlsBlinkTheirCaret) {
 }
 
 // A button, check box, radio button, list or list-only combo box with the
-// focus draws a dotted focus rectangle; without the focus it draws none.
-TEST_F(StdControls, FocusedControlsDrawAFocusRectangle) {
+// focus draws a dotted focus rectangle once the keyboard was used in the
+// window (Tab); before that, and without the focus, it draws none.
+TEST_F(StdControls, FocusedControlsDrawAFocusRectangleOnceTheKeyboardIsUsed) {
   TForm* f = Shown(300, 240);
   auto* button = Put<TButton>(f, 10, 10, 91, 25);
   button->SetCaption(u"Next");
@@ -184,7 +186,18 @@ TEST_F(StdControls, FocusedControlsDrawAFocusRectangle) {
   choice->SetItemIndex(0);
   auto* edit = Put<TEdit>(f, 150, 120, 100, 21);
   f->Show();
-  for (TWinControl* c : std::initializer_list<TWinControl*>{button, check, radio, list, choice}) {
+  const std::initializer_list<TWinControl*> controls{button, check, radio, list, choice};
+  for (TWinControl* c : controls) {
+    SCOPED_TRACE(Utf8(c->ClassName()));
+    edit->SetFocus();
+    auto plain = testinput::Grab(c);
+    c->SetFocus();
+    auto focused = testinput::Grab(c);
+    EXPECT_EQ(Differing(plain.get(), focused.get()), 0) << "the mouse user's window hides the rectangle";
+  }
+  edit->SetFocus();
+  testinput::KeyPress(VK_TAB);
+  for (TWinControl* c : controls) {
     SCOPED_TRACE(Utf8(c->ClassName()));
     edit->SetFocus();
     auto plain = testinput::Grab(c);
@@ -194,6 +207,79 @@ TEST_F(StdControls, FocusedControlsDrawAFocusRectangle) {
     const int changed = Differing(plain.get(), focused.get());
     EXPECT_GE(changed, 12);
     EXPECT_LT(changed, c->Width() * 2 + c->Height() * 2);
+  }
+}
+
+// A control that shows focus (a caret, a focus rectangle) freed from inside
+// its own events, or with its form: nothing of it is touched afterwards (the
+// sanitizers fail the case otherwise). The focus comes by SetFocus and goes
+// to the other edit; clicks come by the mouse and by Space.
+TEST_F(StdControls, AControlFreedFromInsideItsEventsIsNotTouchedAfterwards) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    const char* Control;
+    const char* Victim;
+  };
+  const TRow rows[] = {
+      {"OnEnter", "edit", "the sender"},        {"OnEnter", "edit", "its form"},
+      {"OnEnter", "check box", "the sender"},   {"OnEnter", "check box", "its form"},
+      {"OnExit", "edit", "the sender"},         {"OnExit", "edit", "its form"},
+      {"OnExit", "edit", "the next control"},   {"OnExit", "button", "the next control"},
+      {"mouse click", "check box", "the sender"}, {"mouse click", "check box", "its form"},
+      {"mouse click", "button", "the sender"},  {"mouse click", "button", "its form"},
+      {"Space click", "button", "the sender"},  {"Space click", "button", "its form"},
+      {"typed OnChange", "edit", "the sender"}, {"typed OnChange", "edit", "its form"},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(std::string(r.Event) + " / " + r.Control + " / " + r.Victim);
+    freeinside::TCase c;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 300, 200);
+    TForm* f = form.get();
+    auto* next = Put<TEdit>(f, 10, 10, 120, 21);
+    TWinControl* subject = nullptr;
+    const std::string control = r.Control;
+    if (control == "edit") subject = Put<TEdit>(f, 10, 50, 120, 21);
+    else if (control == "button") subject = Put<TButton>(f, 10, 50, 91, 25);
+    else subject = Put<TCheckBox>(f, 10, 50, 120, 17);
+    if (auto* box = dynamic_cast<TCheckBox*>(subject)) box->SetCaption(u"Check");
+    if (auto* button = dynamic_cast<TButton*>(subject)) button->SetCaption(u"Next");
+    f->Show();
+    // Focus rectangles show (the keyboard was used), and the subject starts
+    // with the focus unless it is to get it.
+    SendMessage(f->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    const std::string event = r.Event, victim = r.Victim;
+    (event == "OnEnter" ? next : subject)->SetFocus();
+    PumpPending();
+    c.Roots.push_back(std::move(form));
+    c.Arm = [subject, event](const freeinside::THandler& H) {
+      const auto handler = [H](TObject* S) { H(S); };
+      if (event == "OnEnter") subject->OnEnter = handler;
+      if (event == "OnExit") subject->OnExit = handler;
+      if (event == "mouse click" || event == "Space click") {
+        if (auto* button = dynamic_cast<TButton*>(subject)) button->OnClick = handler;
+        if (auto* box = dynamic_cast<TCheckBox*>(subject)) box->OnClick = handler;
+      }
+      if (event == "typed OnChange") static_cast<TEdit*>(subject)->OnChange = handler;
+    };
+    c.Provoke = [subject, next, event] {
+      if (event == "OnEnter") subject->SetFocus();
+      if (event == "OnExit") next->SetFocus();
+      if (event == "mouse click") testinput::Click(subject, TPoint{5, 5});
+      if (event == "Space click") testinput::KeyPress(VK_SPACE);
+      if (event == "typed OnChange") testinput::TypeText(u"a");
+    };
+    c.Victim = [f, next, victim](TObject* Sender) -> TComponent* {
+      if (victim == "the sender") return dynamic_cast<TComponent*>(Sender);
+      if (victim == "the next control") return next;
+      return f;
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
   }
 }
 
