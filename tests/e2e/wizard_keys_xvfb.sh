@@ -3,7 +3,8 @@
 # under a window manager, asserting on what is drawn:
 #  1. Enter walks the wizard through start, report, components and the last
 #     page, each time pressing the page's button, which shows a dotted focus
-#     rectangle; the files are then in place.
+#     rectangle once Alt was pressed (none before); the files are then in
+#     place.
 #  2. Against a server that stays silent, the start step shows text on the
 #     report page and a "Cancel" button while it connects; Escape (then, in a
 #     second run, a click on that button) closes the wizard while the server
@@ -99,6 +100,17 @@ press_on_page() {
 
 # ---- 1: Enter presses the page's button ----
 start_demo "$base/files/upd.inf"
+# Until the keyboard is used in the window its focus rectangles are hidden
+# (the desktop's default); Alt shows them, and they stay from then on.
+wait_for_line "$work/out.txt" '^PAGE TabSheet1$' 300 >/dev/null || failed "waited for page TabSheet1"
+button_box
+caption_drawn() {
+  shot "$work/s.ppm" && [[ "$(px count ink "$work/s.ppm" $((bl + 10)) $((bt + 7)) $((bl + 81)) $((bt + 20)))" -gt 20 ]]
+}
+wait_within 30 caption_drawn || failed "page TabSheet1: the button is not drawn"
+ink="$(focus_ink)"
+[[ "$ink" -lt 5 ]] || failed "page TabSheet1: a focus rectangle before the keyboard was used (ink $ink)"
+x xdotool key --clearmodifiers alt
 press_on_page TabSheet1   # Start
 press_on_page TabSheet2   # Get update
 press_on_page TabSheet5   # Next: download the two files
