@@ -15,31 +15,10 @@ require_tools Xvfb xdotool xdpyinfo python3 openssl
 e2e_begin
 start_xvfb
 
-mkdir -p "$work/srv" "$work/app"
-# Over HTTPS with a test root: a control file from a verified channel may
-# place files outside the program's folder.
-make_test_tls
-start_web_server "$servers" "$work/srv" --tls "$work/tls/server.pem" "$work/tls/server.key" ||
-  { echo "FAIL: the HTTPS server did not start"; cat "$work/srv.err"; exit 1; }
-base="https://127.0.0.1:$srv_port/trickle"
+serve_two_file_update "$servers" trickle
+base="$site/trickle"
 head -c 400 /dev/zero | tr '\0' a >"$work/srv/one.bin"
 printf 'second file\n' >"$work/srv/two.bin"
-cat >"$work/srv/upd.inf" <<INF
-[update]
-signature=WebUpdate
-date=01/01/2030
-descr=End-to-end
-[files]
-count=2
-[file1]
-url=$base/one.bin
-targetdir=$work/app
-descr=First
-[file2]
-url=$base/two.bin
-targetdir=$work/app
-descr=Second
-INF
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1

@@ -137,6 +137,37 @@ start_web_server() {
   srv_port="${line#PORT }"
 }
 
+# Serves an update of two files for the wizard's checks: the web server of
+# webupdate_servers.py ($1) over HTTPS with a test root (a control file from
+# a verified channel may place files outside the program's folder), with
+# $work/srv/upd.inf announcing one.bin and two.bin, fetched by way of the
+# server's route $2 (files, trickle...), for $work/app. The caller writes the
+# two files into $work/srv. Sets `srv_port` and `site` (the server's
+# address); fails the script when the server does not start.
+serve_two_file_update() {
+  mkdir -p "$work/srv" "$work/app"
+  make_test_tls
+  start_web_server "$1" "$work/srv" --tls "$work/tls/server.pem" "$work/tls/server.key" ||
+    { echo "FAIL: the HTTPS server did not start"; cat "$work/srv.err"; exit 1; }
+  site="https://127.0.0.1:$srv_port"
+  cat >"$work/srv/upd.inf" <<INF
+[update]
+signature=WebUpdate
+date=01/01/2030
+descr=End-to-end
+[files]
+count=2
+[file1]
+url=$site/$2/one.bin
+targetdir=$work/app
+descr=First
+[file2]
+url=$site/$2/two.bin
+targetdir=$work/app
+descr=Second
+INF
+}
+
 # Starts Xvfb on a display number it chooses itself, so scripts running at the
 # same time never race for one; sets `display` and `xvfb_pid`. Exits 77 when
 # Xvfb cannot start.

@@ -186,27 +186,26 @@ TEST_F(StdControls, FocusedControlsDrawAFocusRectangleOnceTheKeyboardIsUsed) {
   choice->SetItemIndex(0);
   auto* edit = Put<TEdit>(f, 150, 120, 100, 21);
   f->Show();
-  const std::initializer_list<TWinControl*> controls{button, check, radio, list, choice};
-  for (TWinControl* c : controls) {
-    SCOPED_TRACE(Utf8(c->ClassName()));
-    edit->SetFocus();
-    auto plain = testinput::Grab(c);
-    c->SetFocus();
-    auto focused = testinput::Grab(c);
-    EXPECT_EQ(Differing(plain.get(), focused.get()), 0) << "the mouse user's window hides the rectangle";
-  }
-  edit->SetFocus();
-  testinput::KeyPress(VK_TAB);
-  for (TWinControl* c : controls) {
-    SCOPED_TRACE(Utf8(c->ClassName()));
-    edit->SetFocus();
-    auto plain = testinput::Grab(c);
-    c->SetFocus();
-    auto focused = testinput::Grab(c);
-    // A dotted line: many single pixels changed, never a solid block.
-    const int changed = Differing(plain.get(), focused.get());
-    EXPECT_GE(changed, 12);
-    EXPECT_LT(changed, c->Width() * 2 + c->Height() * 2);
+  for (const bool keyboardUsed : {false, true}) {
+    if (keyboardUsed) {
+      edit->SetFocus();
+      testinput::KeyPress(VK_TAB);
+    }
+    for (TWinControl* c : std::initializer_list<TWinControl*>{button, check, radio, list, choice}) {
+      SCOPED_TRACE(Utf8(c->ClassName()) + (keyboardUsed ? " after Tab" : " before any key"));
+      edit->SetFocus();
+      auto plain = testinput::Grab(c);
+      c->SetFocus();
+      auto focused = testinput::Grab(c);
+      const int changed = Differing(plain.get(), focused.get());
+      if (!keyboardUsed) {
+        EXPECT_EQ(changed, 0) << "a window the keyboard was not used in hides the rectangle";
+        continue;
+      }
+      // A dotted line: many single pixels changed, never a solid block.
+      EXPECT_GE(changed, 12);
+      EXPECT_LT(changed, c->Width() * 2 + c->Height() * 2);
+    }
   }
 }
 
