@@ -55,7 +55,7 @@ fail() {
   for f in app.out app.err sim.out sim.err srv.err; do
     [[ -s "$work/$f" ]] && { echo "--- $f"; tail -n 60 "$work/$f"; }
   done
-  echo "--- files"; ls -la "$work/installed" "${TMPDIR:-}" 2>/dev/null
+  echo "--- files"; ls -laR "$work/installed" "${TMPDIR:-}" 2>/dev/null
   local log="$work/home/.local/state/RyxUpdater/WUPDATE.LOG"
   [[ -s "$log" ]] && { echo "--- WUPDATE.LOG"; tail -n 40 "$log"; }
   exit 1
@@ -251,9 +251,14 @@ press_page_button   # "Next": download the program file
 downloading() { [[ "$(requests ryxupdater 2>/dev/null)" -ge 1 ]]; }
 wait_until 150 downloading || fail "the wizard did not download the program file"
 note "wizard: the server has sent the program file"
-arrived() { cmp -s "$next" "$TMPDIR/ryxupdater"; }
-wait_until 1500 arrived || fail "the new program file did not arrive in the temporary folder"
-note "wizard: the program file is in the temporary folder"
+# It waits for the restart helper in a private folder of the update's own.
+arrived() {
+  local f
+  for f in "$TMPDIR"/wupd-*/ryxupdater; do cmp -s "$next" "$f" && return 0; done
+  return 1
+}
+wait_until 1500 arrived || fail "the new program file did not arrive in the update's private folder"
+note "wizard: the program file is in the update's private folder"
 page_settles "$components" 120 >/dev/null || fail "the wizard's last page did not settle"
 press_page_button   # "Restart"
 
