@@ -193,6 +193,10 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   // More bands than pixels: bands that start on one pixel cover the same
   // rectangle, so only the last of them shows. Drawing just that one keeps
   // the picture and bounds the work by the pixels, whatever Steps says.
+  if (extent == 0) {  // one pixel: every band starts on it, the last shows
+    band(Steps - 1);
+    return;
+  }
   const Integer lastStart = RoundI(double(Steps - 1) * d);
   for (Integer x = 0; x <= lastStart; ++x) {
     auto n = static_cast<Int64>((x + 0.5) / d);

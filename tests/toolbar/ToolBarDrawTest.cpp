@@ -77,6 +77,14 @@ TEST_F(ToolBarDraw, GradientStepsBeyondThePixelsKeepThePictureAndCostThePixels) 
   EXPECT_TRUE(Near(Px(b.get(), 0, 1), 0x000000, 3));
   EXPECT_EQ(Px(b.get(), W - 1, 1), TColor(0xFFFFFF));
   for (int x = 1; x < W; ++x) EXPECT_GE(Px(b.get(), x, 1) & 0xFF, Px(b.get(), x - 1, 1) & 0xFF) << x;
+  // One pixel across (a toolbar squeezed to its edge) takes the last band.
+  for (const bool horizontal : {true, false}) {
+    auto one = Sheet(5, 5, clRed);
+    toolbar::DrawGradient(one->Canvas(), 0x000000, 0xFFFFFF, 8,
+                          horizontal ? TRect(2, 0, 3, 5) : TRect(0, 2, 5, 3), horizontal);
+    EXPECT_EQ(horizontal ? Px(one.get(), 2, 2) : Px(one.get(), 2, 2), TColor(0xFFFFFF)) << horizontal;
+    EXPECT_EQ(horizontal ? Px(one.get(), 1, 2) : Px(one.get(), 2, 1), clRed) << horizontal;
+  }
   // A rectangle with no width draws nothing, not even beside it.
   auto n = Sheet(10, 10, clRed);
   toolbar::DrawGradient(n->Canvas(), 0x000000, 0xFFFFFF, 1000, TRect(5, 0, 5, 10), true);
