@@ -424,7 +424,7 @@ void TScrollingWinControl::TrackMouse(TMessage& M) {
     const Integer pos = FTrack->ThumbPos;
     const TDestroyWatch alive(this);
     EndTracking();
-    if (thumb) Perform(msg, MAKEWPARAM(SB_THUMBPOSITION, pos & 0xFFFF), LPARAM(pos));
+    if (thumb) SendThumb(msg, SB_THUMBPOSITION, pos);
     if (alive.Gone()) return;
     Perform(msg, WPARAM(SB_ENDSCROLL), 0);
     return;
@@ -444,8 +444,20 @@ void TScrollingWinControl::TrackMouse(TMessage& M) {
   if (start == FTrack->ThumbStart && pos == FTrack->ThumbPos) return;
   FTrack->ThumbStart = start;
   FTrack->ThumbPos = pos;
-  Perform(msg, MAKEWPARAM(SB_THUMBTRACK, pos & 0xFFFF), LPARAM(pos));
-  if (HandleAllocated()) Invalidate();
+  const TDestroyWatch alive(this);
+  SendThumb(msg, SB_THUMBTRACK, pos);
+  if (!alive.Gone() && HandleAllocated()) Invalidate();
+}
+
+void TScrollingWinControl::SendThumb(UINT AMsg, Integer ACode, Integer APos) {
+  // The message's high word holds 16 bits; the whole position is asked of
+  // the bar while the message is handled, as a window asks for its track
+  // position.
+  const std::optional<Integer> outer = FThumbPos;
+  FThumbPos = APos;
+  const TDestroyWatch alive(this);
+  Perform(AMsg, MAKEWPARAM(ACode, APos & 0xFFFF), 0);
+  if (!alive.Gone()) FThumbPos = outer;
 }
 
 void TScrollingWinControl::EndTracking() {
@@ -462,10 +474,12 @@ void TScrollingWinControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_HSCROLL:
     case WM_VSCROLL: {
+      // A scroll bar control names itself in lParam: its message is not about this window's own bars.
+      if (M.LParam != 0) break;
       TControlScrollBar& bar = M.Msg == WM_VSCROLL ? *FVertScrollBar : *FHorzScrollBar;
       const Integer code = Integer(LOWORD(M.WParam));
-      // The thumb's codes from our own bars carry the whole position in lParam; the high word holds 16 bits.
-      const Integer pos = M.LParam != 0 ? Integer(M.LParam) : Integer(HIWORD(M.WParam));
+      const bool thumb = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+      const Integer pos = thumb && FThumbPos ? *FThumbPos : Integer(HIWORD(M.WParam));
       bar.ScrollMessage(code, pos);
       M.Result = 0;
       return;

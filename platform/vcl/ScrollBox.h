@@ -10,6 +10,8 @@
 // the thumb follows the pointer; each of them reaches the window as
 // WM_VSCROLL / WM_HSCROLL with an SB_ code, as the system's bars send them.
 // A held arrow or track repeats, first after 400 ms, then every 50 ms.
+#include <optional>
+
 #include "platform/vcl/Controls.h"
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
@@ -102,7 +104,10 @@ class TScrollingWinControl : public TWinControl {
   void TrackMouse(TMessage& Message);
   void TrackTimer();
   void EndTracking();
+  // Sends a thumb code of a bar to the window itself, with the whole position at hand.
+  void SendThumb(UINT AMsg, Integer ACode, Integer APos);
   std::unique_ptr<TControlScrollBar> FHorzScrollBar, FVertScrollBar;
+  std::optional<Integer> FThumbPos;  // the dragged thumb's position while its message is handled
   std::unique_ptr<TTracking> FTrack;
   bool FAutoScroll = true;
   bool FUpdatingScrollBars = false;

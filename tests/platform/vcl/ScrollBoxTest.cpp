@@ -179,6 +179,52 @@ TEST_F(ScrollBoxTest, TheThumbFollowsThePointer) {
   }
 }
 
+TEST_F(ScrollBoxTest, ScrollMessagesOfAScrollBarControlLeaveTheWindowsOwnBarsAlone) {
+  // A scroll bar control names itself in lParam; only lParam 0 is about the box's own bars.
+  TControlScrollBar* v = Box->VertScrollBar();
+  const LPARAM control = LPARAM(Panel->Handle());
+  struct Case {
+    WPARAM wParam;
+    LPARAM lParam;
+    int after;  // from position 40
+  } cases[] = {
+      {MAKEWPARAM(SB_THUMBPOSITION, 90), control, 40},
+      {MAKEWPARAM(SB_THUMBPOSITION, 90), 7, 40},
+      {SB_LINEDOWN, control, 40},
+      {SB_BOTTOM, control, 40},
+      {MAKEWPARAM(SB_THUMBPOSITION, 90), 0, 90},
+      {SB_LINEDOWN, 0, 48},
+      {SB_BOTTOM, 0, 220},
+  };
+  for (const Case& c : cases) {
+    v->SetPosition(40);
+    SendMessage(Box->Handle(), WM_VSCROLL, c.wParam, c.lParam);
+    EXPECT_EQ(v->Position(), c.after) << LOWORD(c.wParam) << " lParam " << c.lParam;
+  }
+}
+
+TEST_F(ScrollBoxTest, ADraggedThumbReachesPositionsBeyondSixteenBits) {
+  // The messages' high word holds 16 bits; the bar still goes the whole way.
+  Panel->SetHeight(200000);
+  TControlScrollBar* v = Box->VertScrollBar();
+  const int barX = 200 - kBar / 2;
+  const int max = v->MaxPosition();
+  ASSERT_GT(max, 0xFFFF);
+  for (bool tracking : {false, true}) {
+    SCOPED_TRACE(tracking);
+    v->SetTracking(tracking);
+    v->SetPosition(0);
+    testinput::MouseMove(BoxPoint(barX, kBar + 1));
+    testinput::MouseDown();
+    testinput::MouseMove(BoxPoint(barX, 60));
+    EXPECT_GT(v->Position(), tracking ? 0xFFFF : -1);
+    testinput::MouseMove(BoxPoint(barX, 500));
+    EXPECT_EQ(v->Position(), tracking ? max : 0);
+    testinput::MouseUp();
+    EXPECT_EQ(v->Position(), max);
+  }
+}
+
 TEST_F(ScrollBoxTest, TheWheelScrollsLinesAndKeepsPartNotches) {
   auto* edit = new TEdit(Form);
   edit->SetParent(Box);
