@@ -33,7 +33,7 @@ struct TThread::TState {
   TThreadID Id = 0;
   Cardinal ReturnValue = 0;
   TThreadPriority Priority = tpNormal;
-  int BaseNice = 0;  // the thread's nice value when it started: tpNormal
+  int BaseNice = 0;  // the process's nice value, which tpNormal gives
   std::exception_ptr Fatal;
   // Queue calls not yet run: the thread passes through the queue before it
   // frees itself so that none of them meets a freed object.
@@ -132,10 +132,13 @@ void TThread::Run(TThread* self) {
     std::unique_lock<std::mutex> lock(state->Lock);
     state->Changed.wait(lock, [&] { return state->Launched; });
     state->Id = GetCurrentThreadId();
+    // A new thread inherits its creator's class and nice value; its own
+    // priority counts from the process's (the main thread's) instead, so the
+    // normal child of an idle or lowered thread runs normally.
     errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, 0);  // this thread's
+    const int nice = getpriority(PRIO_PROCESS, id_t(getpid()));
     state->BaseNice = errno == 0 ? nice : 0;
-    if (state->Priority != tpNormal) ApplyPriority(state->Id, state->BaseNice, state->Priority);
+    ApplyPriority(state->Id, state->BaseNice, state->Priority);
     state->Changed.notify_all();
   }
   if (!state->Terminated) {

@@ -22,9 +22,9 @@ TThreadID MainThreadID();
 // A thread's priority, applied to the running thread: tpIdle puts it in the
 // idle scheduling class, the others set its nice value 10 and 5 above
 // (lowest, lower), or 5, 10 and 20 below (higher, highest, time-critical) the
-// value it started with. Lowering needs nothing; raising (back up, too) needs
-// a nice limit (RLIMIT_NICE) or privilege, and without one the thread keeps
-// running as it was (Priority still answers what was set).
+// process's (tpNormal: that, also when the creator ran lowered). Lowering
+// needs nothing; raising (back up, or out of a lowered creator's) needs a nice
+// limit (RLIMIT_NICE) or privilege; without, it runs on as it was (Priority still answers what was set).
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 using enum TThreadPriority;
 

@@ -140,6 +140,10 @@ TEST(Thread, WaitForReturnValueTerminateAndFatalException) {
 // The calling thread's nice value and scheduling class.
 int OwnNice() { return getpriority(PRIO_PROCESS, 0); }
 bool OwnIdle() { return sched_getscheduler(0) == SCHED_IDLE; }
+struct Seen {
+  int nice = 0;
+  bool idle = false;
+};
 
 TEST(Thread, PrioritiesAreAppliedToTheRunningThreadAsFarAsTheSystemAllows) {
   const int base = OwnNice();  // a thread starts with its creator's value
@@ -148,10 +152,6 @@ TEST(Thread, PrioritiesAreAppliedToTheRunningThreadAsFarAsTheSystemAllows) {
   std::thread probe([&] { mayRaise = setpriority(PRIO_PROCESS, 0, std::max(base - 5, -20)) == 0; });
   probe.join();
 
-  struct Seen {
-    int nice = 0;
-    bool idle = false;
-  };
   // Set before the start: applied as the thread starts; then lowered from inside.
   Seen atStart, lowered;
   TLambdaThread lowering([&](TLambdaThread& self) {
@@ -183,6 +183,54 @@ TEST(Thread, PrioritiesAreAppliedToTheRunningThreadAsFarAsTheSystemAllows) {
     const int wanted = std::clamp(base + c.step, -20, 19);
     EXPECT_EQ(seen.nice, c.step > 0 || mayRaise ? wanted : base) << c.step;
     EXPECT_EQ(t.Priority(), c.priority);
+  }
+}
+
+TEST(Thread, AThreadStartedByALoweredThreadCountsFromTheProcesssPriority) {
+  const int base = OwnNice();
+  // Whether the system lets a thread leave the idle class and raise its nice value.
+  bool mayRaise = false;
+  std::thread probe([&] {
+    sched_param param{};
+    mayRaise = sched_setscheduler(0, SCHED_IDLE, &param) == 0 && sched_setscheduler(0, SCHED_OTHER, &param) == 0 &&
+               setpriority(PRIO_PROCESS, 0, std::min(base + 10, 19)) == 0 &&
+               setpriority(PRIO_PROCESS, 0, base) == 0;
+  });
+  probe.join();
+
+  struct Case {
+    TThreadPriority parent, child;
+    int step;  // the child's nice value from the process's
+  } cases[] = {
+      {tpIdle, tpNormal, 0},
+      {tpIdle, tpLower, 5},
+      {tpLowest, tpNormal, 0},
+      {tpLowest, tpLower, 5},
+      {tpLower, tpLowest, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.parent) * 10 + int(c.child));
+    Seen parentSeen, childSeen;
+    TLambdaThread parent([&](TLambdaThread&) {
+      parentSeen = {OwnNice(), OwnIdle()};
+      TLambdaThread child([&](TLambdaThread&) { childSeen = {OwnNice(), OwnIdle()}; });
+      child.SetPriority(c.child);
+      child.Start();
+      child.WaitFor();
+    });
+    parent.SetPriority(c.parent);
+    parent.Start();
+    parent.WaitFor();
+    ASSERT_EQ(parentSeen.idle, c.parent == tpIdle);
+    const bool lowering = c.parent != tpIdle && parentSeen.nice <= base + c.step;
+    if (mayRaise || lowering) {
+      EXPECT_FALSE(childSeen.idle);
+      EXPECT_EQ(childSeen.nice, std::min(base + c.step, 19));
+    } else {
+      // Refused: the child runs on as its creator made it.
+      EXPECT_EQ(childSeen.idle, parentSeen.idle);
+      EXPECT_EQ(childSeen.nice, parentSeen.nice);
+    }
   }
 }
 
