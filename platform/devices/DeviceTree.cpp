@@ -108,9 +108,18 @@ TVolumeIds VolumeIdsOf(const std::string& BlockName) {
   TVolumeIds ids;
   // A label is at most 32 characters on the drives' own system.
   const String label = Utf8ToString(UnescapeUdevName(DiskLinkTo("by-label", BlockName)));
-  for (Char c : label) {
-    if (ids.Name.size() >= 32) break;
-    ids.Name += c < 0x20 || c == 0x7F || c == u'"' ? u'_' : c;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const Char c = label[i];
+    // A character beyond the basic plane is two units and goes whole or not at all.
+    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < label.size() && label[i + 1] >= 0xDC00 && label[i + 1] < 0xE000;
+    if (ids.Name.size() + (pair ? 2 : 1) > 32) break;
+    if (pair) {
+      ids.Name += label.substr(i, 2);
+      ++i;
+      continue;
+    }
+    const bool lone = c >= 0xD800 && c < 0xE000;
+    ids.Name += c < 0x20 || c == 0x7F || c == u'"' || lone ? u'_' : c;
   }
   const std::string uuid = DiskLinkTo("by-uuid", BlockName);
   std::string digits;

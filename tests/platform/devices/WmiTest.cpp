@@ -231,6 +231,11 @@ TEST(DeviceTreeTest, VolumeNamesAndSerialsComeFromUdevsLinks) {
       {"sde1", "a\\x22b\\x01c", "", u"a_b_c", u""},                              // quote and control byte
       {"sdf1", std::string(40, 'L'), "", String(32, u'L'), u""},                  // cut to 32
       {"sdg1", "", "", u"", u""},                                                 // no links at all
+      // A character beyond the basic plane (two units) is cut whole or kept whole.
+      {"sdh1", std::string(31, 'L') + "\xF0\x9F\x93\x80", "", String(31, u'L'), u""},
+      {"sdi1", std::string(30, 'L') + "\xF0\x9F\x93\x80", "", String(30, u'L') + u"\U0001F4C0", u""},
+      // udev escapes a backslash too; an escape cut short is no escape.
+      {"sdj1", "a\\x5cx20b\\x4", "", u"a\\x20b\\x4", u""},
   };
   for (const Case& c : cases) {
     if (!c.label.empty()) fs::create_symlink(std::string("../../") + c.block, dev / "disk/by-label" / c.label);
