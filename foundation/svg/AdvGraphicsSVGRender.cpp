@@ -568,18 +568,23 @@ class SVGDrawLayer {
     // Every layer costs at least a small tile: many tiny layers are bounded too.
     const Int64 pixels = std::max(Int64(width) * height, kSVGDrawLayerMinPixels);
     if (pixels > kSVGDrawLayerPixels - gSVGDrawLayers.Pixels) return nullptr;
-    gSVGDrawLayers.Pixels += pixels;
     std::unique_ptr<SVGDrawLayer> layer(new SVGDrawLayer(gp, AViewMatrix, left, top));
     TBitmap* bitmap = &layer->FBitmap;
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetAlphaFormat(afPremultiplied);
-    bitmap->SetSize(width, height);
+    try {
+      bitmap->SetPixelFormat(pf32bit);
+      bitmap->SetAlphaFormat(afPremultiplied);
+      bitmap->SetSize(width, height);
+    } catch (const EInvalidGraphic&) {
+      return nullptr;  // no memory for it: the group's elements take its opacity
+    }
     layer->FGraphics = std::make_unique<TAdvGraphics>(bitmap->Canvas(), true);
     TAdvGraphics* L = layer->FGraphics.get();
     L->Context()->SetSize(Single(width), Single(height));
     L->Context()->SetAntiAliasing(true);
     auto* lp = static_cast<gdiplus_runtime::TGPGraphics*>(L->Context()->NativeCanvas());
-    if (!lp) return nullptr;
+    if (!lp || lp->GetLastStatus() != Ok) return nullptr;
+    // Counted only for a layer made: one that fails leaves the budget to later groups.
+    gSVGDrawLayers.Pixels += pixels;
     lp->SetSmoothingMode(gp->GetSmoothingMode());
     lp->SetPixelOffsetMode(gp->GetPixelOffsetMode());
     lp->SetCompositingQuality(gp->GetCompositingQuality());
