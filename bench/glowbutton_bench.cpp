@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -48,19 +49,74 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long long> handedOut{0}, live{0}, peak{0};
 
-void Took(void* p) {
-  if (p == nullptr || !counting.load(std::memory_order_relaxed)) return;
-  const long long n = (long long)malloc_usable_size(p);
-  handedOut += n;
+// The blocks taken while counting, with what each added to the live bytes:
+// a block from before the count that is freed during it (a cache emptied)
+// takes nothing off, so the live bytes never go below what the measurement
+// holds. Open addressing in a fixed table (the allocator may not allocate),
+// under one lock; a full table spoils the count.
+constexpr size_t kSlots = size_t(1) << 20;
+void* const kGone = reinterpret_cast<void*>(1);
+struct TSlot {
+  void* Block;
+  long long Bytes;
+};
+TSlot taken[kSlots];
+std::atomic_flag tableLock = ATOMIC_FLAG_INIT;
+bool tableFull = false;
+
+struct TTableLock {
+  TTableLock() {
+    while (tableLock.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~TTableLock() { tableLock.clear(std::memory_order_release); }
+};
+
+size_t SlotOf(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 44; }
+
+void Remember(void* p, long long bytes) {
+  for (size_t i = SlotOf(p), n = 0; n < kSlots; i = (i + 1) % kSlots, ++n) {
+    if (taken[i].Block == nullptr || taken[i].Block == kGone) {
+      taken[i] = {p, bytes};
+      return;
+    }
+  }
+  tableFull = true;
+}
+
+// What the block added to the live bytes; 0 for one from before the count.
+long long Forget(void* p) {
+  for (size_t i = SlotOf(p), n = 0; n < kSlots && taken[i].Block != nullptr; i = (i + 1) % kSlots, ++n) {
+    if (taken[i].Block == p) {
+      taken[i].Block = kGone;
+      return taken[i].Bytes;
+    }
+  }
+  return 0;
+}
+
+void AddLive(long long n) {
   const long long now = live += n;
   long long was = peak.load();
   while (now > was && !peak.compare_exchange_weak(was, now)) {
   }
 }
 
+void Took(void* p) {
+  if (p == nullptr || !counting.load(std::memory_order_relaxed)) return;
+  const long long n = (long long)malloc_usable_size(p);
+  handedOut += n;
+  {
+    TTableLock lock;
+    Remember(p, n);
+  }
+  AddLive(n);
+}
+
 void Gave(void* p) {
   if (p == nullptr || !counting.load(std::memory_order_relaxed)) return;
-  live -= (long long)malloc_usable_size(p);
+  TTableLock lock;
+  live -= Forget(p);
 }
 
 }  // namespace
@@ -76,9 +132,24 @@ extern "C" void* calloc(size_t n, size_t size) {
   return p;
 }
 extern "C" void* realloc(void* old, size_t n) {
-  Gave(old);
+  if (old == nullptr) return malloc(n);
+  if (!counting.load(std::memory_order_relaxed)) return __libc_realloc(old, n);
+  // Under the lock: once the old block is given back another thread may be
+  // handed its address.
+  TTableLock lock;
+  const long long before = (long long)malloc_usable_size(old);
   void* p = __libc_realloc(old, n);
-  Took(p);
+  if (p == nullptr && n != 0) return nullptr;  // refused: the old block stays as it was
+  const long long held = Forget(old);
+  live -= held;
+  if (p == nullptr) return nullptr;  // size 0: freed
+  // A block grown hands out the growth; one from before the count adds only that to the live bytes.
+  const long long after = (long long)malloc_usable_size(p);
+  const long long grown = after > before ? after - before : 0;
+  handedOut += grown;
+  const long long mine = held > 0 ? after : grown;
+  Remember(p, mine);
+  AddLive(mine);
   return p;
 }
 extern "C" void free(void* p) {
@@ -125,12 +196,21 @@ struct TAllocation {
   long long HandedOut = 0, Peak = 0;
 };
 
-template <class Work>
-TAllocation Counted(Work&& W) {
+void StartCount() {
+  {
+    TTableLock lock;
+    std::memset(taken, 0, sizeof taken);
+    tableFull = false;
+  }
   handedOut = 0;
   live = 0;
   peak = 0;
   counting = true;
+}
+
+template <class Work>
+TAllocation Counted(Work&& W) {
+  StartCount();
   W();
   counting = false;
   return {handedOut.load(), peak.load()};
@@ -167,12 +247,66 @@ const char* UncountedAllocator() {
        [] { ::operator delete[](Kept(::operator new[](kSize, std::align_val_t(128))), std::align_val_t(128)); }},
   };
   for (const Way& w : ways) {
-    handedOut = 0;
-    live = 0;
-    counting = true;
+    StartCount();
     w.Run();
     counting = false;
-    if (handedOut.load() < (long long)kSize || live.load() >= (long long)kSize) return w.Name;
+    if (handedOut.load() < (long long)kSize || live.load() != 0) return w.Name;
+  }
+  return "";
+}
+
+// The name of the first case the live count gets wrong; empty when all are right.
+const char* MiscountedCase() {
+  constexpr size_t kSize = 1000;
+  struct Case {
+    const char* Name;
+    size_t Live, Peak;  // after the work, in bytes asked for
+    // Given a block from before the count; answers a block to free once it is over.
+    void* (*Run)(void* older);
+  } cases[] = {
+      // A block from before the count freed during it takes nothing off.
+      {"a free of an older block", 0, 0,
+       [](void* older) -> void* {
+         free(older);
+         return nullptr;
+       }},
+      {"an older block freed beside a new one", kSize, kSize,
+       [](void* older) {
+         void* p = Kept(malloc(kSize));
+         free(older);
+         return p;
+       }},
+      // A refused realloc leaves the block counted as it was.
+      {"a refused realloc", 2 * kSize, 2 * kSize,
+       [](void* older) {
+         free(older);
+         void* p = Kept(malloc(2 * kSize));
+         volatile size_t tooMuch = ~size_t(0) / 2 + 1;
+         if (Kept(realloc(p, tooMuch)) != nullptr) std::abort();
+         return p;
+       }},
+      // An older block grown holds its growth.
+      {"a realloc of an older block", 3 * kSize, 3 * kSize, [](void* older) { return Kept(realloc(older, 4 * kSize)); }},
+      {"realloc to size 0", 0, kSize,
+       [](void* older) -> void* {
+         free(older);
+         Kept(realloc(Kept(malloc(kSize)), 0));
+         return nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    void* older = malloc(kSize);
+    const long long unit = (long long)malloc_usable_size(older) - (long long)kSize;
+    StartCount();
+    void* left = c.Run(older);
+    counting = false;
+    free(left);
+    const long long l = live.load(), p = peak.load();
+    // Within the allocator's rounding of the sizes asked for.
+    auto near = [&](long long got, size_t want) {
+      return want == 0 ? got == 0 : got >= (long long)want - unit && got <= (long long)want + 4 * unit + 64;
+    };
+    if (!near(l, c.Live) || !near(p, c.Peak) || tableFull) return c.Name;
   }
   return "";
 }
@@ -242,6 +376,10 @@ void BM_GlowButtonMeasure(benchmark::State& state) {
     state.SkipWithError((std::string("the allocation counter misses ") + missed).c_str());
     return;
   }
+  if (const char* wrong = MiscountedCase(); *wrong != 0) {
+    state.SkipWithError((std::string("the live count is wrong after ") + wrong).c_str());
+    return;
+  }
   OwnButton own;
   QtButton peer;
   // Both sides warm (fonts loaded, caches filled) before anything is counted.
@@ -263,6 +401,10 @@ void BM_GlowButtonMeasure(benchmark::State& state) {
   volatile int sink = 0;
   paired_runs::Compare(
       state, 5, [&] { sink = sink + OwnMeasure(own); }, [&] { sink = sink + PeerMeasure(peer); });
+  if (tableFull) {
+    state.SkipWithError("more blocks live at once than the counter keeps");
+    return;
+  }
   state.counters["ours_bytes"] = double(ours.HandedOut) / kRounds;
   state.counters["peer_bytes"] = double(theirs.HandedOut) / kRounds;
   state.counters["bytes_ratio"] = theirs.HandedOut > 0 ? double(ours.HandedOut) / double(theirs.HandedOut) : 0;
