@@ -110,14 +110,16 @@ void TCompactWindow::WMActivate(TMessage& Message) {
     if (top != nullptr) SendMessage(top, WM_NCACTIVATE, TRUE, 0);
     return;
   }
-  // An open drop-down menu of the clone keeps the window up, at any depth
-  // (a glow button in a container).
-  if (pageToolBar != nullptr && pageToolBar->Visible() && FZadEdevAzi != nullptr && FZadEdevAzi->HasDroppedDownControl())
-    return;
-  // OnCloseQuery is the application's: it may free the toolbar, and this window with it.
+  // The close query is asked first, whatever follows; it is the
+  // application's and may free the toolbar, and this window with it.
   TDestroyWatch watch(this);
   const bool canClose = CloseQuery();
-  if (!watch.Gone() && canClose && FHideOnDeActivate) FHideTimer->SetEnabled(true);
+  if (watch.Gone() || !canClose || !FHideOnDeActivate) return;
+  // An open drop-down menu of the clone keeps the window up, at any depth
+  // (a glow button in a container).
+  pageToolBar = FZadEdevAzi != nullptr ? FZadEdevAzi->SelfClone() : nullptr;
+  if (pageToolBar != nullptr && pageToolBar->Visible() && FZadEdevAzi->HasDroppedDownControl()) return;
+  FHideTimer->SetEnabled(true);
 }
 
 }  // namespace toolbar

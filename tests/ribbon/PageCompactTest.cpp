@@ -380,20 +380,30 @@ TEST_F(PageCompact, TheCompactWindowHidesWhenItLosesTheActivation) {
   allow = true;
 
   // The container's button with its menu dropped by a press on its
-  // drop-down part (the press activates the window again) keeps it up too.
-  bool keptUp = false, dropped = false;
-  testinput::Queue([&] {
-    dropped = inner->DroppedDown();
-    loseActivation();
-    keptUp = w->Visible();
-    CloseMenus();
-  });
-  testinput::MouseMove(inner, TPoint{inner->Width() - 4, inner->Height() / 2});
-  testinput::MouseDown();
-  testinput::MouseUp();
-  PumpPending();
-  EXPECT_TRUE(dropped);
-  EXPECT_TRUE(keptUp);
+  // drop-down part (the press activates the window again) keeps it up too;
+  // the close query is still asked first, and its refusal is final.
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "the query allows" : "the query refuses");
+    allow = allowed;
+    bool keptUp = false, dropped = false;
+    int askedWhileDropped = 0;
+    testinput::Queue([&] {
+      dropped = inner->DroppedDown();
+      const int before = asked;
+      loseActivation();
+      askedWhileDropped = asked - before;
+      keptUp = w->Visible();
+      CloseMenus();
+    });
+    testinput::MouseMove(inner, TPoint{inner->Width() - 4, inner->Height() / 2});
+    testinput::MouseDown();
+    testinput::MouseUp();
+    PumpPending();
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(keptUp);
+    EXPECT_EQ(askedWhileDropped, 1) << "the close query comes before the drop-down's exception";
+  }
+  allow = true;
   // With the menu closed, the window active again goes when it loses the activation.
   testinput::Click(w, TPoint{1, 1});
   PumpPending();
