@@ -11,6 +11,8 @@
 #include "platform/win/Window.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarLayout.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -30,6 +32,10 @@ void FillBar(TCanvas* C, TColor From, TColor To, const TRect& R, bool Horizontal
   }
   toolbar::DrawGradient(C, From, To, Steps, R, Horizontal);
 }
+
+// The panel's columns and rooms grow with the family's resolution, as its
+// item height and the menu glyphs drawn in them do.
+Integer ScaledSize(Integer Size) { return ScaleToolBarSize(Size, ToolBarDPIScale); }
 
 void Frame(TCanvas* C, TColor Color, const TRect& R) {
   if (Color == clNone) return;
@@ -127,9 +133,32 @@ void TATBPopupWindow::Hide() {
 }
 
 void TATBPopupWindow::HideTimerTick(TObject*) {
-  Hide();
   FHideTimer->SetEnabled(false);
-  if (OnDeActivateHide) OnDeActivateHide(this);
+  // Back in a window of the chain: the pop-up opened from it closes, and
+  // everything opened from that one with it.
+  TATBPopupWindow* below = FBackTo != nullptr ? OpenedFrom(FBackTo) : nullptr;
+  if (below != nullptr && below != this) {
+    below->Hide();
+    if (Visible()) Hide();
+    return;
+  }
+  Hide();
+  if (below == nullptr && OnDeActivateHide) OnDeActivateHide(this);
+}
+
+TATBPopupWindow* TATBPopupWindow::OpenedFrom(HWND Wnd) {
+  if (Wnd == nullptr) return nullptr;
+  // Each pop-up is owned by the panel of the window it was opened from; the
+  // option window holding the first of them is the top of the chain.
+  for (TATBPopupWindow* w = this; w != nullptr;) {
+    auto* panel = dynamic_cast<TWinControl*>(w->FOwner);
+    TWinControl* from = panel != nullptr ? panel->Parent() : nullptr;
+    auto* popup = dynamic_cast<TATBPopupWindow*>(from);
+    if (popup == nullptr && dynamic_cast<TOptionSelectorWindow*>(from) == nullptr) return nullptr;
+    if (from->HandleAllocated() && from->Handle() == Wnd) return w;
+    w = popup;
+  }
+  return nullptr;
 }
 
 bool TATBPopupWindow::IsOwnChildPopup(HWND Wnd) const {
@@ -165,10 +194,14 @@ void TATBPopupWindow::WMActivate(TMessage& Message) {
     return;
   }
   if (!Visible()) return;
-  // An open child pop-up keeps this one up only while the activation moves
-  // into that child: activating any other window closes the whole chain, so
-  // that a click outside never leaves a stale menu behind.
-  if (FHideOnDeActivate || !IsOwnChildPopup(reinterpret_cast<HWND>(Message.LParam))) FHideTimer->SetEnabled(true);
+  const HWND next = reinterpret_cast<HWND>(Message.LParam);
+  // An open child pop-up keeps this one up while the activation moves into
+  // that child. Moving back into a window this one was opened from closes
+  // this one (and its children) only; any other window closes the whole
+  // chain, so that a click outside never leaves a stale menu behind.
+  if (!FHideOnDeActivate && IsOwnChildPopup(next)) return;
+  FBackTo = OpenedFrom(next) != nullptr ? next : nullptr;
+  FHideTimer->SetEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -228,12 +261,12 @@ void TATBPopupPanel::ArrangeItems() {
     TATBMenuItem* it = FItems->GetItem(i);
     // An item with children has room for its arrow; the room is its own,
     // not added once more for every such item.
-    w = std::max(w, c->TextWidth(it->Caption()) + 7 + (it->HasChildren() ? 30 : 0));
+    w = std::max(w, c->TextWidth(it->Caption()) + 7 + (it->HasChildren() ? ScaledSize(30) : 0));
     if (!FShowImageBar && it->Objects() != nullptr && HasImage(it->Objects())) FShowImageBar = true;
   }
-  if (FAdvMenuStyler != nullptr && FShowIconBar) w += FAdvMenuStyler->IconBar()->Size();
-  if (FShowImageBar) w += FImageBarSize;
-  w = std::max(w, 70);
+  if (FAdvMenuStyler != nullptr && FShowIconBar) w += ScaledSize(FAdvMenuStyler->IconBar()->Size());
+  if (FShowImageBar) w += ScaledSize(FImageBarSize);
+  w = std::max(w, ScaledSize(70));
   Integer y = FMarginY;
   for (Integer i = 0; i < FItems->Count(); ++i) {
     FItems->GetItem(i)->SetBoundRect(TRect{FMarginX, y, FMarginX + w, y + FItemHeight});
@@ -402,14 +435,14 @@ void TATBPopupPanel::Paint() {
   TRect bar{R.Left, R.Top, R.Left, R.Bottom};
   if (FAdvMenuStyler != nullptr && FShowIconBar) {
     TIconBar* ib = FAdvMenuStyler->IconBar();
-    bar.Right = R.Left + ib->Size() + (FShowImageBar ? FImageBarSize : 0);
+    bar.Right = R.Left + ScaledSize(ib->Size()) + (FShowImageBar ? ScaledSize(FImageBarSize) : 0);
     FillBar(c, ib->Color(), ib->ColorTo() == clNone || ib->Color() == clNone ? clNone : ib->ColorTo(), bar, true, 40);
     FImageBarColor = ib->ColorTo();
   } else if (FShowImageBar && FAdvMenuStyler != nullptr) {
     TIconBar* ib = FAdvMenuStyler->IconBar();
     FImageBarColor = ib->Color();
     FImageBarColorTo = ib->ColorTo();
-    bar.Right = R.Left + FImageBarSize;
+    bar.Right = R.Left + ScaledSize(FImageBarSize);
     FillBar(c, FImageBarColor, FImageBarColor == clNone ? clNone : FImageBarColorTo, bar, true, 40);
   }
   for (Integer i = 0; i < FItems->Count(); ++i) DrawItem(i);
@@ -429,14 +462,14 @@ void TATBPopupPanel::DrawItem(Integer Index) {
   }
   Integer imageLeft = IR.Left;
   if (FShowIconBar && FAdvMenuStyler != nullptr) {
-    const TRect IC{IR.Left, IR.Top, IR.Left + FAdvMenuStyler->IconBar()->Size(), IR.Bottom};
+    const TRect IC{IR.Left, IR.Top, IR.Left + ScaledSize(FAdvMenuStyler->IconBar()->Size()), IR.Bottom};
     TR.Left = IC.Right;
     imageLeft = IC.Right;
     if (it->AutoCheck()) DrawCheck(Index, TRect{IC.Left + 1, IC.Top + 1, IC.Right - 2, IC.Bottom - 1});
     else if (!FShowImageBar) DrawItemImage(it->Objects(), IC);
   }
   if (FShowImageBar) {
-    const TRect MC{imageLeft, IR.Top, imageLeft + FImageBarSize, IR.Bottom};
+    const TRect MC{imageLeft, IR.Top, imageLeft + ScaledSize(FImageBarSize), IR.Bottom};
     TR.Left = MC.Right;
     DrawItemImage(it->Objects(), MC);
   }
@@ -467,11 +500,9 @@ void TATBPopupPanel::DrawCheck(Integer Index, TRect CR) {
   if (to != clNone && from != clNone) toolbar::DrawGradient(c, from, to, 16, CR, true);
   else FillBar(c, from, clNone, CR, true, 16);
   Frame(c, border, CR);
+  // The glyphs of the family's resolution (kept as they are while it stays).
+  FAdvMenuStyler->Glyphs()->UpdateResources(ToolBarDPIScale);
   TBitmap* glyph = FAdvMenuStyler->Glyphs()->Check();
-  if (glyph == nullptr || glyph->Empty()) {
-    FAdvMenuStyler->Glyphs()->UpdateResources(ToolBarDPIScale);
-    glyph = FAdvMenuStyler->Glyphs()->Check();
-  }
   if (glyph == nullptr || glyph->Empty()) return;
   // The hot item's check box is framed once more in the selected item's border colour.
   if (Index == FHotItem) Frame(c, FAdvMenuStyler->SelectedItem()->BorderColor(), CR);
@@ -536,7 +567,7 @@ void TATBPopupPanel::DrawItemImage(TControl* C, const TRect& R) {
 void TATBPopupPanel::DrawSubMenuArrow(const TRect& BR) {
   if (FAdvMenuStyler == nullptr) return;
   TMenuGlyphs* g = FAdvMenuStyler->Glyphs();
-  if (g->SubMenu() == nullptr || g->SubMenu()->Empty()) g->UpdateResources(ToolBarDPIScale);
+  g->UpdateResources(ToolBarDPIScale);
   TBitmap* bm = g->SubMenu();
   if (bm == nullptr || bm->Empty()) return;
   const Integer m = (BR.Top + BR.Bottom - 5) / 2;

@@ -135,6 +135,10 @@ class TATBPopupWindow : public TCustomForm {
   // The window that becomes active is this window's open child pop-up, or
   // one of that pop-up's own children.
   bool IsOwnChildPopup(HWND Wnd) const;
+  // The pop-up of this one's chain (this one or one it was opened from)
+  // that was opened from the window Wnd: a pop-up up the chain, or the
+  // option window at its top; nullptr when Wnd is outside the chain.
+  TATBPopupWindow* OpenedFrom(HWND Wnd);
 
   TAdvCustomToolBar* FZadEdevAzi = nullptr;
   TATBPopupPanel* FPopupPanel = nullptr;  // a child control of the window
@@ -142,6 +146,10 @@ class TATBPopupWindow : public TCustomForm {
   TComponent* FOwner = nullptr;
   std::unique_ptr<TTimer> FHideTimer;
   std::unique_ptr<TATBMenuItem> FItems;
+  // The window of the chain that took the activation at the last
+  // deactivation; nullptr when it left the chain, and the hide then tells
+  // the window this one was opened from (OnDeActivateHide).
+  HWND FBackTo = nullptr;
 };
 
 class TATBPopupPanel : public TATBCustomPopupPanel {

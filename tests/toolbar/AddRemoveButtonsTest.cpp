@@ -174,6 +174,40 @@ TEST_F(AddRemoveButtonsTest, ClickOutsideWithTheChildListOpenClosesAll) {
   EXPECT_TRUE(VisibleChanges.empty());
 }
 
+// A click back into a window of the chain closes only what was opened from
+// that window: the chain stays up to it, and a later click outside still
+// closes the rest.
+TEST_F(AddRemoveButtonsTest, ClickingBackIntoTheChainClosesOnlyWhatWasOpenedFromThere) {
+  enum TBack { IntoTheList, IntoTheOptionWindow };
+  for (TBack back : {IntoTheList, IntoTheOptionWindow}) {
+    SCOPED_TRACE(back == IntoTheList ? "into the list" : "into the option window");
+    testinput::MouseLeaveWindows();
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    TATBPopupWindow* controls = OpenControls(list);
+    ASSERT_NE(controls, nullptr);
+    // Into the controls' list (on its margin: no item runs); it takes the activation.
+    testinput::Click(controls->PopupPanel(), TPoint{1, 1});
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), controls->Handle());
+    ASSERT_TRUE(list->Visible());
+    // Back into a window it was opened from, on a margin again.
+    TWinControl* into = back == IntoTheList ? static_cast<TWinControl*>(list->PopupPanel())
+                                            : static_cast<TWinControl*>(ToolBar->OptionWindowPanel());
+    testinput::Click(into, TPoint{1, 1});
+    Settle();
+    EXPECT_FALSE(controls->Visible());
+    EXPECT_EQ(list->Visible(), back == IntoTheList);
+    EXPECT_TRUE(ToolBar->OptionWindow()->Visible());
+    EXPECT_TRUE(VisibleChanges.empty());
+    // The rest still goes with a click outside.
+    testinput::Click(Form.get(), TPoint{500, 250});
+    Settle();
+    EXPECT_FALSE(list->Visible());
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+  }
+}
+
 TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
   TATBPopupWindow* list = OpenList();
   ASSERT_NE(list, nullptr);
@@ -604,6 +638,131 @@ TEST(AdvToolBarPopupItems, RemoveItemFreesTheChildAtItsIndex) {
   root.RemoveItem(0);
   EXPECT_EQ(root.Count(), 0);
   EXPECT_FALSE(root.HasChildren());
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+namespace {
+// Pixels of the glyph other than its transparent paper found in the
+// picture at (X, Y), and how many there are.
+std::pair<Integer, Integer> GlyphMatch(TBitmap* Shot, TBitmap* Glyph, Integer X, Integer Y) {
+  const TColor paper = Glyph->TransparentColor();
+  Integer ink = 0, matched = 0;
+  for (Integer y = 0; y < Glyph->Height(); ++y)
+    for (Integer x = 0; x < Glyph->Width(); ++x) {
+      const TColor p = Glyph->Canvas()->Pixels(x, y);
+      if (p == paper) continue;
+      ++ink;
+      if (Shot->Canvas()->Pixels(X + x, Y + y) == p) ++matched;
+    }
+  return {matched, ink};
+}
+}  // namespace
+
+// At 96 and at 144 pixels per inch the pop-up's columns hold what the menu
+// glyphs and images of that resolution need: the check glyph of the
+// resolution whole inside the icon column, a 24-pixel picture unstretched in
+// the image column at 144 (shrunk into it at 96), and the sub-menu arrow of
+// the resolution at the item's right end.
+TEST(AdvToolBarPopupScale, ColumnsAndGlyphsFollowTheResolution) {
+  EnsureGuiApplication();
+  testinput::MouseLeaveWindows();
+  const Single oldScale = ToolBarDPIScale;
+  const bool oldSet = ToolBarScaleSet;
+  const TColor green = 0x00FF00;
+  struct TCase {
+    Integer PPI;
+    Integer Check, ArrowWidth;  // the glyphs' sizes at that resolution
+    bool PictureFits;
+  } cases[] = {{96, 16, 4, false}, {144, 24, 6, true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.PPI);
+    ToolBarScaleSet = true;
+    ToolBarDPIScale = Single(k.PPI / 96.0);
+    auto owner = std::make_unique<TForm>(nullptr);
+    owner->AfterConstruction();
+    auto* styler = new TCustomAdvMenuStyler(owner.get());
+    auto* glow = new TAdvGlowButton(owner.get());
+    {
+      TBitmap bmp;
+      bmp.SetPixelFormat(pf24bit);
+      bmp.SetSize(24, 24);
+      // Green inside a white border: the border's colour shows through.
+      bmp.Canvas()->Brush()->SetColor(clWhite);
+      bmp.Canvas()->FillRect(TRect{0, 0, 24, 24});
+      bmp.Canvas()->Brush()->SetColor(green);
+      bmp.Canvas()->FillRect(TRect{1, 1, 23, 23});
+      TMemoryStream stream;
+      bmp.SaveToStream(&stream);
+      stream.SetPosition(0);
+      glow->Picture()->LoadFromStream(&stream);
+    }
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderStyle(bsNone);
+    w->CreateItems();
+    TATBPopupPanel* p = w->PopupPanel();
+    p->SetAdvMenuStyler(styler);
+    p->SetShowIconBar(true);
+    TATBMenuItem* shown = w->Items()->Add();
+    shown->SetCaption(u"Shown");
+    shown->SetAutoCheck(true);
+    shown->SetChecked(true);
+    shown->SetObjects(glow);
+    TATBMenuItem* more = w->Items()->Add();
+    more->SetCaption(u"More");
+    more->Add()->SetCaption(u"Inside");
+    p->ArrangeItems();
+    ASSERT_TRUE(p->ShowImageBar());
+    w->SetWindowSize();
+    w->SetBounds(40, 40, w->Width(), w->Height());
+    w->SetVisible(true);
+    PumpPending();
+    std::unique_ptr<TBitmap> shot = testinput::Grab(p);
+    EXPECT_EQ(p->ItemHeight(), 24 * k.PPI / 96);
+
+    // The check glyph of the resolution, whole, centred in the icon column's check box.
+    TBitmap* check = styler->Glyphs()->Check();
+    ASSERT_TRUE(check != nullptr && !check->Empty());
+    EXPECT_EQ(check->Width(), k.Check);
+    const TRect item = shown->BoundRect();
+    const Integer iconRight = item.Left + styler->IconBar()->Size() * k.PPI / 96;
+    const TRect cr{item.Left + 1, item.Top + 1, iconRight - 2, item.Bottom - 1};
+    const Integer gx = cr.Left + (cr.Width() - check->Width()) / 2, gy = cr.Top + (cr.Height() - check->Height()) / 2;
+    EXPECT_GE(gx, item.Left);
+    EXPECT_LE(gx + check->Width(), iconRight) << "inside the icon column";
+    const auto [matched, ink] = GlyphMatch(shot.get(), check, gx, gy);
+    ASSERT_GT(ink, 0);
+    EXPECT_EQ(matched, ink) << "the check glyph";
+
+    // The picture in the image column right of the icon column, and nowhere else.
+    const TRect column{iconRight, item.Top, iconRight + 20 * k.PPI / 96, item.Bottom};
+    const Integer inColumn = CountIn(shot.get(), column, green);
+    if (k.PictureFits) {
+      EXPECT_EQ(inColumn, 22 * 22) << "drawn as it is";
+    } else {
+      EXPECT_GT(inColumn, 0) << "shrunk into the column";
+      EXPECT_LT(inColumn, 22 * 22) << "shrunk into the column";
+    }
+    EXPECT_EQ(CountIn(shot.get(), TRect{0, 0, shot->Width(), shot->Height()}, green), inColumn);
+
+    // The sub-menu arrow of the resolution at the right end of its item.
+    TBitmap* arrow = styler->Glyphs()->SubMenu();
+    ASSERT_TRUE(arrow != nullptr && !arrow->Empty());
+    EXPECT_EQ(arrow->Width(), k.ArrowWidth);
+    const TRect br = more->BoundRect();
+    const Integer m = (br.Top + br.Bottom - 5) / 2;
+    TRect box{br.Right - 8, m, br.Right - 5, m + 6};
+    CenterRect(box, arrow->Width(), arrow->Height());
+    const auto [arrowMatched, arrowInk] = GlyphMatch(shot.get(), arrow, box.Left, box.Top);
+    ASSERT_GT(arrowInk, 0);
+    EXPECT_EQ(arrowMatched, arrowInk) << "the arrow glyph";
+    w->SetVisible(false);
+  }
+  ToolBarDPIScale = oldScale;
+  ToolBarScaleSet = oldSet;
 }
 
 }  // namespace toolbar
