@@ -1,10 +1,18 @@
 // The menu components: stylers they keep, handlers they install, the
 // pop-up's position, its framed window, and painting held back while updating.
 #include "menus/AdvMenus.h"
+
+#include <tuple>
+
 #include "menus/MenuEngine.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/WindowRegion.h"
 #include "tests/menus/MenuFixture.h"
+
+// The layer's screen resolution, which tests set.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace {
 
@@ -261,6 +269,73 @@ TEST_F(AdvMenus, PopupWindowIsFramedSubclassedAndAnItemChosenByKeyRunsItsHandler
   menu.Popup(60, 60);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(closes, 1);
+}
+
+// Where the glyph's ink (all but its transparent paper) shows pixel for
+// pixel inside Area of the picture; {-1, -1} when nowhere.
+TPoint FindGlyph(TBitmap* Shot, TBitmap* Glyph, const TRect& Area) {
+  const TColor paper = Glyph->TransparentColor();
+  std::vector<std::tuple<Integer, Integer, TColor>> ink;
+  for (Integer y = 0; y < Glyph->Height(); ++y)
+    for (Integer x = 0; x < Glyph->Width(); ++x)
+      if (const TColor c = Glyph->Canvas()->Pixels(x, y); c != paper) ink.emplace_back(x, y, c);
+  if (ink.empty()) return TPoint{-1, -1};
+  for (Integer y = Area.Top; y + Glyph->Height() <= Area.Bottom; ++y)
+    for (Integer x = Area.Left; x + Glyph->Width() <= Area.Right; ++x) {
+      bool all = true;
+      for (const auto& [gx, gy, c] : ink)
+        if (Shot->Canvas()->Pixels(x + gx, y + gy) != c) {
+          all = false;
+          break;
+        }
+      if (all) return TPoint{x, y};
+    }
+  return TPoint{-1, -1};
+}
+
+// On a screen of 144 pixels per inch a pop-up menu draws the check mark and
+// the sub-menu arrow of that resolution (half as large again as at 96), each
+// inside its item.
+TEST_F(AdvMenus, AtHighResolutionThePopupDrawsTheGlyphsOfThatResolution) {
+  struct TScreenReset {
+    ~TScreenReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  struct TCase {
+    int PPI;
+    Integer Check, ArrowWidth;
+  } cases[] = {{96, 16, 4}, {144, 24, 6}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.PPI);
+    gdi_internal::SetScreenPixelsPerInch(k.PPI);
+    // A form's menu, as a program places it: it takes the form's scale.
+    TForm form(nullptr);
+    form.AfterConstruction();
+    auto& menu = *new TAdvPopupMenu(&form);
+    TMenuItem* checked = AddItem(&menu, menu.Items(), u"Checked");
+    checked->SetChecked(true);
+    TMenuItem* more = AddItem(&menu, menu.Items(), u"More");
+    AddItem(&menu, more, u"Inside");
+    std::unique_ptr<TBitmap> shot;
+    TRect checkedRect, moreRect;
+    WhileOpen([&] {
+      TWinControl* w = ActiveMenuWindow();
+      ASSERT_NE(w, nullptr);
+      testinput::PaintPending();
+      shot = testinput::Grab(w);
+      checkedRect = MenuItemRect(w, checked);
+      moreRect = MenuItemRect(w, more);
+      testinput::KeyPress(VK_ESCAPE);
+    });
+    menu.Popup(60, 60);
+    ASSERT_NE(shot, nullptr);
+    TMenuGlyphs* glyphs = menu.GetCurrentMenuStyler()->Glyphs();
+    EXPECT_EQ(glyphs->Check()->Width(), k.Check);
+    EXPECT_EQ(glyphs->SubMenu()->Width(), k.ArrowWidth);
+    const TPoint check = FindGlyph(shot.get(), glyphs->Check(), checkedRect);
+    EXPECT_GE(check.X, 0) << "the check mark inside its item";
+    const TPoint arrow = FindGlyph(shot.get(), glyphs->SubMenu(), moreRect);
+    EXPECT_GE(arrow.X, 0) << "the arrow inside its item";
+  }
 }
 
 }  // namespace
