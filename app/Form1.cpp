@@ -466,7 +466,8 @@ bool TForm1::SetSerialOptions() {
   if (port != ComboBox1->Text()) ComboBox1->SetText(port);
   // A COMn name of the port table, or a device file as Linux names it
   // ("/dev/ttyUSB0"; the port layer opens nothing but serial lines).
-  if (SerialPortNumber(port) == 0 && !port.starts_with(u"/dev/")) {
+  const bool comName = SerialPortNumber(port) != 0;
+  if (!comName && !port.starts_with(u"/dev/")) {
     TStringList ports;
     QvUsbDetector1->GetAvailableComPorts(&ports, false);
     if (ports.Count() == 0)
@@ -476,6 +477,17 @@ bool TForm1::SetSerialOptions() {
                        u" from the list.",
                    kErrorCaption, MB_ICONERROR);
     return false;
+  }
+  // A well-formed name of no present port (one remembered from an earlier
+  // run, say) on a machine without any serial port: what helps is how to
+  // connect the programmer, not the port's failure to open.
+  if (comName && SerialPortDevice(port).empty()) {
+    TStringList ports;
+    QvUsbDetector1->GetAvailableComPorts(&ports, false);
+    if (ports.Count() == 0) {
+      ShowErrorMsg(kNoSerialPortText, kErrorCaption, MB_ICONERROR);
+      return false;
+    }
   }
   QvBootload1->SetUseKORVI_WIFI(false);
   QvBootload1->SetUseSoftRST(true);

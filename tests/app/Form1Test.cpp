@@ -22,6 +22,7 @@
 #include "tests/support/BootloaderSimulator.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestUtil.h"
 
 using namespace app_test;
 
@@ -528,9 +529,8 @@ TEST_F(MainWindowUploadTest, PortTextsThatNameNoPortAreRefused) {
     EXPECT_EQ(Screen->Cursor(), crDefault);
     EXPECT_TRUE(Main->AdvGlowButton1->Enabled());
   }
-  UnregisterSerialCommKey();
-  // A port name that names no device goes to the client, whose text shows;
-  // blanks typed or pasted round it are no part of it.
+  // On a machine with a port, a port name that names no device goes to the
+  // client, whose text shows; blanks typed or pasted round it are no part of it.
   Boxes.clear();
   Main->ComboBox1->SetText(u" COM99 ");
   Record();
@@ -540,12 +540,27 @@ TEST_F(MainWindowUploadTest, PortTextsThatNameNoPortAreRefused) {
   ASSERT_TRUE(PumpUntil([&] { return !WindowBoxes().empty(); }));
   EXPECT_NE(WindowBoxes()[0].find("COM99"), std::string::npos) << WindowBoxes()[0];
   EXPECT_EQ(Screen->Cursor(), crDefault);
+  UnregisterSerialCommKey();
 }
 
 // On a machine with no serial port at all, "UPDATE NOW" says so and how to
 // connect the programmer, instead of refusing an empty name.
 TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
-  for (const char16_t* text : {u"", u"COM", u" "}) {
+  // No device at all: also a well-formed name remembered from an earlier run
+  // ("COM3") gets the advice, not an attempt on a port that is not there.
+  test_support::TTempDir empty{"ryx_no_ports"};
+  std::filesystem::create_directories(empty.Path() / "sys");
+  std::filesystem::create_directories(empty.Path() / "dev");
+  SetSerialPortRoots((empty.Path() / "sys").string(), (empty.Path() / "dev").string());
+  struct TRoots {
+    ~TRoots() { SetSerialPortRoots("/sys/class/tty", "/dev"); }
+  } roots;
+  RegisterSerialCommKey();
+  struct TKey {
+    ~TKey() { UnregisterSerialCommKey(); }
+  } key;
+  Main->QvBootload1->SetComPort(u"untouched");
+  for (const char16_t* text : {u"", u"COM", u" ", u"COM3", u" COM3 ", u"\\\\.\\COM7"}) {
     Boxes.clear();
     Main->ComboBox1->SetText(text);
     Main->AdvGlowButton1Click(Main->AdvGlowButton1);
@@ -554,6 +569,10 @@ TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
               std::string::npos)
         << WindowBoxes()[0];
     EXPECT_EQ(WindowBoxes()[0].find("is not a serial port name"), std::string::npos);
+    // Nothing was tried: the client was given no port and runs no operation.
+    EXPECT_EQ(Main->QvBootload1->ComPort(), u"untouched");
+    EXPECT_TRUE(Main->QvBootload1->QvBootCanClose());
+    EXPECT_NE(Panel(1), u" Firmware updating...");
   }
 }
 
