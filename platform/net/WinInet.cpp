@@ -108,6 +108,8 @@ struct TStream {
   std::shared_ptr<TInternetSession> Owner;
   // A close asked the call waiting on the transfer to give up (any thread).
   std::atomic<bool> Aborted{false};
+  // The request handle whose send this transfer serves was closed (any thread).
+  const std::atomic<bool>* RequestClosed = nullptr;
   bool Cancelled = false;  // the transfer ended that way
   bool InUse = false;      // a call works on it (under the handle table's lock)
   curl_slist* Headers = nullptr;
@@ -148,6 +150,9 @@ struct TInternetRequest {
   bool Pending = false;
   // Closed while a call worked on its transfer: that call retires it.
   bool Closed = false;
+  // Closed while HttpSendRequest waited for the response: before the
+  // request holds its transfer, the wait ends through this flag.
+  std::atomic<bool> SendClosed{false};
   bool Post = false;
   std::string Url;
   DWORD Flags = 0;
@@ -409,7 +414,7 @@ void WireStream(TStream& s) {
 // abort by a close, and a response that did not begin by HeaderDeadline.
 void Step(TStream& s) {
   if (s.Done) return;
-  if (s.Aborted) {
+  if (s.Aborted || (s.RequestClosed != nullptr && *s.RequestClosed)) {
     s.Done = true;
     s.Cancelled = true;
     s.Result = CURLE_ABORTED_BY_CALLBACK;
@@ -546,13 +551,16 @@ TCurlEasy TakeEasy(TInternetSession& session, bool keep) {
 // With a body the request is a POST, and a redirect is the answer (the body is
 // never sent on to another address).
 DWORD OpenHttp(const std::shared_ptr<TInternetSession>& owner, std::string url, std::vector<std::string> extra,
-               DWORD flags, std::unique_ptr<TStream>& out, const std::string* body = nullptr) {
+               DWORD flags, std::unique_ptr<TStream>& out, const std::string* body = nullptr,
+               const std::atomic<bool>* requestClosed = nullptr) {
   TInternetSession& session = *owner;
   if (!EnsureCurl()) return ERROR_MOD_NOT_FOUND;
   const bool keep = (flags & INTERNET_FLAG_KEEP_CONNECTION) != 0;
   for (int hop = 0;; ++hop) {
+    if (requestClosed != nullptr && *requestClosed) return ERROR_INTERNET_OPERATION_CANCELLED;
     auto s = std::make_unique<TStream>();
     s->Owner = owner;
+    s->RequestClosed = requestClosed;
     const std::string scheme = SchemeOf(url);
     s->Http = scheme != "file";
     s->MaxBody = session.MaxBody;
@@ -1098,13 +1106,12 @@ BOOL HttpSendRequest(HINTERNET request, StringView headers, DWORD headersLength,
   std::string body;
   if (optionalLength > 0) body.assign(static_cast<const char*>(optional), optionalLength);
   std::unique_ptr<TStream> stream;
-  if (DWORD error = OpenHttp(owner, r->Url, HeaderLines(headers, headersLength), r->Flags, stream,
-                             r->Post ? &body : nullptr);
-      error != 0)
-    return Fail(error);
+  const DWORD error = OpenHttp(owner, r->Url, HeaderLines(headers, headersLength), r->Flags, stream,
+                               r->Post ? &body : nullptr, &r->SendClosed);
   std::lock_guard lock(table.Lock);
-  // The request may have been closed while it was being sent.
-  if (table.Requests.count(Key(request)) == 0) return Fail(ERROR_INVALID_HANDLE);
+  // The request may have been closed while it was being sent: the wait ended then.
+  if (r->SendClosed || table.Requests.count(Key(request)) == 0) return Fail(ERROR_INTERNET_OPERATION_CANCELLED);
+  if (error != 0) return Fail(error);
   r->Stream = std::move(stream);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
@@ -1209,6 +1216,16 @@ void CloseRequest(const std::shared_ptr<TInternetRequest>& request, THandleTable
     request->Closed = true;
     Abort(*request->Stream);
     return;
+  }
+  if (!request->Stream) {
+    // HttpSendRequest may be waiting for the response: its transfer is not
+    // the request's yet, so it is found among the session's waits.
+    request->SendClosed = true;
+    if (auto session = table.Sessions.find(request->Session); session != table.Sessions.end()) {
+      std::lock_guard waits(session->second->WaitLock);
+      for (TStream* s : session->second->Waiting)
+        if (s->RequestClosed == &request->SendClosed) Abort(*s);
+    }
   }
   Retire(request, table);
 }

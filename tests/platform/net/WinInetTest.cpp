@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/GuiTestApp.h"
@@ -348,6 +350,67 @@ TEST_F(WinInetTest, WaitsOnTheUserInterfaceThreadDeliverMessagesAndEndWhenClosed
     request = nullptr;
   }
   DeallocateHWnd(probe);
+}
+
+// Closing a request while HttpSendRequest waits for its answer ends that
+// wait at once as cancelled, whether a handler the wait delivers closes it
+// or another thread does while the sender waits on its own thread; the
+// silent server sees the connection dropped. The session's time-outs are
+// far longer than the wait may take.
+TEST_F(WinInetTest, ClosingARequestEndsTheWaitOfItsSend) {
+  EnsureGuiApplication();
+  ProcessPendingMessages();  // the loop exists
+  TLoopbackHttpServer silent;
+  silent.Route("/late", {200, "OK", "Content-Type: text/plain\r\n", "late answer"});
+  enum class TCloser { Handler, OtherThread };
+  for (TCloser closer : {TCloser::Handler, TCloser::OtherThread}) {
+    SCOPED_TRACE(closer == TCloser::Handler ? "closed by a handler" : "closed by another thread");
+    HINTERNET own = InternetOpen(u"TAdvUtils", INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0);
+    ASSERT_NE(own, nullptr);
+    DWORD connectMs = 20000, receiveMs = 40000;
+    InternetSetOption(own, INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof connectMs);
+    InternetSetOption(own, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveMs, sizeof receiveMs);
+    HINTERNET connection =
+        InternetConnect(own, u"127.0.0.1", static_cast<Word>(silent.Port()), u"", u"", INTERNET_SERVICE_HTTP, 0, 1);
+    ASSERT_NE(connection, nullptr) << GetLastError();
+    HINTERNET request = HttpOpenRequest(connection, u"GET", u"/late", u"", u"", nullptr, 0, 1);
+    ASSERT_NE(request, nullptr) << GetLastError();
+    silent.Hold("/late");
+    const int givenUp = silent.GivenUp();
+    BOOL sent = TRUE;
+    DWORD error = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (closer == TCloser::Handler) {
+      bool closed = false;
+      HWND probe = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg != WM_USER) return;
+        ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+        closed = InternetCloseHandle(request) != FALSE;
+      });
+      PostMessage(probe, WM_USER, 0, 0);
+      sent = HttpSendRequest(request, u"", 0, nullptr, 0);
+      error = GetLastError();
+      DeallocateHWnd(probe);
+      EXPECT_TRUE(closed);
+    } else {
+      std::thread sender([&] {
+        sent = HttpSendRequest(request, u"", 0, nullptr, 0);
+        error = GetLastError();
+      });
+      ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+      EXPECT_TRUE(InternetCloseHandle(request));
+      sender.join();
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(error, ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(connectMs))
+        << "the wait ended long before the time-outs";
+    EXPECT_TRUE(PumpUntil([&] { return silent.GivenUp() == givenUp + 1; })) << "the connection was dropped";
+    // The closed request stays refused; its connection and session close as usual.
+    EXPECT_FALSE(InternetCloseHandle(request));
+    EXPECT_TRUE(InternetCloseHandle(connection));
+    EXPECT_TRUE(InternetCloseHandle(own));
+  }
 }
 
 }  // namespace
