@@ -701,20 +701,24 @@ TModalResult TCustomForm::ShowModal() {
       EnableWindow(f->Handle(), FALSE);
       disabled.push_back(f->Handle());
     }
+  // A message handled in the loop may free the form itself (its owner went,
+  // say): the loop then ends as cancelled and touches nothing of it.
+  const TDestroyWatch self(this);
   auto restore = [&] {
     for (HWND h : disabled)
       if (IsWindow(h)) EnableWindow(h, TRUE);
-    FFormState.Exclude(fsModal);
+    if (!self.Gone()) FFormState.Exclude(fsModal);
   };
   try {
     Show();
     FModalResult = mrNone;
     do {
       Application->HandleMessage();
+      if (self.Gone()) break;
       if (Application->Terminated()) FModalResult = mrCancel;
       else if (FModalResult != mrNone) CloseModal();
-    } while (FModalResult == mrNone);
-    Hide();
+    } while (!self.Gone() && FModalResult == mrNone);
+    if (!self.Gone()) Hide();
   } catch (...) {
     restore();
     throw;
@@ -722,13 +726,18 @@ TModalResult TCustomForm::ShowModal() {
   restore();
   if (previousActive != nullptr && IsWindow(previousActive) && IsWindowVisible(previousActive))
     controls_internal::SetActiveWindow(previousActive);
-  return FModalResult;
+  return self.Gone() ? mrCancel : FModalResult;
 }
 
 void TCustomForm::CloseModal() {
+  // OnCloseQuery and OnClose may free the form.
+  const TDestroyWatch self(this);
   TCloseAction action = caHide;
-  if (CloseQuery()) DoClose(action);
+  const bool canClose = CloseQuery();
+  if (self.Gone()) return;
+  if (canClose) DoClose(action);
   else action = caNone;
+  if (self.Gone()) return;
   switch (action) {
     case caNone: FModalResult = mrNone; break;
     case caFree: Release(); break;

@@ -8,6 +8,40 @@
 
 namespace {
 
+// A message handled inside the modal loop frees the modal form itself (its
+// owner went, say), directly or from inside its OnCloseQuery: the loop ends
+// as cancelled without touching it, and the other windows work again.
+TEST_F(VclTest, ModalFormFreedInsideItsOwnLoopEndsItAsCancelled) {
+  for (const bool fromCloseQuery : {false, true}) {
+    SCOPED_TRACE(fromCloseQuery ? "freed from OnCloseQuery" : "freed by a posted message");
+    TForm* owner = NewForm(200, 100, bsSingle);
+    owner->Show();
+    auto* dialog = new TForm(nullptr);
+    dialog->SetBounds(10, 10, 150, 80);
+    bool freed = false;
+    HWND helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      EXPECT_FALSE(IsWindowEnabled(owner->Handle()));
+      if (fromCloseQuery) {
+        dialog->SetModalResult(mrOk);
+        return;
+      }
+      delete dialog;
+      freed = true;
+    });
+    dialog->OnCloseQuery = [&](TObject*, bool& can) {
+      can = true;
+      freed = true;
+      delete dialog;  // the handler goes with it: nothing of it is touched after
+    };
+    PostMessage(helper, WM_USER, 0, 0);
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(freed);
+    EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+    DeallocateHWnd(helper);
+  }
+}
+
 TEST_F(VclTest, ModalLoopKeepsTimersAndPostedMessagesRunning) {
   TVirtualClock clock;
   TForm* owner = NewForm(200, 100, bsSingle);
