@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/FileNames.h"
@@ -213,6 +214,9 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
 
 TWUWIZ::~TWUWIZ() {
   DeallocateHWnd(FStartWindow);
+  // Freed while the start step waits for the server: the wait ends now
+  // rather than when the server answers (nobody is left to show it).
+  if (FConnecting && FWebUpdate != nullptr) FWebUpdate->Cancel();
   SetWebUpdate(nullptr);
 }
 
@@ -269,14 +273,16 @@ void TWUWIZ::FormCloseQuery(TObject*, bool& CanClose) {
 bool TWUWIZ::Closing() const { return FDone || ModalResult() != mrNone; }
 
 bool TWUWIZ::AutoRunPause() {
+  // The messages delivered meanwhile may free the window.
+  const TDestroyWatch watch(this);
   const UInt64 start = GetTickCount64();
   while (GetTickCount64() - start < kWizardAutoRunPauseMs) {
     if (Application != nullptr) Application->ProcessMessages();
-    if (Closing()) return false;
+    if (watch.Gone() || Closing()) return false;
     Sleep(10);
   }
   if (Application != nullptr) Application->ProcessMessages();
-  return !Closing();
+  return !watch.Gone() && !Closing();
 }
 
 void TWUWIZ::FitButtonWidth(TButton* Button) {
@@ -303,25 +309,40 @@ void TWUWIZ::StartButtonClick(TObject*) {
   if (Screen != nullptr) Screen->SetCursor(crAppStart);
   PageControl1->SetActivePage(TabSheet2);
   VersionInfoLabel->SetCaption(StrConnecting);
+  // While it waits the page's button cancels (a click, Space, Escape), but it
+  // is not the default one: Enter pressed again after "Start" does nothing.
   ControlButton->SetCaption(StrCancel);
   FitButtonWidth(ControlButton);
+  ControlButton->SetDefault(false);
   ControlButton->SetEnabled(true);
   WizardFocus(ControlButton);
   FConnecting = true;
-  struct TConnecting {
-    bool& Flag;
-    ~TConnecting() { Flag = false; }
-  } connecting{FConnecting};
-  if (FWebUpdate->StartConnection() != 0) {
+  // Each wait delivers messages: the window (or the wizard that owns it) may
+  // be freed meanwhile, and then nothing of it is touched again.
+  const TDestroyWatch watch(this);
+  TWebUpdate* const web = FWebUpdate;
+  const Integer started = web->StartConnection();
+  if (watch.Gone()) return;
+  if (started != 0) {
+    FConnecting = false;
+    ControlButton->SetDefault(true);
     UpdateDone();
     StartButton->SetEnabled(true);
     return;
   }
   SetCursor(crDefault);
-  if (FWebUpdate->UpdateType == ftpUpdate || FWebUpdate->UpdateType == sftpUpdate) FWebUpdate->FTPConnect();
-  FWebUpdate->UpdateUpdate = wuuSilent;
-  const Integer r = Cancelled || Closing() ? -1 : FWebUpdate->GetControlFile();
+  if (web->UpdateType == ftpUpdate || web->UpdateType == sftpUpdate) {
+    web->FTPConnect();
+    if (watch.Gone()) return;
+  }
+  web->UpdateUpdate = wuuSilent;
+  Integer r = -1;
+  if (!Cancelled && !Closing()) {
+    r = web->GetControlFile();
+    if (watch.Gone()) return;
+  }
   FConnecting = false;
+  ControlButton->SetDefault(true);
   if (Screen != nullptr) Screen->SetCursor(crDefault);
   // Cancelled while connecting, or closed: nothing more to report.
   if (Cancelled || Closing()) {
@@ -343,6 +364,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
     PageControl1->SetActivePage(TabSheet2);
     ControlButton->SetEnabled(true);
     const Integer v = FWebUpdate->DoVersionCheck();
+    if (watch.Gone()) return;  // its status events run the application's code
     const String cr = u"\r";
     switch (v) {
       case 6: {
@@ -604,6 +626,12 @@ void TWUWIZ::CancelButtonClick(TObject*) {
 }
 
 void TWUWIZ::CMDialogKey(TMessage& Message) {
+  // Enter while the start step waits: the key the person pressed for
+  // "Start", pressed again or repeating, neither cancels nor starts anything.
+  if (FConnecting && Message.WParam == VK_RETURN) {
+    Message.Result = 1;
+    return;
+  }
   TForm::CMDialogKey(Message);
   if (Message.Result != 0 || Message.WParam != VK_ESCAPE || !KeyDataToShiftState(Message.LParam).Empty()) return;
   Message.Result = 1;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "foundation/style/VornStyle.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Math.h"
@@ -53,6 +54,7 @@ void TWebUpdateWizard::Notification(TComponent* AComponent, TOperation Operation
   if (Operation != opRemove) return;
   if (AComponent == FLanguage) FLanguage = nullptr;
   if (AComponent == FWebUpdate) FWebUpdate = nullptr;
+  if (AComponent == FWizard) FWizard = nullptr;  // its window, freed during the run
 }
 
 void TWebUpdateWizard::InitLanguage(TWUWIZ* W, TWebUpdateWizardLanguage* ALanguage) {
@@ -130,19 +132,25 @@ void TWebUpdateWizard::Execute(bool InitPath) {
   w->SetWebUpdate(web);
   w->SetCaption(Caption);
   w->SetPosition(Position);
+  // The run delivers messages: this component, its window (which it owns)
+  // or the web-update component may be freed before the window closes.
   struct TRestore {
     TWebUpdateWizard* Self;
     TWebUpdate* Web;
     TFileProgressEvent& Progress;
     TAllowEvent& Cancel;
     std::unique_ptr<TWUWIZ>& Window;
+    TDestroyWatch SelfWatch{Self}, WebWatch{Web}, WindowWatch{Window.get()};
     ~TRestore() {
-      // Closed without the restart: the components downloaded for it go.
-      if (Web->AppNeedsRestart() && !Web->RestartStarted()) Web->DiscardRestartFiles();
-      Window->SetWebUpdate(nullptr);
-      Web->OnFileProgress = std::move(Progress);
-      Web->OnProgressCancel = std::move(Cancel);
-      Self->FWizard = nullptr;
+      if (WindowWatch.Gone()) (void)Window.release();  // freed already (with this component, say)
+      else Window->SetWebUpdate(nullptr);
+      if (!WebWatch.Gone()) {
+        // Closed without the restart: the components downloaded for it go.
+        if (Web->AppNeedsRestart() && !Web->RestartStarted()) Web->DiscardRestartFiles();
+        Web->OnFileProgress = std::move(Progress);
+        Web->OnProgressCancel = std::move(Cancel);
+      }
+      if (!SelfWatch.Gone()) Self->FWizard = nullptr;
       Window.reset();
     }
   } restore{this, web, savedProgress, savedCancel, window};

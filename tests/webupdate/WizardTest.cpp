@@ -575,4 +575,118 @@ TEST_F(WizardTest, CancelClickedDuringADownloadStartedByAClickStopsIt) {
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "old two");
 }
 
+// Enter runs "Start"; Enter pressed again (or repeating) while the start
+// step waits for the server neither cancels the wait nor starts another:
+// the report comes once the server answers.
+TEST_F(WizardTest, EnterAgainWhileConnectingNeitherCancelsNorStartsAgain) {
+  test_support::TLoopbackHttpServer silent;
+  silent.Route("/upd.inf", {200, "OK", "", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n"});
+  silent.Hold("/upd.inf");
+  web.URL = Utf8ToString(silent.Url("/upd.inf"));
+  bool stillConnecting = false, cancelled = true, defaultWhileWaiting = true;
+  String report, button, page;
+  Run([&](TWUWIZ* w) {
+    w->SetFocus();
+    PumpPending();
+    testinput::Queue([&, w] {
+      ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+      defaultWhileWaiting = w->ControlButton->Default();
+      for (int i = 0; i < 3; ++i) testinput::KeyPress(VK_RETURN);
+      PumpPending();
+      stillConnecting = w->Connecting() && w->ModalResult() == mrNone && silent.Holding();
+      cancelled = w->Cancelled;
+      silent.Release();
+    });
+    testinput::KeyPress(VK_RETURN);  // Start
+    ASSERT_TRUE(PumpUntil([&] { return !w->Connecting(); }));
+    page = w->PageControl1->ActivePage()->Name();
+    report = w->VersionInfoLabel->Caption();
+    button = w->ControlButton->Caption();
+  });
+  EXPECT_FALSE(defaultWhileWaiting) << "the Cancel button is no default button";
+  EXPECT_TRUE(stillConnecting) << "Enter cancelled the wait";
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(page, u"TabSheet2");
+  EXPECT_EQ(report.rfind(u"New version found :", 0), 0u) << StringToUtf8(report);
+  EXPECT_EQ(button, u"Get update");
+  EXPECT_EQ(Connections(), 1);
+  EXPECT_EQ(silent.RequestCount("/upd.inf"), 1);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The wait for the control file delivers messages: the wizard's window, or
+// the wizard component that owns it, may be freed there. The wait then ends
+// at once (the connection is dropped, not held until a time-out), Execute
+// returns, nothing freed is touched afterwards (the sanitizers watch), and
+// the web-update component gets its own handlers back.
+TEST_F(WizardTest, FreedWhileTheControlFileIsAwaited) {
+  enum class TStart { Click, Automatic };
+  enum class TVictim { Window, Wizard };
+  struct TCase {
+    const char* What;
+    TStart Start;
+    TVictim Victim;
+  };
+  const TCase cases[] = {{"clicked start, window freed", TStart::Click, TVictim::Window},
+                         {"clicked start, wizard freed", TStart::Click, TVictim::Wizard},
+                         {"automatic start, window freed", TStart::Automatic, TVictim::Window},
+                         {"automatic start, wizard freed", TStart::Automatic, TVictim::Wizard}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    test_support::TLoopbackHttpServer silent;
+    silent.Route("/upd.inf", {200, "OK", "", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n"});
+    silent.Hold("/upd.inf");
+    web.URL = Utf8ToString(silent.Url("/upd.inf"));
+    int ownProgress = 0, ownCancel = 0;
+    web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) { ++ownProgress; };
+    web.OnProgressCancel = [&](TObject*, bool&) { ++ownCancel; };
+    auto* wz = new TWebUpdateWizard(nullptr);
+    wz->SetWebUpdate(&web);
+    wz->AutoStart = c.Start == TStart::Automatic;
+    bool freed = false;
+    HWND killer = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER || freed) return;
+      ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+      if (c.Victim == TVictim::Window) delete wz->Wizard();
+      else delete wz;
+      freed = true;
+    });
+    HWND starter = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg == WM_USER && wz->Wizard() != nullptr) testinput::Click(wz->Wizard()->StartButton, {5, 5});
+    });
+    // The transfer of the control file begins: the next message runs inside its wait.
+    web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+      statuses.push_back(text);
+      if (text.rfind(u"Download : ", 0) == 0) PostMessage(killer, WM_USER, 0, 0);
+    };
+    if (c.Start == TStart::Click) PostMessage(starter, WM_USER, 0, 0);
+    wz->Execute(false);
+    DeallocateHWnd(starter);
+    DeallocateHWnd(killer);
+    ASSERT_TRUE(freed);
+    EXPECT_TRUE(PumpUntil([&] { return silent.GivenUp() == 1; })) << "the wait went on after the window went";
+    PumpPending();
+    if (c.Victim == TVictim::Window) {
+      EXPECT_EQ(wz->Wizard(), nullptr);
+      delete wz;
+    }
+    // The component's own handlers are back.
+    ASSERT_TRUE(web.OnFileProgress);
+    ASSERT_TRUE(web.OnProgressCancel);
+    web.OnFileProgress(&web, u"", 0, 0);
+    bool cancel = false;
+    web.OnProgressCancel(&web, cancel);
+    EXPECT_EQ(ownProgress, 1);
+    EXPECT_EQ(ownCancel, 1);
+    web.OnFileProgress = nullptr;
+    web.OnProgressCancel = nullptr;
+    EXPECT_EQ(Connections(), 1);
+    // Nobody was left to end the run: the component still can.
+    web.OnStatus = nullptr;
+    EXPECT_EQ(web.StopConnection(), 0);
+    statuses.clear();
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
 }  // namespace
