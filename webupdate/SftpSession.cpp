@@ -3,12 +3,16 @@
 #include <libssh2.h>
 #include <libssh2_sftp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "platform/net/Winsock.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/SharedLibrary.h"
 
 namespace ws = winsock;
@@ -20,6 +24,8 @@ namespace {
 struct TSshApi {
   decltype(&::libssh2_init) init = nullptr;
   decltype(&::libssh2_session_last_error) session_last_error = nullptr;
+  decltype(&::libssh2_session_last_errno) session_last_errno = nullptr;
+  decltype(&::libssh2_session_block_directions) session_block_directions = nullptr;
   decltype(&::libssh2_knownhost_addc) knownhost_addc = nullptr;
   decltype(&::libssh2_knownhost_checkp) knownhost_checkp = nullptr;
   decltype(&::libssh2_knownhost_free) knownhost_free = nullptr;
@@ -60,6 +66,56 @@ struct TSftpSession::Impl {
   LIBSSH2_SFTP* Sftp = nullptr;
   LIBSSH2_SFTP_HANDLE* File = nullptr;
 
+  using TClock = std::chrono::steady_clock;
+  // The time the running step of Connect, Login or StartSftp may take.
+  TClock::time_point Deadline;
+
+  // Waits for the socket to be ready for what is asked (read, write), in
+  // short slices; on the user-interface thread the thread's messages are
+  // delivered between them, so the window keeps answering. False, with the
+  // reason in error, when ShouldStop answers true or the step's time is up.
+  bool WaitSocket(bool read, bool write, const std::function<bool()>& ShouldStop, String& error) {
+    for (;;) {
+      if (ShouldStop && ShouldStop()) {
+        error = u"Cancelled";
+        return false;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+      if (left <= 0) {
+        error = u"Timed out";
+        return false;
+      }
+      const bool ui = IsUIThread();
+      const long sliceMs = std::min<long>(static_cast<long>(left), ui ? 10 : 100);
+      ws::fd_set readable{}, writable{};
+      if (read) readable.fd_array[readable.fd_count++] = Socket;
+      if (write) writable.fd_array[writable.fd_count++] = Socket;
+      const ws::timeval slice{0, static_cast<std::int32_t>(sliceMs * 1000)};
+      const int ready = ws::select(0, read ? &readable : nullptr, write ? &writable : nullptr, nullptr, &slice);
+      if (ready < 0) {
+        error = u"Cannot wait for the server";
+        return false;
+      }
+      if (ready > 0) return true;
+      if (ui) ProcessPendingMessages();
+    }
+  }
+
+  // Repeats a step of the session (non-blocking) until it is done: Step
+  // answers false while it must wait for the socket. False, with the reason
+  // in error, when the wait was stopped or timed out.
+  template <class TStep>
+  bool Drive(TStep Step, const std::function<bool()>& ShouldStop, String& error) {
+    while (!Step()) {
+      const int directions = Ssh().session_block_directions(Session);
+      if (!WaitSocket((directions & LIBSSH2_SESSION_BLOCK_INBOUND) != 0 || directions == 0,
+                      (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0, ShouldStop, error))
+        return false;
+    }
+    return true;
+  }
+  bool WouldBlock() const { return Ssh().session_last_errno(Session) == LIBSSH2_ERROR_EAGAIN; }
+
   String LastError() const {
     char* text = nullptr;
     int length = 0;
@@ -76,6 +132,8 @@ bool EnsureLibssh2() {
   return SshLibrary().Load([](TSharedLibrary& l) {
     l.Bind(gSshApi.init, "libssh2_init");
     l.Bind(gSshApi.session_last_error, "libssh2_session_last_error");
+    l.Bind(gSshApi.session_last_errno, "libssh2_session_last_errno");
+    l.Bind(gSshApi.session_block_directions, "libssh2_session_block_directions");
     l.Bind(gSshApi.knownhost_addc, "libssh2_knownhost_addc");
     l.Bind(gSshApi.knownhost_checkp, "libssh2_knownhost_checkp");
     l.Bind(gSshApi.knownhost_free, "libssh2_knownhost_free");
@@ -184,6 +242,7 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     return false;
   }
   FImpl->WsaStarted = true;
+  FTimeoutMs = std::max<Integer>(timeoutMs, 1);
   const std::string hostName = StringToUtf8(host);
   const std::string service = std::to_string(port);
   ws::addrinfo hints{};
@@ -195,7 +254,11 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     FError = u"Cannot resolve " + host;
     return false;
   }
-  for (ws::addrinfo* a = list; a != nullptr; a = a->ai_next) {
+  // Connecting does not block: the wait for the server is bounded by the
+  // time-out and delivers messages (see WaitSocket).
+  FImpl->Deadline = Impl::TClock::now() + std::chrono::milliseconds(FTimeoutMs);
+  String waitError;
+  for (ws::addrinfo* a = list; a != nullptr && waitError.empty(); a = a->ai_next) {
     ws::SOCKET s = ws::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
     if (s == ws::INVALID_SOCKET) continue;
     int size = bufferSize;
@@ -203,13 +266,30 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     ws::setsockopt(s, ws::SOL_SOCKET, ws::SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size);
     ws::setsockopt(s, ws::SOL_SOCKET, ws::SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size);
     ws::setsockopt(s, ws::SOL_SOCKET, ws::SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
-    if (ws::connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0) {
+    ws::u_long nonBlocking = 1;
+    ws::ioctlsocket(s, ws::FIONBIO, &nonBlocking);
+    bool connected = ws::connect(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0;
+    if (!connected && (ws::WSAGetLastError() == ws::WSAEWOULDBLOCK || ws::WSAGetLastError() == ws::WSAEINPROGRESS)) {
+      FImpl->Socket = s;
+      if (FImpl->WaitSocket(false, true, ShouldStop, waitError)) {
+        int failure = 0;
+        int length = sizeof failure;
+        connected = ws::getsockopt(s, ws::SOL_SOCKET, ws::SO_ERROR, reinterpret_cast<char*>(&failure), &length) == 0 &&
+                    failure == 0;
+      }
+      FImpl->Socket = ws::INVALID_SOCKET;
+    }
+    if (connected) {
       FImpl->Socket = s;
       break;
     }
     ws::closesocket(s);
   }
   ws::freeaddrinfo(list);
+  if (!waitError.empty()) {
+    FError = waitError;
+    return false;
+  }
   if (FImpl->Socket == ws::INVALID_SOCKET) {
     FError = u"Cannot open socket";
     return false;
@@ -219,9 +299,19 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     FError = u"Cannot start SSH session";
     return false;
   }
-  Ssh().session_set_blocking(FImpl->Session, 1);
-  Ssh().session_set_timeout(FImpl->Session, timeoutMs);
-  if (Ssh().session_handshake(FImpl->Session, static_cast<libssh2_socket_t>(FImpl->Socket)) != 0) {
+  // Non-blocking until the SFTP channel runs (Login and StartSftp wait the
+  // same way); the transfers afterwards block, each call bounded by the time-out.
+  Ssh().session_set_blocking(FImpl->Session, 0);
+  Ssh().session_set_timeout(FImpl->Session, FTimeoutMs);
+  int handshake = 0;
+  if (!FImpl->Drive(
+          [&] {
+            handshake = Ssh().session_handshake(FImpl->Session, static_cast<libssh2_socket_t>(FImpl->Socket));
+            return handshake != LIBSSH2_ERROR_EAGAIN;
+          },
+          ShouldStop, FError))
+    return false;
+  if (handshake != 0) {
     FError = u"Cannot start SSH session";
     return false;
   }
@@ -232,26 +322,52 @@ bool TSftpSession::Login(const String& user, const String& password) {
   if (FImpl->Session == nullptr) return false;
   const std::string name = StringToUtf8(user);
   const std::string secret = StringToUtf8(password);
-  char* methods = Ssh().userauth_list(FImpl->Session, name.c_str(), static_cast<unsigned>(name.size()));
+  FImpl->Deadline = Impl::TClock::now() + std::chrono::milliseconds(FTimeoutMs);
+  char* methods = nullptr;
+  if (!FImpl->Drive(
+          [&] {
+            methods = Ssh().userauth_list(FImpl->Session, name.c_str(), static_cast<unsigned>(name.size()));
+            return methods != nullptr || !FImpl->WouldBlock();
+          },
+          ShouldStop, FError))
+    return false;
   if (Ssh().userauth_authenticated(FImpl->Session) > 0) return true;
   if (methods == nullptr) {
     FError = u"Could not get auth list";
     return false;
   }
   // One attempt: repeating the same credentials only runs into the server's limit.
-  if (Ssh().userauth_password_ex(FImpl->Session, name.c_str(), static_cast<unsigned>(name.size()), secret.c_str(),
-                                   static_cast<unsigned>(secret.size()), nullptr) == 0 &&
-      Ssh().userauth_authenticated(FImpl->Session) > 0)
-    return true;
+  int answer = 0;
+  if (!FImpl->Drive(
+          [&] {
+            answer = Ssh().userauth_password_ex(FImpl->Session, name.c_str(), static_cast<unsigned>(name.size()),
+                                                secret.c_str(), static_cast<unsigned>(secret.size()), nullptr);
+            return answer != LIBSSH2_ERROR_EAGAIN;
+          },
+          ShouldStop, FError))
+    return false;
+  if (answer == 0 && Ssh().userauth_authenticated(FImpl->Session) > 0) return true;
   FError = FImpl->LastError();
   return false;
 }
 
 bool TSftpSession::StartSftp() {
   if (FImpl->Session == nullptr) return false;
-  FImpl->Sftp = Ssh().sftp_init(FImpl->Session);
-  if (FImpl->Sftp == nullptr) FError = u"Could not initialize SFTP session";
-  return FImpl->Sftp != nullptr;
+  FImpl->Deadline = Impl::TClock::now() + std::chrono::milliseconds(FTimeoutMs);
+  if (!FImpl->Drive(
+          [&] {
+            FImpl->Sftp = Ssh().sftp_init(FImpl->Session);
+            return FImpl->Sftp != nullptr || !FImpl->WouldBlock();
+          },
+          ShouldStop, FError))
+    return false;
+  if (FImpl->Sftp == nullptr) {
+    FError = u"Could not initialize SFTP session";
+    return false;
+  }
+  // The channel runs: the transfers block, each call bounded by the time-out.
+  Ssh().session_set_blocking(FImpl->Session, 1);
+  return true;
 }
 
 bool TSftpSession::OpenDirectory(const String& path) {

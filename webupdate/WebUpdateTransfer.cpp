@@ -459,6 +459,14 @@ Integer TWebUpdate::FTPConnect() {
   if (UpdateType == sftpUpdate) {
     auto session = std::make_unique<TSftpSession>();
     const Integer timeout = ReceiveTimeOut > 0 ? ReceiveTimeOut : 60000;
+    // The waits of connecting and logging in keep the window answering; a
+    // cancel (Cancel, or the progress handler's answer) or the run's
+    // deadline ends them.
+    session->ShouldStop = [this] {
+      bool stop = FCancelled || DeadlinePassed();
+      if (!stop) DoProgressCancel(stop);
+      return stop;
+    };
     PumpMessages();
     if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptNewHostKey, timeout)) {
       DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
@@ -478,6 +486,7 @@ Integer TWebUpdate::FTPConnect() {
       DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
       return -1;
     }
+    session->ShouldStop = nullptr;  // asked only while connecting
     FSftp = std::move(session);
     DoStatus(wsSftpSessionStarted, u"Succesfull SFTP session", 3, 0);
     return 0;

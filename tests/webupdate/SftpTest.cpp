@@ -1,12 +1,23 @@
 // The SFTP transport against a real OpenSSH server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
+#include <vector>
 
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/TempHome.h"
+#include "platform/win/MessageLoop.h"
 #include "tests/support/SshServer.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/WebUpdate.h"
@@ -183,6 +194,113 @@ TEST_F(SftpTest, StoppingTheConnectionDuringADownloadEndsItCleanly) {
   EXPECT_EQ(blocks, 2);
   EXPECT_EQ(Downloaded("f.bin"), "old");
   EXPECT_FALSE(TempFilesLeft());
+}
+
+}  // namespace
+
+namespace {
+
+// A server on 127.0.0.1 that accepts connections and says nothing, ever (an
+// SSH client then waits for the server's greeting); it tells Window (WM_USER)
+// of each connection it accepts.
+class TSilentTcpServer {
+ public:
+  explicit TSilentTcpServer(HWND Window) : FWindow(Window) {
+    FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (FListener < 0 || ::bind(FListener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(FListener, 4) != 0 || ::getsockname(FListener, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+      return;
+    FPort = ntohs(a.sin_port);
+    FThread = std::thread([this] {
+      while (!FStop) {
+        pollfd p{FListener, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        FClients.push_back(client);
+        ++FAccepted;
+        PostMessage(FWindow, WM_USER, 0, 0);
+      }
+    });
+  }
+  ~TSilentTcpServer() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    for (int c : FClients) ::close(c);
+    if (FListener >= 0) ::close(FListener);
+  }
+  int Port() const { return FPort; }
+  int Accepted() const { return FAccepted; }
+
+ private:
+  HWND FWindow;
+  int FListener = -1;
+  int FPort = 0;
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FAccepted{0};
+  std::vector<int> FClients;  // the accepting thread's alone until it ends
+  std::thread FThread;
+};
+
+// Connecting to an SFTP server that accepts and then stays silent: the wait
+// for its greeting keeps the window answering (a message sent when the
+// server accepted is delivered during the wait), a cancel from that
+// message's handler ends the wait at once, and without one the time-out
+// ends it. Either way the connection fails as "Cannot connect to SFTP host".
+TEST(SftpWaitTest, WaitingForASilentServerKeepsTheWindowAnsweringAndEnds) {
+  EnsureGuiApplication();
+  ProcessPendingMessages();  // the loop exists
+  struct TCase {
+    const char* What;
+    bool Cancel;      // the handler cancels; else the time-out ends the wait
+    Integer TimeOut;  // ms
+  };
+  const TCase cases[] = {{"cancelled by a handler", true, 60000}, {"timed out", false, 1500}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTempHome home;
+    TWebUpdate web{nullptr};
+    int delivered = 0;
+    HWND window = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      ++delivered;
+      if (c.Cancel) web.Cancel();
+    });
+    {
+      TSilentTcpServer silent(window);
+      ASSERT_NE(silent.Port(), 0);
+      web.UpdateType = sftpUpdate;
+      web.Host = u"127.0.0.1";
+      web.Port = silent.Port();
+      web.UserID = u"ryxsftp";
+      web.Password = u"s3cret";
+      web.ReceiveTimeOut = c.TimeOut;
+      web.KnownHostsFile = Utf8ToString(home.Path() + "/known_hosts");
+      std::vector<std::string> statuses;
+      web.OnStatus = [&](TObject*, const String& text, Integer, Integer) { statuses.push_back(StringToUtf8(text)); };
+      web.StartConnection();
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(web.FTPConnect(), -1);
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(silent.Accepted(), 1);
+      EXPECT_EQ(delivered, 1) << "the window did not answer while the connection waited";
+      if (c.Cancel) {
+        EXPECT_LT(took, std::chrono::milliseconds(c.TimeOut / 2)) << "the cancel did not end the wait";
+      } else {
+        EXPECT_GE(took, std::chrono::milliseconds(c.TimeOut));
+        EXPECT_LT(took, std::chrono::milliseconds(c.TimeOut * 10)) << "the time-out did not bound the wait";
+      }
+      bool said = false;
+      for (const std::string& text : statuses) said = said || text.rfind("Cannot connect to SFTP host", 0) == 0;
+      EXPECT_TRUE(said);
+      web.StopConnection();
+    }
+    DeallocateHWnd(window);
+  }
 }
 
 }  // namespace
