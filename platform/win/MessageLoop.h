@@ -102,9 +102,11 @@ void SetMessageExceptionHandler(std::function<void()> handler);
 
 // Creates the platform's event loop and application object once, on the
 // user-interface thread (later calls do nothing). Other calls of this header
-// create it on first use with an empty command line. Without a window system
-// (no display to open) the process ends there with exit code 1 and one line
-// on stderr saying that a graphical session is needed.
+// create it on first use with an empty command line. Without a display to
+// open the process ends there with exit code 1 and one line on stderr saying
+// that a graphical session is needed; when the window system fails to start
+// for another reason (its plugin missing, say), with exit code 1 and the
+// toolkit's own words under a line saying so.
 void InitMessageLoop(int argc, char** argv);
 // Shuts the loop down at program end: pending messages are dropped (their
 // disposers run), waiting senders get 0, later posts fail.

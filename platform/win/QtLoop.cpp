@@ -55,14 +55,44 @@ struct TStartupMessage {
 std::vector<TStartupMessage>* gStartupMessages = nullptr;
 const char* gProgramName = "program";
 
+// True when the toolkit's words say that the display named in the
+// environment (or none) could not be reached: X11's and Wayland's own texts.
+bool SaysNoDisplay(const QString& Text) {
+  return Text.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive) ||
+         Text.contains(QLatin1String("Failed to create wl_display"), Qt::CaseInsensitive);
+}
+
+bool EnvironmentNamesADisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+  return false;
+}
+
 // Without a window system the toolkit ends the process with abort() and a
-// page about reinstalling it. The one fatal message it gives while it opens
-// the window system means exactly that: the process ends with one line that
-// says what is missing, and exit code 1.
+// page about reinstalling it. A missing display (the toolkit said it could
+// not connect to one, or said nothing and the environment names none) ends
+// the process with one line that says what is missing; any other failure
+// (a window-system plugin that is not there or does not load) with the
+// toolkit's own words under a line of ours. Exit code 1 either way.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr, "%s: no graphical session: cannot open a window (DISPLAY or WAYLAND_DISPLAY names no running display)\n",
-                 gProgramName);
+    bool noDisplay = false;
+    const bool saidSomething = gStartupMessages != nullptr && !gStartupMessages->empty();
+    if (saidSomething)
+      for (const TStartupMessage& m : *gStartupMessages) noDisplay = noDisplay || SaysNoDisplay(m.Text);
+    else
+      noDisplay = !EnvironmentNamesADisplay();
+    if (noDisplay) {
+      std::fprintf(stderr,
+                   "%s: no graphical session: cannot open a window (DISPLAY or WAYLAND_DISPLAY names no running display)\n",
+                   gProgramName);
+    } else {
+      std::fprintf(stderr, "%s: the window system could not be started:\n", gProgramName);
+      if (gStartupMessages != nullptr)
+        for (const TStartupMessage& m : *gStartupMessages)
+          std::fprintf(stderr, "  %s\n", m.Text.toLocal8Bit().constData());
+      std::fprintf(stderr, "  %s\n", text.toLocal8Bit().constData());
+    }
     std::fflush(stderr);
     std::_Exit(1);
   }

@@ -101,4 +101,22 @@ TEST(ProgramStart, WithoutADisplayOneLineAndCodeOne) {
   EXPECT_EQ(run.Err.find("Reinstalling"), std::string::npos);
 }
 
+// Only a missing display is reported as one: a window-system plugin that
+// is not there is named with the toolkit's own words, also with code 1,
+// whether a display is there or not.
+TEST(ProgramStart, AnotherWindowSystemFailureIsToldAsItIs) {
+  TTempHome home;
+  for (const bool withDisplay : {true, false}) {
+    SCOPED_TRACE(withDisplay ? "a display named" : "no display named");
+    std::vector<std::string> extra{"QT_QPA_PLATFORM=nosuchplatform", "ASAN_OPTIONS=detect_leaks=0"};
+    if (withDisplay) extra.push_back("DISPLAY=:0");
+    const TRun run = RunTheProgram({}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, extra);
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.find("no graphical session"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.rfind("ryxupdater: the window system could not be started:\n", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find("\"nosuchplatform\""), std::string::npos) << "the toolkit's words name the plugin: " << run.Err;
+  }
+}
+
 }  // namespace
