@@ -1,8 +1,8 @@
 #pragma once
 // The program's command line: --help and --version answer and end; the
-// toolkit's two window-system options (-platform NAME, -display NAME) are
-// left for it; anything else is a mistake the user hears about, never
-// something silently ignored.
+// toolkit's own command-line options are left for it (it takes them when the
+// window system opens); anything else is a mistake the user hears about,
+// never something silently ignored.
 #include <optional>
 #include <ostream>
 
@@ -11,4 +11,10 @@
 // unknown argument, or a toolkit option without its value, prints a line
 // naming it and the usage on Err and gives 2. Nothing when the program is to
 // start its window.
-std::optional<int> AnswerInfoOptions(int argc, char** argv, std::ostream& Out, std::ostream& Err);
+//
+// RestartedByUpdate: the restart helper started the program again after an
+// update, with the arguments the update names ([application] appparam);
+// the program reads none, so nothing is answered or refused and the window
+// opens.
+std::optional<int> AnswerInfoOptions(int argc, char** argv, std::ostream& Out, std::ostream& Err,
+                                     bool RestartedByUpdate = false);

@@ -1,5 +1,7 @@
 // The program: the start-up units of every subsystem in their order, the
 // four windows, the message loop.
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "app/AppUnits.h"
@@ -31,10 +33,21 @@ void BringProgramToFront() {
   if (modal != nullptr && modal->CanFocus()) modal->SetFocus();
 }
 
+// True when the restart helper started the program again after an update;
+// the mark is not handed on to the programs this one starts.
+bool TakeRestartedByUpdateMark() {
+  const char* mark = std::getenv(kRestartedByUpdateVariable);
+  const bool restarted = mark != nullptr && std::strcmp(mark, "1") == 0;
+  ::unsetenv(kRestartedByUpdateVariable);
+  return restarted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = AnswerInfoOptions(argc, argv, std::cout, std::cerr)) return *answered;
+  const bool restarted = TakeRestartedByUpdateMark();
+  if (const std::optional<int> answered = AnswerInfoOptions(argc, argv, std::cout, std::cerr, restarted))
+    return *answered;
   InitApplication(argc, argv);
   // One window per user: a second start brings the running one to the front.
   if (!ClaimSingleInstance(u"ryxupdater", BringProgramToFront)) {

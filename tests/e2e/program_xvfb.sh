@@ -8,7 +8,8 @@
 # gives way to the upload's result. Then the link in the status bar opens the
 # wizard, which downloads a newer build of the program from a loopback HTTPS server,
 # and the restart helper puts it in place of the installed program file and
-# starts it again. The newer build is served as a program file of a release
+# starts it again with the arguments the control file names (appparam), which
+# the restarted program must take without refusing them. The newer build is served as a program file of a release
 # build's size (ryxupdater_next_served), which starts the newer build.
 #   program_xvfb.sh <ryxupdater> <newer build as served> <ryx_bootloader_sim>
 #                   <webupdate_servers.py> <stored firmware image> <screenshot.png>
@@ -117,6 +118,7 @@ descr=RYX-VORira updater
 [application]
 appupdate=1
 appname=$installed
+appparam=/s /q
 appcomps=ryxupdater
 INF
 requests() { python3 - "$base/count/files/$1" <<'PY'

@@ -162,8 +162,10 @@ TEST_F(InstallTest, MissingComponentInstallsNothing) {
 }
 
 TEST_F(InstallTest, ProgramIsReplacedAndStartedAgain) {
-  // The program: a script that leaves its arguments in a marker file.
-  const std::string script = "#!/bin/sh\necho \"$0 $1|$2\" > \"" + home.Path() + "/marker\"\n";
+  // The program: a script that leaves its arguments in a marker file, and
+  // the mark that tells it the arguments are the update's.
+  const std::string script =
+      "#!/bin/sh\necho \"$0 $1|$2|$RYX_RESTARTED_BY_UPDATE\" > \"" + home.Path() + "/marker\"\n";
   const fs::perms installed = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec;
   WriteHelperFile(program / "app", "#!/bin/sh\nexit 1\n", installed);
@@ -184,7 +186,7 @@ TEST_F(InstallTest, ProgramIsReplacedAndStartedAgain) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const fs::path marker = fs::path(home.Path()) / "marker";
   for (int i = 0; i < 100 && ReadFileBytes(marker).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(ReadFileBytes(marker), (program / "app").string() + " -a|b c\n");
+  EXPECT_EQ(ReadFileBytes(marker), (program / "app").string() + " -a|b c|1\n");
   EXPECT_EQ(ReadFileBytes(program / "app"), script);
   EXPECT_EQ(fs::status(program / "app").permissions(), installed);
   // A file new to the folder keeps the mode it was downloaded with.

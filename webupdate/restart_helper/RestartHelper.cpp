@@ -335,6 +335,7 @@ int RunRestartHelper(const std::vector<String>& args) {
   if (request.App == u"null") return error.empty() ? 0 : 4;
   TChildProcess child;
   String params = Trim(request.Params);
+  ::setenv(kRestartedByUpdateVariable, "1", 1);
   if (!child.Start(request.App, params.empty() ? std::vector<String>{} : CommandLineToArgs(params), programDir)) {
     log(u"Cannot start " + request.App);
     return 5;

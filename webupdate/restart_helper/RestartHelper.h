@@ -20,6 +20,11 @@
 // and the one its components wait in for the helper.
 inline const String kUpdateFolderPrefix = u"wupd-";
 
+// Set in the environment of the program the helper starts again: its
+// arguments are then the update's ([application] appparam), which the
+// program takes without reading them.
+inline constexpr const char* kRestartedByUpdateVariable = "RYX_RESTARTED_BY_UPDATE";
+
 struct TRestartRequest {
   Integer Pid = 0;
   bool Logging = false;
