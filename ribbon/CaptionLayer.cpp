@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"
 #include "toolbar/ToolBarText.h"
@@ -108,7 +109,11 @@ void TCaptionLayer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   Integer dy = Y - FMouseY;
   const Integer minHeight = MinFormHeight();
   if (form->Height() - dy < minHeight) dy = std::max(0, form->Height() - minHeight);
-  if (dy != 0) form->SetBounds(form->Left(), form->Top() + dy, form->Width(), form->Height() - dy);
+  if (dy != 0) {
+    TDestroyWatch watch(this);  // the form's OnResize may free the pager, the layer with it
+    form->SetBounds(form->Left(), form->Top() + dy, form->Width(), form->Height() - dy);
+    if (watch.Gone()) return;
+  }
   FMouseY = 0;
   FResizingDir = 1;
 }

@@ -1,6 +1,7 @@
 #include "ribbon/ZadEdevAziForm.h"
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/Monitors.h"
@@ -103,7 +104,9 @@ void TZadEdevAziForm::Loaded() {
   }
   if (FActivated) {
     FActivated = false;
+    TDestroyWatch watch(this);  // the application may free the form in it
     if (OnActivate) OnActivate(this);
+    if (watch.Gone()) return;
   }
   if (FDoSetMetro && toolbar::WM_TBSETMETRO != 0)
     PostMessage(Handle(), toolbar::WM_TBSETMETRO, 1, 0);
@@ -170,7 +173,11 @@ void TZadEdevAziForm::Activate() {
     ExtendGlassFrame(toolbar::ScaledCaptionHeight);
   // The form's own activation (a window-state change seen while painting)
   // is not the user's: no OnActivate for it.
-  if (!FInternalActivate) TForm::Activate();
+  if (!FInternalActivate) {
+    TDestroyWatch watch(this);  // OnActivate may free the form
+    TForm::Activate();
+    if (watch.Gone()) return;
+  }
   UpdateSysShadow();
 }
 

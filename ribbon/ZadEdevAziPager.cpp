@@ -385,7 +385,12 @@ Integer TZadEdevAziPager::AddAdvPage(const String& PageCaption) {
 void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
   const Integer i = IndexOfPage(AdvPage);
   if (i < 0) return;
-  if (AdvPage == ActivePage()) SelectNextPage(true);
+  if (AdvPage == ActivePage()) {
+    // The activation's events may free the pager or the page.
+    TDestroyWatch watch(this), page(AdvPage);
+    SelectNextPage(true);
+    if (watch.Gone() || page.Gone()) return;
+  }
   // The active page is followed by what it is, not by its old index: the
   // indexes after the removed page move down by one.
   TAdvPage* active = ActivePage();

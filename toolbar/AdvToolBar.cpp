@@ -418,6 +418,12 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   if (static_cast<void*>(AComponent) == static_cast<void*>(FFloatingWindow)) FFloatingWindow = nullptr;
   if (static_cast<void*>(AComponent) == static_cast<void*>(FLastDock)) FLastDock = nullptr;
   if (FParentForm != nullptr && static_cast<TComponent*>(FParentForm) == AComponent) FParentForm = nullptr;
+  // The compact window (the clone goes with it), freed by the application.
+  if (FCompactWindow != nullptr && static_cast<TComponent*>(FCompactWindow) == AComponent) {
+    FCompactWindow = nullptr;
+    FSelfClone = nullptr;
+  }
+  if (FSelfClone != nullptr && static_cast<TComponent*>(FSelfClone) == AComponent) FSelfClone = nullptr;
   if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)
     FPrevActiveControl = nullptr;
   ForgetDockTarget(AComponent);

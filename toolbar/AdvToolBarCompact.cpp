@@ -164,6 +164,8 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
       if (!Name().empty()) clone->SetName(Name() + u"_SelfClone");
       clone->SetParent(FCompactWindow);
       clone->FSelfClone = this;
+      // Each hears of the other's end.
+      clone->FreeNotification(this);
       FSelfClone = clone;
       if (OnDblClick) clone->OnDblClick = OnDblClick;
       if (OnKeyPress) clone->OnKeyPress = OnKeyPress;

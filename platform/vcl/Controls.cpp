@@ -190,7 +190,12 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   FHeight = AHeight;
   UpdateAnchorRules();
   if (FParent != nullptr && FVisible) Invalidate();
-  if (resized && !ComponentState().Contains(csLoading)) Resize();
+  if (resized && !ComponentState().Contains(csLoading)) {
+    // OnResize is the application's: the control may go in it.
+    TDestroyWatch watch(this);
+    Resize();
+    if (watch.Gone()) return;
+  }
   RequestAlign();
 }
 
@@ -841,9 +846,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
+  // A receiver runs the application's code (a shortcut's command): it may
+  // free this control, or the controls after it.
+  TDestroyWatch watch(this);
   for (Integer i = 0; i < ControlCount(); ++i) {
     Controls(i)->WindowProc(Message);
-    if (Message.Result != 0) return;
+    if (watch.Gone() || Message.Result != 0) return;
   }
 }
 
@@ -1029,8 +1037,9 @@ void TWinControl::CMTextChanged(TMessage& M) {
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const TRect before = BoundsRect();
+  TDestroyWatch watch(this);  // freed by its OnResize
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (BoundsRect() == before) return;
+  if (watch.Gone() || BoundsRect() == before) return;
   if (FBridge) FBridge->UpdateGeometry();
   if (before.Width() != FWidth || before.Height() != FHeight)
     Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));

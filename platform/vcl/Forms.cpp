@@ -756,12 +756,14 @@ void TCustomForm::Close() {
     FModalResult = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
+  // OnCloseQuery and OnClose are the application's: the form may go in them.
+  TDestroyWatch watch(this);
+  if (!CloseQuery() || watch.Gone()) return;
   TCloseAction action = caHide;
   // An MDI child minimises (or stays, without a minimise box) unless OnClose says otherwise.
   if (FFormStyle == fsMDIChild) action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
   DoClose(action);
-  if (action == caNone) return;
+  if (watch.Gone() || action == caNone) return;
   if (Application != nullptr && Application->MainForm() == this) {
     Application->Terminate();
     return;

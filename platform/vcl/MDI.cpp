@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Icon.h"
@@ -178,17 +179,24 @@ void TMDIClient::Activate(TCustomForm* Child) {
   if (Child == FActive) return;
   TCustomForm* old = FActive;
   FActive = Child;
+  // The children's OnResize, OnActivate and OnDeactivate may free either
+  // child, or the frame.
+  TDestroyWatch self(this), child(Child), oldWatch(old);
   // A maximised child hands its state on to the one that takes its place.
   if (old != nullptr && old->WindowState() == wsMaximized) {
     if (Child->WindowState() != wsMaximized) Child->SetWindowState(wsMaximized);
-    old->SetWindowState(wsNormal);
+    if (self.Gone()) return;
+    if (!oldWatch.Gone()) old->SetWindowState(wsNormal);
+    if (self.Gone() || child.Gone()) return;
   }
-  const HWND oldWnd = old != nullptr && old->HandleAllocated() ? old->Handle() : nullptr;
+  const HWND oldWnd = old != nullptr && !oldWatch.Gone() && old->HandleAllocated() ? old->Handle() : nullptr;
   const HWND newWnd = Child->Handle();
   if (oldWnd != nullptr)
     SendMessage(oldWnd, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(oldWnd), reinterpret_cast<LPARAM>(newWnd));
+  if (self.Gone()) return;
   if (FActive == Child && IsWindow(newWnd))
     SendMessage(newWnd, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(oldWnd), reinterpret_cast<LPARAM>(newWnd));
+  if (self.Gone()) return;
   UpdateFrame();
   RefreshLater();
 }
@@ -250,7 +258,10 @@ void TMDIClient::ChildGone(TCustomForm* Child) {
 }
 
 void TMDIClient::ChildStateChanged(TCustomForm* Child) {
+  // The child's OnResize may free it, or its frame.
+  TDestroyWatch self(this), child(Child);
   PlaceChild(Child);
+  if (self.Gone() || child.Gone()) return;
   Child->Invalidate();
   if (Child->Visible() && Child->WindowState() == wsMaximized && Child != FActive) Activate(Child);
   else if (Child == FActive) UpdateFrame();
@@ -426,6 +437,9 @@ bool TMDIClient::ChildMessage(TCustomForm* Child, TMessage& M) {
     case WM_MDIACTIVATE: {
       const bool on = reinterpret_cast<HWND>(M.LParam) == Child->Handle();
       Child->FActive = on;
+      M.Result = 0;
+      // OnActivate and OnDeactivate may free the child, or the frame.
+      TDestroyWatch self(this), child(Child);
       if (on) {
         if (Child->FActiveControl == nullptr) Child->FActiveControl = Child->FindNextControl(nullptr, true, true, false);
         if (FFrame->Active()) Child->SetWindowFocus();
@@ -433,6 +447,7 @@ bool TMDIClient::ChildMessage(TCustomForm* Child, TMessage& M) {
         Child->FFormState.Exclude(fsActivated);
         Child->Perform(CM_DEACTIVATE, 0, 0);
       }
+      if (self.Gone() || child.Gone()) return true;
       // The frame's menu merges the active child's menu (and hears of the change).
       if (TMainMenu* menu = FFrame->Menu()) {
         if (on) menu->Merge(Child->Menu());

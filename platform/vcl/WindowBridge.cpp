@@ -1164,9 +1164,13 @@ void RouteMouse(TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftS
     TWindowBridge* fb = TopLevelBridgeOf(target);
     TCustomForm* form = GetParentForm(target);
     TMDIClient* client = form != nullptr && (fb == nullptr || fb->Owner() == nullptr) ? MDIClientOf(form) : nullptr;
+    // Activating and deactivating run the application's handlers (a pop-up
+    // asked to close, say), which may free the target.
+    TDestroyWatch targetWatch(target);
     if (client != nullptr) client->ActivateOnPress(form);
     else if (fb != nullptr && ActiveWindow() != fb->Handle() && !(fb->ExStyle() & WS_EX_NOACTIVATE))
       SetActiveWindow(fb->Handle(), WA_CLICKACTIVE);
+    if (targetWatch.Gone()) return;
   }
   const HWND h = target->Handle();
   const TPoint client = target->ScreenToClient(Screen);

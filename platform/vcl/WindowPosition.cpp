@@ -80,8 +80,9 @@ UINT TakeBoundsFlags(TCustomForm* Form) {
 
 void PositionForm(TCustomForm* Form, TRect Wanted, UINT Flags) {
   auto take = [Form](const TRect& R) {
+    TDestroyWatch watch(Form);  // OnResize may free it
     Form->TWinControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    Form->MonitorsChanged();
+    if (!watch.Gone()) Form->MonitorsChanged();
   };
   if (!HasFormWindow(Form)) {
     take(Wanted);

@@ -15,6 +15,7 @@
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/theme/UxTheme.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -31,8 +32,10 @@
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/AdvVistaButton.h"
+#include "ribbon/CaptionLayer.h"
 #include "ribbon/KeyTips.h"
 #include "ribbon/MinimizedRibbonWindow.h"
+#include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarLayout.h"
@@ -81,6 +84,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     ReleaseCapture();
     PumpPending();
     toolbar::SetToolBarTextMeasure(nullptr);
+    if (Glass) SetDesktopCompositionForTest(false);
     Clock.reset();
   }
 
@@ -94,9 +98,9 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     return b;
   }
 
-  TWorld Build(bool Mdi) {
+  TWorld Build(bool Mdi, bool RibbonForm = false) {
     TWorld w;
-    auto form = std::make_unique<TForm>(nullptr);
+    std::unique_ptr<TForm> form = RibbonForm ? std::make_unique<TZadEdevAziForm>(nullptr) : std::make_unique<TForm>(nullptr);
     form->AfterConstruction();
     form->SetBorderStyle(bsNone);
     form->SetBounds(0, 0, 600, 260);
@@ -174,6 +178,16 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     PumpPending();
   }
 
+  // The pager on glass, its caption row a layer of its own.
+  void OnGlass(TWorld& W) {
+    SetDesktopCompositionForTest(true);
+    Glass = true;
+    W.Pager->SetIsAeroVista(true);
+    PumpPending();
+    ASSERT_NE(W.Pager->CaptionLayer(), nullptr);
+    ASSERT_TRUE(W.Pager->CaptionLayer()->Visible());
+  }
+
   void Type(const String& Tip) {
     for (Char c : Tip) {
       testinput::KeyPress(Word(c));
@@ -183,6 +197,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
 
   std::unique_ptr<TVirtualClock> Clock;
   bool Rescued = false;
+  bool Glass = false;
 };
 
 TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
@@ -194,6 +209,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
         tb = t;
         break;
       }
+  if (auto* t = dynamic_cast<TZadEdevAzi*>(Sender)) tb = t;
   if (Name == "the sender") return dynamic_cast<TComponent*>(Sender);
   if (Name == "its toolbar") return tb;
   if (Name == "the active page") return page;
@@ -216,6 +232,7 @@ struct TEventRow {
   std::function<void(FreeInside& F, TWorld& W, const THandler& H)> Arm;
   std::function<void(FreeInside& F, TWorld& W)> Provoke;
   bool Mdi = false;  // the form is an MDI frame
+  bool RibbonForm = false;  // the form is a ribbon form
 };
 
 namespace {
@@ -276,6 +293,14 @@ void ShowAppIcon(TWorld& W) {
   PumpPending();
   ASSERT_NE(W.Qat->AppIconButton(), nullptr);
   ASSERT_TRUE(W.Qat->AppIconButton()->Visible());
+}
+
+// The compact toolbar's window shows.
+void ShowCompactWindow(TWorld& W) {
+  W.Compact->CompactButtonClick(nullptr);
+  PumpPending();
+  ASSERT_NE(W.Compact->CompactWindow(), nullptr);
+  ASSERT_TRUE(W.Compact->CompactWindow()->Visible());
 }
 
 // Minimised, with the page of the second tab floating.
@@ -491,7 +516,7 @@ const std::vector<TEventRow>& Rows() {
        },
        [](FreeInside&, TWorld& W) { ClickMid(W.Pager->ExpandCollapsButton()); }},
       {"MDI close button (the child's OnClose)",
-       {"the pager"},
+       {"the pager", "the MDI child"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          AddChild(W);
          W.Child->OnClose = [H](TObject* S, TCloseAction& A) {
@@ -502,7 +527,7 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { ClickMid(W.Pager->MDICloseButton()); },
        true},
       {"MDI restore button (the child's OnResize)",
-       {"the pager"},
+       {"the pager", "the MDI child"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          AddChild(W);
          W.Child->OnResize = [H](TObject* S) { H(S); };
@@ -510,7 +535,7 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { ClickMid(W.Pager->MDIRestoreButton()); },
        true},
       {"MDI minimise button (the child's OnResize)",
-       {"the pager"},
+       {"the pager", "the MDI child"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          AddChild(W);
          W.Child->OnResize = [H](TObject* S) { H(S); };
@@ -648,6 +673,113 @@ const std::vector<TEventRow>& Rows() {
          F.Clock->Advance(1000);
          testinput::MouseUp();
        }},
+      {"compact window about to show (OnCompactShow)",
+       {"the sender", "the compact window", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Compact->OnCompactShow = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Compact->CompactButton()); }},
+      {"compact window closed by the system (OnCompactCloseQuery)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowCompactWindow(W);
+         W.Compact->OnCompactCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { SendMessage(W.Compact->CompactWindow()->Handle(), WM_CLOSE, 0, 0); }},
+      {"compact window left for its form (OnCompactCloseQuery)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowCompactWindow(W);
+         W.Compact->OnCompactCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Form, TPoint{300, 240}); }},
+      // Removing a page before the active one activates the same page again
+      // at its new index.
+      {"a page before the active one removed (OnChanging)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetActivePageIndex(2);
+         W.Pager->OnChanging = [H](TObject* S, Integer, Integer, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->RemoveAdvPage(W.Pager->AdvPages(0)); }},
+      {"a page before the active one removed (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetActivePageIndex(2);
+         W.Pager->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->RemoveAdvPage(W.Pager->AdvPages(0)); }},
+      // Removing the active page selects the next one first.
+      {"the active page removed (OnChanging)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnChanging = [H](TObject* S, Integer, Integer, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->RemoveAdvPage(W.Pager->ActivePage()); }},
+      {"the active page removed (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->RemoveAdvPage(W.Pager->ActivePage()); }},
+      {"quick-access customize button hovered (OnMouseEnter)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->CustomizeButton()->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Qat->CustomizeButton(), FreeInside::Mid(W.Qat->CustomizeButton())); }},
+      // On glass the caption row is a layer of its own.
+      {"caption layer double click maximising the form (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TCaptionLayer* l = W.Pager->CaptionLayer();
+         testinput::MouseMove(l, FreeInside::Mid(l));
+         testinput::MouseDoubleClick();
+       }},
+      {"caption layer's top edge dragged (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TCaptionLayer* l = W.Pager->CaptionLayer();
+         const TPoint edge = l->ClientToScreen(TPoint{l->Width() / 2, 1});
+         testinput::MouseMove(edge);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 12});
+         testinput::MouseUp();
+       }},
+      {"caption layer's window menu, application timer",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; },
+                  [&F, &W] {
+                    Tick(F, W);
+                    if (ActiveMenuWindow() != nullptr) testinput::KeyPress(VK_ESCAPE);
+                  });
+         TCaptionLayer* l = W.Pager->CaptionLayer();
+         testinput::Click(l, FreeInside::Mid(l), mbRight);
+       }},
+      // A ribbon form raises OnActivate when it is activated, and from
+      // Loaded when it was activated while loading.
+      {"ribbon form activated (OnActivate)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnActivate = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->Perform(CM_ACTIVATE, 0, 0); },
+       false,
+       true},
+      {"ribbon form loaded after its activation (OnActivate)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Form->Perform(CM_ACTIVATE, 0, 0);
+         W.Form->OnActivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->Loaded(); },
+       false,
+       true},
   };
   return rows;
 }
@@ -657,7 +789,7 @@ const std::vector<TEventRow>& Rows() {
 TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   const TRowCase& param = GetParam();
   const TEventRow& row = Rows()[param.Row];
-  auto world = std::make_shared<TWorld>(Build(row.Mdi));
+  auto world = std::make_shared<TWorld>(Build(row.Mdi, row.RibbonForm));
   TWorld& w = *world;
   freeinside::TCase c;
   const std::string name = param.Victim;

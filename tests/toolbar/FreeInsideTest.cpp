@@ -21,6 +21,7 @@
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -294,6 +295,25 @@ TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
   return W.Tb->OptionWindowPanel();
 }
 
+// A menu that shows once the event returned (its victim did not take it
+// away) is closed; none showing is as good.
+void CloseMenuShownAfterwards() {
+  freeinside::Inside([] { return ActiveMenuWindow() != nullptr; }, [] { testinput::KeyPress(VK_ESCAPE); }, {});
+}
+// The bar shows MDI buttons for a maximised child with a merged menu.
+void MaximisedChild(TWorld& W) {
+  W.Bar->SetAutoMDIButtons(true);
+  FreeInside::AddChild(W);
+  W.Child->SetWindowState(wsMaximized);
+  PumpPending();
+  ASSERT_TRUE(W.Bar->MDIButtonsVisible());
+}
+void ClickMDIButton(TWorld& W, void (TAdvCustomToolBar::*Rect)(TRect&)) {
+  TRect r;
+  (W.Bar->*Rect)(r);
+  testinput::Click(W.Bar, Middle(r));
+}
+
 const std::vector<TEventRow>& Rows() {
   static const std::vector<TEventRow> rows = {
       {"toolbar button click",
@@ -527,6 +547,141 @@ const std::vector<TEventRow>& Rows() {
          OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
        },
        [](FreeInside& F, TWorld& W) { Tick(F, W); }},
+      // The arrow part of a drop-down button: OnDropDown, then its menu.
+      {"drop-down arrow pressed (OnDropDown)",
+       {"the sender", "its toolbar", "its dock panel", "the drop-down menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetDropDownButton(true);
+         W.Button->SetDropDownMenu(W.Drop);
+         PumpPending();
+         W.Button->OnDropDown = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         CloseMenuShownAfterwards();
+         testinput::Click(W.Button, TPoint{W.Button->Width() - 3, W.Button->Height() / 2});
+       }},
+      {"caption option indicator (OnOptionClick)",
+       {"its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetShowRightHandle(false);
+         W.Tb->SetShowCaption(true);
+         W.Tb->SetShowOptionIndicator(true);
+         PumpPending();
+         W.Tb->OnOptionClick = [H](TObject* S, TPoint, TPoint) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCaptionOptionRect())); }},
+      {"customizer posted (OnAfterPost)",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->OnAfterPost = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [] {
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           f->DownButtonClick();
+           f->OkBitBtnClick();
+         });
+       }},
+      // The application asks its toolbars for a key's command (a form's
+      // OnShortCut): a button's action runs.
+      {"a button's action run by its shortcut (IsShortCut)",
+       {"its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* a = new TAction(W.Form);
+         a->SetShortCut(::ShortCut(VK_F6, {}));
+         a->OnExecute = [H, &W](TObject*) { H(W.Button); };
+         W.Button->SetAction(a);
+       },
+       [](FreeInside&, TWorld& W) {
+         TMessage m{};
+         m.WParam = VK_F6;
+         W.Tb->IsShortCut(m, true);
+       }},
+      // The form hands a key it does not take itself to its controls.
+      {"a menu shortcut as a dialog key",
+       {"the menu bar", "its dock panel", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TMenuItem* item = W.File->Items(0);
+         item->SetShortCut(::ShortCut(VK_F5, {}));
+         item->OnClick = [H, &W](TObject*) { H(W.Bar); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGKEY, VK_F5, 0); }},
+      {"a menu shortcut as a dialog character",
+       {"the menu bar", "its dock panel", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TMenuItem* item = W.File->Items(0);
+         item->SetShortCut(::ShortCut(Word('Q'), {}));
+         item->OnClick = [H, &W](TObject*) { H(W.Bar); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGCHAR, Word('Q'), 0); }},
+      {"Alt with a toolbar button's letter",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetCaption(u"&Open");
+         OnClickOf(W.Button, H);
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress('O', {ssAlt}); }},
+      // The click of a bar button's item, before its menu drops, lets the
+      // application fill the menu.
+      {"a bar button's item clicked as its menu drops",
+       {"the sender", "the menu bar", "its dock panel", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.File->OnClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         CloseMenuShownAfterwards();
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4});
+       }},
+      // The bar's MDI buttons act on a maximised child, whose handlers may
+      // free the child itself.
+      {"MDI close button (the child's OnClose)",
+       {"the MDI child", "the menu bar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MaximisedChild(W);
+         W.Child->OnClose = [H](TObject* S, TCloseAction& A) {
+           A = caFree;
+           H(S);
+         };
+       },
+       [](FreeInside&, TWorld& W) { ClickMDIButton(W, &TAdvCustomToolBar::GetMDICloseButtonRect); }},
+      {"MDI restore button (the child's OnResize)",
+       {"the MDI child", "the menu bar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MaximisedChild(W);
+         W.Child->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMDIButton(W, &TAdvCustomToolBar::GetMDIMaxButtonRect); }},
+      {"MDI minimise button (the child's OnResize)",
+       {"the MDI child", "the menu bar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MaximisedChild(W);
+         W.Child->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMDIButton(W, &TAdvCustomToolBar::GetMDIMinButtonRect); }},
+      // An entry of the window list brings its child to the front.
+      {"window-list entry chosen (the child's OnActivate)",
+       {"the MDI child", "the menu bar", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         FreeInside::AddChild(W);
+         auto* other = new TForm(W.Form);
+         other->AfterConstruction();
+         other->SetFormStyle(fsMDIChild);
+         other->SetCaption(u"Doc2");
+         other->SetBounds(40, 40, 200, 120);
+         other->Show();
+         PumpPending();
+         W.Bar->AddMDIChildMenu(W.Child, u"");
+         W.Bar->AddMDIChildMenu(other, u"");
+         W.Child->OnActivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         // Tile is selected as the menu opens; Down moves to Doc1.
+         F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [] {
+           testinput::KeyPress(VK_DOWN);
+           testinput::KeyPress(VK_RETURN);
+         });
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&Window"), TPoint{4, 4});
+       }},
   };
   return rows;
 }
