@@ -751,6 +751,8 @@ const std::vector<TEventRow>& Rows() {
       {"caption layer's window menu, application timer",
        {"the pager", "its form"},
        [](FreeInside& F, TWorld& W, const THandler& H) {
+         // A form with a window menu.
+         W.Form->SetBorderStyle(bsSizeable);
          F.OnGlass(W);
          OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); });
        },
