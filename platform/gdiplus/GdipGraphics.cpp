@@ -1094,8 +1094,11 @@ GpStatus DrawImageRectImpl(GpGraphics* graphics, GpImage* image, QRectF dst, QRe
   return DrawImageParallelogram(graphics, image, d, src, unit, attrs);
 }
 
-QSizeF NaturalSize(const GpImage* img) {
-  return QSizeF(img->Image.width() * 96.0 / img->DpiX, img->Image.height() * 96.0 / img->DpiY);
+// A picture drawn without a size keeps its size in inches: its pixels at its
+// own resolution, on the graphics at the graphics' resolution.
+QSizeF NaturalSize(const GpGraphics* g, const GpImage* img) {
+  return QSizeF(img->Image.width() * double(GraphicsDpiX(g)) / img->DpiX,
+                img->Image.height() * double(GraphicsDpiY(g)) / img->DpiY);
 }
 
 template <class P>
@@ -1114,9 +1117,11 @@ GpStatus DrawPointsT(GpGraphics* graphics, GpImage* image, const P* points, INT 
 }  // namespace
 
 GpStatus GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y) {
+  GpGraphics* g;
+  if (GpStatus st = Check(g, graphics); st != Ok) return st;
   GpImage* img = Get(image, TKind::Image);
   if (!img) return InvalidParameter;
-  QSizeF s = NaturalSize(img);
+  QSizeF s = NaturalSize(g, img);
   return DrawImageRectImpl(graphics, image, QRectF(QPointF(x, y), s), QRectF(img->Image.rect()), UnitPixel, nullptr);
 }
 GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {

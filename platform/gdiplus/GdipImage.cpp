@@ -150,6 +150,8 @@ GpStatus NewBitmap(QImage image, PixelFormat format, GpImage** out) {
   b->Image = std::move(image);
   b->Format = format;
   b->RawFormat = ImageFormatMemoryBMP;
+  // A bitmap made in memory has the screen's resolution.
+  b->DpiX = b->DpiY = REAL(gdi_internal::ScreenPixelsPerInch());
   return Hand(std::move(b), out);
 }
 

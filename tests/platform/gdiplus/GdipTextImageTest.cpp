@@ -1,7 +1,9 @@
 // Fonts and text (families, MeasureString against DrawString), images
 // (decode, formats, pixels, lock bits, rotate, save) and image attributes.
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/gdi/Gdi.h"
 #include "tests/platform/gdiplus/GdipFixture.h"
@@ -225,6 +227,63 @@ TEST_F(GpTextTest, PointsOnADcFollowItsResolution) {
   GdipDeleteBrush(black);
 }
 
+// Text is smoothed as the graphics' rendering hint asks; GDI's own text never is.
+TEST_F(GpTextTest, TextIsSmoothedAsTheRenderingHintAsks) {
+  GpSolidFill* black = nullptr;
+  GdipCreateSolidFill(0xff000000, &black);
+  // The pixels neither white nor black that the text leaves.
+  auto partial = [](auto pixel) {
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const unsigned v = pixel(x, y) & 0xFFFFFF;
+        if (v != 0xFFFFFF && v != 0) ++n;
+      }
+    return n;
+  };
+  struct Case {
+    GpTextRenderingHint hint;
+    bool smoothed;
+  } cases[] = {{TextRenderingHintAntiAlias, true},
+               {TextRenderingHintAntiAliasGridFit, true},
+               {TextRenderingHintClearTypeGridFit, true},
+               {TextRenderingHintSingleBitPerPixel, false},
+               {TextRenderingHintSingleBitPerPixelGridFit, false}};
+  for (const Case& c : cases) {
+    GpCanvas canvas(120, 40);
+    GdipSetTextRenderingHint(canvas.G, c.hint);
+    GpRectF at{4, 4, 112, 32};
+    ASSERT_EQ(GdipDrawString(canvas.G, u"Wavy", -1, Font, &at, nullptr, black), Ok);
+    const int n = partial([&](int x, int y) { return canvas.Px(x, y); });
+    if (c.smoothed) {
+      EXPECT_GT(n, 10) << c.hint;
+    } else {
+      EXPECT_EQ(n, 0) << c.hint;
+    }
+  }
+  // GDI on a device context: no smoothing whatever the face.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 120, 40);
+  HGDIOBJ oldBitmap = SelectObject(dc, bmp);
+  RECT all{0, 0, 120, 40};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  std::char_traits<char16_t>::copy(lf.lfFaceName, u"Arial", 6);
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 4, 4, u"Wavy", 4);
+  EXPECT_EQ(partial([&](int x, int y) { return unsigned(GetPixel(dc, x, y)); }), 0);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  GdipDeleteBrush(black);
+}
+
 TEST_F(GpTextTest, CharacterRangesHotkeysAndTextPaths) {
   GpCanvas c(200, 60);
   GpStringFormat* fmt = nullptr;
@@ -413,4 +472,69 @@ TEST_F(GpImageTest, DrawImagePointsWantsThreePoints) {
   EXPECT_EQ(c.Px(9, 9), 0xff000000u);
   EXPECT_EQ(c.Px(2, 2), 0xffffffffu);
   GdipDisposeImage(b);
+}
+
+// A bitmap made in memory has the screen's resolution, and a picture drawn
+// at a point (without a size) keeps its size in inches: its pixels at its own
+// resolution, laid out at the graphics' resolution.
+TEST_F(GpImageTest, APictureDrawnAtAPointKeepsItsSizeInInches) {
+  struct TScreenReset {
+    ~TScreenReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  struct Case {
+    int screen;     // pixels per inch
+    REAL picture;   // the picture's resolution; 0: as made
+    int drawn;      // the side it covers on a DC
+  } cases[] = {{96, 0, 10}, {144, 0, 10}, {96, 48, 20}, {144, 48, 30}, {144, 288, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen) + " " + std::to_string(c.picture));
+    gdi_internal::SetScreenPixelsPerInch(c.screen);
+    GpBitmap* b = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(10, 10, 0, PixelFormat32bppARGB, nullptr, &b), Ok);
+    REAL dpi = 0;
+    GdipGetImageHorizontalResolution(b, &dpi);
+    EXPECT_EQ(dpi, REAL(c.screen));
+    GdipGetImageVerticalResolution(b, &dpi);
+    EXPECT_EQ(dpi, REAL(c.screen));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) GdipBitmapSetPixel(b, x, y, 0xff000000);
+    if (c.picture > 0) {
+      ASSERT_EQ(GdipBitmapSetResolution(b, c.picture, c.picture), Ok);
+    }
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 64, 64);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT all{0, 0, 64, 64};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
+    GdipSetInterpolationMode(g, InterpolationModeNearestNeighbor);
+    GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+    ASSERT_EQ(GdipDrawImage(g, b, 2, 2), Ok);
+    GdipFlush(g, FlushIntentionSync);
+    int right = -1, bottom = -1;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (GetPixel(dc, x, y) == RGB(0, 0, 0)) right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_EQ(right - 2 + 1, c.drawn);
+    EXPECT_EQ(bottom - 2 + 1, c.drawn);
+    GdipDeleteGraphics(g);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+
+    // On a bitmap made in memory (the screen's resolution) the same.
+    GpCanvas canvas(64, 64);
+    GdipGetDpiX(canvas.G, &dpi);
+    EXPECT_EQ(dpi, REAL(c.screen));
+    GdipSetInterpolationMode(canvas.G, InterpolationModeNearestNeighbor);
+    GdipSetPixelOffsetMode(canvas.G, PixelOffsetModeHalf);
+    ASSERT_EQ(GdipDrawImage(canvas.G, b, 2, 2), Ok);
+    right = -1;
+    for (int x = 0; x < 64; ++x)
+      if (canvas.Px(x, 2 + c.drawn / 2) == 0xff000000u) right = std::max(right, x);
+    EXPECT_EQ(right - 2 + 1, c.drawn);
+    GdipDisposeImage(b);
+  }
 }
