@@ -841,6 +841,20 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         const Integer lo = h ? c->MinWidth() : c->MinHeight(), hi = h ? c->MaxWidth() : c->MaxHeight();
         if (hi > 0) len = std::min(len, hi);
         len = std::max(len, lo);
+      } else {
+        // Its length is a row's: no longer than this panel's rows, and
+        // free of the lengths another panel's row or its own measure set
+        // (a hidden one keeps what it stored until a row fits it again).
+        TSizeConstraints* c = tb->Constraints();
+        if (h) {
+          c->SetMinWidth(0);
+          c->SetMaxWidth(0);
+        } else {
+          c->SetMinHeight(0);
+          c->SetMaxHeight(0);
+        }
+        const Integer row = (h ? Width() : Height()) - 2 * DockOffSetX - 2 * RowOffSetX;
+        len = std::clamp(len, 1, std::max(1, row));
       }
       const Integer w = h ? len : tb->Width();
       const Integer hgt = h ? tb->Height() : len;

@@ -1,0 +1,411 @@
+// Seeded sequences of what users do with docked toolbars, run over the real
+// form, dock panels, toolbars and floating windows: dock at a place, float
+// at a point, move within and across rows, hide and show, add and remove
+// buttons, make a toolbar full size, resize the form, save and load at run
+// time, and restart. After every step every panel keeps its row invariants,
+// every toolbar can be seen and reached and measures itself to what it has;
+// a run-time load of the layout just saved changes nothing, and a restart
+// brings every toolbar back to its place and saves again to the same bytes.
+// Locking a panel and moving the form to a monitor of other pixels per inch
+// are steps the driver knows; the sequences below leave them out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "tests/support/TestUtil.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/FloatingWindow.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace dock_sequence {
+
+using monitors_internal::SetVirtualMonitors;
+using monitors_internal::TVirtualMonitor;
+
+std::string Utf8(const String& S) { return test_support::U8(S); }
+String U16(const std::string& S) { return String(S.begin(), S.end()); }
+
+// What a restart rebuilds: each toolbar in the panel it was designed in,
+// with the buttons it has now (by name, so that their stored switches find
+// them again).
+struct TBarDesign {
+  String Name;
+  Integer Panel = 0;
+  std::vector<String> Buttons;
+  bool FullSize = false;
+};
+
+const TDockAlign PanelSides[] = {daTop, daBottom, daLeft};
+const char16_t* const PanelNames[] = {u"Top", u"Bottom", u"Left"};
+
+// A form 500 pixels wide with a top, a bottom and a left panel, all keeping
+// their layout in one INI file, and toolbars of 30 pixel buttons that get
+// shorter when they share a row.
+class TDockWorld {
+ public:
+  TDockWorld(const std::vector<TBarDesign>& Design, const std::vector<bool>& Locked, const TRect& FormBounds,
+             const std::string& File) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    // Made as designed, at 96 pixels per inch; then it goes where it was.
+    Form->SetBounds(0, FormBounds.Top, FormBounds.Width(), FormBounds.Height());
+    for (std::size_t i = 0; i < std::size(PanelSides); ++i) {
+      auto* p = new TAdvDockPanel(Form.get());
+      p->SetName(PanelNames[i]);
+      p->SetParent(Form.get());
+      p->SetAlign(PanelSides[i]);
+      if (i < Locked.size()) p->SetLockHeight(Locked[i]);
+      Panels.push_back(p);
+    }
+    for (const TBarDesign& d : Design) {
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetName(d.Name);
+      tb->SetParent(Panels[std::size_t(d.Panel)]);
+      for (const String& b : d.Buttons) AddButton(tb, b);
+      tb->SetFullSize(d.FullSize);
+      Bars.push_back(tb);
+      Designs.push_back(d);
+    }
+    UseFile(File);
+    Form->Show();
+    Form->SetBounds(FormBounds.Left, FormBounds.Top, FormBounds.Width(), FormBounds.Height());
+    // As the form finishes loading: rows from the designed places, then
+    // the stored layout.
+    for (TAdvDockPanel* p : Panels) p->Loaded();
+    PumpPending();
+  }
+  ~TDockWorld() {
+    for (TAdvDockPanel* p : Panels) p->Persistence()->SetEnabled(false);
+    for (TZadEdevAzi* tb : Bars) tb->Persistence()->SetEnabled(false);
+    Form.reset();
+    PumpPending();
+  }
+  void AddButton(TZadEdevAzi* Bar, const String& Name) {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetName(Name);
+    b->SetAutoSize(false);
+    b->SetBounds(10000, 10000, 30, 22);
+    b->SetZadEdevAzi(Bar);
+  }
+  // Every panel and toolbar keeps its layout in File from now on.
+  void UseFile(const std::string& File) {
+    for (TAdvDockPanel* p : Panels) {
+      TPersistence* s = p->Persistence();
+      s->SetLocation(plIniFile);
+      s->SetKey(U16(File));
+      s->SetSection(p->Name());
+      s->SetEnabled(true);
+    }
+    for (TZadEdevAzi* tb : Bars) {
+      TPersistence* s = tb->Persistence();
+      s->SetLocation(plIniFile);
+      s->SetKey(U16(File));
+      s->SetSection(u"Bars");
+      s->SetEnabled(true);
+    }
+  }
+  // What an application does as it closes: every toolbar keeps its own
+  // settings, every panel its rows.
+  void Save(const std::string& File) {
+    std::remove(File.c_str());
+    UseFile(File);
+    for (TZadEdevAzi* tb : Bars) tb->SavePosition();
+    for (TAdvDockPanel* p : Panels) p->SaveToolBarsPosition();
+  }
+  void Load(const std::string& File) {
+    UseFile(File);
+    for (TAdvDockPanel* p : Panels) p->LoadToolBarsPosition();
+  }
+  // The design a restart rebuilds: the buttons each toolbar has now, and
+  // the full size and height locks the program set (they are no part of a
+  // stored layout).
+  std::vector<bool> Locks() const {
+    std::vector<bool> out;
+    for (TAdvDockPanel* p : Panels) out.push_back(p->LockHeight());
+    return out;
+  }
+  std::vector<TBarDesign> Design() const {
+    std::vector<TBarDesign> out = Designs;
+    for (std::size_t i = 0; i < Bars.size(); ++i) {
+      out[i].FullSize = Bars[i]->FullSize();
+      out[i].Buttons.clear();
+      for (Integer k = 0; k < Bars[i]->ToolBarControlCount(); ++k)
+        out[i].Buttons.push_back(Bars[i]->GetToolBarControls(k)->Name());
+    }
+    return out;
+  }
+  std::vector<TRect> Places() const {
+    std::vector<TRect> out;
+    for (TZadEdevAzi* tb : Bars) {
+      TRect r = tb->BoundsRect();
+      if (tb->GetToolBarState() == tsFloating && tb->FloatingWindow() != nullptr) {
+        // Where it floats on the screen, and its size.
+        const TPoint at = tb->GetPosition();
+        r = TRect{at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
+      }
+      out.push_back(r);
+    }
+    return out;
+  }
+
+  // Why the form is not as a user could use it, empty when it is.
+  std::string Fault() const {
+    for (TAdvDockPanel* p : Panels)
+      if (const String f = p->CheckLayout(); !f.empty()) return Utf8(p->Name()) + ": " + Utf8(f);
+    for (TZadEdevAzi* tb : Bars) {
+      const std::string n = Utf8(tb->Name()) + ": ";
+      if (tb->Width() <= 0 || tb->Height() <= 0) return n + "no size";
+      if (tb->Width() > 2000 || tb->Height() > 2000) return n + "grew without bound";
+      auto* panel = dynamic_cast<TAdvDockPanel*>(tb->Parent());
+      if (tb->GetToolBarState() == tsFloating) {
+        if (tb->FloatingWindow() == nullptr || tb->Parent() != tb->FloatingWindow()) return n + "floats without a window";
+        continue;
+      }
+      if (panel == nullptr) return n + "neither docked nor floating";
+      if (tb->AdvDockPanel() != panel) return n + "a stranded child of a panel";
+      if (!tb->Visible()) continue;
+      if (tb->Left() < 0 || tb->Top() < 0 || tb->Left() + tb->Width() > panel->Width() ||
+          tb->Top() + tb->Height() > panel->Height())
+        return n + "docked past its panel's edge";
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+        const TControl* c = tb->GetToolBarControls(i);
+        if (c->Visible() && c->Parent() == tb && tb->LUHidedControls()->IndexOf(const_cast<TControl*>(c)) < 0 &&
+            (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > tb->Width() ||
+                             c->Top() + c->Height() > tb->Height()))
+          return n + "control " + std::to_string(i) + " at " + Show(c->BoundsRect()) + " outside it (" +
+                 Show(tb->BoundsRect()) + ")";
+      }
+    }
+    return "";
+  }
+  // Every toolbar measuring itself again moves nothing: what the rows and
+  // the store gave it is what it measures.
+  std::string MeasureAgain() {
+    const std::vector<TRect> before = Places();
+    for (TZadEdevAzi* tb : Bars)
+      if (tb->Visible()) tb->ArrangeControls(true);
+    const std::vector<TRect> after = Places();
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i])
+        return Utf8(Bars[i]->Name()) + " measured again from " + Show(before[i]) + " to " + Show(after[i]);
+    return "";
+  }
+  static std::string Show(const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+  }
+
+  std::unique_ptr<TForm> Form;
+  std::vector<TAdvDockPanel*> Panels;
+  std::vector<TZadEdevAzi*> Bars;
+  std::vector<TBarDesign> Designs;
+};
+
+std::string ReadAll(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DockSequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    Home = std::make_unique<TTempHome>();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                        TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  }
+  void TearDown() override {
+    PumpPending();
+    SetVirtualMonitors({});
+    ChangeToolBarResolution(OldPPI);
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+    Home.reset();
+  }
+  std::string Path(const std::string& Name) const { return Home->Path() + "/" + Name; }
+
+  // One seeded sequence; the empty string when every step kept the form
+  // sound, else the step and what broke.
+  std::string Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock);
+
+  std::unique_ptr<TTempHome> Home;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+};
+
+std::string DescribeStep(int Step, const std::string& What) { return "step " + std::to_string(Step) + " (" + What + ")"; }
+
+std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock) {
+  std::mt19937 rng(Seed);
+  auto pick = [&](int N) { return int(rng() % std::uint32_t(N)); };
+  std::vector<TBarDesign> design;
+  const int barCount = 3 + pick(4);
+  int buttonNames = 0;
+  for (int i = 0; i < barCount; ++i) {
+    TBarDesign d;
+    d.Name = u"Bar" + IntToStr(i + 1);
+    d.Panel = pick(3);
+    for (int k = 2 + pick(6); k > 0; --k) d.Buttons.push_back(u"Button" + IntToStr(++buttonNames));
+    design.push_back(d);
+  }
+  TRect formBounds{0, 0, 500, 500};
+  auto world = std::make_unique<TDockWorld>(design, std::vector<bool>{}, formBounds, Path("layout.ini"));
+  std::string history;
+  for (int step = 0; step < Steps; ++step) {
+    TDockWorld& w = *world;
+    TZadEdevAzi* tb = w.Bars[std::size_t(pick(int(w.Bars.size())))];
+    TAdvDockPanel* panel = w.Panels[std::size_t(pick(int(w.Panels.size())))];
+    const bool docked = tb->GetToolBarState() == tsDocked && tb->AdvDockPanel() != nullptr;
+    std::string what;
+    switch (pick(12)) {
+      case 0: {
+        // Dock at a place of a panel (a refused dock leaves it as it was).
+        const Integer x = pick(std::max(1, panel->Width())), y = pick(std::max(1, panel->Height() + 10));
+        what = "dock " + Utf8(tb->Name()) + " in " + Utf8(panel->Name()) + " at " + std::to_string(x) + "," +
+               std::to_string(y);
+        tb->Dock(panel);
+        if (tb->AdvDockPanel() == panel && tb->Visible()) tb->SetBounds(x, y, tb->Width(), tb->Height());
+        break;
+      }
+      case 1: {
+        const Integer x = 50 + pick(900), y = 50 + pick(700);
+        what = "float " + Utf8(tb->Name()) + " at " + std::to_string(x) + "," + std::to_string(y);
+        if (tb->Visible()) tb->MakeFloating(x, y, true);
+        break;
+      }
+      case 2:
+      case 3: {
+        // A drag within the panel: along the row, or a few pixels across.
+        const Integer dx = pick(121) - 60, dy = pick(3) == 0 ? pick(61) - 30 : pick(13) - 6;
+        what = "move " + Utf8(tb->Name()) + " by " + std::to_string(dx) + "," + std::to_string(dy);
+        if (docked && tb->Visible()) tb->SetBounds(tb->Left() + dx, tb->Top() + dy, tb->Width(), tb->Height());
+        break;
+      }
+      case 4:
+        what = (tb->Visible() ? "hide " : "show ") + Utf8(tb->Name());
+        if (docked) tb->SetVisible(!tb->Visible());
+        break;
+      case 5:
+        what = "add a button to " + Utf8(tb->Name());
+        w.AddButton(tb, u"Button" + IntToStr(++buttonNames));
+        break;
+      case 6:
+        what = "remove a button of " + Utf8(tb->Name());
+        if (tb->ToolBarControlCount() > 1) delete tb->GetToolBarControls(tb->ToolBarControlCount() - 1);
+        break;
+      case 7: {
+        const Integer width = 250 + pick(650);
+        what = "form " + std::to_string(width) + " wide";
+        formBounds = TRect{formBounds.Left, formBounds.Top, formBounds.Left + width, formBounds.Bottom};
+        w.Form->SetBounds(formBounds.Left, formBounds.Top, width, formBounds.Height());
+        break;
+      }
+      case 8: {
+        // Onto the other monitor: 96 and 144 pixels per inch.
+        if (!Rescale) continue;
+        const Integer left = formBounds.Left == 0 ? 1250 : 0;
+        what = "form to " + std::string(left == 0 ? "96" : "144") + " ppi";
+        formBounds = TRect{left, formBounds.Top, left + formBounds.Width(), formBounds.Bottom};
+        w.Form->SetBounds(formBounds.Left, formBounds.Top, formBounds.Width(), formBounds.Height());
+        break;
+      }
+      case 9:
+        if (pick(2) == 0) {
+          if (!Lock) continue;
+          what = std::string(panel->LockHeight() ? "unlock " : "lock ") + Utf8(panel->Name());
+          panel->SetLockHeight(!panel->LockHeight());
+        } else {
+          what = std::string(tb->FullSize() ? "not full size " : "full size ") + Utf8(tb->Name());
+          if (docked && tb->Visible()) tb->SetFullSize(!tb->FullSize());
+        }
+        break;
+      case 10: {
+        // Saved and loaded again at run time: nothing moves, and it saves
+        // to the same bytes.
+        what = "save and load";
+        history += DescribeStep(step, what) + "\n";
+        const std::vector<TRect> before = w.Places();
+        w.Save(Path("a.ini"));
+        w.Load(Path("a.ini"));
+        if (const std::string f = w.Fault(); !f.empty()) return history + "after loading: " + f;
+        const std::vector<TRect> after = w.Places();
+        for (std::size_t i = 0; i < before.size(); ++i)
+          if (before[i] != after[i])
+            return history + Utf8(w.Bars[i]->Name()) + " moved from " + TDockWorld::Show(before[i]) + " to " +
+                   TDockWorld::Show(after[i]);
+        w.Save(Path("b.ini"));
+        if (ReadAll(Path("a.ini")) != ReadAll(Path("b.ini")))
+          return history + "saved again differently:\n" + ReadAll(Path("a.ini")) + "---\n" + ReadAll(Path("b.ini"));
+        continue;
+      }
+      default: {
+        // A restart: the form saves, is freed and made again from its
+        // design, loads, and saves to the same bytes.
+        what = "restart";
+        history += DescribeStep(step, what) + "\n";
+        w.Save(Path("a.ini"));
+        const std::vector<TBarDesign> now = w.Design();
+        const std::vector<bool> locks = w.Locks();
+        const std::vector<TRect> before = w.Places();
+        world.reset();
+        world = std::make_unique<TDockWorld>(now, locks, formBounds, Path("a.ini"));
+        if (const std::string f = world->Fault(); !f.empty()) return history + "after the restart: " + f;
+        const std::vector<TRect> after = world->Places();
+        for (std::size_t i = 0; i < before.size(); ++i)
+          if (before[i] != after[i])
+            return history + Utf8(world->Bars[i]->Name()) + " came back at " + TDockWorld::Show(after[i]) +
+                   ", not at " + TDockWorld::Show(before[i]);
+        world->Save(Path("b.ini"));
+        if (ReadAll(Path("a.ini")) != ReadAll(Path("b.ini")))
+          return history + "saved differently after the restart:\n" + ReadAll(Path("a.ini")) + "---\n" +
+                 ReadAll(Path("b.ini"));
+        continue;
+      }
+    }
+    history += DescribeStep(step, what) + "\n";
+    if (const std::string f = w.Fault(); !f.empty()) return history + f;
+    if (const std::string f = w.MeasureAgain(); !f.empty()) return history + f;
+  }
+  return "";
+}
+
+// Every seed keeps the form sound through 40 steps (full-size toolbars
+// hidden, moved between panels and restored among them).
+TEST_F(DockSequence, EverySeedKeepsTheRowsAndTheRoundTrip) {
+  int broken = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::string fault = Run(seed, 40, false, false);
+    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
+  }
+  EXPECT_EQ(broken, 0) << "sequences that broke";
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
