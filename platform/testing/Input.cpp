@@ -100,6 +100,24 @@ bool PopupListItem(Integer Row, TPoint& Screen) {
 
 bool PopupOpen() { return QApplication::activePopupWidget() != nullptr; }
 
+std::unique_ptr<TBitmap> GrabPopupList(Integer Row, TRect& RowRect) {
+  auto bitmap = std::make_unique<TBitmap>();
+  RowRect = {};
+  QWidget* popup = QApplication::activePopupWidget();
+  auto* view = popup != nullptr ? popup->findChild<QAbstractItemView*>() : nullptr;
+  if (view == nullptr) return bitmap;
+  QImage img(view->size(), QImage::Format_RGB32);
+  img.fill(Qt::black);
+  view->render(&img);
+  image_codec::SetBitmapImage(bitmap.get(), img, false);
+  if (view->model() != nullptr && Row >= 0 && Row < view->model()->rowCount()) {
+    const QRect r = view->visualRect(view->model()->index(Row, 0));
+    const QPoint at = view->viewport()->mapTo(view, r.topLeft());
+    RowRect = {at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+  }
+  return bitmap;
+}
+
 void MouseDoubleClick(TMouseButton Button, TShiftState Shift) {
   RouteMouse(TMouseAction::DoubleClick, CursorPos(), Button, Shift);
 }

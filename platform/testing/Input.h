@@ -29,6 +29,9 @@ bool PopupOpen();
 // The screen point at the middle of the open pop-up list's row; false when
 // no list is open or it has no such row.
 bool PopupListItem(Integer Row, TPoint& Screen);
+// The open pop-up list as it draws; Row's rectangle in that picture (empty
+// when no list is open or it has no such row).
+std::unique_ptr<TBitmap> GrabPopupList(Integer Row, TRect& RowRect);
 // Moves to the control's client point, presses and releases there.
 void Click(TControl* Control, TPoint Client, TMouseButton Button = mbLeft, TShiftState Shift = {});
 // Turns the wheel by Delta (120 a notch; positive away from the user) where the pointer is.

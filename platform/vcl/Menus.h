@@ -31,11 +31,6 @@ TShortCut ShortCut(Word Key, TShiftState Shift);
 String ShortCutToText(TShortCut ShortCut);
 
 enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
-enum TOwnerDrawStateItem {
-  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
-  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
-};
-using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 enum TPopupAlignment { paLeft, paRight, paCenter };
 enum TTrackButton { tbRightButton, tbLeftButton };
 enum TFindItemKind { fkCommand, fkHandle, fkShortCut };

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTextEdit>
 #include <algorithm>
 #include <map>
@@ -25,6 +27,7 @@
 #include "platform/rtl/QtString.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/gdi/GdiInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HostedWidget.h"
 #include "platform/vcl/ImageCodec.h"
@@ -570,12 +573,137 @@ void TRadioButton::SetChecked(bool Value) {
 }
 
 // ---------------------------------------------------------------------------
+// Owner drawing
+
+namespace {
+
+// Hands the painting and the size of a view's items to the control.
+// Every item is as wide as the view's visible part (the view lays its items
+// out again when it changes size).
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  explicit TOwnerDrawDelegate(QListView* View) : QStyledItemDelegate(View), FView(View) {
+    View->setResizeMode(QListView::Adjust);
+  }
+  std::function<void(QPainter*, const QStyleOptionViewItem&, int Row)> PaintItem;
+  std::function<int(int Row)> RowHeight;
+
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    PaintItem(Painter, Option, Index.row());
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& Index) const override {
+    return QSize(std::max(FView->viewport()->width(), 1), RowHeight(Index.row()));
+  }
+
+ private:
+  QListView* FView;
+};
+
+}  // namespace
+
+// What the list and the combo box share: the control's canvas put on a
+// picture of one item, the item drawn there in the control's coordinates,
+// the picture put where the item shows.
+struct TOwnerDrawAccess {
+  // Target is where the item lands in Painter; Rect is the item in the
+  // coordinates the control's handler works in.
+  static void Paint(QPainter* Painter, QRect Target, TRect Rect, TWinControl* Control, TControlCanvas* Canvas,
+                    TOwnerDrawState State, const std::function<void()>& Draw) {
+    if (Target.isEmpty()) return;
+    const bool selected = State.Contains(odSelected);
+    const TColor back = selected ? clHighlight : Control->Color();
+    QImage picture(Target.size(), QImage::Format_RGB32);
+    picture.fill(gdi_internal::ToQColor(ColorToRGB(back)));
+    HDC dc = gdi_internal::CreateDCOverImage(&picture, QPoint(-Rect.Left, -Rect.Top));
+    // A window DC the canvas held is given back first; the item's DC is the
+    // canvas's only while the item is drawn.
+    Canvas->FreeHandle();
+    Canvas->SetHandle(dc);
+    Canvas->SetFont(Control->Font());
+    Canvas->Brush()->SetColor(back);
+    Canvas->Brush()->SetStyle(bsSolid);
+    if (selected) Canvas->Font()->SetColor(clHighlightText);
+    Draw();
+    Canvas->SetHandle(nullptr);
+    DeleteDC(dc);
+    Painter->drawImage(Target.topLeft(), picture);
+  }
+
+  // The height an item asks for: a fixed one, or the handler's answer
+  // measured on the canvas over a scratch picture.
+  static int Measure(Integer Fixed, bool Variable, TWinControl* Control, TControlCanvas* Canvas,
+                     const std::function<void(Integer&)>& Ask) {
+    Integer h = Fixed;
+    if (Variable) {
+      QImage scratch(1, 1, QImage::Format_RGB32);
+      HDC dc = gdi_internal::CreateDCOverImage(&scratch);
+      Canvas->FreeHandle();
+      Canvas->SetHandle(dc);
+      Canvas->SetFont(Control->Font());
+      Ask(h);
+      Canvas->SetHandle(nullptr);
+      DeleteDC(dc);
+    }
+    // An item stays within a sane height whatever the handler answers.
+    return std::clamp<Integer>(h, 1, 32767);
+  }
+
+  static void DefaultDraw(TCanvas* Canvas, TStrings* Items, Integer Index, TRect Rect) {
+    Canvas->FillRect(Rect);
+    if (Index >= 0 && Index < Items->Count()) Canvas->TextOut(Rect.Left + 2, Rect.Top, Items->Strings(Index));
+  }
+
+  static TOwnerDrawDelegate* Delegate(QAbstractItemView* View) {
+    return dynamic_cast<TOwnerDrawDelegate*>(View->itemDelegate());
+  }
+
+  static void ListDelegate(TCustomListBox* L) {
+    auto* w = static_cast<QListWidget*>(L->Host()->Widget());
+    if (L->FStyle == lbStandard) {
+      if (Delegate(w) != nullptr) {
+        QAbstractItemDelegate* old = w->itemDelegate();
+        w->setItemDelegate(new QStyledItemDelegate(w));
+        delete old;
+      }
+      w->setUniformItemSizes(false);
+      return;
+    }
+    TOwnerDrawDelegate* d = Delegate(w);
+    if (d == nullptr) {
+      QAbstractItemDelegate* old = w->itemDelegate();
+      d = new TOwnerDrawDelegate(w);
+      w->setItemDelegate(d);
+      delete old;
+      d->PaintItem = [L, w](QPainter* P, const QStyleOptionViewItem& O, int Row) {
+        TOwnerDrawState state;
+        if (O.state & QStyle::State_Selected) state.Include(odSelected);
+        if (w->currentRow() == Row && L->HandleAllocated() && L->Focused()) state.Include(odFocused);
+        if (!L->Enabled()) state += TOwnerDrawState{odDisabled, odGrayed};
+        const QPoint at = w->viewport()->mapTo(w, O.rect.topLeft());
+        const TRect r{at.x(), at.y(), at.x() + O.rect.width(), at.y() + O.rect.height()};
+        Paint(P, O.rect, r, L, L->FCanvas.get(), state, [&] { L->DrawItem(Row, r, state); });
+      };
+      d->RowHeight = [L](int Row) {
+        return Measure(L->FItemHeight, L->FStyle == lbOwnerDrawVariable, L, L->FCanvas.get(),
+                       [&](Integer& H) { L->MeasureItem(Row, H); });
+      };
+    }
+    // Fixed items are all one height: the view need not ask each.
+    w->setUniformItemSizes(L->FStyle == lbOwnerDrawFixed);
+    w->doItemsLayout();
+  }
+
+  static void ComboDelegate(TCustomComboBox* C);
+};
+
+// ---------------------------------------------------------------------------
 // List box and check list box
 
 TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomListBox(AOwner, false) {}
 
 TCustomListBox::TCustomListBox(TComponent* AOwner, bool Checkable)
-    : THostedControl(AOwner), FItems(std::make_unique<TStringList>()) {
+    : THostedControl(AOwner), FItems(std::make_unique<TStringList>()), FCanvas(std::make_unique<TControlCanvas>()) {
+  FCanvas->SetControl(this);
   FColor = clWindow;
   SetBounds(0, 0, 121, 97);
   auto* w = new QListWidget;
@@ -598,6 +726,32 @@ TCustomListBox::TCustomListBox(TComponent* AOwner, bool Checkable)
 }
 
 TCustomListBox::~TCustomListBox() { FItems->OnChange = nullptr; }
+
+TCanvas* TCustomListBox::Canvas() const { return FCanvas.get(); }
+
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  TOwnerDrawAccess::ListDelegate(this);
+  WidgetChanged();
+}
+
+void TCustomListBox::SetItemHeight(Integer Value) {
+  Value = std::clamp<Integer>(Value, 1, 32767);
+  if (FItemHeight == Value) return;
+  FItemHeight = Value;
+  if (FStyle != lbStandard) TOwnerDrawAccess::ListDelegate(this);
+  WidgetChanged();
+}
+
+void TCustomListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
+  if (OnDrawItem) OnDrawItem(this, Index, Rect, State);
+  else TOwnerDrawAccess::DefaultDraw(FCanvas.get(), FItems.get(), Index, Rect);
+}
+
+void TCustomListBox::MeasureItem(Integer Index, Integer& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
 
 TStrings* TCustomListBox::Items() const { return FItems.get(); }
 void TCustomListBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
@@ -741,14 +895,56 @@ namespace {
 class TStdCtrlsComboWidget : public QComboBox {
  public:
   std::function<void()> BeforePopup;
+  // Set for an owner-drawn box: paints the chosen item into the text field.
+  std::function<void(QPainter*, QRect Field)> PaintField;
   void showPopup() override {
     if (BeforePopup) BeforePopup();
     QComboBox::showPopup();
   }
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    if (!PaintField) {
+      QComboBox::paintEvent(Event);
+      return;
+    }
+    // The frame and the arrow as the style draws them, the field left to the control.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    PaintField(&painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+  }
 };
 }  // namespace
 
-TCustomComboBox::TCustomComboBox(TComponent* AOwner) : THostedControl(AOwner), FItems(std::make_unique<TStringList>()) {
+void TCustomComboBox::SetItemHeight(Integer Value) {
+  Value = std::clamp<Integer>(Value, 1, 32767);
+  if (FItemHeight == Value) return;
+  FItemHeight = Value;
+  if (OwnerDrawn()) {
+    SetHeight(FItemHeight + 6);
+    static_cast<QComboBox*>(Host()->Widget())->view()->doItemsLayout();
+  }
+  WidgetChanged();
+}
+
+TCanvas* TCustomComboBox::Canvas() const { return FCanvas.get(); }
+
+void TCustomComboBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
+  if (OnDrawItem) OnDrawItem(this, Index, Rect, State);
+  else TOwnerDrawAccess::DefaultDraw(FCanvas.get(), FItems.get(), Index, Rect);
+}
+
+void TCustomComboBox::MeasureItem(Integer Index, Integer& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : THostedControl(AOwner), FItems(std::make_unique<TStringList>()), FCanvas(std::make_unique<TControlCanvas>()) {
+  FCanvas->SetControl(this);
   FColor = clWindow;
   SetBounds(0, 0, 145, 21);
   auto* w = new TStdCtrlsComboWidget;
@@ -771,6 +967,49 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : THostedControl(AOwner), F
 
 TCustomComboBox::~TCustomComboBox() { FItems->OnChange = nullptr; }
 
+void TOwnerDrawAccess::ComboDelegate(TCustomComboBox* C) {
+  auto* w = static_cast<TStdCtrlsComboWidget*>(C->Host()->Widget());
+  QAbstractItemView* view = w->view();
+  if (!C->OwnerDrawn()) {
+    w->PaintField = nullptr;
+    if (Delegate(view) != nullptr) w->setItemDelegate(new QStyledItemDelegate(w));
+    return;
+  }
+  if (Delegate(view) != nullptr) {
+    if (auto* list = qobject_cast<QListView*>(view)) list->setUniformItemSizes(C->FStyle == csOwnerDrawFixed);
+    view->doItemsLayout();
+    return;
+  }
+  auto* list = qobject_cast<QListView*>(view);
+  if (list == nullptr) return;
+  auto* d = new TOwnerDrawDelegate(list);
+  w->setItemDelegate(d);
+  list->setUniformItemSizes(C->FStyle == csOwnerDrawFixed);
+  d->PaintItem = [C](QPainter* P, const QStyleOptionViewItem& O, int Row) {
+    // The item under the pointer in the open list is the selected one.
+    TOwnerDrawState state;
+    if (O.state & QStyle::State_Selected) state += TOwnerDrawState{odSelected, odFocused};
+    const TRect r{O.rect.left(), O.rect.top(), O.rect.left() + O.rect.width(), O.rect.top() + O.rect.height()};
+    Paint(P, O.rect, r, C, C->FCanvas.get(), state, [&] { C->DrawItem(Row, r, state); });
+  };
+  d->RowHeight = [C](int Row) {
+    return Measure(C->FItemHeight, C->FStyle == csOwnerDrawVariable, C, C->FCanvas.get(),
+                   [&](Integer& H) { C->MeasureItem(Row, H); });
+  };
+  w->PaintField = [C, w](QPainter* P, QRect Field) {
+    TOwnerDrawState state{odComboBoxEdit};
+    if (C->HandleAllocated() && C->Focused()) state += TOwnerDrawState{odSelected, odFocused};
+    if (!C->Enabled()) state += TOwnerDrawState{odDisabled, odGrayed};
+    const TRect r{Field.left(), Field.top(), Field.left() + Field.width(), Field.top() + Field.height()};
+    const int index = w->currentIndex();
+    Paint(P, Field, r, C, C->FCanvas.get(), state, [&] {
+      // Nothing chosen: the field is only filled.
+      if (index >= 0) C->DrawItem(index, r, state);
+      else C->FCanvas->FillRect(r);
+    });
+  };
+}
+
 TStrings* TCustomComboBox::Items() const { return FItems.get(); }
 void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
@@ -781,6 +1020,8 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
   w->setEditable(Value == csDropDown || Value == csSimple);
   if (w->isEditable()) w->setInsertPolicy(QComboBox::NoInsert);
   FSyncing = false;
+  TOwnerDrawAccess::ComboDelegate(this);
+  if (OwnerDrawn()) SetHeight(FItemHeight + 6);
   WidgetChanged();
 }
 

@@ -4,6 +4,7 @@
 // Qt widget (platform/vcl/HostedWidget.h) that holds their state and draws
 // them, as the class library keeps the system's controls; the messages the
 // control does not answer itself reach that widget (DefaultHandler).
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/Strings.h"
@@ -19,6 +20,11 @@ inline constexpr TScrollStyle ssNone = TScrollStyle::ssNone, ssVertical = TScrol
                               ssBoth = TScrollStyle::ssBoth;
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+// Owner-drawn lists: every item of a fixed list is ItemHeight high, a
+// variable list asks OnMeasureItem for each; OnDrawItem paints an item.
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, Integer Index, Integer& Height)>;
 
 // A windowed control whose window content is a hosted Qt widget. While it
 // has the keyboard focus it shows so, as the system's controls do: a text
@@ -237,15 +243,38 @@ class TCustomListBox : public THostedControl {
   // The item's rectangle in client coordinates.
   TRect ItemRect(Integer Index) const;
 
+  // Owner drawing. With lbOwnerDrawFixed or lbOwnerDrawVariable each item is
+  // painted by DrawItem on Canvas, its rectangle in client coordinates, with
+  // the canvas's brush and font set for the item's state first (the
+  // highlight colours for a selected item). The focus rectangle round the
+  // current item is the control's, drawn after.
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  // The height of an owner-drawn item (of a variable one before
+  // OnMeasureItem changes it); at least 1.
+  Integer ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value);
+  // The canvas an item is drawn or measured on; over the control's window otherwise.
+  TCanvas* Canvas() const;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
  protected:
   TCustomListBox(TComponent* AOwner, bool Checkable);
   LRESULT DialogCode() const override;
   void CheckIndex(Integer Index) const;
   void ItemsChanged();
+  // Without OnDrawItem: the rectangle filled and the item's text written.
+  virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(Integer Index, Integer& Height);
   std::unique_ptr<TStringList> FItems;
   bool FMultiSelect = false;
   bool FSorted = false;
   bool FSyncing = false;
+  TListBoxStyle FStyle = lbStandard;
+  Integer FItemHeight = 16;
+  std::unique_ptr<TControlCanvas> FCanvas;
+  friend struct TOwnerDrawAccess;
 };
 
 class TListBox : public TCustomListBox {
@@ -291,6 +320,15 @@ class TCustomComboBox : public THostedControl {
   bool DroppedDown() const;
   void SetDroppedDown(bool Value);
   void Clear();
+  // Owner drawing (csOwnerDrawFixed, csOwnerDrawVariable: a list to choose
+  // from, as csDropDownList): the items of the drop-down list and the chosen
+  // item in the box (odComboBoxEdit) are painted by DrawItem on Canvas, as
+  // the list box's are. The box is ItemHeight + 6 high.
+  Integer ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value);
+  TCanvas* Canvas() const;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
   // The user changed the text or chose an item.
   TNotifyEvent OnChange;
   // The user chose an item from the list.
@@ -306,12 +344,19 @@ class TCustomComboBox : public THostedControl {
   LRESULT DialogCode() const override;
   void ItemsChanged();
   void WidgetIndexChanged(bool ByUser);
+  bool OwnerDrawn() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+  // Without OnDrawItem: the rectangle filled and the item's text written.
+  virtual void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(Integer Index, Integer& Height);
   std::unique_ptr<TStringList> FItems;
   TComboBoxStyle FStyle = csDropDown;
+  Integer FItemHeight = 16;
+  std::unique_ptr<TControlCanvas> FCanvas;
   Integer FDropDownCount = 8;
   bool FSorted = false;
   bool FSyncing = false;
   friend struct TComboAccess;
+  friend struct TOwnerDrawAccess;
 };
 
 class TComboBox : public TCustomComboBox {

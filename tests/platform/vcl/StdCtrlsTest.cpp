@@ -555,6 +555,147 @@ TEST_F(StdControls, ClickAfterAComboBoxListClosesReachesTheButton) {
   }
 }
 
+// An owner-drawn item as the handlers below draw it: a colour of its own
+// (the highlight when selected) and a small dark square at its top-left, as
+// a picture would stand there.
+constexpr TColor kItemColours[] = {0x2020D0, 0x20C020, 0xD0A020};
+
+void DrawColouredItem(TCanvas* C, Integer Index, TRect Rect, TOwnerDrawState State) {
+  C->Brush()->SetColor(State.Contains(odSelected) ? clHighlight : kItemColours[Index % 3]);
+  C->FillRect(Rect);
+  C->Brush()->SetColor(clBlack);
+  C->FillRect(TRect{Rect.Left + 2, Rect.Top + 2, Rect.Left + 8, Rect.Top + 8});
+}
+
+// Owner-drawn lists are measured by their item height (or, variable, each
+// by OnMeasureItem) and painted by OnDrawItem with the item's rectangle in
+// client coordinates and its state; the canvas comes prepared for that state.
+TEST_F(StdControls, OwnerDrawnListBoxPaintsEachItemInItsStateAndHeight) {
+  struct TCase {
+    const char* Name;
+    TListBoxStyle Style;
+    Integer ItemHeight;
+    std::vector<Integer> Heights;  // expected, item by item
+  };
+  const TCase cases[] = {
+      {"fixed", lbOwnerDrawFixed, 24, {24, 24, 24}},
+      {"variable", lbOwnerDrawVariable, 12, {12, 22, 32}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TForm* f = Shown();
+    auto* list = Put<TListBox>(f, 10, 10, 120, 120);
+    for (const char16_t* s : {u"one", u"two", u"three"}) list->Items()->Add(s);
+    list->SetStyle(k.Style);
+    list->SetItemHeight(k.ItemHeight);
+    list->OnMeasureItem = [](TWinControl*, Integer Index, Integer& Height) { Height += 10 * Index; };
+    struct TCall {
+      Integer Index;
+      TRect Rect;
+      TOwnerDrawState State;
+      TColor Brush, FontColour;
+    };
+    std::vector<TCall> calls;
+    list->OnDrawItem = [&](TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State) {
+      EXPECT_EQ(Control, list);
+      calls.push_back({Index, Rect, State, list->Canvas()->Brush()->Color(), list->Canvas()->Font()->Color()});
+      DrawColouredItem(list->Canvas(), Index, Rect, State);
+    };
+    f->Show();
+    list->SetItemIndex(1);
+    list->SetFocus();
+    for (Integer i = 0; i < 3; ++i) EXPECT_EQ(list->ItemRect(i).Height(), k.Heights[size_t(i)]) << i;
+    calls.clear();
+    const auto shot = testinput::Grab(list);
+    for (Integer i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const TRect r = list->ItemRect(i);
+      auto call = std::find_if(calls.begin(), calls.end(), [&](const TCall& c) { return c.Index == i; });
+      ASSERT_NE(call, calls.end()) << "the item was not drawn";
+      EXPECT_EQ(call->Rect, r);
+      EXPECT_EQ(call->State.Contains(odSelected), i == 1);
+      EXPECT_EQ(call->State.Contains(odFocused), i == 1);
+      EXPECT_EQ(call->Brush, i == 1 ? clHighlight : list->Color());
+      if (i == 1) {
+        EXPECT_EQ(call->FontColour, clHighlightText);
+      }
+      // The item's colour on its right part, its dark square at its top-left.
+      EXPECT_EQ(PixelOf(shot.get(), r.Right - 10, (r.Top + r.Bottom) / 2),
+                i == 1 ? ColorToRGB(clHighlight) : kItemColours[i]);
+      EXPECT_EQ(PixelOf(shot.get(), r.Left + 4, r.Top + 4), TColor(0));
+    }
+    // A click picks the item under it by the drawn heights.
+    const TRect third = list->ItemRect(2);
+    testinput::Click(list, {third.Left + 20, third.Bottom - 2});
+    EXPECT_EQ(list->ItemIndex(), 2);
+    // Back to the standard style: the handler draws nothing more.
+    list->SetStyle(lbStandard);
+    calls.clear();
+    testinput::Grab(list);
+    EXPECT_TRUE(calls.empty());
+    f->Hide();
+  }
+}
+
+// An owner-drawn combo box paints the chosen item in its box (odComboBoxEdit)
+// and every item of its open list through OnDrawItem; its height follows the
+// item height.
+TEST_F(StdControls, OwnerDrawnComboBoxPaintsTheChosenItemAndItsList) {
+  TForm* f = Shown();
+  auto* combo = Put<TComboBox>(f, 10, 10, 160, 21);
+  for (const char16_t* s : {u"one", u"two", u"three"}) combo->Items()->Add(s);
+  combo->SetStyle(csOwnerDrawFixed);
+  combo->SetItemHeight(20);
+  EXPECT_EQ(combo->Height(), 26);
+  std::vector<std::pair<Integer, TOwnerDrawState>> calls;
+  combo->OnDrawItem = [&](TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State) {
+    EXPECT_EQ(Control, combo);
+    calls.emplace_back(Index, State);
+    // The box's own item is drawn in its item colour also while focused.
+    if (State.Contains(odComboBoxEdit)) State.Exclude(odSelected);
+    DrawColouredItem(combo->Canvas(), Index, Rect, State);
+  };
+  f->Show();
+  combo->SetItemIndex(2);
+  auto shot = testinput::Grab(combo);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().first, 2);
+  EXPECT_TRUE(calls.back().second.Contains(odComboBoxEdit));
+  EXPECT_EQ(PixelOf(shot.get(), 40, combo->Height() / 2), kItemColours[2]);
+  // Nothing chosen: the box is only filled, the handler is not asked.
+  combo->SetItemIndex(-1);
+  calls.clear();
+  shot = testinput::Grab(combo);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(PixelOf(shot.get(), 40, combo->Height() / 2), ColorToRGB(combo->Focused() ? clHighlight : combo->Color()));
+
+  testinput::Click(combo, {combo->Width() - 8, combo->Height() / 2});
+  ASSERT_TRUE(testinput::PopupOpen());
+  for (Integer row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    TRect r;
+    calls.clear();
+    const auto list = testinput::GrabPopupList(row, r);
+    ASSERT_FALSE(r.IsEmpty());
+    EXPECT_EQ(r.Height(), 20);
+    auto call = std::find_if(calls.begin(), calls.end(), [&](auto& c) { return c.first == row; });
+    ASSERT_NE(call, calls.end()) << "the row was not drawn";
+    EXPECT_FALSE(call->second.Contains(odComboBoxEdit));
+    EXPECT_EQ(PixelOf(list.get(), r.Right - 10, (r.Top + r.Bottom) / 2),
+              call->second.Contains(odSelected) ? ColorToRGB(clHighlight) : kItemColours[row]);
+    EXPECT_EQ(PixelOf(list.get(), r.Left + 4, r.Top + 4), TColor(0));
+  }
+  TPoint item;
+  ASSERT_TRUE(testinput::PopupListItem(0, item));
+  testinput::MouseMove(item);
+  testinput::MouseDown();
+  testinput::MouseUp();
+  EXPECT_FALSE(testinput::PopupOpen());
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  shot = testinput::Grab(combo);
+  EXPECT_EQ(PixelOf(shot.get(), 40, combo->Height() / 2), kItemColours[0]);
+}
+
 TEST_F(StdControls, PageControlSwitchesPagesAndLeavesHiddenTabsOut) {
   TForm* f = Shown(300, 200);
   auto* pc = Put<TPageControl>(f, 0, 0, 300, 200);
