@@ -32,7 +32,8 @@ TCusBtnForm::TCusBtnForm(TComponent* AOwner, TZadEdevAziCustomizer* Customizer)
   place(EdtBtnHint, GroupBox1, 50, 38, 73, 21);
   LblGlyph = label(23, 67);
   CmBxGlyph = new TComboBox(this);
-  CmBxGlyph->SetStyle(csDropDownList);
+  CmBxGlyph->SetStyle(csOwnerDrawFixed);
+  CmBxGlyph->SetItemHeight(13);
   place(CmBxGlyph, GroupBox1, 50, 62, 74, 19);
   ChkBtnShowCap = new TCheckBox(this);
   place(ChkBtnShowCap, GroupBox1, 129, 17, 100, 17);

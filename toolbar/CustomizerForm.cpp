@@ -13,6 +13,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace toolbar {
@@ -59,6 +60,9 @@ void TCustomizerController::LoadComponents() {
       p.ImageIndex = g->ImageIndex();
       p.ShowCaption = g->ShowCaption();
       e.Text = g->Caption();
+    } else if (auto* k = dynamic_cast<TZadEdevAziContainer*>(c)) {
+      p.Visible = k->Visible();
+      e.Text = k->Caption().empty() ? k->Name() : k->Caption();
     } else {
       e.Prop.reset();
       e.Text = c->Name();
@@ -483,6 +487,8 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
   LblCommands = label(GroupBox1, 201, 10);
   LstBxToolBarItems = new TCustomizerListBox(this);
   place(LstBxToolBarItems, GroupBox1, 7, 26, 162, 219);
+  LstBxToolBarItems->SetStyle(lbOwnerDrawFixed);
+  LstBxToolBarItems->SetItemHeight(20);
   LstBxToolBarItems->AutoDrag = true;
   const TSideGlyph glyphs[] = {TSideGlyph::Top,       TSideGlyph::Up,     TSideGlyph::Down,   TSideGlyph::Bottom,
                                TSideGlyph::Add,       TSideGlyph::AddGlow, TSideGlyph::Separator,
@@ -497,7 +503,7 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
   place(LstBxCommand, GroupBox1, 199, 26, 162, 193);
   LstBxCommand->AutoDrag = true;
   CmBxIcon = new TComboBox(this);
-  CmBxIcon->SetStyle(csDropDownList);
+  CmBxIcon->SetStyle(csOwnerDrawFixed);
   place(CmBxIcon, GroupBox1, 199, 223, 162, 22);
   GroupBox2 = new TGroupBox(this);
   place(GroupBox2, this, 9, 258, 369, 65);
@@ -550,6 +556,13 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
     LstBxToolBarItemsClick();
   };
   LstBxToolBarItems->OnDblClick = [this](TObject*) { LstBxToolBarItemsDblClick(); };
+  LstBxToolBarItems->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+    LstBxToolBarItemsDrawItem(Index, Rect);
+  };
+  CmBxIcon->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+    TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
+    DrawIconEntry(CmBxIcon, tb != nullptr ? tb->Images() : nullptr, u"Wg", Index, Rect);
+  };
   for (TCustomizerListBox* l : {LstBxToolBarItems, LstBxCommand}) {
     l->OnDragOverAt = [this](TCustomizerListBox* S, TPoint P) { return DragOverAt(S, P); };
     l->OnDropAt = [this](TCustomizerListBox* S, TPoint P) { DropAt(S, P); };
@@ -584,11 +597,15 @@ void TCustomizerForm::LoadComponents() {
   FController.LoadComponents();
   LstBxCommand->Items()->Clear();
   for (const String& t : FController.CommandTexts()) LstBxCommand->Items()->Add(t);
-  // The icon entries: one per toolbar image (shown by its number, as the
-  // layer's boxes draw no pictures), then the no-image entry.
+  // The icon entries: one per toolbar image (drawn as its picture), then
+  // the no-image entry; with images every row is as high as one of them.
+  if (tb->Images() != nullptr) {
+    LstBxToolBarItems->SetItemHeight(tb->Images()->Height() + 3);
+    CmBxIcon->SetItemHeight(tb->Images()->Height() + 3);
+  }
   CmBxIcon->Items()->Clear();
   const Integer images = FController.IconCount() - 1;
-  for (Integer i = 0; i < images; ++i) CmBxIcon->Items()->Add(IntToStr(i));
+  for (Integer i = 0; i < images; ++i) CmBxIcon->Items()->Add(String());
   CmBxIcon->Items()->Add(FToolBarCustomizer->DialogSettings()->GlyphEditNoneIconCaption);
   const bool icons = images > 0 && FToolBarCustomizer->DialogSettings()->EditGlyphVisible;
   CmBxIcon->SetVisible(icons);
@@ -735,6 +752,63 @@ void TCustomizerForm::OkBitBtnClick() {
   SetModalResult(mrOk);
 }
 
+void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String& Sample, Integer Index, TRect Rect) {
+  TCanvas* c = Box->Canvas();
+  c->FillRect(Rect);
+  if (Images == nullptr) return;
+  if (Index >= 0 && Index < Images->Count()) {
+    Images->Draw(c, Rect.Left + 2, Rect.Top + 2, Index);
+  } else if (Index == Images->Count() && Index < Box->Items()->Count()) {
+    c->TextOut(Rect.Left + 4, Rect.Top + (Box->ItemHeight() - c->TextHeight(Sample)) / 2, Box->Items()->Strings(Index));
+  }
+}
+
+void TCustomizerForm::LstBxToolBarItemsDrawItem(Integer Index, TRect Rect) {
+  TCanvas* c = LstBxToolBarItems->Canvas();
+  c->FillRect(Rect);
+  auto& items = FController.Items();
+  if (Index < 0 || Index >= Integer(items.size())) return;
+  const TCustomizerEntry& e = items[size_t(Index)];
+  const TATBItemProp* r = e.Prop.get();
+  const Integer textTop = Rect.Top + (LstBxToolBarItems->ItemHeight() - c->TextHeight(u"Wg")) / 2;
+  if (r == nullptr) {
+    c->TextOut(Rect.Left + 10, textTop, e.Text);
+    return;
+  }
+  TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
+  TCustomImageList* images = tb != nullptr ? tb->Images() : nullptr;
+  const Integer px = Rect.Left + 2, py = Rect.Top + 2;
+  Integer x = 2;
+  auto fromList = [&](TCustomImageList* L, Integer I) {
+    L->Draw(c, px, py, I);
+    x += L->Width() + 8;
+  };
+  TControl* ctl = r->VOVItem;
+  if (auto* b = dynamic_cast<TZadEdevAziButton*>(ctl)) {
+    if (b->Glyph() != nullptr && !b->Glyph()->Empty()) {
+      c->Draw(px, py, b->Glyph());
+      x += b->Glyph()->Width();
+    } else if (b->ImageIndex() >= 0 && images != nullptr) {
+      fromList(images, r->ImageIndex);
+    } else if (images != nullptr) {
+      x += images->Width() + 8;
+    }
+  } else if (dynamic_cast<TZadEdevAziSeparator*>(ctl) != nullptr || (ctl == nullptr && r->IsSeparator)) {
+    x += 8;
+  } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(ctl)) {
+    if (g->Picture() != nullptr && !g->Picture()->Empty()) {
+      c->Draw(px, py, g->Picture());
+      x += g->Picture()->Width();
+    } else if (g->ImageIndex() >= 0 && g->Images() != nullptr) {
+      fromList(g->Images(), r->ImageIndex);
+    }
+  } else if (ctl == nullptr && (r->IsVOVButton || r->IsGlowButton) && images != nullptr && r->ImageIndex >= 0) {
+    fromList(images, r->ImageIndex);
+  }
+  x += 8;
+  c->TextOut(Rect.Left + x, textTop, e.Text);
+}
+
 namespace {
 
 // A record the edit dialog may change: a toolbar or glow button, listed or inserted.
@@ -768,8 +842,14 @@ void TCustomizerForm::BtnEditClick() {
 
   f->CmBxGlyph->SetVisible(false);
   const Integer images = tb != nullptr && tb->Images() != nullptr ? tb->Images()->Count() : 0;
+  TCustomImageList* list = tb != nullptr ? tb->Images() : nullptr;
+  TComboBox* glyphs = f->CmBxGlyph;
+  glyphs->OnDrawItem = [glyphs, list](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+    DrawIconEntry(glyphs, list, u"X", Index, Rect);
+  };
   if (bp->Glyph() && tb != nullptr && tb->Images() != nullptr) {
-    for (Integer i = 0; i < images; ++i) f->CmBxGlyph->Items()->Add(IntToStr(i));
+    f->CmBxGlyph->SetItemHeight(tb->Images()->Height() + 3);
+    for (Integer i = 0; i < images; ++i) f->CmBxGlyph->Items()->Add(String());
     f->CmBxGlyph->Items()->Add(ds->GlyphEditNoneIconCaption);
     f->CmBxGlyph->SetVisible(true);
   }

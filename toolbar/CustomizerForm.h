@@ -13,6 +13,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "toolbar/CustomizerLayoutFile.h"
 
+class TCustomImageList;
+
 namespace toolbar {
 
 class TZadEdevAziCustomizer;
@@ -205,6 +207,8 @@ class TCustomizerForm : public TForm {
   void LstBxCommandClick();
   void LstBxToolBarItemsClick();
   void LstBxToolBarItemsDblClick();
+  // Paints an entry of the items list: its control's picture, then its text.
+  void LstBxToolBarItemsDrawItem(Integer Index, TRect Rect);
   // Writes the customized section and closes with OK; a write error is shown
   // and the dialog stays open.
   void OkBitBtnClick();
@@ -225,6 +229,11 @@ class TCustomizerForm : public TForm {
   TCustomizerController FController;
   bool FLoading = true;
 };
+
+// Draws entry Index of an icon box: the toolbar image of that number at the
+// entry's top-left, or (the entry after the images) the entry's text,
+// centred in the entry's height as Sample is.
+void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String& Sample, Integer Index, TRect Rect);
 
 // The dialog ShowDialog shows now, nullptr when none.
 TCustomizerForm* ActiveCustomizerForm();

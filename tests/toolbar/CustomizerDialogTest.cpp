@@ -21,11 +21,13 @@
 #include "platform/win/Keyboard.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace {
@@ -588,6 +590,107 @@ TEST_F(CustomizerDialog, LabelsDrawTheirTexts) {
     }
     f.BtnCancel->Click();
   }});
+}
+
+// The dialogs draw pictures: each entry of the items list shows its
+// button's toolbar image before its text, a container shows its caption,
+// and the icon boxes of both dialogs show the toolbar's images with the
+// no-image entry last.
+TEST_F(CustomizerDialog, ListsAndIconBoxesShowTheToolbarsImages) {
+  const TColor colours[] = {0x1010E0, 0x10C010, 0xE08010};
+  auto* images = new TImageList(Form.get());
+  images->SetSize(16, 16);
+  for (TColor c : colours) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->Add(&b, nullptr);
+  }
+  TB->SetImages(images);
+  dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(0))->SetImageIndex(2);
+  dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(1))->SetImageIndex(0);
+  auto* box = new TZadEdevAziContainer(Form.get());
+  box->SetName(u"Box1");
+  box->SetCaption(u"Fonts");
+  box->SetParent(TB);
+  Cust->Commands()->Items(0)->SetItemIndex(1);
+  Cust->SetFileName(File);
+  // The picture's middle in an entry drawn at its rectangle R.
+  auto middle = [](TBitmap* B, TRect R) { return B->Canvas()->Pixels(R.Left + 10, R.Top + 10); };
+  auto darkIn = [](TBitmap* B, TRect R) {
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) {
+        const TColor c = B->Canvas()->Pixels(x, y);
+        n += (c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100;
+      }
+    return n;
+  };
+  auto count = [](TBitmap* B, TColor C) {
+    int n = 0;
+    for (int y = 0; y < B->Height(); ++y)
+      for (int x = 0; x < B->Width(); ++x) n += B->Canvas()->Pixels(x, y) == C;
+    return n;
+  };
+  auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
+    for (Integer i = 0; i < f.ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TCusBtnForm*>(f.Components(i))) return e;
+    return nullptr;
+  };
+  RunDialog({[&](TCustomizerForm& f) {
+               TCustomListBox* l = f.LstBxToolBarItems;
+               EXPECT_EQ(Entries(l), (std::vector<String>{u"Open", u"Save", u"Separator", u"Fonts"}));
+               EXPECT_EQ(l->ItemHeight(), 19);
+               EXPECT_EQ(l->ItemRect(1).Height(), 19);
+               auto shot = testinput::Grab(l);
+               EXPECT_EQ(middle(shot.get(), l->ItemRect(0)), colours[2]);
+               EXPECT_EQ(middle(shot.get(), l->ItemRect(1)), colours[0]);
+               // Save's text stands after its picture and a gap: x = 2 + 16 + 8 + 8.
+               const TRect save = l->ItemRect(1);
+               EXPECT_EQ(darkIn(shot.get(), TRect{save.Left + 19, save.Top, save.Left + 33, save.Bottom}), 0);
+               EXPECT_GE(darkIn(shot.get(), TRect{save.Left + 34, save.Top, save.Right, save.Bottom}), 15);
+               // The separator has no picture; the container's caption starts at 10.
+               EXPECT_EQ(middle(shot.get(), l->ItemRect(2)), ColorToRGB(l->Color()));
+               const TRect fonts = l->ItemRect(3);
+               EXPECT_GE(darkIn(shot.get(), TRect{fonts.Left + 10, fonts.Top, fonts.Left + 40, fonts.Bottom}), 15);
+               // The icon box shows the first command's picture.
+               EXPECT_EQ(f.CmBxIcon->ItemIndex(), 1);
+               EXPECT_EQ(f.CmBxIcon->Height(), 25);
+               EXPECT_GE(count(testinput::Grab(f.CmBxIcon).get(), colours[1]), 150);
+               // Its list: the three pictures, then "None" as text.
+               testinput::Click(f.CmBxIcon, {f.CmBxIcon->Width() - 8, f.CmBxIcon->Height() / 2});
+               ASSERT_TRUE(testinput::PopupOpen());
+               for (Integer row = 0; row < 4; ++row) {
+                 SCOPED_TRACE(row);
+                 TRect r;
+                 const auto list = testinput::GrabPopupList(row, r);
+                 ASSERT_FALSE(r.IsEmpty());
+                 if (row < 3) EXPECT_EQ(middle(list.get(), r), colours[row]);
+                 else EXPECT_GE(darkIn(list.get(), r), 15);
+               }
+               TPoint item;
+               ASSERT_TRUE(testinput::PopupListItem(2, item));
+               testinput::MouseMove(item);
+               testinput::MouseDown();
+               testinput::MouseUp();
+               EXPECT_EQ(f.CmBxIcon->ItemIndex(), 2);
+               // The edit dialog for Save.
+               testinput::MouseMove(l, RowCentre(l, 1));
+               testinput::MouseDown();
+               testinput::MouseUp();
+               testinput::MouseDoubleClick();
+               testinput::MouseUp();
+             },
+             [&](TCustomizerForm& f) {
+               TCusBtnForm* e = editForm(f);
+               ASSERT_NE(e, nullptr);
+               EXPECT_EQ(e->CmBxGlyph->ItemIndex(), 0);
+               EXPECT_EQ(e->CmBxGlyph->Height(), 25);
+               EXPECT_GE(count(testinput::Grab(e->CmBxGlyph).get(), colours[0]), 150);
+               testinput::Click(e->BtnCancel, Centre(e->BtnCancel));
+             },
+             [&](TCustomizerForm& f) { f.BtnCancel->Click(); }});
 }
 
 }  // namespace
