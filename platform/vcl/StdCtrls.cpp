@@ -176,6 +176,14 @@ void THostedControl::DefaultHandler(TMessage& M) {
       // system's controls let go before they report a click: what the click
       // starts (a nested loop, a download that waits for Cancel) gets the mouse.
       if (M.Msg == WM_LBUTTONUP && MouseCapture()) SetMouseCapture(false);
+      // A press gives the control the keyboard first, as the system's
+      // controls take the focus on a click (a group box does not).
+      if ((M.Msg == WM_LBUTTONDOWN || M.Msg == WM_LBUTTONDBLCLK) && qobject_cast<QGroupBox*>(FHost->Widget()) == nullptr &&
+          !Focused() && CanFocus()) {
+        TDestroyWatch watch(this);
+        SetFocus();
+        if (watch.Gone()) return;
+      }
       FHost->Sync(this);
       if (M.Msg == WM_MOUSEMOVE) {
         FHost->ForwardMouse(M);
