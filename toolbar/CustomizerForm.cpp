@@ -1,6 +1,7 @@
 #include "toolbar/CustomizerForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -400,32 +401,37 @@ void TCustomizerSideButton::Paint() {
   const TColor ink = Enabled() ? clBtnText : clGrayText;
   c->Pen()->SetColor(ink);
   c->Brush()->SetColor(ink);
+  // The glyphs are drawn for a 23 x 22 button and grow with it (a dialog
+  // scaled to the screen's pixels per inch).
+  const double scale = std::max(1.0, std::min(r.Width() / 23.0, r.Height() / 22.0));
+  auto S = [scale](Integer v) { return static_cast<Integer>(std::lround(v * scale)); };
   const Integer cx = r.Width() / 2 + (FDown ? 1 : 0), cy = r.Height() / 2 + (FDown ? 1 : 0);
-  auto up = [&](Integer y) { c->Polygon({TPoint{cx - 4, y + 4}, TPoint{cx + 4, y + 4}, TPoint{cx, y}}); };
-  auto down = [&](Integer y) { c->Polygon({TPoint{cx - 4, y}, TPoint{cx + 4, y}, TPoint{cx, y + 4}}); };
-  auto bar = [&](Integer y) { c->FillRect(TRect{cx - 4, y, cx + 5, y + 2}); };
+  auto up = [&](Integer y) { c->Polygon({TPoint{cx - S(4), y + S(4)}, TPoint{cx + S(4), y + S(4)}, TPoint{cx, y}}); };
+  auto down = [&](Integer y) { c->Polygon({TPoint{cx - S(4), y}, TPoint{cx + S(4), y}, TPoint{cx, y + S(4)}}); };
+  auto bar = [&](Integer y) { c->FillRect(TRect{cx - S(4), y, cx + S(5), y + S(2)}); };
+  auto frame = [&] { c->FrameRect(TRect{cx - S(7), cy - S(7), cx + S(8), cy + S(8)}); };
   switch (FGlyph) {
-    case TSideGlyph::Top: bar(cy - 5); up(cy - 2); break;
-    case TSideGlyph::Up: up(cy - 2); break;
-    case TSideGlyph::Down: down(cy - 2); break;
-    case TSideGlyph::Bottom: down(cy - 3); bar(cy + 3); break;
+    case TSideGlyph::Top: bar(cy - S(5)); up(cy - S(2)); break;
+    case TSideGlyph::Up: up(cy - S(2)); break;
+    case TSideGlyph::Down: down(cy - S(2)); break;
+    case TSideGlyph::Bottom: down(cy - S(3)); bar(cy + S(3)); break;
     case TSideGlyph::Add:
     case TSideGlyph::AddGlow:
-      c->FillRect(TRect{cx - 4, cy - 1, cx + 5, cy + 1});
-      c->FillRect(TRect{cx - 1, cy - 4, cx + 1, cy + 5});
-      if (FGlyph == TSideGlyph::AddGlow) c->FrameRect(TRect{cx - 7, cy - 7, cx + 8, cy + 8});
+      c->FillRect(TRect{cx - S(4), cy - S(1), cx + S(5), cy + S(1)});
+      c->FillRect(TRect{cx - S(1), cy - S(4), cx + S(1), cy + S(5)});
+      if (FGlyph == TSideGlyph::AddGlow) frame();
       break;
-    case TSideGlyph::Separator: c->FillRect(TRect{cx - 1, cy - 6, cx + 1, cy + 7}); break;
+    case TSideGlyph::Separator: c->FillRect(TRect{cx - S(1), cy - S(6), cx + S(1), cy + S(7)}); break;
     case TSideGlyph::Delete:
     case TSideGlyph::Clear:
-      for (Integer d = -4; d <= 4; ++d) {
-        c->FillRect(TRect{cx + d, cy + d, cx + d + 2, cy + d + 1});
-        c->FillRect(TRect{cx + d, cy - d, cx + d + 2, cy - d + 1});
+      for (Integer d = -S(4); d <= S(4); ++d) {
+        c->FillRect(TRect{cx + d, cy + d, cx + d + S(2), cy + d + 1});
+        c->FillRect(TRect{cx + d, cy - d, cx + d + S(2), cy - d + 1});
       }
-      if (FGlyph == TSideGlyph::Clear) c->FrameRect(TRect{cx - 7, cy - 7, cx + 8, cy + 8});
+      if (FGlyph == TSideGlyph::Clear) frame();
       break;
     case TSideGlyph::Edit:
-      for (Integer d = -4; d <= 4; ++d) c->FillRect(TRect{cx - d - 1, cy + d, cx - d + 2, cy + d + 1});
+      for (Integer d = -S(4); d <= S(4); ++d) c->FillRect(TRect{cx - d - S(1), cy + d, cx - d + S(2), cy + d + 1});
       break;
   }
 }
@@ -560,8 +566,7 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
     LstBxToolBarItemsDrawItem(Index, Rect);
   };
   CmBxIcon->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
-    TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
-    DrawIconEntry(CmBxIcon, tb != nullptr ? tb->Images() : nullptr, u"Wg", Index, Rect);
+    DrawIconEntry(CmBxIcon, ToolBarImages(), u"Wg", Index, Rect);
   };
   for (TCustomizerListBox* l : {LstBxToolBarItems, LstBxCommand}) {
     l->OnDragOverAt = [this](TCustomizerListBox* S, TPoint P) { return DragOverAt(S, P); };
@@ -763,6 +768,14 @@ void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String&
   }
 }
 
+TCustomImageList* TCustomizerForm::ToolBarImages() const {
+  // A dialog that is ending may outlive its customizer, toolbar and controls
+  // (freed meanwhile): it draws no more of them.
+  if (ModalResult() != mrNone) return nullptr;
+  TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
+  return tb != nullptr ? tb->Images() : nullptr;
+}
+
 void TCustomizerForm::LstBxToolBarItemsDrawItem(Integer Index, TRect Rect) {
   TCanvas* c = LstBxToolBarItems->Canvas();
   c->FillRect(Rect);
@@ -771,12 +784,11 @@ void TCustomizerForm::LstBxToolBarItemsDrawItem(Integer Index, TRect Rect) {
   const TCustomizerEntry& e = items[size_t(Index)];
   const TATBItemProp* r = e.Prop.get();
   const Integer textTop = Rect.Top + (LstBxToolBarItems->ItemHeight() - c->TextHeight(u"Wg")) / 2;
-  if (r == nullptr) {
+  if (r == nullptr || ModalResult() != mrNone) {
     c->TextOut(Rect.Left + 10, textTop, e.Text);
     return;
   }
-  TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
-  TCustomImageList* images = tb != nullptr ? tb->Images() : nullptr;
+  TCustomImageList* images = ToolBarImages();
   const Integer px = Rect.Left + 2, py = Rect.Top + 2;
   Integer x = 2;
   auto fromList = [&](TCustomImageList* L, Integer I) {
@@ -842,10 +854,9 @@ void TCustomizerForm::BtnEditClick() {
 
   f->CmBxGlyph->SetVisible(false);
   const Integer images = tb != nullptr && tb->Images() != nullptr ? tb->Images()->Count() : 0;
-  TCustomImageList* list = tb != nullptr ? tb->Images() : nullptr;
   TComboBox* glyphs = f->CmBxGlyph;
-  glyphs->OnDrawItem = [glyphs, list](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
-    DrawIconEntry(glyphs, list, u"X", Index, Rect);
+  glyphs->OnDrawItem = [this, glyphs](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+    DrawIconEntry(glyphs, ToolBarImages(), u"X", Index, Rect);
   };
   if (bp->Glyph() && tb != nullptr && tb->Images() != nullptr) {
     f->CmBxGlyph->SetItemHeight(tb->Images()->Height() + 3);

@@ -209,6 +209,8 @@ class TCustomizerForm : public TForm {
   void LstBxToolBarItemsDblClick();
   // Paints an entry of the items list: its control's picture, then its text.
   void LstBxToolBarItemsDrawItem(Integer Index, TRect Rect);
+  // The toolbar's image list; none once the dialog is ending.
+  TCustomImageList* ToolBarImages() const;
   // Writes the customized section and closes with OK; a write error is shown
   // and the dialog stays open.
   void OkBitBtnClick();

@@ -22,6 +22,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
@@ -691,6 +692,77 @@ TEST_F(CustomizerDialog, ListsAndIconBoxesShowTheToolbarsImages) {
                testinput::Click(e->BtnCancel, Centre(e->BtnCancel));
              },
              [&](TCustomizerForm& f) { f.BtnCancel->Click(); }});
+}
+
+// The side buttons' glyphs grow with the dialog: moved onto a monitor of
+// 144 pixels per inch the dialog scales itself, its buttons are half as
+// large again and so are the glyphs drawn on them.
+TEST_F(CustomizerDialog, SideGlyphsFollowTheDialogsScale) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  Cust->SetFileName(File);
+  // The glyph's extent: the box round every pixel that is not the face.
+  auto inkBox = [](TControl* C) {
+    const auto g = testinput::Grab(C);
+    const TColor face = g->Canvas()->Pixels(1, 1);
+    TRect box{g->Width(), g->Height(), 0, 0};
+    for (int y = 0; y < g->Height(); ++y)
+      for (int x = 0; x < g->Width(); ++x)
+        if (g->Canvas()->Pixels(x, y) != face) box = TRect{std::min(box.Left, x), std::min(box.Top, y),
+                                                            std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+    return box;
+  };
+  std::vector<TRect> ink[2];
+  for (int large = 0; large < 2; ++large) {
+    SCOPED_TRACE(large ? "144 PPI" : "96 PPI");
+    RunDialog({[&](TCustomizerForm& f) {
+      // Moved onto the other monitor.
+      if (large) f.SetBounds(1100, 100, f.Width(), f.Height());
+      EXPECT_EQ(f.PixelsPerInch(), large ? 144 : 96);
+      for (TCustomizerSideButton* b : {f.TopButton, f.UpButton, f.DeleteButton, f.AddGlowButton, f.BtnEdit}) {
+        EXPECT_EQ(b->Height(), large ? 33 : 22);
+        ink[large].push_back(inkBox(b));
+        EXPECT_NEAR((ink[large].back().Left + ink[large].back().Right) / 2.0, b->Width() / 2.0, 2.0)
+            << "the glyph stands in the button's middle";
+      }
+      f.BtnCancel->Click();
+    }});
+  }
+  ASSERT_EQ(ink[0].size(), ink[1].size());
+  for (size_t i = 0; i < ink[0].size(); ++i) {
+    SCOPED_TRACE(i);
+    const TRect a = ink[0][i], b = ink[1][i];
+    ASSERT_GT(a.Width(), 0);
+    // Half as large again, give or take the rounding of each stroke.
+    EXPECT_GE(b.Width() * 2, a.Width() * 3 - 4);
+    EXPECT_GE(b.Height() * 2, a.Height() * 3 - 4);
+  }
+}
+
+// A click into the caption box gives it the keyboard: typed letters and a
+// space land in the caption, not on the OK button.
+TEST_F(CustomizerDialog, CaptionBoxTakesTheFocusOnClick) {
+  TB->SetCaption(u"Std");
+  Cust->SetFileName(File);
+  RunDialog({[&](TCustomizerForm& f) {
+               // The focus starts elsewhere (the dialog's first control).
+               EXPECT_FALSE(f.EdtCaption->Focused());
+               testinput::Click(f.EdtCaption, {f.EdtCaption->Width() - 4, f.EdtCaption->Height() / 2});
+               EXPECT_TRUE(f.EdtCaption->Focused());
+               EXPECT_EQ(f.ActiveControl(), f.EdtCaption);
+               testinput::TypeText(u"a b");
+             },
+             [&](TCustomizerForm& f) {
+               EXPECT_TRUE(f.Showing()) << "the space closed the dialog";
+               EXPECT_EQ(f.EdtCaption->Text(), u"Stda b");
+               testinput::Click(f.BtnOk, Centre(f.BtnOk));
+             }});
+  EXPECT_EQ(TB->Caption(), u"Stda b");
 }
 
 }  // namespace

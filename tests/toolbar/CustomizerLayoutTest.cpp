@@ -19,9 +19,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
+#include "toolbar/CustomizerForm.h"
+#include "controls/AdvGlowButton.h"
 #include "tests/support/TestUtil.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
@@ -350,6 +353,248 @@ TEST_F(CustomizerToolBar, DestroyedCustomizerUnlinksToolBar) {
   delete Cust;
   EXPECT_EQ(TB->Customizer(), nullptr);
   TB->ShowCustomizer();
+}
+
+// The customized section's glyph position reaches every button and glow
+// button of the load only while the glyph-position box is offered, and
+// only as one of the four positions; the dialog's box opens on the first
+// button's position, and Reset puts the buttons back (glow buttons keep theirs).
+TEST_F(CustomizerToolBar, GlyphPositionOnLoad) {
+  struct TCase {
+    const char* Name;
+    bool Edit;
+    std::optional<Integer> Stored;
+    toolbar::TGlyphPosition Button;
+    TButtonLayout Glow;
+  };
+  const TCase cases[] = {
+      {"right", true, 2, toolbar::gpRight, blGlyphRight},
+      {"top", true, 1, toolbar::gpTop, blGlyphTop},
+      {"bottom", true, 3, toolbar::gpBottom, blGlyphBottom},
+      {"box not offered", false, 3, toolbar::gpLeft, blGlyphLeft},
+      {"no key", true, std::nullopt, toolbar::gpLeft, blGlyphLeft},
+      {"typed text (-1)", true, -1, toolbar::gpLeft, blGlyphLeft},
+      {"out of range", true, 9, toolbar::gpLeft, blGlyphLeft},
+  };
+  auto* glow = new TAdvGlowButton(Form.get());
+  glow->SetName(u"Glow");
+  glow->SetParent(TB);
+  glow->SetLayout(blGlyphLeft);
+  Cust->SetFileName(String(File.begin(), File.end()));
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Cust->DialogSettings()->EditGlyphPosition = k.Edit;
+    TLayoutSection L = Cust->CurrentLayout();
+    L.GlyphPosition = k.Stored;
+    WriteCustomized(L);
+    Cust->LoadToolBar();
+    for (Integer i = 0; i < 3; ++i)
+      EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))->GlyphPosition(), k.Button) << i;
+    EXPECT_EQ(glow->Layout(), k.Glow);
+    TCustomizerController c(Cust);
+    c.LoadComponents();
+    EXPECT_EQ(c.GlyphPosition, Integer(k.Button));
+    Cust->RestoreOriginal();
+    for (Integer i = 0; i < 3; ++i)
+      EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))->GlyphPosition(), toolbar::gpLeft) << i;
+    EXPECT_EQ(glow->Layout(), k.Glow) << "Reset leaves glow buttons' layout";
+    glow->SetLayout(blGlyphLeft);
+  }
+}
+
+// The toolbar's caption comes from a load only while the caption box is
+// offered; Reset applies the initial caption regardless; the dialog writes
+// the caption only when its box shows.
+TEST_F(CustomizerToolBar, CaptionGating) {
+  TB->SetCaption(u"Standard");
+  Cust->SetFileName(String(File.begin(), File.end()));
+  struct TCase {
+    bool Edit;
+    std::optional<String> Stored;
+    const char16_t* After;
+  };
+  const TCase cases[] = {
+      {true, String(u"Mine"), u"Mine"},
+      {false, String(u"Mine"), u"Standard"},
+      {true, std::nullopt, u"Standard"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Edit << " " << k.Stored.has_value());
+    Cust->DialogSettings()->EditCaption = k.Edit;
+    TLayoutSection L = Cust->CurrentLayout();
+    L.Caption = k.Stored;
+    WriteCustomized(L);
+    Cust->LoadToolBar();
+    EXPECT_EQ(TB->Caption(), k.After);
+    TB->SetCaption(u"Changed");
+    Cust->RestoreOriginal();
+    EXPECT_EQ(TB->Caption(), u"Standard");
+    TCustomizerController c(Cust);
+    c.LoadComponents();
+    EXPECT_EQ(c.BuildLayout().Caption.has_value(), k.Edit);
+  }
+}
+
+// Each button property travels through the layout only while its flag is
+// set: the dialog writes its key and a load applies it; with the flag clear
+// neither happens. ForceImageIndex goes with the image.
+TEST_F(CustomizerToolBar, ButtonPropertyGating) {
+  enum TFlag { fCaption, fGlyph, fHint, fVisible, fShowCaption, fNone };
+  Cust->SetFileName(String(File.begin(), File.end()));
+  auto* b = dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(0));
+  for (int off = fCaption; off <= fNone; ++off) {
+    SCOPED_TRACE(off);
+    TButtonProperties* bp = Cust->ButtonProperties();
+    bp->SetCaption(off != fCaption);
+    bp->SetGlyph(off != fGlyph);
+    bp->SetHint(off != fHint);
+    bp->SetVisible(off != fVisible);
+    bp->SetShowCaption(off != fShowCaption);
+    b->SetCaption(u"Open");
+    b->SetHint(u"opens");
+    b->SetImageIndex(-1);
+    b->SetForceImageIndex(false);
+    b->SetVisible(true);
+    b->SetShowCaption(true);
+    TLayoutSection L = Cust->CurrentLayout();
+    TLayoutItem& it = L.Items[0];
+    it.Caption = u"Oeffnen";
+    it.Hint = u"oeffnet";
+    it.ImageIndex = 4;
+    it.ForceImageIndex = true;
+    it.Visible = false;
+    it.ShowCaption = false;
+    WriteCustomized(L);
+    Cust->LoadToolBar();
+    EXPECT_EQ(b->Caption() == u"Oeffnen", off != fCaption);
+    EXPECT_EQ(b->Hint() == u"oeffnet", off != fHint);
+    EXPECT_EQ(b->ImageIndex() == 4, off != fGlyph);
+    EXPECT_EQ(b->ForceImageIndex(), off != fGlyph);
+    EXPECT_EQ(b->Visible(), off == fVisible);
+    EXPECT_EQ(b->ShowCaption(), off == fShowCaption);
+    // What the dialog writes for the same button.
+    TCustomizerController c(Cust);
+    c.LoadComponents();
+    const TLayoutItem w = c.BuildLayout().Items[0];
+    EXPECT_EQ(w.Caption.has_value(), off != fCaption);
+    EXPECT_EQ(w.Hint.has_value(), off != fHint);
+    EXPECT_EQ(w.ImageIndex.has_value(), off != fGlyph);
+    EXPECT_EQ(w.ForceImageIndex.has_value(), off != fGlyph);
+    EXPECT_EQ(w.Visible.has_value(), off != fVisible);
+    EXPECT_EQ(w.ShowCaption.has_value(), off != fShowCaption);
+    Cust->RestoreOriginal();
+  }
+}
+
+// Large or small images: a load gives the toolbar the large list only when
+// the large-icon box is offered, the large list exists and the section asks
+// for it, else the small list; the initial layout records which list was
+// shown and Reset brings it back whatever the settings.
+TEST_F(CustomizerToolBar, LargeAndSmallImages) {
+  auto* large = new TImageList(Form.get());
+  large->SetSize(32, 32);
+  auto* small = new TImageList(Form.get());
+  small->SetSize(16, 16);
+  struct TCase {
+    const char* Name;
+    bool Offered, LargeAssigned;
+    std::optional<Integer> Stored;
+    bool ExpectLarge;
+  };
+  const TCase cases[] = {
+      {"large asked", true, true, 1, true},
+      {"small asked", true, true, 0, false},
+      {"box not offered", false, true, 1, false},
+      {"no large list", true, false, 1, false},
+      {"no key", true, true, std::nullopt, false},
+      {"other value", true, true, 2, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Cust->SetFileName(String());
+    TB->SetImages(k.LargeAssigned ? static_cast<TCustomImageList*>(large) : nullptr);
+    Cust->SetLargeImages(k.LargeAssigned ? large : nullptr);
+    Cust->SetSmallImages(small);
+    Cust->DialogSettings()->LargeIcon = k.Offered;
+    std::filesystem::remove(std::filesystem::path(File));
+    // The initial layout is taken now, large images shown when there are any.
+    Cust->SetFileName(String(File.begin(), File.end()));
+    EXPECT_EQ(ReadLayoutSection(*OpenLayoutFile(String(File.begin(), File.end())), u"Customizer1Org").LargeIcon,
+              k.LargeAssigned ? 1 : 0);
+    TLayoutSection L = Cust->CurrentLayout();
+    L.LargeIcon = k.Stored;
+    WriteCustomized(L);
+    Cust->LoadToolBar();
+    EXPECT_EQ(TB->Images(), k.ExpectLarge ? static_cast<TCustomImageList*>(large) : small);
+    TB->SetImages(nullptr);
+    Cust->RestoreOriginal();
+    EXPECT_EQ(TB->Images(), k.LargeAssigned ? static_cast<TCustomImageList*>(large) : small);
+  }
+  // The toolbar takes the size of the list it is given.
+  TB->SetImages(small);
+  const Integer smallHeight = TB->Height();
+  Cust->DialogSettings()->LargeIcon = true;
+  TLayoutSection L = Cust->CurrentLayout();
+  L.LargeIcon = 1;
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  EXPECT_EQ(TB->Images(), large);
+  EXPECT_GT(TB->Height(), smallHeight);
+}
+
+// A restart: a new form builds its toolbar in the built order and applies
+// the stored layout before it shows. The buttons stand in the stored order,
+// left to right, docked or not, shown at once or later.
+TEST_F(CustomizerToolBar, StoredOrderIsDrawnAfterARestart) {
+  TLayoutSection L = Cust->CurrentLayout();
+  L.Items = {L.Items[2], L.Items[0], L.Items[1]};
+  L.Caption.reset();
+  WriteCustomized(L);
+  for (bool docked : {true, false}) {
+    for (bool shownFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "docked " << docked << ", shown first " << shownFirst);
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBounds(20, 20, 500, 200);
+      TWinControl* parent = form.get();
+      if (docked) {
+        auto* dock = new TAdvDockPanel(form.get());
+        dock->SetParent(form.get());
+        parent = dock;
+      }
+      auto* tb = new TZadEdevAzi(form.get());
+      tb->SetName(u"ToolBar1");
+      tb->SetParent(parent);
+      for (const char16_t* n : {u"Open", u"Save", u"Print"}) {
+        auto* b = new TZadEdevAziButton(form.get());
+        b->SetName(n);
+        b->SetCaption(n);
+        b->SetShowCaption(true);
+        b->SetZadEdevAzi(tb);
+      }
+      auto* cust = new TZadEdevAziCustomizer(form.get());
+      cust->SetName(u"Customizer1");
+      cust->SetZadEdevAzi(tb);
+      if (shownFirst) form->Show();
+      cust->SetFileName(String(File.begin(), File.end()));
+      if (!shownFirst) form->Show();
+      PumpPending();
+      std::vector<String> names, byPlace;
+      std::vector<TControl*> controls;
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+        names.push_back(tb->GetToolBarControls(i)->Name());
+        controls.push_back(tb->GetToolBarControls(i));
+      }
+      EXPECT_EQ(names, (std::vector<String>{u"Print", u"Open", u"Save"}));
+      std::stable_sort(controls.begin(), controls.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+      for (TControl* c : controls) byPlace.push_back(c->Name());
+      EXPECT_EQ(byPlace, names);
+      for (size_t i = 1; i < controls.size(); ++i)
+        EXPECT_GE(controls[i]->Left(), controls[i - 1]->Left() + controls[i - 1]->Width());
+      form.reset();
+      PumpPending();
+    }
+  }
 }
 
 }  // namespace
