@@ -308,11 +308,18 @@ TEST_F(PageCompact, ACompactImageIndexSetWhileCompactReachesTheCompactButton) {
       EXPECT_EQ(b->ImageIndex(), -1);
       EXPECT_FALSE(b->Picture()->Empty());
     }
-    // A negative index only reaches the button's ImageIndex.
+    // A negative index only reaches the button's ImageIndex: a picture made
+    // from a list of another kind stays. The index is moved off -1 first so
+    // that its reset shows in both cases.
+    if (!c.PlainList) b->SetImageIndex(1);
     tb->SetCompactImageIndex(-1);
+    PumpPending();
     EXPECT_EQ(b->ImageIndex(), -1);
     if (c.PlainList) {
       EXPECT_EQ(PixelsOf(b, green), 0);
+    } else {
+      EXPECT_FALSE(b->Picture()->Empty());
+      EXPECT_GE(PixelsOf(b, green), 100);
     }
     tb->ChangeCompact(false);
     tb->SetImages(nullptr);
