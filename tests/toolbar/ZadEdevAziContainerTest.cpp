@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -216,6 +217,37 @@ TEST_F(ToolBarContainer, ToolBarControlsInsideJoinTheToolBar) {
   EXPECT_EQ(C->ZadEdevAzi(), nullptr);
   EXPECT_EQ(before->ZadEdevAzi(), nullptr);
   EXPECT_EQ(later->ZadEdevAzi(), nullptr);
+}
+
+// Once loaded, the glow buttons inside take the toolbar styler's glow-button
+// appearance and its style; a container on no toolbar leaves them alone.
+TEST_F(ToolBarContainer, LoadedGivesTheGlowButtonsInsideTheStylersAppearance) {
+  TCustomZadEdevAziStyler* styler = Tb->CurrentToolBarStyler();
+  ASSERT_NE(styler->VornStyle(), tsCustom);
+  // What the style preset leaves as it is, so it can only come from the
+  // styler's appearance.
+  styler->GlowButtonAppearance()->SetTextColor(Red);
+  styler->GlowButtonAppearance()->SetGradientDisabled(ggRadial);
+  for (bool onToolBar : {true, false}) {
+    SCOPED_TRACE(onToolBar ? "on a toolbar" : "on no toolbar");
+    auto* g = new TAdvGlowButton(Form.get());
+    g->SetParent(C);
+    g->Appearance()->SetTextColor(Green);
+    g->Appearance()->SetGradientDisabled(ggDiagonalForward);
+    ASSERT_EQ(g->UIStyle(), tsCustom);
+    C->SetZadEdevAzi(onToolBar ? Tb : nullptr);
+    C->Loaded();
+    if (onToolBar) {
+      EXPECT_EQ(g->Appearance()->TextColor(), Red);
+      EXPECT_EQ(g->Appearance()->GradientDisabled(), ggRadial);
+      EXPECT_EQ(g->UIStyle(), styler->VornStyle());
+    } else {
+      EXPECT_EQ(g->Appearance()->TextColor(), Green);
+      EXPECT_EQ(g->Appearance()->GradientDisabled(), ggDiagonalForward);
+      EXPECT_EQ(g->UIStyle(), tsCustom);
+    }
+    delete g;
+  }
 }
 
 }  // namespace container_test
