@@ -765,4 +765,80 @@ TEST(AdvToolBarPopupScale, ColumnsAndGlyphsFollowTheResolution) {
   ToolBarScaleSet = oldSet;
 }
 
+// A checked item's check box is filled in the check colour of the icon bar
+// and framed in its check border; the hot item's takes the selected item's
+// check colour and is framed in the selected item's border colour, the
+// glyph still drawn whole inside the frame. The colours follow the hot item.
+TEST(AdvToolBarPopupCheck, TheHotItemsCheckBoxIsFramedInTheSelectedItemsBorder) {
+  EnsureGuiApplication();
+  testinput::MouseLeaveWindows();
+  const TColor red = 0x0000FF, blue = 0xFF0000, yellow = 0x00FFFF, cyan = 0xFFFF00, silver = 0xC0C0C0,
+               grey = 0xE0E0E0;
+  auto owner = std::make_unique<TForm>(nullptr);
+  owner->AfterConstruction();
+  auto* styler = new TCustomAdvMenuStyler(owner.get());
+  TSelectedItem* si = styler->SelectedItem();
+  si->SetColor(silver);
+  si->SetColorTo(clNone);
+  si->SetBorderColor(red);
+  si->SetCheckColor(yellow);
+  si->SetCheckColorTo(clNone);
+  TIconBar* ib = styler->IconBar();
+  ib->SetColor(grey);
+  ib->SetColorTo(clNone);
+  ib->SetCheckColor(cyan);
+  ib->SetCheckColorTo(clNone);
+  ib->SetCheckBorder(blue);
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderStyle(bsNone);
+  w->CreateItems();
+  TATBPopupPanel* p = w->PopupPanel();
+  p->SetAdvMenuStyler(styler);
+  p->SetShowIconBar(true);
+  for (const char16_t* caption : {u"First", u"Second"}) {
+    TATBMenuItem* it = w->Items()->Add();
+    it->SetCaption(caption);
+    it->SetAutoCheck(true);
+    it->SetChecked(true);
+  }
+  p->ArrangeItems();
+  ASSERT_FALSE(p->ShowImageBar());
+  w->SetWindowSize();
+  w->SetBounds(40, 40, w->Width(), w->Height());
+  w->SetVisible(true);
+  PumpPending();
+  TBitmap* check = styler->Glyphs()->Check();
+  const Integer iconRight = ScaleToolBarSize(ib->Size(), ToolBarDPIScale);
+  for (Integer hot : {0, 1}) {
+    p->SetHotItem(hot);
+    PumpPending();
+    ASSERT_EQ(p->HotItem(), hot);
+    std::unique_ptr<TBitmap> shot = testinput::Grab(p);
+    ASSERT_TRUE(check != nullptr && !check->Empty());
+    for (Integer i = 0; i < 2; ++i) {
+      SCOPED_TRACE(testing::Message() << "hot " << hot << ", item " << i);
+      const bool isHot = i == hot;
+      const TRect item = w->Items()->GetItem(i)->BoundRect();
+      const TRect cr{item.Left + 1, item.Top + 1, item.Left + iconRight - 2, item.Bottom - 1};
+      const TColor frame = isHot ? red : blue, fill = isHot ? yellow : cyan, ground = isHot ? silver : grey;
+      // Every pixel of the box's four edges.
+      Integer off = 0;
+      for (Integer x = cr.Left; x < cr.Right; ++x)
+        for (Integer y : {cr.Top, cr.Bottom - 1}) off += shot->Canvas()->Pixels(x, y) != frame;
+      for (Integer y = cr.Top; y < cr.Bottom; ++y)
+        for (Integer x : {cr.Left, cr.Right - 1}) off += shot->Canvas()->Pixels(x, y) != frame;
+      EXPECT_EQ(off, 0) << "edge pixels not in " << std::hex << frame;
+      EXPECT_EQ(shot->Canvas()->Pixels(cr.Left + 1, cr.Top + 1), fill);
+      EXPECT_EQ(shot->Canvas()->Pixels(cr.Right - 2, cr.Bottom - 2), fill);
+      EXPECT_EQ(shot->Canvas()->Pixels(cr.Right, (cr.Top + cr.Bottom) / 2), ground) << "beside the box";
+      const Integer gx = cr.Left + (cr.Width() - check->Width()) / 2, gy = cr.Top + (cr.Height() - check->Height()) / 2;
+      const auto [matched, ink] = GlyphMatch(shot.get(), check, gx, gy);
+      ASSERT_GT(ink, 0);
+      EXPECT_EQ(matched, ink) << "the check glyph";
+    }
+  }
+  w->SetVisible(false);
+}
+
 }  // namespace toolbar
