@@ -214,9 +214,10 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
 
 TWUWIZ::~TWUWIZ() {
   DeallocateHWnd(FStartWindow);
-  // Freed while the start step waits for the server: the wait ends now
-  // rather than when the server answers (nobody is left to show it).
-  if (FConnecting && FWebUpdate != nullptr) FWebUpdate->Cancel();
+  // Freed while a step waits for the server: the wait ends now rather than
+  // when the server answers, and a download runs no further (nobody is left
+  // to show it).
+  if ((FConnecting || FWaits > 0) && FWebUpdate != nullptr) FWebUpdate->Cancel();
   SetWebUpdate(nullptr);
 }
 
@@ -224,14 +225,43 @@ void TWUWIZ::SetWebUpdate(TWebUpdate* Value) {
   if (FWebUpdate != nullptr && FWebUpdate != Value) {
     FWebUpdate->OnFileProgress = nullptr;
     FWebUpdate->OnProgressCancel = nullptr;
+    FWebUpdate->RemoveFreeNotification(this);
   }
   FWebUpdate = Value;
   Cancelled = false;
   if (FWebUpdate == nullptr) return;
+  FWebUpdate->FreeNotification(this);
   FWebUpdate->OnFileProgress = [this](TObject* s, const String& f, Int64 p, Int64 z) {
     WebUpdateFileProgress(s, f, p, z);
   };
   FWebUpdate->OnProgressCancel = [this](TObject* s, bool& c) { WebUpdateCancel(s, c); };
+}
+
+void TWUWIZ::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FWebUpdate) FWebUpdate = nullptr;
+}
+
+bool TWUWIZ::Lost(TWUWIZ* Self, const TDestroyWatch& Watch) {
+  // Static: no member of a freed window is called (not even to ask).
+  if (Watch.Gone()) return true;
+  if (Self->FWebUpdate != nullptr) return false;
+  Self->FConnecting = false;
+  Self->UpdateDone();
+  return true;
+}
+
+bool TWUWIZ::Await(const TDestroyWatch& Watch, const std::function<void()>& Wait) {
+  struct TCount {
+    TWUWIZ* Self;
+    const TDestroyWatch& Watch;
+    ~TCount() {
+      if (!Watch.Gone()) --Self->FWaits;
+    }
+  } count{this, Watch};
+  ++FWaits;
+  Wait();
+  return !Lost(this, Watch);
 }
 
 Integer TWUWIZ::ItemFile(Integer Item) const {
@@ -278,11 +308,11 @@ bool TWUWIZ::AutoRunPause() {
   const UInt64 start = GetTickCount64();
   while (GetTickCount64() - start < kWizardAutoRunPauseMs) {
     if (Application != nullptr) Application->ProcessMessages();
-    if (watch.Gone() || Closing()) return false;
+    if (Lost(this, watch) || Closing()) return false;
     Sleep(10);
   }
   if (Application != nullptr) Application->ProcessMessages();
-  return !watch.Gone() && !Closing();
+  return !Lost(this, watch) && !Closing();
 }
 
 void TWUWIZ::FitButtonWidth(TButton* Button) {
@@ -322,7 +352,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
   const TDestroyWatch watch(this);
   TWebUpdate* const web = FWebUpdate;
   const Integer started = web->StartConnection();
-  if (watch.Gone()) return;
+  if (Lost(this, watch)) return;
   if (started != 0) {
     FConnecting = false;
     ControlButton->SetDefault(true);
@@ -333,13 +363,13 @@ void TWUWIZ::StartButtonClick(TObject*) {
   SetCursor(crDefault);
   if (web->UpdateType == ftpUpdate || web->UpdateType == sftpUpdate) {
     web->FTPConnect();
-    if (watch.Gone()) return;
+    if (Lost(this, watch)) return;
   }
   web->UpdateUpdate = wuuSilent;
   Integer r = -1;
   if (!Cancelled && !Closing()) {
     r = web->GetControlFile();
-    if (watch.Gone()) return;
+    if (Lost(this, watch)) return;
   }
   FConnecting = false;
   ControlButton->SetDefault(true);
@@ -364,7 +394,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
     PageControl1->SetActivePage(TabSheet2);
     ControlButton->SetEnabled(true);
     const Integer v = FWebUpdate->DoVersionCheck();
-    if (watch.Gone()) return;  // its status events run the application's code
+    if (Lost(this, watch)) return;  // its status events run the application's code
     const String cr = u"\r";
     switch (v) {
       case 6: {
@@ -448,7 +478,8 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
     // page), as in the licence dialog: 1 shows the licence, anything else refuses it.
     if (FWebUpdate->OnDownloadedEULA) {
       Integer res = 1;
-      FWebUpdate->OnDownloadedEULA(FWebUpdate, &lines, res);
+      const TDestroyWatch watch(this);
+      if (!Await(watch, [&] { FWebUpdate->OnDownloadedEULA(FWebUpdate, &lines, res); })) return;
       if (res != 1) {
         UpdateDone();
         return;
@@ -473,17 +504,24 @@ void TWUWIZ::ControlButtonClick(TObject*) {
     UpdateDone();
     return;
   }
-  if (FWebUpdate->HandleActions() != 0) {
+  const TDestroyWatch watch(this);
+  Integer actions = 0;
+  if (!Await(watch, [&] { actions = FWebUpdate->HandleActions(); })) return;
+  if (actions != 0) {
     UpdateDone();
     return;
   }
-  if (std::unique_ptr<TMemoryStream> w = FWebUpdate->GetWhatsNewStream(); WizardHasText(w.get())) {
+  std::unique_ptr<TMemoryStream> w;
+  if (!Await(watch, [&] { w = FWebUpdate->GetWhatsNewStream(); })) return;
+  if (WizardHasText(w.get())) {
     Integer res = 1;
     const bool rtf = WizardIsRtf(w.get());
     if (!rtf) {
       TStringList lines;
       lines.LoadFromStream(w.get());
-      if (FWebUpdate->OnDownloadedWhatsNew) FWebUpdate->OnDownloadedWhatsNew(FWebUpdate, &lines, res);
+      if (FWebUpdate->OnDownloadedWhatsNew &&
+          !Await(watch, [&] { FWebUpdate->OnDownloadedWhatsNew(FWebUpdate, &lines, res); }))
+        return;
       w->Clear();
       lines.SaveToStream(w.get());
       w->SetPosition(0);
@@ -501,12 +539,14 @@ void TWUWIZ::ControlButtonClick(TObject*) {
       return;
     }
   }
-  if (std::unique_ptr<TMemoryStream> e = FWebUpdate->GetEULAStream(); WizardHasText(e.get())) {
+  std::unique_ptr<TMemoryStream> e;
+  if (!Await(watch, [&] { e = FWebUpdate->GetEULAStream(); })) return;
+  if (WizardHasText(e.get())) {
     ShowLicence(e.get());
     return;
   }
-  FWebUpdate->GetFileDetails();
-  FWebUpdate->ProcessFileDetails();
+  if (!Await(watch, [&] { FWebUpdate->GetFileDetails(); })) return;
+  if (!Await(watch, [&] { FWebUpdate->ProcessFileDetails(); })) return;
   FillComponents(TListRule::Control);
   if (!CheckFileCount()) return;
   ShowComponentsOrDownload();
@@ -514,12 +554,15 @@ void TWUWIZ::ControlButtonClick(TObject*) {
 
 void TWUWIZ::NewButtonClick(TObject*) {
   NewButton->SetEnabled(false);
-  if (std::unique_ptr<TMemoryStream> e = FWebUpdate->GetEULAStream(); WizardHasText(e.get())) {
+  const TDestroyWatch watch(this);
+  std::unique_ptr<TMemoryStream> e;
+  if (!Await(watch, [&] { e = FWebUpdate->GetEULAStream(); })) return;
+  if (WizardHasText(e.get())) {
     ShowLicence(e.get());
     return;
   }
-  FWebUpdate->GetFileDetails();
-  FWebUpdate->ProcessFileDetails();
+  if (!Await(watch, [&] { FWebUpdate->GetFileDetails(); })) return;
+  if (!Await(watch, [&] { FWebUpdate->ProcessFileDetails(); })) return;
   FillComponents(TListRule::WhatsNew);
   if (!CheckFileCount()) return;
   ShowComponentsOrDownload();
@@ -541,8 +584,9 @@ void TWUWIZ::EULAButtonClick(TObject*) {
   // Accepted only with "I accept" chosen and the accepting caption on the button.
   if (RAccept->Checked() && EULAButton->Caption() == StrNext) {
     EULAButton->SetEnabled(false);
-    FWebUpdate->GetFileDetails();
-    FWebUpdate->ProcessFileDetails();
+    const TDestroyWatch watch(this);
+    if (!Await(watch, [&] { FWebUpdate->GetFileDetails(); })) return;
+    if (!Await(watch, [&] { FWebUpdate->ProcessFileDetails(); })) return;
     FillComponents(TListRule::Licence);
     if (!CheckFileCount()) return;
     ShowComponentsOrDownload();
@@ -567,8 +611,9 @@ void TWUWIZ::FilesButtonClick(TObject*) {
 
 bool TWUWIZ::CheckFileCount() {
   if (FWebUpdate->FileList()->Count() > 0) return true;
+  const TDestroyWatch watch(this);
   MessageBox(Handle(), StrNoNewFiles, Caption(), MB_OK | MB_ICONINFORMATION);
-  UpdateDone();
+  if (!Lost(this, watch)) UpdateDone();
   return false;
 }
 
@@ -584,20 +629,29 @@ void TWUWIZ::DoDownload() {
   CancelButton->SetEnabled(true);
   WizardFocus(CancelButton);
   SetCursor(crHourGlass);
-  if (FWebUpdate->GetFileUpdates() == -1) {
+  const TDestroyWatch watch(this);
+  Integer got = 0;
+  if (!Await(watch, [&] { got = FWebUpdate->GetFileUpdates(); })) return;
+  if (got == -1) {
     SetCursor(crDefault);
     FWebUpdate->Cancel();
-    if (!Cancelled && !Closing()) MessageBox(Handle(), StrFailedDownload, Caption(), MB_OK | MB_ICONERROR);
+    if (!Cancelled && !Closing()) {
+      MessageBox(Handle(), StrFailedDownload, Caption(), MB_OK | MB_ICONERROR);
+      if (Lost(this, watch)) return;
+    }
   }
-  FWebUpdate->UpdateActions();
+  if (!Await(watch, [&] { FWebUpdate->UpdateActions(); })) return;
   SetCursor(crDefault);
   CancelButton->SetEnabled(false);
   if (FWebUpdate->Cancelled() || Cancelled || Closing()) {
     UpdateDone();
     return;
   }
+  // Not waits of a transfer: the window freed in their handlers cancels nothing.
   FWebUpdate->StopConnection();
+  if (Lost(this, watch)) return;
   FWebUpdate->DoSuccess();
+  if (Lost(this, watch)) return;
   PageControl1->SetActivePage(TabSheet7);
   const bool restart = FWebUpdate->AppNeedsRestart(), silent = FWebUpdate->AppSilentRestart();
   if (!restart) {

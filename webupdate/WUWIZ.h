@@ -3,6 +3,7 @@
 // code, that walk a person through one update run of a TWebUpdate (start,
 // version report, what's new, licence, components, download, done). Made by
 // TWebUpdateWizard for one Execute and freed afterwards.
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/ComCtrls.h"
@@ -11,6 +12,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
+class TDestroyWatch;
 class TWebUpdate;
 
 class TWUWIZ : public TForm {
@@ -108,6 +110,8 @@ class TWUWIZ : public TForm {
   // Escape cancels what runs (connecting, a download) or closes the wizard,
   // as in any dialog; Enter presses the page's button (each is the default).
   void CMDialogKey(TMessage& Message) override;
+  // The component the window drives, freed during the run, is dropped.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   enum class TListRule { Control, WhatsNew, Licence };
@@ -122,12 +126,21 @@ class TWUWIZ : public TForm {
   void ViewInTextEditor(TMemo* Memo, const String& FileName);
   bool Closing() const;
   void AutoStartRun();
+  // Each step's waits (and the application's handlers) deliver messages: the
+  // window, or the component it drives, may be freed there. Lost is true when
+  // the window went (nothing of it is touched again) or the component went
+  // (the window then closes); Await runs one wait of the component and tells
+  // whether the step goes on. Freed during an Await, the window cancels the
+  // transfer under way.
+  static bool Lost(TWUWIZ* Self, const TDestroyWatch& Watch);
+  bool Await(const TDestroyWatch& Watch, const std::function<void()>& Wait);
 
   TWebUpdate* FWebUpdate = nullptr;
   std::vector<Integer> FItemFiles;
   bool FDone = false;           // UpdateDone ran
   bool FAutoStarted = false;    // the automatic start ran for this showing
   bool FConnecting = false;     // the start step waits for the server
+  Integer FWaits = 0;           // Awaits under way
   HWND FStartWindow = nullptr;  // carries the automatic start into the modal loop
   // Totals for the overall progress bar: bytes of files already finished
   // and the file the last report was about.

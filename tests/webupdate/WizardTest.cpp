@@ -689,4 +689,131 @@ TEST_F(WizardTest, FreedWhileTheControlFileIsAwaited) {
   }
 }
 
+// The later steps wait for the server too (the what's-new text, a file of
+// the download): the wizard's window, or the wizard that owns it, freed in
+// such a wait ends the transfer at once (the connection is dropped), the
+// step touches nothing freed afterwards (the sanitizers watch), no target
+// changes and the component gets its own handlers back.
+TEST_F(WizardTest, FreedWhileALaterStepAwaitsTheServer) {
+  enum class TStep { WhatsNew, Download };
+  enum class TVictim { Window, Wizard };
+  struct TCase {
+    const char* What;
+    TStep Step;
+    TVictim Victim;
+  };
+  const TCase cases[] = {{"what's new awaited, window freed", TStep::WhatsNew, TVictim::Window},
+                         {"what's new awaited, wizard freed", TStep::WhatsNew, TVictim::Wizard},
+                         {"file downloaded, window freed", TStep::Download, TVictim::Window},
+                         {"file downloaded, wizard freed", TStep::Download, TVictim::Wizard}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(target);
+    fs::create_directories(target);
+    WriteFileBytes(target / "one.bin", "old one");
+    test_support::TLoopbackHttpServer silent;
+    silent.Route("/news.txt", {200, "OK", "", "News\n"});
+    silent.Route("/one.bin", {200, "OK", "", "new one"});
+    const bool news = c.Step == TStep::WhatsNew;
+    // The control file comes over HTTPS; the file awaited from the server that holds its answer.
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n" +
+                                          (news ? "[whatsnew]\nfile=" + silent.Url("/news.txt") + "\n" : "") +
+                                          "[files]\ncount=1\n[file1]\nurl=" + silent.Url("/one.bin") +
+                                          "\ntargetdir=" + target.string() + "\ndescr=First\n");
+    if (news) silent.Hold("/news.txt");
+    else silent.Hold("/one.bin", true);  // the headers come, the body does not
+    int ownProgress = 0, ownCancel = 0;
+    web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) { ++ownProgress; };
+    web.OnProgressCancel = [&](TObject*, bool&) { ++ownCancel; };
+    auto* wz = new TWebUpdateWizard(nullptr);
+    wz->SetWebUpdate(&web);
+    bool freed = false, reached = false;
+    HWND walker = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      TWUWIZ* w = wz->Wizard();
+      ASSERT_NE(w, nullptr);
+      testinput::Click(w->StartButton, {5, 5});
+      ASSERT_TRUE(ReportShown(w));
+      if (!news) {
+        testinput::Click(w->ControlButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+      }
+      // Runs inside the wait of the next click.
+      testinput::Queue([&] {
+        ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+        reached = true;
+        if (c.Victim == TVictim::Window) delete wz->Wizard();
+        else delete wz;
+        freed = true;
+      });
+      testinput::Click(news ? w->ControlButton : w->FilesButton, {5, 5});
+    });
+    PostMessage(walker, WM_USER, 0, 0);
+    wz->Execute(false);
+    DeallocateHWnd(walker);
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(freed);
+    EXPECT_TRUE(PumpUntil([&] { return silent.GivenUp() == 1; })) << "the wait went on after the window went";
+    PumpPending();
+    if (c.Victim == TVictim::Window) {
+      EXPECT_EQ(wz->Wizard(), nullptr);
+      delete wz;
+    }
+    EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+    // The component's own handlers are back.
+    ASSERT_TRUE(web.OnFileProgress);
+    ASSERT_TRUE(web.OnProgressCancel);
+    web.OnFileProgress(&web, u"", 0, 0);
+    bool cancel = false;
+    web.OnProgressCancel(&web, cancel);
+    EXPECT_EQ(ownProgress, 1);
+    EXPECT_EQ(ownCancel, 1);
+    web.OnFileProgress = nullptr;
+    web.OnProgressCancel = nullptr;
+    EXPECT_EQ(Connections(), 1);
+    EXPECT_EQ(web.StopConnection(), 0);
+    statuses.clear();
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+// The application's handler of a downloaded text may free the web-update
+// component the wizard drives: the wizard then touches it no more (the
+// sanitizers watch) and closes, and Execute returns.
+TEST_F(WizardTest, ComponentFreedByAHandlerDuringTheRunClosesTheWizard) {
+  enum class THandler { WhatsNew, Licence };
+  for (THandler h : {THandler::WhatsNew, THandler::Licence}) {
+    SCOPED_TRACE(h == THandler::WhatsNew ? "what's new" : "licence");
+    WriteFileBytes(target / "one.bin", "old one");
+    StandardControl(h == THandler::Licence ? "[eula]\nfile=" + Url("/files/eula.txt") + "\n" : "");
+    WriteFileBytes(Served("eula.txt"), "Terms\n");
+    auto* own = new TWebUpdate(nullptr);
+    own->URL = web.URL;
+    wizard.SetWebUpdate(own);
+    bool freed = false;
+    // Answers "skip the page", as a handler that shows the text itself does.
+    auto freeIt = [&](TObject*, TStrings*, Integer& res) {
+      res = 0;
+      freed = true;
+      delete own;
+    };
+    if (h == THandler::WhatsNew) own->OnDownloadedWhatsNew = freeIt;
+    else own->OnDownloadedEULA = freeIt;
+    bool closed = false;
+    Run([&](TWUWIZ* w) {
+      testinput::Click(w->StartButton, {5, 5});
+      ASSERT_TRUE(ReportShown(w));
+      testinput::Click(w->ControlButton, {5, 5});
+      if (h == THandler::Licence && !freed) testinput::Click(w->NewButton, {5, 5});
+      closed = w->ModalResult() != mrNone;
+    });
+    ASSERT_TRUE(freed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(wizard.Wizard(), nullptr);
+    EXPECT_EQ(wizard.WebUpdate(), nullptr);
+    EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
 }  // namespace
