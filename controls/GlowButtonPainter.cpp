@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "foundation/gdiplus/PictureDecode.h"
 #include "foundation/pictures/GDIPPicture.h"
@@ -198,19 +199,27 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   TGlowChannels f = GlowSplit(FromColor), t = GlowSplit(ToColor);
   const double span = Horizontal ? R.Right - R.Left : R.Bottom - R.Top;
   const double w = span / Steps;
+  // The bands go to the canvas in one call; the pen and brush end in the
+  // last band's colour, as band by band drawing left them.
+  std::vector<TRect> rects;
+  std::vector<TColor> colors;
+  rects.reserve(std::size_t(std::min<Integer>(Steps, 4096)));
+  colors.reserve(rects.capacity());
   for (Integer i = 0; i < Steps; ++i) {
     const TColor c = GlowJoin(f.R + GlowRound(double(i) * (t.R - f.R) / Steps),
                               f.G + GlowRound(double(i) * (t.G - f.G) / Steps),
                               f.B + GlowRound(double(i) * (t.B - f.B) / Steps));
-    Canvas->Pen()->SetColor(c);
-    Canvas->Brush()->SetColor(c);
-    Canvas->Brush()->SetStyle(bsSolid);
     const Integer a = GlowRound(i * w), b = a + GlowRound(w) + 1;
     if (Horizontal)
-      Canvas->FillRect(TRect{R.Left + a, R.Top, R.Left + b, R.Bottom});
+      rects.push_back(TRect{R.Left + a, R.Top, R.Left + b, R.Bottom});
     else
-      Canvas->FillRect(TRect{R.Left, R.Top + a, R.Right, std::min(R.Bottom, R.Top + b)});
+      rects.push_back(TRect{R.Left, R.Top + a, R.Right, std::min(R.Bottom, R.Top + b)});
+    colors.push_back(c);
   }
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
+  Canvas->Pen()->SetColor(colors.back());
+  Canvas->Brush()->SetColor(colors.back());
 }
 
 void DrawButtonBorder(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius) {

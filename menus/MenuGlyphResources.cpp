@@ -2,6 +2,9 @@
 // dark colour on white (the white becomes transparent), so every program that
 // links the menus carries them without a resource file.
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "menus/AdvMenuStyler.h"
 #include "platform/rtl/StrUtils.h"
@@ -65,15 +68,29 @@ void GlyphRadio(TBitmap* B, Integer S, Integer D) {
 void LoadMenuGlyphResource(const String& Name, TBitmap* Bitmap) {
   if (Bitmap == nullptr) return;
   const String n = UpperCase(Name);
-  if (n == u"ADVSUBMENUITEM") GlyphArrow(Bitmap, 4, 7);
-  else if (n == u"ADVSUBMENUITEMX15") GlyphArrow(Bitmap, 6, 10);
-  else if (n == u"ADVSUBMENUITEMX20") GlyphArrow(Bitmap, 8, 14);
-  else if (n == u"ADVCHECKITEM") GlyphCheck(Bitmap, 16);
-  else if (n == u"ADVCHECKITEMX15") GlyphCheck(Bitmap, 24);
-  else if (n == u"ADVCHECKITEMX20") GlyphCheck(Bitmap, 32);
-  else if (n == u"ADVRADIOITEM") GlyphRadio(Bitmap, 16, 6);
-  else if (n == u"ADVRADIOITEMX15") GlyphRadio(Bitmap, 24, 9);
-  else if (n == u"ADVRADIOITEMX20") GlyphRadio(Bitmap, 32, 12);
-  // The white is what becomes transparent (the arrow's corner pixel is ink).
-  if (!Bitmap->Empty()) Bitmap->SetTransparentColor(kGlyphPaper);
+  // Every styler of every toolbar asks for these: each is drawn once for the
+  // process and copied from then on. Never freed, so no exit order matters.
+  static auto* drawn = new std::map<String, std::unique_ptr<TBitmap>>;
+  static std::mutex lock;
+  std::lock_guard guard(lock);
+  auto found = drawn->find(n);
+  if (found == drawn->end()) {
+    auto glyph = std::make_unique<TBitmap>();
+    TBitmap* b = glyph.get();
+    if (n == u"ADVSUBMENUITEM") GlyphArrow(b, 4, 7);
+    else if (n == u"ADVSUBMENUITEMX15") GlyphArrow(b, 6, 10);
+    else if (n == u"ADVSUBMENUITEMX20") GlyphArrow(b, 8, 14);
+    else if (n == u"ADVCHECKITEM") GlyphCheck(b, 16);
+    else if (n == u"ADVCHECKITEMX15") GlyphCheck(b, 24);
+    else if (n == u"ADVCHECKITEMX20") GlyphCheck(b, 32);
+    else if (n == u"ADVRADIOITEM") GlyphRadio(b, 16, 6);
+    else if (n == u"ADVRADIOITEMX15") GlyphRadio(b, 24, 9);
+    else if (n == u"ADVRADIOITEMX20") GlyphRadio(b, 32, 12);
+    else glyph.reset();  // no such glyph: nothing kept, the bitmap stays as it is
+    // The white is what becomes transparent (the arrow's corner pixel is ink).
+    if (glyph) glyph->SetTransparentColor(kGlyphPaper);
+    found = drawn->emplace(n, std::move(glyph)).first;
+  }
+  if (found->second) Bitmap->Assign(found->second.get());
+  else if (!Bitmap->Empty()) Bitmap->SetTransparentColor(kGlyphPaper);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "controls/AdvOfficeStatusBar.h"
 #include "foundation/gdiplus/LookFlags.h"
@@ -175,19 +176,31 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   const double d = double(extent) / Steps;
   const Integer last = Steps > 1 ? Steps - 1 : 1;
   Canvas->Brush()->SetStyle(bsSolid);
+  // The bands go to the canvas in one call; the pen and brush end in the
+  // last band's colour, as band by band drawing left them.
+  std::vector<TRect> rects;
+  std::vector<TColor> colors;
   const auto band = [&](Integer n) {
     const TColor c = Join(f.R + RoundI(double(n) * (t.R - f.R) / last), f.G + RoundI(double(n) * (t.G - f.G) / last),
                           f.B + RoundI(double(n) * (t.B - f.B) / last));
-    Canvas->Pen()->SetColor(c);
-    Canvas->Brush()->SetColor(c);
     const Integer p = RoundI(n * d), e = p + RoundI(d) + 1;
     if (Horizontal)
-      Canvas->FillRect(TRect{R.Left + p, R.Top, std::min(R.Right, R.Left + e), R.Bottom});
+      rects.push_back(TRect{R.Left + p, R.Top, std::min(R.Right, R.Left + e), R.Bottom});
     else
-      Canvas->FillRect(TRect{R.Left, R.Top + p, R.Right, std::min(R.Bottom, R.Top + e)});
+      rects.push_back(TRect{R.Left, R.Top + p, R.Right, std::min(R.Bottom, R.Top + e)});
+    colors.push_back(c);
+  };
+  const auto flush = [&] {
+    if (colors.empty()) return;
+    Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
+    Canvas->Pen()->SetColor(colors.back());
+    Canvas->Brush()->SetColor(colors.back());
   };
   if (Steps <= extent + 1) {
+    rects.reserve(std::size_t(Steps));
+    colors.reserve(std::size_t(Steps));
     for (Integer n = 0; n < Steps; ++n) band(n);
+    flush();
     return;
   }
   // More bands than pixels: bands that start on one pixel cover the same
@@ -195,6 +208,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   // the picture and bounds the work by the pixels, whatever Steps says.
   if (extent == 0) {  // one pixel: every band starts on it, the last shows
     band(Steps - 1);
+    flush();
     return;
   }
   const Integer lastStart = RoundI(double(Steps - 1) * d);
@@ -205,6 +219,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
     while (n > 0 && RoundI(double(n) * d) > x) --n;
     band(static_cast<Integer>(n));
   }
+  flush();
 }
 
 void DrawBevelLine(TCanvas* Canvas, TPoint P1, TPoint P2, bool Vertical, bool Raised) {

@@ -354,6 +354,10 @@ int GetClipBox(HDC dc, RECT* r);
 // ---- Drawing -------------------------------------------------------------
 // Fills [l, r) x [t, b) with the brush; FALSE for a bad DC or brush.
 int FillRect(HDC dc, const RECT* r, HBRUSH brush);
+// Fills each rectangle with its solid colour as FillRect with a solid brush
+// would, in one call: the bands of a gradient without a brush and a painter
+// set-up per band. The layer's own; the DC's brush and pen stay as they are.
+BOOL FillSolidRects(HDC dc, const RECT* rects, const COLORREF* colors, int count);
 int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 BOOL Rectangle(HDC dc, int l, int t, int r, int b);

@@ -168,6 +168,18 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
   if (!s || !s->Surface.Image || w < 0 || h < 0) return FALSE;
   if (w == 0 || h == 0) return TRUE;
   if (!SizeAllowed(w, h)) return FALSE;
+  // A plain copy between two surfaces reads the source where it lies; the
+  // copy out is only needed for a blit onto its own surface, a source that
+  // reaches past its edge (black there) or one in another pixel format.
+  const QImage* from = s->Surface.Image;
+  if (rop == SRCCOPY && from != d->Surface.Image && SourceInside(s, sx, sy, w, h) &&
+      (from->format() == QImage::Format_RGB32 || from->format() == QImage::Format_ARGB32_Premultiplied)) {
+    QPainter* p = BeginPainting(d);
+    if (!p) return FALSE;
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(ToDevice(d, x, y), *from, QRect(ToDevice(s, sx, sy) + s->Surface.Origin, QSize(w, h)));
+    return TRUE;
+  }
   return Blit(d, ToDevice(d, x, y), SourcePixels(s, sx, sy, w, h), rop) ? TRUE : FALSE;
 }
 

@@ -2,6 +2,7 @@
 // Cosmetic lines and pixel operations are rasterised here, pixel by pixel,
 // so that GDI's end-pixel and raster-operation rules hold exactly; fills and
 // curves go through the DC's painter without antialiasing.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -52,6 +53,30 @@ class TPixelWriter {
       px[2] = uchar(r >> 16);
     }
   }
+  // Copies c into every visible pixel of r (device pixels): what Put with
+  // R2_COPYPEN does pixel by pixel, a row at a time.
+  void Fill(const QRect& r, COLORREF c) {
+    const uint32_t v = 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    const auto fill = [&](const QRect& part) {
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        uchar* row = FImage->scanLine(y) + part.left() * FBpp;
+        if (FBpp == 4) {
+          std::fill_n(reinterpret_cast<uint32_t*>(row), part.width(), v);
+        } else {
+          for (int x = 0; x < part.width(); ++x, row += 3) {
+            row[0] = uchar(v);
+            row[1] = uchar(v >> 8);
+            row[2] = uchar(v >> 16);
+          }
+        }
+      }
+    };
+    if (FSimple) {
+      fill(r & FBox);
+    } else {
+      for (const QRect& part : FClip) fill(r & part);
+    }
+  }
   COLORREF Get(int x, int y) const {
     const uchar* px = FImage->constScanLine(y) + x * FBpp;
     if (FBpp == 4) {
@@ -100,6 +125,16 @@ void CosmeticLine(HDC__* d, TPixelWriter& w, QPoint a, QPoint b, int& phase) {
   int rop = d->State.Rop2;
   bool opaqueGaps = d->State.BkMode == OPAQUE && d->State.Pen->Kind() != PS_ALTERNATE;
   QPoint o = w.Origin();
+  if (period == 0 && rop == R2_COPYPEN && a != b && (a.x() == b.x() || a.y() == b.y())) {
+    // A solid line along an axis: the same pixels as the steps below (a up
+    // to b, b left out), filled as one run.
+    const QPoint last = b - QPoint(b.x() > a.x() ? 1 : b.x() < a.x() ? -1 : 0, b.y() > a.y() ? 1 : b.y() < a.y() ? -1 : 0);
+    // (The toolkit's normalized() would move a reversed rectangle by a pixel.)
+    const QRect run(QPoint(std::min(a.x(), last.x()), std::min(a.y(), last.y())),
+                    QPoint(std::max(a.x(), last.x()), std::max(a.y(), last.y())));
+    w.Fill(run.translated(o), color);
+    return;
+  }
   int x = a.x(), y = a.y();
   int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
   int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
@@ -310,6 +345,22 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
   int rop = std::exchange(d->State.Rop2, R2_COPYPEN);
   FillDeviceRect(d, dr, b.get());
   d->State.Rop2 = rop;
+  return TRUE;
+}
+
+BOOL FillSolidRects(HDC dc, const RECT* rects, const COLORREF* colors, int count) {
+  HDC__* d = LookupDC(dc);
+  if (!d || count < 0 || (count > 0 && (!rects || !colors))) return FALSE;
+  if (count == 0) return TRUE;
+  QPainter* p = BeginPainting(d);
+  if (!p) return FALSE;
+  p->setPen(Qt::NoPen);
+  p->setCompositionMode(ModeForRop2(R2_COPYPEN));
+  for (int i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
+    p->fillRect(NormalDeviceRect(d, r.Left, r.Top, r.Right, r.Bottom), ToQColor(colors[i]));
+  }
   return TRUE;
 }
 

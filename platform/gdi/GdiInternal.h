@@ -49,9 +49,14 @@ struct TGdiFont : HFONT__ {
   QFont Font;
   std::unique_ptr<QFontMetrics> Metrics;
   int Ascent = 0, Descent = 0, EmHeight = 0, ExternalLeading = 0, AveWidth = 0, MaxWidth = 0;
+  // Names the face, size and style: two fonts with one key shape text alike.
+  QString Key;
   // false when no GUI application exists yet (no font database).
   bool Prepare();
   int Advance(const QString& text);
+  // Draws s with its baseline's left end at (x, baseline), shaped once for
+  // every later draw of the same text in the same font.
+  void Draw(QPainter* p, int x, int baseline, const QString& s);
 };
 
 struct TGdiBitmap : HBITMAP__ {

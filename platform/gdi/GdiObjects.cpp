@@ -216,14 +216,11 @@ bool TGdiFont::Prepare() {
   ExternalLeading = int(std::lround(fm.Gap * em));
   AveWidth = Metrics->averageCharWidth();
   MaxWidth = Metrics->maxWidth();
+  Key = Font.key();
   Ready = true;
   return true;
 }
 
-int TGdiFont::Advance(const QString& text) {
-  if (!Prepare() || text.isEmpty()) return 0;
-  return Metrics->horizontalAdvance(text);
-}
 
 std::shared_ptr<TGdiBitmap> NewBitmap(QImage image, int bitCount, bool dib) {
   auto b = std::make_shared<TGdiBitmap>();

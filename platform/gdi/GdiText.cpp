@@ -3,11 +3,62 @@
 #include <climits>
 #include <cmath>
 
+#include <QCache>
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include "platform/gdi/GdiInternal.h"
 #include "platform/rtl/QtString.h"
 
 namespace gdi_internal {
 namespace {
+
+// Text laid out once and kept: toolbars, pagers and menus draw and measure
+// the same captions on every paint, and shaping them again was a large part
+// of a paint's time. Bounded in entries and in the length of a text; one
+// store per thread, since each thread paints with its own painters.
+struct TShapedText {
+  std::optional<int> Advance;
+  // Glyphs placed with the baseline at y 0 and the text starting at x 0.
+  std::optional<QList<QGlyphRun>> Runs;
+};
+
+constexpr qsizetype kLongestKeptText = 256;
+constexpr int kKeptTexts = 2048;
+
+TShapedText* KeptText(const TGdiFont* f, const QString& s, Qt::LayoutDirection direction) {
+  thread_local QCache<QString, TShapedText> kept(kKeptTexts);
+  QString key;
+  key.reserve(f->Key.size() + s.size() + 2);
+  key.append(f->Key).append(direction == Qt::RightToLeft ? u'\x02' : u'\x01').append(s);
+  if (TShapedText* t = kept.object(key)) return t;
+  auto* t = new TShapedText;
+  TShapedText* at = t;
+  if (!kept.insert(key, t)) return nullptr;  // insert took it and deleted it
+  return at;
+}
+
+QList<QGlyphRun> Shape(QPainter* p, const QString& s) {
+  // The same shaping the painter's own text drawing does: its font resolved
+  // for the device, its layout direction, one line that never wraps.
+  QTextLayout layout(s, p->font(), p->device());
+  QTextOption option;
+  option.setTextDirection(p->layoutDirection());
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return {};
+  QList<QGlyphRun> runs = line.glyphRuns();
+  const qreal ascent = line.ascent();
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> at = run.positions();
+    for (QPointF& point : at) point.ry() -= ascent;
+    run.setPositions(at);
+  }
+  return runs;
+}
 
 int TextLength(const WCHAR* text, int count) {
   if (!text) return 0;
@@ -77,12 +128,12 @@ void DrawLine(QPainter* p, HDC__* d, TGdiFont* f, Int64 x, Int64 y, const QStrin
     Int64 cx = 0;
     const auto parts = s.split(u'\t');
     for (qsizetype i = 0; i < parts.size(); ++i) {
-      p->drawText(QPoint(Far(x + cx), baseline), parts[i]);
+      f->Draw(p, Far(x + cx), baseline, parts[i]);
       cx += f->Advance(parts[i]);
       if (i + 1 < parts.size()) cx = (cx / tabWidth + 1) * tabWidth;
     }
   } else if (!s.isEmpty()) {
-    p->drawText(QPoint(Far(x), baseline), s);
+    f->Draw(p, Far(x), baseline, s);
   }
   // Each mark's offset from the previous one: one pass over the line.
   Int64 ux = 0;
@@ -291,6 +342,31 @@ int DrawTextImpl(HDC dc, StringView text, RECT* r, UINT format, DRAWTEXTPARAMS* 
   return clampInt(total);
 }
 
+
+int TGdiFont::Advance(const QString& text) {
+  if (!Prepare() || text.isEmpty()) return 0;
+  if (text.size() > kLongestKeptText) return Metrics->horizontalAdvance(text);
+  TShapedText* t = KeptText(this, text, Qt::LeftToRight);
+  if (t == nullptr) return Metrics->horizontalAdvance(text);
+  if (!t->Advance) t->Advance = Metrics->horizontalAdvance(text);
+  return *t->Advance;
+}
+
+void TGdiFont::Draw(QPainter* p, int x, int baseline, const QString& s) {
+  if (s.isEmpty()) return;
+  // Underlines and strike-outs are drawn by the painter's own text path,
+  // which knows their length; so is text too long to keep.
+  TShapedText* t = Font.underline() || Font.strikeOut() || s.size() > kLongestKeptText
+                       ? nullptr
+                       : KeptText(this, s, p->layoutDirection());
+  if (t == nullptr) {
+    p->drawText(QPoint(x, baseline), s);
+    return;
+  }
+  if (!t->Runs) t->Runs = Shape(p, s);
+  for (const QGlyphRun& run : *t->Runs) p->drawGlyphRun(QPointF(x, baseline), run);
+}
+
 }  // namespace gdi_internal
 
 using namespace gdi_internal;
@@ -354,7 +430,7 @@ void OutputRun(HDC__* d, TGdiFont* f, QPainter* p, QPoint at, const QString& s, 
       x += dx[i];
     }
   } else {
-    p->drawText(QPoint(0, f->Ascent), s);
+    f->Draw(p, 0, f->Ascent, s);
   }
   p->restore();
 }

@@ -1,5 +1,7 @@
 #include "platform/vcl/Canvas.h"
 
+#include <vector>
+
 #include "platform/vcl/Graphic.h"
 
 TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {
@@ -142,6 +144,16 @@ void TCanvas::FillRect(const TRect& r) {
   Changing();
   RequiredState(csHandleValid | csBrushValid);
   ::FillRect(FHandle, &r, FBrush->Handle());
+  Changed();
+}
+
+void TCanvas::FillRects(const TRect* Rects, const TColor* Colors, int Count) {
+  if (Count <= 0) return;
+  Changing();
+  RequiredState(csHandleValid);
+  std::vector<COLORREF> colors(static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) colors[std::size_t(i)] = COLORREF(ColorToRGB(Colors[i]));
+  ::FillSolidRects(FHandle, Rects, colors.data(), Count);
   Changed();
 }
 

@@ -68,6 +68,9 @@ class TCanvas : public TPersistent {
   void Ellipse(Integer x1, Integer y1, Integer x2, Integer y2);
   void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
   void FillRect(const TRect& r);
+  // Each rectangle in its own solid colour, in one call (gradient bands);
+  // the brush and pen stay as they are.
+  void FillRects(const TRect* Rects, const TColor* Colors, int Count);
   void FrameRect(const TRect& r);
   void DrawFocusRect(const TRect& r);
   void LineTo(Integer x, Integer y);

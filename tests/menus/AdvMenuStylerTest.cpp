@@ -217,6 +217,21 @@ TEST_F(MenuTest, GlyphsFollowTheResolutionClassAndKeepUserBitmapsWithinIt) {
   EXPECT_TRUE(unknown.Empty());
 }
 
+TEST_F(MenuTest, AGlyphDrawnOnByOneStylerIsFreshForTheNext) {
+  // The glyphs are made once for the process; each caller gets its own copy.
+  TBitmap first;
+  LoadMenuGlyphResource(u"ADVCHECKITEM", &first);
+  ASSERT_EQ(first.Width(), 16);
+  first.Canvas()->Brush()->SetColor(clRed);
+  first.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  TBitmap second;
+  LoadMenuGlyphResource(u"advcheckitem", &second);
+  EXPECT_EQ(second.Width(), 16);
+  EXPECT_EQ(second.Canvas()->Pixels(0, 0), TColor(0x00FFFFFF));
+  EXPECT_EQ(second.Canvas()->Pixels(6, 10), TColor(0));
+  EXPECT_EQ(second.TransparentColor() & 0xFFFFFF, TColor(0x00FFFFFF));
+}
+
 TEST_F(MenuTest, GlyphBitmapsHaveTheirShapes) {
   TBitmap arrow, radio, check;
   LoadMenuGlyphResource(u"ADVSUBMENUITEM", &arrow);

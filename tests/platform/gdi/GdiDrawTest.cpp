@@ -46,8 +46,8 @@ TEST(GdiDraw, RectangleKeepsPenInsideAndShrinksWithoutPen) {
 
 TEST(GdiDraw, LineToOmitsItsLastPixel) {
   struct Case { int x0, y0, x1, y1, count; };
-  for (Case c : {Case{1, 5, 9, 5, 8}, Case{5, 1, 5, 9, 8}, Case{1, 1, 9, 9, 8}, Case{9, 9, 1, 1, 8}, Case{3, 3, 3, 3, 0},
-                 Case{0, 0, 10, 3, 10}}) {
+  for (Case c : {Case{1, 5, 9, 5, 8}, Case{5, 1, 5, 9, 8}, Case{9, 5, 1, 5, 8}, Case{5, 9, 5, 1, 8}, Case{1, 1, 9, 9, 8},
+                 Case{9, 9, 1, 1, 8}, Case{3, 3, 3, 3, 0}, Case{0, 0, 10, 3, 10}}) {
     GdiSurface s(12, 12);
     MoveToEx(s.DC, c.x0, c.y0, nullptr);
     LineTo(s.DC, c.x1, c.y1);
@@ -60,6 +60,26 @@ TEST(GdiDraw, LineToOmitsItsLastPixel) {
     GetCurrentPositionEx(s.DC, &p);
     EXPECT_EQ(p, (POINT{c.x1, c.y1}));
   }
+}
+
+TEST(GdiDraw, AxisLinesKeepToAClipOfSeveralRectangles) {
+  GdiSurface s(20, 20);
+  HRGN a = CreateRectRgn(2, 0, 6, 20), b = CreateRectRgn(10, 0, 14, 20);
+  CombineRgn(a, a, b, RGN_OR);
+  SelectClipRgn(s.DC, a);
+  MoveToEx(s.DC, 19, 5, nullptr);
+  LineTo(s.DC, 0, 5);
+  MoveToEx(s.DC, 3, 19, nullptr);
+  LineTo(s.DC, 3, 0);
+  EXPECT_EQ(s.Count(kBlack, 0, 5, 20, 6), 8);
+  EXPECT_EQ(s.Px(2, 5), kBlack);
+  EXPECT_EQ(s.Px(6, 5), kWhite);
+  EXPECT_EQ(s.Px(13, 5), kBlack);
+  EXPECT_EQ(s.Count(kBlack, 3, 0, 4, 20), 19);  // row 0, its end, is left out
+  EXPECT_EQ(s.Px(3, 0), kWhite);
+  SelectClipRgn(s.DC, nullptr);
+  DeleteObject(a);
+  DeleteObject(b);
 }
 
 TEST(GdiDraw, StyledAndAlternatePens) {
