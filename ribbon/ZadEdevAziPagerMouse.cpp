@@ -40,6 +40,21 @@ void TZadEdevAziPager::CaptionDblClick(TPoint P) {
       OnTabDblClick(this, t);
       if (watch.Gone()) return;
     }
+    // A minimised ribbon comes back on a double click on any of its tabs:
+    // the first click of it made a tab other than the active one active,
+    // which the click count leaves out.
+    if (t >= 0 && t < AdvPageCount() && !FExpanded && FHidePagesOnDblClick && AdvPages(t)->TabEnabled() &&
+        !ComponentState().Contains(csDesigning)) {
+      TDestroyWatch watch(this);
+      Expand();
+      if (watch.Gone()) return;
+      // The release that ends the double click counts towards no other
+      // (the next press clears the mark).
+      FDblClickTimer->SetEnabled(false);
+      FClickCount = 0;
+      FChangeActiveTab = true;
+      return;
+    }
   }
   // The caption bar stands in for the form's own: a double click maximizes
   // a normal form and restores any other.

@@ -550,8 +550,9 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   if (FGroupStyle == gsOffice2019) textBox.Bottom -= Rnd(6 * double(toolbar::ToolBarDPIScale));
   TRect out{0, 0, 0, 0};
   const String& caption = page->Caption().empty() ? page->WideCaption() : page->Caption();
+  // A tab the row has shrunk shows where its caption was cut.
   toolbar::DrawCaptionText(c, caption, u"", &font, textBox, FGroupStyle == gsOffice2019 ? taCenter : taLeftJustify,
-                           DT_SINGLELINE | DT_VCENTER, FAntiAlias, true, false, false, true, out);
+                           DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, FAntiAlias, true, true, false, true, out);
   // The underline of the Office 2019 look.
   if (i == a && FGroupStyle == gsOffice2019 && FLineColor != clNone) {
     const double s = toolbar::ToolBarDPIScale;

@@ -431,7 +431,11 @@ void TWindowBridge::UpdateGeometry() {
   QRect geom;
   QSize imageSize;
   if (FTopLevel) {
-    const TPoint o = FControl->ClientOrigin();
+    // A pop-up a control owns keeps screen positions as its bounds; asked
+    // while its window is being made, the control does not know yet that it
+    // is one and would answer a place inside its parent.
+    const TPoint o = FControl->Parent() != nullptr ? TPoint{FControl->Left() + in.Left, FControl->Top() + in.Top}
+                                                   : FControl->ClientOrigin();
     const TRect cr = FControl->ClientRect();
     const int band = MenuBarBand(FControl);
     geom = QRect(o.X, o.Y - band, std::max(cr.Width(), 1), std::max(cr.Height(), 1) + band);

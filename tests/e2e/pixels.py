@@ -10,6 +10,10 @@
                                           each row's ground colour is taken from its
                                           columns [GX0,GX1) when given (a wider strip
                                           that the ink cannot dominate)
+  pixels.py inkrows FILE X0 Y0 X1 Y1 [GX0 GX1]
+                                          "FIRST LAST": the first and last row holding
+                                          ink in that region ("-1 -1": none); the
+                                          ground as for inkcols
   pixels.py drawn BEFORE AFTER X0 Y0 X1 Y1
                                           "CHANGED INK": how many pixels of that region
                                           differ between two pictures, and the ink in
@@ -133,6 +137,12 @@ def main(args):
     elif args[0] == "inkcols":
         image = load(args[1])
         print(*ink_columns(image, *map(int, args[2:8])))
+    elif args[0] == "inkrows":
+        image = load(args[1])
+        x0, y0, x1, y1 = map(int, args[2:6])
+        y0 = max(0, y0)
+        rows = [y0 + k for k, flags in enumerate(ink_rows(image, x0, y0, x1, y1, *map(int, args[6:8]))) if any(flags)]
+        print(*(rows[0], rows[-1]) if rows else (-1, -1))
     elif args[0] == "pixel":
         image = load(args[1])
         x, y = int(args[2]), int(args[3])

@@ -3,7 +3,8 @@
 # Xvfb and openbox, then a ribbon form whose toolbar holds ten buttons;
 # narrows the form with xdotool and expects buttons to move into the
 # overflow, then clicks the scroll button and expects the overflow window to
-# list the hidden buttons and the customize button.
+# list the hidden buttons and the customize button, on the screen right
+# under the toolbar's right end with its buttons drawn.
 #   qat_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -11,16 +12,24 @@ demo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb_lib.sh
 source "$here/xvfb_lib.sh"
-require_tools Xvfb xdotool xdpyinfo openbox xprop
+require_tools Xvfb xdotool xdpyinfo xwininfo openbox xprop import python3
 e2e_begin
 start_xvfb
 start_window_manager
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 40000 >"$work/out.txt" 2>"$work/err.txt" &
+x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 120000 >"$work/out.txt" 2>"$work/err.txt" &
 e2e_track "$!"
 
-last_qat() { grep -E '^QAT ' "$work/out.txt" 2>/dev/null | tail -n1; }
+out="$work/out.txt"
+last() { grep -E "^$1( |$)" "$out" 2>/dev/null | tail -n1; }
+has_line() { grep -q -E -- "$1" "$out" 2>/dev/null; }
+fail() { echo "FAIL: $*"; echo "--- demo output"; cat "$out"; echo "--- demo errors"; tail -n 20 "$work/err.txt"; exit 1; }
+pixels() { python3 "$here/pixels.py" "$@"; }
+# The screen as it shows now, into $work/screen.ppm; bounded, as import
+# waits for a click when it cannot grab.
+grab() { x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err"; }
+last_qat() { last QAT; }
 qat_satisfies() {
   local line
   line="$(last_qat)"
@@ -29,26 +38,40 @@ qat_satisfies() {
   eval "$1"
 }
 
-if ! wait_until 100 qat_satisfies '(( shown == 10 && hidden == 0 ))'; then
-  echo "FAIL: the toolbar did not show its ten buttons: $(last_qat)"; cat "$work/err.txt"; exit 1
-fi
+wait_until 100 qat_satisfies '(( shown == 10 && hidden == 0 ))' || fail "the toolbar did not show its ten buttons: $(last_qat)"
 note "all ten shown"
 win="$(find_window "QAT demo" 10)"
-if [[ -z "$win" ]]; then echo "FAIL: no window"; exit 1; fi
+[[ -n "$win" ]] || fail "no window"
 
 x xdotool windowsize "$win" 300 300
-if ! wait_until 100 qat_satisfies '(( hidden > 0 && shown + hidden == 10 && sx > 0 ))'; then
-  echo "FAIL: narrowing the form moved nothing into the overflow: $(last_qat)"; exit 1
-fi
+wait_until 100 qat_satisfies '(( hidden > 0 && shown + hidden == 10 && sx > 0 ))' ||
+  fail "narrowing the form moved nothing into the overflow: $(last_qat)"
 read -r _ fw shown hidden sx sy <<<"$(last_qat)"
 note "narrowed to $fw: $shown shown, $hidden hidden"
 
-click_at "$sx" "$sy" || { echo "FAIL: the pointer did not reach the scroll button"; exit 1; }
-if ! line="$(wait_for_line "$work/out.txt" '^POPUP 1 ' 100)"; then
-  echo "FAIL: the overflow window did not show"; cat "$work/out.txt"; exit 1
-fi
+before="$(shown_windows)"
+click_at "$sx" "$sy" || fail "the pointer did not reach the scroll button"
+line="$(wait_for_line "$out" '^POPUP 1 ' 100)" || fail "the overflow window did not show"
 read -r _ _ listed <<<"$line"
-if (( listed != hidden + 1 )); then
-  echo "FAIL: the overflow window lists $listed controls, not the $hidden hidden ones and the customize button"; exit 1
-fi
+(( listed == hidden + 1 )) ||
+  fail "the overflow window lists $listed controls, not the $hidden hidden ones and the customize button"
+
+# Where the toolbar puts its overflow window: 12 pixels left of its right
+# end, one pixel below it.
+wait_until 50 has_line '^POPUPAT ' || fail "no place of the overflow window"
+read -r _ qx qy qw qh <<<"$(last QATRECT)"
+read -r _ px py pw ph <<<"$(last POPUPAT)"
+(( px == qx + qw - 12 && py == qy + qh + 1 )) ||
+  fail "the overflow window is at $px,$py, not 12 left of the toolbar's right end and below it ($qx $qy $qw $qh)"
+wait_new_window "$before" 50 || fail "the overflow window has no window on the display"
+popup="$(comm -13 <(printf '%s\n' "$before") <(shown_windows) | head -n1)"
+popup_at() { [[ "$(client_geometry "$popup")" == "$px $py $pw $ph" ]]; }
+wait_until 50 popup_at || fail "the overflow window shows at $(client_geometry "$popup"), not at $px $py $pw $ph"
+popup_drawn() { grab && (( $(pixels count ink "$work/screen.ppm" "$px" "$py" $((px + pw)) $((py + ph))) >= 40 )); }
+wait_within 15 popup_drawn || fail "the overflow window at $px $py $pw $ph draws no buttons"
+note "overflow window at $px $py"
+x xdotool key Escape
+click_at $((qx + 5)) $((qy + qh + 60)) || fail "the pointer did not reach the form"
+wait_until 50 has_line '^POPUP 0' || fail "the overflow window stayed"
+
 echo "PASS"

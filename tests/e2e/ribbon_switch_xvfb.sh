@@ -6,8 +6,10 @@
 # it expects the demo to tell of the new look with the same toolbars in the
 # same order and places, takes a screenshot of the screen into the build
 # folder and checks the look's own colour at the point the demo names (the
-# ribbon's green caption, the dock panel's red), and that the other look's
-# colour is gone from the other look's point.
+# ribbon's green caption, the dock panel's red), that the other look's
+# colour is gone from the other look's point, and that the look draws its
+# toolbar (the ribbon page's group, the dock panel's first toolbar) where the
+# demo says it is.
 #   ribbon_switch_xvfb.sh <demo-executable> <folder for the screenshots>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -24,7 +26,7 @@ mkdir -p "$shots"
 rm -f "$shots"/look-*.png
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 60000 >"$work/out.txt" 2>"$work/err.txt" &
+x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 120000 >"$work/out.txt" 2>"$work/err.txt" &
 e2e_track "$!"
 
 out="$work/out.txt"
@@ -72,6 +74,17 @@ shows() {
   "is_$1" "$px"
 }
 
+# The toolbar look $1 shows is drawn: ink (buttons, captions, borders) in
+# its rectangle, inset by 2, on the last screenshot.
+group_drawn() {
+  local line gx gy gw gh n
+  line="$(last "GROUP $1")"
+  [[ -n "$line" ]] || return 1
+  read -r _ _ gx gy gw gh <<<"$line"
+  n="$(python3 "$here/pixels.py" count ink "$work/screen.ppm" $((gx + 2)) $((gy + 2)) $((gx + gw - 2)) $((gy + gh - 2)))" ||
+    return 1
+  (( n >= 40 ))
+}
 looks_told() { more_lines LOOK "$1"; }
 wait_until 150 looks_told 0 || fail "the demo did not show its first look"
 [[ "$(last LOOK)" == "LOOK ribbon" ]] || fail "the demo did not start with the ribbon: $(last LOOK)"
@@ -79,6 +92,8 @@ toolbars="$(last TOOLBARS)"
 [[ "$toolbars" == "TOOLBARS DockBar1@Dock DockBar2@Dock DockBar3@Dock | PageBar1@page1 PageBar2@page2" ]] ||
   fail "unexpected toolbars at the start: $toolbars"
 wait_until 150 shows green ribbon || fail "the ribbon's caption does not show green"
+shows_ribbon_group() { shows green ribbon && group_drawn ribbon; }
+wait_within 20 shows_ribbon_group || fail "the ribbon page does not draw its group at $(last "GROUP ribbon")"
 cp "$work/screen.ppm" "$work/ribbon.ppm"
 x timeout 20 import -window root "$shots/look-1-ribbon.png" 2>>"$work/import.err" || fail "no screenshot of the ribbon look"
 note "ribbon shown"
@@ -96,6 +111,8 @@ for target in dock ribbon dock; do
   [[ "$(last LOOK)" == "LOOK $target" ]] || fail "after the $target button the demo tells $(last LOOK)"
   [[ "$(last TOOLBARS)" == "$toolbars" ]] || fail "toolbars changed after switching to $target: $(last TOOLBARS)"
   wait_until 150 shows "$colour" "$target" || fail "the $target look does not show $colour at $(last "SAMPLE $target")"
+  shows_group() { shows "$colour" "$target" && group_drawn "$target"; }
+  wait_within 20 shows_group || fail "the $target look does not draw its toolbar at $(last "GROUP $target")"
   # The other look's point no longer shows the other look's colour.
   read -r _ _ ox oy <<<"$(last "SAMPLE $other")"
   px="$(pixel "$work/screen.ppm" "$ox" "$oy")" || fail "no pixel at $ox,$oy"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end check of a ribbon pager on a borderless form under a window
 # manager: starts Xvfb and openbox, then the ribbon demonstration form;
-# clicks two tabs and expects the demo to tell of each page becoming active,
+# clicks two tabs and expects the demo to tell of each page becoming active
+# and the screen to show the clicked tab drawn anew (its caption on it),
 # drags the caption bar and expects the form to move by the drag, then
 # double-clicks the caption bar and expects the form maximized, and again
 # restored to its place.
@@ -12,13 +13,13 @@ demo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb_lib.sh
 source "$here/xvfb_lib.sh"
-require_tools Xvfb xdotool xdpyinfo openbox
+require_tools Xvfb xdotool xdpyinfo openbox import python3
 e2e_begin
 start_xvfb
 start_window_manager
 
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 60000 >"$work/out.txt" 2>"$work/err.txt" &
+x env QT_QPA_PLATFORM=xcb "$demo" --timeout-ms 120000 >"$work/out.txt" 2>"$work/err.txt" &
 e2e_track "$!"
 
 out="$work/out.txt"
@@ -40,10 +41,28 @@ wait_until 50 has_line '^CAPTION ' || fail "no caption point"
 read -r _ fx fy fw fh <<<"$(grep -E '^(FORM|BOUNDS) ' "$out" | tail -n1)"
 
 tab_point() { last "TAB $1" | awk '{print $3, $4}'; }
+pixels() { python3 "$here/pixels.py" "$@"; }
+grab() { x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err"; }
+# Tab $1's rectangle on the last screenshot: its digest in `tab_hash`; true
+# when its caption is drawn on it.
+tab_drawn() {
+  local x0 y0 w h
+  read -r _ _ x0 y0 w h <<<"$(last "TABRECT $1")"
+  [[ -n "${h:-}" ]] || return 1
+  tab_hash="$(pixels hash "$work/screen.ppm" "$x0" "$y0" $((x0 + w)) $((y0 + h)))"
+  (( $(pixels count ink "$work/screen.ppm" $((x0 + 2)) $((y0 + 2)) $((x0 + w - 2)) $((y0 + h - 2))) >= 15 ))
+}
 for t in 2 1; do
+  grab || fail "no picture of the screen"
+  tab_drawn "$t" || fail "tab $t shows no caption at $(last "TABRECT $t")"
+  was="$tab_hash"
   read -r tx ty <<<"$(tab_point "$t")"
   click_at "$tx" "$ty" || fail "the pointer did not reach tab $t"
   wait_until 50 has_line "^ACTIVE $t " || fail "clicking tab $t at $tx,$ty made no page active"
+  # Away from the tab, so that its look is the active one, not the hot one.
+  x xdotool mousemove "$tx" $((ty + 80))
+  redrawn() { grab && tab_drawn "$t" && [[ "$tab_hash" != "$was" ]]; }
+  wait_within 15 redrawn || fail "tab $t looks as before after it became active"
   note "$(grep -E "^ACTIVE $t " "$out" | head -n1)"
 done
 

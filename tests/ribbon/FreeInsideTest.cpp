@@ -86,6 +86,9 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     toolbar::SetToolBarTextMeasure(nullptr);
     if (Glass) SetDesktopCompositionForTest(false);
     Clock.reset();
+    // A wait for a menu that never opened (its case freed it first) may
+    // still be queued: it gives up after this test and leaves it alone.
+    *Live = false;
   }
 
   static TAdvGlowButton* Button(TComponent* Owner, TZadEdevAzi* Tb, const String& Name, const String& Tip) {
@@ -160,7 +163,8 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
   // Runs Act from inside a nested loop (a menu's) once Ready holds; a loop
   // that goes on after many tries is ended and the case marked.
   void Inside(std::function<bool()> Ready, std::function<void()> Act) {
-    freeinside::Inside(std::move(Ready), std::move(Act), [this] {
+    freeinside::Inside(std::move(Ready), std::move(Act), [this, live = Live] {
+      if (!*live) return;
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
     });
@@ -198,6 +202,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
   std::unique_ptr<TVirtualClock> Clock;
   bool Rescued = false;
   bool Glass = false;
+  std::shared_ptr<bool> Live = std::make_shared<bool>(true);
 };
 
 TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {

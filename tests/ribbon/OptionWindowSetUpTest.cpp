@@ -5,6 +5,8 @@
 
 #include "PagerFixture.h"
 #include "controls/AdvGlowButton.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Monitors.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/OptionSelector.h"
@@ -83,6 +85,56 @@ TEST_F(OptionWindowSetUp, OverflowWindowIsMadeAsTheToolBarsOptionWindow) {
   EXPECT_EQ(tb->OptionWindowPanel()->ZadEdevAzi(), tb);
   EXPECT_EQ(tb->OptionWindowPanel()->ItemTextFontSize(),
             tb->CurrentToolBarStyler()->ButtonAppearance()->CaptionFont()->Size());
+}
+
+// Shown at 96 and at 144 pixels per inch, an option window holds its panel
+// whole: the panel's one-pixel frame shows on every side of the window.
+TEST_F(OptionWindowSetUp, AtEveryResolutionTheWindowShowsThePanelsWholeFrame) {
+  const bool oldSet = toolbar::ToolBarScaleSet;
+  for (Integer ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, ppi, true}});
+    toolbar::ToolBarScaleSet = false;
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 600, 200);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    MakePages(1);
+    Form->Show();
+    PumpPending();
+    // The pager's first bounds with a window take the monitor's resolution.
+    Pager->SetBounds(0, 0, 590, Pager->Height());
+    ASSERT_EQ(toolbar::ToolBarPPI, ppi);
+    auto* tb = new toolbar::TZadEdevAzi(Form.get());
+    tb->SetParent(Form.get());
+    tb->SetBounds(10, 150, 200, 26);
+    tb->SetAutoOptionMenu(true);
+    tb->ShowOptionWindow(0, 0, false);
+    PumpPending();
+    toolbar::TOptionSelectorWindow* w = tb->OptionWindow();
+    toolbar::TControlSelectorPanel* p = tb->OptionWindowPanel();
+    ASSERT_TRUE(w != nullptr && p != nullptr && w->Visible());
+    EXPECT_EQ(p->Left(), 0);
+    EXPECT_EQ(p->Top(), 0);
+    EXPECT_EQ(w->ClientWidth(), p->Width());
+    EXPECT_EQ(w->ClientHeight(), p->Height());
+    testinput::PaintPending();
+    std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+    const TColor frame = ColorToRGB(p->WindowBorderColor());
+    const Integer cw = w->ClientWidth(), ch = w->ClientHeight();
+    for (const TPoint at : {TPoint{cw / 2, 0}, TPoint{cw / 2, ch - 1}, TPoint{0, ch / 2}, TPoint{cw - 1, ch / 2}})
+      EXPECT_EQ(shot->Canvas()->Pixels(at.X, at.Y), frame) << at.X << "," << at.Y;
+    tb->HideOptionWindow();
+    Form.reset();
+    PumpPending();
+    Pager = nullptr;
+  }
+  monitors_internal::SetVirtualMonitors({});
+  toolbar::ToolBarScaleSet = oldSet;
+  toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
+  toolbar::ToolBarDPIScale = 1.0f;
 }
 
 }  // namespace

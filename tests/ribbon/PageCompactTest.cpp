@@ -269,6 +269,50 @@ TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {
   EXPECT_EQ(tb->ToolBarControlCount(), 3);
 }
 
+// The drop-down of a compact toolbar holds the whole toolbar: every button
+// and the caption below them lie inside the clone, and the clone inside the
+// window, however narrow the page made the toolbar before it compacted.
+TEST_F(PageCompact, TheCompactWindowHoldsEveryButtonAndTheCaption) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  TZadEdevAzi* tb = AddToolBar(u"Clipboard", 3);
+  tb->SetCaption(u"Clipboard");
+  tb->SetShowCaption(true);
+  for (Integer w : {900, 60}) {
+    SCOPED_TRACE(w);
+    SetPageWidth(w);
+    if (!tb->IsCompact()) tb->ChangeCompact(true);
+    ASSERT_TRUE(tb->IsCompact());
+    TAdvGlowButton* cb = tb->CompactButton();
+    ASSERT_NE(cb, nullptr);
+    testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 3});
+    PumpPending();
+    toolbar::TCompactWindow* win = tb->CompactWindow();
+    ASSERT_TRUE(win != nullptr && win->Visible());
+    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    const TRect inside{0, 0, clone->Width(), clone->Height()};
+    Integer bottom = 0;
+    for (Integer i = 0; i < clone->ToolBarControlCount(); ++i) {
+      TControl* c = clone->GetToolBarControls(i);
+      EXPECT_TRUE(c->Visible()) << i;
+      EXPECT_GE(c->Left(), 0) << i;
+      EXPECT_LE(c->Left() + c->Width(), inside.Right) << "button " << i << " is cut off";
+      EXPECT_LE(c->Top() + c->Height(), inside.Bottom) << "button " << i << " is cut off";
+      bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    const TRect caption = clone->GetCaptionRect();
+    EXPECT_GT(caption.Height(), 0);
+    EXPECT_GE(caption.Top, bottom) << "the caption lies over the buttons";
+    EXPECT_LE(caption.Bottom, inside.Bottom) << "the caption is cut off";
+    EXPECT_LE(caption.Right, inside.Right);
+    EXPECT_GE(win->ClientWidth(), clone->Left() + clone->Width());
+    EXPECT_GE(win->ClientHeight(), clone->Top() + clone->Height());
+    tb->HideCompactWindow();
+    PumpPending();
+  }
+}
+
 // The compact button shows CompactImageIndex of the toolbar's images, also
 // when the index changes while compact: a TImageList is taken as it is, an
 // image list of another kind is drawn into the button's picture.

@@ -130,6 +130,34 @@ TEST_F(PagerMouse, ClicksThatChangeTheTabOrWithoutHidingNeverCollapse) {
   EXPECT_TRUE(Pager->Expanded());
 }
 
+// A double click is press, release, double-click press, release. On a
+// minimised ribbon it brings the pages back from any tab, also one that its
+// first press made active; its last release counts towards no collapse.
+TEST_F(PagerMouse, DoubleClickOnAnyTabOfAMinimisedRibbonExpandsIt) {
+  TVirtualClock clock;
+  struct {
+    const char* Which;
+    int Tab;
+  } const cases[] = {{"another tab", 2}, {"the active tab", 2}, {"a third tab", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Which);
+    Pager->Collaps();
+    ASSERT_FALSE(Pager->Expanded());
+    testinput::Click(Pager, TabCentre(c.Tab));
+    testinput::MouseDoubleClick();
+    testinput::MouseUp();
+    PumpPending();
+    EXPECT_TRUE(Pager->Expanded());
+    EXPECT_FALSE(Pager->IsFloatingRibbonShowing());
+    EXPECT_EQ(Pager->ActivePageIndex(), c.Tab);
+    // One more click at once is a click, not the second of a double click.
+    clock.Advance(100);
+    testinput::Click(Pager, TabCentre(c.Tab));
+    EXPECT_TRUE(Pager->Expanded());
+    clock.Advance(1000);
+  }
+}
+
 TEST_F(PagerMouse, TabGroupClickSelectsItsFirstUsablePage) {
   TTabGroupItem* g = Pager->TabGroups()->Add();
   g->SetTabIndexStart(1);

@@ -1,6 +1,7 @@
 // What the pager paints, by sampled pixels: caption, tab area, active tab,
 // tab groups and page body in the styler look and in the tones look, at 96
 // and 144 pixels per inch; the glass caption; the Office 2019 underline.
+#include <algorithm>
 #include <array>
 
 #include "PagerFixture.h"
@@ -226,6 +227,35 @@ TEST_P(PagerPaint, SqueezedRowShowsASeparatorBeforeEveryTabButTheFirst) {
     EXPECT_FALSE(Near(sep, Blue)) << i;
     EXPECT_GE((DWORD(sep) >> 8) & 0xFF, 0x30u) << i;
   }
+}
+
+// A tab the row has shrunk below its caption ends its text in "...": the
+// last inked columns of the text hold only a dot, low on the line, where a
+// caption cut short would end in part of a letter.
+TEST_P(PagerPaint, ShrunkTabEndsItsCaptionInAnEllipsis) {
+  Page(1)->SetCaption(u"Mailings and References");
+  const Integer ppi = GetParam();
+  for (Integer w = 1200; w > 150 && Page(1)->TabClientWidth() > 60 * ppi / 96; w -= 10)
+    Form->SetBounds(0, 0, w, 200 * ppi / 96);
+  ASSERT_LE(Page(1)->TabClientWidth(), 60 * ppi / 96);
+  auto b = Shot();
+  const TRect tab = Pager->GetTabRect(1);
+  Integer inkTop = tab.Bottom, inkBottom = -1, inkRight = -1;
+  auto ink = [&](Integer x, Integer y) { return !Near(Px(b, {x, y}), Blue, 60); };
+  for (Integer y = tab.Top + 2; y < tab.Bottom - 1; ++y)
+    for (Integer x = tab.Left + 1; x < tab.Right - 1; ++x)
+      if (ink(x, y)) {
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+        inkRight = std::max(inkRight, x);
+      }
+  ASSERT_GT(inkBottom - inkTop, 4) << "no caption drawn";
+  Integer lastTop = tab.Bottom;
+  const Integer dot = std::max<Integer>(2, 2 * ppi / 96);
+  for (Integer x = inkRight - dot + 1; x <= inkRight; ++x)
+    for (Integer y = inkTop; y <= inkBottom; ++y)
+      if (ink(x, y)) lastTop = std::min(lastTop, y);
+  EXPECT_GT(lastTop, (inkTop + inkBottom) / 2) << "the caption ends in a letter, not in dots";
 }
 
 TEST_P(PagerPaint, ScenicGlassRowDrawsItsSeparatorsInLight) {
