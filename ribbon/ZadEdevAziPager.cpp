@@ -115,8 +115,6 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
   FDblClickTimer->SetEnabled(false);
   FDblClickTimer->SetInterval(600);
   FDblClickTimer->OnTimer = [this](TObject* s) { DblClickTimerTick(s); };
-  // A new pager starts in the look the process asked for.
-  FWin7ScenicRibbon = gdiplus::GetScenicRibbonFlag();
   TrackLivePager(this, true);
   CreateCaptionLayer();
 }
@@ -142,6 +140,7 @@ TZadEdevAziPager::~TZadEdevAziPager() {
   UnsubclassParentForm();
   if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
   FKeyTipTargets.clear();
+  FTabKeyTipQat.clear();
   RemoveMDIHook();
   if (FToolBarStyler != nullptr && FToolBarStyler != FInternalToolBarStyler.get())
     FToolBarStyler->RemoveControl(this);

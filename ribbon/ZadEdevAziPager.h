@@ -16,6 +16,7 @@
 
 #include "controls/AdvGlowButton.h"
 #include "foundation/pictures/AdvHintInfo.h"
+#include "foundation/gdiplus/LookFlags.h"
 #include "foundation/pictures/GDIPPicture.h"
 #include "foundation/style/VornStyle.h"
 #include "platform/vcl/Controls.h"
@@ -335,10 +336,6 @@ class TZadEdevAziPager : public TCustomControl,
   void HideToolBarKeyTips();
   // A key at the toolbar or clone level; true when key-tip mode took it.
   bool ToolBarKeyTipKey(Word Key);
-  // The typed text offered to the quick-access toolbar's tips; true when
-  // one of its buttons matched (and ran), else Count grows by its tips
-  // still in play.
-  bool QuickAccessKeyTip(const String& Typed, Integer& Count);
   // The typed text offered to the application button's key tip (its
   // published "ShortCutHint"): Ran when it matched and was clicked, Partial
   // while the text starts it, None otherwise.
@@ -552,6 +549,10 @@ class TZadEdevAziPager : public TCustomControl,
   bool FChangeByKeyPress = false;
   bool FMouseCaptured = false;
   std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned, nil slots kept
+  // The quick-access toolbar's buttons whose tips show beside the tabs'
+  // (made sound together with them), in the order of their tips after the
+  // tabs'.
+  std::vector<TControl*> FTabKeyTipQat;
   // The targets of the toolbar or clone level, in the order of the tips.
   std::vector<TControl*> FKeyTipTargets;
   toolbar::TAdvCustomToolBar* FKeyTipClone = nullptr;
@@ -737,12 +738,11 @@ class TZadEdevAziPager : public TCustomControl,
   // --- Glass caption: the scenic look, the glass tests, the window region
   // and the caption layer's place and events (ZadEdevAziPagerGlass.cpp) ---
  public:
-  // The scenic look of this pager. Set through IStyledPager's
-  // SetWin7ScenicRibbon it changes this pager only; a new pager starts from
-  // the process-wide flag.
-  bool Win7ScenicRibbon() const { return FWin7ScenicRibbon; }
-  // The process-wide flag, which the glow buttons and toolbar painters read,
-  // and the scenic look of every pager alive.
+  // The scenic look is one process-wide flag: the pager, its pages, the
+  // toolbars on them, their glow buttons, the quick-access toolbar and the
+  // styler's preset choice all read it, so they can never disagree.
+  bool Win7ScenicRibbon() const { return gdiplus::GetScenicRibbonFlag(); }
+  // Sets the flag and lays every pager alive out in the new look.
   static void SetWin7ScenicRibbonForAll(bool Value);
   bool IsShadedGlassTabs() const;
   // The parent form's state; wsNormal without one.
@@ -774,7 +774,6 @@ class TZadEdevAziPager : public TCustomControl,
   void CaptionLayerMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   void CaptionLayerDblClick(TObject* Sender, Integer X, Integer Y);
   void CaptionLayerMouseMove(TShiftState Shift, Integer X, Integer Y);
-  bool FWin7ScenicRibbon = false;
   bool FRegionSet = false;
   bool FShowDisabledControlsHint = false;
   // Windows 7 and 10 or later, as the layer reports.

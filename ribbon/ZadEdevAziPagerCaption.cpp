@@ -84,7 +84,7 @@ void SetButtonHint(TAdvGlowButton* B, const String& Text) {
 TZadEdevAziPager* TZadEdevAziPager::MDIPager() { return MDIPagerRef(); }
 
 TPagerButtonLook TZadEdevAziPager::ButtonLook() const {
-  return TPagerButtonLook{toolbar::ToolBarDPIScale, FItones, FWin7ScenicRibbon, FGroupStyle};
+  return TPagerButtonLook{toolbar::ToolBarDPIScale, FItones, Win7ScenicRibbon(), FGroupStyle};
 }
 
 // ---------------------------------------------------------------------------
@@ -441,7 +441,7 @@ void TZadEdevAziPager::UpdateMDIButtons(bool RebuildPictures) {
 
 void TZadEdevAziPager::BuildMDIPictures() {
   // On the scenic glass caption the glyphs are the program's pictures.
-  if (FWin7ScenicRibbon && IsOnGlass(true)) {
+  if (Win7ScenicRibbon() && IsOnGlass(true)) {
     bool all = true;
     for (auto [b, res] : {std::pair{FMDICloseBtn, u"ATBECCLOSE"}, std::pair{FMDIMaxBtn, u"ATBECMAX"},
                           std::pair{FMDIMinBtn, u"ATBECMIN"}}) {
@@ -557,7 +557,7 @@ void TZadEdevAziPager::UpdateHelpButton() {
       String res = u"ATBHELP_BTN";
       if (toolbar::ToolBarDPIScale >= 2)
         res = u"ATBHELPHD_BTN";
-      else if ((FWin7ScenicRibbon && IsOnGlass(true)) || FGroupStyle != gsClassic)
+      else if ((Win7ScenicRibbon() && IsOnGlass(true)) || FGroupStyle != gsClassic)
         res = u"ATBHELP_BTN2";
       FHelpBtn->Picture()->LoadFromResourceName(HInstance(), res);
     } else {

@@ -61,10 +61,9 @@ void TZadEdevAziPager::SetWin7ScenicRibbonForAll(bool Value) {
     if (std::find(LivePagers().begin(), LivePagers().end(), p) != LivePagers().end()) p->ApplyScenicRibbon(Value);
 }
 
-void TZadEdevAziPager::SetWin7ScenicRibbon(bool Value) { ApplyScenicRibbon(Value); }
+void TZadEdevAziPager::SetWin7ScenicRibbon(bool Value) { SetWin7ScenicRibbonForAll(Value); }
 
 void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
-  FWin7ScenicRibbon = Value;
   if (FDestroying) return;
   {
     // The application's own controls on the pager hear of the look and the
@@ -79,7 +78,7 @@ void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
   StylerChanged(11);
   const TComponentState st = ComponentState();
   const bool running = !st.Contains(csDesigning) && !st.Contains(csLoading) && FPropertiesLoaded;
-  if (FTabSettings->Glass() && FIsAeroVista && FWin7ScenicRibbon && running && Parent() != nullptr) {
+  if (FTabSettings->Glass() && FIsAeroVista && Win7ScenicRibbon() && running && Parent() != nullptr) {
     Resize();
     // The form's frame is drawn again in place (the glass margin follows
     // the tab row).
@@ -102,7 +101,7 @@ void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
 // Glass tests
 
 bool TZadEdevAziPager::IsOnGlass(bool CheckMaximized) const {
-  const bool r = gdiplus::GetGlassFlag() && FIsAeroVista && FWin7ScenicRibbon &&
+  const bool r = gdiplus::GetGlassFlag() && FIsAeroVista && Win7ScenicRibbon() &&
                  !ComponentState().Contains(csDesigning) && FGroupStyle != gsWindows8;
   if (r && CheckMaximized && !IsShadedGlassTabs()) {
     TCustomForm* f = GetParentForm(const_cast<TZadEdevAziPager*>(this));
@@ -211,7 +210,7 @@ void TZadEdevAziPager::CaptionLayerMouseDown(TObject* Sender, TMouseButton Butto
   const Integer gi = TabGroupAtPos(pt.X, pt.Y);
   if (Button == mbRight && FCaption->Visible()) {
     bool onCaption = cap.Contains(pt) && gi < 0;
-    if (FWin7ScenicRibbon) {
+    if (Win7ScenicRibbon()) {
       TRect ext = cap;
       ext.Bottom += FTabSettings->Height();
       onCaption = ext.Contains(pt) && gi < 0 && PageAtPos(pt.X, pt.Y) < 0;

@@ -57,7 +57,7 @@ TRect TZadEdevAziPager::GetTabsRect() const {
 TRect TZadEdevAziPager::TabRowBounds() const {
   TRect r = ClientRect();
   const Integer t = r.Top + (FCaption->Visible() ? FCaption->Height() : 0);
-  const Integer m = SideMargin(FItones, FWin7ScenicRibbon);
+  const Integer m = SideMargin(FItones, Win7ScenicRibbon());
   r.Top = t + 4;
   r.Bottom = t + FTabSettings->Height() + 4;
   r.Left += m + FDefTabMargin + FPageLeftMargin;
@@ -93,12 +93,12 @@ TRect TZadEdevAziPager::GetPageRect() const {
   TRect r = ClientRect();
   if (FCaption->Visible()) r.Top += FScaledPagerCaptionHeight;
   if (ShowQATBelow()) r.Bottom -= GetQATHeight();
-  const Integer m = SideMargin(FItones, FWin7ScenicRibbon);
+  const Integer m = SideMargin(FItones, Win7ScenicRibbon());
   r.Top += FTabSettings->Height();
   r.Left += m + FPageLeftMargin;
   r.Right -= m + FPageRightMargin;
   r.Bottom -= m + 1;
-  if (FIsAeroVista && FWin7ScenicRibbon && IsOnGlass(false)) r.Bottom += 1;
+  if (FIsAeroVista && Win7ScenicRibbon() && IsOnGlass(false)) r.Bottom += 1;
   if (FItones) {
     r.Left -= 1;
     r.Right += 1;

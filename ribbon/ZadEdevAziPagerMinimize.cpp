@@ -302,7 +302,7 @@ TRect TZadEdevAziPager::GetQATRect() const {
 TRect TZadEdevAziPager::GetQATRect(bool Below) const {
   if (QuickAccessToolBar() == nullptr) return NoPlaceRect;
   const Integer q = GetQATHeight();
-  const bool scenic = FWin7ScenicRibbon;
+  const bool scenic = Win7ScenicRibbon();
   if (Below) {
     const TRect C = ClientRect();
     if (IsOnGlass(false) && scenic) return TRect{C.Left, C.Bottom - q, C.Right, C.Bottom};

@@ -135,7 +135,7 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   TRect cap = GetCaptionRect();
   if (Button == mbRight && FCaption->Visible()) {
     bool onCaption = cap.Contains(pt);
-    if (FWin7ScenicRibbon) {
+    if (Win7ScenicRibbon()) {
       TRect ext = cap;
       ext.Bottom += FTabSettings->Height();
       onCaption = ext.Contains(pt) && gi < 0 && PageAtPos(X, Y) < 0;

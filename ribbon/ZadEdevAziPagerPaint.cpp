@@ -103,7 +103,7 @@ TRect TZadEdevAziPager::GetCaptionTextRect(TAlignment& Alignment, TCaptionTextUs
   // glass text in the scenic look only while the caption is on glass. The
   // tones caption keeps its place and centres by its own alignment.
   const bool centre = Use == TCaptionTextUse::Styler ||
-                      (Use == TCaptionTextUse::Glass && (!FWin7ScenicRibbon || IsOnGlass(false)));
+                      (Use == TCaptionTextUse::Glass && (!Win7ScenicRibbon() || IsOnGlass(false)));
   if (!FHideState && !groups && FCurrentToolBarStyler != nullptr && centre) {
     TCanvas* c = Canvas();
     c->Font()->Assign(FCurrentToolBarStyler->PagerCaption()->Font());
@@ -174,7 +174,7 @@ void TZadEdevAziPager::PaintToneCaption() {
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(FCaptionAppearance->CaptionColor());
   c->FillRect(ClientRect());
-  if (!FOffice2013 || FWin7ScenicRibbon) {
+  if (!FOffice2013 || Win7ScenicRibbon()) {
     const Integer h = FGroupStyle == gsOffice2019 ? 0 : 3;
     if (h > 0 && FTabAppearance->BackGround()->Color() != clNone) {
       c->Brush()->SetColor(FTabAppearance->BackGround()->Color());
@@ -246,7 +246,7 @@ void TZadEdevAziPager::PaintTabs() {
     bg.Right += 1;
     bg.Top = IsOnGlass(true) ? FTabSettings->Height() - 1 : 0;
   }
-  const bool shaded = FIsAeroVista && FTabSettings->Glass() && FWin7ScenicRibbon && FTabBackGroundShaded;
+  const bool shaded = FIsAeroVista && FTabSettings->Glass() && Win7ScenicRibbon() && FTabBackGroundShaded;
   TCustomTabAppearance* bt = BackgroundTabAppearance();
   if (!shaded) FillTabBackground(c, bg, bt, FItones);
   if (!FItones && FCaption->Visible() && bt != nullptr) {
@@ -323,7 +323,7 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   if (T == nullptr) return;
   const bool hotTab = i == FHotPageIndex;
   const bool glass = IsOnGlass(true);
-  const bool scenic = FWin7ScenicRibbon;
+  const bool scenic = Win7ScenicRibbon();
   // A tab cut by the row's ends, or one that glows on glass, is composed on
   // its own surface so that it never spills past the row or over the glass.
   const bool offscreen = R.Left < W.Left || R.Right > W.Right || (glass && (i == a || hotTab || page->GlowRunning()));
@@ -617,7 +617,7 @@ void TZadEdevAziPager::SmoothTabCorners(TCanvas* C, const TRect& R, bool FromSur
 void TZadEdevAziPager::PaintPageShadow() {
   TAdvPage* page = ActivePage();
   if (page == nullptr || !FExpanded || FCurrentToolBarStyler == nullptr) return;
-  if (IsOnGlass(true) && FWin7ScenicRibbon) return;
+  if (IsOnGlass(true) && Win7ScenicRibbon()) return;
   const TColor shadow = FCurrentToolBarStyler->PageAppearance()->ShadowColor();
   if (shadow == clNone || !ShowShadow()) return;
   const TRect P = page->BoundsRect();

@@ -340,7 +340,7 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   if (G != gsOffice2013 && G != gsOffice2019) {
     RevertMetroLook();
     FItones = true;
-    FWin7ScenicRibbon = true;
+    gdiplus::SetScenicRibbonFlag(true);
     FShow3D = FShadow = false;
     SetDoubleBuffered(true);
   } else {

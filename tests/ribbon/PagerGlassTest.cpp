@@ -1,4 +1,4 @@
-// The pager on glass: the scenic look set per pager (or for all on request),
+// The pager on glass: the one scenic look of the process,
 // the glass tests, the window region that leaves the form's caption buttons
 // showing, erasing on glass and the caption layer over the caption row.
 #include <array>
@@ -11,8 +11,11 @@
 #include "platform/theme/UxTheme.h"
 #include "platform/win/Window.h"
 #include "platform/vcl/WindowRegion.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziForm.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 namespace {
@@ -169,28 +172,49 @@ TEST_F(PagerGlass, ErasingOnGlassLeavesTheGlass) {
 // ---------------------------------------------------------------------------
 // Scenic look
 
-TEST_F(PagerGlass, ScenicChangesOnlyThePagerItIsSetOn) {
+// One look: whatever sets it (a pager, the styler's preset), the pagers,
+// the quick-access toolbar, the toolbar painters' corner radius and the
+// styler's own preset colours answer the same.
+TEST_F(PagerGlass, ScenicIsOneLookForEveryPagerAndWhatIsOnIt) {
   TForm other(nullptr);
   other.AfterConstruction();
   auto* second = new TZadEdevAziPager(&other);
   second->SetParent(&other);
   second->AddAdvPage(u"One");
   second->Loaded();
-  ASSERT_FALSE(gdiplus::GetScenicRibbonFlag());
-  Pager->SetWin7ScenicRibbon(true);
-  EXPECT_TRUE(Pager->Win7ScenicRibbon());
-  EXPECT_FALSE(second->Win7ScenicRibbon());
-  EXPECT_FALSE(gdiplus::GetScenicRibbonFlag());
-  // Asked for explicitly, the process-wide setting reaches every pager and
-  // the pagers made after it.
-  TZadEdevAziPager::SetWin7ScenicRibbonForAll(true);
-  EXPECT_TRUE(gdiplus::GetScenicRibbonFlag());
-  EXPECT_TRUE(second->Win7ScenicRibbon());
-  auto* third = new TZadEdevAziPager(&other);
-  EXPECT_TRUE(third->Win7ScenicRibbon());
-  TZadEdevAziPager::SetWin7ScenicRibbonForAll(false);
-  EXPECT_FALSE(Pager->Win7ScenicRibbon());
-  EXPECT_FALSE(third->Win7ScenicRibbon());
+  auto* qat = new TAdvQuickAccessToolBar(Form.get());
+  qat->SetParent(Pager);
+  toolbar::TZadEdevAziOfficeStyler styler(nullptr);
+  Pager->SetToolBarStyler(&styler);
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+    bool Scenic;
+    Integer Radius;
+    TColor Face;  // the styler's toolbar face colour afterwards (clNone: not checked)
+  };
+  const std::vector<Case> cases = {
+      {"Windows 7 preset", [&] { styler.SetStyle(toolbar::bsWindows7); }, true, 0, TColor(0xFCEBDC)},
+      {"Office 2007 preset", [&] { styler.SetStyle(toolbar::bsOffice2007Luna); }, false, 3, clNone},
+      {"Office 2010 preset", [&] { styler.SetStyle(toolbar::bsOffice2010Blue); }, true, 0, clNone},
+      {"off on the other pager", [&] { second->SetWin7ScenicRibbon(false); }, false, 3, clNone},
+      {"on through the pager", [&] { Pager->SetWin7ScenicRibbon(true); }, true, 0, clNone},
+      {"off for all", [&] { TZadEdevAziPager::SetWin7ScenicRibbonForAll(false); }, false, 3, clNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Set();
+    EXPECT_EQ(Pager->Win7ScenicRibbon(), c.Scenic);
+    EXPECT_EQ(second->Win7ScenicRibbon(), c.Scenic);
+    EXPECT_EQ(qat->Scenic(), c.Scenic);
+    EXPECT_EQ(gdiplus::GetScenicRibbonFlag(), c.Scenic);
+    EXPECT_EQ(toolbar::GetCornerRadius(), c.Radius);
+    auto* made = new TZadEdevAziPager(&other);
+    EXPECT_EQ(made->Win7ScenicRibbon(), c.Scenic);
+    delete made;
+    if (c.Face != clNone) EXPECT_EQ(styler.Color()->Color(), c.Face);
+  }
+  Pager->SetToolBarStyler(nullptr);
 }
 
 TEST_F(PagerGlass, ScenicLaysThePagerOutWithoutResizingIt) {
