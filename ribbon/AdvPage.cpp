@@ -657,6 +657,9 @@ bool TAdvPage::FloatingRibbonCanHide() {
 void TAdvPage::SetFloatingRibbonHideOnDeActivate(bool Value) {
   if (auto* w = dynamic_cast<TMinimizedRibbonWindow*>(Parent())) w->SetHideOnDeActivate(Value);
 }
+void TAdvPage::FloatingRibbonCompactWindowClosed() {
+  if (auto* w = dynamic_cast<TMinimizedRibbonWindow*>(Parent())) w->CompactWindowClosed();
+}
 TColor TAdvPage::PageCanvasPixel(Integer X, Integer Y) const {
   if (!const_cast<TAdvPage*>(this)->HandleAllocated()) return clNone;
   return Canvas()->Pixels(X, Y);

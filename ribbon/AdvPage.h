@@ -164,6 +164,7 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   bool InFloatingRibbon() const override;
   bool FloatingRibbonCanHide() override;
   void SetFloatingRibbonHideOnDeActivate(bool Value) override;
+  void FloatingRibbonCompactWindowClosed() override;
 
   // --- key tips (the tab's, and the level of the page's toolbars) ---
   // The tab's key tip beside its tab: only with a pager and an enabled,

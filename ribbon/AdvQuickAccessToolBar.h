@@ -127,6 +127,11 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void ShowShortCutHints();
   void HideShortCutHints();
   bool ProcessShortCutKey(const String& Keys, Integer& Count);
+  // The buttons whose key tips show, in order (the pager makes their tips
+  // sound together with the tabs'), and running one of them as its typed
+  // tip does.
+  std::vector<TAdvGlowButton*> KeyTipButtons() const;
+  void RunKeyTip(TAdvGlowButton* Button);
   void RestorePagerFocus();
   // The control under the pointer, disabled ones included, for their hints.
   TControl* HintCtrl() const { return FHintCtrl; }

@@ -185,12 +185,34 @@ void TAdvCustomQuickAccessToolBar::ApplyColorTones(const TColorTones& Tones) {
 // ---------------------------------------------------------------------------
 // Key tips
 
-void TAdvCustomQuickAccessToolBar::ShowShortCutHints() {
+std::vector<TAdvGlowButton*> TAdvCustomQuickAccessToolBar::KeyTipButtons() const {
   // A button without a key tip shows no empty box: nothing could be typed for it.
+  std::vector<TAdvGlowButton*> out;
   for (TControl* c : FCtrlList)
     if (auto* g = dynamic_cast<TAdvGlowButton*>(c); g != nullptr && g->Enabled() && g->Visible() &&
                                                     g->Parent() == this && !g->ShortCutHint().empty())
-      g->ShowShortCutHint();
+      out.push_back(g);
+  return out;
+}
+
+void TAdvCustomQuickAccessToolBar::ShowShortCutHints() {
+  for (TAdvGlowButton* g : KeyTipButtons()) g->ShowShortCutHint();
+}
+
+void TAdvCustomQuickAccessToolBar::RunKeyTip(TAdvGlowButton* Button) {
+  if (Button == nullptr) return;
+  if (Button->Enabled() && Button->Visible()) {
+    // Focus moving and the click run the application's handlers, which
+    // may free the button, the toolbar or the pager.
+    TDestroyWatch watch(this), button(Button);
+    if (Button->CanFocus()) Button->SetFocus();
+    if (!button.Gone()) {
+      Button->Invalidate();
+      Button->KeyboardClick();
+    }
+    if (watch.Gone()) return;
+  }
+  RestorePagerFocus();
 }
 
 void TAdvCustomQuickAccessToolBar::HideShortCutHints() {
@@ -207,18 +229,7 @@ bool TAdvCustomQuickAccessToolBar::ProcessShortCutKey(const String& Keys, Intege
     if (g == nullptr) continue;
     const String tip = UpperCase(g->ShortCutHint());
     if (tip == keys) {
-      if (g->Enabled() && g->Visible()) {
-        // Focus moving and the click run the application's handlers, which
-        // may free the button, the toolbar or the pager.
-        TDestroyWatch watch(this), button(g);
-        if (g->CanFocus()) g->SetFocus();
-        if (!button.Gone()) {
-          g->Invalidate();
-          g->KeyboardClick();
-        }
-        if (watch.Gone()) return true;
-      }
-      RestorePagerFocus();
+      RunKeyTip(g);
       return true;
     }
     if (tip.empty()) continue;

@@ -30,11 +30,22 @@ bool Clash(const String& A, const String& B) { return TKeyTips::StartsWith(A, B)
 
 }  // namespace
 
-std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted) {
+std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted) { return MakeSound(Wanted, {}); }
+
+std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted, const std::vector<String>& Reserved) {
   std::vector<String> out(Wanted.size());
   for (std::size_t i = 0; i < Wanted.size(); ++i) out[i] = UpperCase(Wanted[i]);
-  // Groups by first character; a tip clashes only within its group.
+  std::vector<String> reserved;
+  for (const String& r : Reserved)
+    if (!r.empty()) reserved.push_back(UpperCase(r));
+  auto clashesReserved = [&reserved](const String& T) {
+    return std::any_of(reserved.begin(), reserved.end(), [&T](const String& U) { return Clash(T, U); });
+  };
+  // Groups by first character; a tip clashes only within its group (and
+  // with a reserved tip of the same first character).
   std::vector<bool> done(out.size(), false);
+  // Wanted tips that found no text in their group.
+  std::vector<std::size_t> homeless;
   static const String Seconds = u"123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (done[i] || out[i].empty()) continue;
@@ -43,14 +54,16 @@ std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted) {
     for (std::size_t j = i; j < out.size(); ++j)
       if (!done[j] && !out[j].empty() && out[j][0] == first) group.push_back(j);
     bool sound = true;
-    for (std::size_t a = 0; a < group.size() && sound; ++a)
+    for (std::size_t a = 0; a < group.size() && sound; ++a) {
+      if (clashesReserved(out[group[a]])) sound = false;
       for (std::size_t b = a + 1; b < group.size() && sound; ++b)
         if (Clash(out[group[a]], out[group[b]])) sound = false;
+    }
     for (std::size_t j : group) done[j] = true;
     if (sound) continue;
     // Every tip of the clashing group gets at least two characters, so no
     // one-letter tip can shadow the others.
-    std::vector<String> taken;
+    std::vector<String> taken = reserved;
     auto fits = [&taken](const String& T) {
       return std::none_of(taken.begin(), taken.end(), [&T](const String& U) { return Clash(T, U); });
     };
@@ -69,8 +82,30 @@ std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted) {
         if (fits(candidate)) chosen = candidate;
       }
       out[j] = chosen;
-      if (!chosen.empty()) taken.push_back(chosen);
+      if (!chosen.empty())
+        taken.push_back(chosen);
+      else if (!reserved.empty())
+        homeless.push_back(j);
     }
+  }
+  // A reserved tip took the whole first character (a one-letter tip): the
+  // tips it pushed out take the first text free on the whole level, a
+  // letter, a digit, then two characters.
+  static const String Singles = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ123456789";
+  for (std::size_t j : homeless) {
+    auto fitsAll = [&](const String& T) {
+      if (clashesReserved(T)) return false;
+      for (std::size_t k = 0; k < out.size(); ++k)
+        if (k != j && !out[k].empty() && Clash(T, out[k])) return false;
+      return true;
+    };
+    for (std::size_t a = 0; out[j].empty() && a < Singles.size(); ++a)
+      if (const String candidate{Singles[a]}; fitsAll(candidate)) out[j] = candidate;
+    for (std::size_t a = 0; out[j].empty() && a < Singles.size(); ++a)
+      for (std::size_t b = 0; out[j].empty() && b < Seconds.size(); ++b) {
+        const String candidate{Singles[a], Seconds[b]};
+        if (fitsAll(candidate)) out[j] = candidate;
+      }
   }
   return out;
 }
@@ -138,12 +173,13 @@ TKeyTipTick TKeyTips::Tick(bool AltDown, bool F10Down) {
   return TKeyTipTick::Wait;
 }
 
-void TKeyTips::Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool OwnerTips) {
+void TKeyTips::Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool OwnerTips,
+                    const std::vector<String>& Reserved) {
   FState = TKeyTipState::Showing;
   FLevel = Level;
   FOwnerTips = OwnerTips;
   FTyped.clear();
-  FTips = MakeSound(Wanted);
+  FTips = MakeSound(Wanted, Reserved);
   FVisible.assign(FTips.size(), false);
   for (std::size_t i = 0; i < FTips.size(); ++i) FVisible[i] = !FTips[i].empty();
 }

@@ -49,6 +49,12 @@ class TKeyTips {
   // becomes the group's character followed by the first free of 1-9, A-Z. Empty tips stay
   // empty (no target), and so does a tip no free text is left for.
   static std::vector<String> MakeSound(const std::vector<String>& Wanted);
+  // The same beside tips that keep their text whatever the others are (an
+  // application's own control shows its own): a wanted tip that clashes
+  // with one of them is changed, and when its first character is taken up
+  // by them it gets the first text free on the whole level (a letter, a
+  // digit, then two characters).
+  static std::vector<String> MakeSound(const std::vector<String>& Wanted, const std::vector<String>& Reserved);
   // Case-insensitive: A starts B (or equals it).
   static bool StartsWith(const String& B, const String& A);
 
@@ -82,7 +88,9 @@ class TKeyTips {
   // (at the tabs: the quick-access toolbar's and the application button's).
   // With them a key that leaves none of the level's tips answers NoMatch
   // but the mode waits for OwnerTipsLeft.
-  void Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool OwnerTips = false);
+  // Reserved: the owner's tips that keep their text; the level's give way.
+  void Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool OwnerTips = false,
+            const std::vector<String>& Reserved = {});
   // After a Partial or NoMatch answer: Left of the owner's tips still start
   // the typed text. False when no tip of either kind is left: key-tip mode
   // has ended.

@@ -64,12 +64,23 @@ void TMinimizedRibbonWindow::WMActivate(TMessage& Message) {
       if (toolbar::TZadEdevAzi* tb = FAdvPage->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
     return;
   }
+  HideAsDeactivated();
+}
+
+void TMinimizedRibbonWindow::HideAsDeactivated() {
   if (!CanHideOnDeactivate()) return;
   // A press on the pager decides itself (a tab click shows the next page).
   if (FZadEdevAziPager != nullptr && FZadEdevAziPager->HandleAllocated() && GetFocus() == FZadEdevAziPager->Handle())
     return;
   FHideTimer->SetInterval(1);
   FHideTimer->SetEnabled(true);
+}
+
+void TMinimizedRibbonWindow::CompactWindowClosed() {
+  if (!Visible() || !HandleAllocated()) return;
+  // A press on the pop-up (the next compact button) brought the activation back.
+  if (GetActiveWindow() == Handle()) return;
+  HideAsDeactivated();
 }
 
 void TMinimizedRibbonWindow::HideTimerTick(TObject*) {

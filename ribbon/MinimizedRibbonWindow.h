@@ -5,7 +5,8 @@
 // toolbars for as long as the pop-up lives. Losing the activation hides it
 // through its hide timer (never inside the activation change itself), unless
 // a compact window of one of its toolbars is open, the pager blocks hiding
-// or the pager's OnFloatingRibbonHide says no.
+// or the pager's OnFloatingRibbonHide says no. A compact window that closes
+// with the activation elsewhere takes the pop-up with it.
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
@@ -35,6 +36,10 @@ class TMinimizedRibbonWindow : public TCustomForm {
   void SetWindowSize();
   // CloseQuery agrees, HideOnDeActivate is on and the pager does not block.
   bool CanHideOnDeactivate();
+  // A compact window opened from the pop-up closed. The pop-up lost the
+  // activation to it, so no deactivation of its own will come: unless the
+  // activation came back to it, it hides as on a deactivation.
+  void CompactWindowClosed();
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -45,6 +50,8 @@ class TMinimizedRibbonWindow : public TCustomForm {
 
  private:
   void HideTimerTick(TObject* Sender);
+  // Hides through the timer when nothing keeps the pop-up up.
+  void HideAsDeactivated();
 
   bool FHideOnDeActivate = true;
   TComponent* FOwner = nullptr;

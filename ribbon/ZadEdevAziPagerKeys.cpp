@@ -368,9 +368,18 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
     TAdvPage* p = AdvPages(i);
     tips.push_back(p->TabEnabled() && p->TabVisible() ? p->ShortCutHint() : String());
   }
-  // The quick-access toolbar's tips and the application button's show
-  // beside the tabs' and are matched by their owners.
-  FKeyTips.Show(TKeyTipLevel::Tabs, tips, true);
+  // The quick-access toolbar's tips show beside the tabs': every tip of the
+  // level is made unique and prefix-free together, so each can be typed.
+  FTabKeyTipQat.clear();
+  if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && q->Visible())
+    for (TAdvGlowButton* b : q->KeyTipButtons()) {
+      tips.push_back(b->ShortCutHint());
+      FTabKeyTipQat.push_back(b);
+      b->FreeNotification(this);
+    }
+  // The application button shows its own tip: the others give way to it,
+  // and it is matched here beside the machine's.
+  FKeyTips.Show(TKeyTipLevel::Tabs, tips, true, {PublishedKeyTip(FindAppButton())});
   FTabTipsOut = true;
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     if (FKeyTips.Visible()[std::size_t(i)])
@@ -378,7 +387,11 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
     else
       AdvPages(i)->HideShortCutHint();
   }
-  if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && q->Visible()) q->ShowShortCutHints();
+  for (std::size_t k = 0; k < FTabKeyTipQat.size(); ++k) {
+    const std::size_t i = std::size_t(AdvPageCount()) + k;
+    if (auto* b = static_cast<TAdvGlowButton*>(FTabKeyTipQat[k]); b != nullptr && FKeyTips.Visible()[i])
+      b->ShowShortCutHintText(FKeyTips.Tips()[i]);
+  }
   SendToAppButton(CM_HINTSHOW, 1, 1);
 }
 
@@ -397,22 +410,14 @@ void TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
     if (AlsoToolBars) AdvPages(i)->HideToolBarsShortCutHint();
   }
   if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) q->HideShortCutHints();
+  for (TControl* c : FTabKeyTipQat)
+    if (c != nullptr) static_cast<TAdvGlowButton*>(c)->HideShortCutHint();
+  FTabKeyTipQat.clear();
   if (wasOn) SendToAppButton(CM_HINTSHOW, 1, 0);
   if (AlsoToolBars) {
     HideToolBarKeyTips();
     SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0);
   }
-}
-
-// The quick-access toolbar hears what was typed when no tab took it; true
-// when one of its buttons matched (and ran).
-bool TZadEdevAziPager::QuickAccessKeyTip(const String& Typed, Integer& Count) {
-  TAdvQuickAccessToolBar* q = QuickAccessToolBar();
-  if (q == nullptr || !q->Visible() || Typed.empty()) return false;
-  TDestroyWatch watch(this);
-  if (!q->ProcessShortCutKey(Typed, Count)) return false;
-  if (!watch.Gone()) HideTabShortCutHints(false);
-  return true;
 }
 
 TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typed) {
@@ -442,6 +447,18 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
     case TKeyTipAnswer::Partial:
     case TKeyTipAnswer::NoMatch: break;
     case TKeyTipAnswer::Matched: {
+      if (index >= AdvPageCount()) {
+        // A quick-access button's tip.
+        const std::size_t k = std::size_t(index - AdvPageCount());
+        TControl* b = k < FTabKeyTipQat.size() ? FTabKeyTipQat[k] : nullptr;
+        TDestroyWatch watch(this);
+        HideTabShortCutHints(false);
+        if (watch.Gone()) return;
+        if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && b != nullptr)
+          q->RunKeyTip(static_cast<TAdvGlowButton*>(b));
+        if (!watch.Gone()) TellKeyTipMatched(this);
+        return;
+      }
       TAdvPage* page = AdvPages(index);
       FKeyTips.Hide();
       HideTabShortCutHints(false);
@@ -467,16 +484,15 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   const std::vector<bool>& visible = FKeyTips.Visible();
   for (Integer i = 0; i < AdvPageCount() && std::size_t(i) < visible.size(); ++i)
     if (!visible[std::size_t(i)]) AdvPages(i)->HideShortCutHint();
+  for (std::size_t k = 0; k < FTabKeyTipQat.size(); ++k) {
+    const std::size_t i = std::size_t(AdvPageCount()) + k;
+    if (FTabKeyTipQat[k] != nullptr && i < visible.size() && !visible[i])
+      static_cast<TAdvGlowButton*>(FTabKeyTipQat[k])->HideShortCutHint();
+  }
   const String typed = FKeyTips.Typed();
-  // The owners' tips still in play: the quick-access toolbar's (asked when
-  // no tab tip starts the text) and the application button's.
+  // The application button's tip, still in play or run.
   Integer left = 0;
   if (a == TKeyTipAnswer::Partial) TellKeyTipMatched(this);
-  TDestroyWatch watch(this);
-  if (a == TKeyTipAnswer::NoMatch && QuickAccessKeyTip(typed, left)) {
-    if (!watch.Gone()) TellKeyTipMatched(this);
-    return;
-  }
   switch (AppButtonKeyTip(typed)) {
     case TAppKeyTip::Ran: return;
     case TAppKeyTip::Partial: ++left; break;
@@ -724,6 +740,8 @@ void TZadEdevAziPager::DropDownCompactButtonAtCursor() {
 
 void TZadEdevAziPager::KeyTipNotification(TComponent* AComponent) {
   for (TControl*& c : FKeyTipTargets)
+    if (c == AComponent) c = nullptr;
+  for (TControl*& c : FTabKeyTipQat)
     if (c == AComponent) c = nullptr;
   if (AComponent == FKeyTipPage) FKeyTipPage = nullptr;
   if (AComponent == FKeyTipClone) FKeyTipClone = nullptr;

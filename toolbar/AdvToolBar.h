@@ -141,6 +141,8 @@ class IToolBarPage {
   virtual bool FloatingRibbonCanHide() { return false; }
   // Holds the pop-up's hiding on deactivation off (false) or gives it back.
   virtual void SetFloatingRibbonHideOnDeActivate(bool) {}
+  // A compact window opened from the pop-up closed.
+  virtual void FloatingRibbonCompactWindowClosed() {}
 
  protected:
   ~IToolBarPage() = default;

@@ -436,8 +436,18 @@ void TAdvCustomToolBar::CompactWindowClosed() {
   if (ComponentState().Contains(csDesigning) || Parent() == nullptr) return;
   // On the clone: the page toolbar's compact button opened the window.
   TAdvCustomToolBar* pageToolBar = OnCompactWindow() && FSelfClone != nullptr ? FSelfClone : this;
-  if (IToolBarPage* page = pageToolBar->GetPage(); page != nullptr && page->HasPager())
-    page->CompactWindowClosed(pageToolBar->FCompactBtn);
+  IToolBarPage* page = pageToolBar->GetPage();
+  if (page == nullptr) return;
+  // The floating ribbon first: whether the activation came back to it is
+  // decided before the next compact window may open.
+  if (page->InFloatingRibbon()) {
+    TDestroyWatch watch(pageToolBar);
+    page->FloatingRibbonCompactWindowClosed();
+    if (watch.Gone()) return;
+    page = pageToolBar->GetPage();
+    if (page == nullptr) return;
+  }
+  if (page->HasPager()) page->CompactWindowClosed(pageToolBar->FCompactBtn);
 }
 
 void TAdvCustomToolBar::UpdateControlsVisibility() {

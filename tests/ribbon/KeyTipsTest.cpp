@@ -65,6 +65,38 @@ TEST(KeyTips, SoundTipsAreUniqueAndPrefixFree) {
   }
 }
 
+// Tips beside one that keeps its text (the application's own control):
+// the others give way, and all of them together stay unique and prefix-free.
+TEST(KeyTips, SoundTipsGiveWayToAReservedTip) {
+  struct TCase {
+    std::vector<String> Wanted, Reserved, Expected;
+  };
+  const TCase cases[] = {
+      {{u"H", u"F"}, {u"X"}, {u"H", u"F"}},
+      // The same letter: the reserved one keeps it, the other moves off it.
+      {{u"H", u"F"}, {u"F"}, {u"H", u"A"}},
+      {{u"A", u"F"}, {u"F"}, {u"A", u"B"}},
+      // A longer reserved tip leaves the letter's other second characters.
+      {{u"F", u"FA"}, {u"FA"}, {u"F1", u"F2"}},
+      {{u"fp", u"N"}, {u"F"}, {u"A", u"N"}},
+      // Text a tip has, or a moved tip took, is never given again.
+      {{u"F", u"AB", u"F"}, {u"F"}, {u"B", u"AB", u"C"}},
+      {{u"", u"A"}, {u""}, {u"", u"A"}},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<String> got = TKeyTips::MakeSound(c.Wanted, c.Reserved);
+    ASSERT_EQ(got.size(), c.Expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(U8(got[i]), U8(c.Expected[i])) << "tip " << i;
+    std::vector<String> all = got;
+    all.insert(all.end(), c.Reserved.begin(), c.Reserved.end());
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (std::size_t j = 0; j < all.size(); ++j)
+        if (i != j && !all[i].empty() && !all[j].empty()) {
+          EXPECT_FALSE(TKeyTips::StartsWith(all[j], all[i])) << U8(all[i]) << " starts " << U8(all[j]);
+        }
+  }
+}
+
 TEST(KeyTips, SoundTipsHoldForManyClashes) {
   // More clashing tips than free second characters: the rest get none, and
   // whatever is given stays unique and prefix-free.

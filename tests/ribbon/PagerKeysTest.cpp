@@ -435,6 +435,87 @@ TEST_F(PagerKeys, ScalingGivesTheApplicationButtonTheTabHeight) {
   Pager->SetToolBarStyler(nullptr);
 }
 
+// Every tip shown at the tab level, the quick-access toolbar's and the
+// application button's with the tabs', can be typed: each runs its own
+// target, whatever the tips asked for ("1" and "12", a tip equal to a tab's).
+TEST_F(PagerKeys, EveryTipOfTheTabLevelCanBeTyped) {
+  DeclareShapeButton();
+  auto* app = new TAdvShapeButton(Form.get());
+  app->SetParent(Pager);
+  app->SetBounds(2, 2, 30, 30);
+  app->SetShortCutHint(u"N");  // the Insert tab's tip
+  auto* qat = new TAdvQuickAccessToolBar(Form.get());
+  qat->SetParent(Pager);
+  std::map<String, int> runs;
+  std::vector<TAdvGlowButton*> qb;
+  for (const char16_t* name : {u"one", u"twelve", u"home", u"view"}) {
+    const String n = name;
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetBounds(0, 0, 22, 20);
+    b->SetShortCutHint(n == u"one" ? u"1" : n == u"twelve" ? u"12" : n == u"home" ? u"H" : u"W");
+    b->OnClick = [&runs, n](TObject*) { ++runs[n]; };
+    qat->AddToolBarControl(b);
+    qb.push_back(b);
+  }
+  Build(SampleRibbon());
+  ASSERT_EQ(Pager->QuickAccessToolBar(), qat);
+  // The texts shown, read from the tip windows as a user reads them.
+  struct TTarget {
+    String Name;
+    std::function<String()> Shown;
+    std::function<bool()> Ran;
+  };
+  std::vector<TTarget> targets;
+  for (Integer i = 0; i < Pager->AdvPageCount(); ++i)
+    targets.push_back({Page(i)->Caption(),
+                       [this, i] {
+                         TShortCutHintWindow* w = Page(i)->ShortCutHintWindow();
+                         return w != nullptr && w->Visible() ? w->Caption() : String();
+                       },
+                       [this, i] { return Pager->ActivePageIndex() == i; }});
+  for (TAdvGlowButton* b : qb) {
+    const String n = b == qb[0] ? u"one" : b == qb[1] ? u"twelve" : b == qb[2] ? u"home" : u"view";
+    targets.push_back({n,
+                       [b] {
+                         TShortCutHintWindow* w = b->ShortCutHintWindow();
+                         return w != nullptr && w->Visible() ? w->Caption() : String();
+                       },
+                       [&runs, n] { return runs[n] == 1; }});
+  }
+  targets.push_back({u"app", [app] { return app->ShortCutHint(); }, [app] { return app->Clicks == 1; }});
+  for (const TTarget& t : targets) {
+    SCOPED_TRACE(std::string(t.Name.begin(), t.Name.end()));
+    Pager->HideShortCutHint();
+    // Start on another page than a tab target's.
+    Pager->SetActivePageIndex(t.Name == Page(0)->Caption() ? 1 : 0);
+    runs.clear();
+    app->Clicks = 0;
+    Edit->SetFocus();
+    PumpPending();
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    // What shows together is unique and prefix-free.
+    std::vector<String> shown;
+    for (const TTarget& u : targets) shown.push_back(u.Shown());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_FALSE(shown[i].empty()) << "target " << i << " shows no tip";
+      for (std::size_t j = 0; j < shown.size(); ++j)
+        if (i != j) {
+          EXPECT_FALSE(TKeyTips::StartsWith(shown[j], shown[i]))
+              << std::string(shown[i].begin(), shown[i].end()) << " starts "
+              << std::string(shown[j].begin(), shown[j].end());
+        }
+    }
+    Type(t.Shown());
+    EXPECT_TRUE(t.Ran());
+    // Nothing else ran.
+    int others = app->Clicks;
+    for (auto& [n, r] : runs) others += r;
+    EXPECT_EQ(others, t.Name == u"app" || runs.count(t.Name) ? 1 : 0);
+  }
+  Pager->HideShortCutHint();
+}
+
 TEST_F(PagerKeys, ApplicationButtonKeyTip) {
   toolbar::InitializeToolBarShared();  // the registered window messages
   ASSERT_NE(toolbar::WM_TBSHOWSHORTCUTHINT, 0);
@@ -464,8 +545,8 @@ TEST_F(PagerKeys, ApplicationButtonKeyTip) {
       // Its tip hides, then the mode ends: no tip is left.
       {"mismatch after the prefix", u"FA", true, u"FX", 0, false, 0, {shown, hidden, hidden}},
       {"disabled", u"F", false, u"F", 0, false, 0, {shown, hidden}},
-      // A tab's complete tip is taken first; the button is not asked.
-      {"a tab's tip", u"N", true, u"N", 0, false, 1, {shown, hidden}},
+      // The button shows its own tip: a tab that wants the same gives way.
+      {"a tab's tip", u"N", true, u"N", 1, false, 0, {shown, hidden}},
       {"no tip", u"", true, u"Z", 0, false, 0, {shown, hidden}},
   };
   for (const TCase& c : cases) {

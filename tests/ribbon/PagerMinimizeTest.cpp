@@ -459,6 +459,54 @@ TEST_F(PagerMinimize, ACompactWindowOpenedInThePopupKeepsItAndGoesWithIt) {
   EXPECT_TRUE(RibbonWindows().empty());
 }
 
+// The compact window took the activation from the pop-up: when it closes
+// because the form was clicked, the pop-up goes too (no deactivation of its
+// own will come); closed by a press on the pop-up, the pop-up stays.
+TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivatedAgain) {
+  TVirtualClock clock;
+  struct Case {
+    const char* Name;
+    bool ClickForm;  // else the pop-up is clicked
+    bool Showing;    // the pop-up afterwards
+  };
+  const Case cases[] = {{"the form clicked", true, false}, {"the pop-up clicked", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->Collaps();
+    Pager->ShowFloatingRibbon();
+    TMinimizedRibbonWindow* w = Pager->MinimizedRibbonWindow();
+    ASSERT_NE(w, nullptr);
+    TZadEdevAzi* tb = Bars[size_t(Pager->ActivePageIndex())];
+    ASSERT_EQ(tb->Parent(), w->AdvPage());
+    if (!tb->IsCompact()) tb->ChangeCompact(true);
+    ASSERT_NE(tb->CompactButton(), nullptr);
+    tb->CompactButton()->Click();
+    ASSERT_NE(tb->CompactWindow(), nullptr);
+    toolbar::TCompactWindow* cw = tb->CompactWindow();
+    ASSERT_TRUE(cw->Visible());
+    PumpPending();
+    if (c.ClickForm)
+      ClickElsewhere();
+    else
+      testinput::Click(w, TPoint{w->ClientWidth() - 2, w->ClientHeight() - 2});
+    for (int i = 0; i < 3; ++i) {
+      clock.Advance(10);
+      PumpPending();
+    }
+    EXPECT_FALSE(cw->Visible());
+    EXPECT_EQ(Pager->IsFloatingRibbonShowing(), c.Showing);
+    if (!c.Showing) {
+      // More clicks on the form change nothing.
+      ClickElsewhere();
+      clock.Advance(10);
+      EXPECT_TRUE(RibbonWindows().empty());
+    }
+    ExpectSound(c.Name);
+    Pager->Expand();
+    PumpPending();
+  }
+}
+
 // Replayable: RYX_MINIMIZE_SEED=<n> runs one seed; each failure names its seed and step.
 TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
   TVirtualClock clock;
@@ -475,7 +523,7 @@ TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
     Pager->Expand();
     PumpPending();
     for (int step = 0; step < 60; ++step) {
-      const unsigned action = rng() % 9;
+      const unsigned action = rng() % 10;
       const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " action " +
                                 std::to_string(action);
       switch (action) {
@@ -504,6 +552,13 @@ TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
           break;
         case 7: ClickElsewhere(); break;
         case 8: clock.Advance(rng() % 700); break;
+        case 9: {
+          // A compact window opened from the page, floating or not.
+          TZadEdevAzi* tb = Bars[size_t(Pager->ActivePageIndex())];
+          if (!tb->IsCompact()) tb->ChangeCompact(true);
+          if (tb->CompactButton() != nullptr && tb->CompactButton()->Visible()) tb->CompactButton()->Click();
+          break;
+        }
       }
       ExpectSound(where);
       if (HasFatalFailure() || HasNonfatalFailure()) return;
