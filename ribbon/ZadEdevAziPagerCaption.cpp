@@ -396,6 +396,8 @@ void TZadEdevAziPager::UpdateMDIButtonsState() {
   if (visible == FMDIButtonsVisible && shown == wanted) return;
   FMDIButtonsVisible = visible;
   UpdateMDIButtons(true);
+  // The help button, and the expand/collapse button with it, move left of
+  // the MDI buttons or back.
   UpdateHelpButton();
 }
 
@@ -541,6 +543,7 @@ void TZadEdevAziPager::UpdateHelpButton() {
     FreeCaptionButton(FHelpBtn);
     // The tab row takes the room back.
     if (FPropertiesLoaded) TabsLayout();
+    if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
     return;
   }
   const bool made = FHelpBtn == nullptr;
@@ -570,6 +573,8 @@ void TZadEdevAziPager::UpdateHelpButton() {
   if (!ComponentState().Contains(csDesigning)) FHelpBtn->BringToFront();
   // The tab row now ends before the button.
   if (made && FPropertiesLoaded) TabsLayout();
+  // The expand/collapse button stands beside it and follows it.
+  if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
 }
 
 TRect TZadEdevAziPager::GetHelpButtonRect() const {

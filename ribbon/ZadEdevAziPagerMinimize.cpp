@@ -198,7 +198,8 @@ void TZadEdevAziPager::UpdateExpandCollapseButton() {
     };
     FExpCollapsBtn = b;
   }
-  if (FCurrentToolBarStyler != nullptr) FExpCollapsBtn->Appearance()->Assign(FCurrentToolBarStyler->GlowButtonAppearance());
+  // Styled as the help button beside it: flat and square under colour tones.
+  StyleButton(FExpCollapsBtn);
   LoadExpandCollapsPicture();
   const TRect r = GetExpandCollapseButtonRect();
   FExpCollapsBtn->SetBounds(r.Left, r.Top, r.Width(), r.Height());

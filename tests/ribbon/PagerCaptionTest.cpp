@@ -133,6 +133,36 @@ TEST_F(PagerCaption, TheOffice2019LookTakesWideSquareButtonsAndBackAgain) {
   EXPECT_EQ(Pager->CaptionCloseButton()->Appearance()->ColorHot(), 0x008384FF);
 }
 
+// Under colour tones the expand/collapse button goes flat and square with
+// the help button beside it, and comes back with it.
+TEST_F(PagerCaption, TheExpandCollapseButtonTakesTheTonesAsTheHelpButtonDoes) {
+  Pager->SetShowExpandCollapsButton(true);
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  tones.Buttons.Hover = TColorTone{TColor(0x00C08040), TColor(0x00804020), TColor(0x00000000)};
+  tones.Buttons.Selected = TColorTone{TColor(0x0040C080), TColor(0x00208040), TColor(0x00FFFFFF)};
+  for (bool toned : {true, false}) {
+    SCOPED_TRACE(toned ? "tones" : "cleared");
+    if (toned)
+      Pager->SetOfficeTones(tones, gsOffice2016);
+    else
+      Pager->ClearOfficeTones();
+    TAdvGlowButton* e = Pager->ExpandCollapsButton();
+    TAdvGlowButton* h = Pager->HelpButton();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(h, nullptr);
+    if (toned) {
+      EXPECT_FALSE(e->Rounded());
+    }
+    EXPECT_EQ(e->Rounded(), h->Rounded());
+    EXPECT_EQ(e->Appearance()->ColorHot(), h->Appearance()->ColorHot());
+    EXPECT_EQ(e->Appearance()->Color(), h->Appearance()->Color());
+    EXPECT_EQ(e->Appearance()->BorderColorHot(), h->Appearance()->BorderColorHot());
+    EXPECT_EQ(e->Font()->Name(), h->Font()->Name());
+  }
+}
+
 TEST_F(PagerCaption, OnlyTheMinimizeButtonShowsADisabledMaximizeButton) {
   Pager->SetCaptionButtons(TCaptionButtons{cbMinimize});
   EXPECT_FALSE(Pager->CaptionCloseButton()->Visible());
@@ -397,6 +427,34 @@ TEST_F(PagerMdi, AMaximizedChildsButtonsSitAfterTheShortenedTabRow) {
   Repaint();
   EXPECT_FALSE(Pager->MDIButtonsVisible());
   EXPECT_FALSE(Shown(Pager->MDICloseButton()));
+}
+
+// The expand/collapse button stands left of the help button (or in its
+// place) and moves with it when a maximized child's buttons show and go.
+TEST_F(PagerMdi, TheExpandCollapseButtonFollowsTheHelpButtonBesideTheMDIButtons) {
+  Pager->SetShowExpandCollapsButton(true);
+  Pager->SetAutoMDIButtons(true);
+  TForm* child = Child();
+  for (bool help : {true, false}) {
+    SCOPED_TRACE(help ? "with the help button" : "without");
+    Pager->SetShowHelpButton(help);
+    for (bool maximized : {true, false, true}) {
+      SCOPED_TRACE(maximized ? "maximized" : "restored");
+      child->SetWindowState(maximized ? wsMaximized : wsNormal);
+      Repaint();
+      ASSERT_EQ(Pager->MDIButtonsVisible(), maximized);
+      TAdvGlowButton* e = Pager->ExpandCollapsButton();
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->BoundsRect(), Pager->GetExpandCollapseButtonRect());
+      const Integer right = help ? Pager->HelpButton()->Left() - 1
+                                 : maximized ? Pager->GetMDIButtonsRect().Left - 2
+                                             : Pager->GetTabsArea().Right - 6;
+      EXPECT_EQ(e->BoundsRect().Right, right);
+      if (maximized) {
+        EXPECT_LT(e->BoundsRect().Right, Pager->MDIMinButton()->Left()) << "not over the MDI buttons";
+      }
+    }
+  }
 }
 
 TEST(PagerButtonLayout, MDIButtonsAfterTheTabRowAt96And144PPI) {
