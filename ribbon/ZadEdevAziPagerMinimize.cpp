@@ -330,13 +330,14 @@ TRect TZadEdevAziPager::GetQATRect(bool Below) const {
     r = TRect{5, K.Bottom - q, Width() - f, K.Bottom};
   if (!ComponentState().Contains(csDesigning) && !FHideState) {
     // The tab groups past the first two tabs rise into the caption row: the
-    // toolbar ends where the first of them begins, keeping 60 pixels.
+    // toolbar ends where the first of them begins, keeping 60 pixels. A
+    // group without a rectangle (hidden, or a range of no pages) has no say.
     Integer g = -1;
     for (Integer i = 0; i < FTabGroups->Count(); ++i) {
       if (FTabGroups->Items(i)->TabIndexStart() <= 1) continue;
-      bool shown = true, whole = true;
+      bool shown = false, whole = false;
       const TRect gr = GetTabGroupRect(i, shown, whole);
-      if (!shown) continue;
+      if (!shown || gr.Left < 0) continue;
       if (g < 0 || gr.Left < g) g = gr.Left;
     }
     if (g > 0 && g < r.Right) r.Right = g - r.Left < 60 ? r.Left + 60 : g;

@@ -669,6 +669,46 @@ TEST_P(QATPlace, TheFormsHideStateKeepsOnlyTheCaptionAndRestoresAll) {
   EXPECT_TRUE(Q->Visible());
 }
 
+// The toolbar in the caption row ends where the first tab group past the
+// first two tabs begins; groups without a rectangle, before or after it,
+// change nothing.
+TEST_P(QATPlace, OnlyTabGroupsWithARectangleCutTheToolbar) {
+  for (const char16_t* c : {u"Three", u"Four", u"Five"}) P->AddAdvPage(c);
+  PumpPending();
+  const TRect uncut = P->GetQATRect();
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<Integer, Integer>> Groups;  // start, end
+    Integer Valid;                                    // the group with a rectangle, -1 none
+  };
+  const std::vector<Case> cases = {
+      {"a group past the pages after", {{3, 3}, {2, 9}}, 0},
+      {"a reversed group before", {{4, 3}, {3, 3}}, 1},
+      {"a group below 0 between", {{3, 4}, {-1, 2}, {2, 9}}, 0},
+      {"no rectangle at all", {{2, 9}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    P->TabGroups()->Clear();
+    for (auto [from, to] : c.Groups) {
+      TTabGroupItem* g = P->TabGroups()->Add();
+      g->SetTabIndexStart(from);
+      g->SetTabIndexEnd(to);
+    }
+    Integer right = uncut.Right;
+    if (c.Valid >= 0) {
+      bool shown = false, whole = false;
+      const TRect gr = P->GetTabGroupRect(c.Valid, shown, whole);
+      ASSERT_TRUE(shown);
+      ASSERT_GT(gr.Left, uncut.Left + 60);
+      ASSERT_LT(gr.Left, uncut.Right);
+      right = gr.Left;
+    }
+    EXPECT_EQ(P->GetQATRect(), (TRect{uncut.Left, uncut.Top, right, uncut.Bottom}));
+  }
+  P->TabGroups()->Clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, QATPlace, ::testing::Values(96, 144));
 
 TEST_F(PagerMinimize, WithoutAToolbarThereIsNoPlace) {
