@@ -385,7 +385,9 @@ void TZadEdevAziPager::SaveState() {
   ini->WriteInteger(sec, u"Minimized", FExpanded ? 0 : 1);
   // The toolbar may have gone before the pager (the form frees it first):
   // then its last placement is what the user left.
-  const bool below = QuickAccessToolBar() != nullptr ? ShowQATBelow() : FLastQATBelow;
+  // The form's hide state hides the toolbar for a while only: what counts is
+  // where it was.
+  const bool below = QuickAccessToolBar() != nullptr && !FHideState ? ShowQATBelow() : FLastQATBelow;
   ini->WriteInteger(sec, u"ShowQATBelow", below ? 1 : 0);
   // Written now, so that a failure reaches the caller rather than vanishing
   // in the store's own destructor.

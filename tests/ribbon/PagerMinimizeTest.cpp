@@ -818,6 +818,22 @@ TEST_F(PagerState, ClosingTheFormSavesWhatTheUserLeft) {
   }
 }
 
+// The hide state hides the toolbar below for a while only: a pager freed
+// meanwhile (the form closed while too small) saves where the toolbar was.
+TEST_F(PagerState, TheHideStateIsNotSavedAsTheToolbarsPlace) {
+  for (bool below : {true, false}) {
+    SCOPED_TRACE(below);
+    std::remove(Path.c_str());
+    TZadEdevAziPager* p = Fresh();
+    p->SetShowQATBelow(below);
+    p->SetHideState(true);
+    ASSERT_FALSE(p->QuickAccessToolBar()->Visible());
+    delete p;
+    TMemIniFile ini(String(Path.begin(), Path.end()));
+    EXPECT_EQ(ini.ReadString(u"Ribbon", u"ShowQATBelow", u""), below ? u"1" : u"0");
+  }
+}
+
 TEST_F(PagerState, StoredValuesAreCheckedBeforeUse) {
   struct Case {
     const char* Text;
