@@ -6,6 +6,7 @@
 
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvPageScrollButton.h"
+#include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -17,13 +18,18 @@ using toolbar::TZadEdevAzi;
 // A page toolbar as the rules see it.
 class TPageToolBarItem : public IPageToolBar {
  public:
-  explicit TPageToolBarItem(TZadEdevAzi* T) : FT(T) {}
+  TPageToolBarItem(TZadEdevAzi* T, bool Floating) : FT(T), FFloating(Floating) {}
   bool IsShown() const override { return FT->Visible(); }
   TRect Bounds() const override {
     return TRect{FT->Left(), FT->Top(), FT->Left() + FT->Width(), FT->Top() + FT->Height()};
   }
   void SetBounds(const TRect& R) override {
     if (R != Bounds()) FT->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    if (!FFloating) return;
+    // In the floating ribbon the compact button and the clone in the
+    // compact window stand as high as the toolbar.
+    for (TControl* c : {static_cast<TControl*>(FT->CompactButton()), static_cast<TControl*>(FT->SelfClone())})
+      if (c != nullptr && c->Height() != R.Height()) c->SetBounds(c->Left(), c->Top(), c->Width(), R.Height());
   }
   bool IsCompact() const override { return FT->IsCompact(); }
   bool AllowAutoCompact() const override { return FT->AllowAutoCompact(); }
@@ -51,6 +57,7 @@ class TPageToolBarItem : public IPageToolBar {
 
  private:
   TZadEdevAzi* FT;
+  bool FFloating;
 };
 
 // One run of the rules: the page's toolbars and frame handed in, the page's
@@ -59,8 +66,9 @@ class TPageToolBarItem : public IPageToolBar {
 class TPageToolBarRun {
  public:
   explicit TPageToolBarRun(TAdvPage* APage) : FPage(APage), FOldGuard(APage->FUpdatingPosition) {
+    const bool floating = dynamic_cast<TMinimizedRibbonWindow*>(APage->Parent()) != nullptr;
     for (Integer i = 0; i < APage->ZadEdevAziCount(); ++i)
-      if (TZadEdevAzi* tb = APage->GetZadEdevAzis(i)) FItems.emplace_back(tb);
+      if (TZadEdevAzi* tb = APage->GetZadEdevAzis(i)) FItems.emplace_back(tb, floating);
     std::vector<IPageToolBar*> list;
     for (TPageToolBarItem& item : FItems) list.push_back(&item);
     TPageToolBarLayout& L = APage->FToolBarLayout;

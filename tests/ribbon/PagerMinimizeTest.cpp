@@ -507,6 +507,30 @@ TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivat
   }
 }
 
+// Laid out in the floating ribbon, a compact toolbar's button and its clone
+// in the compact window take the toolbar's height; on the expanded page the
+// layout leaves them to the toolbar.
+TEST_F(PagerMinimize, InTheFloatingRibbonTheCompactButtonAndCloneStandAsHighAsTheToolbar) {
+  TVirtualClock clock;
+  Pager->Collaps();
+  Pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = Pager->MinimizedRibbonWindow();
+  ASSERT_NE(w, nullptr);
+  TZadEdevAzi* tb = Bars[size_t(Pager->ActivePageIndex())];
+  tb->ChangeCompact(true);
+  tb->CompactButton()->Click();
+  ASSERT_NE(tb->SelfClone(), nullptr);
+  TControl* button = tb->CompactButton();
+  TControl* clone = tb->SelfClone();
+  for (TControl* c : {button, clone}) c->SetBounds(c->Left(), c->Top(), c->Width(), 7);
+  w->AdvPage()->ArrangeToolBars();
+  EXPECT_EQ(tb->Height(), w->AdvPage()->Height() - 6);
+  EXPECT_EQ(button->Height(), tb->Height());
+  EXPECT_EQ(clone->Height(), tb->Height());
+  Pager->Expand();
+  PumpPending();
+}
+
 // Replayable: RYX_MINIMIZE_SEED=<n> runs one seed; each failure names its seed and step.
 TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
   TVirtualClock clock;
