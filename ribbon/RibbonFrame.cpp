@@ -1,5 +1,7 @@
 #include "ribbon/RibbonFrame.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Math.h"
 
 namespace ribbon {
@@ -120,8 +122,9 @@ TRect RibbonRegionRect(Integer Width, Integer Height, bool RemoveRegion) {
   return TRect{3, 3, Width - 3, Height - 3};
 }
 
-Integer RibbonSideLineLength(Single Scale, Integer CaptionHeight) {
-  return Integer(Round(25.0 * Scale)) + CaptionHeight;
+Integer RibbonSideLineLength(Integer PPI, Integer CaptionHeight) {
+  // Bounded: a pixels-per-inch number from outside never overflows.
+  return 25 * std::clamp<Integer>(PPI, 0, 10000) + CaptionHeight;
 }
 
 std::vector<TRect> RibbonSizeGripSquares(Integer R, Integer B) {

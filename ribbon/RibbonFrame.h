@@ -93,10 +93,11 @@ TRect RibbonRegionRect(Integer Width, Integer Height, bool RemoveRegion);
 
 // --- the colour-tones look ---
 
-// The length of the side lines the flat frame draws down from the top: 25
-// pixels at the family's scale (Scale is ToolBarDPIScale, never a
-// pixels-per-inch number) plus the pager caption's height.
-Integer RibbonSideLineLength(Single Scale, Integer CaptionHeight);
+// The length of the side lines the flat frame draws down from the top:
+// 25 times the family's pixels per inch (ToolBarPPI, not its scale factor)
+// plus the pager caption's height. That is longer than any form is high, so
+// the lines give the flat frame its thicker sides all the way down.
+Integer RibbonSideLineLength(Integer PPI, Integer CaptionHeight);
 
 // The size grip's dots: four rows of 2 x 2 squares right-aligned above R, B
 // (the client rectangle less 3 pixels at the right and bottom), 4 in the

@@ -156,7 +156,7 @@ void TZadEdevAziForm::UpdateSysShadow() {
 Integer TZadEdevAziForm::SideLineLength() const {
   TZadEdevAziPager* p = FirstPager();
   if (p == nullptr) return 0;
-  return RibbonSideLineLength(toolbar::ToolBarDPIScale, p->Caption()->Height());
+  return RibbonSideLineLength(toolbar::ToolBarPPI, p->Caption()->Height());
 }
 
 bool TZadEdevAziForm::IsMaxSizeConstrained() const {

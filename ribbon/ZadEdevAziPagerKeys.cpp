@@ -677,7 +677,7 @@ TShortCutHintWindow* TZadEdevAziPager::CreateShortCutHintWindow() {
   auto* w = new TShortCutHintWindow(this);
   w->SetColor(TColor(0x00FFFFFF));
   if (toolbar::TCustomZadEdevAziStyler* s = FCurrentToolBarStyler)
-    w->SetColorTo(s->GlowButtonAppearance()->Color());
+    w->SetColorTo(s->ButtonAppearance()->Color());
   FShortCutHintWinList.push_back(w);
   return w;
 }
