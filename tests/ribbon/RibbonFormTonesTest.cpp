@@ -435,8 +435,9 @@ TEST_P(RibbonFormPaint, FormMadeByCreateNewDrawsOnePixelSideLines) {
   const auto b = Shot();
   const Integer len = Form->SideLineLength();
   ASSERT_GT(len, 0);
-  EXPECT_TRUE(Near(Px(b, 1, len / 2), Blue)) << "the one-pixel line at x 1";
-  EXPECT_TRUE(Near(Px(b, 0, len / 2), Blue)) << "and at x 0";
+  const Integer y = std::min(len, b->Height()) / 2;
+  EXPECT_TRUE(Near(Px(b, 1, y), Blue)) << "the one-pixel line at x 1";
+  EXPECT_TRUE(Near(Px(b, 0, y), Blue)) << "and at x 0";
   // The pager's tones set the two-pixel lines explicitly.
   Pager->SetColorTones(DistinctTones(Blue));
   EXPECT_EQ(Form->SideLineWidth(), 2);
