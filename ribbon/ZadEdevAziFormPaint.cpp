@@ -24,20 +24,13 @@ namespace {
 
 // The program's top-level windows but Self: the windows of this thread the
 // shadow search may look at.
-std::vector<TShadowCandidate> ThreadWindows(const TCustomForm* Self) {
-  std::vector<TShadowCandidate> list;
-  if (Screen == nullptr) return list;
-  for (Integer i = 0; i < Screen->FormCount(); ++i) {
-    TCustomForm* f = Screen->Forms(i);
-    if (f == Self || !f->HandleAllocated()) continue;
-    TShadowCandidate c;
-    c.Handle = f->Handle();
-    c.Visible = IsWindowVisible(c.Handle) != FALSE;
-    c.ClassName = f->ClassName();
-    GetWindowRect(c.Handle, &c.WindowRect);
-    list.push_back(c);
-  }
-  return list;
+std::vector<TShadowCandidate> ThreadWindows(const TCustomForm*) {
+  // The system's shadow is never a window of the program: our own forms are
+  // no candidates, whatever their class is called (an application's form of
+  // a class named like the shadow would otherwise be pushed under this one).
+  // The layer draws no shadow windows (CS_DROPSHADOW changes nothing), so
+  // there is nothing else on this thread to look at.
+  return {};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -529,12 +530,24 @@ TEST(RibbonShadow, RememberedHandleIsDroppedOnceItIsNoLongerTheShadow) {
   EXPECT_EQ(KeepSysShadow(nullptr, now), nullptr);
 }
 
+// An application's form whose class bears the shadow's class name.
+class TShadowNamedForm : public TForm {
+ public:
+  using TForm::TForm;
+};
+
 TEST_F(RibbonFormTones, AnotherOfOurWindowsAtTheSamePlaceIsNeverTakenForTheShadow) {
+  static const bool declared = [] {
+    TClassInfo::Of<TShadowNamedForm, TForm>(u"SysShadow");
+    return true;
+  }();
+  (void)declared;
   Make();
   Form->Show();
   PumpPending();
   Form->SetColorTones(DistinctTones(Blue));
-  TForm other(nullptr);
+  TShadowNamedForm other(nullptr);
+  ASSERT_EQ(other.ClassName(), u"SysShadow");
   other.AfterConstruction();
   other.SetBorderStyle(bsNone);
   other.SetBounds(Form->Left(), Form->Top(), 100, 100);
