@@ -12,6 +12,7 @@
 #include "platform/vcl/Monitors.h"
 #include "ribbon/AdvDWM.h"
 #include "ribbon/CaptionLayer.h"
+#include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarText.h"
@@ -122,7 +123,8 @@ Integer TAdvCustomQuickAccessToolBar::GetNeededWidth() const {
 
 void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
   if (AParent != nullptr && dynamic_cast<TZadEdevAziPager*>(AParent) == nullptr) throw Exception(u"Invalid Parent");
-  if (AParent != nullptr && (AParent->Parent() == nullptr || AParent->Parent()->ClassName() != u"TZadEdevAziForm"))
+  // Glass only on a ribbon form (a class derived from it too).
+  if (AParent != nullptr && dynamic_cast<TZadEdevAziForm*>(AParent->Parent()) == nullptr)
     SetIsAeroVista(false), FNoGlass = true;
   TCustomControl::SetParent(AParent);
 }

@@ -221,7 +221,8 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
         dynamic_cast<TZadEdevAziPager*>(AParent) != nullptr || dynamic_cast<TAdvPage*>(AParent) != nullptr)
       throw Exception(u"Invalid Parent");
   }
-  if (FIsAeroVista && AParent != nullptr && AParent->ClassName() != u"TZadEdevAziForm") {
+  // Glass only on a ribbon form (a class derived from it too).
+  if (FIsAeroVista && AParent != nullptr && dynamic_cast<TZadEdevAziForm*>(AParent) == nullptr) {
     FIsAeroVista = false;
     TControlStyle cs = ControlStyle();
     cs.Exclude(csParentBackground);

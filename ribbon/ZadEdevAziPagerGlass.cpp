@@ -14,6 +14,7 @@
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/PagerChildControl.h"
 #include "ribbon/RibbonFrame.h"
+#include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziStyler.h"
@@ -131,7 +132,7 @@ void TZadEdevAziPager::SetGlassRegion() {
   in.Win7 = FIsWin7;
   in.Win10 = FIsWin10;
   TCustomForm* f = GetParentForm(this);
-  in.PPI = f != nullptr && f->ClassName() == u"TZadEdevAziForm" ? toolbar::ScreenPPI : 96;
+  in.PPI = dynamic_cast<TZadEdevAziForm*>(f) != nullptr ? toolbar::ScreenPPI : 96;
   in.ShadedTabs = IsShadedGlassTabs();
   in.CaptionHeight = FScaledPagerCaptionHeight;
   in.Width = Width();

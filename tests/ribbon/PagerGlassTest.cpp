@@ -3,11 +3,13 @@
 // showing, erasing on glass and the caption layer over the caption row.
 #include <array>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <memory>
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/win/Window.h"
 #include "platform/vcl/WindowRegion.h"
@@ -250,7 +252,7 @@ class GlassPagerForm : public ::testing::Test {
     toolbar::InitializeToolBarShared();
     toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
     SetDesktopCompositionForTest(true);
-    Form = std::make_unique<TZadEdevAziForm>(nullptr);
+    Form = MakeForm();
     Form->AfterConstruction();
     Form->SetBorderStyle(bsSingle);
     Form->SetBounds(100, 100, 800, 400);
@@ -274,6 +276,7 @@ class GlassPagerForm : public ::testing::Test {
     toolbar::ScaledCaptionHeight = 26;
     toolbar::ScaledSize16 = 16;
   }
+  virtual std::unique_ptr<TZadEdevAziForm> MakeForm() { return std::make_unique<TZadEdevAziForm>(nullptr); }
   // The pager (or a child of it) answers inside its region; the form behind it outside.
   bool Inside(TPoint P) {
     HWND h = WindowFromPoint(Pager->ClientToScreen(P));
@@ -324,6 +327,57 @@ TEST_F(GlassPagerForm, At144PixelsPerInchTheCornerIs195By33) {
   EXPECT_TRUE(Inside(TPoint{w - 196, 5}));
   EXPECT_TRUE(Inside(TPoint{w - 1, 33}));
 }
+
+// An application's ribbon form class, derived from the ribbon form.
+class TAppRibbonForm : public TZadEdevAziForm {
+ public:
+  using TZadEdevAziForm::TZadEdevAziForm;
+};
+
+// A ribbon form, or a class derived from it, at 96 and 144 pixels per inch.
+class GlassPagerFormKinds : public GlassPagerForm, public ::testing::WithParamInterface<std::tuple<bool, Integer>> {
+ protected:
+  std::unique_ptr<TZadEdevAziForm> MakeForm() override {
+    static const bool declared = [] {
+      TClassInfo::Of<TAppRibbonForm, TZadEdevAziForm>(u"TAppRibbonForm");
+      return true;
+    }();
+    (void)declared;
+    if (std::get<0>(GetParam())) return std::make_unique<TAppRibbonForm>(nullptr);
+    return std::make_unique<TZadEdevAziForm>(nullptr);
+  }
+};
+
+// "A ribbon form" is the class and every class derived from it: the glass
+// region leaves out the same corner the caption buttons' rectangle names,
+// the pager keeps glass when put on the form and the quick-access toolbar
+// can take it.
+TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
+  const Integer ppi = std::get<1>(GetParam());
+  ASSERT_EQ(Form->ClassName(), std::get<0>(GetParam()) ? u"TAppRibbonForm" : u"TZadEdevAziForm");
+  ASSERT_TRUE(Pager->IsAeroVista());
+  if (ppi != 96) Pager->ChangeScale(ppi, 96);
+  PumpPending();
+  ASSERT_EQ(toolbar::ScreenPPI, ppi);
+  Pager->SetGlassRegion();
+  const Integer w = Pager->Width();
+  // 130 pixels at 96 per inch on this system's Windows 10, scaled by the screen's.
+  const Integer cut = ppi == 96 ? 130 : 195;
+  EXPECT_FALSE(Inside(TPoint{w - cut, 2}));
+  EXPECT_TRUE(Inside(TPoint{w - cut - 1, 2}));
+  // The caption buttons' corner is of the same scale (135 there).
+  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), ppi == 96 ? 135 : 203);
+  // Put on the form again, the pager stays on glass.
+  Pager->SetParent(Form.get());
+  EXPECT_TRUE(Pager->IsAeroVista());
+  auto* q = new TAdvQuickAccessToolBar(Form.get());
+  q->SetParent(Pager);
+  q->SetIsAeroVista(true);
+  EXPECT_TRUE(q->IsAeroVista());
+}
+
+INSTANTIATE_TEST_SUITE_P(FormKinds, GlassPagerFormKinds,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Integer(96), Integer(144))));
 
 TEST_F(GlassPagerForm, CaptionLayerLiesOverTheCaptionAndHidesOffGlass) {
   TCaptionLayer* l = Pager->CaptionLayer();
