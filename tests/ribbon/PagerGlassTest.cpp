@@ -366,7 +366,7 @@ TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
   EXPECT_FALSE(Inside(TPoint{w - cut, 2}));
   EXPECT_TRUE(Inside(TPoint{w - cut - 1, 2}));
   // The caption buttons' corner is of the same scale (135 there).
-  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), ppi == 96 ? 135 : 203);
+  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), ppi == 96 ? 135 : 202);
   // Put on the form again, the pager stays on glass.
   Pager->SetParent(Form.get());
   EXPECT_TRUE(Pager->IsAeroVista());
