@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/gdiplus/LookFlags.h"
 #include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -89,6 +90,8 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     // A wait for a menu that never opened (its case freed it first) may
     // still be queued: it gives up after this test and leaves it alone.
     *Live = false;
+    // The scenic look is the process's: the next test starts without it.
+    gdiplus::SetScenicRibbonFlag(false);
   }
 
   static TAdvGlowButton* Button(TComponent* Owner, TZadEdevAzi* Tb, const String& Name, const String& Tip) {

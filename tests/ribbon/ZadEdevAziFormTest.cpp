@@ -52,6 +52,8 @@ class RibbonForm : public ::testing::Test {
     SetDesktopCompositionForTest(false);
     monitors_internal::SetVirtualMonitors({});
     toolbar::SetToolBarTextMeasure(nullptr);
+    // The scenic look is the process's: the next test starts without it.
+    gdiplus::SetScenicRibbonFlag(false);
   }
   void Make(bool CreateNew = false) {
     Form = CreateNew ? std::make_unique<TZadEdevAziForm>(nullptr, 0) : std::make_unique<TZadEdevAziForm>(nullptr);
