@@ -127,6 +127,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void ShowShortCutHints();
   void HideShortCutHints();
   bool ProcessShortCutKey(const String& Keys, Integer& Count);
+  // The scenic look, the one of its pager and everything on it.
+  bool Scenic() const;
   // The buttons whose key tips show, in order (the pager makes their tips
   // sound together with the tabs'), and running one of them as its typed
   // tip does.
@@ -147,8 +149,6 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
  private:
   bool IsSpecial(const TControl* C) const;
   TZadEdevAziPager* Pager() const;
-  // The scenic look of the pager (the process-wide flag without one).
-  bool Scenic() const;
   // BuildControlList, UpdateSize, UpdateControlPos(false), UpdateHiddenControls.
   void Relayout();
   void SetScrollButtonVisible(bool Value);

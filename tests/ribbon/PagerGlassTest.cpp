@@ -214,7 +214,9 @@ TEST_F(PagerGlass, ScenicIsOneLookForEveryPagerAndWhatIsOnIt) {
     auto* made = new TZadEdevAziPager(&other);
     EXPECT_EQ(made->Win7ScenicRibbon(), c.Scenic);
     delete made;
-    if (c.Face != clNone) EXPECT_EQ(styler.Color()->Color(), c.Face);
+    if (c.Face != clNone) {
+      EXPECT_EQ(styler.Color()->Color(), c.Face);
+    }
   }
   Pager->SetToolBarStyler(nullptr);
 }
