@@ -396,9 +396,10 @@ void TZadEdevAziPager::UpdateMDIButtonsState() {
   if (visible == FMDIButtonsVisible && shown == wanted) return;
   FMDIButtonsVisible = visible;
   UpdateMDIButtons(true);
-  // The help button, and the expand/collapse button with it, move left of
-  // the MDI buttons or back.
+  // The help button and the expand/collapse button move left of the MDI
+  // buttons or back.
   UpdateHelpButton();
+  if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
 }
 
 TRect TZadEdevAziPager::GetMDIButtonsRect() const {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "PagerFixture.h"
-#include "platform/rtl/TypInfo.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/win/Window.h"
 #include "platform/vcl/WindowRegion.h"
@@ -340,11 +339,6 @@ class TAppRibbonForm : public TZadEdevAziForm {
 class GlassPagerFormKinds : public GlassPagerForm, public ::testing::WithParamInterface<std::tuple<bool, Integer>> {
  protected:
   std::unique_ptr<TZadEdevAziForm> MakeForm() override {
-    static const bool declared = [] {
-      TClassInfo::Of<TAppRibbonForm, TZadEdevAziForm>(u"TAppRibbonForm");
-      return true;
-    }();
-    (void)declared;
     if (std::get<0>(GetParam())) return std::make_unique<TAppRibbonForm>(nullptr);
     return std::make_unique<TZadEdevAziForm>(nullptr);
   }
@@ -367,8 +361,8 @@ TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
   const Integer cut = ppi == 96 ? 130 : 195;
   EXPECT_FALSE(Inside(TPoint{w - cut, 2}));
   EXPECT_TRUE(Inside(TPoint{w - cut - 1, 2}));
-  // The caption buttons' corner is of the same scale (135 there).
-  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), ppi == 96 ? 135 : 202);
+  // The caption buttons' corner agrees with the region's.
+  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), cut);
   // Put on the form again, the pager stays on glass.
   Pager->SetParent(Form.get());
   EXPECT_TRUE(Pager->IsAeroVista());

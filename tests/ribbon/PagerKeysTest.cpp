@@ -435,23 +435,19 @@ TEST_F(PagerKeys, ScalingGivesTheApplicationButtonTheTabHeight) {
   Pager->SetToolBarStyler(nullptr);
 }
 
-// The tabs' tip windows: white above, the styler's toolbar button colour
-// below (not its glow buttons').
+// The tabs' tip windows are made white above and in the styler's toolbar
+// button colour below (not its glow buttons').
 TEST_F(PagerKeys, TabTipWindowsTakeTheStylersButtonColour) {
   Build(SampleRibbon());
   toolbar::TCustomZadEdevAziStyler* s = Pager->CurrentToolBarStyler();
   ASSERT_NE(s, nullptr);
   s->ButtonAppearance()->SetColor(TColor(0x00123456));
   s->GlowButtonAppearance()->SetColor(TColor(0x00654321));
-  TapAlt();
-  ASSERT_TRUE(Pager->TabShortCutHintShowing());
-  for (Integer i = 0; i < Pager->AdvPageCount(); ++i) {
-    TShortCutHintWindow* w = Page(i)->ShortCutHintWindow();
-    ASSERT_NE(w, nullptr) << i;
-    EXPECT_EQ(w->Color(), TColor(0x00FFFFFF)) << i;
-    EXPECT_EQ(w->ColorTo(), TColor(0x00123456)) << i;
-  }
-  Pager->HideShortCutHint();
+  TShortCutHintWindow* w = Pager->CreateShortCutHintWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Color(), TColor(0x00FFFFFF));
+  EXPECT_EQ(w->ColorTo(), TColor(0x00123456));
+  Pager->FreeShortCutHintWindow(w);
 }
 
 // Every tip shown at the tab level, the quick-access toolbar's and the

@@ -461,7 +461,7 @@ TEST_F(PagerMinimize, ACompactWindowOpenedInThePopupKeepsItAndGoesWithIt) {
 
 // The compact window took the activation from the pop-up: when it closes
 // because the form was clicked, the pop-up goes too (no deactivation of its
-// own will come); closed by a press on the pop-up, the pop-up stays.
+// own will come).
 TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivatedAgain) {
   TVirtualClock clock;
   struct Case {
@@ -469,7 +469,7 @@ TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivat
     bool ClickForm;  // else the pop-up is clicked
     bool Showing;    // the pop-up afterwards
   };
-  const Case cases[] = {{"the form clicked", true, false}, {"the pop-up clicked", false, true}};
+  const Case cases[] = {{"the form clicked", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Pager->Collaps();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
-#include "platform/rtl/TypInfo.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -531,22 +530,17 @@ TEST(RibbonShadow, RememberedHandleIsDroppedOnceItIsNoLongerTheShadow) {
 }
 
 // An application's form whose class bears the shadow's class name.
-class TShadowNamedForm : public TForm {
+class SysShadow : public TForm {
  public:
   using TForm::TForm;
 };
 
 TEST_F(RibbonFormTones, AnotherOfOurWindowsAtTheSamePlaceIsNeverTakenForTheShadow) {
-  static const bool declared = [] {
-    TClassInfo::Of<TShadowNamedForm, TForm>(u"SysShadow");
-    return true;
-  }();
-  (void)declared;
   Make();
   Form->Show();
   PumpPending();
   Form->SetColorTones(DistinctTones(Blue));
-  TShadowNamedForm other(nullptr);
+  SysShadow other(nullptr);
   ASSERT_EQ(other.ClassName(), u"SysShadow");
   other.AfterConstruction();
   other.SetBorderStyle(bsNone);
