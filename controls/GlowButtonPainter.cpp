@@ -201,11 +201,19 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   const double w = span / Steps;
   // The bands go to the canvas in one call; the pen and brush end in the
   // last band's colour, as band by band drawing left them.
+  // At most this many bands are held at a time, whatever Steps says.
+  constexpr std::size_t kHeld = 4096;
   std::vector<TRect> rects;
   std::vector<TColor> colors;
-  rects.reserve(std::size_t(std::min<Integer>(Steps, 4096)));
+  rects.reserve(std::min<std::size_t>(std::size_t(Steps), kHeld));
   colors.reserve(rects.capacity());
+  Canvas->Brush()->SetStyle(bsSolid);
   for (Integer i = 0; i < Steps; ++i) {
+    if (colors.size() == kHeld) {
+      Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
+      rects.clear();
+      colors.clear();
+    }
     const TColor c = GlowJoin(f.R + GlowRound(double(i) * (t.R - f.R) / Steps),
                               f.G + GlowRound(double(i) * (t.G - f.G) / Steps),
                               f.B + GlowRound(double(i) * (t.B - f.B) / Steps));
@@ -216,7 +224,6 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
       rects.push_back(TRect{R.Left, R.Top + a, R.Right, std::min(R.Bottom, R.Top + b)});
     colors.push_back(c);
   }
-  Canvas->Brush()->SetStyle(bsSolid);
   Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
   Canvas->Pen()->SetColor(colors.back());
   Canvas->Brush()->SetColor(colors.back());

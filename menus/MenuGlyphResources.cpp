@@ -86,11 +86,14 @@ void LoadMenuGlyphResource(const String& Name, TBitmap* Bitmap) {
     else if (n == u"ADVRADIOITEM") GlyphRadio(b, 16, 6);
     else if (n == u"ADVRADIOITEMX15") GlyphRadio(b, 24, 9);
     else if (n == u"ADVRADIOITEMX20") GlyphRadio(b, 32, 12);
-    else glyph.reset();  // no such glyph: nothing kept, the bitmap stays as it is
+    else glyph.reset();
+    if (!glyph) {  // no such glyph: nothing kept, the bitmap stays as it is
+      if (!Bitmap->Empty()) Bitmap->SetTransparentColor(kGlyphPaper);
+      return;
+    }
     // The white is what becomes transparent (the arrow's corner pixel is ink).
-    if (glyph) glyph->SetTransparentColor(kGlyphPaper);
+    glyph->SetTransparentColor(kGlyphPaper);
     found = drawn->emplace(n, std::move(glyph)).first;
   }
-  if (found->second) Bitmap->Assign(found->second.get());
-  else if (!Bitmap->Empty()) Bitmap->SetTransparentColor(kGlyphPaper);
+  Bitmap->Assign(found->second.get());
 }

@@ -221,7 +221,6 @@ bool TGdiFont::Prepare() {
   return true;
 }
 
-
 std::shared_ptr<TGdiBitmap> NewBitmap(QImage image, int bitCount, bool dib) {
   auto b = std::make_shared<TGdiBitmap>();
   b->Image = std::move(image);

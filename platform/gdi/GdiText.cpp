@@ -356,9 +356,10 @@ void TGdiFont::Draw(QPainter* p, int x, int baseline, const QString& s) {
   if (s.isEmpty()) return;
   // Underlines and strike-outs are drawn by the painter's own text path,
   // which knows their length; so is text too long to keep.
-  TShapedText* t = Font.underline() || Font.strikeOut() || s.size() > kLongestKeptText
-                       ? nullptr
-                       : KeptText(this, s, p->layoutDirection());
+  // A line or paragraph separator would end the one laid-out line early.
+  const bool plain = !Font.underline() && !Font.strikeOut() && s.size() <= kLongestKeptText &&
+                     !s.contains(QChar(0x2028)) && !s.contains(QChar(0x2029));
+  TShapedText* t = plain ? KeptText(this, s, p->layoutDirection()) : nullptr;
   if (t == nullptr) {
     p->drawText(QPoint(x, baseline), s);
     return;

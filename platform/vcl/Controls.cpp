@@ -1384,23 +1384,36 @@ void TWinControl::WMPaint(TMessage& M) {
     else PaintHandler(M);
     return;
   }
-  // The window paints into its own backing image, which the screen shows
-  // only once the paint is over: erasing and painting straight into it gives
-  // the pixels a memory context would, without a second client-sized image
-  // and a copy of it. The erase marks itself as the buffered one (wParam ==
-  // lParam) as before.
+  const TRect cr = ClientRect();
+  if (cr.IsEmpty()) {
+    PAINTSTRUCT ps;
+    BeginPaint(Handle(), &ps);
+    EndPaint(FHandle, &ps);
+    return;
+  }
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, cr.Right, cr.Bottom);
+  ReleaseDC(nullptr, screen);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bitmap);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(Handle(), &ps);
-  if (dc == nullptr) return;
   try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
-    TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+    TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
     WMPaint(inner);
+    BitBlt(dc, 0, 0, cr.Right, cr.Bottom, mem, 0, 0, SRCCOPY);
   } catch (...) {
     EndPaint(FHandle, &ps);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
     throw;
   }
   EndPaint(FHandle, &ps);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bitmap);
 }
 
 void TWinControl::WMEraseBkgnd(TMessage& M) {

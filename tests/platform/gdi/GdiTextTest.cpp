@@ -222,6 +222,32 @@ TEST(GdiText, AlignmentClippingAndPrefixUnderline) {
   EXPECT_EQ(s.Count(kRed) + s.Count(kBlack), e.cx * e.cy);
 }
 
+TEST(GdiText, TextDrawnAgainLooksTheSameAndASeparatorCutsNothing) {
+  // Laid-out text is kept between draws: a second draw, elsewhere and in
+  // another font object of the same face, gives the same pixels.
+  GdiSurface s(200, 60);
+  SetBkMode(s.DC, TRANSPARENT);
+  {
+    FontScope font(s.DC, u"Tahoma", -11);
+    TextOutW(s.DC, 2, 2, u"Firmware", 8);
+  }
+  {
+    FontScope font(s.DC, u"Tahoma", -11);
+    TextOutW(s.DC, 102, 2, u"Firmware", 8);
+  }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 98; ++x) ASSERT_EQ(s.Px(x, y), s.Px(x + 100, y)) << x << "," << y;
+  // A line or paragraph separator inside the text does not end the drawing.
+  FontScope font(s.DC, u"Tahoma", -11);
+  const int wide = Extent(s.DC, u"MM").cx;
+  for (char16_t sep : {u'\u2028', u'\u2029'}) {
+    s.Clear(kWhite);
+    const char16_t text[] = {u'M', u'M', sep, u'M', u'M'};
+    TextOutW(s.DC, 2, 30, text, 5);
+    EXPECT_GT(s.Ink().Right, 2 + wide + 2) << int(sep);
+  }
+}
+
 TEST(GdiText, RotatedTextRunsAlongTheEscapement) {
   GdiSurface s(60, 120);
   LOGFONTW lf;

@@ -131,14 +131,14 @@ TEST_F(PaintTest, TransparentChildGetsTheParentsPixelsAtItsOffset) {
   EXPECT_EQ(PixelOf(back.get(), 59, 29), clRed);
 }
 
-TEST_F(PaintTest, DoubleBufferedPaintsTheSamePixelsAsAPlainPaint) {
+TEST_F(PaintTest, DoubleBufferedPaintsTheSamePixelsThroughAMemoryContext) {
   Form->Show();
   Settle();
   auto plain = testinput::Grab(Back);
   Back->SetDoubleBuffered(true);
   L.clear();
   Back->Repaint();
-  // The window's own erase, then the buffered erase and the paint.
+  // The window's own erase, then the erase and paint into the memory context.
   EXPECT_EQ(L, (Log{"backdrop.erase", "backdrop.erase", "backdrop.Paint", "square.Paint"}));
   auto buffered = testinput::Grab(Back);
   for (int y = 0; y < 100; y += 7)
