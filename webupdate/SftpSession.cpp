@@ -80,7 +80,8 @@ struct TSftpSession::Impl {
         error = u"Cancelled";
         return false;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+      // Rounded up: a wait that ends before its full time-out would end early.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
       if (left <= 0) {
         error = u"Timed out";
         return false;
