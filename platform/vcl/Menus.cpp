@@ -683,6 +683,13 @@ bool MenuLevelsRefreshing = false;
 void MenuLevelsRefresh() {
   TMenuLoop* loop = CurrentLoop;
   if (loop == nullptr || loop->Levels.empty() || MenuLevelsRefreshing) return;
+  // A menu whose owner is freeing it (its items go first) is not measured
+  // again, with stylers that may have gone already: it closes.
+  if (TMenuItem* top = loop->Levels.front()->ParentItem())
+    if (TMenu* menu = top->GetParentMenu(); menu != nullptr && menu->ComponentState().Contains(csDestroying)) {
+      MenuLevelsForget(menu);
+      return;
+    }
   MenuLevelsRefreshing = true;
   // A level whose parent item left the level above (a drop-down: left the bar's
   // menu) closes with those after it; only pointers are compared, as a removed item may be gone.

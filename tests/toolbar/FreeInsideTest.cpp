@@ -296,9 +296,10 @@ TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
 }
 
 // A menu that shows once the event returned (its victim did not take it
-// away) is closed; none showing is as good.
+// away) is closed, as a click elsewhere closes it (the keyboard may have
+// gone with the focused window); none showing is as good.
 void CloseMenuShownAfterwards() {
-  freeinside::Inside([] { return ActiveMenuWindow() != nullptr; }, [] { testinput::KeyPress(VK_ESCAPE); }, {});
+  freeinside::Inside([] { return ActiveMenuWindow() != nullptr; }, [] { CloseMenus(); }, {});
 }
 // The bar shows MDI buttons for a maximised child with a merged menu.
 void MaximisedChild(TWorld& W) {
@@ -681,6 +682,147 @@ const std::vector<TEventRow>& Rows() {
            testinput::KeyPress(VK_RETURN);
          });
          testinput::Click(FreeInside::BarButton(W.Bar, u"&Window"), TPoint{4, 4});
+       }},
+      // The pointer events every control raises for the application.
+      {"toolbar button pressed (OnMouseDown)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Button, FreeInside::Mid(W.Button)); }},
+      {"toolbar button released (OnMouseUp)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Button, FreeInside::Mid(W.Button)); }},
+      {"pointer moved over a toolbar button (OnMouseMove)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint mid = W.Button->ClientToScreen(FreeInside::Mid(W.Button));
+         testinput::MouseMove(W.Button, TPoint{2, 2});
+         testinput::MouseMove(mid);
+       }},
+      {"toolbar button hovered (OnMouseEnter)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Button, FreeInside::Mid(W.Button)); }},
+      {"toolbar button left (OnMouseLeave)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Button, FreeInside::Mid(W.Button));
+         testinput::MouseLeaveWindows();
+       }},
+      {"toolbar pressed on its grip (OnMouseDown)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, TPoint{3, W.Tb->Height() / 2}); }},
+      {"toolbar released on its right handle (OnMouseUp)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, RightHandle(W.Tb)); }},
+      {"pointer moved over a toolbar (OnMouseMove)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint handle = W.Tb->ClientToScreen(RightHandle(W.Tb));
+         testinput::MouseMove(W.Tb, TPoint{3, 3});
+         testinput::MouseMove(handle);
+       }},
+      {"toolbar left (OnMouseLeave)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Tb, RightHandle(W.Tb));
+         testinput::MouseLeaveWindows();
+       }},
+      {"floating toolbar pressed on its caption (OnMouseDown)",
+       {"the sender", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TRect c = W.Tb->GetCaptionRect();
+         testinput::Click(W.Tb, TPoint{c.Left + 4, c.Top + 3});
+       }},
+      // The menus a toolbar shows are the application's: their OnPopup runs
+      // as they open, their OnClose once they closed.
+      {"drop-down menu about to show (its OnPopup)",
+       {"its toolbar", "the drop-down menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Drop->OnPopup = [H, &W](TObject*) {
+           H(W.DropButton);
+           CloseMenuShownAfterwards();
+         };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.DropButton, TPoint{4, 4}); }},
+      {"drop-down arrow's menu about to show (its OnPopup)",
+       {"the sender", "its toolbar", "the drop-down menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetDropDownButton(true);
+         W.Button->SetDropDownMenu(W.Drop);
+         PumpPending();
+         W.Drop->OnPopup = [H, &W](TObject*) {
+           H(W.Button);
+           CloseMenuShownAfterwards();
+         };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Button, TPoint{W.Button->Width() - 3, W.Button->Height() / 2});
+       }},
+      {"drop-down menu closed (its OnClose)",
+       {"its toolbar", "the drop-down menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Drop->OnClose = [H, &W](TObject*) { H(W.DropButton); }; },
+       [](FreeInside&, TWorld& W) {
+         CloseMenuShownAfterwards();
+         testinput::Click(W.DropButton, TPoint{4, 4});
+       }},
+      {"application timer while a drop-down menu shows",
+       {"its toolbar", "the drop-down menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.DropButton); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [&F, &W] {
+           Tick(F, W);
+           F.Inside([] { return ActiveMenuWindow() == nullptr; }, [] {});
+         });
+         testinput::Click(W.DropButton, TPoint{4, 4});
+       }},
+      {"options menu about to show (its OnPopup)",
+       {"its toolbar", "the option menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetOptionMenu(W.OptionMenu);
+         // Freed or not, what it leaves showing is closed afterwards.
+         W.OptionMenu->OnPopup = [H, &W](TObject*) {
+           H(W.Tb);
+           CloseMenuShownAfterwards();
+         };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowOptionsPopup();
+       }},
+      {"application timer while the bar tracks keys",
+       {"the menu bar", "the menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Bar); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return W.Bar->InMenuLoop(); }, [&F, &W] {
+           Tick(F, W);
+           F.Inside([] { return MenuBarTracking().MenuBarKeyToolBar == nullptr; }, [] {});
+         });
+         testinput::KeyPress(VK_F10);
        }},
   };
   return rows;
