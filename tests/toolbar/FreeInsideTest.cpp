@@ -37,6 +37,7 @@
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
 #include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace toolbar {
@@ -824,6 +825,30 @@ const std::vector<TEventRow>& Rows() {
          });
          testinput::KeyPress(VK_F10);
        }},
+      {"container hovered (OnMouseEnter)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* c = new TZadEdevAziContainer(W.Form);
+         c->SetParent(W.Tb);
+         c->SetZadEdevAzi(W.Tb);
+         c->SetBounds(100, 2, 40, 20);
+         PumpPending();
+         c->OnMouseEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TZadEdevAziContainer* container = nullptr;
+         for (Integer i = 0; i < W.Tb->ControlCount(); ++i)
+           if (auto* c = dynamic_cast<TZadEdevAziContainer*>(W.Tb->Controls(i))) container = c;
+         if (container != nullptr) testinput::MouseMove(container, FreeInside::Mid(container));
+       }},
+      {"floating window pressed (its OnMouseDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb->FloatingWindow(), TPoint{1, 8}); }},
   };
   return rows;
 }
