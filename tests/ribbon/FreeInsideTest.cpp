@@ -790,6 +790,58 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { W.Form->Loaded(); },
        false,
        true},
+      // The pointer events every control raises for the application.
+      {"pager pressed on a tab (OnMouseDown)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"pager released on a tab (OnMouseUp)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"pointer moved over the tabs (OnMouseMove)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint tab = W.Pager->ClientToScreen(FreeInside::TabCentre(W.Pager, 1));
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 0));
+         testinput::MouseMove(tab);
+       }},
+      {"pager left (OnMouseLeave)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 1));
+         testinput::MouseLeaveWindows();
+       }},
+      {"pointer moved over the quick-access toolbar (OnMouseMove)",
+       {"the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowDisabledControlsHint(true);
+         W.Qat->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint end = W.Qat->ClientToScreen(TPoint{W.Qat->Width() - 2, W.Qat->Height() / 2});
+         testinput::MouseMove(W.Qat, TPoint{1, W.Qat->Height() / 2});
+         testinput::MouseMove(end);
+       }},
+      {"page toolbar hovered (OnMouseEnter)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Tb, TPoint{W.Tb->Width() - 3, W.Tb->Height() - 3}); }},
+      {"page toolbar left (OnMouseLeave)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Tb, TPoint{W.Tb->Width() - 3, W.Tb->Height() - 3});
+         testinput::MouseLeaveWindows();
+       }},
   };
   return rows;
 }
