@@ -33,6 +33,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
@@ -71,6 +72,15 @@ struct TWorld {
   TTimer* Timer = nullptr;
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
+
+// The customizer's button editor, while it shows.
+TCusBtnForm* ButtonEditor() {
+  TCustomizerForm* f = ActiveCustomizerForm();
+  if (f == nullptr) return nullptr;
+  for (Integer i = 0; i < f->ComponentCount(); ++i)
+    if (auto* e = dynamic_cast<TCusBtnForm*>(f->Components(i)); e != nullptr && e->Visible()) return e;
+  return nullptr;
+}
 
 class FreeInside : public ::testing::TestWithParam<TRowCase> {
  public:
@@ -189,6 +199,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
       if (TAdvCustomToolBar* t = MenuBarTracking().MenuBarKeyToolBar) t->CancelMenuLoop();
+      if (TCusBtnForm* e = ButtonEditor()) e->SetModalResult(mrCancel);
       if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
     });
   }
@@ -242,6 +253,8 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the merged menu") return W.ChildMenu;
   if (Name == "the floating window") return tb->FloatingWindow();
   if (Name == "the customizer") return W.Customizer;
+  if (Name == "the toolbar button") return W.Button;
+  if (Name == "the glow button") return W.Glow;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -849,6 +862,65 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->FloatingWindow()->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
        },
        [](FreeInside&, TWorld& W) { testinput::Click(W.Tb->FloatingWindow(), TPoint{1, 8}); }},
+      // The customizer's button editor is a dialog of its own, shown from
+      // inside the customizer's.
+      {"application timer while the customizer's button editor shows",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           F.Inside([] { return ButtonEditor() != nullptr; }, [&F, &W] {
+             Tick(F, W);
+             // Both dialogs end by themselves once what they edit went.
+             F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+           });
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           f->BtnEditClick();
+         });
+       }},
+      {"application timer while the customizer's button editor shows, then the dialog cancelled",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           F.Inside([] { return ButtonEditor() != nullptr; }, [&F, &W] {
+             Tick(F, W);
+             if (TCusBtnForm* e = ButtonEditor()) e->SetModalResult(mrOk);
+             F.Inside([] { return ButtonEditor() == nullptr; }, CancelCustomizer);
+           });
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           f->BtnEditClick();
+         });
+       }},
+      // The dialog lists the toolbar's controls: one freed while it shows
+      // is neither drawn nor asked about afterwards.
+      {"application timer while the customizer shows, then its list used",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           Tick(F, W);
+           TCustomizerForm* f = ActiveCustomizerForm();
+           for (Integer i = 0; i < f->LstBxToolBarItems->Count(); ++i) {
+             f->LstBxToolBarItems->SetItemIndex(i);
+             f->LstBxToolBarItemsClick();
+           }
+           f->LstBxToolBarItems->Invalidate();
+           testinput::PaintPending();
+           CancelCustomizer();
+         });
+       }},
   };
   return rows;
 }
