@@ -790,6 +790,19 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { W.Form->Loaded(); },
        false,
        true},
+      {"Escape on a toolbar in the floating ribbon (OnFloatingRibbonHide)",
+       {"the pager", "the active page", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Tb->SetFocus();
+         PumpPending();
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_ESCAPE); }},
       // The pointer events every control raises for the application.
       {"pager pressed on a tab (OnMouseDown)",
        {"the pager", "the active page", "its form"},
