@@ -760,6 +760,18 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(W.Tb, RightHandle(W.Tb));
          testinput::MouseLeaveWindows();
        }},
+      {"toolbar double-clicked on its free end (OnDblClick)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnDblClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Tb, TPoint{W.Tb->Width() - 20, 1});
+         testinput::MouseDoubleClick();
+         testinput::MouseUp();
+       }},
+      {"toolbar clicked on its free end (OnClick)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, TPoint{W.Tb->Width() - 20, 1}); }},
       {"floating toolbar pressed on its caption (OnMouseDown)",
        {"the sender", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
