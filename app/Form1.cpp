@@ -306,6 +306,10 @@ void TForm1::BuildComponents() {
   WebUpdate1->ApplyPatch = true;
   WebUpdate1->PostUpdateInfo()->Enabled = false;
   WebUpdate1->OnAppRestart = [this](TObject* S, bool& Allow) { WebUpdate1AppRestart(S, Allow); };
+  // As designed; the check sets both again. The wizard opened from panel 1
+  // before the check has run needs them too.
+  WebUpdate1->SetLogFileName(UpdateLogFileName());
+  WebUpdate1->URL = UpdateControlFileURL();
 
   WebUpdateWizardEnglish1 = new TWebUpdateWizardEnglish(this);
   WebUpdateWizardEnglish1->SetName(u"WebUpdateWizardEnglish1");
@@ -383,6 +387,13 @@ void TForm1::Dispatch(TMessage& Message) {
 
 void TForm1::WMCheckUpdate(TMessage&) {
   if (FUpdateCheckStarted) return;
+  // Panel 1 clicked before the check was due: the wizard drives the same
+  // web-update component (its connection, control file and downloads), so
+  // the check waits until the wizard has closed and comes a second later.
+  if (WebUpdateWizard1->Wizard() != nullptr) {
+    Timer1->SetEnabled(true);
+    return;
+  }
   FUpdateCheckStarted = true;
   CheckForUpdate();
 }
