@@ -888,8 +888,9 @@ TEST_F(WizardTest, ClosedWhileAStepWaitsEndsTheWaitAndGoesNoFurther) {
         if (step == TStep::WhatsNew) silent.Hold("/news.txt");
         else silent.Hold("/one.bin", true);  // the headers come, the body does not
       }
-      // Bounds the test where a wait is not ended (it then ends timed out).
-      web.ReceiveTimeOut = 3000;
+      // Bounds the test where a wait is not ended (it then ends timed out),
+      // far beyond what the close takes on a busy machine.
+      web.ReceiveTimeOut = 20000;
       String waitingOn, after;
       bool closed = false;
       Run([&](TWUWIZ* w) {
