@@ -109,6 +109,9 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
     Billboard->Picture()->SetBitmap(&design);
   }
   PageControl1 = WizardPut<TPageControl>(this, this, u"PageControl1", 136, 8, 329, 265);
+  // Its tabs are hidden: holding the focus it would show nothing, and Tab
+  // would seem lost for a press.
+  PageControl1->SetTabStop(false);
   auto page = [this](const String& name) {
     auto* t = new TTabSheet(this);
     t->SetName(name);

@@ -932,5 +932,46 @@ TEST_F(WizardTest, ClosedWhileAStepWaitsEndsTheWaitAndGoesNoFurther) {
   }
 }
 
+// A whole update by keyboard, a licence included: Enter for "Start", "Get
+// update" and "Next", then Tab reaches the licence text and "I Accept"
+// (never resting on the page control, whose tabs are hidden and which shows
+// no focus), Space accepts, Enter goes on to the components and the download.
+TEST_F(WizardTest, AWholeUpdateByKeyboardWithALicence) {
+  StandardControl("[eula]\nfile=" + Url("/files/eula.txt") + "\n");
+  WriteFileBytes(Served("eula.txt"), "Terms\n");
+  WriteFileBytes(target / "one.bin", "old one");
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.OnAppRestart = [&](TObject*, bool& allow) { allow = false; };
+  std::vector<String> tabbedTo;
+  String licencePage, listPage, donePage;
+  Run([&](TWUWIZ* w) {
+    w->SetFocus();
+    PumpPending();
+    testinput::KeyPress(VK_RETURN);  // Start
+    ASSERT_TRUE(PumpUntil([&] { return ReportShown(w); }));
+    testinput::KeyPress(VK_RETURN);  // Get update: what's new
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+    testinput::KeyPress(VK_RETURN);  // Next: the licence
+    licencePage = w->PageControl1->ActivePage()->Name();
+    for (int i = 0; i < 2; ++i) {
+      testinput::KeyPress(VK_TAB);
+      tabbedTo.push_back(w->ActiveControl() != nullptr ? w->ActiveControl()->Name() : String(u"(none)"));
+    }
+    testinput::KeyPress(VK_SPACE);  // I Accept
+    testinput::KeyPress(VK_RETURN);  // Next: the components
+    listPage = w->PageControl1->ActivePage()->Name();
+    testinput::KeyPress(VK_RETURN);  // Next: the download
+    donePage = w->PageControl1->ActivePage()->Name();
+  });
+  EXPECT_EQ(licencePage, u"TabSheet4");
+  EXPECT_EQ(tabbedTo, (std::vector<String>{u"EULAMemo", u"RAccept"}));
+  EXPECT_EQ(listPage, u"TabSheet5");
+  EXPECT_EQ(donePage, u"TabSheet7");
+  EXPECT_TRUE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+  EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
 
