@@ -490,9 +490,10 @@ bool TForm1::SetSerialOptions() {
     return false;
   }
   // A well-formed name of no present port (one remembered from an earlier
-  // run, say) on a machine without any serial port: what helps is how to
-  // connect the programmer, not the port's failure to open.
-  if (comName && SerialPortDevice(port).empty()) {
+  // run, say, a COMn name or a device path) on a machine without any serial
+  // port: what helps is how to connect the programmer, not the port's
+  // failure to open.
+  if (comName ? SerialPortDevice(port).empty() : !FileExists(port)) {
     TStringList ports;
     QvUsbDetector1->GetAvailableComPorts(&ports, false);
     if (ports.Count() == 0) {

@@ -548,7 +548,8 @@ TEST_F(MainWindowUploadTest, PortTextsThatNameNoPortAreRefused) {
 // connect the programmer, instead of refusing an empty name.
 TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
   // No device at all: also a well-formed name remembered from an earlier run
-  // ("COM3") gets the advice, not an attempt on a port that is not there.
+  // ("COM3", a device path) gets the advice, not an attempt on a port that
+  // is not there.
   test_support::TTempDir empty{"ryx_no_ports"};
   std::filesystem::create_directories(empty.Path() / "sys");
   std::filesystem::create_directories(empty.Path() / "dev");
@@ -561,7 +562,7 @@ TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
     ~TKey() { UnregisterSerialCommKey(); }
   } key;
   Main->QvBootload1->SetComPort(u"untouched");
-  for (const char16_t* text : {u"", u"COM", u" ", u"COM3", u" COM3 ", u"\\\\.\\COM7"}) {
+  for (const char16_t* text : {u"", u"COM", u" ", u"COM3", u" COM3 ", u"\\\\.\\COM7", u"/dev/ttyUSB7"}) {
     Boxes.clear();
     Main->ComboBox1->SetText(text);
     Main->AdvGlowButton1Click(Main->AdvGlowButton1);
