@@ -338,8 +338,11 @@ class TBridgeWidget : public QWidget {
         }
         case QEvent::Close:
           // The close box asks the form; the form decides whether it goes.
+          // A window disabled (under a modal one) takes no input, its close
+          // box included: closing the main window under a modal dialog
+          // would end the program beneath the dialog's loop.
           e->ignore();
-          PostMessage(FBridge->Handle(), WM_CLOSE, 0, 0);
+          if (FBridge->Enabled()) PostMessage(FBridge->Handle(), WM_CLOSE, 0, 0);
           return true;
         case QEvent::WindowActivate:
           // Only the window system's current choice counts: activation events
