@@ -41,6 +41,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/CompactWindow.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
 namespace freeinside_test {
@@ -772,6 +773,49 @@ const std::vector<TEventRow>& Rows() {
                   });
          TCaptionLayer* l = W.Pager->CaptionLayer();
          testinput::Click(l, FreeInside::Mid(l), mbRight);
+       }},
+      // The scenic look is the process's: every pager on glass lays itself
+      // out again in it, and a pager's resize handler may free what it likes.
+      {"scenic look switched on glass (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Pager->TabSettings()->SetGlass(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->SetWin7ScenicRibbon(true); }},
+      {"glass switched on in the tab settings (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Pager->TabSettings()->SetGlass(false);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetGlass(true); }},
+      {"the pager put on glass (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         SetDesktopCompositionForTest(true);
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Glass = true;
+         W.Pager->SetIsAeroVista(true);
+       }},
+      {"styler's glass preset (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))->SetStyle(toolbar::bsOffice2010Blue);
        }},
       // A ribbon form raises OnActivate when it is activated, and from
       // Loaded when it was activated while loading.
