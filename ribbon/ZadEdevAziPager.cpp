@@ -329,7 +329,12 @@ void TZadEdevAziPager::Update() {
 
 void TZadEdevAziPager::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool resized = AWidth != Width() || AHeight != Height();
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  {
+    // OnResize is the application's: it may free the pager.
+    TDestroyWatch watch(this);
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (watch.Gone()) return;
+  }
   if (!FDestroying && FCaption) FixUnitScale();
   if (resized && !FDestroying && FAdvPages) FullLayout();
 }

@@ -804,6 +804,45 @@ const std::vector<TEventRow>& Rows() {
          F.Glass = true;
          W.Pager->SetIsAeroVista(true);
        }},
+      // The pager changes its own height: minimised and expanded, the
+      // quick-access toolbar moved below or hidden, the form's hide state.
+      {"ribbon minimised (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->Collaps(); }},
+      {"ribbon expanded (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
+      {"quick-access toolbar moved below (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
+      {"quick-access toolbar below hidden (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Qat->SetVisible(false); }},
+      {"the form's hide state (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHideState(true); }},
+      {"the form's hide state left (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         W.Pager->SetHideState(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHideState(false); }},
       {"styler's glass preset (the pager's OnResize)",
        {"the pager", "its form"},
        [](FreeInside& F, TWorld& W, const THandler& H) {
