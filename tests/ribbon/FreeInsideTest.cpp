@@ -856,6 +856,27 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) {
          static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))->SetStyle(toolbar::bsOffice2010Blue);
        }},
+      // Switching between the ribbon and a dock panel lets the pending
+      // messages run in between.
+      {"ribbon switched out and back, application timer",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); }); },
+       [](FreeInside& F, TWorld& W) {
+         // The timer comes while the switch lets the messages run.
+         F.Inside([] { return true; }, [&F, &W] { Tick(F, W); });
+         static_cast<TZadEdevAziForm*>(W.Form)->InitDockPanelAndRibbon(nullptr, W.Pager);
+       },
+       false,
+       true},
+      {"ribbon switched in, application timer",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return true; }, [&F, &W] { Tick(F, W); });
+         static_cast<TZadEdevAziForm*>(W.Form)->InitRibbonAndDockPanel(W.Pager, nullptr);
+       },
+       false,
+       true},
       // A ribbon form raises OnActivate when it is activated, and from
       // Loaded when it was activated while loading.
       {"ribbon form activated (OnActivate)",
