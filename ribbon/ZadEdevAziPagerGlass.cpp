@@ -80,7 +80,9 @@ void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
   const TComponentState st = ComponentState();
   const bool running = !st.Contains(csDesigning) && !st.Contains(csLoading) && FPropertiesLoaded;
   if (FTabSettings->Glass() && FIsAeroVista && Win7ScenicRibbon() && running && Parent() != nullptr) {
+    TDestroyWatch watch(this);
     Resize();
+    if (watch.Gone()) return;
     // The form's frame is drawn again in place (the glass margin follows
     // the tab row).
     if (Parent()->HandleAllocated())

@@ -80,6 +80,9 @@ if ! wait_for_line "$work/out.txt" '^FORM ' 100 >/dev/null; then
   echo "FAIL: the form did not show"; cat "$work/err.txt"; exit 1
 fi
 read -r _ fx fy fw fh <<<"$(grep -E '^FORM ' "$work/out.txt" | head -n1)"
+win="$(find_window 'Ribbon resize demo' 30)"
+[[ -n "$win" ]] || { echo "FAIL: the form's window is not found"; exit 1; }
+read -r _ _ start_w start_h <<<"$(client_geometry "$win")"
 if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
   echo "FAIL: a wide page starts with $(last_page)"; exit 1
 fi
@@ -104,6 +107,13 @@ edge=$((fx + narrow + (fw - wide) - 2))
 drag_edge "$edge" $((fx + fw - 2)) $((fy + fh / 2)) || { echo "FAIL: the pointer did not follow"; exit 1; }
 if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
   echo "FAIL: widening again left $(last_page)"; exit 1
+fi
+# The window manager may end the drag a pixel off where the first one began
+# (a look of another width is no look to compare): the window is given its
+# first size again, which the manager handles after the drag's end.
+x xdotool windowsize "$win" "$start_w" "$start_h"
+if ! wait_until 50 page_satisfies "(( pw == $wide && pc == 0 && ps == 0 ))"; then
+  echo "FAIL: back at the first size the page is $(last_page), not $wide wide"; exit 1
 fi
 if ! wait_within 20 looks_as_at_start; then
   echo "FAIL: widened back to $(last_page), the page does not look as at the start (ink $(page_ink))"; exit 1
