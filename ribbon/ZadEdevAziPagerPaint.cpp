@@ -152,10 +152,12 @@ void TZadEdevAziPager::PaintCaption() {
   // its first hyphen, which stays with the first part.
   const size_t dash = text.empty() ? String::npos : wide ? text.find(u'-') : text.find(u" - ");
   if (dash == String::npos) {
+    // One line that ends in "..." when the room is short: a caption that
+    // wrapped would need a second line the bar has no room for.
     if (!text.empty())
-      toolbar::DrawGlowText(c, text, u"", &font,
-                            gdiplus::TGPRectF{Single(tr.Left), Single(tr.Top), Single(tr.Width()), Single(tr.Height())},
-                            align, FAntiAlias, true, false, false, clNone, true, out);
+      toolbar::DrawCaptionText(c, text, u"", &font, tr, align,
+                               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (align == taCenter ? DT_CENTER : 0),
+                               FAntiAlias, true, true, false, true, out);
   } else {
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS;
     const String first = wide ? text.substr(0, dash + 1) : text.substr(0, dash);
@@ -229,9 +231,12 @@ void TZadEdevAziPager::PaintToneCaption() {
   const TPoint at{GetCaptionRect().Left, GetCaptionRect().Top + 3};
   TRect box{tr.Left - at.X, 0, tr.Right - at.X, strip.Height()};
   TRect out;
-  toolbar::DrawGlowText(strip.Canvas(), text, u"", &font,
-                        gdiplus::TGPRectF{Single(box.Left), Single(box.Top), Single(box.Width()), Single(box.Height())},
-                        FOffice2013 ? taCenter : taLeftJustify, FAntiAlias, true, false, false, clNone, true, out);
+  // One line, as the styler look's caption.
+  strip.Canvas()->Font()->Assign(&font);
+  strip.Canvas()->Brush()->SetStyle(bsClear);
+  toolbar::DrawCaptionText(strip.Canvas(), text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
+                           DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (FOffice2013 ? DT_CENTER : 0), FAntiAlias,
+                           true, true, false, true, out);
   c->Draw(at.X, at.Y, &strip);
 }
 

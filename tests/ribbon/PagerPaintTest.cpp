@@ -839,11 +839,15 @@ TEST_P(PagerPaint, TwoPartCaptionShowsTheDocumentInTheExtendedColour) {
 
 // In the tones look the caption text ends at the first caption button:
 // nothing of a long caption shows under the buttons, though it runs up to
-// them; under Office tones a short caption is centred in its room.
+// them, also while the form has shrunk the pager to its caption row (when
+// the caption's right indent does not shorten it).
 TEST_P(PagerPaint, TonesCaptionEndsAtTheFirstCaptionButton) {
   TColorTones t = SystemColorTones();
   t.Background.BrushColor = 0x30A0F0;
   Pager->SetColorTones(t);
+  // Shrunk to its caption row, the caption's right indent no longer keeps
+  // the text short.
+  Pager->SetHideState(true);
   Pager->Caption()->SetCaption(u"");
   auto empty = Shot();
   TAdvGlowButton* first = Pager->CaptionMinButton();
@@ -855,10 +859,28 @@ TEST_P(PagerPaint, TonesCaptionEndsAtTheFirstCaptionButton) {
   Integer differ = 0, before = 0;
   for (Integer y = cap.Top; y < cap.Bottom; ++y) {
     for (Integer x = first->Left(); x < cap.Right; ++x) differ += Px(empty, {x, y}) != Px(full, {x, y});
-    for (Integer x = first->Left() - 20; x < first->Left(); ++x) before += Px(empty, {x, y}) != Px(full, {x, y});
+    for (Integer x = first->Left() - 60; x < first->Left(); ++x) before += Px(empty, {x, y}) != Px(full, {x, y});
   }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(before, 5);
+  Pager->SetHideState(false);
+  // Office tones: a short caption is centred between its start and the
+  // first button.
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  tones.Pager.Background.BrushColor = 0x30A0F0;
+  tones.Tab.Background.TextColor = 0x602020;
+  Pager->SetOfficeTones(tones, gsOffice2013);
+  Pager->Caption()->SetCaption(u"Caption");
+  auto b = Shot();
+  TAlignment align = taLeftJustify;
+  const TRect tr = Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Tones);
+  const Integer right = std::min(tr.Right, Pager->CaptionMinButton()->Left());
+  const TColor back = Px(b, {tr.Left + 1, cap.Bottom - 2});
+  const TInk ink = InkIn(b, TRect{tr.Left, cap.Top + 3, right, cap.Bottom}, [&](TColor c) { return !Near(c, back, 60); });
+  ASSERT_GT(ink.Count, 10);
+  EXPECT_NEAR((ink.Left + ink.Right) / 2.0, (tr.Left + right) / 2.0, 3 * GetParam() / 96.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));
