@@ -195,15 +195,20 @@ TEST_P(PagerPaint, GlassCaptionLeavesTheCaptionFaceOut) {
 }
 
 TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
-  // The active tab's face, border and text each in a colour found nowhere else.
-  constexpr TColor Border = 0x11BB44, Text = 0xDD22AA;
+  // The active tab's face, border and text each in a colour found nowhere
+  // else, and with the 3-D look its light line and highlight lines, which
+  // lie above and beside the face (where an empty tab would still put them).
+  constexpr TColor Border = 0x11BB44, Text = 0xDD22AA, HighLight = 0x7030C0;
   TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
   t->SetBorderColorSelected(Border);
   t->SetTextColorSelected(Text);
+  t->SetHighLightColor(HighLight);
   t->Font()->SetHeight(-14);
+  Pager->CurrentToolBarStyler()->SetShow3D(true);
   Page(0)->SetCaption(u"WWWWWW");
+  const TColor light = toolbar::BlendColor(0xFFFFFF, Red, 50), top = toolbar::BlendColor(Red, Border, 80);
   auto count = [&](const std::unique_ptr<TBitmap>& b) {
-    std::array<int, 3> n{};
+    std::array<int, 6> n{};
     const TRect area{0, 0, Pager->Width(), Pager->Height()};
     for (Integer y = area.Top; y < area.Bottom; ++y)
       for (Integer x = area.Left; x < area.Right; ++x) {
@@ -211,17 +216,35 @@ TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
         n[0] += Near(c, Red, 2);
         n[1] += Near(c, Border, 2);
         n[2] += Near(c, Text, 40);
+        n[3] += Near(c, light, 2);
+        n[4] += Near(c, top, 2);
+        n[5] += Near(c, HighLight, 2);
       }
     return n;
   };
-  // With a tab row the tab shows by its face and border (the text's pixels
-  // depend on the font's smoothing, so only their absence is asserted)...
-  const std::array<int, 3> with = count(Shot());
+  // The pager's own painting, without the page that lies over the tab row
+  // once the row has no height.
+  auto own = [&] {
+    Form->Show();
+    PumpPending();
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(Pager->Width(), Pager->Height());
+    Pager->Perform(WM_PAINT, reinterpret_cast<WPARAM>(b->Canvas()->Handle()), 0);
+    return b;
+  };
+  // With a tab row the tab shows by its face, border and lines (the text's
+  // pixels depend on the font's smoothing, so only their absence is
+  // asserted)...
+  const std::array<int, 6> with = count(own());
   ASSERT_GT(with[0], 20);
   ASSERT_GT(with[1], 4);
+  ASSERT_GT(with[3], 4);
+  ASSERT_GT(with[4], 4);
+  ASSERT_GT(with[5], 4);
   // ...without one nothing of it lands anywhere on the pager.
   Pager->TabSettings()->SetHeight(0);
-  EXPECT_EQ(count(Shot()), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(count(own()), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(count(Shot()), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_P(PagerPaint, FocusedPagerShowsItsActiveTabInTheHotColoursExceptUnderOffice2019) {
