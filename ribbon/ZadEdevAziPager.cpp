@@ -311,6 +311,8 @@ void TZadEdevAziPager::Resize() {
 void TZadEdevAziPager::Invalidate() {
   if (FDestroying) return;
   TCustomControl::Invalidate();
+  // The layer shows the pager's own glass caption: it is drawn again with it.
+  if (FCaptionLayer != nullptr && FCaptionLayer->Visible()) FCaptionLayer->Invalidate();
 }
 
 void TZadEdevAziPager::Update() {
