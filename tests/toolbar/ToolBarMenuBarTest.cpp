@@ -417,6 +417,40 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
   }
 }
 
+// Alt or F10 pressed while a menu of the bar is open closes the menu and
+// ends the tracking, as they end it without a menu: the menu does not stay
+// open, their release starts no tracking again, and the next key is the
+// focused control's.
+TEST_F(ToolBarMenuBar, AltOrF10InsideAnOpenMenuClosesItAndEndsTheTracking) {
+  struct TCase {
+    const char* Name;
+    Word Key;
+  } cases[] = {{"Alt", VK_MENU}, {"F10", VK_F10}};
+  int entryDowns = 0;
+  Entry->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_DOWN) ++entryDowns;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StepsDone = 0;
+    entryDowns = 0;
+    Script({{[&] { return Showing(File); }, [&] { testinput::KeyPress(c.Key); }},
+            {[&] { return NoMenu() && !Tb->InMenuLoop(); }, [&] { testinput::KeyPress(VK_DOWN); }}});
+    testinput::KeyPress('F', TShiftState{ssAlt});
+    PumpUntil([&] { return StepsDone == 2 && NoMenu() && !Tb->InMenuLoop(); }, 10000);
+    PumpPending();
+    EXPECT_EQ(StepsDone, 2) << "the menu stayed open";
+    EXPECT_TRUE(NoMenu());
+    EXPECT_FALSE(Tb->InMenuLoop());
+    EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+    EXPECT_NE(GetCapture(), Tb->Handle());
+    EXPECT_EQ(entryDowns, 1) << "the key after is the focused control's";
+    EXPECT_EQ(Captions(File), (std::vector<String>{u"&New", u"&Open", u"E&xit"}));
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+  }
+}
+
 // F10 alone starts the tracking as Alt alone does.
 TEST_F(ToolBarMenuBar, F10AloneHighlightsTheFirstButton) {
   Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
@@ -763,3 +797,4 @@ TEST_F(ToolBarMenuBar, AShortCutRunsTheActionOfAButtonOnTheBar) {
 
 }  // namespace menubar_test
 }  // namespace toolbar
+
