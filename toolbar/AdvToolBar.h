@@ -926,7 +926,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // Sub-items lent to the temporary menu go back to FButtonMenu, in order.
   void GiveBackLentItems();
   // The toolbar's watch on its form's menu key (Alt, F10, Alt+letter).
-  std::shared_ptr<struct TFormKeyMenuTap> FFormKeyMenuTap;
+  std::vector<std::shared_ptr<struct TFormKeyMenuTap>> FFormKeyMenuTaps;
   void TapFormKeyMenu();
 
   // --- menu merging, window list and MDI buttons (AdvToolBarMenuMerge.cpp) ---
