@@ -956,7 +956,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // bar's far end (a FullSize bar with a Menu only).
   void SetAutoMDIButtons(bool Value);
   bool MDIButtonsVisible() const { return FMDIButtonsVisible; }
-  // 18 pixels at the family's scale, no more than the bar's thickness less 4.
+  // 18 pixels at the family's scale, no more than the bar's thickness less 2.
   Integer GetMDIButtonSize() const;
   void GetMDICloseButtonRect(TRect& R);
   void GetMDIMaxButtonRect(TRect& R);

@@ -333,10 +333,10 @@ void TAdvCustomToolBar::ReleaseMDIFormLink() {
 
 Integer TAdvCustomToolBar::GetMDIButtonSize() const {
   const Integer s = Integer(Round(18 * double(ToolBarScale())));
-  // Never past the bar's edges: at a high resolution a bar whose height its
-  // captions' text sets is thinner than the scaled size, and the buttons
-  // would be cut off there.
-  const Integer room = (IsHorizontal() ? Height() : Width()) - 4;
+  // Never past the bar's far edge: at a high resolution a bar as thick as
+  // its captions' text is thinner than the scaled size, and the buttons,
+  // 2 pixels in from its near edge, would be cut off there.
+  const Integer room = (IsHorizontal() ? Height() : Width()) - 2;
   return room > 0 ? std::min(s, room) : s;
 }
 

@@ -392,6 +392,11 @@ class ToolBarMenuMergePlaces : public ToolBarMenuMerge, public ::testing::WithPa
  protected:
   void SetUp() override {
     OldScaleSet = ToolBarScaleSet;
+    OldScale = ToolBarDPIScale;
+    OldPPI = ToolBarPPI;
+    OldScreenPPI = ScreenPPI;
+    OldCaptionHeight = ScaledCaptionHeight;
+    OldSize16 = ScaledSize16;
     if (GetParam().PPI != 96) {
       gdi_internal::SetScreenPixelsPerInch(GetParam().PPI);
       monitors_internal::SetVirtualMonitors(
@@ -405,13 +410,20 @@ class ToolBarMenuMergePlaces : public ToolBarMenuMerge, public ::testing::WithPa
   }
   void TearDown() override {
     ToolBarMenuMerge::TearDown();
-    monitors_internal::SetVirtualMonitors({});
+    // The screen first: the monitors listed again take its resolution.
     gdi_internal::SetScreenPixelsPerInch(96);
+    monitors_internal::SetVirtualMonitors({});
+    // Every record of the family's scale as it was.
     ToolBarScaleSet = OldScaleSet;
-    ToolBarPPI = ScreenPPI = 96;
-    ToolBarDPIScale = 1.0f;
+    ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
+    ScreenPPI = OldScreenPPI;
+    ScaledCaptionHeight = OldCaptionHeight;
+    ScaledSize16 = OldSize16;
   }
   bool OldScaleSet = false;
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96, OldScreenPPI = 96, OldCaptionHeight = 26, OldSize16 = 16;
 };
 
 TEST_P(ToolBarMenuMergePlaces, KeysWalkAMergedBarWithTheChildMaximised) {
@@ -652,6 +664,45 @@ TEST_F(ToolBarMdiButtons, TheLinkComesOutWithoutBreakingALaterOneOrTheFramesRegi
   SetWindowLong(wnd, GWL_WNDPROC, below);
   FreeObjectInstance(later);
   SetWindowRgn(wnd, nullptr, FALSE);
+}
+
+// At the family's scale of 144 pixels per inch (the frame moved to such a
+// monitor; the layer keeps its fonts) a bar as thick as its captions' text
+// is thinner than the scaled buttons: on the top and on the left, the
+// child's buttons stay inside the bar, as large as it lets them be.
+TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
+  struct TReset {
+    Single Scale = ToolBarDPIScale;
+    Integer PPI = ToolBarPPI, Screen = ScreenPPI, Caption = ScaledCaptionHeight, Size16 = ScaledSize16;
+    bool Set = ToolBarScaleSet;
+    ~TReset() {
+      ToolBarDPIScale = Scale;
+      ToolBarPPI = PPI;
+      ScreenPPI = Screen;
+      ScaledCaptionHeight = Caption;
+      ScaledSize16 = Size16;
+      ToolBarScaleSet = Set;
+    }
+  } reset;
+  TForm* child = Child(u"Doc");
+  child->SetWindowState(wsMaximized);
+  ChangeToolBarResolution(144);
+  for (const TDockAlign side : {daTop, daLeft}) {
+    SCOPED_TRACE(side == daTop ? "top" : "left");
+    Panel->SetAlign(side);
+    Tb->Invalidate();
+    Settle();
+    ASSERT_TRUE(Tb->MDIButtonsVisible());
+    const Integer thickness = Tb->IsHorizontal() ? Tb->Height() : Tb->Width();
+    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(27, thickness - 2));
+    for (auto get : {&TAdvCustomToolBar::GetMDICloseButtonRect, &TAdvCustomToolBar::GetMDIMaxButtonRect,
+                     &TAdvCustomToolBar::GetMDIMinButtonRect}) {
+      const TRect r = Rect(get);
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= Tb->ClientWidth() && r.Bottom <= Tb->ClientHeight())
+          << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << " in " << Tb->ClientWidth() << "x"
+          << Tb->ClientHeight();
+    }
+  }
 }
 
 TEST_F(ToolBarMdiButtons, OnlyAFullSizeBarWithAMenuKeepsThem) {
