@@ -195,6 +195,55 @@ TEST_F(PageCompact, CompactWidthAndTheCasesThatChangeNothing) {
   EXPECT_FALSE(fresh->Compact()) << "a toolbar that did not collapse is not held compact";
 }
 
+// Switched on, a toolbar makes its compact window: a hidden, borderless,
+// stay-on-top pop-up without caption buttons that the toolbar owns and
+// holds, named after the toolbar (unnamed for an unnamed one), in its form's
+// font; and in it the clone, named the same way, which takes the toolbar's
+// key and double-click handlers.
+TEST_F(PageCompact, SwitchingOnMakesTheWindowAndTheCloneAfterTheToolBar) {
+  MakePages(1);
+  Form->Font()->SetName(u"Verdana");
+  Form->Font()->SetSize(13);
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    TZadEdevAzi* tb = AddToolBar(u"Iota", 2);
+    if (!named) tb->SetName(u"");
+    std::vector<std::string> heard;
+    tb->OnKeyDown = [&](TObject*, Word&, TShiftState) { heard.push_back("key down"); };
+    tb->OnKeyUp = [&](TObject*, Word&, TShiftState) { heard.push_back("key up"); };
+    tb->OnKeyPress = [&](TObject*, Char&) { heard.push_back("key press"); };
+    tb->OnDblClick = [&](TObject*) { heard.push_back("double click"); };
+    tb->ChangeCompact(true);
+    toolbar::TCompactWindow* w = tb->CompactWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Owner(), tb);
+    EXPECT_EQ(w->Parent(), tb);
+    EXPECT_EQ(w->Name(), named ? u"Iota_CompactWindow" : u"");
+    EXPECT_EQ(w->BorderStyle(), bsNone);
+    EXPECT_EQ(w->FormStyle(), fsStayOnTop);
+    EXPECT_TRUE(w->BorderIcons().Empty());
+    EXPECT_FALSE(w->Visible());
+    EXPECT_EQ(w->Font()->Name(), u"Verdana");
+    EXPECT_EQ(w->Font()->Size(), 13);
+    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->Owner(), w);
+    EXPECT_EQ(clone->Parent(), w);
+    EXPECT_EQ(clone->Name(), named ? u"Iota_SelfClone" : u"");
+    Word key = 'A';
+    Char ch = u'a';
+    ASSERT_TRUE(clone->OnKeyDown && clone->OnKeyUp && clone->OnKeyPress && clone->OnDblClick);
+    clone->OnKeyDown(clone, key, {});
+    clone->OnKeyUp(clone, key, {});
+    clone->OnKeyPress(clone, ch);
+    clone->OnDblClick(clone);
+    EXPECT_EQ(heard, (std::vector<std::string>{"key down", "key up", "key press", "double click"}));
+    tb->ChangeCompact(false);
+    delete tb;
+    PumpPending();
+  }
+}
+
 TEST_F(PageCompact, ANewCompactPictureReachesTheCompactButton) {
   MakePages(1);
   TZadEdevAzi* tb = AddToolBar(u"Theta", 2);

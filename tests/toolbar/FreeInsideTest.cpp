@@ -453,6 +453,29 @@ const std::vector<TEventRow>& Rows() {
          list->PopupPanel()->SetItems(list->Items()->GetItem(0));
          list->PopupPanel()->ClickItem(0);
        }},
+      // The same by the pointer: the toolbar's entry opens the list of its
+      // controls, and the release on a control's item hides it.
+      {"option popup: a control's item released on in Add or Remove Buttons",
+       {"its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetAutoOptionMenu(true);
+         W.Tb->OnControlVisibleChange = [H](TObject* S, TControl*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         testinput::MouseMove(p, Middle(p->AddAndRemoveRect()));
+         PumpPending();
+         TATBPopupWindow* list = p->AddAndRemovePopup();
+         if (list == nullptr || list->Items()->Count() == 0) return;
+         TATBPopupPanel* lp = list->PopupPanel();
+         testinput::MouseMove(lp, Middle(lp->Items()->GetItem(0)->BoundRect()));
+         PumpPending();
+         TATBPopupWindow* controls = lp->ItemPopup();
+         if (controls == nullptr || controls->PopupPanel()->Items() == nullptr) return;
+         TATBPopupPanel* cp = controls->PopupPanel();
+         testinput::Click(cp, Middle(cp->Items()->GetItem(0)->BoundRect()));
+       }},
       {"customizer about to show (OnCanShow)",
        {"the customizer", "its toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
