@@ -53,6 +53,38 @@ class PageCompact : public PagerFixture {
     for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) v.push_back(tb->GetToolBarControls(i));
     return v;
   }
+  // Opens tb's compact window by a click on its compact button and expects
+  // every button and the caption inside the clone, the clone inside the
+  // window; hides the window again.
+  void ExpectTheCompactWindowHoldsAll(TZadEdevAzi* tb) {
+    ASSERT_TRUE(tb->IsCompact());
+    TAdvGlowButton* cb = tb->CompactButton();
+    ASSERT_NE(cb, nullptr);
+    testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 3});
+    PumpPending();
+    toolbar::TCompactWindow* win = tb->CompactWindow();
+    ASSERT_TRUE(win != nullptr && win->Visible());
+    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    const TRect inside{0, 0, clone->Width(), clone->Height()};
+    Integer bottom = 0;
+    for (Integer i = 0; i < clone->ToolBarControlCount(); ++i) {
+      TControl* c = clone->GetToolBarControls(i);
+      EXPECT_TRUE(c->Visible()) << i;
+      EXPECT_GE(c->Left(), 0) << i;
+      EXPECT_LE(c->Left() + c->Width(), inside.Right) << "button " << i << " is cut off";
+      EXPECT_LE(c->Top() + c->Height(), inside.Bottom) << "button " << i << " is cut off";
+      bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    const TRect caption = clone->GetCaptionRect();
+    EXPECT_GT(caption.Height(), 0);
+    EXPECT_GE(caption.Top, bottom) << "the caption lies over the buttons";
+    EXPECT_LE(caption.Bottom, inside.Bottom) << "the caption is cut off";
+    EXPECT_LE(caption.Right, inside.Right);
+    EXPECT_GE(win->ClientWidth(), clone->Left() + clone->Width());
+    EXPECT_GE(win->ClientHeight(), clone->Top() + clone->Height());
+    tb->HideCompactWindow();
+    PumpPending();
+  }
   void SetPageWidth(Integer W) {
     // The pager gives its page the width; the form gives the pager its.
     Form->SetBounds(0, 0, Form->Width() - Page(0)->Width() + W, Form->Height());
@@ -332,34 +364,35 @@ TEST_F(PageCompact, TheCompactWindowHoldsEveryButtonAndTheCaption) {
     SCOPED_TRACE(w);
     SetPageWidth(w);
     if (!tb->IsCompact()) tb->ChangeCompact(true);
-    ASSERT_TRUE(tb->IsCompact());
-    TAdvGlowButton* cb = tb->CompactButton();
-    ASSERT_NE(cb, nullptr);
-    testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 3});
-    PumpPending();
-    toolbar::TCompactWindow* win = tb->CompactWindow();
-    ASSERT_TRUE(win != nullptr && win->Visible());
-    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
-    const TRect inside{0, 0, clone->Width(), clone->Height()};
-    Integer bottom = 0;
-    for (Integer i = 0; i < clone->ToolBarControlCount(); ++i) {
-      TControl* c = clone->GetToolBarControls(i);
-      EXPECT_TRUE(c->Visible()) << i;
-      EXPECT_GE(c->Left(), 0) << i;
-      EXPECT_LE(c->Left() + c->Width(), inside.Right) << "button " << i << " is cut off";
-      EXPECT_LE(c->Top() + c->Height(), inside.Bottom) << "button " << i << " is cut off";
-      bottom = std::max(bottom, c->Top() + c->Height());
-    }
-    const TRect caption = clone->GetCaptionRect();
-    EXPECT_GT(caption.Height(), 0);
-    EXPECT_GE(caption.Top, bottom) << "the caption lies over the buttons";
-    EXPECT_LE(caption.Bottom, inside.Bottom) << "the caption is cut off";
-    EXPECT_LE(caption.Right, inside.Right);
-    EXPECT_GE(win->ClientWidth(), clone->Left() + clone->Width());
-    EXPECT_GE(win->ClientHeight(), clone->Top() + clone->Height());
-    tb->HideCompactWindow();
-    PumpPending();
+    ExpectTheCompactWindowHoldsAll(tb);
   }
+}
+
+// Narrowed a step at a time, the page first stacks each toolbar's buttons
+// in a column of three, then compacts the toolbars: each drop-down is as
+// high as its toolbar was, so the column and the caption below it show
+// whole (it was as high as one button and its caption).
+TEST_F(PageCompact, ToolBarsShrunkToColumnsBeforeCompactingDropDownWhole) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  std::vector<TZadEdevAzi*> bars;
+  for (const char16_t* name : {u"Clipboard", u"Font", u"Paragraph", u"Styles", u"Editing", u"Insert"}) {
+    bars.push_back(AddToolBar(name, 3));
+    bars.back()->SetCaption(name);
+  }
+  for (Integer w : {606, 286, 186, 136}) SetPageWidth(w);
+  int opened = 0;
+  for (TZadEdevAzi* tb : bars) {
+    SCOPED_TRACE(StringToUtf8(tb->Name()));
+    ASSERT_TRUE(tb->IsCompact());
+    if (tb->Left() + tb->Width() > Page(0)->Width()) continue;  // scrolled out of reach
+    ++opened;
+    ExpectTheCompactWindowHoldsAll(tb);
+    const toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    EXPECT_EQ(clone->Height(), tb->Height()) << "the drop-down is as high as the toolbar was";
+  }
+  EXPECT_GE(opened, 2);
 }
 
 // The compact button shows CompactImageIndex of the toolbar's images, also
