@@ -610,6 +610,9 @@ void TAdvCustomQuickAccessToolBar::Update() {
 }
 
 void TAdvCustomQuickAccessToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The toolbar measures itself and lays its controls out after a size
+  // changes: the application's OnResize runs once that is done.
+  TResizeEventHold hold;
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   UpdateSize();
   UpdateHiddenControls();

@@ -959,6 +959,25 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(W.Tb, TPoint{W.Tb->Width() - 3, W.Tb->Height() - 3});
          testinput::MouseLeaveWindows();
        }},
+      // The pager and the page's toolbars are sized by their form's
+      // alignment and by the page's arrangement: the application's
+      // OnResize frees what it likes once that is done.
+      {"pager resized with its form (its OnResize)",
+       {"the pager", "the active page", "the quick-access toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"page toolbar made compact as its form narrows (its OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(90); }},
+      {"quick-access toolbar resized with its pager (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
   };
   return rows;
 }

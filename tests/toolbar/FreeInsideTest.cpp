@@ -24,6 +24,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
@@ -956,6 +957,69 @@ const std::vector<TEventRow>& Rows() {
            CancelCustomizer();
          });
        }},
+      // The framework sizes and moves toolbars and panels itself (a button
+      // added, the rows, a floating window's edge, docking): the
+      // application's OnResize frees what it likes once that is done.
+      {"a button added (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetCaption(u"Another");
+         b->SetParent(W.Tb);
+       }},
+      {"floating window's bottom edge dragged (the toolbar's OnResize)",
+       {"the sender", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TFloatingWindow* f = W.Tb->FloatingWindow();
+         const TPoint edge = f->ClientToScreen(TPoint{f->Width() / 2, f->Height() - 2});
+         testinput::MouseMove(edge);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 30}, {ssLeft});
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
+         testinput::MouseUp();
+       }},
+      {"full-size bar resized with its form (the bar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"docked into a side panel (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a toolbar docked into an empty panel (the panel's OnResize)",
+       {"the sender", "its toolbar", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Bottom->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"dock panel resized with its form (the panel's OnResize)",
+       {"the sender", "its toolbar", "the menu bar", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Top->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // The panel grows as a toolbar docks into it: the form aligns its
+      // other controls again.
+      {"the application's panel under a growing dock panel (its OnResize)",
+       {"the sender", "its toolbar", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* client = new TPanel(W.Form);
+         client->SetParent(W.Form);
+         client->SetAlign(alClient);
+         PumpPending();
+         client->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"form resized (its OnResize)",
+       {"its toolbar", "the menu bar", "its dock panel", "the other dock panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H, &W](TObject*) { H(W.Tb); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
   };
   return rows;
 }
