@@ -1667,17 +1667,20 @@ void TWinControl::DoExit() {
 bool TWinControl::DoKeyDown(TMessage& M) {
   const TShiftState shift = KeyDataToShiftState(M.LParam);
   TCustomForm* form = GetParentForm(this);
+  // The key handlers are the application's: a control they freed counts the
+  // key as taken, so that nothing of it is touched afterwards.
+  TDestroyWatch watch(this);
   if (form != nullptr && form != this && form->KeyPreview()) {
     Word k = Word(M.WParam);
     form->KeyDown(k, shift);
     M.WParam = k;
-    if (k == 0) return true;
+    if (k == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Word k = Word(M.WParam);
   KeyDown(k, shift);
   M.WParam = k;
-  return k == 0;
+  return k == 0 || watch.Gone();
 }
 
 bool TWinControl::DoKeyUp(TMessage& M) {

@@ -310,6 +310,30 @@ TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
   return W.Tb->OptionWindowPanel();
 }
 
+// The Add or Remove Buttons list of the option popup, filled.
+TATBPopupPanel* OpenAddAndRemoveList(TWorld& W) {
+  W.Tb->SetAutoOptionMenu(true);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowAddAndRemovePopup();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  if (list == nullptr) return nullptr;
+  list->PopupPanel()->SetItems(list->Items()->GetItem(0));
+  PumpPending();
+  return list->PopupPanel();
+}
+// The customizer's entry of the option popup, shown.
+TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
+  MakeCustomizer(W);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowOptionsPopup();
+  PumpPending();
+  return p->CustomizeOptionWindow() != nullptr ? p->CustomizeOptionWindow()->OptionsPanel() : nullptr;
+}
+// A key as the window system hands it to a pop-up's panel.
+void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
+
 // A menu that shows once the event returned (its victim did not take it
 // away) is closed, as a click elsewhere closes it (the keyboard may have
 // gone with the focused window); none showing is as good.
@@ -1020,6 +1044,105 @@ const std::vector<TEventRow>& Rows() {
        {"its toolbar", "the menu bar", "its dock panel", "the other dock panel"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H, &W](TObject*) { H(W.Tb); }; },
        [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // The toolbar's own pop-ups are panels whose pointer and key events
+      // the application may handle as well.
+      {"option popup hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // With its Add or Remove Buttons entry: it shows.
+         W.Tb->SetAutoOptionMenu(true);
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = W.Tb->OptionWindowPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"option popup key (its OnKeyDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // With its Add or Remove Buttons entry: it shows.
+         W.Tb->SetAutoOptionMenu(true);
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         ASSERT_NE(p, nullptr);
+         p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { KeyDownTo(W.Tb->OptionWindowPanel(), VK_ESCAPE); }},
+      {"Add or Remove Buttons list hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* p = W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"Add or Remove Buttons list released (its OnMouseUp)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), TPoint{8, 8});
+       }},
+      {"Add or Remove Buttons list key (its OnKeyDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);
+       }},
+      {"customize entry hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"customize entry pressed (its OnMouseDown)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // Should the customizer still show afterwards, it is cancelled.
+         freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         testinput::Click(p, FreeInside::Mid(p));
+       }},
+      {"customize entry released (its OnMouseUp)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // Should the customizer still show afterwards, it is cancelled.
+         freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         testinput::Click(p, FreeInside::Mid(p));
+       }},
   };
   return rows;
 }
