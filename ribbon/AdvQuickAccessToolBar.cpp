@@ -517,6 +517,8 @@ std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
     if (inPanel) {
       delete c;
     } else {
+      // Given back: neither watched nor the hint's control any more.
+      if (c == FHintCtrl) FHintCtrl = nullptr;
       c->RemoveFreeNotification(this);
       GiveBackGlowButton(c);
       left.push_back(c);
