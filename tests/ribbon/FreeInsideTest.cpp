@@ -907,6 +907,19 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
        },
        [](FreeInside&, TWorld&) { testinput::KeyPress(VK_ESCAPE); }},
+      // The floating window takes Escape as a dialog key first; a key down
+      // handed to the toolbar itself hides the floating ribbon too.
+      {"Escape handed to a toolbar in the floating ribbon (OnFloatingRibbonHide)",
+       {"its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
       // The pointer events every control raises for the application.
       {"pager pressed on a tab (OnMouseDown)",
        {"the pager", "the active page", "its form"},
