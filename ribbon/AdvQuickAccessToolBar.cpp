@@ -231,6 +231,9 @@ void TAdvCustomQuickAccessToolBar::UpdateControlPos(bool Resize) {
 void TAdvCustomQuickAccessToolBar::UpdateSize() {
   TZadEdevAziPager* p = Pager();
   if (p == nullptr || FInternalUpdatingSize) return;
+  // Sized here without its own SetBounds: the application's OnResize runs
+  // once the layout is done all the same.
+  TResizeEventHold hold;
   FInternalUpdatingSize = true;
   const TRect R = QuickAccessReservedRect(p, FFullSize);
   if (FFullSize) {

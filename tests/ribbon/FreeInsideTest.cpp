@@ -991,6 +991,18 @@ const std::vector<TEventRow>& Rows() {
          W.Qat->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"a button added to the quick-access toolbar (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TAdvGlowButton(W.Form);
+         b->SetBounds(0, 0, 22, 20);
+         W.Qat->AddToolBarControl(b);
+       }},
+      {"quick-access toolbar moved below the ribbon (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
   };
   return rows;
 }
