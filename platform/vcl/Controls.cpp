@@ -543,7 +543,7 @@ void TControl::Resize() {
         FResizeOwed = false;
         if (OnResize) OnResize(this);
       },
-      nullptr);
+      [this] { FResizeOwed = false; });
 }
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 
