@@ -555,6 +555,9 @@ void TAdvDockPanel::SetParent(TWinControl* AParent) {
 }
 
 void TAdvDockPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The rows follow a new size: the application's OnResize (the panel's, a
+  // toolbar's) runs once they are done.
+  TResizeEventHold hold;
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (ToolBarScaleSet || !HandleAllocated()) return;
   if (TCustomForm* form = GetParentForm(this)) {

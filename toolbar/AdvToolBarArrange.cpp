@@ -368,6 +368,10 @@ Integer TAdvCustomToolBar::GetGrowRoom() const {
 }
 
 void TAdvCustomToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The rows, the panel and the toolbar's own measure go on after a size
+  // changes: the application's OnResize (this toolbar's, another's, the
+  // panel's) runs once they are done.
+  TResizeEventHold hold;
   // A docked toolbar's moves go through its dock panel's row logic.
   if (FCurrentDock != nullptr && !FAllowBoundChange && !FDestroying)
     FCurrentDock->ToolBarBoundsChanging(this, ALeft, ATop, AWidth, AHeight);

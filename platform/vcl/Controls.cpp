@@ -16,6 +16,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/LoopInternal.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -140,6 +141,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+  if (FResizeOwed) RemoveQueuedCalls(&FResizeOwed);
   Destroying();
   if (FParent != nullptr) FParent->RemoveControl(this);
   controls_internal::ForgetControl(this);
@@ -520,8 +522,28 @@ bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MouseP
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
   return handled;
 }
+namespace {
+Integer ResizeEventHolds = 0;
+}  // namespace
+
+TResizeEventHold::TResizeEventHold() { ++ResizeEventHolds; }
+TResizeEventHold::~TResizeEventHold() { --ResizeEventHolds; }
+
 void TControl::Resize() {
-  if (OnResize) OnResize(this);
+  if (!OnResize) return;
+  if (ResizeEventHolds == 0) {
+    OnResize(this);
+    return;
+  }
+  if (FResizeOwed) return;
+  FResizeOwed = true;
+  QueueCall(
+      &FResizeOwed,
+      [this] {
+        FResizeOwed = false;
+        if (OnResize) OnResize(this);
+      },
+      [this] { FResizeOwed = false; });
 }
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 
@@ -1100,6 +1122,11 @@ void TWinControl::AlignControl(TControl* AControl) {
   FControlState.Include(csAligning);
   TRect rect = ClientRect();
   AdjustClientRect(rect);
+  // The children's OnResize is the application's: it may free this control
+  // or a child not aligned yet, under the loop below, the overrides of
+  // AlignControls and every caller of an alignment. It runs once they are
+  // done.
+  TResizeEventHold hold;
   try {
     AlignControls(AControl, rect);
   } catch (...) {
@@ -1640,17 +1667,20 @@ void TWinControl::DoExit() {
 bool TWinControl::DoKeyDown(TMessage& M) {
   const TShiftState shift = KeyDataToShiftState(M.LParam);
   TCustomForm* form = GetParentForm(this);
+  // The key handlers are the application's: a control they freed counts the
+  // key as taken, so that nothing of it is touched afterwards.
+  TDestroyWatch watch(this);
   if (form != nullptr && form != this && form->KeyPreview()) {
     Word k = Word(M.WParam);
     form->KeyDown(k, shift);
     M.WParam = k;
-    if (k == 0) return true;
+    if (k == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Word k = Word(M.WParam);
   KeyDown(k, shift);
   M.WParam = k;
-  return k == 0;
+  return k == 0 || watch.Gone();
 }
 
 bool TWinControl::DoKeyUp(TMessage& M) {

@@ -24,6 +24,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
@@ -308,6 +309,30 @@ TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
   PumpPending();
   return W.Tb->OptionWindowPanel();
 }
+
+// The Add or Remove Buttons list of the option popup, filled.
+TATBPopupPanel* OpenAddAndRemoveList(TWorld& W) {
+  W.Tb->SetAutoOptionMenu(true);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowAddAndRemovePopup();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  if (list == nullptr) return nullptr;
+  list->PopupPanel()->SetItems(list->Items()->GetItem(0));
+  PumpPending();
+  return list->PopupPanel();
+}
+// The customizer's entry of the option popup, shown.
+TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
+  MakeCustomizer(W);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowOptionsPopup();
+  PumpPending();
+  return p->CustomizeOptionWindow() != nullptr ? p->CustomizeOptionWindow()->OptionsPanel() : nullptr;
+}
+// A key as the window system hands it to a pop-up's panel.
+void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
 
 // A menu that shows once the event returned (its victim did not take it
 // away) is closed, as a click elsewhere closes it (the keyboard may have
@@ -955,6 +980,168 @@ const std::vector<TEventRow>& Rows() {
            testinput::PaintPending();
            CancelCustomizer();
          });
+       }},
+      // The framework sizes and moves toolbars and panels itself (a button
+      // added, the rows, a floating window's edge, docking): the
+      // application's OnResize frees what it likes once that is done.
+      {"a button added (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetCaption(u"Another");
+         b->SetParent(W.Tb);
+       }},
+      {"floating window's bottom edge dragged (the toolbar's OnResize)",
+       {"the sender", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TFloatingWindow* f = W.Tb->FloatingWindow();
+         const TPoint edge = f->ClientToScreen(TPoint{f->Width() / 2, f->Height() - 2});
+         testinput::MouseMove(edge);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 30}, {ssLeft});
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
+         testinput::MouseUp();
+       }},
+      {"full-size bar resized with its form (the bar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"docked into a side panel (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a toolbar docked into an empty panel (the panel's OnResize)",
+       {"the sender", "its toolbar", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Bottom->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"dock panel resized with its form (the panel's OnResize)",
+       {"the sender", "its toolbar", "the menu bar", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Top->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // The panel grows as a toolbar docks into it: the form aligns its
+      // other controls again.
+      {"the application's panel under a growing dock panel (its OnResize)",
+       {"the sender", "its toolbar", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* client = new TPanel(W.Form);
+         client->SetParent(W.Form);
+         client->SetAlign(alClient);
+         PumpPending();
+         client->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"form resized (its OnResize)",
+       {"its toolbar", "the menu bar", "its dock panel", "the other dock panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H, &W](TObject*) { H(W.Tb); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // The toolbar's own pop-ups are panels whose pointer and key events
+      // the application may handle as well.
+      {"option popup hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // With its Add or Remove Buttons entry: it shows.
+         W.Tb->SetAutoOptionMenu(true);
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = W.Tb->OptionWindowPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"option popup key (its OnKeyDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // With its Add or Remove Buttons entry: it shows.
+         W.Tb->SetAutoOptionMenu(true);
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         ASSERT_NE(p, nullptr);
+         p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { KeyDownTo(W.Tb->OptionWindowPanel(), VK_ESCAPE); }},
+      {"Add or Remove Buttons list hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* p = W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"Add or Remove Buttons list released (its OnMouseUp)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), TPoint{8, 8});
+       }},
+      {"Add or Remove Buttons list key (its OnKeyDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);
+       }},
+      {"customize entry hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"customize entry pressed (its OnMouseDown)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // Should the customizer still show afterwards, it is cancelled.
+         freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         testinput::Click(p, FreeInside::Mid(p));
+       }},
+      {"customize entry released (its OnMouseUp)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // Should the customizer still show afterwards, it is cancelled.
+         freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         testinput::Click(p, FreeInside::Mid(p));
        }},
   };
   return rows;
