@@ -22,6 +22,11 @@ struct TState {
   std::unique_ptr<TDestroyWatch> VictimWatch;
 };
 
+// Counts the cases run: a wait of Inside belongs to the case it was made in
+// and ends with it (a loop that never opened, because its victim went
+// first, leaves a wait behind that must not act in the next case).
+unsigned GCase = 0;
+
 // Virtual time in short steps, messages delivered after each.
 void Settle(TVirtualClock& Clock, Cardinal Ms) {
   PumpPending();
@@ -68,6 +73,7 @@ TOutcome Run(TCase Case, TVirtualClock& Clock) {
       Case.Roots[i].reset();
   }
   Settle(Clock, Case.SettleMs);
+  ++GCase;
   return out;
 }
 
@@ -89,7 +95,9 @@ std::string CaseName(const TRowCase& Case) {
 void PrintTo(const TRowCase& Case, std::ostream* Os) { *Os << Case.Event << " frees " << Case.Victim; }
 
 void Inside(std::function<bool()> Ready, std::function<void()> Act, std::function<void()> GiveUp, int Tries) {
-  testinput::Queue([Ready = std::move(Ready), Act = std::move(Act), GiveUp = std::move(GiveUp), Tries]() mutable {
+  testinput::Queue([Ready = std::move(Ready), Act = std::move(Act), GiveUp = std::move(GiveUp), Tries,
+                    Case = GCase]() mutable {
+    if (Case != GCase) return;
     if (Ready())
       Act();
     else if (Tries > 0)

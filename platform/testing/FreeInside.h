@@ -90,6 +90,8 @@ void PrintTo(const TRowCase& Case, std::ostream* Os);
 // Runs Act from inside a nested loop (a menu's, a dialog's) once Ready holds,
 // trying again after each turn of the loop. Should the loop still run after
 // Tries turns, GiveUp ends it: a loop that outlives its victim is a fault.
+// A wait still pending when its case's Run returns is dropped (the loop it
+// waited for never opened).
 void Inside(std::function<bool()> Ready, std::function<void()> Act, std::function<void()> GiveUp,
             int Tries = 400);
 
