@@ -685,6 +685,7 @@ void TCustomizerForm::ShowItems() {
 }
 
 void TCustomizerForm::RunHandler(void (TCustomizerController::*Handler)()) {
+  if (Ending()) return;
   TakeSelection();
   (FController.*Handler)();
   ShowItems();
@@ -701,14 +702,19 @@ void TCustomizerForm::SeparatorButtonClick() { RunHandler(&TCustomizerController
 void TCustomizerForm::DeleteButtonClick() { RunHandler(&TCustomizerController::DeleteButtonClick); }
 
 void TCustomizerForm::ClearButtonClick() {
+  if (Ending()) return;
   TakeSelection();
-  FController.ClearButtonClick(
-      [](const String& Question) { return MessageDlg(Question, mtConfirmation, mbYesNo, 0) == mrYes; });
+  // The question is a loop of its own: the customizer may go while it shows.
+  FController.ClearButtonClick([this](const String& Question) {
+    return MessageDlg(Question, mtConfirmation, mbYesNo, 0) == mrYes && !Ending();
+  });
+  if (Ending()) return;
   ShowItems();
   UpdateButtons();
 }
 
 void TCustomizerForm::LstBxCommandClick() {
+  if (Ending()) return;
   TakeSelection();
   FController.LstBxCommandClick();
   CmBxIcon->SetItemIndex(FController.IconIndex);
@@ -716,6 +722,7 @@ void TCustomizerForm::LstBxCommandClick() {
 }
 
 void TCustomizerForm::LstBxToolBarItemsClick() {
+  if (Ending()) return;
   TakeSelection();
   UpdateButtons();
 }
@@ -731,7 +738,7 @@ bool TCustomizerForm::DragOverAt(TCustomizerListBox* Source, TPoint Screen) {
 }
 
 void TCustomizerForm::DropAt(TCustomizerListBox* Source, TPoint Screen) {
-  if (!DragOverAt(Source, Screen)) return;
+  if (Ending() || !DragOverAt(Source, Screen)) return;
   TakeSelection();
   if (Source == LstBxToolBarItems)
     FController.DropFromItems(LstBxToolBarItems->ItemAtPos(LstBxToolBarItems->ScreenToClient(Screen), true));
@@ -743,6 +750,7 @@ void TCustomizerForm::DropAt(TCustomizerListBox* Source, TPoint Screen) {
 }
 
 void TCustomizerForm::OkBitBtnClick() {
+  if (Ending()) return;
   FController.ToolBarCaption = EdtCaption->Text();
   FController.CaptionShown = EdtCaption->Visible();
   FController.GlyphPosition = CmBxGlphPos->ItemIndex();
@@ -755,6 +763,11 @@ void TCustomizerForm::OkBitBtnClick() {
     return;
   }
   SetModalResult(mrOk);
+}
+
+void TCustomizerForm::EndDialog() {
+  SetModalResult(mrCancel);
+  if (FEditForm != nullptr) FEditForm->SetModalResult(mrCancel);
 }
 
 void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String& Sample, Integer Index, TRect Rect) {
@@ -835,6 +848,7 @@ bool EditableRecord(const TATBItemProp* P) {
 }  // namespace
 
 void TCustomizerForm::BtnEditClick() {
+  if (Ending() || FEditForm != nullptr) return;
   TakeSelection();
   TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
   const TDialogSettings* ds = FToolBarCustomizer->DialogSettings();
@@ -918,7 +932,19 @@ void TCustomizerForm::BtnEditClick() {
   f->SetBounds(at.X, at.Y, f->Width(), f->Height());
 
   const Integer remembered = sel;
-  if (f->ShowModal() == mrOk && remembered >= 0 && remembered < Integer(items.size())) {
+  TModalResult result;
+  {
+    struct TShowing {
+      TForm*& Slot;
+      ~TShowing() { Slot = nullptr; }
+    } showing{FEditForm};
+    FEditForm = f.get();
+    result = f->ShowModal();
+  }
+  // Ended with this dialog: the customizer, its toolbar and the records'
+  // controls may be gone.
+  if (Ending()) return;
+  if (result == mrOk && remembered >= 0 && remembered < Integer(items.size())) {
     TATBItemProp* r = items[size_t(remembered)].Prop.get();
     if (EditableRecord(r)) {
       r->Caption = f->EdtBtnCaption->Text();

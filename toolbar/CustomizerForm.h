@@ -214,6 +214,9 @@ class TCustomizerForm : public TForm {
   // Writes the customized section and closes with OK; a write error is shown
   // and the dialog stays open.
   void OkBitBtnClick();
+  // Ends the dialog with Cancel, and the button-edit dialog it shows with it
+  // (the customizer or its toolbar is going).
+  void EndDialog();
 
  private:
   void ArrangeOptionsGroup();
@@ -224,12 +227,17 @@ class TCustomizerForm : public TForm {
   // A side-button handler of the controller between the two.
   void RunHandler(void (TCustomizerController::*Handler)());
   void Changed();
+  // The dialog has its result: what it edits may be gone, so the handlers
+  // and the button-edit dialog's return touch nothing more.
+  bool Ending() const { return ModalResult() != mrNone; }
   bool DragOverAt(TCustomizerListBox* Source, TPoint Screen);
   void DropAt(TCustomizerListBox* Source, TPoint Screen);
 
   TZadEdevAziCustomizer* FToolBarCustomizer;
   TCustomizerController FController;
   bool FLoading = true;
+  // The button-edit dialog while it shows.
+  TForm* FEditForm = nullptr;
 };
 
 // Draws entry Index of an icon box: the toolbar image of that number at the

@@ -6,6 +6,9 @@
 // sanitizers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +36,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
@@ -68,6 +72,8 @@ struct TWorld {
   TForm* Child = nullptr;
   TMainMenu* ChildMenu = nullptr;
   TTimer* Timer = nullptr;
+  // The customizer's layout file, a case's own.
+  std::filesystem::path LayoutFile;
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
 
@@ -81,6 +87,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     Clock = std::make_unique<TVirtualClock>();
   }
   void TearDown() override {
+    if (!LayoutFile.empty()) std::filesystem::remove(LayoutFile);
     if (ActiveMenuWindow() != nullptr) CloseMenus();
     ReleaseCapture();
     PumpPending();
@@ -188,7 +195,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
       if (TAdvCustomToolBar* t = MenuBarTracking().MenuBarKeyToolBar) t->CancelMenuLoop();
-      if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
+      if (TCustomizerForm* f = ActiveCustomizerForm()) f->EndDialog();  // with a button-edit dialog it shows
     });
   }
   // The menu dropped from a bar button shows with its first item selected.
@@ -214,6 +221,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
 
   std::unique_ptr<TVirtualClock> Clock;
   bool Rescued = false;
+  std::filesystem::path LayoutFile;
 };
 
 // What a row frees, named as the table names it.
@@ -279,6 +287,16 @@ void TearOff(TWorld& W, std::function<void()> Between = {}) {
 void MakeCustomizer(TWorld& W) {
   W.Customizer = new TZadEdevAziCustomizer(W.Form);
   W.Customizer->SetZadEdevAzi(W.Tb);
+  // A file of the case's own, not the default one in the working folder.
+  const std::string file = W.LayoutFile.string();
+  W.Customizer->SetFileName(String(file.begin(), file.end()));
+}
+// The customizer's button-edit dialog, when it shows.
+TCusBtnForm* ShowingEditForm() {
+  TCustomizerForm* f = ActiveCustomizerForm();
+  for (Integer i = 0; f != nullptr && i < f->ComponentCount(); ++i)
+    if (auto* e = dynamic_cast<TCusBtnForm*>(f->Components(i)); e != nullptr && e->Showing()) return e;
+  return nullptr;
 }
 // Shows the toolbar's customizer; once it shows, Act runs inside its modal loop.
 void ShowCustomizer(FreeInside& F, TWorld& W, std::function<void()> Act) {
@@ -462,6 +480,45 @@ const std::vector<TEventRow>& Rows() {
          ShowCustomizer(F, W, [&F, &W] {
            Tick(F, W);
            // The dialog ends by itself once what it edits went.
+           F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+         });
+       }},
+      // The dialogs the customizer dialog opens are loops of their own.
+      {"application timer while the customizer's button-edit dialog shows",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);  // the Open button
+           F.Inside([] { return ShowingEditForm() != nullptr; }, [&F, &W] {
+             Tick(F, W);
+             // Both dialogs end by themselves once what they edit went.
+             F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+           });
+           f->BtnEditClick();
+         });
+       }},
+      {"application timer while the customizer asks before clearing",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->Options()->SetDeleteAll(true);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           // The user answers Yes after the timer ran.
+           auto previous = std::make_shared<TMessageBoxAnswerer>();
+           *previous = SetMessageBoxAnswerer([&F, &W, previous](const TMessageBoxRequest&) {
+             Tick(F, W);
+             SetMessageBoxAnswerer(*previous);
+             return mrYes;
+           });
+           ActiveCustomizerForm()->ClearButtonClick();
            F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
          });
        }},
@@ -693,6 +750,8 @@ TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   const TEventRow& row = Rows()[param.Row];
   auto world = std::make_shared<TWorld>(Build());
   TWorld& w = *world;
+  LayoutFile = w.LayoutFile = std::filesystem::temp_directory_path() /
+                              ("ryx-freeinside-" + std::to_string(::getpid()) + "-" + std::to_string(param.Row) + ".ini");
   freeinside::TCase c;
   const std::string name = param.Victim;
   c.Arm = [this, &row, &w](const THandler& H) { row.Arm(*this, w, H); };
