@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
@@ -532,10 +533,13 @@ void TZadEdevAziCustomizer::ShowDialog() {
   if (f.BtnEdit->Visible()) f.BtnEdit->SetTop(y);
   f.LstBxToolBarItems->AutoDrag = o.ReOrder();
 
-  // Under the toolbar's right end, kept inside the primary work area.
+  // Under the toolbar's right end, kept inside the work area of the monitor
+  // it is on (the primary one would take the dialog away from a toolbar on
+  // another monitor).
   TPoint p{FToolBar->Left() + FToolBar->Width() - 12, FToolBar->Top() + FToolBar->Height() + 1};
   if (TWinControl* parent = FToolBar->Parent()) p = parent->ClientToScreen(p);
-  const TRect work = Screen->WorkAreaRect();
+  const TMonitor* monitor = Screen->MonitorFromPoint(p);
+  const TRect work = monitor != nullptr ? monitor->WorkareaRect() : Screen->WorkAreaRect();
   if (p.Y + f.Height() + 2 > work.Bottom) p.Y = work.Bottom - f.Height() - 2;
   if (p.X + f.Width() > work.Right) {
     if (FToolBar->Position() == daRight) {

@@ -483,6 +483,23 @@ const std::vector<TEventRow>& Rows() {
            F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
          });
        }},
+      // The option popup's "Customize" entry opens the dialog from its
+      // mouse-up; the entry goes with its toolbar.
+      {"the option popup's Customize entry (OnBeforeDisplay)",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->OnBeforeDisplay = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowOptionsPopup();
+         TOptionSelectorWindow* w = p->CustomizeOptionWindow();
+         if (w == nullptr || w->OptionsPanel() == nullptr) return;
+         F.Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer);
+         testinput::Click(w->OptionsPanel(), FreeInside::Mid(w->OptionsPanel()));
+       }},
       // The dialogs the customizer dialog opens are loops of their own.
       {"application timer while the customizer's button-edit dialog shows",
        {"the customizer", "its toolbar", "its form"},
