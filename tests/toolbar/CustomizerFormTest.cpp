@@ -223,7 +223,11 @@ TEST_F(CustomizerForm, AFailedSaveLeavesTheLayoutFileWhole) {
   c.DeleteButtonClick();
   String error;
   {
-    test_support::TFileSizeLimit full(before.size() / 2);
+    // Room for the file without the customized section and a few of its
+    // keys: a writer that went key by key would get that far and stop there.
+    const size_t section = before.find("[Customizer1]");
+    ASSERT_NE(section, std::string::npos);
+    test_support::TFileSizeLimit full(section + 60);
     error = c.SaveLayout();
   }
   EXPECT_NE(error, String());

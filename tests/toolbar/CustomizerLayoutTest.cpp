@@ -560,6 +560,17 @@ TEST_F(CustomizerToolBar, GlyphPositionOnLoad) {
     EXPECT_EQ(glow->Layout(), k.Glow) << "Reset leaves glow buttons' layout";
     glow->SetLayout(blGlyphLeft);
   }
+  // Without the box a load leaves the positions the application gave.
+  Cust->DialogSettings()->EditGlyphPosition = false;
+  for (Integer i = 0; i < 3; ++i) dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))->SetGlyphPosition(toolbar::gpTop);
+  glow->SetLayout(blGlyphBottom);
+  TLayoutSection L = Cust->CurrentLayout();
+  L.GlyphPosition = 2;
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  for (Integer i = 0; i < 3; ++i)
+    EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))->GlyphPosition(), toolbar::gpTop) << i;
+  EXPECT_EQ(glow->Layout(), blGlyphBottom);
 }
 
 // The toolbar's caption comes from a load only while the caption box is
