@@ -244,12 +244,14 @@ void TCustomizerController::DropFromItems(Integer Target) {
 
 namespace {
 
-// A component name made from a command caption: other characters dropped.
+// A component name made from a command caption, by the component layer's
+// rule (letters of any script, digits, underscores): other characters
+// dropped, a name that cannot start as it stands put after a word that can.
 String NameFromCaption(const String& Caption) {
   String r;
   for (char16_t c : Caption)
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_') r += c;
-  if (r.empty() || (r[0] >= u'0' && r[0] <= u'9')) r = u"AdvGlowButton" + r;
+    if (IsValidIdent(String(u"_") + c)) r += c;
+  if (!IsValidIdent(r)) r = u"AdvGlowButton" + r;
   return r.substr(0, 200);
 }
 
