@@ -52,7 +52,8 @@ TEST(CustomizerLayoutRead, HostileSectionsAreValidated) {
       {u"[C]\nToolBarItemCount=x\nName0=A\n", std::nullopt, {}},                    // count no number
       {u"[C]\nToolBarItemCount=-5\n", std::nullopt, {}},                            // negative count
       {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=zadedevazibutton\nName1=B\n", 2, {u"A"}},  // kind missing
-      {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=Bogus\nName1=B\nName1.ClassName=-1\n", 2, {u"B"}},
+      // An unknown kind places a control of its name, as "-1" does.
+      {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=Bogus\nName1=B\nName1.ClassName=-1\n", 2, {u"A", u"B"}},
       {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=-1\nName1=a\nName1.ClassName=-1\n", 2, {u"A"}},  // dup
       {u"[C]\nToolBarItemCount=2\nName0=1x\nName0.ClassName=-1\nName1=\nName1.ClassName=-1\n", 2, {}},  // bad names
       {u"[C]\nToolBarItemCount=2147483647\nName0=A\nName0.ClassName=-1\n", 2147483647, {u"A"}},  // huge count
@@ -425,6 +426,19 @@ TEST_F(CustomizerToolBar, ResetDestroysOnlyWhatLoadsMade) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Late", u"Open", u"Save", u"Print"}));
   EXPECT_EQ(late->Parent(), TB);
   EXPECT_TRUE(Cust->DeletedItems().empty());
+}
+
+// An item whose kind names no control a load can make (a damaged file, a
+// later program's kind) still places the control of its name; with no such
+// control it makes nothing.
+TEST_F(CustomizerToolBar, AnUnknownKindPlacesButMakesNothing) {
+  Cust->SetFileName(String(File.begin(), File.end()));
+  test_support::WriteFileBytes(File,
+                               "[Customizer1]\nToolBarItemCount=3\nName0=Print\nName0.ClassName=ZADEDEVAZIMENUBUTTON\n"
+                               "Name1=Extra\nName1.ClassName=ZADEDEVAZIMENUBUTTON\nName2=Open\nName2.ClassName=-1\n");
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Open"}));
+  EXPECT_EQ(Cust->DeletedItems().size(), 1u);
 }
 
 // A control a load took off the toolbar may be freed by the application
