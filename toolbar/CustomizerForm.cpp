@@ -231,6 +231,19 @@ void TCustomizerController::LstBxCommandClick() {
   if (k - 1 >= 0 && k - 1 < IconCount()) IconIndex = k - 1;
 }
 
+bool TCustomizerController::Forget(TControl* Control) {
+  bool gone = false;
+  for (Integer i = static_cast<Integer>(FItems.size()) - 1; i >= 0; --i) {
+    const TATBItemProp* p = FItems[static_cast<size_t>(i)].Prop.get();
+    if (p == nullptr || p->VOVItem != Control) continue;
+    FItems.erase(FItems.begin() + i);
+    if (ItemIndex > i) --ItemIndex;
+    gone = true;
+  }
+  if (ItemIndex >= static_cast<Integer>(FItems.size())) ItemIndex = static_cast<Integer>(FItems.size()) - 1;
+  return gone;
+}
+
 void TCustomizerController::DropFromItems(Integer Target) {
   const Integer n = static_cast<Integer>(FItems.size());
   if (!FCustomizer->Options()->ReOrder()) return;
@@ -602,6 +615,10 @@ void TCustomizerForm::LoadComponents() {
   if (tb == nullptr) return;
   FLoading = true;
   FController.LoadComponents();
+  // The records point at the toolbar's controls, which the application may
+  // free while the dialog shows.
+  for (const auto& e : FController.Items())
+    if (e.Prop != nullptr && e.Prop->VOVItem != nullptr) e.Prop->VOVItem->FreeNotification(this);
   LstBxCommand->Items()->Clear();
   for (const String& t : FController.CommandTexts()) LstBxCommand->Items()->Add(t);
   // The icon entries: one per toolbar image (drawn as its picture), then
@@ -765,6 +782,18 @@ void TCustomizerForm::OkBitBtnClick() {
     return;
   }
   SetModalResult(mrOk);
+}
+
+void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  // Told from the control's base destructor: compared by address.
+  if (Operation != opRemove) return;
+  TControl* gone = nullptr;
+  for (const auto& e : FController.Items())
+    if (e.Prop != nullptr && e.Prop->VOVItem == AComponent) gone = e.Prop->VOVItem;
+  if (gone == nullptr || !FController.Forget(gone) || Ending()) return;
+  ShowItems();
+  UpdateButtons();
 }
 
 void TCustomizerForm::EndDialog() {
@@ -933,7 +962,6 @@ void TCustomizerForm::BtnEditClick() {
   const TPoint at = ClientToScreen(TPoint{75, 120});
   f->SetBounds(at.X, at.Y, f->Width(), f->Height());
 
-  const Integer remembered = sel;
   TModalResult result;
   {
     struct TShowing {
@@ -946,8 +974,13 @@ void TCustomizerForm::BtnEditClick() {
   // Ended with this dialog: the customizer, its toolbar and the records'
   // controls may be gone.
   if (Ending()) return;
-  if (result == mrOk && remembered >= 0 && remembered < Integer(items.size())) {
-    TATBItemProp* r = items[size_t(remembered)].Prop.get();
+  // The entry may have moved or gone meanwhile (its control freed): found
+  // again by its record.
+  Integer entry = -1;
+  for (Integer i = 0; rec != nullptr && i < Integer(items.size()); ++i)
+    if (items[size_t(i)].Prop.get() == rec) entry = i;
+  if (result == mrOk && entry >= 0) {
+    TATBItemProp* r = rec;
     if (EditableRecord(r)) {
       r->Caption = f->EdtBtnCaption->Text();
       r->Hint = f->EdtBtnHint->Text();
@@ -958,7 +991,7 @@ void TCustomizerForm::BtnEditClick() {
         if (chosen != r->ImageIndex) r->ForceImageIndex = true;
         r->ImageIndex = chosen >= 0 && chosen < images ? chosen : -1;
       }
-      items[size_t(remembered)].Text = r->Caption;
+      items[size_t(entry)].Text = r->Caption;
       FController.Changed();
     }
   }

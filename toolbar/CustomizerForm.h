@@ -90,6 +90,10 @@ class TCustomizerController {
   bool DragOverAccepts(bool FromItems, bool FromCommands) const { return FromItems || FromCommands; }
   void DropFromItems(Integer Target);
   void DropFromCommands() { AddButtonClick(); }
+  // A listed control went (freed while the dialog shows): its entry goes,
+  // the selection stays on the entry it was on, or the one after. Answers
+  // whether an entry went. Not recorded as a change.
+  bool Forget(TControl* Control);
 
   // The section OK writes, with unique names for every new item.
   TLayoutSection BuildLayout() const;
@@ -217,6 +221,10 @@ class TCustomizerForm : public TForm {
   // Ends the dialog with Cancel, and the button-edit dialog it shows with it
   // (the customizer or its toolbar is going).
   void EndDialog();
+
+ protected:
+  // A listed control that goes leaves the list.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void ArrangeOptionsGroup();

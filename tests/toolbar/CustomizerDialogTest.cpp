@@ -856,3 +856,40 @@ TEST_F(CustomizerDialog, DialogsOpenAtTheirMonitorsScale) {
              },
              [&](TCustomizerForm& f) { f.BtnCancel->Click(); }});
 }
+
+// A control the dialog lists may be freed by the application while the
+// dialog (or its button-edit dialog) shows: its entry leaves the list, the
+// selection stays on the entry it was on, an edit of the freed entry changes
+// no other, and OK writes what is left.
+TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
+  Cust->SetFileName(File);
+  auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
+    for (Integer i = 0; i < f.ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TCusBtnForm*>(f.Components(i))) return e;
+    return nullptr;
+  };
+  RunDialog({[&](TCustomizerForm& f) {
+               testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 1));
+               delete Cust->FindToolBarControl(u"Open");
+               EXPECT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Save", u"Separator"}));
+               EXPECT_EQ(f.LstBxToolBarItems->ItemIndex(), 0);
+               EXPECT_FALSE(f.Modified());
+               testinput::Grab(f.LstBxToolBarItems);
+               f.BtnEditClick();
+             },
+             [&](TCustomizerForm& f) {
+               TCusBtnForm* e = editForm(f);
+               ASSERT_NE(e, nullptr);
+               delete Cust->FindToolBarControl(u"Save");
+               e->EdtBtnCaption->SetText(u"Renamed");
+               e->BtnOk->Click();
+             },
+             [&](TCustomizerForm& f) {
+               EXPECT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Separator"}));
+               testinput::Click(f.BtnOk, Centre(f.BtnOk));
+             }});
+  EXPECT_EQ(Names(), (std::vector<String>{u"Sep"}));
+  TIniFile ini(File);
+  EXPECT_EQ(ini.ReadInteger(u"Customizer1", u"ToolBarItemCount", -1), 1);
+  EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name0", u""), u"Sep");
+}

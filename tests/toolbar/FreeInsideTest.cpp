@@ -249,6 +249,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the merged menu") return W.ChildMenu;
   if (Name == "the floating window") return tb->FloatingWindow();
   if (Name == "the customizer") return W.Customizer;
+  if (Name == "a button of its toolbar") return W.Button;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -481,6 +482,28 @@ const std::vector<TEventRow>& Rows() {
            Tick(F, W);
            // The dialog ends by itself once what it edits went.
            F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+         });
+       }},
+      // A control the dialog lists goes while it shows: the dialog goes on
+      // without it, and OK writes the layout of what is left.
+      {"application timer while the customizer shows, then OK",
+       {"a button of its toolbar", "the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           Tick(F, W);
+           F.Inside([] { return true; }, [] {
+             TCustomizerForm* f = ActiveCustomizerForm();
+             if (f == nullptr) return;
+             testinput::Grab(f->LstBxToolBarItems);
+             f->DownButtonClick();
+             f->OkBitBtnClick();
+           });
          });
        }},
       // The option popup's "Customize" entry opens the dialog from its
