@@ -401,6 +401,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     }
     FFormState.Exclude(fsShowing);
     PlaceForm();
+    // Placed before it had a window (a dialog under its toolbar), the form
+    // takes the pixels per inch of its monitor as it shows, as a move there
+    // would have made it.
+    MonitorsChanged();
     if (FParent != nullptr && !controls_internal::IsPopupWindow(this)) {
       ShowWindow(FHandle, SW_SHOWNOACTIVATE);
     } else {

@@ -6,6 +6,9 @@
 // sanitizers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +74,8 @@ struct TWorld {
   TForm* Child = nullptr;
   TMainMenu* ChildMenu = nullptr;
   TTimer* Timer = nullptr;
+  // The customizer's layout file, a case's own.
+  std::filesystem::path LayoutFile;
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
 
@@ -93,6 +98,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     Clock = std::make_unique<TVirtualClock>();
   }
   void TearDown() override {
+    if (!LayoutFile.empty()) std::filesystem::remove(LayoutFile);
     if (ActiveMenuWindow() != nullptr) CloseMenus();
     ReleaseCapture();
     PumpPending();
@@ -200,6 +206,8 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
       if (TAdvCustomToolBar* t = MenuBarTracking().MenuBarKeyToolBar) t->CancelMenuLoop();
+      // Both dialogs ended by hand, not by the dialog's EndDialog: a rescue
+      // must not lean on what it is a rescue from.
       if (TCusBtnForm* e = ButtonEditor()) e->SetModalResult(mrCancel);
       if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
     });
@@ -227,6 +235,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
 
   std::unique_ptr<TVirtualClock> Clock;
   bool Rescued = false;
+  std::filesystem::path LayoutFile;
 };
 
 // What a row frees, named as the table names it.
@@ -294,6 +303,9 @@ void TearOff(TWorld& W, std::function<void()> Between = {}) {
 void MakeCustomizer(TWorld& W) {
   W.Customizer = new TZadEdevAziCustomizer(W.Form);
   W.Customizer->SetZadEdevAzi(W.Tb);
+  // A file of the case's own, not the default one in the working folder.
+  const std::string file = W.LayoutFile.string();
+  W.Customizer->SetFileName(String(file.begin(), file.end()));
 }
 // Shows the toolbar's customizer; once it shows, Act runs inside its modal loop.
 void ShowCustomizer(FreeInside& F, TWorld& W, std::function<void()> Act) {
@@ -525,6 +537,66 @@ const std::vector<TEventRow>& Rows() {
          ShowCustomizer(F, W, [&F, &W] {
            Tick(F, W);
            // The dialog ends by itself once what it edits went.
+           F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+         });
+       }},
+      // A control the dialog lists goes while it shows: the dialog goes on
+      // without it, and OK writes the layout of what is left.
+      {"application timer while the customizer shows, then OK",
+       {"the toolbar button", "the glow button", "the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           Tick(F, W);
+           F.Inside([] { return true; }, [] {
+             TCustomizerForm* f = ActiveCustomizerForm();
+             if (f == nullptr) return;
+             testinput::Grab(f->LstBxToolBarItems);
+             f->DownButtonClick();
+             f->OkBitBtnClick();
+           });
+         });
+       }},
+      // The option popup's "Customize" entry opens the dialog from its
+      // mouse-up; the entry goes with its toolbar.
+      {"the option popup's Customize entry (OnBeforeDisplay)",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->OnBeforeDisplay = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowOptionsPopup();
+         TOptionSelectorWindow* w = p->CustomizeOptionWindow();
+         if (w == nullptr || w->OptionsPanel() == nullptr) return;
+         F.Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer);
+         testinput::Click(w->OptionsPanel(), FreeInside::Mid(w->OptionsPanel()));
+       }},
+      // The question the customizer dialog asks is a loop of its own.
+      {"application timer while the customizer asks before clearing",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->Options()->SetDeleteAll(true);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           // The user answers Yes after the timer ran.
+           auto previous = std::make_shared<TMessageBoxAnswerer>();
+           *previous = SetMessageBoxAnswerer([&F, &W, previous](const TMessageBoxRequest&) {
+             Tick(F, W);
+             SetMessageBoxAnswerer(*previous);
+             return mrYes;
+           });
+           ActiveCustomizerForm()->ClearButtonClick();
            F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
          });
        }},
@@ -1154,6 +1226,8 @@ TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   const TEventRow& row = Rows()[param.Row];
   auto world = std::make_shared<TWorld>(Build());
   TWorld& w = *world;
+  LayoutFile = w.LayoutFile = std::filesystem::temp_directory_path() /
+                              ("ryx-freeinside-" + std::to_string(::getpid()) + "-" + std::to_string(param.Row) + ".ini");
   freeinside::TCase c;
   const std::string name = param.Victim;
   c.Arm = [this, &row, &w](const THandler& H) { row.Arm(*this, w, H); };

@@ -87,4 +87,25 @@ TEST_F(Dpi, MovingAFormOntoAMonitorOfOtherDpiScalesItOnce) {
   EXPECT_EQ(Panel->BoundsRect(), Bounds(13, 25, 125, 63));
 }
 
+// A form placed on a monitor of other pixels per inch before it had a
+// window (as a dialog is placed under its toolbar) scales as it shows.
+TEST_F(Dpi, AFormPlacedOnAMonitorOfOtherDpiScalesAsItShows) {
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 800), {}, 96, true},
+                                         {u"B", Bounds(1000, 0, 1000, 800), {}, 144, false}});
+  Build();
+  Form->SetBounds(1200, 100, 400, 300);
+  EXPECT_EQ(Form->PixelsPerInch(), 96);
+  Form->Show();
+  EXPECT_EQ(Form->PixelsPerInch(), 144);
+  EXPECT_EQ(Panel->BoundsRect(), Bounds(15, 30, 150, 75));
+  EXPECT_EQ(Form->Left(), 1200);
+  // Shown on the monitor it was made for, it stays as it is.
+  Form->Hide();
+  Form->SetBounds(100, 100, Form->Width(), Form->Height());
+  EXPECT_EQ(Form->PixelsPerInch(), 96);
+  Form->Show();
+  EXPECT_EQ(Form->PixelsPerInch(), 96);
+  EXPECT_EQ(Panel->BoundsRect(), Bounds(10, 20, 100, 50));
+}
+
 }  // namespace
