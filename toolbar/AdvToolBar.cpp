@@ -503,13 +503,41 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     TFont* f = FInternalToolBarStyler->CaptionFont();
     f->SetHeight(MulDiv(f->Height(), M, D));
   }
+  RemeasureControls();
+}
+
+void TAdvCustomToolBar::RemeasureControls() {
+  if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
+  auto adjustButtons = [this] {
+    for (Integer i = 0; i < ToolBarControlCount(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(GetToolBarControls(i))) b->AdjustSize();
+  };
+  {
+    const bool old = FMeasuringAfresh;
+    FMeasuringAfresh = true;
+    try {
+      adjustButtons();
+    } catch (...) {
+      FMeasuringAfresh = old;
+      throw;
+    }
+    FMeasuringAfresh = old;
+  }
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(GetToolBarControls(i))) g->UpdateAutoSize();
   if (FToolBarState == tsFloating) {
     // Its window moved to another resolution and its controls with it: its
     // rows are as thick as they are now, or it would cut its buttons off.
     FSizeAtDock = GetFloatingThickness(true);
+  } else {
+    ArrangeControls(true);
+  }
+  adjustButtons();
+  if (FToolBarState == tsFloating) {
     UpdateSize();
     ArrangeControls(false);
   } else {
+    ArrangeControls(true);
     UpdateSize();
   }
 }

@@ -223,6 +223,16 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer MinLength() const { return FMinLength; }
   Integer MaxLength() const { return FMaxLength; }
   Integer SizeAtDock() const { return FSizeAtDock; }
+  // Its buttons and glow buttons that size themselves take their measure at
+  // the scale where it stands (first alone, then the buttons stretched to
+  // the thickness it takes), and it arranges and measures itself: what they
+  // measure depends on the resolution alone, so that 96 -> 144 -> 96 gives
+  // them back their size. A page's toolbar runs it again once the page has
+  // its new bounds.
+  void RemeasureControls();
+  // Scaling to another resolution, while its buttons take their own measure
+  // first: they do not stretch to the thickness the toolbar had.
+  bool MeasuringAfresh() const { return FMeasuringAfresh; }
   TDockAlign Position() const { return FPosition; }
   bool IsHorizontal() const { return FPosition == daTop || FPosition == daBottom; }
 
@@ -833,6 +843,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   String FWideCompactCaption;
   TDockMode FDockMode = dmAll;
   bool FDoCheckBoundChange = false;
+  bool FMeasuringAfresh = false;
   String FCompactShortCutHint;
   bool FCompactShortCutHintShowing = false;
   std::array<Integer, 3> FButtonRows{-100, -100, -100};

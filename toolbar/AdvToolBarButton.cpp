@@ -820,10 +820,15 @@ bool TAdvCustomToolBarButton::OnGlass() const {
   return q != nullptr && q->IsAeroVista();
 }
 
+float TAdvCustomToolBarButton::ButtonScale(TCanvas* ACanvas) {
+  if (TAdvCustomToolBar* tb = ZadEdevAzi()) return tb->ToolBarScale();
+  return GetControlDPIScale(this, ACanvas);
+}
+
 void TAdvCustomToolBarButton::AdjustSize() {
   if (Parent() == nullptr || !AutoSize() || ComponentState().Contains(csLoading)) return;
   TCanvas* canvas = MeasureCanvas();
-  const float S = GetControlDPIScale(this, canvas);
+  const float S = ButtonScale(canvas);
   const Integer M = BtnRound(FOffSet * double(S));
   const Integer Sp = BtnRound(FSpacing * double(S));
   TCustomImageList* list = nullptr;
@@ -896,7 +901,9 @@ void TAdvCustomToolBarButton::AdjustSize() {
       setHeight = true;
     } else if (tb != nullptr) {
       const bool floating = tb->GetToolBarState() == tsFloating;
-      if (floating) {
+      if (tb->MeasuringAfresh()) {
+        // Its own measure alone (see MeasuringAfresh).
+      } else if (floating) {
         if (FCanRotate) D = std::max(D, tb->SizeAtDock() - 4);
       } else if (FCanRotate || Position() == daTop || Position() == daBottom) {
         // Takes off what the toolbar's measure adds for its caption (scaled),

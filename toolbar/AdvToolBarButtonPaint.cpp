@@ -255,7 +255,7 @@ void TAdvCustomToolBarButton::DrawGlyphAndText(TCanvas* ACanvas, TRect ARect, TB
   IQuickAccessButtonHost* q = QuickAccessHost();
   TAdvCustomToolBar* tb = ZadEdevAzi();
   TCustomZadEdevAziStyler* styler = FParentStyler ? CurrentStyler() : nullptr;
-  const float S2 = GetControlDPIScale(this, ACanvas);
+  const float S2 = ButtonScale(ACanvas);
   const bool hasCaption = FShowCaption && !Caption().empty();
   // Without a caption the canvas font is the button's; with one, the caption
   // font is selected here and kept for drawing unless that scales otherwise.
