@@ -526,20 +526,19 @@ void TAdvCustomToolBar::RemeasureControls() {
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(GetToolBarControls(i))) g->UpdateAutoSize();
   if (FToolBarState == tsFloating) {
-    // Its window moved to another resolution and its controls with it: its
-    // rows are as thick as they are now, or it would cut its buttons off.
+    // Its rows are as thick as its controls are now (its window moved to
+    // another resolution, or it has just left its dock), or it would cut
+    // its buttons off.
     FSizeAtDock = GetFloatingThickness(true);
-  } else {
-    ArrangeControls(true);
-  }
-  adjustButtons();
-  if (FToolBarState == tsFloating) {
+    adjustButtons();
     UpdateSize();
     ArrangeControls(false);
-  } else {
-    ArrangeControls(true);
-    UpdateSize();
+    return;
   }
+  ArrangeControls(true);
+  adjustButtons();
+  ArrangeControls(true);
+  UpdateSize();
 }
 
 void TAdvCustomToolBar::CMControlChange(TMessage& Message) {

@@ -228,7 +228,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // the thickness it takes), and it arranges and measures itself: what they
   // measure depends on the resolution alone, so that 96 -> 144 -> 96 gives
   // them back their size. A page's toolbar runs it again once the page has
-  // its new bounds.
+  // its new bounds; a toolbar that floats, once it has left its dock.
   void RemeasureControls();
   // Scaling to another resolution, while its buttons take their own measure
   // first: they do not stretch to the thickness the toolbar had.

@@ -188,10 +188,12 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   FFloatingWindow = w;
   w->FreeNotification(this);
 
-  // Made at the family's resolution: the layer scales it only when its
-  // monitor has another (a window made at 96 pixels per inch on a 144
-  // monitor would scale a toolbar already at 144 a second time).
+  // Made at the family's resolution, its font with it: the layer scales it
+  // only when its monitor has another (a window made at 96 pixels per inch
+  // on a 144 monitor would scale a toolbar already at 144 a second time),
+  // and its controls that take its font measure as on their form.
   w->SetPixelsPerInch(ToolBarPPI);
+  w->Font()->SetHeight(MulDiv(w->Font()->Height(), ToolBarPPI, 96));
   TPoint pt{X, Y};
   if (!AUsePoint) GetCursorPos(&pt);
   FSizeAtDock = GetFloatingThickness(true);
@@ -206,12 +208,12 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   SetParent(w);
   // OnUnDocked may have freed the toolbar, or the window with it.
   if (watch.Gone() || FFloatingWindow != w) return;
-  // A toolbar from a left or right dock has turned and its buttons with it:
-  // its thickness is measured again as a horizontal one's.
-  if (const Integer t = GetFloatingThickness(true); t != FSizeAtDock) {
-    FSizeAtDock = t;
-    ArrangeControls(true);
-  }
+  // A toolbar from a left or right dock has turned and its buttons with it,
+  // and buttons stretched to the dock's row take their floating measure:
+  // its thickness is measured again as a floating one's, as its window's
+  // scaling to another monitor measures it.
+  RemeasureControls();
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);

@@ -291,5 +291,82 @@ TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
   EXPECT_EQ(there->GetToolBarControls(0)->Height(), button) << "scaled a second time";
 }
 
+// A toolbar of buttons that size themselves, floated on a monitor of 120
+// or 144 pixels per inch, is made at that resolution: it is as one floated
+// at 96 and moved there (not scaled a second time), its window's first move
+// changes nothing, trips to the other monitor and back end where they
+// began, and docked again it is as it was docked before.
+TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                        TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, ppi, false}});
+    ToolBarScaleSet = false;
+    ToolBarDPIScale = 1.0f;
+    ToolBarPPI = 96;
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 600, 300);
+    Form->Show();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(panel);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetCaption(u"Go");
+      b->SetShowCaption(i == 1);
+      b->SetZadEdevAzi(tb);
+    }
+    // Its buttons' sizes and its own.
+    auto shape = [tb] {
+      std::vector<TPoint> r{TPoint{tb->Width(), tb->Height()}};
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+        r.push_back(TPoint{tb->GetToolBarControls(i)->Width(), tb->GetToolBarControls(i)->Height()});
+      return r;
+    };
+    auto moveWindow = [tb](Integer X) {
+      TFloatingWindow* w = tb->FloatingWindow();
+      w->SetBounds(X, 300, w->Width(), w->Height());
+    };
+    const std::vector<TPoint> docked96 = shape();
+    tb->MakeFloating(300, 300, true);
+    const std::vector<TPoint> floating96 = shape();
+    moveWindow(1300);
+    ASSERT_EQ(tb->FloatingWindow()->PixelsPerInch(), ppi);
+    const std::vector<TPoint> moved = shape();
+    EXPECT_NE(moved, floating96);
+    moveWindow(300);
+    EXPECT_EQ(shape(), floating96) << "floated at 96, to the other monitor and back";
+    tb->Dock(panel);
+    EXPECT_EQ(shape(), docked96) << "docked again at 96";
+
+    Form->SetBounds(1100, 0, Form->Width(), Form->Height());
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    const std::vector<TPoint> docked = shape();
+    tb->MakeFloating(1300, 300, true);
+    TFloatingWindow* w = tb->FloatingWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PixelsPerInch(), ppi);
+    EXPECT_EQ(shape(), moved) << "floated there";
+    moveWindow(1310);
+    EXPECT_EQ(shape(), moved) << "its window's first move";
+    moveWindow(300);
+    ASSERT_EQ(w->PixelsPerInch(), 96);
+    EXPECT_EQ(shape(), floating96) << "on the 96 monitor";
+    moveWindow(1300);
+    EXPECT_EQ(shape(), moved) << "back on its monitor";
+    tb->Dock(panel);
+    EXPECT_EQ(shape(), docked) << "docked again";
+    Form.reset();
+    PumpPending();
+  }
+}
+
 }  // namespace scale_test
 }  // namespace toolbar
