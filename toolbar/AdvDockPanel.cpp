@@ -169,7 +169,7 @@ bool TAdvDockPanel::HeightLocked() const { return FLockHeight && !DockDesigning(
 
 bool TAdvDockPanel::DockDesigning() const { return ComponentState().Contains(csDesigning); }
 
-Single TAdvDockPanel::DockScale() const { return ToolBarDPIScale; }
+Single TAdvDockPanel::DockScale() const { return ToolBarScaleOf(this); }
 
 void TAdvDockPanel::FitHiddenControls(TAdvCustomToolBar* ToolBar) { ToolBar->UpdateHiddenControls(); }
 

@@ -532,7 +532,7 @@ void TAdvCustomToolBar::RemeasureControls() {
     FSizeAtDock = GetFloatingThickness(true);
     adjustButtons();
     UpdateSize();
-    ArrangeControls(false);
+    ArrangeControls(true);
     return;
   }
   ArrangeControls(true);

@@ -179,9 +179,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void SetParent(TWinControl* AParent) override;
 
   // --- geometry (AdvToolBarLayout.h holds the rules) ---
-  // The family's scale where the toolbar stands: ToolBarDPIScale, which
-  // follows the form of the dock panels and pagers; a floating window on a
-  // monitor of other pixels per inch than ToolBarPPI scales by their ratio.
+  // The family's scale where the toolbar stands: its form's (its floating
+  // window's when it floats; ToolBarScaleOf), its pager's on a page.
   Single ToolBarScale() const;
   // What the caption adds across a docked or fixed toolbar (0 without
   // ShowCaption): what measuring adds is what a button's size takes off.

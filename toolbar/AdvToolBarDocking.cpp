@@ -188,12 +188,15 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   FFloatingWindow = w;
   w->FreeNotification(this);
 
-  // Made at the family's resolution, its font with it: the layer scales it
-  // only when its monitor has another (a window made at 96 pixels per inch
-  // on a 144 monitor would scale a toolbar already at 144 a second time),
-  // and its controls that take its font measure as on their form.
-  w->SetPixelsPerInch(ToolBarPPI);
-  w->Font()->SetHeight(MulDiv(w->Font()->Height(), ToolBarPPI, 96));
+  // Made at the resolution of the form it leaves (the toolbar has that
+  // form's scale), its font with it: the layer scales it only when its
+  // monitor has another (a window made at 96 pixels per inch on a 144
+  // monitor would scale a toolbar already at 144 a second time), and its
+  // controls that take its font measure as on their form.
+  const TCustomForm* from = GetParentForm(this, true);
+  const Integer ppi = from != nullptr ? from->PixelsPerInch() : ToolBarPPI;
+  w->SetPixelsPerInch(ppi);
+  w->Font()->SetHeight(MulDiv(w->Font()->Height(), ppi, 96));
   TPoint pt{X, Y};
   if (!AUsePoint) GetCursorPos(&pt);
   FSizeAtDock = GetFloatingThickness(true);
@@ -227,6 +230,10 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
+  // Placed on a monitor of another resolution than the one it was made at:
+  // it takes that monitor's now, not at its first move.
+  w->MonitorsChanged();
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetSizeInit(true);
   FTimerID = Integer(SetTimer(Handle(), FloatingTimerId, FloatingTimerInterval));
 }

@@ -154,6 +154,8 @@ TEST_F(ToolBarScale, MeasuringAgainChangesNothingAndControlsLieInside) {
         ToolBarScaleSet = true;
         ToolBarPPI = ppi;
         ToolBarDPIScale = Single(ppi / 96.0);
+        // The toolbars stand on a form at that resolution.
+        Form->SetPixelsPerInch(ppi);
         auto* panel = new TAdvDockPanel(Form.get());
         panel->SetParent(Form.get());
         auto* tb = new TZadEdevAzi(Form.get());
@@ -366,6 +368,71 @@ TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
     Form.reset();
     PumpPending();
   }
+}
+
+// Two forms on monitors of 96 and 144 pixels per inch: the toolbars of each
+// measure at their own form's resolution, whichever form set the family's
+// last; one floated from the 96 form is made at 96 and its window's first
+// move scales nothing.
+TEST_F(ToolBarScale, EachFormsToolBarsMeasureAtTheirFormsResolution) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
+  ToolBarScaleSet = false;
+  ToolBarDPIScale = 1.0f;
+  ToolBarPPI = 96;
+  auto world = [](TForm* F) {
+    F->AfterConstruction();
+    F->SetBounds(0, 0, 600, 300);
+    F->Show();
+    auto* panel = new TAdvDockPanel(F);
+    panel->SetParent(F);
+    auto* tb = new TZadEdevAzi(F);
+    tb->SetParent(panel);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(F);
+      b->SetCaption(u"Go");
+      b->SetShowCaption(i == 1);
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  };
+  auto shape = [](TZadEdevAzi* Tb) {
+    std::vector<TRect> r{TRect{0, 0, Tb->Width(), Tb->Height()}};
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) r.push_back(Tb->GetToolBarControls(i)->BoundsRect());
+    return r;
+  };
+  TZadEdevAzi* here = world(Form.get());
+  const std::vector<TRect> at96 = shape(here);
+  auto other = std::make_unique<TForm>(nullptr);
+  TZadEdevAzi* there = world(other.get());
+  EXPECT_EQ(shape(there), at96);
+  other->SetBounds(1100, 0, other->Width(), other->Height());
+  ASSERT_EQ(other->PixelsPerInch(), 144);
+  ASSERT_EQ(ToolBarPPI, 144) << "the family follows the form that moved";
+  const std::vector<TRect> at144 = shape(there);
+  ASSERT_NE(at144, at96);
+  EXPECT_EQ(here->ToolBarScale(), 1.0f);
+  // The 96 form's toolbar measures again, a button added and gone.
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetZadEdevAzi(here);
+  delete b;
+  here->RemeasureControls();
+  EXPECT_EQ(shape(here), at96) << "the 96 form's toolbar";
+  there->RemeasureControls();
+  EXPECT_EQ(shape(there), at144) << "the 144 form's toolbar";
+  here->MakeFloating(300, 300, true);
+  ASSERT_EQ(here->FloatingWindow()->PixelsPerInch(), 96);
+  const std::vector<TRect> floating = shape(here);
+  here->FloatingWindow()->SetBounds(310, 310, here->FloatingWindow()->Width(), here->FloatingWindow()->Height());
+  EXPECT_EQ(shape(here), floating) << "floated from the 96 form, first move";
+  EXPECT_EQ(floating[1].Width(), at96[1].Width()) << "floated from the 96 form";
+  other.reset();
+  PumpPending();
 }
 
 }  // namespace scale_test
