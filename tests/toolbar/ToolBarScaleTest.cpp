@@ -297,7 +297,8 @@ TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
 // or 144 pixels per inch, is made at that resolution: it is as one floated
 // at 96 and moved there (not scaled a second time), its window's first move
 // changes nothing, trips to the other monitor and back end where they
-// began, and docked again it is as it was docked before.
+// began, docked again it is as it was docked before, and floated from there
+// onto the 96 monitor it is as one floated at 96.
 TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
   using monitors_internal::SetVirtualMonitors;
   using monitors_internal::TVirtualMonitor;
@@ -365,6 +366,20 @@ TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
     EXPECT_EQ(shape(), moved) << "back on its monitor";
     tb->Dock(panel);
     EXPECT_EQ(shape(), docked) << "docked again";
+    // Dragged off the form onto the 96 monitor: it is at 96 at once, and
+    // measuring again changes nothing.
+    tb->MakeFloating(300, 300, true);
+    EXPECT_EQ(tb->FloatingWindow()->PixelsPerInch(), 96);
+    EXPECT_EQ(shape(), floating96) << "floated onto the 96 monitor";
+    tb->ArrangeControls(true);
+    EXPECT_EQ(shape(), floating96) << "measured again there";
+    auto* fixed = new TZadEdevAziButton(Form.get());
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(10000, 10000, 30, 22);
+    fixed->SetZadEdevAzi(tb);
+    const std::vector<TPoint> added = shape();
+    tb->ArrangeControls(true);
+    EXPECT_EQ(shape(), added) << "a button added there, measured again";
     Form.reset();
     PumpPending();
   }
@@ -433,6 +448,48 @@ TEST_F(ToolBarScale, EachFormsToolBarsMeasureAtTheirFormsResolution) {
   EXPECT_EQ(floating[1].Width(), at96[1].Width()) << "floated from the 96 form";
   other.reset();
   PumpPending();
+}
+
+// A toolbar of buttons of a fixed size dragged off a form at 120 or 144
+// pixels per inch onto a 96 monitor: its window takes 96 at once, and the
+// toolbar is measured whole there (measuring again changes nothing).
+TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                        TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, ppi, false}});
+    ToolBarScaleSet = false;
+    ToolBarDPIScale = 1.0f;
+    ToolBarPPI = 96;
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 600, 300);
+    Form->Show();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(panel);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+    }
+    Form->SetBounds(1100, 0, Form->Width(), Form->Height());
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    tb->MakeFloating(500, 300, true);
+    EXPECT_EQ(tb->FloatingWindow()->PixelsPerInch(), 96);
+    const TRect floated = tb->BoundsRect();
+    tb->ArrangeControls(true);
+    EXPECT_EQ(tb->BoundsRect(), floated) << "measured again";
+    Form.reset();
+    PumpPending();
+  }
 }
 
 }  // namespace scale_test
