@@ -350,8 +350,12 @@ void TAdvCustomToolBarButton::CMButtonPressed(TMessage& Message) {
 
 // --- mouse ---
 
+Single TAdvCustomToolBarButton::SectionScale() const {
+  return ZadEdevAzi() != nullptr ? ZadEdevAzi()->ToolBarScale() : ToolBarDPIScale;
+}
+
 bool TAdvCustomToolBarButton::InArrowSection(Integer X, Integer Y) const {
-  const Integer w = BtnRound(14 * ToolBarDPIScale);
+  const Integer w = BtnRound(14 * SectionScale());
   if (IsVertical()) return Y > Height() - w;
   return X > Width() - w;
 }
@@ -872,7 +876,7 @@ void TAdvCustomToolBarButton::AdjustSize() {
   if (!vertical) canvas->Font()->Assign(Font());
   const Integer TH = canvas->TextHeight(u"gh");
   TAdvCustomToolBar* tb = ZadEdevAzi();
-  const Single scale = tb != nullptr ? tb->ToolBarScale() : ToolBarDPIScale;
+  const Single scale = SectionScale();
   const Integer drop = FDropDownButton ? BtnRound(FDropDownSectWidth * scale) : 0;
   IQuickAccessButtonHost* q = QuickAccessHost();
   if (!vertical) {

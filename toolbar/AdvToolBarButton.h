@@ -300,6 +300,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void GlyphChanged(TObject* Sender);
   // A press at (X, Y) in the drop-down arrow section.
   bool InArrowSection(Integer X, Integer Y) const;
+  // The scale of the drop-down section, measured, drawn and pressed alike:
+  // its toolbar's, else the family's.
+  Single SectionScale() const;
   // Rotated with a vertical toolbar.
   bool IsVertical() const;
 

@@ -14,6 +14,7 @@
 #include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Types.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
@@ -36,8 +37,6 @@ using monitors_internal::SetVirtualMonitors;
 using monitors_internal::TVirtualMonitor;
 using toolbar::TAdvDockPanel;
 using toolbar::TZadEdevAzi;
-
-std::string Utf8(const String& S) { return std::string(S.begin(), S.end()); }
 
 std::string Show(const TRect& R) {
   return "(" + std::to_string(R.Left) + "," + std::to_string(R.Top) + "," + std::to_string(R.Right) + "," +
@@ -137,7 +136,7 @@ class FormScale : public ::testing::Test {
   std::vector<std::string> Shape() const {
     std::vector<std::string> out;
     std::function<void(const TControl*, const std::string&)> walk = [&](const TControl* c, const std::string& at) {
-      const std::string me = at + "/" + Utf8(c->ClassName()) + ":" + Utf8(c->Name());
+      const std::string me = at + "/" + StringToUtf8(c->ClassName()) + ":" + StringToUtf8(c->Name());
       std::ostringstream s;
       s << me << " " << Show(c->BoundsRect()) << (c->Visible() ? "" : " hidden") << " font " << c->Font()->Height();
       if (auto* tb = dynamic_cast<const TZadEdevAzi*>(c))

@@ -12,6 +12,7 @@
 
 #include "foundation/style/VornStyle.h"
 #include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -490,6 +491,51 @@ TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
     Form.reset();
     PumpPending();
   }
+}
+
+// A drop-down button on a toolbar of a 96 form, while a form moved to 144
+// set the family's scale: its arrow section is pressed where it is measured
+// and drawn, 14 pixels at the right end at 96, not 21.
+TEST_F(ToolBarScale, ADropDownSectionIsPressedAtItsFormsScale) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
+  ToolBarScaleSet = false;
+  ToolBarDPIScale = 1.0f;
+  ToolBarPPI = 96;
+  Form->Show();
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  auto* tb = new TZadEdevAzi(Form.get());
+  tb->SetParent(panel);
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetCaption(u"Go");
+  b->SetShowCaption(true);
+  b->SetDropDownButton(true);
+  b->SetZadEdevAzi(tb);
+  int clicks = 0, drops = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  b->OnDropDown = [&](TObject*) { ++drops; };
+  auto other = std::make_unique<TForm>(nullptr);
+  other->AfterConstruction();
+  other->SetBounds(0, 0, 300, 200);
+  other->Show();
+  (new TAdvDockPanel(other.get()))->SetParent(other.get());
+  other->SetBounds(1100, 0, 300, 200);
+  ASSERT_EQ(ToolBarPPI, 144);
+  const Integer w = b->Width();
+  testinput::Click(b, TPoint{w - 17, b->Height() / 2});
+  EXPECT_EQ(clicks, 1) << "17 pixels from its right end: the button";
+  EXPECT_EQ(drops, 0);
+  testinput::Click(b, TPoint{w - 5, b->Height() / 2});
+  EXPECT_EQ(drops, 1) << "5 pixels from its right end: the arrow";
+  EXPECT_EQ(b->Width(), w);
+  other.reset();
+  PumpPending();
 }
 
 }  // namespace scale_test
