@@ -56,7 +56,8 @@ class FormScale : public ::testing::Test {
     OldSet = toolbar::ToolBarScaleSet;
     SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
                         TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false},
-                        TVirtualMonitor{u"C", TRect{2400, 0, 3600, 900}, {}, 120, false}});
+                        TVirtualMonitor{u"C", TRect{2400, 0, 3600, 900}, {}, 120, false},
+                        TVirtualMonitor{u"D", TRect{3600, 0, 4800, 900}, {}, 192, false}});
     // The form's first dock panel or pager fixes the family's scale from
     // its monitor.
     toolbar::ToolBarScaleSet = false;
@@ -168,6 +169,42 @@ class FormScale : public ::testing::Test {
     Form->SetBounds(Left, Form->Top(), Form->Width(), Form->Height());
     PumpPending();
   }
+  // Every toolbar of the form (docked, fixed, on a page) and the floating ones.
+  std::vector<TZadEdevAzi*> ToolBars() const {
+    std::vector<TZadEdevAzi*> out(Floating);
+    std::function<void(const TWinControl*)> walk = [&](const TWinControl* w) {
+      for (Integer i = 0; i < w->ControlCount(); ++i) {
+        if (auto* tb = dynamic_cast<TZadEdevAzi*>(w->Controls(i))) out.push_back(tb);
+        if (auto* c = dynamic_cast<const TWinControl*>(w->Controls(i))) walk(c);
+      }
+    };
+    walk(Form.get());
+    return out;
+  }
+  // At the resolution the form has now: a shown toolbar's controls lie
+  // inside it (below its caption, and inside a floating one's frame), and
+  // measuring every toolbar and its controls again changes nothing. "" when
+  // both hold.
+  std::string Unsettled() {
+    for (TZadEdevAzi* tb : ToolBars()) {
+      if (!tb->Visible()) continue;
+      const TRect inside = tb->GetToolBarState() == toolbar::tsFloating ? tb->GetControlsRect() : tb->ClientRect();
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+        const TControl* c = tb->GetToolBarControls(i);
+        const TRect r = c->BoundsRect();
+        if (c->Visible() && (r.Left < inside.Left || r.Top < inside.Top || r.Right > inside.Right ||
+                             r.Bottom > inside.Bottom))
+          return StringToUtf8(c->Name()) + " " + Show(r) + " outside " + StringToUtf8(tb->Name()) + " " + Show(inside);
+      }
+    }
+    const std::vector<std::string> before = Shape();
+    for (TZadEdevAzi* tb : ToolBars()) {
+      if (!tb->Visible()) continue;
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) tb->GetToolBarControls(i)->AdjustSize();
+      tb->ArrangeControls(true);
+    }
+    return Diff(before, Shape());
+  }
 
   std::unique_ptr<TForm> Form;
   std::vector<TZadEdevAzi*> Floating;
@@ -178,9 +215,11 @@ class FormScale : public ::testing::Test {
 
 // Two pagers, two dock panels with toolbars (one captioned, one hidden), two
 // fixed toolbars and a floating one: the form goes to 144 and back, to 120
-// and back, and the floating window to 144 and back; each trip ends exactly
-// where it began, and at 144 the pagers' tabs are 40 high however many
-// pagers and dock panels set the family's scale.
+// and to 192 and back, and the floating window to 144 and back; each trip
+// ends exactly where it began, at each resolution measuring again changes
+// nothing and every control lies inside its toolbar, and at 144 the pagers'
+// tabs are 40 high however many pagers and dock panels set the family's
+// scale.
 TEST_F(FormScale, ThereAndBackEndsWhereItBegan) {
   MakeForm();
   TZadEdevAziPager* one = AddPager(u"One");
@@ -197,6 +236,7 @@ TEST_F(FormScale, ThereAndBackEndsWhereItBegan) {
   f->MakeFloating(300, 300, true);
   Floating.push_back(f);
   PumpPending();
+  EXPECT_EQ(Unsettled(), "") << "at 96";
   const std::vector<std::string> at96 = Shape();
   MoveTo(1250);
   ASSERT_EQ(Form->PixelsPerInch(), 144);
@@ -207,16 +247,20 @@ TEST_F(FormScale, ThereAndBackEndsWhereItBegan) {
   }
   const std::vector<std::string> at144 = Shape();
   EXPECT_NE(Diff(at96, at144), "") << "nothing scaled";
+  EXPECT_EQ(Unsettled(), "") << "at 144";
   MoveTo(20);
   ASSERT_EQ(Form->PixelsPerInch(), 96);
   EXPECT_EQ(Diff(at96, Shape()), "") << "96 -> 144 -> 96";
   MoveTo(1250);
   EXPECT_EQ(Diff(at144, Shape()), "") << "144 -> 96 -> 144";
-  MoveTo(20);
-  MoveTo(2450);
-  ASSERT_EQ(Form->PixelsPerInch(), 120);
-  MoveTo(20);
-  EXPECT_EQ(Diff(at96, Shape()), "") << "96 -> 120 -> 96";
+  for (const auto& [left, ppi] : {std::pair{2450, 120}, std::pair{3650, 192}}) {
+    MoveTo(20);
+    MoveTo(left);
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    EXPECT_EQ(Unsettled(), "") << "at " << ppi;
+    MoveTo(20);
+    EXPECT_EQ(Diff(at96, Shape()), "") << "96 -> " << ppi << " -> 96";
+  }
   toolbar::TFloatingWindow* w = f->FloatingWindow();
   w->SetBounds(1300, 300, w->Width(), w->Height());
   PumpPending();
