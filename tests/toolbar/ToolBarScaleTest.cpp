@@ -44,9 +44,49 @@ class ToolBarScale : public ::testing::Test {
   void TearDown() override {
     Form.reset();
     PumpPending();
+    if (Monitors) monitors_internal::SetVirtualMonitors({});
     ToolBarDPIScale = OldScale;
     ToolBarScaleSet = OldSet;
     ToolBarPPI = OldPPI;
+  }
+  // A 96 monitor A left of a monitor B of PPI; the family's scale not yet
+  // fixed, as at start.
+  void TwoMonitors(Integer PPI) {
+    using monitors_internal::TVirtualMonitor;
+    monitors_internal::SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                           TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, PPI, false}});
+    Monitors = true;
+    ToolBarScaleSet = false;
+    ToolBarDPIScale = 1.0f;
+    ToolBarPPI = 96;
+  }
+  // A form shown on monitor A.
+  static std::unique_ptr<TForm> ShownForm() {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->AfterConstruction();
+    f->SetBounds(0, 0, 600, 300);
+    f->Show();
+    return f;
+  }
+  // A toolbar docked in a new panel of F with three buttons: sized by
+  // themselves (the middle one captioned), or 30 x 22 pixels.
+  static TZadEdevAzi* DockedBar(TForm* F, bool AutoSized) {
+    auto* panel = new TAdvDockPanel(F);
+    panel->SetParent(F);
+    auto* tb = new TZadEdevAzi(F);
+    tb->SetParent(panel);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(F);
+      if (AutoSized) {
+        b->SetCaption(u"Go");
+        b->SetShowCaption(i == 1);
+      } else {
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+      }
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
   }
   TZadEdevAzi* NewToolBar(int Buttons) {
     auto* tb = new TZadEdevAzi(Form.get());
@@ -70,6 +110,7 @@ class ToolBarScale : public ::testing::Test {
   Single OldScale = 1.0f;
   bool OldSet = false;
   Integer OldPPI = 96;
+  bool Monitors = false;
 };
 
 TEST_F(ToolBarScale, ScaledToolBarMeasuresItselfAgain) {
@@ -301,32 +342,12 @@ TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
 // began, docked again it is as it was docked before, and floated from there
 // onto the 96 monitor it is as one floated at 96.
 TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
-  using monitors_internal::SetVirtualMonitors;
-  using monitors_internal::TVirtualMonitor;
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
   for (const Integer ppi : {120, 144}) {
     SCOPED_TRACE(std::to_string(ppi) + " ppi");
-    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                        TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, ppi, false}});
-    ToolBarScaleSet = false;
-    ToolBarDPIScale = 1.0f;
-    ToolBarPPI = 96;
-    Form = std::make_unique<TForm>(nullptr);
-    Form->AfterConstruction();
-    Form->SetBounds(0, 0, 600, 300);
-    Form->Show();
-    auto* panel = new TAdvDockPanel(Form.get());
-    panel->SetParent(Form.get());
-    auto* tb = new TZadEdevAzi(Form.get());
-    tb->SetParent(panel);
-    for (int i = 0; i < 3; ++i) {
-      auto* b = new TZadEdevAziButton(Form.get());
-      b->SetCaption(u"Go");
-      b->SetShowCaption(i == 1);
-      b->SetZadEdevAzi(tb);
-    }
+    TwoMonitors(ppi);
+    Form = ShownForm();
+    TZadEdevAzi* tb = DockedBar(Form.get(), true);
+    auto* panel = tb->AdvDockPanel();
     // Its buttons' sizes and its own.
     auto shape = [tb] {
       std::vector<TPoint> r{TPoint{tb->Width(), tb->Height()}};
@@ -391,41 +412,17 @@ TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
 // last; one floated from the 96 form is made at 96 and its window's first
 // move scales nothing.
 TEST_F(ToolBarScale, EachFormsToolBarsMeasureAtTheirFormsResolution) {
-  using monitors_internal::SetVirtualMonitors;
-  using monitors_internal::TVirtualMonitor;
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
-  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
-  ToolBarScaleSet = false;
-  ToolBarDPIScale = 1.0f;
-  ToolBarPPI = 96;
-  auto world = [](TForm* F) {
-    F->AfterConstruction();
-    F->SetBounds(0, 0, 600, 300);
-    F->Show();
-    auto* panel = new TAdvDockPanel(F);
-    panel->SetParent(F);
-    auto* tb = new TZadEdevAzi(F);
-    tb->SetParent(panel);
-    for (int i = 0; i < 3; ++i) {
-      auto* b = new TZadEdevAziButton(F);
-      b->SetCaption(u"Go");
-      b->SetShowCaption(i == 1);
-      b->SetZadEdevAzi(tb);
-    }
-    return tb;
-  };
+  TwoMonitors(144);
+  Form = ShownForm();
   auto shape = [](TZadEdevAzi* Tb) {
     std::vector<TRect> r{TRect{0, 0, Tb->Width(), Tb->Height()}};
     for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) r.push_back(Tb->GetToolBarControls(i)->BoundsRect());
     return r;
   };
-  TZadEdevAzi* here = world(Form.get());
+  TZadEdevAzi* here = DockedBar(Form.get(), true);
   const std::vector<TRect> at96 = shape(here);
-  auto other = std::make_unique<TForm>(nullptr);
-  TZadEdevAzi* there = world(other.get());
+  auto other = ShownForm();
+  TZadEdevAzi* there = DockedBar(other.get(), true);
   EXPECT_EQ(shape(there), at96);
   other->SetBounds(1100, 0, other->Width(), other->Height());
   ASSERT_EQ(other->PixelsPerInch(), 144);
@@ -455,32 +452,11 @@ TEST_F(ToolBarScale, EachFormsToolBarsMeasureAtTheirFormsResolution) {
 // pixels per inch onto a 96 monitor: its window takes 96 at once, and the
 // toolbar is measured whole there (measuring again changes nothing).
 TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
-  using monitors_internal::SetVirtualMonitors;
-  using monitors_internal::TVirtualMonitor;
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
   for (const Integer ppi : {120, 144}) {
     SCOPED_TRACE(std::to_string(ppi) + " ppi");
-    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                        TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, ppi, false}});
-    ToolBarScaleSet = false;
-    ToolBarDPIScale = 1.0f;
-    ToolBarPPI = 96;
-    Form = std::make_unique<TForm>(nullptr);
-    Form->AfterConstruction();
-    Form->SetBounds(0, 0, 600, 300);
-    Form->Show();
-    auto* panel = new TAdvDockPanel(Form.get());
-    panel->SetParent(Form.get());
-    auto* tb = new TZadEdevAzi(Form.get());
-    tb->SetParent(panel);
-    for (int i = 0; i < 3; ++i) {
-      auto* b = new TZadEdevAziButton(Form.get());
-      b->SetAutoSize(false);
-      b->SetBounds(10000, 10000, 30, 22);
-      b->SetZadEdevAzi(tb);
-    }
+    TwoMonitors(ppi);
+    Form = ShownForm();
+    TZadEdevAzi* tb = DockedBar(Form.get(), false);
     Form->SetBounds(1100, 0, Form->Width(), Form->Height());
     ASSERT_EQ(Form->PixelsPerInch(), ppi);
     tb->MakeFloating(500, 300, true);
@@ -497,16 +473,7 @@ TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
 // set the family's scale: its arrow section is pressed where it is measured
 // and drawn, 14 pixels at the right end at 96, not 21.
 TEST_F(ToolBarScale, ADropDownSectionIsPressedAtItsFormsScale) {
-  using monitors_internal::SetVirtualMonitors;
-  using monitors_internal::TVirtualMonitor;
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
-  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
-  ToolBarScaleSet = false;
-  ToolBarDPIScale = 1.0f;
-  ToolBarPPI = 96;
+  TwoMonitors(144);
   Form->Show();
   auto* panel = new TAdvDockPanel(Form.get());
   panel->SetParent(Form.get());
@@ -520,12 +487,9 @@ TEST_F(ToolBarScale, ADropDownSectionIsPressedAtItsFormsScale) {
   int clicks = 0, drops = 0;
   b->OnClick = [&](TObject*) { ++clicks; };
   b->OnDropDown = [&](TObject*) { ++drops; };
-  auto other = std::make_unique<TForm>(nullptr);
-  other->AfterConstruction();
-  other->SetBounds(0, 0, 300, 200);
-  other->Show();
+  auto other = ShownForm();
   (new TAdvDockPanel(other.get()))->SetParent(other.get());
-  other->SetBounds(1100, 0, 300, 200);
+  other->SetBounds(1100, 0, other->Width(), other->Height());
   ASSERT_EQ(ToolBarPPI, 144);
   const Integer w = b->Width();
   testinput::Click(b, TPoint{w - 17, b->Height() / 2});
