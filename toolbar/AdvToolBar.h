@@ -229,6 +229,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // them back their size. A page's toolbar runs it again once the page has
   // its new bounds; a toolbar that floats, once it has left its dock.
   void RemeasureControls();
+  // It places its controls itself: a scaling keeps their sizes in proportion.
+  bool PlacesChildren() const override { return true; }
   // Scaling to another resolution, while its buttons take their own measure
   // first: they do not stretch to the thickness the toolbar had.
   bool MeasuringAfresh() const { return FMeasuringAfresh; }

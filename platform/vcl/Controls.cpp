@@ -238,11 +238,13 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   const Integer left = ScaleValue(b.Left, s.Num, s.Den), top = ScaleValue(b.Top, s.Num, s.Den);
   Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
   // Scaled edges keep free-standing neighbours abutting; a control aligned
-  // to a side has its place from the alignment, and its size scales alone:
-  // else each trip through another resolution would round its height by
-  // where the alignment last put it.
-  if (FAlign == alTop || FAlign == alBottom) height = ScaleValue(b.Height(), s.Num, s.Den);
-  if (FAlign == alLeft || FAlign == alRight) width = ScaleValue(b.Width(), s.Num, s.Den);
+  // to a side has its place from the alignment, and one in a container that
+  // places its children from the container: its size scales alone, else
+  // each trip through another resolution would round its size by where it
+  // was last put.
+  const bool placed = FParent != nullptr && FParent->PlacesChildren();
+  if (placed || FAlign == alTop || FAlign == alBottom) height = ScaleValue(b.Height(), s.Num, s.Den);
+  if (placed || FAlign == alLeft || FAlign == alRight) width = ScaleValue(b.Width(), s.Num, s.Den);
   for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Num, s.Den);
   FConstraints->SetMinWidth(s.ScaledLimits[0]);
   FConstraints->SetMinHeight(s.ScaledLimits[1]);

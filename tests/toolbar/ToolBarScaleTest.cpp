@@ -449,8 +449,10 @@ TEST_F(ToolBarScale, EachFormsToolBarsMeasureAtTheirFormsResolution) {
 }
 
 // A toolbar of buttons of a fixed size dragged off a form at 120 or 144
-// pixels per inch onto a 96 monitor: its window takes 96 at once, and the
-// toolbar is measured whole there (measuring again changes nothing).
+// pixels per inch onto a 96 monitor: its window takes 96 at once, its
+// buttons have their 96 size again (at 120 their scaled edges lost a
+// pixel), and the toolbar is measured whole there (measuring again changes
+// nothing).
 TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
   for (const Integer ppi : {120, 144}) {
     SCOPED_TRACE(std::to_string(ppi) + " ppi");
@@ -461,6 +463,10 @@ TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
     ASSERT_EQ(Form->PixelsPerInch(), ppi);
     tb->MakeFloating(500, 300, true);
     EXPECT_EQ(tb->FloatingWindow()->PixelsPerInch(), 96);
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      EXPECT_EQ(tb->GetToolBarControls(i)->Width(), 30) << "control " << i;
+      EXPECT_EQ(tb->GetToolBarControls(i)->Height(), 22) << "control " << i;
+    }
     const TRect floated = tb->BoundsRect();
     tb->ArrangeControls(true);
     EXPECT_EQ(tb->BoundsRect(), floated) << "measured again";
