@@ -306,6 +306,10 @@ void TForm1::BuildComponents() {
   WebUpdate1->ApplyPatch = true;
   WebUpdate1->PostUpdateInfo()->Enabled = false;
   WebUpdate1->OnAppRestart = [this](TObject* S, bool& Allow) { WebUpdate1AppRestart(S, Allow); };
+  // As designed; the check sets both again. The wizard opened from panel 1
+  // before the check has run needs them too.
+  WebUpdate1->SetLogFileName(UpdateLogFileName());
+  WebUpdate1->URL = UpdateControlFileURL();
 
   WebUpdateWizardEnglish1 = new TWebUpdateWizardEnglish(this);
   WebUpdateWizardEnglish1->SetName(u"WebUpdateWizardEnglish1");
@@ -383,6 +387,13 @@ void TForm1::Dispatch(TMessage& Message) {
 
 void TForm1::WMCheckUpdate(TMessage&) {
   if (FUpdateCheckStarted) return;
+  // Panel 1 clicked before the check was due: the wizard drives the same
+  // web-update component (its connection, control file and downloads), so
+  // the check waits until the wizard has closed and comes a second later.
+  if (WebUpdateWizard1->Wizard() != nullptr) {
+    Timer1->SetEnabled(true);
+    return;
+  }
   FUpdateCheckStarted = true;
   CheckForUpdate();
 }
@@ -479,9 +490,10 @@ bool TForm1::SetSerialOptions() {
     return false;
   }
   // A well-formed name of no present port (one remembered from an earlier
-  // run, say) on a machine without any serial port: what helps is how to
-  // connect the programmer, not the port's failure to open.
-  if (comName && SerialPortDevice(port).empty()) {
+  // run, say, a COMn name or a device path) on a machine without any serial
+  // port: what helps is how to connect the programmer, not the port's
+  // failure to open.
+  if (comName ? SerialPortDevice(port).empty() : !FileExists(port)) {
     TStringList ports;
     QvUsbDetector1->GetAvailableComPorts(&ports, false);
     if (ports.Count() == 0) {

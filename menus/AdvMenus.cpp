@@ -6,6 +6,7 @@
 
 #include "menus/MenuEngine.h"
 #include "menus/MenuPaint.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Forms.h"
@@ -473,7 +474,10 @@ void TAdvMainMenu::MDIWindowItemClick(TObject* Sender) {
   if (item == nullptr || item->Tag() == 0) return;
   const HWND client = GetMDIClientHandle();
   if (client == nullptr) return;
-  if (SendMessage(client, WM_MDIACTIVATE, WPARAM(item->Tag()), 0) == 0) item->SetChecked(true);
+  // The child's activation runs the application's handlers: they may free
+  // the item (its menu, or the whole frame).
+  TDestroyWatch watch(item);
+  if (SendMessage(client, WM_MDIACTIVATE, WPARAM(item->Tag()), 0) == 0 && !watch.Gone()) item->SetChecked(true);
 }
 
 void TAdvMainMenu::DrawMDIChildIcon(TMenuItem* Item, const TRect& ARect) {

@@ -14,6 +14,7 @@
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "toolbar/TakenEvent.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -67,6 +68,23 @@ TAdvCustomQuickAccessToolBar::~TAdvCustomQuickAccessToolBar() {
   // Components go with the owner; nothing is laid out while they do.
   FInternalUpdatingControlPos = true;
   FInternalUpdatingSize = true;
+  *FAlive = false;
+}
+
+void TAdvCustomQuickAccessToolBar::TakeGlowButton(TAdvGlowButton* G) {
+  auto hide = [this, alive = FAlive](TObject*) {
+    if (*alive) HideOverflowWindow();
+  };
+  toolbar::TakeEvent(G->FOnInternalClick, this, hide);
+  toolbar::TakeEvent(G->FOnInternalDropDown, this, hide);
+}
+
+void TAdvCustomQuickAccessToolBar::GiveBackGlowButton(TControl* C) {
+  // A control being freed is no glow button any more: nothing to give back.
+  auto* g = dynamic_cast<TAdvGlowButton*>(C);
+  if (g == nullptr) return;
+  toolbar::GiveBackEvent(g->FOnInternalClick, this);
+  toolbar::GiveBackEvent(g->FOnInternalDropDown, this);
 }
 
 TZadEdevAziPager* TAdvCustomQuickAccessToolBar::Pager() const { return dynamic_cast<TZadEdevAziPager*>(Parent()); }
@@ -470,6 +488,7 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
     if (FOverflowWindowPanel != nullptr && AControl->Parent() == FOverflowWindowPanel) AControl->SetParent(nullptr);
   }
   Erase(FCtrlList, AControl);
+  GiveBackGlowButton(AControl);
 }
 
 std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
@@ -499,6 +518,7 @@ std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
       delete c;
     } else {
       c->RemoveFreeNotification(this);
+      GiveBackGlowButton(c);
       left.push_back(c);
     }
   }
@@ -621,6 +641,7 @@ void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {
     if (c == FHintCtrl) FHintCtrl = nullptr;
     Erase(FCtrlList, c);
     if (Has(FHiddenCtrlList, c) && c->Parent() == this) Erase(FHiddenCtrlList, c);
+    GiveBackGlowButton(c);
     return;
   }
   if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c))
@@ -628,8 +649,7 @@ void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {
   if (auto* g = dynamic_cast<TAdvGlowButton*>(c)) {
     if (auto* s = GetToolBarStyler(); s != nullptr && !ComponentState().Contains(csLoading))
       g->Appearance()->Assign(s->GlowButtonAppearance());
-    g->FOnInternalClick = [this](TObject*) { HideOverflowWindow(); };
-    g->FOnInternalDropDown = [this](TObject*) { HideOverflowWindow(); };
+    TakeGlowButton(g);
     g->FInternalIsOnGlassQAT = FIsAeroVista;
   }
   Relayout();

@@ -157,6 +157,13 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void BuildOverflowWindow();
   void OverflowWindowHide(TObject* Sender);
   void CMControlChange(TMessage& Message);
+  // The internal click and drop-down of a glow button put on the toolbar
+  // are taken while it is in the toolbar's care and given back when it
+  // leaves. One the toolbar cannot see leave (moved out of the overflow
+  // window) keeps handlers that do nothing once the toolbar went.
+  void TakeGlowButton(TAdvGlowButton* G);
+  void GiveBackGlowButton(TControl* C);
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   void PaintFullSize(TCanvas* C);
   void PaintCaption(TCanvas* C);
   void PaintGlass(TCanvas* C);

@@ -250,7 +250,9 @@ void TAdvCustomQuickAccessToolBar::RestorePagerFocus() {
 // Hints of disabled controls
 
 void TAdvCustomQuickAccessToolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseMove may free the toolbar
   TCustomControl::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   TZadEdevAziPager* p = Pager();
   if (p == nullptr || !p->ShowDisabledControlsHint() || ComponentState().Contains(csDesigning)) return;
   TControl* c = ControlAtPos(TPoint{X, Y}, true, true, true);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
@@ -285,8 +286,12 @@ void TZadEdevAziForm::InitRibbonAndDockPanel(TZadEdevAziPager* ARibbon, toolbar:
 void TZadEdevAziForm::InitDockPanelAndRibbon(toolbar::TAdvDockPanel* ADockPanel, TZadEdevAziPager* ARibbon) {
   FSwitchingOnXP = !FIsAeroVista;
   SwitchFromDockPanelToRibbon(ADockPanel, ARibbon);
+  // The pending messages run the application's code, which may free the
+  // form, the ribbon or the panel.
+  TDestroyWatch self(this), ribbon(ARibbon), panel(ADockPanel);
   if (Application != nullptr) Application->ProcessMessages();
-  SwitchFromRibbonToDockPanel(ARibbon, ADockPanel);
+  if (self.Gone()) return;
+  SwitchFromRibbonToDockPanel(ribbon.Gone() ? nullptr : ARibbon, panel.Gone() ? nullptr : ADockPanel);
 }
 
 }  // namespace ribbon

@@ -296,7 +296,12 @@ void TZadEdevAziPager::FullLayout() {
 void TZadEdevAziPager::UpdateQAT() { FullLayout(); }
 
 void TZadEdevAziPager::Resize() {
-  TCustomControl::Resize();
+  {
+    // OnResize is the application's: it may free the pager.
+    TDestroyWatch watch(this);
+    TCustomControl::Resize();
+    if (watch.Gone()) return;
+  }
   if (HandleAllocated() && FIsAeroVista) {
     SetGlassRegion();
     UpdateCaptionLayer();
@@ -306,6 +311,8 @@ void TZadEdevAziPager::Resize() {
 void TZadEdevAziPager::Invalidate() {
   if (FDestroying) return;
   TCustomControl::Invalidate();
+  // The layer shows the pager's own glass caption: it is drawn again with it.
+  if (FCaptionLayer != nullptr && FCaptionLayer->Visible()) FCaptionLayer->Invalidate();
 }
 
 void TZadEdevAziPager::Update() {
@@ -324,7 +331,12 @@ void TZadEdevAziPager::Update() {
 
 void TZadEdevAziPager::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool resized = AWidth != Width() || AHeight != Height();
-  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  {
+    // OnResize is the application's: it may free the pager.
+    TDestroyWatch watch(this);
+    TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (watch.Gone()) return;
+  }
   if (!FDestroying && FCaption) FixUnitScale();
   if (resized && !FDestroying && FAdvPages) FullLayout();
 }
@@ -611,10 +623,15 @@ void TZadEdevAziPager::TabSettingsGlassChanged(TObject*) {
   Invalidate();
   TWinControl* parent = Parent();
   if (parent == nullptr || !parent->HandleAllocated()) return;
+  // The resize handler may free the pager or its parent.
+  TDestroyWatch parentWatch(parent);
   Resize();
-  // Deactivated and activated again, the parent draws its frame anew.
-  SendMessage(parent->Handle(), WM_ACTIVATE, 0, 0);
-  SendMessage(parent->Handle(), WM_ACTIVATE, 1, 1);
+  if (parentWatch.Gone() || !parent->HandleAllocated()) return;
+  // Deactivated and activated again, the parent draws its frame anew (its
+  // handlers may free it in between).
+  const HWND h = parent->Handle();
+  SendMessage(h, WM_ACTIVATE, 0, 0);
+  SendMessage(h, WM_ACTIVATE, 1, 1);
 }
 
 void TZadEdevAziPager::TabGroupsChanged(TObject*) {
@@ -647,7 +664,9 @@ void TZadEdevAziPager::SetIsAeroVista(bool Value) {
   SetControlStyle(cs);
   if (Value) {
     CreateCaptionLayer();
+    TDestroyWatch watch(this);
     Resize();
+    if (watch.Gone()) return;
   } else {
     if (FCaptionLayer != nullptr) FCaptionLayer->SetVisible(false);
     ClearGlassRegion();

@@ -19,6 +19,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "foundation/pictures/GDIPPicture.h"
 #include "foundation/style/VornStyle.h"
+#include "platform/theme/UxTheme.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -259,6 +260,7 @@ class TZadEdevAziPager : public TCustomControl,
   double CurLineEnd() const { return FCurLineEnd; }
   Integer NewLineStart() const { return FNewLineStart; }
   Integer NewLineEnd() const { return FNewLineEnd; }
+  Integer LineBottom() const { return FLineBottom; }
 
   // --- mouse (ZadEdevAziPagerMouse.cpp) ---
   Integer ClickCount() const { return FClickCount; }
@@ -508,8 +510,16 @@ class TZadEdevAziPager : public TCustomControl,
   void PaintTabs();
   void PaintTabGroups();
   void PaintTab(Integer Index);
-  void PaintGlassCaption();
+  // The caption row on glass: into the caption layer's window (its left the
+  // offset of every place) or, without one, into the pager's own paint.
+  void PaintGlassCaption(TWinControl* Layer = nullptr);
+  // The tab groups' bands, images and captions on the glass caption's bitmap.
+  void PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0);
   void PaintPageShadow();
+  // The assigned styler's style, else UIStyle.
+  TVornStyle StyleInForce() const;
+  // The tab row's background is left to the glass and shaded over it.
+  bool ShadedGlassTabRow() const;
   void FillTabBackground(TCanvas* C, const TRect& R, TCustomTabAppearance* T, bool FromOneLower);
   void OptionPictureChanged();
   void SmoothTabCorners(TCanvas* C, const TRect& R, bool FromSurface, bool LastInGroup);

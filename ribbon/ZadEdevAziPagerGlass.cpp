@@ -80,7 +80,9 @@ void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
   const TComponentState st = ComponentState();
   const bool running = !st.Contains(csDesigning) && !st.Contains(csLoading) && FPropertiesLoaded;
   if (FTabSettings->Glass() && FIsAeroVista && Win7ScenicRibbon() && running && Parent() != nullptr) {
+    TDestroyWatch watch(this);
     Resize();
+    if (watch.Gone()) return;
     // The form's frame is drawn again in place (the glass margin follows
     // the tab row).
     if (Parent()->HandleAllocated())
@@ -187,19 +189,9 @@ void TZadEdevAziPager::UpdateCaptionLayer() {
   FCaptionLayer->SetVisible(FUseCaptionLayer);
 }
 
-// The caption text on the layer, where the pager's glass caption would be.
-void TZadEdevAziPager::CaptionLayerTextPaint(TObject* Sender, String& Text, TRect& TxtR, TAlignment&) {
-  auto* l = dynamic_cast<TCaptionLayer*>(Sender);
-  if (l == nullptr || !FIsAeroVista || !FCaption->Visible()) return;
-  TAlignment align = taLeftJustify;
-  TRect tr = GetCaptionTextRect(align);
-  OffsetRect(&tr, -l->Left(), -l->Top());
-  tr.Left += 8;
-  tr.Right -= 105;
-  if (!FHideState) tr.Right += FCaption->RightIndent();
-  if (Text.empty()) Text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
-  (void)TxtR;
-  toolbar::DrawGlassText(l, Text, false, l->BackColor(), TRect{}, false, tr);
+// The layer's text paint is the pager's glass caption, drawn in the layer.
+void TZadEdevAziPager::CaptionLayerTextPaint(TObject* Sender, String&, TRect&, TAlignment&) {
+  if (auto* l = dynamic_cast<TCaptionLayer*>(Sender)) PaintGlassCaption(l);
 }
 
 void TZadEdevAziPager::CaptionLayerMouseDown(TObject* Sender, TMouseButton Button, TShiftState, Integer X,

@@ -47,6 +47,7 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     if (ShowQATBelow()) h += GetQATHeight();
     FExpanded = true;
     SetBounds(Left(), Top(), Width(), h);
+    if (watch.Gone()) return;
     if (OnExpand) OnExpand(this);
     if (watch.Gone()) return;
   } else if (!Expand && FExpanded) {
@@ -58,6 +59,7 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     }
     FExpanded = false;
     SetBounds(Left(), Top(), Width(), h);
+    if (watch.Gone()) return;
     if (OnCollaps) OnCollaps(this);
     if (watch.Gone()) return;
   }
@@ -266,10 +268,13 @@ bool TZadEdevAziPager::ShowQATBelow() const {
 void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   TAdvQuickAccessToolBar* q = QuickAccessToolBar();
   if (q == nullptr || Value == ShowQATBelow()) return;
+  // The resize handlers (the pager's, the form's) are the application's.
+  TDestroyWatch watch(this);
   if (q->Visible() && FQATRoom != Value) {
     const Integer h = GetQATHeight();
     FQATRoom = Value;
     SetBounds(Left(), Top(), Width(), Height() + (Value ? h : -h));
+    if (watch.Gone()) return;
   }
   q->SetFullSize(Value);
   FLastQATBelow = ShowQATBelow();
@@ -277,8 +282,9 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   if (FIsAeroVista && Parent() != nullptr) {
     // The glass frame is drawn again for the new height.
     TWinControl* p = Parent();
+    TDestroyWatch parent(p);
     p->SetBounds(p->Left(), p->Top(), p->Width() - 1, p->Height());
-    p->SetBounds(p->Left(), p->Top(), p->Width() + 1, p->Height());
+    if (!parent.Gone()) p->SetBounds(p->Left(), p->Top(), p->Width() + 1, p->Height());
   }
 }
 
@@ -351,6 +357,9 @@ TRect TZadEdevAziPager::GetQATRect(bool Below) const {
 void TZadEdevAziPager::SetHideState(bool Hide) {
   if (Hide == FHideState) return;
   FHideState = Hide;
+  // The toolbar's room and the height change run the pager's resize
+  // handler, the application's.
+  TDestroyWatch watch(this);
   if (Hide) {
     // The tab row goes: a page floating under it would be left behind.
     DestroyMinimizedRibbonWindow();
@@ -358,16 +367,21 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
     if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
       FQATOldVisible = q->Visible() ? 1 : 0;
       q->SetVisible(false);
+      if (watch.Gone()) return;
     }
     SetBounds(Left(), Top(), Width(), FCaption->Height());
+    if (watch.Gone()) return;
     if (TControl* b = FindAppButton()) {
       FShapeBtnOldVisible = b->Visible() ? 1 : 0;
       b->SetVisible(false);
     }
   } else {
-    if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && (FQATOldVisible == 0 || FQATOldVisible == 1))
+    if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && (FQATOldVisible == 0 || FQATOldVisible == 1)) {
       q->SetVisible(FQATOldVisible == 1);
+      if (watch.Gone()) return;
+    }
     SetBounds(Left(), Top(), Width(), FOldHeight);
+    if (watch.Gone()) return;
     if (TControl* b = FindAppButton(); b != nullptr && (FShapeBtnOldVisible == 0 || FShapeBtnOldVisible == 1))
       b->SetVisible(FShapeBtnOldVisible == 1);
   }

@@ -126,7 +126,10 @@ void TZadEdevAziPager::StartFormDrag(TCustomForm* Form, TPoint ClientPoint) {
 }
 
 void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseDown is the application's: it may free the pager.
+  TDestroyWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   FMouseDown = true;
   FCaptionClickXY = TPoint{-1, -1};
   FDownPageIndex = -1;
@@ -163,7 +166,6 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   if (!GetTabsArea().Contains(pt)) return;
   const Integer t = PageAtPos(X, Y);
   if (t < 0) return;
-  TDestroyWatch watch(this);
   if (OnTabClick) OnTabClick(this, t);
   if (watch.Gone()) return;
   if (t < AdvPageCount() && t != FActivePageIndex && AdvPages(t)->TabEnabled()) {
@@ -209,8 +211,9 @@ void TZadEdevAziPager::StartPendingFormDrag() {
 }
 
 void TZadEdevAziPager::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseMove may free the pager
   TCustomControl::MouseMove(Shift, X, Y);
-  if (ComponentState().Contains(csDesigning)) return;
+  if (watch.Gone() || ComponentState().Contains(csDesigning)) return;
   if (FFormDragPending) {
     if (!Shift.Contains(ssLeft)) {
       FFormDragPending = false;
@@ -276,7 +279,10 @@ void TZadEdevAziPager::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // Every event from here on may free the pager, OnMouseUp first.
+  TDestroyWatch watch(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   FMouseDown = false;
   FFormDragPending = false;
   FAnimating = false;
@@ -285,8 +291,6 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
     InvalidateTab(-1);
   }
   const TPoint pt{X, Y};
-  // Every event below may free the pager.
-  TDestroyWatch watch(this);
   if (GetTabsArea().Contains(pt)) {
     const Integer t = PageAtPos(X, Y);
     if (t >= 0) {
@@ -350,7 +354,9 @@ void TZadEdevAziPager::CMMouseEnter(TMessage& Message) {
 }
 
 void TZadEdevAziPager::CMMouseLeave(TMessage& Message) {
+  TDestroyWatch watch(this);  // OnMouseLeave may free the pager
   TCustomControl::CMMouseLeave(Message);
+  if (watch.Gone()) return;
   FHintPageIndex = -1;
   if (ComponentState().Contains(csDesigning)) return;
   TRect row = GetTabsRect();

@@ -16,6 +16,7 @@
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar/ToolBarText.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -122,50 +123,67 @@ void TZadEdevAziPager::PaintCaption() {
     return;
   }
   if (!FCaption->Visible() || FCurrentToolBarStyler == nullptr) return;
+  // On glass the glass caption draws the row.
+  if (IsOnGlass(false)) return;
   TVistaTextBackground* pc = FCurrentToolBarStyler->PagerCaption();
   const TRect cr = GetCaptionRect();
-  TCanvas* c = Canvas();
-  if (!IsOnGlass(false))
-    toolbar::DrawGlowFace(c, TRect{cr.Left, cr.Top, cr.Right, cr.Bottom + 1}, pc->Color(), pc->ColorTo(),
-                          pc->ColorMirror(), pc->ColorMirrorTo(), pc->BorderColor(), pc->Gradient(),
-                          pc->GradientMirror(), false, false, true, FAntiAlias, nullptr, u"");
-  if (IsOnGlass(false)) return;
+  if (cr.Width() <= 0 || cr.Height() <= 0) return;
+  // The row is composed on a bitmap of its size, face and text.
+  TBitmap bm;
+  bm.SetSize(cr.Width(), cr.Height());
+  TCanvas* c = bm.Canvas();
+  toolbar::DrawGlowFace(c, TRect{0, 0, cr.Width(), cr.Height() + 1}, pc->Color(), pc->ColorTo(), pc->ColorMirror(),
+                        pc->ColorMirrorTo(), pc->BorderColor(), pc->Gradient(), pc->GradientMirror(), false, false,
+                        true, FAntiAlias, nullptr, u"");
   TAlignment align = taLeftJustify;
   TRect tr = GetCaptionTextRect(align, TCaptionTextUse::Styler);
+  OffsetRect(&tr, -cr.Left, -cr.Top);
+  c->Brush()->SetStyle(bsClear);
   TFont font;
   font.Assign(pc->Font());
   font.SetHeight(Rnd(font.Height() * double(toolbar::ToolBarDPIScale)));
+  font.SetColor(pc->TextColor());
+  c->Font()->Assign(&font);
   const bool wide = FCaption->Caption().empty();
   const String& text = wide ? FCaption->WideCaption() : FCaption->Caption();
-  if (text.empty()) return;
   TRect out;
   // "Document - Application": the document in the extended colour, the
   // hyphen and the rest in the caption colour; a wide caption splits at
   // its first hyphen, which stays with the first part.
-  const size_t dash = wide ? text.find(u'-') : text.find(u" - ");
+  const size_t dash = text.empty() ? String::npos : wide ? text.find(u'-') : text.find(u" - ");
   if (dash == String::npos) {
-    font.SetColor(pc->TextColor());
-    toolbar::DrawCaptionText(c, text, u"", &font, tr, align, DT_SINGLELINE | DT_VCENTER, FAntiAlias, true, true,
-                             false, true, out);
-    return;
-  }
-  const String first = wide ? text.substr(0, dash + 1) : text.substr(0, dash);
-  const String rest = wide ? text.substr(dash + 1) : text.substr(dash + 1);
-  c->Font()->Assign(&font);
-  if (align == taCenter) {
+    // One line that ends in "..." when the room is short: a caption that
+    // wrapped would need a second line the bar has no room for.
+    if (!text.empty())
+      toolbar::DrawCaptionText(c, text, u"", &font, tr, align,
+                               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (align == taCenter ? DT_CENTER : 0),
+                               FAntiAlias, true, true, false, true, out);
+  } else {
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS;
+    const String first = wide ? text.substr(0, dash + 1) : text.substr(0, dash);
+    const String rest = text.substr(dash + 1);
     // Centred between the groups and the right end as one text.
-    const Integer whole = c->TextWidth(text);
-    if (whole < tr.Width()) tr.Left += (tr.Width() - whole) / 2;
+    toolbar::DrawCaptionText(c, text, u"", &font, tr, taLeftJustify, flags, FAntiAlias, true, true, false, false, out);
+    if (align == taCenter && out.Width() < tr.Width()) tr.Left += (tr.Width() - out.Width()) / 2;
+    font.SetColor(pc->TextColorExtended());
+    // The plain way draws in the canvas's own font.
+    c->Font()->Assign(&font);
+    const TRect firstBox{tr.Left, tr.Top, tr.Right - c->TextWidth(u"W..."), tr.Bottom};
+    toolbar::DrawCaptionText(c, first, u"", &font, firstBox, taLeftJustify, flags, FAntiAlias, true, true, false,
+                             true, out);
+    TRect measured;
+    toolbar::DrawCaptionText(c, first, u"", &font, firstBox, taLeftJustify, flags, FAntiAlias, true, true, false,
+                             false, measured);
+    // The smoothed measure holds a margin at each end that the step back
+    // takes off; the plain one is the ink's own, so the space before the
+    // hyphen is added instead.
+    const bool smoothed = FAntiAlias != gdiplus::aaNone && toolbar::IsVectorFont(c);
+    tr.Left += smoothed ? measured.Width() - 3 : measured.Width() + (wide ? 0 : c->TextWidth(u" "));
+    font.SetColor(pc->TextColor());
+    c->Font()->Assign(&font);
+    toolbar::DrawCaptionText(c, rest, u"", &font, tr, taLeftJustify, flags, FAntiAlias, true, true, false, true, out);
   }
-  font.SetColor(pc->TextColorExtended());
-  const TRect firstBox{tr.Left, tr.Top, tr.Right - c->TextWidth(u"W..."), tr.Bottom};
-  toolbar::DrawCaptionText(c, first, u"", &font, firstBox, taLeftJustify,
-                           DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS, FAntiAlias, true, true, false, true, out);
-  // The space before the hyphen keeps its width.
-  tr.Left += c->TextWidth(first) + (wide ? 0 : c->TextWidth(u" "));
-  font.SetColor(pc->TextColor());
-  toolbar::DrawCaptionText(c, rest, u"", &font, tr, taLeftJustify, DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS,
-                           FAntiAlias, true, true, false, true, out);
+  Canvas()->Draw(cr.Left, cr.Top, &bm);
 }
 
 void TZadEdevAziPager::PaintToneCaption() {
@@ -213,28 +231,183 @@ void TZadEdevAziPager::PaintToneCaption() {
   const TPoint at{GetCaptionRect().Left, GetCaptionRect().Top + 3};
   TRect box{tr.Left - at.X, 0, tr.Right - at.X, strip.Height()};
   TRect out;
+  // One line, as the styler look's caption.
+  strip.Canvas()->Font()->Assign(&font);
+  strip.Canvas()->Brush()->SetStyle(bsClear);
   toolbar::DrawCaptionText(strip.Canvas(), text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
-                           DT_SINGLELINE | DT_VCENTER, FAntiAlias, true, true, false, true, out);
+                           DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (FOffice2013 ? DT_CENTER : 0), FAntiAlias,
+                           true, true, false, true, out);
   c->Draw(at.X, at.Y, &strip);
 }
 
-void TZadEdevAziPager::PaintGlassCaption() {
+namespace {
+
+// Text drawn through the theme library's composited text with a glow, as
+// the active window's caption is drawn on the glass.
+void DrawGlassThemeText(HDC DC, const String& Text, TColor Color, Integer GlowSize, DWORD Flags, HTHEME Theme,
+                        TRect R) {
+  if (DC == nullptr || Text.empty()) return;
+  DTTOPTS options{};
+  options.dwFlags = DTT_COMPOSITED | DTT_GLOWSIZE | DTT_TEXTCOLOR;
+  options.crText = COLORREF(ColorToRGB(Color));
+  options.iGlowSize = GlowSize;
+  advtbxpvs::DrawThemeTextEx(Theme, DC, 1, 1, Text.c_str(), -1, Flags, &R, &options);
+}
+
+}  // namespace
+
+TVornStyle TZadEdevAziPager::StyleInForce() const {
+  return FToolBarStyler != nullptr ? FToolBarStyler->VornStyle() : FVornStyle;
+}
+
+bool TZadEdevAziPager::ShadedGlassTabRow() const {
+  return FIsAeroVista && FTabSettings->Glass() && !ComponentState().Contains(csDesigning) && Win7ScenicRibbon() &&
+         FIsWin7 && FTabBackGroundShaded;
+}
+
+void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
   if (!FIsAeroVista || ComponentState().Contains(csDesigning) || !FCaption->Visible()) return;
-  const TRect cr = GetCaptionRect();
-  HTHEME theme = OpenThemeData(HandleAllocated() ? Handle() : nullptr, u"CompositedWindow::Window");
+  if (FUseCaptionLayer && FCaptionLayer == nullptr) return;
+  // The layer's window and client area (its left is the offset of every
+  // place below), or the pager's own caption row.
+  TWinControl* target = Layer != nullptr ? Layer : this;
+  if (!target->HandleAllocated()) return;
+  const TRect R = Layer != nullptr ? Layer->ClientRect() : GetCaptionRect();
+  const Integer x0 = Layer != nullptr ? Layer->Left() : 0;
+  const Integer W = R.Width(), H = R.Height();
+  if (W <= 0 || H <= 0 || Int64(W) * H > (Int64(1) << 25)) return;
+  HTHEME theme = advtbxpvs::OpenThemeData(target->Handle(), u"CompositedWindow::Window");
   if (theme == nullptr) return;
-  TAlignment align = taLeftJustify;
-  TRect tr = GetCaptionTextRect(align);
-  tr.Left += 8;
-  tr.Right -= 105;
-  tr.Top += 4;
-  if (!FHideState) tr.Right += FCaption->RightIndent();
-  const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
-  (void)cr;
-  if (!text.empty())
-    toolbar::DrawCompositedText(Canvas()->Handle(), text, -1, DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER |
-                                                                 DT_SINGLELINE, theme, tr);
-  CloseThemeData(theme);
+  // Inside the pager's paint the picture goes where the paint draws.
+  HDC dc = Layer != nullptr ? GetDC(Layer->Handle()) : Canvas()->Handle();
+  HDC mem = dc != nullptr ? CreateCompatibleDC(dc) : nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = W;
+  info.bmiHeader.biHeight = -H;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = mem != nullptr ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (dib != nullptr) {
+    HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    HFONT font = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    LOGFONTW lf{};
+    if (advtbxpvs::GetThemeSysFont(theme, TMT_CAPTIONFONT, &lf) == S_OK) {
+      // The theme's font is for the screen's resolution; the pager's scale
+      // decides.
+      lf.lfHeight = Rnd(double(lf.lfHeight) * 96.0 / std::max<Integer>(toolbar::ScreenPPI, 1) *
+                        double(toolbar::ToolBarDPIScale));
+      font = CreateFontIndirectW(&lf);
+      if (font != nullptr) oldFont = SelectObject(mem, font);
+    }
+    const bool shadedRow = ShadedGlassTabRow();
+    if (!FHideState && IsOnGlass(true) && shadedRow)
+      toolbar::FillAlphaGradient(mem, TRect{R.Left, R.Bottom - 25, R.Right - 35, R.Bottom}, 0xFFFFFF, 15, 0);
+    if (!FHideState) PaintGlassTabGroups(mem, theme, x0);
+    // The window caption, in the theme's font again (a group's image or
+    // caption may have put another in).
+    if (font != nullptr) SelectObject(mem, font);
+    TAlignment align = taLeftJustify;
+    TRect tr = GetCaptionTextRect(align);
+    tr.Left += 8 - x0;
+    tr.Right -= x0 + 105;
+    tr.Top += 4 + (shadedRow ? 5 : 0);
+    if (!FHideState) tr.Right += FCaption->RightIndent();
+    const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
+    DrawGlassThemeText(mem, text, clWindowText, 12, DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER, theme, tr);
+    BitBlt(dc, R.Left, R.Top, W, H, mem, 0, 0, SRCCOPY);
+    if (font != nullptr) {
+      SelectObject(mem, oldFont);
+      DeleteObject(font);
+    }
+    SelectObject(mem, oldBitmap);
+    DeleteObject(dib);
+  }
+  if (mem != nullptr) DeleteDC(mem);
+  if (Layer != nullptr && dc != nullptr) ReleaseDC(Layer->Handle(), dc);
+  advtbxpvs::CloseThemeData(theme);
+}
+
+void TZadEdevAziPager::PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0) {
+  const bool onGlass = IsOnGlass(false);
+  const bool scenic = Win7ScenicRibbon();
+  const Integer areaTop = GetTabsArea().Top;
+  const Integer limit = Width() - (FIsWin7 ? 110 : 102);
+  for (Integer gi = 0; gi < FTabGroups->Count(); ++gi) {
+    bool shown = true, whole = true;
+    const TRect gr = GetTabGroupRect(gi, shown, whole);
+    if (!shown) continue;
+    TTabGroupItem* item = FTabGroups->Items(gi);
+    TGroupAppearance* G = item->DefaultAppearance() ? (FCurrentToolBarStyler != nullptr
+                                                           ? FCurrentToolBarStyler->GroupAppearance()
+                                                           : nullptr)
+                                                    : item->GroupAppearance();
+    if (G == nullptr) continue;
+    TRect band{gr.Left - X0, gr.Top + 5, std::min(gr.Right, limit) - X0, areaTop};
+    if (band.Right <= band.Left) continue;
+    const bool scrolledIn = FTabScroller->Position() < 1;
+    if (scrolledIn) {
+      if (onGlass) {
+        band.Top -= 2;
+        const TColor mirTo = G->ColorMirrorTo();
+        toolbar::FillAlphaGradient(DC, TRect{band.Left, 1, band.Right, 5}, mirTo, 255, 255);
+        toolbar::FillAlphaGradient(DC, band, mirTo, 80, 200);
+        const TColor light = mirTo != clNone ? BlendColor(mirTo, 0xFFFFFF, 20) : clNone;
+        const Single h = Single(band.Height());
+        toolbar::DrawColorLine(DC, light, Single(band.Left), Single(band.Top), 0, h);
+        toolbar::DrawColorLine(DC, G->BorderColor(), Single(band.Left + 1), Single(band.Top), 0, h);
+        toolbar::DrawColorLine(DC, light, Single(band.Right), Single(band.Top), 0, h);
+        toolbar::DrawColorLine(DC, G->BorderColor(), Single(band.Right - 1), Single(band.Top), 0, h);
+      } else if (scenic) {
+        toolbar::DrawAlphaBox(DC, TRect{band.Left, band.Top - 3, band.Right, band.Bottom}, G->Color(),
+                              G->BorderColor());
+      } else {
+        toolbar::FillAlphaShade(DC, band, G->ColorMirrorTo());
+      }
+    }
+    const String& caption = item->Caption().empty() ? item->WideCaption() : item->Caption();
+    TRect cr{band.Left + 3, band.Top + 3, band.Right - 3, band.Bottom};
+    TFont font;
+    font.Assign(G->Font());
+    font.SetColor(G->TextColor());
+    const bool glow = onGlass && scrolledIn;
+    if (glow) font.SetSize(font.Size() + 1);
+    TCustomImageList* images = !Enabled() && FDisabledImages != nullptr ? FDisabledImages : FImages;
+    if (images != nullptr && item->ImageIndex() >= 0 && scrolledIn) {
+      TCanvas dcCanvas;
+      dcCanvas.SetHandle(DC);
+      const Integer tw = toolbar::GetGlowTextWidth(&dcCanvas, caption, u"", FAntiAlias, &font);
+      Integer x = cr.Left;
+      if (item->CaptionAlignment() == taRightJustify)
+        x = band.Right - images->Width() - 3 - tw - 3;
+      else if (item->CaptionAlignment() == taCenter)
+        x = band.Left + (band.Width() - images->Width() - 3 - tw) / 2;
+      x = std::max(x, cr.Left);
+      toolbar::DrawImageListImage(nullptr, &dcCanvas, TPoint{x, cr.Top + (cr.Height() - images->Height()) / 2},
+                                  item->ImageIndex(), true, images);
+      dcCanvas.SetHandle(nullptr);
+      cr.Left = x + images->Width() + 3;
+    }
+    if (caption.empty()) continue;
+    if (glow) {
+      TRect out;
+      toolbar::DrawGlowTextOnDC(DC, caption, u"", &font,
+                                gdiplus::TGPRectF{Single(cr.Left), Single(cr.Top), Single(cr.Width()),
+                                                  Single(cr.Height())},
+                                taCenter, FAntiAlias, true, true, G->BorderColor(), true, out);
+    } else if (FTabScroller->Max() < 1) {
+      DWORD flags = DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER;
+      if (item->CaptionAlignment() == taRightJustify) flags |= DT_RIGHT;
+      if (item->CaptionAlignment() == taCenter) flags |= DT_CENTER;
+      HGDIOBJ old = SelectObject(DC, font.Handle());
+      DrawGlassThemeText(DC, caption, G->TextColor(), 12, flags, Theme,
+                         TRect{cr.Left + 3, cr.Top - 2, cr.Right + 3, cr.Bottom - 2});
+      SelectObject(DC, old);
+    }
+  }
 }
 
 void TZadEdevAziPager::PaintTabs() {
@@ -246,16 +419,34 @@ void TZadEdevAziPager::PaintTabs() {
     bg.Right += 1;
     bg.Top = IsOnGlass(true) ? FTabSettings->Height() - 1 : 0;
   }
-  const bool shaded = FIsAeroVista && FTabSettings->Glass() && Win7ScenicRibbon() && FTabBackGroundShaded;
+  const bool shaded = ShadedGlassTabRow();
   TCustomTabAppearance* bt = BackgroundTabAppearance();
   if (!shaded) FillTabBackground(c, bg, bt, FItones);
   if (!FItones && FCaption->Visible() && bt != nullptr) {
-    const TColor line = FIsAeroVista ? 0 : BlendColor(0xFFFFFF, bt->BackGround()->Color(), 70);
-    c->Pen()->SetColor(line);
-    c->MoveTo(bg.Left, bg.Top + 1);
-    c->LineTo(bg.Right, bg.Top + 1);
+    c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
+    if (FIsAeroVista) {
+      // The frame runs along the background's edges, one pixel outside the
+      // pager at each side.
+      c->Pen()->SetColor(0);
+      c->MoveTo(bg.Left, bg.Bottom);
+      c->LineTo(bg.Left, bg.Top + 1);
+      c->LineTo(bg.Right - 1, bg.Top + 1);
+      c->LineTo(bg.Right - 1, bg.Bottom);
+    } else {
+      c->Pen()->SetColor(BlendColor(0xFFFFFF, bt->BackGround()->Color(), 70));
+      c->MoveTo(bg.Left, bg.Top + 1);
+      c->LineTo(bg.Right, bg.Top + 1);
+    }
   }
   PaintTabGroups();
+  if (FIsAeroVista && IsOnGlass(true) && shaded) {
+    // The glass behind the tabs is lightened, fading out at the right.
+    const TColor light = StyleInForce() == tsOffice2010Black ? TColor(0x004C4947) : TColor(0xFFFFFF);
+    const Integer top = bg.Top - FTabSettings->Height() + 1;
+    toolbar::FillAlphaGradientFade(c->Handle(), TRect{bg.Left + 1, top, bg.Right, top + FTabSettings->Height() - 2},
+                                   light, 180, 0);
+  }
   for (Integer i = 0; i < AdvPageCount(); ++i) PaintTab(i);
 }
 
@@ -264,6 +455,9 @@ void TZadEdevAziPager::PaintTabGroups() {
   TCanvas* c = Canvas();
   const TRect area = GetTabsArea();
   const bool flat = FGroupStyle == gsOffice2013 || FGroupStyle == gsOffice2016 || FGroupStyle == gsOffice2019;
+  const bool scrolledIn = FTabScroller->Position() < 1;
+  TCustomTabAppearance* bt = BackgroundTabAppearance();
+  const TColor tabBack = bt != nullptr ? bt->BackGround()->Color() : clNone;
   for (Integer gi = 0; gi < FTabGroups->Count(); ++gi) {
     bool shown = true, whole = true;
     TRect r = GetTabGroupRect(gi, shown, whole);
@@ -287,26 +481,78 @@ void TZadEdevAziPager::PaintTabGroups() {
       toolbar::DrawGlowFace(c, TRect{r.Left, 4, r.Right, r.Bottom}, g->Background(), clNone, clNone, clNone, clNone,
                             ggVertical, ggVertical, false, false, true, FAntiAlias, nullptr, u"");
       face.Bottom = area.Top + 2;
+    } else if (FIsAeroVista) {
+      // The glass caption draws the band.
+      face.Top += 8;
     } else {
       face.Top += FGroupStyle == gsClassic ? 8 : 4;
-      if (FTabScroller->Position() < 1)
+      if (scrolledIn)
         toolbar::DrawGlowFace(c, face, col, colTo, mir, mirTo, clNone, g->Gradient(), g->GradientMirror(), false,
                               false, true, FAntiAlias, nullptr, u"");
     }
-    if (FTabScroller->Position() < 1 && FGroupStyle == gsClassic && !FOffice2013) {
-      c->Pen()->SetColor(BlendColor(mirTo == clNone ? col : mirTo, 0, 80));
-      c->MoveTo(face.Left, face.Bottom);
-      c->LineTo(face.Right, face.Bottom);
+    // Borders: on glass (or in the Windows 8 look) light edges fading in
+    // below the band; in the classic look a line under the band and edges
+    // shading from the caption into the border.
+    if (scrolledIn) {
+      if ((IsOnGlass(false) && FIsAeroVista) || FGroupStyle == gsWindows8) {
+        HDC dc = c->Handle();
+        if (FGroupStyle != gsWindows8)
+          toolbar::FillAlphaGradient(dc, TRect{r.Left, face.Bottom, r.Right, r.Bottom - 20}, mirTo, 1, 90);
+        const TColor light = mirTo != clNone ? BlendColor(mirTo, 0xFFFFFF, 20) : clNone;
+        const TRect edge{0, face.Bottom, 0, r.Bottom - 8};
+        for (Integer x : {r.Left, r.Right})
+          toolbar::FillAlphaGradient(dc, TRect{x, edge.Top, x + 1, edge.Bottom}, light, 1, 255);
+        for (Integer x : {r.Left + 1, r.Right - 1})
+          toolbar::FillAlphaGradient(dc, TRect{x, edge.Top, x + 1, edge.Bottom}, g->BorderColor(), 50, 255);
+      } else if (FGroupStyle == gsClassic) {
+        c->Pen()->SetStyle(psSolid);
+        c->Pen()->SetWidth(1);
+        if (mirTo != clNone) {
+          c->Pen()->SetColor(BlendColor(mirTo, 0, 80));
+          c->MoveTo(face.Left, face.Bottom);
+          c->LineTo(face.Right, face.Bottom);
+        }
+        const TColor from = FCurrentToolBarStyler != nullptr ? FCurrentToolBarStyler->PagerCaption()->Color() : clNone;
+        if (from != clNone && g->BorderColor() != clNone)
+          for (Integer x : {r.Left, r.Right - 1})
+            toolbar::DrawGradient(c, from, g->BorderColor(), 40, TRect{x, r.Top + 6, x + 1, face.Bottom}, false);
+      }
+      if ((!Win7ScenicRibbon() || FTabScroller->Max() < 1) && !FOffice2013 && g->BorderColor() != clNone &&
+          tabBack != clNone) {
+        toolbar::DrawGradient(c, g->BorderColor(), tabBack, 40, TRect{r.Left, face.Bottom, r.Left + 1, r.Bottom},
+                              false);
+        if (whole)
+          toolbar::DrawGradient(c, g->BorderColor(), tabBack, 40, TRect{r.Right - 1, face.Bottom, r.Right, r.Bottom},
+                                false);
+      }
     }
+    // The caption with its image; on glass the glass caption draws it.
+    if (FIsAeroVista) continue;
     const String& caption = item->Caption().empty() ? item->WideCaption() : item->Caption();
-    if (!FIsAeroVista && FTabScroller->Position() < 1 && !caption.empty()) {
-      TFont font;
-      font.Assign(g->Font());
-      font.SetColor(text);
+    TRect cr{face.Left + 3, face.Top, face.Right - 3, face.Bottom};
+    TFont font;
+    font.Assign(g->Font());
+    font.SetColor(text);
+    TCustomImageList* images = !Enabled() && FDisabledImages != nullptr ? FDisabledImages : FImages;
+    if (images != nullptr && item->ImageIndex() >= 0 && scrolledIn) {
+      const Integer tw = toolbar::GetGlowTextWidth(c, caption, u"", FAntiAlias, &font) + Integer(caption.size());
+      const Integer iw = images->Width();
+      Integer x = cr.Left;
+      if (item->CaptionAlignment() == taRightJustify)
+        x = face.Right - iw - tw - 6;
+      else if (item->CaptionAlignment() == taCenter)
+        x = face.Left + (face.Width() - iw - tw - 3) / 2;
+      x = std::max(x, cr.Left);
+      toolbar::DrawImageListImage(nullptr, c, TPoint{x, face.Top + (face.Height() - images->Height()) / 2},
+                                  item->ImageIndex(), Enabled(), images);
+      cr.Left = x + iw + 3;
+    }
+    if (scrolledIn && !caption.empty()) {
+      c->Brush()->SetStyle(bsClear);
+      c->Font()->Assign(&font);
       TRect out;
-      toolbar::DrawCaptionText(c, caption, u"", &font, TRect{face.Left + 3, face.Top, face.Right - 3, face.Bottom},
-                               taLeftJustify, DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS, FAntiAlias, true, true,
-                               false, true, out);
+      toolbar::DrawCaptionText(c, caption, u"", &font, cr, taLeftJustify, DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS,
+                               FAntiAlias, true, true, false, true, out);
     }
   }
 }
@@ -539,32 +785,76 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   C.Right -= 2;
   TFont font;
   font.Assign(T->Font());
-  font.SetHeight(Rnd(font.Height() * double(toolbar::ToolBarDPIScale)));
+  const double s = toolbar::ToolBarDPIScale;
+  font.SetHeight(Rnd(font.Height() * s));
   font.SetColor(text);
   if (FBold) {
     TFontStyles st = font.Style();
     st.Include(fsBold);
     font.SetStyle(st);
   }
-  TRect textBox = C;
-  if (FGroupStyle == gsOffice2019) textBox.Bottom -= Rnd(6 * double(toolbar::ToolBarDPIScale));
+  // Text on glass is smoothed whatever the setting (glass has no pixels
+  // to blend plain text with).
+  const TAntiAlias aa = glass && FAntiAlias == gdiplus::aaNone ? gdiplus::aaAntiAlias : FAntiAlias;
+  const TAlignment textAlign = FGroupStyle == gsOffice2019 ? taCenter : taLeftJustify;
   TRect out{0, 0, 0, 0};
   const String& caption = page->Caption().empty() ? page->WideCaption() : page->Caption();
-  // A tab the row has shrunk shows where its caption was cut.
-  toolbar::DrawCaptionText(c, caption, u"", &font, textBox, FGroupStyle == gsOffice2019 ? taCenter : taLeftJustify,
-                           DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, FAntiAlias, true, true, false, true, out);
-  // The underline of the Office 2019 look.
+  // The text is drawn on its own bitmap over the content, holding what lies
+  // under it, so that neither smoothing nor glow reaches the neighbours.
+  if (C.Width() > 0 && R.Height() > 0) {
+    TBitmap tb;
+    tb.SetSize(C.Width(), R.Height());
+    tb.Canvas()->CopyRect(TRect{0, 0, C.Width(), R.Height()}, c, TRect{C.Left, R.Top, C.Right, R.Bottom});
+    TRect box{0, 0, C.Width(), R.Height()};
+    if ((glass && scenic) || FGroupStyle == gsOffice2019) box.Bottom -= Rnd(6 * s);
+    const bool glow = glass && (i == a || (hotTab && face != clNone));
+    if (glow) {
+      const TColor glowColor =
+          StyleInForce() == tsOffice2010Black && !FItones && FExpanded ? mirrorTo : TColor(clNone);
+      OffsetRect(&box, 1, 0);
+      // The glowing text scales its outline itself: it takes the font at
+      // its own size.
+      TFont glowFont;
+      glowFont.Assign(&font);
+      glowFont.SetHeight(T->Font()->Height());
+      toolbar::DrawGlowText(tb.Canvas(), caption, u"", &glowFont,
+                            gdiplus::TGPRectF{Single(box.Left), Single(box.Top), Single(box.Width()),
+                                              Single(box.Height())},
+                            textAlign, aa, true, true, glowColor != clNone, glowColor, true, out);
+    } else {
+      // A tab the row has shrunk shows where its caption was cut.
+      tb.Canvas()->Font()->Assign(&font);
+      tb.Canvas()->Brush()->SetStyle(bsClear);
+      toolbar::DrawCaptionText(tb.Canvas(), caption, u"", &font, box, textAlign,
+                               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (textAlign == taCenter ? DT_CENTER : 0),
+                               aa, true, true, false, true, out);
+    }
+    c->CopyRect(TRect{C.Left, R.Top, C.Right, R.Bottom}, tb.Canvas(), TRect{0, 0, C.Width(), R.Height()});
+    // Where the one line of text lies in the content, as laid out in its box.
+    const Integer tw = out.Width(), th = out.Height();
+    const Integer tl = textAlign == taCenter ? box.Left + (box.Width() - tw) / 2 : box.Left;
+    out = TRect{tl, box.Top + (box.Height() - th) / 2, tl + tw, box.Top + (box.Height() - th) / 2 + th};
+  }
+  // The underline of the Office 2019 look: under the text, or across the
+  // whole content while the mouse hovers the tab.
   if (i == a && FGroupStyle == gsOffice2019 && FLineColor != clNone) {
-    const double s = toolbar::ToolBarDPIScale;
     Integer start = 0, end = 0;
     if (!hotTab || FMouseDown) {
-      start = std::max(C.Left, out.Left);
-      end = std::min(out.Right, C.Right);
+      if (aa != gdiplus::aaNone) {
+        start = C.Left + out.Left;
+        end = std::min(C.Left + out.Right, C.Right);
+      } else {
+        // The plain measure gives the text's size only: the line is centred.
+        const Integer J = C.Width() - out.Width();
+        start = C.Left + J / 2;
+        end = C.Right - J / 2;
+      }
+      if (R.Width() < page->TabWidth()) end -= FTabSettings->LeftMargin();
     } else {
       start = C.Left;
       end = C.Right;
     }
-    FLineBottom = C.Bottom - Rnd(3 * s);
+    FLineBottom = aa != gdiplus::aaNone ? Rnd(s) + R.Top + out.Bottom : R.Bottom - Rnd(3 * s);
     const bool targetMoved = start != FNewLineStart || end != FNewLineEnd;
     FNewLineStart = start;
     FNewLineEnd = end;

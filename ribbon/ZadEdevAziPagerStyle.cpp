@@ -2,6 +2,7 @@
 // styles, colour tones, the flat office tones and the flat look itself.
 #include "foundation/gdiplus/LookFlags.h"
 #include "menus/AdvMenus.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
@@ -51,7 +52,11 @@ void TZadEdevAziPager::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
   if (!st.Contains(csDestroying) && !st.Contains(csLoading) && !FDestroying) ApplyStylerToPages();
   if (FDestroying) return;
   if (Value != nullptr) {
+    // The look may lay the pagers out again, and their resize handlers are
+    // the application's.
+    TDestroyWatch watch(this);
     Value->UpdatePagerStyle(Value->VornStyle());
+    if (watch.Gone()) return;
     StylerChanged(toolbar::skGeneral);
   } else {
     SetComponentStyle(FVornStyle);

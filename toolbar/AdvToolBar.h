@@ -938,7 +938,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // Sub-items lent to the temporary menu go back to FButtonMenu, in order.
   void GiveBackLentItems();
   // The toolbar's watch on its form's menu key (Alt, F10, Alt+letter).
-  std::shared_ptr<struct TFormKeyMenuTap> FFormKeyMenuTap;
+  std::vector<std::shared_ptr<struct TFormKeyMenuTap>> FFormKeyMenuTaps;
   void TapFormKeyMenu();
 
   // --- menu merging, window list and MDI buttons (AdvToolBarMenuMerge.cpp) ---
@@ -968,6 +968,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // bar's far end (a FullSize bar with a Menu only).
   void SetAutoMDIButtons(bool Value);
   bool MDIButtonsVisible() const { return FMDIButtonsVisible; }
+  // 18 pixels at the family's scale, no more than the bar's thickness less 2.
   Integer GetMDIButtonSize() const;
   void GetMDICloseButtonRect(TRect& R);
   void GetMDIMaxButtonRect(TRect& R);

@@ -72,6 +72,7 @@ TToolBarFrame TAdvCustomToolBar::LayoutFrame() const {
   f.Horizontal = FPosition == daTop || FPosition == daBottom;
   f.OnPage = OnPage();
   f.OnCompactWindow = OnCompactWindow();
+  f.CompactClone = f.OnCompactWindow && FSelfClone != nullptr && !ComponentState().Contains(csDesigning);
   f.AutoSize = AutoSize();
   f.AutoPositionMultiRow = FAutoPositionMultiRow;
   f.ShowCaption = FShowCaption;

@@ -361,10 +361,11 @@ bool TAdvCustomToolBarButton::InArrowSection(Integer X, Integer Y) const {
 }
 
 void TAdvCustomToolBarButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TAdvCustomToolBarControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
-  FMouseDownInControl = true;
+  // OnMouseDown is the application's: it may free the button.
   TDestroyWatch watch(this);
+  TAdvCustomToolBarControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone() || Button != mbLeft || !Enabled()) return;
+  FMouseDownInControl = true;
   if (IsMenuButton() && !FDropDownButton && (FDropDownMenu != nullptr || FMenuItem != nullptr)) {
     Invalidate();
     TAdvCustomToolBar* tb = ZadEdevAzi();
@@ -430,7 +431,9 @@ bool TAdvCustomToolBarButton::PopupDropDownMenu() {
 }
 
 void TAdvCustomToolBarButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseMove may free the button
   TAdvCustomToolBarControl::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   if (FDragging) {
     TAdvButtonState s = FDown ? absExclusive : absUp;
     if (InsideClient(this, X, Y)) s = FDown ? absExclusive : absDown;
@@ -445,7 +448,9 @@ void TAdvCustomToolBarButton::MouseMove(TShiftState Shift, Integer X, Integer Y)
 }
 
 void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseUp may free the button
   TAdvCustomToolBarControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   FMenuBeingClosed = false;
   FMenuDisplayed = false;
   FMouseDownInControl = false;
@@ -473,7 +478,6 @@ void TAdvCustomToolBarButton::MouseUp(TMouseButton Button, TShiftState Shift, In
     }
     if (inside && FState != absDown && FState != absExclusive) Invalidate();
   }
-  TDestroyWatch watch(this);
   if (inside) Click();
   if (watch.Gone()) return;
   UpdateMouseTracking();
@@ -527,8 +531,9 @@ void TAdvCustomToolBarButton::ResetHotState() {
 }
 
 void TAdvCustomToolBarButton::CMMouseEnter(TMessage& Message) {
+  TDestroyWatch watch(this);  // OnMouseEnter may free the button
   TAdvCustomToolBarControl::CMMouseEnter(Message);
-  if (Message.LParam != 0) return;  // about a child, not this button
+  if (watch.Gone() || Message.LParam != 0) return;  // LParam: about a child, not this button
   FMouseInControl = true;
   if (Enabled()) {
     if (ZadEdevAzi() != nullptr || QuickAccessHost() != nullptr) SetHot(true);
@@ -538,8 +543,9 @@ void TAdvCustomToolBarButton::CMMouseEnter(TMessage& Message) {
 }
 
 void TAdvCustomToolBarButton::CMMouseLeave(TMessage& Message) {
+  TDestroyWatch watch(this);  // OnMouseLeave may free the button
   TAdvCustomToolBarControl::CMMouseLeave(Message);
-  if (Message.LParam != 0) return;
+  if (watch.Gone() || Message.LParam != 0) return;
   FUnHotTimer->SetEnabled(false);
   FMouseInControl = false;
   FHot = false;

@@ -562,8 +562,10 @@ TAdvCustomToolBarButton* TAdvCustomToolBar::GetButtonAtPos(Integer X, Integer Y)
 // Pointer handling
 
 void TAdvCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseDown is the application's: it may free the toolbar.
+  TDestroyWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (FDragging || Button != mbLeft) return;
+  if (watch.Gone() || FDragging || Button != mbLeft) return;
   const TPoint p{X, Y};
   if (FToolBarState == tsDocked) {
     if (PtInDragGrip(p)) {
@@ -604,8 +606,9 @@ void TAdvCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 }
 
 void TAdvCustomToolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseMove may free the toolbar
   TCustomControl::MouseMove(Shift, X, Y);
-  if (FDragging) return;
+  if (watch.Gone() || FDragging) return;
   const TPoint p{X, Y};
   if (!Shift.Contains(ssLeft) && !FLocked) {
     const TCursor c = PtInDragGrip(p) ? crSizeAll : FOldCursor;
@@ -642,7 +645,9 @@ void TAdvCustomToolBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TAdvCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseUp may free the toolbar
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (FDownPopupIndicator) SetDownPopupIndicator(false);
   if (FCapOptIndicatorDown) {
     // The pressed look fades back; the glow's end lifts the press.
@@ -682,8 +687,9 @@ void TAdvCustomToolBar::Click() {
 }
 
 void TAdvCustomToolBar::CMMouseLeave(TMessage& Message) {
+  TDestroyWatch watch(this);  // OnMouseLeave may free the toolbar
   TCustomControl::CMMouseLeave(Message);
-  if (FDragging) return;
+  if (watch.Gone() || FDragging) return;
   if (Cursor() != FOldCursor) SetCursor(FOldCursor);
   SetHotPopupIndicator(false);
   SetDownPopupIndicator(false);

@@ -309,8 +309,9 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
       return true;
     }
     case CM_MOUSEENTER: {
+      TDestroyWatch watch(this);  // OnMouseEnter may free the toolbar
       CMMouseEnter(Message);
-      if (!ribbonParent || ComponentState().Contains(csDesigning)) return true;
+      if (watch.Gone() || !ribbonParent || ComponentState().Contains(csDesigning)) return true;
       FHot = true;
       if (FTimer == nullptr) {
         FTimer = FSpentHoverTimer != nullptr ? FSpentHoverTimer : new TTimer(this);
@@ -325,8 +326,9 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
       return true;
     }
     case CM_MOUSELEAVE: {
+      TDestroyWatch watch(this);  // OnMouseLeave may free the toolbar
       CMMouseLeave(Message);
-      if (!ribbonParent || ComponentState().Contains(csDesigning) || FDragging) return true;
+      if (watch.Gone() || !ribbonParent || ComponentState().Contains(csDesigning) || FDragging) return true;
       FHot = false;
       if (FTimer == nullptr && FStepHover > 0) {
         FTimer = FSpentHoverTimer != nullptr ? FSpentHoverTimer : new TTimer(this);

@@ -217,6 +217,16 @@ void TCustomizerController::DeleteButtonClick() {
   Changed();
 }
 
+void TCustomizerController::ForgetControl(const TComponent* C) {
+  for (std::size_t i = FItems.size(); i-- > 0;) {
+    const TATBItemProp* p = FItems[i].Prop.get();
+    if (p == nullptr || static_cast<const TComponent*>(p->VOVItem) != C) continue;
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
+    const Integer at = static_cast<Integer>(i);
+    if (ItemIndex > at || ItemIndex >= static_cast<Integer>(FItems.size())) --ItemIndex;
+  }
+}
+
 void TCustomizerController::ClearButtonClick(const std::function<bool(const String&)>& Confirm) {
   if (!Confirm(u"Are you sure that you want to clear ToolBar?")) return;
   FItems.clear();
@@ -581,6 +591,22 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
 
 TCustomizerForm::~TCustomizerForm() = default;
 
+void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr) return;
+  const std::size_t before = FController.Items().size();
+  FController.ForgetControl(AComponent);
+  if (FController.Items().size() == before || ComponentState().Contains(csDestroying)) return;
+  ShowItems();
+  UpdateButtons();
+}
+
+void TCustomizerForm::EndDialog() {
+  for (Integer i = 0; i < ComponentCount(); ++i)
+    if (auto* editor = dynamic_cast<TCusBtnForm*>(Components(i))) editor->SetModalResult(mrCancel);
+  SetModalResult(mrCancel);
+}
+
 void TCustomizerForm::SetCaption(bool Value) {
   EdtCaption->SetVisible(Value);
   LblCaption->SetVisible(Value);
@@ -600,6 +626,10 @@ void TCustomizerForm::LoadComponents() {
   if (tb == nullptr) return;
   FLoading = true;
   FController.LoadComponents();
+  // The listed controls are the application's too: one it frees while the
+  // dialog shows leaves the list (Notification).
+  for (const TCustomizerEntry& e : FController.Items())
+    if (e.Prop != nullptr && e.Prop->VOVItem != nullptr) e.Prop->VOVItem->FreeNotification(this);
   LstBxCommand->Items()->Clear();
   for (const String& t : FController.CommandTexts()) LstBxCommand->Items()->Add(t);
   // The icon entries: one per toolbar image (drawn as its picture), then
@@ -658,6 +688,8 @@ void TCustomizerForm::ArrangeOptionsGroup() {
 }
 
 void TCustomizerForm::UpdateButtons() {
+  // An ending dialog may outlive its customizer: it asks nothing of it.
+  if (Ending()) return;
   const TCustomizerButtonStates s = FController.UpdateButtons();
   BtnEdit->SetEnabled(s.Edit);
   TopButton->SetEnabled(s.Top);
@@ -917,9 +949,15 @@ void TCustomizerForm::BtnEditClick() {
   const TPoint at = ClientToScreen(TPoint{75, 120});
   f->SetBounds(at.X, at.Y, f->Width(), f->Height());
 
-  const Integer remembered = sel;
-  if (f->ShowModal() == mrOk && remembered >= 0 && remembered < Integer(items.size())) {
-    TATBItemProp* r = items[size_t(remembered)].Prop.get();
+  const TModalResult result = f->ShowModal();
+  // The editor's loop is the application's: the customizer or its toolbar may
+  // have gone (the dialog is then ending), or the edited control (its entry
+  // left the list).
+  if (Ending()) return;
+  const auto entry = std::find_if(items.begin(), items.end(),
+                                  [rec](const TCustomizerEntry& E) { return rec != nullptr && E.Prop.get() == rec; });
+  if (result == mrOk && entry != items.end()) {
+    TATBItemProp* r = rec;
     if (EditableRecord(r)) {
       r->Caption = f->EdtBtnCaption->Text();
       r->Hint = f->EdtBtnHint->Text();
@@ -930,7 +968,7 @@ void TCustomizerForm::BtnEditClick() {
         if (chosen != r->ImageIndex) r->ForceImageIndex = true;
         r->ImageIndex = chosen >= 0 && chosen < images ? chosen : -1;
       }
-      items[size_t(remembered)].Text = r->Caption;
+      entry->Text = r->Caption;
       FController.Changed();
     }
   }

@@ -90,6 +90,8 @@ class TCustomizerController {
   bool DragOverAccepts(bool FromItems, bool FromCommands) const { return FromItems || FromCommands; }
   void DropFromItems(Integer Target);
   void DropFromCommands() { AddButtonClick(); }
+  // A listed control freed while the dialog shows leaves the list.
+  void ForgetControl(const TComponent* C);
 
   // The section OK writes, with unique names for every new item.
   TLayoutSection BuildLayout() const;
@@ -193,6 +195,9 @@ class TCustomizerForm : public TForm {
   bool Modified() const { return FController.Modified(); }
   TCustomizerController& Controller() { return FController; }
   TZadEdevAziCustomizer* ToolBarCustomizer() const { return FToolBarCustomizer; }
+  // Ends the dialog unposted, with the button editor it shows: what it
+  // edits went (the customizer or its toolbar).
+  void EndDialog();
 
   void TopButtonClick();
   void UpButtonClick();
@@ -216,6 +221,9 @@ class TCustomizerForm : public TForm {
   void OkBitBtnClick();
 
  private:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The dialog is ending (posted, cancelled, or what it edits went).
+  bool Ending() const { return ModalResult() != mrNone; }
   void ArrangeOptionsGroup();
   void UpdateButtons();
   // Controller selection from the controls, and the controls from the controller.

@@ -2,6 +2,7 @@
 // edge drags that flow the toolbar's controls into more or fewer rows.
 #include "toolbar/FloatingWindow.h"
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
 #include "platform/vcl/Monitors.h"
@@ -81,8 +82,9 @@ void TFloatingWindow::WMClose(TMessage& Message) {
 }
 
 void TFloatingWindow::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseDown may free the window
   TCustomForm::MouseDown(Button, Shift, X, Y);
-  if (!Shift.Contains(ssLeft)) return;
+  if (watch.Gone() || !Shift.Contains(ssLeft)) return;
   if (X >= Width() - EdgeZone && X <= Width()) {
     FResizingClip = rcRight;
     FMouseX = Width();
@@ -110,8 +112,9 @@ bool TFloatingWindow::TakeRows(Integer ARows, bool KeepRight, bool KeepBottom) {
   TAdvCustomToolBar* tb = FAdvCustomToolBar;
   const Integer before = tb->FloatingRows();
   const Integer oldRight = Left() + Width(), oldBottom = Top() + Height();
+  TDestroyWatch watch(this);
   tb->SetFloatingRows(ARows);
-  if (tb->FloatingRows() == before) return false;
+  if (watch.Gone() || FAdvCustomToolBar != tb || tb->FloatingRows() == before) return false;
   if (KeepRight) SetLeft(oldRight - Width());
   if (KeepBottom) SetTop(oldBottom - Height());
   Invalidate();
@@ -119,7 +122,11 @@ bool TFloatingWindow::TakeRows(Integer ARows, bool KeepRight, bool KeepBottom) {
 }
 
 void TFloatingWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // OnMouseMove, and the toolbar's OnResize as its rows change, are the
+  // application's: the window may go under either (with its toolbar).
+  TDestroyWatch watch(this);
   TCustomForm::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   TCursor cur = FOldCursor;
   if ((X >= 0 && X <= EdgeZone) || (X >= Width() - EdgeZone && X <= Width()))
     cur = crSizeWE;
@@ -147,6 +154,7 @@ void TFloatingWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (step1 || step2) {
         FResizingDir = step1 ? 1 : 2;
         TakeRows(R + (step1 ? outwards : -outwards), true, false);
+        if (watch.Gone()) return;
         FMouseX = 0;
       } else if (FResizingDir == 1) {
         if (tb->CalcSizeForRows(R + 1, h, l) && X >= Width() - 2 * B - l) TakeRows(R + 1, true, false);
@@ -158,6 +166,7 @@ void TFloatingWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (step1 || step2) {
         FResizingDir = step1 ? 1 : 2;
         TakeRows(R + (step1 ? outwards : -outwards), false, true);
+        if (watch.Gone()) return;
         FMouseY = 0;
       } else if (FResizingDir == 1) {
         if (tb->CalcSizeForRows(R - 1, h, l) && Y >= Height() - 2 * B - h - 2) TakeRows(R - 1, false, true);
@@ -169,12 +178,14 @@ void TFloatingWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (step1 || step2) {
         FResizingDir = step1 ? 1 : 2;
         TakeRows(R + (step1 ? outwards : -outwards), false, false);
+        if (watch.Gone()) return;
         FMouseX = Width();
       } else {
         if (FResizingDir == 1) {
           if (tb->CalcSizeForRows(R + 1, h, l) && 2 * B + l >= X) TakeRows(R + 1, false, false);
         } else if (FResizingDir == 2) {
           if (tb->CalcSizeForRows(R - 1, h, l) && X >= 2 * B + l) TakeRows(R - 1, false, false);
+          if (watch.Gone()) return;
         }
         FMouseX = Width();
       }
@@ -183,12 +194,14 @@ void TFloatingWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (step1 || step2) {
         FResizingDir = step1 ? 1 : 2;
         TakeRows(R + (step1 ? outwards : -outwards), false, false);
+        if (watch.Gone()) return;
         FMouseY = Height();
       } else {
         if (FResizingDir == 1) {
           if (tb->CalcSizeForRows(R - 1, h, l) && 2 * B + h + 2 >= Y) TakeRows(R - 1, false, false);
         } else if (FResizingDir == 2) {
           if (tb->CalcSizeForRows(R + 1, h, l) && Y >= 2 * B + h) TakeRows(R + 1, false, false);
+          if (watch.Gone()) return;
         }
         FMouseY = Height();
       }
@@ -197,8 +210,9 @@ void TFloatingWindow::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TFloatingWindow::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseUp may free the window
   TCustomForm::MouseUp(Button, Shift, X, Y);
-  if (!FResizing) return;
+  if (watch.Gone() || !FResizing) return;
   FResizing = false;
   FResizingDir = 0;
   FMouseX = 0;

@@ -1,6 +1,7 @@
 #include "toolbar/ZadEdevAziContainer.h"
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/TypInfo.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarControl.h"
@@ -142,10 +143,12 @@ void TZadEdevAziContainer::Dispatch(TMessage& Message) {
       Message.Result = 1;
       TCustomControl::Dispatch(Message);
       return;
-    case CM_MOUSEENTER:
+    case CM_MOUSEENTER: {
+      TDestroyWatch watch(this);  // OnMouseEnter may free the container
       TCustomControl::Dispatch(Message);
-      Invalidate();
+      if (!watch.Gone()) Invalidate();
       return;
+    }
     case CM_CONTROLCHANGE: CMControlChange(Message); return;
     default: TCustomControl::Dispatch(Message);
   }

@@ -185,8 +185,7 @@ void TZadEdevAziCustomizer::Notification(TComponent* AComponent, TOperation Oper
 }
 
 void TZadEdevAziCustomizer::EndDialog() {
-  if (TCustomizerForm* f = ActiveCustomizerForm(); f != nullptr && f->ToolBarCustomizer() == this)
-    f->SetModalResult(mrCancel);
+  if (TCustomizerForm* f = ActiveCustomizerForm(); f != nullptr && f->ToolBarCustomizer() == this) f->EndDialog();
 }
 
 bool TZadEdevAziCustomizer::LayoutActive() const {

@@ -5,6 +5,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "foundation/style/ThemeDetection.h"
 #include "foundation/style/ThemeNotifier.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/win/MessageLoop.h"
 #include "toolbar/ZadEdevAziPresets.h"
@@ -264,7 +265,16 @@ void TZadEdevAziOfficeStyler::SetStyle(TToolBarStyle Value) {
     FButtonAppearance->SetCaptionTextColorHot(0);
     FButtonAppearance->SetCaptionTextColorDown(0);
   }
-  if (Value != bsCustom && inTable) UpdatePagerStyle(VornStyleOfToolBarStyle(Value));
+  if (Value != bsCustom && inTable) {
+    // The pagers' resize handlers are the application's: they may free this
+    // styler (with its owner).
+    TDestroyWatch self(this);
+    UpdatePagerStyle(VornStyleOfToolBarStyle(Value));
+    if (self.Gone()) {
+      update.Done = true;
+      return;
+    }
+  }
   if (Value != bsCustom) {
     ApplyCommonPart(Value);
     if (presets::GradientPresetOf(Value, true) != nullptr)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Application.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -181,8 +182,15 @@ void TCustomZadEdevAziStyler::UpdatePagerStyle(TVornStyle AStyle) {
     if (next == nullptr) break;
     handled.push_back(next);
     auto* p = dynamic_cast<IStyledPager*>(next);
+    // A pager lays itself out again in the look, and its resize handler is
+    // the application's: it may free the pager, or this styler's owner.
+    TDestroyWatch self(this), pager(next);
     if (ribbon::TATBTabSettings* tabs = p->TabSettings()) tabs->SetGlass(glass);
+    if (self.Gone()) return;
+    if (pager.Gone()) continue;
     p->SetWin7ScenicRibbon(scenic);
+    if (self.Gone()) return;
+    if (pager.Gone()) continue;
     p->SetTabBackGroundShaded(glass && p->AeroVista());
     p->RequestHelpButtonPicture();
     p->UpdateHelpButton();

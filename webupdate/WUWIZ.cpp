@@ -109,6 +109,9 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
     Billboard->Picture()->SetBitmap(&design);
   }
   PageControl1 = WizardPut<TPageControl>(this, this, u"PageControl1", 136, 8, 329, 265);
+  // Its tabs are hidden: holding the focus it would show nothing, and Tab
+  // would seem lost for a press.
+  PageControl1->SetTabStop(false);
   auto page = [this](const String& name) {
     auto* t = new TTabSheet(this);
     t->SetName(name);
@@ -261,7 +264,7 @@ bool TWUWIZ::Await(const TDestroyWatch& Watch, const std::function<void()>& Wait
   } count{this, Watch};
   ++FWaits;
   Wait();
-  return !Lost(this, Watch);
+  return !Lost(this, Watch) && !Closing();
 }
 
 Integer TWUWIZ::ItemFile(Integer Item) const {
@@ -680,17 +683,35 @@ void TWUWIZ::CancelButtonClick(TObject*) {
 }
 
 void TWUWIZ::CMDialogKey(TMessage& Message) {
-  // Enter while the start step waits: the key the person pressed for
-  // "Start", pressed again or repeating, neither cancels nor starts anything.
-  if (FConnecting && Message.WParam == VK_RETURN) {
+  // Enter while a step waits for the server: the key the person pressed for
+  // the page's button ("Start", "Next"), pressed again or repeating, neither
+  // cancels (the focused button then is Cancel) nor starts anything.
+  if (Waiting() && Message.WParam == VK_RETURN) {
     Message.Result = 1;
     return;
   }
   TForm::CMDialogKey(Message);
   if (Message.Result != 0 || Message.WParam != VK_ESCAPE || !KeyDataToShiftState(Message.LParam).Empty()) return;
   Message.Result = 1;
-  if (FConnecting) ControlButtonClick(this);
-  else Close();
+  if (FConnecting) {
+    ControlButtonClick(this);
+    return;
+  }
+  CancelWait();
+  Close();
+}
+
+void TWUWIZ::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_CLOSE || (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == SC_CLOSE)) CancelWait();
+  TForm::Dispatch(Message);
+}
+
+void TWUWIZ::CancelWait() {
+  // A modal window only marks itself closed here; it closes once the wait
+  // below it has returned, which the cancel makes happen now.
+  if (!Waiting() || FWebUpdate == nullptr) return;
+  Cancelled = true;
+  FWebUpdate->Cancel();
 }
 
 void TWUWIZ::WebUpdateCancel(TObject*, bool& Cancel) {

@@ -108,8 +108,12 @@ class TWUWIZ : public TForm {
 
  protected:
   // Escape cancels what runs (connecting, a download) or closes the wizard,
-  // as in any dialog; Enter presses the page's button (each is the default).
+  // as in any dialog; Enter presses the page's button (each is the default),
+  // but not while a step waits for the server.
   void CMDialogKey(TMessage& Message) override;
+  // Closed (the title bar's close box, the window menu) while a step waits
+  // for the server: the transfer under way ends now, not at its time-out.
+  void Dispatch(TMessage& Message) override;
   // The component the window drives, freed during the run, is dropped.
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -125,13 +129,17 @@ class TWUWIZ : public TForm {
   void ShowComponentsOrDownload();
   void ViewInTextEditor(TMemo* Memo, const String& FileName);
   bool Closing() const;
+  // True while a step waits for the server (connecting, a transfer).
+  bool Waiting() const { return FConnecting || FWaits > 0; }
+  // Asked to close while a step waits: the transfer under way is cancelled.
+  void CancelWait();
   void AutoStartRun();
   // Each step's waits (and the application's handlers) deliver messages: the
   // window, or the component it drives, may be freed there. Lost is true when
   // the window went (nothing of it is touched again) or the component went
   // (the window then closes); Await runs one wait of the component and tells
-  // whether the step goes on. Freed during an Await, the window cancels the
-  // transfer under way.
+  // whether the step goes on (not when the window was closed meanwhile).
+  // Freed during an Await, the window cancels the transfer under way.
   static bool Lost(TWUWIZ* Self, const TDestroyWatch& Watch);
   bool Await(const TDestroyWatch& Watch, const std::function<void()>& Wait);
 

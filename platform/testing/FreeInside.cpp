@@ -7,10 +7,14 @@
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/win/LoopInternal.h"
 
 namespace freeinside {
 
 namespace {
+
+// Marks the kit's queued waits, so that they end with their case.
+const char InsideTag = 0;
 
 // What the handler shares with Run. Held by the handler too: an event slot
 // that outlives Run may still call it.
@@ -68,6 +72,9 @@ TOutcome Run(TCase Case, TVirtualClock& Clock) {
       Case.Roots[i].reset();
   }
   Settle(Clock, Case.SettleMs);
+  // A wait that never saw its moment (the case freed what it waited for)
+  // names things of this case: it ends here, not in the next case.
+  DropWaits();
   return out;
 }
 
@@ -89,14 +96,16 @@ std::string CaseName(const TRowCase& Case) {
 void PrintTo(const TRowCase& Case, std::ostream* Os) { *Os << Case.Event << " frees " << Case.Victim; }
 
 void Inside(std::function<bool()> Ready, std::function<void()> Act, std::function<void()> GiveUp, int Tries) {
-  testinput::Queue([Ready = std::move(Ready), Act = std::move(Act), GiveUp = std::move(GiveUp), Tries]() mutable {
+  QueueCall(&InsideTag, [Ready = std::move(Ready), Act = std::move(Act), GiveUp = std::move(GiveUp), Tries]() mutable {
     if (Ready())
       Act();
     else if (Tries > 0)
       Inside(std::move(Ready), std::move(Act), std::move(GiveUp), Tries - 1);
     else if (GiveUp)
       GiveUp();
-  });
+  }, nullptr);
 }
+
+void DropWaits() { RemoveQueuedCalls(&InsideTag); }
 
 }  // namespace freeinside

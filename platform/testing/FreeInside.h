@@ -92,5 +92,9 @@ void PrintTo(const TRowCase& Case, std::ostream* Os);
 // Tries turns, GiveUp ends it: a loop that outlives its victim is a fault.
 void Inside(std::function<bool()> Ready, std::function<void()> Act, std::function<void()> GiveUp,
             int Tries = 400);
+// Ends the waits Inside queued that have not run out yet: what they name
+// belongs to the test that made them. Run does it at its end; a test that
+// waits without Run does it in its tear-down.
+void DropWaits();
 
 }  // namespace freeinside

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -198,6 +199,13 @@ void SystemMouseMove(TWinControl* Window, TPoint Client, bool LeftHeld) {
   QMouseEvent e(QEvent::MouseMove, QPointF(widget->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
                 LeftHeld ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(), Qt::NoModifier);
   QApplication::sendEvent(widget, &e);
+}
+
+void SystemClose(TWinControl* Window) {
+  QWidget* widget = TopLevelWidget(Window);
+  if (widget == nullptr) return;
+  QCloseEvent close;
+  QApplication::sendEvent(widget, &close);
 }
 
 void SystemCompose(TWinControl* Window, const String& Composed) {

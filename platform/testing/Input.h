@@ -61,6 +61,8 @@ void SystemTypeText(TWinControl* Window, const String& Text, TShiftState Shift =
 // a point in Window's client coordinates, with the buttons it says are held
 // (a release it lost shows as a motion with the button up).
 void SystemMouseMove(TWinControl* Window, TPoint Client, bool LeftHeld);
+// The window system's close box (or its Alt+F4) on Window's top-level window.
+void SystemClose(TWinControl* Window);
 // A dead key (nothing typed yet) followed by the text an input method composed.
 void SystemCompose(TWinControl* Window, const String& Composed);
 // Runs Action on the user-interface thread in turn with posted messages, as

@@ -376,7 +376,13 @@ void TControl::SetVisible(bool Value) {
   VisibleChanging();
   if (!Value) Invalidate();
   FVisible = Value;
-  Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
+  {
+    // Its handlers may run the application's code (a parent that makes or
+    // gives back room fires its OnResize), which may free the control.
+    TDestroyWatch watch(this);
+    Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
+    if (watch.Gone()) return;
+  }
   RequestAlign();
 }
 

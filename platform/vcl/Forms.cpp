@@ -44,6 +44,17 @@ TRect InsetsFor(TFormBorderStyle Style) {
   return {-r.Left, -r.Top, r.Right, r.Bottom};
 }
 
+// The frame of a top-level window of these styles. The window manager frames
+// a window with a caption (the layer's fixed metrics stand for its frame); a
+// window without one (a ribbon form takes its caption away to draw its own)
+// shows whole, so all of it is client area, as on a maximised screen.
+TRect TopLevelInsets(DWORD Style, DWORD ExStyle) {
+  if ((Style & WS_CAPTION) != WS_CAPTION) return {};
+  TRect r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, Style, false, ExStyle);
+  return {-r.Left, -r.Top, r.Right, r.Bottom};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -144,10 +155,18 @@ void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
+TRect TCustomForm::InsetsToBeMade() const {
+  TCreateParams p;
+  // Only reads the form's properties.
+  const_cast<TCustomForm*>(this)->CreateParams(p);
+  return TopLevelInsets(p.Style, p.ExStyle);
+}
+
 TRect TCustomForm::FrameInsets() const {
   // An MDI child keeps its frame inside the client window; other placed forms have none.
   if (FParent != nullptr) return MDIClientOf(this) != nullptr ? InsetsFor(FBorderStyle) : TRect{};
-  TRect r = InsetsFor(FBorderStyle);
+  // The frame of the window as it was made, or as it would be made now.
+  TRect r = FBridge ? TopLevelInsets(FBridge->Style(), FBridge->ExStyle()) : InsetsToBeMade();
   // The menu bar is part of the frame, between the caption and the client area.
   if (FMenuBar) r.Top += FMenuBar->Height();
   return r;
@@ -225,7 +244,12 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   const TRect cr = ClientRect();
   FBorderStyle = Value;
   if (FBorderStyle == bsDialog) FBorderIcons.Exclude(biMinimize).Exclude(biMaximize);
-  const TRect in = FrameInsets();
+  // The frame of the window made again below (the one there now has the old style).
+  TRect in = FrameInsets();
+  if (FParent == nullptr) {
+    in = InsetsToBeMade();
+    if (FMenuBar) in.Top += FMenuBar->Height();
+  }
   // The client area keeps its size; the frame grows or shrinks around it.
   FWidth = cr.Width() + in.Left + in.Right;
   FHeight = cr.Height() + in.Top + in.Bottom;

@@ -215,6 +215,8 @@ class TCustomForm : public TWinControl {
  private:
   void PlaceForm();
   void ApplyAlpha();
+  // A top-level form's frame (no menu bar) for the styles its window would be made with now.
+  TRect InsetsToBeMade() const;
   std::unique_ptr<TControlCanvas> FCanvas;
   TMainMenu* FMenu = nullptr;
   std::unique_ptr<TMenuBar> FMenuBar;

@@ -11,6 +11,7 @@
 #include "app/FrmPinout.h"
 #include "app/FrmUsbInfo.h"
 #include "app/UnscrambleImage.h"
+#include "webupdate/WUWIZ.h"
 #include "platform/rtl/Format.h"
 #include "platform/comm/SerialPorts.h"
 #include "platform/vcl/Dialogs.h"
@@ -547,7 +548,8 @@ TEST_F(MainWindowUploadTest, PortTextsThatNameNoPortAreRefused) {
 // connect the programmer, instead of refusing an empty name.
 TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
   // No device at all: also a well-formed name remembered from an earlier run
-  // ("COM3") gets the advice, not an attempt on a port that is not there.
+  // ("COM3", a device path) gets the advice, not an attempt on a port that
+  // is not there.
   test_support::TTempDir empty{"ryx_no_ports"};
   std::filesystem::create_directories(empty.Path() / "sys");
   std::filesystem::create_directories(empty.Path() / "dev");
@@ -560,7 +562,7 @@ TEST_F(MainWindowUploadTest, NoSerialPortSaysHowToConnectTheProgrammer) {
     ~TKey() { UnregisterSerialCommKey(); }
   } key;
   Main->QvBootload1->SetComPort(u"untouched");
-  for (const char16_t* text : {u"", u"COM", u" ", u"COM3", u" COM3 ", u"\\\\.\\COM7"}) {
+  for (const char16_t* text : {u"", u"COM", u" ", u"COM3", u" COM3 ", u"\\\\.\\COM7", u"/dev/ttyUSB7"}) {
     Boxes.clear();
     Main->ComboBox1->SetText(text);
     Main->AdvGlowButton1Click(Main->AdvGlowButton1);
@@ -701,6 +703,55 @@ TEST_F(MainWindowTest, GuideButtonShowsThePinoutWithoutWaiting) {
   Main->AdvGlowButton2Click(Main->AdvGlowButton2);
   EXPECT_TRUE(Pinout->Visible());
   EXPECT_FALSE(Pinout->FormState().Contains(fsModal));
+}
+
+// Panel 1 clicked within the first second opens the wizard before the
+// start-up check is due. The wizard asks the update server all the same
+// (the component knows its address from the start, not only once the check
+// has set it), and the check, which drives the same web-update component,
+// waits until the wizard has closed: run inside the wizard it would end the
+// wizard's connection and delete its control file, and "Get update" would
+// find nothing.
+TEST_F(MainWindowTest, TheWizardBeforeTheStartUpCheckFindsTheServerAndTheCheckWaits) {
+  test_support::TLoopbackHttpServer server;
+  setenv(kUpdateUrlVariable, server.Url("/upd.inf").c_str(), 1);
+  DropWindows();
+  MakeWindows();
+  server.Route("/upd.inf", {200, "OK", "", ControlFile("1.0.0.8") + "[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+                                               server.Url("/one.bin") +
+                                               "\r\ntargetdir={APP}\r\ndescr=First\r\n"});
+  Main->Show();
+  bool reported = false, checkedMeanwhile = true;
+  String report, panelMeanwhile, pageAfterGetUpdate;
+  TTimer poll(nullptr);
+  poll.SetInterval(10);
+  poll.OnTimer = [&](TObject*) {
+    TWUWIZ* w = Main->WebUpdateWizard1->Wizard();
+    if (w == nullptr || w->Connecting() || !w->ControlButton->Enabled()) return;
+    poll.SetEnabled(false);
+    reported = true;
+    report = w->VersionInfoLabel->Caption();
+    // The check falls due (its timer posts this a second after the showing).
+    PostMessage(Main->Handle(), WM_CHECK_UPDATE, 0, 0);
+    PumpPending();
+    checkedMeanwhile = Main->UpdateCheckStarted() || Main->UpdateCheckDone();
+    panelMeanwhile = Panel(1);
+    testinput::Click(w->ControlButton, {5, 5});
+    pageAfterGetUpdate = w->PageControl1->ActivePage()->Name();
+    w->Close();
+  };
+  poll.SetEnabled(true);
+  Main->StatusBar1PanelClick(Main->StatusBar1, 1);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(report.rfind(u"New version found :", 0), 0u) << StringToUtf8(report);
+  EXPECT_FALSE(checkedMeanwhile);
+  EXPECT_EQ(panelMeanwhile, u"");
+  EXPECT_EQ(pageAfterGetUpdate, u"TabSheet5") << "the wizard's run went on to its component list";
+  EXPECT_TRUE(WindowBoxes().empty());
+  // Once the wizard has closed, the check runs.
+  ASSERT_TRUE(PumpUntil([&] { return Main->UpdateCheckDone() && !Main->UpdateCheckRunning(); }));
+  EXPECT_TRUE(Main->NewVersionFound());
+  EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.1.0.0.8</blink></B></font>");
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 # moved by the window manager opens at its new place at the next start, and
 # the typed port is remembered. Against an update server that stays silent
 # the window goes on answering: what is typed into the port box shows while
-# status panel 1 waits. A second start, while the window is minimised, brings it back to the front
-# and ends.
+# status panel 1 waits. The main window's close box does nothing while the
+# update wizard shows over it. A second start, while the window is
+# minimised, brings it back to the front and ends.
 #   window_xvfb.sh <ryxupdater> <webupdate_servers.py>
 # Exit 77 (skipped) only when a tool is missing or Xvfb cannot start.
 set -u
@@ -178,6 +179,44 @@ done
 (( taken >= 2 )) || fail "no run took two pictures while the check waited"
 (( differing >= 2 )) || fail "the window froze while the check waited for the silent server ($taken pictures alike)"
 
+# ---- the main window's close box under the wizard does nothing ----
+# Status panel 1 opens the update wizard, which disables the main window
+# while it shows: the window manager's close box on the main window then
+# neither ends the program nor closes the wizard (Escape closes it, and
+# panel 1 opens it again). With no wizard over it, the same close box ends
+# the program.
+start_program
+x xdotool windowmove "$wid" 10 10
+moved_to_corner() { geometry; [[ "$X" -lt 60 && "$Y" -lt 60 ]]; }
+wait_until 50 moved_to_corner || fail "the window manager did not move the window to the corner"
+_e2e_last_geometry=""
+wait_until 50 window_steady "$wid" || fail "the moved window did not come to rest"
+geometry
+close_box_x=$((X + WIDTH - 8)) close_box_y=$((Y - 10))  # the frame's close button, above the client's right end
+open_wizard() {
+  click_at "$((X + 400))" "$((Y + HEIGHT - 10))" || fail "the pointer did not reach status panel 1"
+  wizard="$(find_window '^RYX-VORira Updater$' 30)"
+  [[ -n "$wizard" ]] || fail "$1"
+}
+close_wizard() {
+  x xdotool windowactivate --sync "$wizard" 2>/dev/null
+  wait_until 50 window_focused "$wizard" || fail "$1"
+  x xdotool key --clearmodifiers Escape
+  wizard_gone() { ! shown_windows | grep -qx "$wizard"; }
+  wait_until 100 wizard_gone || fail "Escape did not close the wizard"
+}
+open_wizard "a click on status panel 1 opened no wizard"
+click_at "$close_box_x" "$close_box_y" || fail "the pointer did not reach the main window's close box"
+close_wizard "the wizard was closed with the main window (its close box under the wizard)"
+open_wizard "the program did not answer after its close box was pressed under the wizard"
+close_wizard "the wizard opened again did not get the keyboard focus"
+click_at "$close_box_x" "$close_box_y" || fail "the pointer did not reach the main window's close box"
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_until 100 program_ended || fail "the main window's close box did not end the program"
+wait "$app_pid" 2>/dev/null
+e2e_untrack "$app_pid"
+note "the main window's close box did nothing under the wizard and ended the program after it"
+
 start_program
 
 # ---- a second start brings the window back and ends ----
@@ -194,4 +233,4 @@ drawn() { shot "$work/back.ppm" && [[ "$(px count darkblue "$work/back.ppm" 0 0 
 wait_until 50 drawn || fail "the window came back without its picture"
 note "a second start brought the minimised window back and ended"
 stop_program
-echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; a second start brings it back"
+echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; its close box does nothing under the wizard; a second start brings it back"

@@ -6,9 +6,9 @@
 #     rectangle once Alt was pressed (none before); the files are then in
 #     place.
 #  2. Against a server that stays silent, the start step shows text on the
-#     report page and a "Cancel" button while it connects; Escape (then, in a
-#     second run, a click on that button) closes the wizard while the server
-#     is still silent.
+#     report page and a "Cancel" button while it connects; Escape (then, in
+#     further runs, a click on that button, and the window manager's close by
+#     Alt+F4) closes the wizard while the server is still silent.
 #   wizard_keys_xvfb.sh <wizard-demo> <webupdate_servers.py>
 # Exit 77 (skipped) only when a tool is missing or Xvfb cannot start.
 set -u
@@ -100,7 +100,7 @@ if [[ "$(cat "$work/app/one.bin" 2>/dev/null)" != "first file" || "$(cat "$work/
 fi
 
 # ---- 2: a silent server: connecting shows itself, and Cancel ends it ----
-for way in Escape click; do
+for way in Escape click close; do
   start_demo "$base/held/upd-$way.inf"
   x xdotool key --clearmodifiers Return   # Start
   wait_for_line "$work/out.txt" '^CONNECTING$' 300 >/dev/null || failed "$way: the wizard did not say that it connects"
@@ -115,9 +115,13 @@ for way in Escape click; do
          "$(px count ink "$work/c.ppm" $((bl + 10)) $((bt + 6)) $((bl + 81)) $((bt + 20)))" -gt 20 ]]
   }
   wait_within 30 connecting_drawn || failed "$way: the report page shows nothing while it connects"
-  if [[ $way == Escape ]]; then x xdotool key --clearmodifiers Escape; else click_at "$bx" "$by"; fi
+  case $way in
+    Escape) x xdotool key --clearmodifiers Escape ;;
+    click) click_at "$bx" "$by" ;;
+    close) x xdotool key --clearmodifiers alt+F4 ;;
+  esac
   demo_closed
   grep -q '^PAGE TabSheet2$' "$work/out.txt" && failed "$way: the wizard went on to a report"
   note "$way: connecting shown, the wizard closed while the server was silent"
 done
-echo "OK: wizard driven by Enter with focus rectangles shown; connecting shown and cancelled by Escape and by its button"
+echo "OK: wizard driven by Enter with focus rectangles shown; connecting shown and cancelled by Escape, by its button and by the window manager's close"

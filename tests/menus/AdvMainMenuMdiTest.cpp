@@ -3,6 +3,7 @@
 // child's icon on the bar, and the bar gradient that stops before a maximised
 // child's buttons.
 #include "menus/AdvMenus.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/win/WindowData.h"
@@ -178,6 +179,39 @@ TEST_F(AdvMainMenuMdi, ChoosingAWindowListItemActivatesThatChild) {
   EXPECT_EQ(frame->ActiveMDIChild(), b);
   Settle();
   EXPECT_TRUE(ListItemFor(b)->Checked());
+}
+
+// The chosen child's activation runs the application's handlers, which may
+// free the child, the menu (the list's items with it) or the whole frame:
+// the list item is not touched afterwards.
+TEST_F(AdvMainMenuMdi, AWindowListItemWhoseActivationFreesItsChildMenuOrFrame) {
+  for (const char* victim : {"the child", "the menu", "the frame"}) {
+    SCOPED_TRACE(victim);
+    TearDown();
+    SetUp();
+    TForm* b = Child(u"B", 0);
+    Child(u"A", 200);
+    Settle();
+    TMenuItem* itemB = ListItemFor(b);
+    ASSERT_NE(itemB, nullptr);
+    TForm* f = frame.get();
+    TDestroyWatch frameWatch(f);
+    bool fired = false;
+    b->OnActivate = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      if (std::string(victim) == "the child")
+        delete b;
+      else if (std::string(victim) == "the menu")
+        delete menu;
+      else
+        delete frame.release();
+    };
+    itemB->Click();
+    Settle();
+    EXPECT_TRUE(fired);
+    if (frameWatch.Gone()) (void)frame.release();
+  }
 }
 
 TEST_F(AdvMainMenuMdi, MaximisedChildsIconAndButtonsOnTheBar) {

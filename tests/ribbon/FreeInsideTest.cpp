@@ -41,6 +41,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/CompactWindow.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
 namespace freeinside_test {
@@ -773,6 +774,109 @@ const std::vector<TEventRow>& Rows() {
          TCaptionLayer* l = W.Pager->CaptionLayer();
          testinput::Click(l, FreeInside::Mid(l), mbRight);
        }},
+      // The scenic look is the process's: every pager on glass lays itself
+      // out again in it, and a pager's resize handler may free what it likes.
+      {"scenic look switched on glass (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Pager->TabSettings()->SetGlass(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->SetWin7ScenicRibbon(true); }},
+      {"glass switched on in the tab settings (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Pager->TabSettings()->SetGlass(false);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetGlass(true); }},
+      {"the pager put on glass (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         SetDesktopCompositionForTest(true);
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Glass = true;
+         W.Pager->SetIsAeroVista(true);
+       }},
+      // The pager changes its own height: minimised and expanded, the
+      // quick-access toolbar moved below or hidden, the form's hide state.
+      {"ribbon minimised (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->Collaps(); }},
+      {"ribbon expanded (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
+      {"quick-access toolbar moved below (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
+      {"quick-access toolbar below hidden (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Qat->SetVisible(false); }},
+      {"the form's hide state (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHideState(true); }},
+      {"the form's hide state left (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         W.Pager->SetHideState(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHideState(false); }},
+      {"styler's glass preset (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))->SetStyle(toolbar::bsOffice2010Blue);
+       }},
+      // Switching between the ribbon and a dock panel lets the pending
+      // messages run in between.
+      {"ribbon switched out and back, application timer",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); }); },
+       [](FreeInside& F, TWorld& W) {
+         // The timer comes while the switch lets the messages run.
+         F.Inside([] { return true; }, [&F, &W] { Tick(F, W); });
+         static_cast<TZadEdevAziForm*>(W.Form)->InitDockPanelAndRibbon(nullptr, W.Pager);
+       },
+       false,
+       true},
+      {"ribbon switched in, application timer",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Pager); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return true; }, [&F, &W] { Tick(F, W); });
+         static_cast<TZadEdevAziForm*>(W.Form)->InitRibbonAndDockPanel(W.Pager, nullptr);
+       },
+       false,
+       true},
       // A ribbon form raises OnActivate when it is activated, and from
       // Loaded when it was activated while loading.
       {"ribbon form activated (OnActivate)",
@@ -790,6 +894,71 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { W.Form->Loaded(); },
        false,
        true},
+      {"Escape on a toolbar in the floating ribbon (OnFloatingRibbonHide)",
+       {"the pager", "the active page", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Tb->SetFocus();
+         PumpPending();
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_ESCAPE); }},
+      // The pointer events every control raises for the application.
+      {"pager pressed on a tab (OnMouseDown)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"pager released on a tab (OnMouseUp)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"pointer moved over the tabs (OnMouseMove)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint tab = W.Pager->ClientToScreen(FreeInside::TabCentre(W.Pager, 1));
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 0));
+         testinput::MouseMove(tab);
+       }},
+      {"pager left (OnMouseLeave)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 1));
+         testinput::MouseLeaveWindows();
+       }},
+      {"pointer moved over the quick-access toolbar (OnMouseMove)",
+       {"the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowDisabledControlsHint(true);
+         W.Qat->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint end = W.Qat->ClientToScreen(TPoint{W.Qat->Width() - 2, W.Qat->Height() / 2});
+         testinput::MouseMove(W.Qat, TPoint{1, W.Qat->Height() / 2});
+         testinput::MouseMove(end);
+       }},
+      {"page toolbar hovered (OnMouseEnter)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Tb, TPoint{W.Tb->Width() - 3, W.Tb->Height() - 3}); }},
+      {"page toolbar left (OnMouseLeave)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Tb, TPoint{W.Tb->Width() - 3, W.Tb->Height() - 3});
+         testinput::MouseLeaveWindows();
+       }},
   };
   return rows;
 }

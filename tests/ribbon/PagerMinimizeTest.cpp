@@ -461,7 +461,7 @@ TEST_F(PagerMinimize, ACompactWindowOpenedInThePopupKeepsItAndGoesWithIt) {
 
 // The compact window took the activation from the pop-up: when it closes
 // because the form was clicked, the pop-up goes too (no deactivation of its
-// own will come).
+// own will come); closed by a press on the pop-up, the pop-up stays.
 TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivatedAgain) {
   TVirtualClock clock;
   struct Case {
@@ -469,11 +469,13 @@ TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivat
     bool ClickForm;  // else the pop-up is clicked
     bool Showing;    // the pop-up afterwards
   };
-  const Case cases[] = {{"the form clicked", true, false}};
+  const Case cases[] = {{"the form clicked", true, false}, {"the pop-up clicked", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Pager->Collaps();
     Pager->ShowFloatingRibbon();
+    // The user sees the pop-up before pressing in it.
+    PumpPending();
     TMinimizedRibbonWindow* w = Pager->MinimizedRibbonWindow();
     ASSERT_NE(w, nullptr);
     TZadEdevAzi* tb = Bars[size_t(Pager->ActivePageIndex())];
@@ -484,7 +486,14 @@ TEST_F(PagerMinimize, AFloatingPageGoesWithTheCompactWindowItOpenedUnlessActivat
     ASSERT_NE(tb->CompactWindow(), nullptr);
     toolbar::TCompactWindow* cw = tb->CompactWindow();
     ASSERT_TRUE(cw->Visible());
+    // While the compact window is open, the pop-up stays with it.
+    for (int i = 0; i < 3; ++i) {
+      PumpPending();
+      clock.Advance(10);
+    }
     PumpPending();
+    ASSERT_TRUE(cw->Visible());
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
     if (c.ClickForm)
       ClickElsewhere();
     else
@@ -542,6 +551,22 @@ TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
     for (unsigned k = 1; k <= 8; ++k) seeds.push_back(k * 7919u);
   // The sequences must really reach the floating page, or they prove little.
   int floatingSteps = 0;
+  // A click on the form takes the activation: nothing keeps the pop-up up
+  // then, a compact window opened from it neither.
+  int compactFromFloating = 0;
+  auto clickForm = [&](const std::string& Where) {
+    for (TZadEdevAzi* b : Bars)
+      if (Pager->IsFloatingRibbonShowing() && b->CompactWindow() != nullptr && b->CompactWindow()->Visible())
+        ++compactFromFloating;
+    ClickElsewhere();
+    // The compact window's hide timer, then the pop-up's.
+    for (int i = 0; i < 3; ++i) {
+      PumpPending();
+      clock.Advance(10);
+    }
+    PumpPending();
+    EXPECT_FALSE(Pager->IsFloatingRibbonShowing()) << Where << ": the pop-up stays over the active form";
+  };
   for (unsigned seed : seeds) {
     std::mt19937 rng(seed);
     Pager->Expand();
@@ -574,13 +599,23 @@ TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
           ClickButton();
           ClickButton();
           break;
-        case 7: ClickElsewhere(); break;
+        case 7: clickForm(where); break;
         case 8: clock.Advance(rng() % 700); break;
         case 9: {
-          // A compact window opened from the page, floating or not.
+          // A compact window opened from the page, floating or not: a
+          // minimised ribbon shows the page by a click on its tab first.
+          if (!Pager->Expanded() && !Pager->IsFloatingRibbonShowing()) {
+            testinput::Click(Pager, TabCentre(int(Pager->ActivePageIndex())));
+            PumpPending();
+          }
           TZadEdevAzi* tb = Bars[size_t(Pager->ActivePageIndex())];
           if (!tb->IsCompact()) tb->ChangeCompact(true);
           if (tb->CompactButton() != nullptr && tb->CompactButton()->Visible()) tb->CompactButton()->Click();
+          // Often the form is clicked next, while the compact window is open.
+          if (rng() % 2 == 0) {
+            PumpPending();
+            clickForm(where);
+          }
           break;
         }
       }
@@ -590,6 +625,7 @@ TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
     }
   }
   EXPECT_GT(floatingSteps, 10);
+  EXPECT_GT(compactFromFloating, 0) << "no sequence clicked the form while a compact window of the pop-up was open";
 }
 
 // ---------------------------------------------------------------------------

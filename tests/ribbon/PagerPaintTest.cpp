@@ -7,8 +7,11 @@
 #include "PagerFixture.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/theme/UxTheme.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 #include "platform/vcl/Bitmap.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/CaptionLayer.h"
+#include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
@@ -25,6 +28,28 @@ bool Near(TColor a, TColor b, int tol = 8) {
   }
   return true;
 }
+
+// The pixels of a rectangle that a test's rule calls ink: their count and
+// bounding box (Left > Right when there are none).
+struct TInk {
+  int Count = 0;
+  Integer Left = 1 << 20, Top = 1 << 20, Right = -1, Bottom = -1;
+};
+template <typename F>
+TInk InkIn(const std::unique_ptr<TBitmap>& b, const TRect& r, F IsInk) {
+  TInk ink;
+  for (Integer y = std::max<Integer>(r.Top, 0); y < std::min(r.Bottom, b->Height()); ++y)
+    for (Integer x = std::max<Integer>(r.Left, 0); x < std::min(r.Right, b->Width()); ++x)
+      if (IsInk(ColorToRGB(b->Canvas()->Pixels(x, y)))) {
+        ++ink.Count;
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+int Channel(TColor c, int shift) { return int((DWORD(ColorToRGB(c)) >> shift) & 0xFF); }
 
 class PagerPaint : public PagerFixture, public ::testing::WithParamInterface<Integer> {
  protected:
@@ -64,7 +89,30 @@ class PagerPaint : public PagerFixture, public ::testing::WithParamInterface<Int
     SetDesktopCompositionForTest(false);
     gdiplus::SetGlassFlag(false);
     PagerFixture::TearDown();
+    if (ThemeBound) advtbxpvs::FinalizeAdvTBXPVS();
   }
+  // The scenic look on the glass of a composited desktop, the theme library
+  // bound as the program binds it at start; the tab row shaded.
+  void GoOnGlass() {
+    SetDesktopCompositionForTest(true);
+    RegisterThemeModules();
+    advtbxpvs::InitializeAdvTBXPVS();
+    ThemeBound = true;
+    Pager->SetWin7ScenicRibbon(true);
+    Pager->SetIsAeroVista(true);
+    Pager->TabSettings()->SetGlass(true);
+    ASSERT_TRUE(Pager->IsOnGlass(true));
+    ASSERT_TRUE(Pager->TabBackGroundShaded());
+  }
+  // A tab group over tabs 1 and 2 in the styler's group look.
+  TGroupAppearance* GroupOverTabs1And2(const String& Caption) {
+    TTabGroupItem* item = Pager->TabGroups()->Add();
+    item->SetTabIndexStart(1);
+    item->SetTabIndexEnd(2);
+    item->SetCaption(Caption);
+    return Pager->CurrentToolBarStyler()->GroupAppearance();
+  }
+  bool ThemeBound = false;
   std::unique_ptr<TBitmap> Shot() {
     Form->Show();
     PumpPending();
@@ -147,15 +195,20 @@ TEST_P(PagerPaint, GlassCaptionLeavesTheCaptionFaceOut) {
 }
 
 TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
-  // The active tab's face, border and text each in a colour found nowhere else.
-  constexpr TColor Border = 0x11BB44, Text = 0xDD22AA;
+  // The active tab's face, border and text each in a colour found nowhere
+  // else, and with the 3-D look its light line and highlight lines, which
+  // lie above and beside the face (where an empty tab would still put them).
+  constexpr TColor Border = 0x11BB44, Text = 0xDD22AA, HighLight = 0x7030C0;
   TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
   t->SetBorderColorSelected(Border);
   t->SetTextColorSelected(Text);
+  t->SetHighLightColor(HighLight);
   t->Font()->SetHeight(-14);
+  Pager->CurrentToolBarStyler()->SetShow3D(true);
   Page(0)->SetCaption(u"WWWWWW");
+  const TColor light = toolbar::BlendColor(0xFFFFFF, Red, 50), top = toolbar::BlendColor(Red, Border, 80);
   auto count = [&](const std::unique_ptr<TBitmap>& b) {
-    std::array<int, 3> n{};
+    std::array<int, 6> n{};
     const TRect area{0, 0, Pager->Width(), Pager->Height()};
     for (Integer y = area.Top; y < area.Bottom; ++y)
       for (Integer x = area.Left; x < area.Right; ++x) {
@@ -163,17 +216,35 @@ TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
         n[0] += Near(c, Red, 2);
         n[1] += Near(c, Border, 2);
         n[2] += Near(c, Text, 40);
+        n[3] += Near(c, light, 2);
+        n[4] += Near(c, top, 2);
+        n[5] += Near(c, HighLight, 2);
       }
     return n;
   };
-  // With a tab row the tab shows by its face and border (the text's pixels
-  // depend on the font's smoothing, so only their absence is asserted)...
-  const std::array<int, 3> with = count(Shot());
+  // The pager's own painting, without the page that lies over the tab row
+  // once the row has no height.
+  auto own = [&] {
+    Form->Show();
+    PumpPending();
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(Pager->Width(), Pager->Height());
+    Pager->Perform(WM_PAINT, reinterpret_cast<WPARAM>(b->Canvas()->Handle()), 0);
+    return b;
+  };
+  // With a tab row the tab shows by its face, border and lines (the text's
+  // pixels depend on the font's smoothing, so only their absence is
+  // asserted)...
+  const std::array<int, 6> with = count(own());
   ASSERT_GT(with[0], 20);
   ASSERT_GT(with[1], 4);
+  ASSERT_GT(with[3], 4);
+  ASSERT_GT(with[4], 4);
+  ASSERT_GT(with[5], 4);
   // ...without one nothing of it lands anywhere on the pager.
   Pager->TabSettings()->SetHeight(0);
-  EXPECT_EQ(count(Shot()), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(count(own()), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(count(Shot()), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_P(PagerPaint, FocusedPagerShowsItsActiveTabInTheHotColoursExceptUnderOffice2019) {
@@ -233,6 +304,8 @@ TEST_P(PagerPaint, SqueezedRowShowsASeparatorBeforeEveryTabButTheFirst) {
 // last inked columns of the text hold only a dot, low on the line, where a
 // caption cut short would end in part of a letter.
 TEST_P(PagerPaint, ShrunkTabEndsItsCaptionInAnEllipsis) {
+  // The text in a colour that stands out from the tab row's blue.
+  Pager->CurrentToolBarStyler()->TabAppearance()->SetTextColor(Yellow);
   Page(1)->SetCaption(u"Mailings and References");
   const Integer ppi = GetParam();
   for (Integer w = 1200; w > 150 && Page(1)->TabClientWidth() > 60 * ppi / 96; w -= 10)
@@ -411,6 +484,426 @@ TEST_P(PagerPaint, HidingATabBeforeTheActiveOneMovesThePagesJoinToItsTab) {
   auto c = Shot();
   EXPECT_TRUE(Near(Px(c, {newX, top}), Grey, 2));
   EXPECT_TRUE(Near(Px(c, {oldX, top}), Yellow, 2));
+}
+
+// On the scenic glass the caption layer shows the glass caption: a light
+// strip along the row's foot that stops 35 pixels before its end, and over
+// each tab group a band of its mirror colour, opaque along the top and
+// growing stronger downwards, edged on each side by a light line and a
+// border line, with the group's caption in it; under the caption the tab
+// area's frame line runs across (its side lines lie outside the pager).
+TEST_P(PagerPaint, GlassCaptionShadesItsStripAndBandsItsTabGroups) {
+  constexpr TColor Mirror = 0x2060E0, Border = 0x10A010, Text = 0xFF00FF;
+  Form->SetColor(0);  // the glass shows what lies behind it: black here
+  Pager->SetColor(0xFFFFFF);
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  TGroupAppearance* g = GroupOverTabs1And2(u"Group");
+  g->SetColorMirrorTo(Mirror);
+  g->SetBorderColor(Border);
+  g->SetTextColor(Text);
+  auto b = Shot();
+  const TRect cap = Pager->GetCaptionRect();
+  const Integer W = Pager->Width();
+  const Integer y0 = cap.Bottom - 25;
+  const TColor strip = Px(b, {W - 36, y0});
+  EXPECT_GE(Channel(strip, 0), 8);
+  EXPECT_LE(Channel(strip, 0), 20);
+  EXPECT_EQ(Channel(strip, 0), Channel(strip, 16));
+  EXPECT_LT(Channel(Px(b, {W - 36, cap.Bottom - 2}), 0), Channel(strip, 0)) << "it fades downwards";
+  EXPECT_TRUE(Near(Px(b, {W - 35, y0}), 0, 1)) << "it ends 35 pixels before the right end";
+
+  bool shown = true, whole = true;
+  const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+  ASSERT_TRUE(shown);
+  const Integer areaTop = Pager->GetTabsArea().Top;
+  EXPECT_TRUE(Near(Px(b, {gr.Left + 4, 2}), Mirror, 3)) << "opaque along the top";
+  const TColor high = Px(b, {gr.Left + 4, gr.Top + 8}), low = Px(b, {gr.Left + 4, areaTop - 2});
+  for (TColor c : {high, low}) {
+    EXPECT_GT(Channel(c, 0), Channel(c, 8));
+    EXPECT_GT(Channel(c, 8), Channel(c, 16));
+  }
+  EXPECT_GT(Channel(low, 0), Channel(high, 0) + 30) << "stronger downwards";
+  EXPECT_LT(Channel(low, 0), 0xE0 - 10) << "never opaque";
+  const Integer y = areaTop - 3;
+  const TColor light = toolbar::BlendColor(Mirror, 0xFFFFFF, 20);
+  EXPECT_TRUE(Near(Px(b, {gr.Left, y}), light, 3));
+  EXPECT_TRUE(Near(Px(b, {gr.Left + 1, y}), Border, 3));
+  EXPECT_TRUE(Near(Px(b, {gr.Right - 1, y}), Border, 3));
+  EXPECT_TRUE(Near(Px(b, {gr.Right, y}), light, 3));
+  const TInk text = InkIn(b, TRect{gr.Left + 2, gr.Top, gr.Right - 1, areaTop}, [](TColor c) { return Near(c, Text, 30); });
+  EXPECT_GT(text.Count, 10) << "the group's caption";
+
+  const Integer line = Pager->TabSettings()->Height();
+  EXPECT_TRUE(Near(Px(b, {5, line}), 0, 2));
+  EXPECT_TRUE(Near(Px(b, {5, line + 2}), 0xFFFFFF, 2));
+  EXPECT_TRUE(Near(Px(b, {0, line + 2}), 0xFFFFFF, 2));
+  EXPECT_TRUE(Near(Px(b, {W - 1, line + 2}), 0xFFFFFF, 2));
+}
+
+// The glass caption's text is in the theme's caption font, which is made
+// for the screen's resolution, at the pager's own scale; it starts 8
+// pixels into its place and, over a shaded tab row, 9 pixels down.
+TEST_P(PagerPaint, GlassCaptionTextIsInTheThemesCaptionFontAtThePagersScale) {
+  Form->SetColor(0x808080);
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  // The screen stays at 96 pixels per inch while the pager is at its own.
+  toolbar::ScreenPPI = 96;
+  Pager->Caption()->SetCaption(u"Glass caption");
+  auto b = Shot();
+  TAlignment align = taLeftJustify;
+  const TRect tr = Pager->GetCaptionTextRect(align);
+  const TRect cap = Pager->GetCaptionRect();
+  const TInk ink = InkIn(b, TRect{tr.Left, cap.Top, cap.Right, cap.Bottom},
+                         [](TColor c) { return Channel(c, 0) < 0x40 && Channel(c, 8) < 0x40 && Channel(c, 16) < 0x40; });
+  ASSERT_GT(ink.Count, 20);
+  const Integer em = Rnd(12 * GetParam() / 96.0);
+  EXPECT_GE(ink.Bottom - ink.Top + 1, em * 3 / 4);
+  EXPECT_LE(ink.Bottom - ink.Top + 1, em * 11 / 10);
+  EXPECT_GE(ink.Left, tr.Left + 8);
+  EXPECT_LE(ink.Left, tr.Left + 8 + 3);
+  EXPECT_GE(ink.Top, cap.Top + 9);
+}
+
+// Without the caption layer (as in the flat looks) the pager shows the
+// glass caption itself, and the shaded tab row lightens the glass under
+// the caption in white, fading out over its last 40 pixels (whose last 4
+// stay clear); in the dark 2010 style it darkens it instead.
+TEST_P(PagerPaint, ShadedTabRowLightensTheGlassUnderTheCaption) {
+  Pager->SetColor(0);
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  Pager->CaptionLayer()->SetVisible(false);
+  Pager->Invalidate();
+  auto b = Shot();
+  const Integer W = Pager->Width();
+  // Below the corner the form's own buttons take.
+  const Integer y = 22;
+  const TColor bright = Px(b, {20, 2});
+  EXPECT_GT(Channel(bright, 0), 140);
+  EXPECT_EQ(Channel(bright, 0), Channel(bright, 16));
+  const int main = Channel(Px(b, {W - 50, y}), 8), fade = Channel(Px(b, {W - 10, y}), 8),
+            clear = Channel(Px(b, {W - 2, y}), 8);
+  EXPECT_GE(main, fade + 10);
+  EXPECT_GE(fade, clear);
+  EXPECT_LE(clear, 2);
+  Pager->SetUIStyle(tsOffice2010Black);
+  Pager->SetColor(0);
+  ASSERT_TRUE(Pager->IsOnGlass(true));
+  ASSERT_TRUE(Pager->TabBackGroundShaded());
+  Pager->CaptionLayer()->SetVisible(false);
+  Pager->Invalidate();
+  auto c = Shot();
+  const TColor dark = Px(c, {20, 2});
+  EXPECT_GE(Channel(dark, 0), 25);
+  EXPECT_LE(Channel(dark, 0), 70);
+  EXPECT_GT(Channel(dark, 16), Channel(dark, 0)) << "the style's blue-grey";
+}
+
+// On glass a tab group fades in below its band: its mirror colour shades
+// the group's top part faintly, more downwards; inside each edge a border
+// line grows from faint to the border colour, outside the right one a
+// light line; the left edge shades from the border into the tab row.
+TEST_P(PagerPaint, TabGroupEdgesOnGlassFadeInBelowTheBand) {
+  constexpr TColor Mirror = 0x2060E0, Border = 0x10A010;
+  Pager->SetColor(0xFFFFFF);
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  TGroupAppearance* g = GroupOverTabs1And2(u"");
+  g->SetColorMirrorTo(Mirror);
+  g->SetBorderColor(Border);
+  auto b = Shot();
+  bool shown = true, whole = true;
+  const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+  ASSERT_TRUE(shown && whole);
+  const Integer areaTop = Pager->GetTabsArea().Top;
+  // (Under the frame line across the row's top.)
+  const Integer low = gr.Bottom - 9, high = areaTop + 2;
+  EXPECT_TRUE(Near(Px(b, {gr.Left + 1, low}), Border, 16));
+  EXPECT_GT(Channel(Px(b, {gr.Left + 1, high}), 16), Channel(Px(b, {gr.Left + 1, low}), 16) + 100);
+  EXPECT_TRUE(Near(Px(b, {gr.Right, low}), toolbar::BlendColor(Mirror, 0xFFFFFF, 20), 12));
+  const Integer x = gr.Left + 3;
+  EXPECT_GT(Channel(Px(b, {x, high}), 16), 235);
+  EXPECT_GT(Channel(Px(b, {x, high}), 16), Channel(Px(b, {x, gr.Bottom - 21}), 16) + 40);
+  EXPECT_TRUE(Near(Px(b, {gr.Left, areaTop}), Border, 4));
+  // (The page covers the row's last four pixels.)
+  const Integer foot = Page(0)->Top() - 1;
+  for (Integer edge : {gr.Left, gr.Right - 1}) {
+    EXPECT_TRUE(Near(Px(b, {edge, foot}), Blue, 40)) << edge;
+    EXPECT_FALSE(Near(Px(b, {edge, foot}), Border, 40)) << edge;
+  }
+}
+
+// Off glass in the classic look a tab group's edges shade from the caption
+// into its border down the band, a dark line runs under the band, and the
+// edges shade on from the border into the tab row's background.
+TEST_P(PagerPaint, ClassicTabGroupEdgesShadeFromTheCaptionIntoTheTabs) {
+  constexpr TColor Mirror = 0x2060E0, Border = 0x10A010;
+  TGroupAppearance* g = GroupOverTabs1And2(u"");
+  g->SetColor(Yellow);
+  g->SetColorTo(clNone);
+  g->SetColorMirror(clNone);
+  g->SetColorMirrorTo(Mirror);
+  g->SetBorderColor(Border);
+  auto b = Shot();
+  bool shown = true, whole = true;
+  const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+  ASSERT_TRUE(shown && whole);
+  const Integer faceBottom = Pager->GetTabsArea().Top;
+  EXPECT_TRUE(Near(Px(b, {gr.Left, gr.Top + 6}), Green, 2));
+  EXPECT_TRUE(Near(Px(b, {gr.Right - 1, gr.Top + 6}), Green, 2));
+  EXPECT_TRUE(Near(Px(b, {gr.Left, faceBottom - 1}), Border, 10));
+  EXPECT_TRUE(Near(Px(b, {(gr.Left + gr.Right) / 2, faceBottom}), toolbar::BlendColor(Mirror, 0, 80), 2));
+  EXPECT_TRUE(Near(Px(b, {gr.Left, faceBottom + 1}), Border, 10));
+  // (The page covers the row's last four pixels.)
+  const Integer foot = Page(0)->Top() - 1;
+  for (Integer edge : {gr.Left, gr.Right - 1}) {
+    EXPECT_TRUE(Near(Px(b, {edge, foot}), Blue, 40)) << edge;
+    EXPECT_FALSE(Near(Px(b, {edge, foot}), Border, 40)) << edge;
+  }
+}
+
+// A tab group's image stands by the caption's alignment: at the left of
+// the caption's place, centred with the text, or with the text at the
+// right end; vertically centred in the band, off glass and on it.
+TEST_P(PagerPaint, TabGroupImagesStandWhereTheCaptionAlignmentPutsThem) {
+  constexpr TColor Cyan = 0xFFFF00;
+  auto* images = new TImageList(Form.get());
+  images->SetSize(16, 16);
+  TBitmap pic;
+  pic.SetSize(16, 16);
+  pic.Canvas()->Brush()->SetColor(0xFFFFFF);
+  pic.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  pic.Canvas()->Brush()->SetColor(Cyan);
+  pic.Canvas()->FillRect(TRect{2, 2, 14, 14});
+  images->Add(&pic, nullptr);
+  Pager->SetImages(images);
+  TGroupAppearance* g = GroupOverTabs1And2(u"Grp");
+  g->SetColor(Yellow);
+  g->SetColorTo(clNone);
+  g->SetColorMirror(clNone);
+  g->SetColorMirrorTo(clNone);
+  TTabGroupItem* item = Pager->TabGroups()->Items(0);
+  item->SetImageIndex(0);
+  TBitmap measure;
+  measure.SetSize(10, 10);
+  for (bool glass : {false, true}) {
+    if (glass) {
+      ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+    }
+    for (TAlignment a : {taLeftJustify, taCenter, taRightJustify}) {
+      SCOPED_TRACE(testing::Message() << "glass " << glass << " alignment " << int(a));
+      item->SetCaptionAlignment(a);
+      auto b = Shot();
+      bool shown = true, whole = true;
+      const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+      ASSERT_TRUE(shown);
+      const Integer areaTop = Pager->GetTabsArea().Top;
+      const TInk img = InkIn(b, TRect{gr.Left, gr.Top, gr.Right, areaTop}, [](TColor c) { return Near(c, Cyan, 6); });
+      ASSERT_GT(img.Count, 50);
+      TFont f;
+      f.Assign(g->Font());
+      Integer x = 0, top = 0, height = 0;
+      if (!glass) {
+        const Integer tw = toolbar::GetGlowTextWidth(measure.Canvas(), u"Grp", u"", Pager->AntiAlias(), &f) + 3;
+        const TRect face{gr.Left, gr.Top + 8, gr.Right, areaTop};
+        x = a == taLeftJustify ? face.Left + 3
+            : a == taCenter    ? face.Left + (face.Width() - 16 - tw - 3) / 2
+                               : face.Right - 16 - tw - 6;
+        x = std::max(x, face.Left + 3);
+        top = face.Top;
+        height = face.Height();
+      } else {
+        f.SetSize(f.Size() + 1);
+        const Integer tw = toolbar::GetGlowTextWidth(measure.Canvas(), u"Grp", u"", Pager->AntiAlias(), &f);
+        const TRect band{gr.Left, gr.Top + 3, std::min(gr.Right, Pager->Width() - 110), areaTop};
+        x = a == taLeftJustify ? band.Left + 3
+            : a == taCenter    ? band.Left + (band.Width() - 16 - 3 - tw) / 2
+                               : band.Right - 16 - 3 - tw - 3;
+        x = std::max(x, band.Left + 3);
+        top = band.Top + 3;
+        height = band.Bottom - top;
+      }
+      EXPECT_EQ(img.Left, x + 2);
+      EXPECT_EQ(img.Top, top + (height - 16) / 2 + 2);
+    }
+  }
+}
+
+// On scenic glass a tab's text box loses 6 scaled pixels at its foot, so
+// its text sits 3 scaled pixels higher than off glass.
+TEST_P(PagerPaint, TabTextOnScenicGlassSitsHigher) {
+  TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
+  t->SetTextColor(Yellow);
+  Pager->SetColor(0xFFFFFF);
+  auto inkOf = [&](const std::unique_ptr<TBitmap>& b) {
+    return InkIn(b, Pager->GetTabRect(1), [&](TColor c) { return Near(c, Yellow, 40); });
+  };
+  const TInk off = inkOf(Shot());
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  const TInk on = inkOf(Shot());
+  ASSERT_GT(off.Count, 10);
+  ASSERT_GT(on.Count, 10);
+  EXPECT_EQ(on.Bottom - on.Top, off.Bottom - off.Top);
+  const double shift = (off.Top + off.Bottom) / 2.0 - (on.Top + on.Bottom) / 2.0;
+  EXPECT_NEAR(shift, Rnd(6 * GetParam() / 96.0) / 2.0, 1.0);
+}
+
+// On glass the active tab's caption glows: drawn as an outline of the font
+// at its own size, which the glow scales once to the pager's resolution
+// (twice scaled it would grow past its tab and wrap).
+TEST_P(PagerPaint, ActiveTabTextGlowsOnGlassAtThePagersScale) {
+  TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
+  t->SetTextColorSelected(Yellow);
+  Pager->SetColor(0xFFFFFF);
+  // Tabs measured by their real text.
+  toolbar::SetToolBarTextMeasure(nullptr);
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  Pager->Update();
+  auto b = Shot();
+  const TRect r = Pager->GetTabRect(0);
+  const TInk ink = InkIn(b, r, [](TColor c) { return Near(c, Yellow, 40); });
+  ASSERT_GT(ink.Count, 10);
+  const double s = GetParam() / 96.0;
+  EXPECT_LE(ink.Bottom - ink.Top + 1, Rnd(12 * s));
+  EXPECT_GE(ink.Bottom - ink.Top + 1, Rnd(7 * s));
+  EXPECT_LT(ink.Right, r.Right - 1);
+}
+
+// Under the Office 2019 look the underline lies under the text: with
+// smoothing from the text's start to its end just below it, without it
+// centred on the content as wide as the text, low in the tab; while the
+// pointer rests on the tab (button up) it runs across the whole content.
+TEST_P(PagerPaint, Office2019UnderlineLiesUnderTheText) {
+  TVirtualClock clock;
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  Pager->SetOfficeTones(tones, gsOffice2019);
+  // Tabs measured by their real text.
+  toolbar::SetToolBarTextMeasure(nullptr);
+  Pager->Update();
+  const double s = GetParam() / 96.0;
+  auto settle = [&] {
+    for (int i = 0; i < 20 && (i == 0 || Pager->LineAnimating()); ++i) {
+      testinput::PaintPending();
+      clock.Advance(40);
+    }
+    testinput::PaintPending();
+    ASSERT_FALSE(Pager->LineAnimating());
+  };
+  Form->Show();
+  PumpPending();
+  ASSERT_NO_FATAL_FAILURE(settle());
+  const TRect R = Pager->GetTabRect(0);
+  const TRect C{R.Left, R.Top, R.Right - 2, R.Bottom};
+  auto b = Shot();
+  const TColor face = Px(b, {R.Left + 1, R.Top + 2});
+  const Integer lineTop = Pager->LineBottom() - Rnd(s);
+  const TInk text =
+      InkIn(b, TRect{C.Left + 3, C.Top + 3, C.Right - 2, lineTop}, [&](TColor c) { return !Near(c, face, 60); });
+  ASSERT_GT(text.Count, 10);
+  EXPECT_GE(Pager->NewLineStart(), text.Left - Rnd(4 * s));
+  EXPECT_LE(Pager->NewLineStart(), text.Left + 1);
+  EXPECT_GE(Pager->NewLineEnd(), text.Right - 1);
+  EXPECT_LE(Pager->NewLineEnd(), text.Right + Rnd(4 * s) + 1);
+  EXPECT_GT(lineTop, text.Bottom);
+  EXPECT_LE(lineTop, text.Bottom + Rnd(4 * s) + 1);
+  // Plain text: centred on the content, low in the tab.
+  Pager->SetAntiAlias(gdiplus::aaNone);
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_NEAR(Pager->NewLineStart() - C.Left, C.Right - Pager->NewLineEnd(), 1);
+  EXPECT_LT(Pager->NewLineEnd() - Pager->NewLineStart(), C.Width() - 4);
+  EXPECT_EQ(Pager->LineBottom(), R.Bottom - Rnd(3 * s));
+  // Hovered: across the content.
+  testinput::MouseMove(Pager, TabCentre(0));
+  ASSERT_EQ(Pager->HotPageIndex(), 0);
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(Pager->NewLineStart(), C.Left);
+  EXPECT_EQ(Pager->NewLineEnd(), C.Right);
+}
+
+// "Document - Application": the document name in the extended colour, then
+// the hyphen and the application in the caption's colour, a space apart;
+// with tab groups showing the whole caption is centred in the room after
+// them. A wide caption splits at its first hyphen, which stays with the
+// first part.
+TEST_P(PagerPaint, TwoPartCaptionShowsTheDocumentInTheExtendedColour) {
+  TVistaTextBackground* pc = Pager->CurrentToolBarStyler()->PagerCaption();
+  pc->SetTextColorExtended(Red);
+  pc->SetTextColor(Yellow);
+  auto isRed = [](TColor c) { return Channel(c, 0) > 140 && Channel(c, 8) < 100; };
+  auto isYellow = [](TColor c) { return Channel(c, 0) > 140 && Channel(c, 8) > 140 && Channel(c, 16) < 100; };
+  const Integer gapMax = Rnd(10 * GetParam() / 96.0);
+  struct TCase {
+    const char16_t* Caption;
+    const char16_t* Wide;
+    bool Group;
+  };
+  for (const TCase& k : {TCase{u"Document - Application", u"", false}, TCase{u"Document - Application", u"", true},
+                         TCase{u"", u"Doc-Application", false}}) {
+    SCOPED_TRACE(testing::Message() << "group " << k.Group << " wide " << (k.Wide[0] != 0));
+    Pager->Caption()->SetCaption(k.Caption);
+    Pager->Caption()->SetWideCaption(k.Wide);
+    if (k.Group && Pager->TabGroups()->Count() == 0) GroupOverTabs1And2(u"");
+    auto b = Shot();
+    const TRect cap = Pager->GetCaptionRect();
+    const TInk red = InkIn(b, cap, isRed), yellow = InkIn(b, cap, isYellow);
+    ASSERT_GT(red.Count, 20);
+    ASSERT_GT(yellow.Count, 20);
+    EXPECT_LT(red.Right, yellow.Left);
+    EXPECT_LE(yellow.Left - red.Right - 1, gapMax);
+    EXPECT_GT(yellow.Right - yellow.Left, red.Right - red.Left) << "'Application' is the longer part";
+    if (k.Group) {
+      TAlignment align = taLeftJustify;
+      const TRect tr = Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Styler);
+      ASSERT_EQ(align, taCenter);
+      EXPECT_NEAR(red.Left - tr.Left, tr.Right - yellow.Right, Rnd(8 * GetParam() / 96.0));
+    }
+  }
+}
+
+// In the tones look the caption text ends at the first caption button:
+// nothing of a long caption shows under the buttons, though it runs up to
+// them, also while the form has shrunk the pager to its caption row (when
+// the caption's right indent does not shorten it).
+TEST_P(PagerPaint, TonesCaptionEndsAtTheFirstCaptionButton) {
+  TColorTones t = SystemColorTones();
+  t.Background.BrushColor = 0x30A0F0;
+  Pager->SetColorTones(t);
+  // Shrunk to its caption row, the caption's right indent no longer keeps
+  // the text short.
+  Pager->SetHideState(true);
+  Pager->Caption()->SetCaption(u"");
+  auto empty = Shot();
+  TAdvGlowButton* first = Pager->CaptionMinButton();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Visible());
+  const TRect cap = Pager->GetCaptionRect();
+  Pager->Caption()->SetCaption(String(200, u'W'));
+  auto full = Shot();
+  Integer differ = 0, before = 0;
+  for (Integer y = cap.Top; y < cap.Bottom; ++y) {
+    for (Integer x = first->Left(); x < cap.Right; ++x) differ += Px(empty, {x, y}) != Px(full, {x, y});
+    for (Integer x = first->Left() - 60; x < first->Left(); ++x) before += Px(empty, {x, y}) != Px(full, {x, y});
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(before, 5);
+  Pager->SetHideState(false);
+  // Office tones: a short caption is centred between its start and the
+  // first button.
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  tones.Pager.Background.BrushColor = 0x30A0F0;
+  tones.Tab.Background.TextColor = 0x602020;
+  Pager->SetOfficeTones(tones, gsOffice2013);
+  Pager->Caption()->SetCaption(u"Caption");
+  auto b = Shot();
+  TAlignment align = taLeftJustify;
+  const TRect tr = Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Tones);
+  const Integer right = std::min(tr.Right, Pager->CaptionMinButton()->Left());
+  const TColor back = Px(b, {tr.Left + 1, cap.Bottom - 2});
+  const TInk ink = InkIn(b, TRect{tr.Left, cap.Top + 3, right, cap.Bottom}, [&](TColor c) { return !Near(c, back, 60); });
+  ASSERT_GT(ink.Count, 10);
+  EXPECT_NEAR((ink.Left + ink.Right) / 2.0, (tr.Left + right) / 2.0, 3 * GetParam() / 96.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));

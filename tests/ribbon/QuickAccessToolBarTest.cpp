@@ -3,6 +3,7 @@
 // hidden controls and the customize button last, and the small arrow
 // button's click rule.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -232,6 +233,41 @@ TEST_F(QuickAccess, ClearFreesTheContentAndAnswersWhatItLeftAlive) {
   EXPECT_TRUE(Qat->Clear().empty());
   delete moved;
   delete detached;
+}
+
+// A glow button the toolbar took keeps nothing of it once it left: moved off
+// the toolbar, taken out of it, or moved out of the overflow window, and
+// the toolbar freed, its click reaches only its own handler.
+TEST_F(QuickAccess, AGlowButtonThatLeftKeepsNothingOfAFreedToolBar) {
+  for (const char* how : {"moved off", "removed", "moved out of the overflow window"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    Buttons.clear();
+    AddButtons(12);
+    Qat->SetShowCustomizeOption(true);
+    SetFormWidth(400);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    auto* glow = static_cast<TAdvGlowButton*>(Buttons.front());
+    if (std::string(how) == "moved off") {
+      glow->SetParent(Form.get());
+    } else if (std::string(how) == "removed") {
+      Qat->RemoveControl(glow);
+      glow->SetParent(Form.get());
+    } else {
+      Qat->ShowOverflowWindow(0, 0, false);
+      glow = static_cast<TAdvGlowButton*>(Qat->HiddenControls().front());
+      ASSERT_EQ(glow->Parent(), Qat->OverflowWindowPanel());
+      Qat->HideOverflowWindow();
+      glow->SetParent(Form.get());
+    }
+    int clicks = 0;
+    glow->OnClick = [&clicks](TObject*) { ++clicks; };
+    delete Qat;
+    Qat = nullptr;
+    glow->Click();
+    EXPECT_EQ(clicks, 1);
+  }
 }
 
 // The update count follows BeginUpdate and EndUpdate whatever the

@@ -33,10 +33,12 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
 #include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace toolbar {
@@ -70,6 +72,15 @@ struct TWorld {
   TTimer* Timer = nullptr;
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
+
+// The customizer's button editor, while it shows.
+TCusBtnForm* ButtonEditor() {
+  TCustomizerForm* f = ActiveCustomizerForm();
+  if (f == nullptr) return nullptr;
+  for (Integer i = 0; i < f->ComponentCount(); ++i)
+    if (auto* e = dynamic_cast<TCusBtnForm*>(f->Components(i)); e != nullptr && e->Visible()) return e;
+  return nullptr;
+}
 
 class FreeInside : public ::testing::TestWithParam<TRowCase> {
  public:
@@ -188,6 +199,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
       if (TAdvCustomToolBar* t = MenuBarTracking().MenuBarKeyToolBar) t->CancelMenuLoop();
+      if (TCusBtnForm* e = ButtonEditor()) e->SetModalResult(mrCancel);
       if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
     });
   }
@@ -241,6 +253,8 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the merged menu") return W.ChildMenu;
   if (Name == "the floating window") return tb->FloatingWindow();
   if (Name == "the customizer") return W.Customizer;
+  if (Name == "the toolbar button") return W.Button;
+  if (Name == "the glow button") return W.Glow;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -296,9 +310,10 @@ TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
 }
 
 // A menu that shows once the event returned (its victim did not take it
-// away) is closed; none showing is as good.
+// away) is closed, as a click elsewhere closes it (the keyboard may have
+// gone with the focused window); none showing is as good.
 void CloseMenuShownAfterwards() {
-  freeinside::Inside([] { return ActiveMenuWindow() != nullptr; }, [] { testinput::KeyPress(VK_ESCAPE); }, {});
+  freeinside::Inside([] { return ActiveMenuWindow() != nullptr; }, [] { CloseMenus(); }, {});
 }
 // The bar shows MDI buttons for a maximised child with a merged menu.
 void MaximisedChild(TWorld& W) {
@@ -437,6 +452,29 @@ const std::vector<TEventRow>& Rows() {
          if (list == nullptr) return;
          list->PopupPanel()->SetItems(list->Items()->GetItem(0));
          list->PopupPanel()->ClickItem(0);
+       }},
+      // The same by the pointer: the toolbar's entry opens the list of its
+      // controls, and the release on a control's item hides it.
+      {"option popup: a control's item released on in Add or Remove Buttons",
+       {"its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetAutoOptionMenu(true);
+         W.Tb->OnControlVisibleChange = [H](TObject* S, TControl*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         testinput::MouseMove(p, Middle(p->AddAndRemoveRect()));
+         PumpPending();
+         TATBPopupWindow* list = p->AddAndRemovePopup();
+         if (list == nullptr || list->Items()->Count() == 0) return;
+         TATBPopupPanel* lp = list->PopupPanel();
+         testinput::MouseMove(lp, Middle(lp->Items()->GetItem(0)->BoundRect()));
+         PumpPending();
+         TATBPopupWindow* controls = lp->ItemPopup();
+         if (controls == nullptr || controls->PopupPanel()->Items() == nullptr) return;
+         TATBPopupPanel* cp = controls->PopupPanel();
+         testinput::Click(cp, Middle(cp->Items()->GetItem(0)->BoundRect()));
        }},
       {"customizer about to show (OnCanShow)",
        {"the customizer", "its toolbar", "its form"},
@@ -681,6 +719,242 @@ const std::vector<TEventRow>& Rows() {
            testinput::KeyPress(VK_RETURN);
          });
          testinput::Click(FreeInside::BarButton(W.Bar, u"&Window"), TPoint{4, 4});
+       }},
+      // The pointer events every control raises for the application.
+      {"toolbar button pressed (OnMouseDown)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Button, FreeInside::Mid(W.Button)); }},
+      {"toolbar button released (OnMouseUp)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Button, FreeInside::Mid(W.Button)); }},
+      {"pointer moved over a toolbar button (OnMouseMove)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint mid = W.Button->ClientToScreen(FreeInside::Mid(W.Button));
+         testinput::MouseMove(W.Button, TPoint{2, 2});
+         testinput::MouseMove(mid);
+       }},
+      {"toolbar button hovered (OnMouseEnter)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Button, FreeInside::Mid(W.Button)); }},
+      {"toolbar button left (OnMouseLeave)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Button, FreeInside::Mid(W.Button));
+         testinput::MouseLeaveWindows();
+       }},
+      {"toolbar pressed on its grip (OnMouseDown)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, TPoint{3, W.Tb->Height() / 2}); }},
+      {"toolbar released on its right handle (OnMouseUp)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, RightHandle(W.Tb)); }},
+      {"pointer moved over a toolbar (OnMouseMove)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TPoint handle = W.Tb->ClientToScreen(RightHandle(W.Tb));
+         testinput::MouseMove(W.Tb, TPoint{3, 3});
+         testinput::MouseMove(handle);
+       }},
+      {"toolbar left (OnMouseLeave)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnMouseLeave = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Tb, RightHandle(W.Tb));
+         testinput::MouseLeaveWindows();
+       }},
+      {"toolbar double-clicked on its free end (OnDblClick)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnDblClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Tb, TPoint{W.Tb->Width() - 20, 1});
+         testinput::MouseDoubleClick();
+         testinput::MouseUp();
+       }},
+      {"toolbar clicked on its free end (OnClick)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, TPoint{W.Tb->Width() - 20, 1}); }},
+      {"floating toolbar pressed on its caption (OnMouseDown)",
+       {"the sender", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TRect c = W.Tb->GetCaptionRect();
+         testinput::Click(W.Tb, TPoint{c.Left + 4, c.Top + 3});
+       }},
+      // The menus a toolbar shows are the application's: their OnPopup runs
+      // as they open, their OnClose once they closed.
+      {"drop-down menu about to show (its OnPopup)",
+       {"its toolbar", "the drop-down menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Drop->OnPopup = [H, &W](TObject*) {
+           H(W.DropButton);
+           CloseMenuShownAfterwards();
+         };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.DropButton, TPoint{4, 4}); }},
+      {"drop-down arrow's menu about to show (its OnPopup)",
+       {"the sender", "its toolbar", "the drop-down menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetDropDownButton(true);
+         W.Button->SetDropDownMenu(W.Drop);
+         PumpPending();
+         W.Drop->OnPopup = [H, &W](TObject*) {
+           H(W.Button);
+           CloseMenuShownAfterwards();
+         };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Button, TPoint{W.Button->Width() - 3, W.Button->Height() / 2});
+       }},
+      {"drop-down menu closed (its OnClose)",
+       {"its toolbar", "the drop-down menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Drop->OnClose = [H, &W](TObject*) { H(W.DropButton); }; },
+       [](FreeInside&, TWorld& W) {
+         CloseMenuShownAfterwards();
+         testinput::Click(W.DropButton, TPoint{4, 4});
+       }},
+      {"application timer while a drop-down menu shows",
+       {"its toolbar", "the drop-down menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.DropButton); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([] { return ActiveMenuWindow() != nullptr; }, [&F, &W] {
+           Tick(F, W);
+           F.Inside([] { return ActiveMenuWindow() == nullptr; }, [] {});
+         });
+         testinput::Click(W.DropButton, TPoint{4, 4});
+       }},
+      {"options menu about to show (its OnPopup)",
+       {"its toolbar", "the option menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetOptionMenu(W.OptionMenu);
+         // Freed or not, what it leaves showing is closed afterwards.
+         W.OptionMenu->OnPopup = [H, &W](TObject*) {
+           H(W.Tb);
+           CloseMenuShownAfterwards();
+         };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowOptionsPopup();
+       }},
+      {"application timer while the bar tracks keys",
+       {"the menu bar", "the menu", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Bar); }); },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return W.Bar->InMenuLoop(); }, [&F, &W] {
+           Tick(F, W);
+           F.Inside([] { return MenuBarTracking().MenuBarKeyToolBar == nullptr; }, [] {});
+         });
+         testinput::KeyPress(VK_F10);
+       }},
+      {"container hovered (OnMouseEnter)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* c = new TZadEdevAziContainer(W.Form);
+         c->SetParent(W.Tb);
+         c->SetZadEdevAzi(W.Tb);
+         c->SetBounds(100, 2, 40, 20);
+         PumpPending();
+         c->OnMouseEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TZadEdevAziContainer* container = nullptr;
+         for (Integer i = 0; i < W.Tb->ControlCount(); ++i)
+           if (auto* c = dynamic_cast<TZadEdevAziContainer*>(W.Tb->Controls(i))) container = c;
+         if (container != nullptr) testinput::MouseMove(container, FreeInside::Mid(container));
+       }},
+      {"floating window pressed (its OnMouseDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb->FloatingWindow(), TPoint{1, 8}); }},
+      // The customizer's button editor is a dialog of its own, shown from
+      // inside the customizer's.
+      {"application timer while the customizer's button editor shows",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           F.Inside([] { return ButtonEditor() != nullptr; }, [&F, &W] {
+             Tick(F, W);
+             // Both dialogs end by themselves once what they edit went.
+             F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+           });
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           f->BtnEditClick();
+         });
+       }},
+      {"application timer while the customizer's button editor shows, then the dialog cancelled",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           F.Inside([] { return ButtonEditor() != nullptr; }, [&F, &W] {
+             Tick(F, W);
+             if (TCusBtnForm* e = ButtonEditor()) e->SetModalResult(mrOk);
+             F.Inside([] { return ButtonEditor() == nullptr; }, CancelCustomizer);
+           });
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           f->BtnEditClick();
+         });
+       }},
+      // The dialog lists the toolbar's controls: one freed while it shows
+      // is neither drawn nor asked about afterwards.
+      {"application timer while the customizer shows, then its list used",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           Tick(F, W);
+           TCustomizerForm* f = ActiveCustomizerForm();
+           for (Integer i = 0; i < f->LstBxToolBarItems->Count(); ++i) {
+             f->LstBxToolBarItems->SetItemIndex(i);
+             f->LstBxToolBarItemsClick();
+           }
+           f->LstBxToolBarItems->Invalidate();
+           testinput::PaintPending();
+           CancelCustomizer();
+         });
        }},
   };
   return rows;

@@ -70,6 +70,8 @@ class MenuBarLifetime : public ::testing::Test {
     PumpPending();
   }
   void TearDown() override {
+    // A wait that never saw its menu names this test's things.
+    freeinside::DropWaits();
     if (ActiveMenuWindow() != nullptr) CloseMenus();
     Frame.reset();
     PumpPending();

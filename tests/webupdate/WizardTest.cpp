@@ -816,4 +816,162 @@ TEST_F(WizardTest, ComponentFreedByAHandlerDuringTheRunClosesTheWizard) {
   }
 }
 
+// Enter pressed again while the download runs (repeating after "Next", or
+// pressed anew) cancels nothing, though the focused button then is Cancel:
+// the files arrive. Escape still cancels (see the Xvfb check).
+TEST_F(WizardTest, EnterDuringADownloadDoesNotCancelIt) {
+  StandardControl("", "trickle");
+  WriteFileBytes(target / "one.bin", "old one");
+  bool success = false, pressed = false, onCancel = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.OnAppRestart = [&](TObject*, bool& allow) { allow = false; };
+  // Runs inside the wait for the second file.
+  HWND presser = AllocateHWnd([&](TMessage& m) {
+    TWUWIZ* w = wizard.Wizard();
+    if (m.Msg != WM_USER || w == nullptr || pressed) return;
+    pressed = true;
+    onCancel = w->ActiveControl() == w->CancelButton && w->PageControl1->ActivePage() == w->TabSheet6;
+    testinput::KeyPress(VK_RETURN);
+  });
+  web.OnBeforeFileDownload = [&](TObject*, Integer index, const String&, String&) {
+    if (index > 0) PostMessage(presser, WM_USER, 0, 0);
+  };
+  Run([&](TWUWIZ* w) {
+    w->SetFocus();
+    PumpPending();
+    testinput::KeyPress(VK_RETURN);  // Start
+    ASSERT_TRUE(PumpUntil([&] { return ReportShown(w); }));
+    testinput::KeyPress(VK_RETURN);  // Get update
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+    testinput::KeyPress(VK_RETURN);  // Next
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+    testinput::KeyPress(VK_RETURN);  // Next: the download
+  });
+  DeallocateHWnd(presser);
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(onCancel) << "the focus was on Cancel when Enter came";
+  EXPECT_TRUE(success) << "Enter cancelled the download";
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Closed while a step waits for the server (Escape, the title bar's close
+// box, the window menu's Close): the transfer under way ends at once
+// (cancelled, not timed out), the step goes no further (no later page, no
+// box), the wizard closes and nothing is placed.
+TEST_F(WizardTest, ClosedWhileAStepWaitsEndsTheWaitAndGoesNoFurther) {
+  enum class TStep { ControlFile, WhatsNew, Download };
+  enum class TWay { Escape, CloseBox, WindowMenu };
+  for (TStep step : {TStep::ControlFile, TStep::WhatsNew, TStep::Download}) {
+    for (TWay way : {TWay::Escape, TWay::CloseBox, TWay::WindowMenu}) {
+      SCOPED_TRACE(std::string(step == TStep::ControlFile ? "control file" : step == TStep::WhatsNew ? "what's new"
+                                                                                                      : "download") +
+                   (way == TWay::Escape ? ", Escape" : way == TWay::CloseBox ? ", close box" : ", window menu"));
+      fs::remove_all(target);
+      fs::create_directories(target);
+      WriteFileBytes(target / "one.bin", "old one");
+      test_support::TLoopbackHttpServer silent;
+      const std::string control = "[update]\nsignature=WebUpdate\ndate=01/01/2030\n" +
+                                  (step == TStep::WhatsNew ? "[whatsnew]\nfile=" + silent.Url("/news.txt") + "\n" : "") +
+                                  "[files]\ncount=1\n[file1]\nurl=" + silent.Url("/one.bin") +
+                                  "\ntargetdir=" + target.string() + "\ndescr=First\n";
+      silent.Route("/news.txt", {200, "OK", "", "News\n"});
+      silent.Route("/one.bin", {200, "OK", "", "new one"});
+      if (step == TStep::ControlFile) {
+        silent.Route("/upd.inf", {200, "OK", "", control});
+        silent.Hold("/upd.inf");
+        web.URL = Utf8ToString(silent.Url("/upd.inf"));
+      } else {
+        // The control file comes over HTTPS; the awaited text or file from the server that holds it.
+        WriteFileBytes(Served("upd.inf"), control);
+        web.URL = Utf8ToString(Url("/files/upd.inf"));
+        if (step == TStep::WhatsNew) silent.Hold("/news.txt");
+        else silent.Hold("/one.bin", true);  // the headers come, the body does not
+      }
+      // Bounds the test where a wait is not ended (it then ends timed out),
+      // far beyond what the close takes on a busy machine.
+      web.ReceiveTimeOut = 20000;
+      String waitingOn, after;
+      bool closed = false;
+      Run([&](TWUWIZ* w) {
+        w->SetFocus();
+        PumpPending();
+        if (step != TStep::ControlFile) {
+          testinput::Click(w->StartButton, {5, 5});
+          ASSERT_TRUE(ReportShown(w));
+          if (step == TStep::Download) {
+            testinput::Click(w->ControlButton, {5, 5});
+            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+          }
+        }
+        // Runs inside the wait of the next click.
+        testinput::Queue([&, w] {
+          ASSERT_TRUE(PumpUntil([&] { return silent.Holding(); }));
+          waitingOn = w->PageControl1->ActivePage()->Name();
+          if (way == TWay::Escape) testinput::KeyPress(VK_ESCAPE);
+          else if (way == TWay::CloseBox) SendMessage(w->Handle(), WM_CLOSE, 0, 0);
+          else SendMessage(w->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        testinput::Click(step == TStep::ControlFile ? w->StartButton
+                         : step == TStep::WhatsNew  ? w->ControlButton
+                                                    : w->FilesButton,
+                         {5, 5});
+        after = w->PageControl1->ActivePage()->Name();
+        closed = w->ModalResult() != mrNone;
+      });
+      EXPECT_EQ(waitingOn, step == TStep::Download ? u"TabSheet6" : u"TabSheet2");
+      EXPECT_EQ(after, waitingOn) << "the step went on after the wizard was closed";
+      EXPECT_TRUE(closed);
+      EXPECT_TRUE(PumpUntil([&] { return silent.GivenUp() == 1; })) << "the connection was dropped unanswered";
+      for (const String& st : statuses) EXPECT_EQ(st.find(u"timed out"), String::npos) << StringToUtf8(st);
+      EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+      EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+      statuses.clear();
+      boxes.clear();
+    }
+  }
+}
+
+// A whole update by keyboard, a licence included: Enter for "Start", "Get
+// update" and "Next", then Tab reaches the licence text and "I Accept"
+// (never resting on the page control, whose tabs are hidden and which shows
+// no focus), Space accepts, Enter goes on to the components and the download.
+TEST_F(WizardTest, AWholeUpdateByKeyboardWithALicence) {
+  StandardControl("[eula]\nfile=" + Url("/files/eula.txt") + "\n");
+  WriteFileBytes(Served("eula.txt"), "Terms\n");
+  WriteFileBytes(target / "one.bin", "old one");
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.OnAppRestart = [&](TObject*, bool& allow) { allow = false; };
+  std::vector<String> tabbedTo;
+  String licencePage, listPage, donePage;
+  Run([&](TWUWIZ* w) {
+    w->SetFocus();
+    PumpPending();
+    testinput::KeyPress(VK_RETURN);  // Start
+    ASSERT_TRUE(PumpUntil([&] { return ReportShown(w); }));
+    testinput::KeyPress(VK_RETURN);  // Get update: what's new
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+    testinput::KeyPress(VK_RETURN);  // Next: the licence
+    licencePage = w->PageControl1->ActivePage()->Name();
+    for (int i = 0; i < 2; ++i) {
+      testinput::KeyPress(VK_TAB);
+      tabbedTo.push_back(w->ActiveControl() != nullptr ? w->ActiveControl()->Name() : String(u"(none)"));
+    }
+    testinput::KeyPress(VK_SPACE);  // I Accept
+    testinput::KeyPress(VK_RETURN);  // Next: the components
+    listPage = w->PageControl1->ActivePage()->Name();
+    testinput::KeyPress(VK_RETURN);  // Next: the download
+    donePage = w->PageControl1->ActivePage()->Name();
+  });
+  EXPECT_EQ(licencePage, u"TabSheet4");
+  EXPECT_EQ(tabbedTo, (std::vector<String>{u"EULAMemo", u"RAccept"}));
+  EXPECT_EQ(listPage, u"TabSheet5");
+  EXPECT_EQ(donePage, u"TabSheet7");
+  EXPECT_TRUE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+  EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
+

@@ -371,4 +371,37 @@ TEST_F(InputTest, ModalFormBlocksOtherFormsInput) {
   EXPECT_TRUE(clickedThrough);
 }
 
+// The window system's close box on a form under a modal dialog is input to
+// a disabled window: the form is not asked to close (as the main window, it
+// would end the program beneath the dialog's loop). The dialog's own close
+// box closes it, and afterwards the form's closes the form.
+TEST_F(InputTest, CloseBoxOfAFormUnderAModalDialogDoesNothing) {
+  Form->Show();
+  TForm* dialog = NewForm(100, 80, bsDialog);
+  dialog->SetBounds(400, 300, 100, 80);
+  int asked = 0;
+  Form->OnCloseQuery = [&](TObject*, bool& can) {
+    ++asked;
+    can = true;
+  };
+  bool stillModal = false;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER) return;
+    testinput::SystemClose(Form);
+    PumpPending();
+    stillModal = dialog->Visible() && dialog->ModalResult() == mrNone;
+    testinput::SystemClose(dialog);
+  });
+  PostMessage(helper, WM_USER, 0, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  DeallocateHWnd(helper);
+  EXPECT_TRUE(stillModal);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(Form->Visible());
+  testinput::SystemClose(Form);
+  PumpPending();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(Form->Visible());
+}
+
 }  // namespace
