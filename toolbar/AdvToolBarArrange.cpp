@@ -16,11 +16,9 @@ TControl* ArrangedItem(const TDbgList* L, Integer I) { return static_cast<TContr
 }  // namespace
 
 Single TAdvCustomToolBar::ToolBarScale() const {
-  if (FToolBarState == tsFloating && FFloatingWindow != nullptr && Parent() == FFloatingWindow && ToolBarPPI > 0) {
-    const Integer ppi = FFloatingWindow->PixelsPerInch();
-    if (ppi > 0 && ppi != ToolBarPPI) return Single(double(ToolBarDPIScale) * ppi / ToolBarPPI);
-  }
-  return ToolBarDPIScale;
+  // A page's toolbars (and their compact windows) take their pager's scale.
+  if (OnPage() || OnCompactWindow()) return ToolBarDPIScale;
+  return ToolBarScaleOf(this);
 }
 
 Integer TAdvCustomToolBar::CaptionThickness() const {

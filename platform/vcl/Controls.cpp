@@ -238,7 +238,15 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   s.Den /= g;
   const TRect& b = s.BaseBounds;
   const Integer left = ScaleValue(b.Left, s.Num, s.Den), top = ScaleValue(b.Top, s.Num, s.Den);
-  const Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
+  Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
+  // Scaled edges keep free-standing neighbours abutting; a control aligned
+  // to a side has its place from the alignment, and one in a container that
+  // places its children from the container: its size scales alone, else
+  // each trip through another resolution would round its size by where it
+  // was last put.
+  const bool placed = FParent != nullptr && FParent->PlacesChildren();
+  if (placed || FAlign == alTop || FAlign == alBottom) height = ScaleValue(b.Height(), s.Num, s.Den);
+  if (placed || FAlign == alLeft || FAlign == alRight) width = ScaleValue(b.Width(), s.Num, s.Den);
   for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Num, s.Den);
   FConstraints->SetMinWidth(s.ScaledLimits[0]);
   FConstraints->SetMinHeight(s.ScaledLimits[1]);
@@ -252,8 +260,18 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
 
 void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
-  TControl::ChangeScale(M, D, IsDpiChange);
-  for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D, IsDpiChange);
+  // Aligned once, when every child has its new size: aligning after each
+  // would lay the scaled children out among unscaled ones (a panel
+  // squeezed between its old neighbours in a form already scaled down).
+  DisableAlign();
+  try {
+    TControl::ChangeScale(M, D, IsDpiChange);
+    for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D, IsDpiChange);
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {

@@ -475,6 +475,9 @@ class TWinControl : public TControl {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   // Scales itself, then its children.
   void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
+  // True for a container that places its children itself (a toolbar): their
+  // sizes scale alone, as an aligned control's, not by their edges.
+  virtual bool PlacesChildren() const { return false; }
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
   // Frame thickness around the client area (left, top, right, bottom).
