@@ -91,6 +91,8 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   SetColor(clBtnFace);
   Font()->SetName(u"Verdana");
   Font()->SetHeight(-12);
+  // Designed at 96 pixels per inch and scaled with the screen.
+  SetPixelsPerInch(96);
   SetClientWidth(474);
   SetClientHeight(284);
 

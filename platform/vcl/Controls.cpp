@@ -213,9 +213,14 @@ Integer ScaleValue(Integer Value, long long Num, long long Den) {
 void TControl::ChangeScale(Integer M, Integer D, bool) {
   if (M <= 0 || D <= 0) return;
   TScaleState& s = FScale;
-  // A top-level window keeps its place on the desktop; only its size scales.
+  // A top-level window keeps its place on the desktop; only its size scales,
+  // and only inside its frame (the window manager draws the frame at its own size).
   const bool keepPlace = FParent == nullptr;
-  const TRect bounds = keepPlace ? Bounds(0, 0, FWidth, FHeight) : Bounds(FLeft, FTop, FWidth, FHeight);
+  TRect frame{};
+  if (keepPlace)
+    if (const auto* w = dynamic_cast<const TWinControl*>(this)) frame = w->FrameInsets();
+  const Integer frameW = frame.Left + frame.Right, frameH = frame.Top + frame.Bottom;
+  const TRect bounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
   const Integer limits[4] = {FConstraints->MinWidth(), FConstraints->MinHeight(), FConstraints->MaxWidth(),
                              FConstraints->MaxHeight()};
   // Whatever changed since the last scaling (or was never scaled) starts again from its value now.
@@ -253,8 +258,9 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   FConstraints->SetMaxWidth(s.ScaledLimits[2]);
   FConstraints->SetMaxHeight(s.ScaledLimits[3]);
   if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Num, s.Den));
-  SetBounds(keepPlace ? FLeft : left, keepPlace ? FTop : top, width, height);
-  s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth, FHeight) : Bounds(FLeft, FTop, FWidth, FHeight);
+  if (keepPlace) SetBounds(FLeft, FTop, width + frameW, height + frameH);
+  else SetBounds(left, top, width, height);
+  s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
   s.ScaledFont = FFont->Height();
 }
 
