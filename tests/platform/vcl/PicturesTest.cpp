@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/Streams.h"
@@ -369,9 +371,29 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #endif
 
 // The largest single allocation while recording is on (hooks cannot be
-// taken out again; they only record while asked to).
-bool recordAllocations = false;
-size_t largestAllocation = 0;
+// taken out again; they are installed once and only record while asked to).
+std::atomic<bool> recordAllocations = false;
+std::atomic<size_t> largestAllocation = 0;
+
+// The largest single allocation made while step runs.
+[[maybe_unused]] size_t LargestAllocationIn(const std::function<void()>& step) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+                                    [](const volatile void*, size_t n) {
+                                      if (!recordAllocations) return;
+                                      size_t seen = largestAllocation;
+                                      while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {
+                                      }
+                                    },
+                                    [](const volatile void*) {}) != 0;
+  EXPECT_TRUE(installed);
+#endif
+  largestAllocation = 0;
+  recordAllocations = true;
+  step();
+  recordAllocations = false;
+  return largestAllocation;
+}
 
 // A valid 1 x 1 PNG carrying a text chunk of textBytes bytes (stored, not compressed, pixels).
 picture_bombs::Bytes PngWithText(size_t textBytes) {
@@ -398,20 +420,32 @@ TEST_F(Pictures, MetadataChunksCostNoMemory) {
   GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
 #else
   const picture_bombs::Bytes data = PngWithText(8 << 20);
-  ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(
-                [](const volatile void*, size_t n) {
-                  if (recordAllocations) largestAllocation = std::max(largestAllocation, n);
-                },
-                [](const volatile void*) {}),
-            0);
   TPngImage png;
-  recordAllocations = true;
-  png.LoadFromBytes(data);
-  recordAllocations = false;
-  const size_t largest = largestAllocation;
+  const size_t largest = LargestAllocationIn([&] { png.LoadFromBytes(data); });
   EXPECT_EQ(png.Width(), 1);
   EXPECT_EQ(png.Height(), 1);
   EXPECT_LT(largest, size_t(1) << 20) << "the 8 MiB text chunk was held whole";
+#endif
+}
+
+// The PNG decoder's own limits come from the bytes present: a chunk that
+// announces more than the file holds gets no block of that size. (The walk
+// over the chunks refuses such a file before the decoder sees it; the
+// decoder's limits hold without it.)
+TEST_F(Pictures, APngChunkAnnouncingMoreThanTheFileHoldsCostsNoMemory) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
+#else
+  // 76 bytes: a 1 x 1 picture whose text chunk announces 800 MB.
+  picture_bombs::Bytes data = picture_bombs::PngStart(1, 1);
+  picture_bombs::Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(31, 'x');
+  picture_bombs::PngChunk(data, "tEXt", text, 800000000);
+  ASSERT_EQ(data.size(), 76u);
+  TPngImage png;
+  const size_t largest = LargestAllocationIn([&] { EXPECT_THROW(png.LoadFromBytes(data), EInvalidGraphic); });
+  EXPECT_TRUE(png.Empty());
+  EXPECT_LE(largest, size_t(1) << 20) << "the announced length was allocated";
 #endif
 }
 
