@@ -13,6 +13,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PictureLimits.h"
+#include "platform/gdi/TiffPicture.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ QImage DecodePng(const TBytes& data) {
   return image;
 }
 
-bool IsPng(const char* format) { return format != nullptr && std::strcmp(format, "png") == 0; }
+bool IsFormat(const char* format, const char* name) { return format != nullptr && std::strcmp(format, name) == 0; }
 
 }  // namespace
 
@@ -131,7 +132,9 @@ namespace image_codec {
 
 QImage Decode(const TBytes& data, const char* format, int frame) {
   if (data.empty() || !picture_limits::DeclaredSizesFit(data.data(), data.size())) return {};
-  if (IsPng(format)) return frame == 0 ? DecodePng(data) : QImage();
+  if (IsFormat(format, "png")) return frame == 0 ? DecodePng(data) : QImage();
+  // The first page only; the toolkit has no TIFF reader.
+  if (IsFormat(format, "tiff")) return frame == 0 ? tiff_picture::Decode(data.data(), data.size()).Image : QImage();
   picture_limits::LimitDecoders();
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
   QBuffer buffer(&bytes);

@@ -20,6 +20,7 @@
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/WicImage.h"
 #include "tests/support/PictureBombs.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +115,21 @@ TEST_F(Pictures, DecodesMatchImageMagick) {
       {"gray.jpg", "-colorspace Gray -quality 90 JPG:", 0, "TJPEGImage", 4},
       {"photo.gif", "GIF:", 0, "TGIFImage", 0},
       {"icon.ico", "-resize 32x32! -define icon:auto-resize=16,32,48 ICO:", 1, "TIcon", 2},
+      // TIFF: the common ways of storing pixels and of compressing them.
+      {"photo.tif", "-alpha off -depth 8 -compress LZW TIFF:", 0, "TWICImage", 0},
+      // The palette holds 16-bit colours: a step of rounding to eight bits.
+      {"palette.tif", "-alpha off -type Palette -colors 16 -compress RLE TIFF:", 0, "TWICImage", 1},
+      {"gray.tif", "-alpha off -colorspace Gray -depth 8 -compress Zip TIFF:", 0, "TWICImage", 0},
+      {"alpha.tif", "-alpha set -channel A -fx 'i/w' +channel -depth 8 -compress LZW TIFF:", 0, "TWICImage", 2},
+      {"bilevel.tif", "-alpha off -monochrome -compress Group4 TIFF:", 0, "TWICImage", 0},
+      {"deep.tif", "-alpha off -depth 16 -compress Zip TIFF:", 0, "TWICImage", 1},
+      {"deep-alpha.tif", "-alpha set -channel A -fx 'j/h' +channel -depth 16 TIFF:", 0, "TWICImage", 2},
+      {"jpeg.tif", "-alpha off -depth 8 -compress JPEG -quality 90 TIFF:", 0, "TWICImage", 4},
+      {"cmyk.tif", "-alpha off -colorspace CMYK -depth 8 -compress LZW TIFF:", 0, "TWICImage", 2},
+      {"tiled.tif", "-alpha off -depth 8 -define tiff:tile-geometry=16x16 TIFF:", 0, "TWICImage", 0},
+      {"motorola.tif", "-alpha off -depth 8 -endian MSB TIFF:", 0, "TWICImage", 0},
+      // Two pages: the first is shown.
+      {"pages.tif", "-alpha off -depth 8 \\( -size 37x23 xc:lime \\) TIFF:", 0, "TWICImage", 0},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.File);
@@ -449,12 +465,92 @@ TEST_F(Pictures, APngChunkAnnouncingMoreThanTheFileHoldsCostsNoMemory) {
 #endif
 }
 
+// What f writes to stderr.
+std::string StderrOf(const std::function<void()>& f) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  if (capture == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return {};
+  }
+  const int saved = ::dup(2);
+  ::dup2(::fileno(capture), 2);
+  f();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(char(c));
+  std::fclose(capture);
+  return text;
+}
+
+// A damaged TIFF, or one stored in a way not read, is refused as the other
+// formats are: EInvalidGraphic, an empty picture, and not a line on stderr.
+TEST_F(Pictures, DamagedTiffFilesAreRefusedQuietly) {
+  Run("convert -size 40x30 gradient:red-blue -compress LZW TIFF:'" + Path("d.tif") + "'");
+  const TBytes whole = Read("d.tif");
+  TWICImage good;
+  good.LoadFromBytes(whole);
+  ASSERT_EQ(good.Width(), 40);
+
+  std::vector<std::pair<std::string, TBytes>> damaged;
+  damaged.push_back({"cut in half", TBytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2))});
+  damaged.push_back({"header only", TBytes(whole.begin(), whole.begin() + 8)});
+  TBytes farDirectory = whole;
+  farDirectory[4] = farDirectory[5] = farDirectory[6] = 0xF0;
+  farDirectory[7] = 0x7F;
+  damaged.push_back({"directory beyond the end", farDirectory});
+  // A strip that declares 3600 bytes and holds 100.
+  damaged.push_back({"strip cut short", picture_bombs::Tiff(40, 30, picture_bombs::Bytes(100, 0x80))});
+  // The same file compressed in a way not read (tag 259 of the hand-made file).
+  TBytes unknown = picture_bombs::Tiff(4, 3, picture_bombs::Bytes(36, 0x80));
+  ASSERT_EQ(unknown[10 + 3 * 12], 3);
+  unknown[10 + 3 * 12 + 8] = 0x98;  // 34712, JPEG 2000
+  unknown[10 + 3 * 12 + 9] = 0x87;
+  damaged.push_back({"compression not read", unknown});
+
+  for (const auto& [name, data] : damaged) {
+    SCOPED_TRACE(name);
+    const std::string said = StderrOf([&] {
+      TWICImage wic;
+      wic.LoadFromBytes(whole);
+      EXPECT_THROW(wic.LoadFromBytes(data), EInvalidGraphic);
+      EXPECT_TRUE(wic.Empty());
+      TPicture pic;
+      EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
+    });
+    EXPECT_EQ(said, "");
+  }
+  // The hand-made file whole reads, so each refusal above is its damage.
+  TWICImage made;
+  made.LoadFromBytes(picture_bombs::Tiff(40, 30, picture_bombs::Bytes(3600, 0x80)));
+  EXPECT_EQ(made.Width(), 40);
+}
+
+// A page beyond the pixel budget, or wider than any picture may be, is
+// refused from its directory: no pixel memory is taken for it.
+TEST_F(Pictures, ATiffPageBeyondTheBudgetIsRefusedBeforeAnyAllocation) {
+  // 20000 pixels in one row, every byte present: wider than any picture may be.
+  TWICImage wic;
+  EXPECT_THROW(wic.LoadFromBytes(picture_bombs::Tiff(20000, 1, picture_bombs::Bytes(60000, 0x80))), EInvalidGraphic);
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
+#else
+  const size_t largest =
+      LargestAllocationIn([&] { EXPECT_THROW(wic.LoadFromBytes(picture_bombs::TiffBeyondBudget()), EInvalidGraphic); });
+  EXPECT_TRUE(wic.Empty());
+  EXPECT_LT(largest, size_t(1) << 20) << "memory was taken for the page's pixels";
+#endif
+}
+
 TEST_F(Pictures, DeclaredSizesBeyondTheDataOrTheBudgetAreRefused) {
   for (const auto& [name, data] : picture_bombs::All()) {
     SCOPED_TRACE(name);
     TPicture pic;
     EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
-    for (const char* ext : {".png", ".bmp", ".jpg", ".gif"}) {
+    for (const char* ext : {".png", ".bmp", ".jpg", ".gif", ".tif"}) {
       Write(std::string("bomb") + ext, data);
       EXPECT_THROW(pic.LoadFromFile(Utf8ToString(Path(std::string("bomb") + ext))), EInvalidGraphic) << ext;
     }
