@@ -21,6 +21,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Files.h"
+#include "tests/support/TestUtil.h"
 
 // The screen resolution the drawing layer reports; tests change it to see scaling.
 namespace gdi_internal {
@@ -205,6 +206,39 @@ TEST_F(SVGRender, AGroupsOpacityAppliesToTheGroupAsAWhole) {
     EXPECT_NEAR(TAdvGraphics::GetColorGreen(c), TAdvGraphics::GetColorGreen(expected), 3) << x;
     EXPECT_NEAR(TAdvGraphics::GetColorBlue(c), TAdvGraphics::GetColorBlue(expected), 3) << x;
   }
+}
+
+// A group whose layer cannot be had (no memory for its bitmap) hands its
+// opacity to its elements and the drawing goes on; the layer it did not get
+// leaves the budget to the groups after it.
+TEST_F(SVGRender, AGroupWhoseLayerFindsNoMemoryStillDraws) {
+  // The first group spans the whole 4096 x 4096 drawing: its layer takes the
+  // drawing's whole layer budget (16 M pixels, 64 MiB), more than the memory
+  // left. The second needs a small layer.
+  Doc d;
+  d.LoadFromText(u"<svg viewBox='0 0 4096 4096'>"
+                 u"<g opacity='0.5'><rect width='4096' height='4096' fill='none'/>"
+                 u"<rect width='20' height='10' fill='red'/><rect x='10' width='20' height='10' fill='blue'/></g>"
+                 u"<g opacity='0.5'><rect y='20' width='20' height='10' fill='red'/>"
+                 u"<rect x='10' y='20' width='20' height='10' fill='blue'/></g></svg>");
+  TBitmap target(4096, 4096);
+  target.Canvas()->Brush()->SetColor(clWhite);
+  target.Canvas()->FillRect({0, 0, 4096, 4096});
+  {
+    test_support::TMemoryLimit limit(32 << 20);
+    ASSERT_TRUE(limit.Active());
+    EXPECT_NO_THROW(d.Draw(target.Canvas(), RectF(0, 0, 4096, 4096), true));
+  }
+  auto expect = [&](int x, int y, SVGRgb expected, const char* what) {
+    const TColor c = target.Canvas()->Pixels(x, y);
+    ExpectNear({TAdvGraphics::GetColorRed(c), TAdvGraphics::GetColorGreen(c), TAdvGraphics::GetColorBlue(c)}, expected,
+               8, what);
+  };
+  expect(5, 5, {255, 128, 128}, "first group: red at half");
+  expect(15, 5, {128, 64, 191}, "first group: each element at half, blue over red");
+  expect(25, 5, {128, 128, 255}, "first group: blue at half");
+  expect(15, 25, {128, 128, 255}, "second group, through its layer: blue covers red");
+  expect(50, 50, kWhite, "outside");
 }
 
 TEST_F(SVGRender, ColourOverrides) {
