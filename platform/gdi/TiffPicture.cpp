@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/PictureLimits.h"
 
@@ -99,16 +101,28 @@ bool CompressionRead(uint16_t compression) {
 
 // Each strip or tile of a JPEG-compressed file is a JPEG stream of its own:
 // it passes the same checks (frame size, number of scans) as a JPEG file, so
-// a few bytes cannot buy thousands of passes over a large strip.
+// a few bytes cannot buy thousands of passes over a large strip. Strips that
+// name the same bytes are checked once; distinct ones that together span
+// more than the file overlap, which no writer does, and checking each would
+// read the file over and over: such a file is refused.
 bool JpegStripsFit(TIFF* tif, const TSource& source) {
   const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  std::vector<std::pair<uint64_t, uint64_t>> strips;
+  strips.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     int failed = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &failed);
-    uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &failed);
+    const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &failed);
     if (failed) return false;
     if (offset >= source.Size) continue;  // nothing there: the read fails on it
-    bytes = std::min<uint64_t>(bytes, source.Size - offset);
+    strips.emplace_back(offset, std::min<uint64_t>(bytes, source.Size - offset));
+  }
+  std::sort(strips.begin(), strips.end());
+  strips.erase(std::unique(strips.begin(), strips.end()), strips.end());
+  uint64_t spanned = 0;
+  for (const auto& [offset, bytes] : strips) {
+    spanned += bytes;
+    if (spanned > source.Size) return false;
     if (!picture_limits::DeclaredSizesFit(source.Data + offset, size_t(bytes))) return false;
   }
   return true;
@@ -161,9 +175,9 @@ TTiffPicture Decode(const uint8_t* data, size_t size) {
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
   if (!CompressionRead(compression)) return {};
-  if (compression == COMPRESSION_JPEG && !JpegStripsFit(tif.get(), source)) return {};
   char message[1024];
   if (!TIFFRGBAImageOK(tif.get(), message)) return {};
+  if (compression == COMPRESSION_JPEG && !JpegStripsFit(tif.get(), source)) return {};
   TTiffPicture out;
   if (TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric) == 1)
     out.Indexed = photometric == PHOTOMETRIC_PALETTE ||

@@ -529,6 +529,94 @@ TEST_F(Pictures, DamagedTiffFilesAreRefusedQuietly) {
   EXPECT_EQ(made.Width(), 40);
 }
 
+// A little-endian TIFF of one strip with that strip's bytes replaced: the
+// new ones are appended and the strip's offset and byte count point at them.
+TBytes WithStrip(TBytes tiff, const TBytes& strip) {
+  auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+  auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+  auto set = [&](size_t entry, uint32_t v) {
+    for (size_t i = 0; i < (le16(entry + 2) == 3 ? 2u : 4u); ++i) tiff[entry + 8 + i] = uint8_t(v >> (8 * i));
+  };
+  const size_t directory = le32(4);
+  const uint32_t at = uint32_t(tiff.size());
+  tiff.insert(tiff.end(), strip.begin(), strip.end());
+  for (uint32_t i = 0; i < le16(directory); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (le16(entry) != 273 && le16(entry) != 279) continue;
+    EXPECT_EQ(le32(entry + 4), 1u) << "one strip";
+    set(entry, le16(entry) == 273 ? at : uint32_t(strip.size()));
+  }
+  return tiff;
+}
+
+// Each strip of a JPEG-compressed TIFF is a JPEG stream of its own, as
+// hostile as a JPEG file: one that is damaged, larger than its
+// strip, beyond the budget, or that makes the decoder pass over the strip
+// hundreds of times is refused, quietly and before the pixels are decoded.
+TEST_F(Pictures, BadJpegStripsOfATiffAreRefusedQuietly) {
+  Run("convert -size 40x30 gradient:red-blue -alpha off -depth 8 -compress JPEG -quality 80 "
+      "-define tiff:rows-per-strip=30 TIFF:'" + Path("j.tif") + "'");
+  const TBytes tiff = Read("j.tif");
+  ASSERT_EQ(tiff[0], 'I');
+  // The file's own strip read back from its new place still reads.
+  {
+    size_t directory = size_t(tiff[4] | tiff[5] << 8 | tiff[6] << 16 | tiff[7] << 24), offset = 0, bytes = 0;
+    for (size_t i = 0, n = size_t(tiff[directory] | tiff[directory + 1] << 8); i < n; ++i) {
+      const uint8_t* e = &tiff[directory + 2 + 12 * i];
+      const size_t value = size_t(e[8] | e[9] << 8 | e[10] << 16 | e[11] << 24);
+      if ((e[0] | e[1] << 8) == 273) offset = value;
+      if ((e[0] | e[1] << 8) == 279) bytes = value;
+    }
+    ASSERT_GT(bytes, 0u);
+    TWICImage moved;
+    moved.LoadFromBytes(WithStrip(tiff, TBytes(tiff.begin() + std::ptrdiff_t(offset),
+                                               tiff.begin() + std::ptrdiff_t(offset + bytes))));
+    ASSERT_EQ(moved.Width(), 40);
+  }
+  // Whole JPEG streams of the strip's layout (three samples, none subsampled).
+  Run("convert -size 40x30 gradient:red-blue -quality 80 -sampling-factor 1x1 -interlace Plane JPG:'" +
+      Path("p.jpg") + "'");
+  Run("convert -size 80x60 gradient:red-blue -quality 80 -sampling-factor 1x1 JPG:'" + Path("large.jpg") + "'");
+  const TBytes progressive = Read("p.jpg");
+  {
+    TWICImage whole;
+    whole.LoadFromBytes(WithStrip(tiff, progressive));
+    ASSERT_EQ(whole.Width(), 40) << "a progressive strip of the right size reads";
+  }
+  // The last scan said 300 times more: each is a pass over the strip.
+  TBytes manyScans = progressive;
+  {
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < progressive.size(); ++i)
+      if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) last = i;
+    ASSERT_GT(last, 0u);
+    const TBytes scan(progressive.begin() + std::ptrdiff_t(last), progressive.end() - 2);
+    manyScans.resize(manyScans.size() - 2);
+    for (int i = 0; i < 300; ++i) manyScans.insert(manyScans.end(), scan.begin(), scan.end());
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+  }
+  const TBytes headersCut(progressive.begin(), progressive.begin() + 40);
+  const std::pair<const char*, TBytes> cases[] = {
+      {"frame beyond the budget", TBytes(picture_bombs::JpegBeyondBudget())},
+      {"not JPEG at all", TBytes(64, 0x55)},
+      {"a JPEG larger than its strip", Read("large.jpg")},
+      {"headers cut short", headersCut},
+      {"three hundred scans more", manyScans},
+  };
+  for (const auto& [name, strip] : cases) {
+    SCOPED_TRACE(name);
+    const TBytes data = WithStrip(tiff, strip);
+    const std::string said = StderrOf([&] {
+      TWICImage wic;
+      EXPECT_THROW(wic.LoadFromBytes(data), EInvalidGraphic);
+      EXPECT_TRUE(wic.Empty());
+      TPicture pic;
+      EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
+    });
+    EXPECT_EQ(said, "");
+  }
+}
+
 // A page beyond the pixel budget, or wider than any picture may be, is
 // refused from its directory: no pixel memory is taken for it.
 TEST_F(Pictures, ATiffPageBeyondTheBudgetIsRefusedBeforeAnyAllocation) {
