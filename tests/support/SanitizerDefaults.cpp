@@ -8,8 +8,4 @@
 // depends only on where the heap put the block, so any change to a suite
 // could set it off. Without tracking those blocks the leak check works as
 // before.
-//
-// An allocation that cannot be had answers nullptr, as it does outside the
-// sanitizer, so tests can see what the program does when memory runs out
-// (test_support::TMemoryLimit) instead of the sanitizer ending the run.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0:allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

@@ -110,7 +110,9 @@ class TFileSizeLimit {
 
 // While it lives, the process may map at most Room bytes more than it has
 // mapped now: a larger allocation fails (malloc answers nullptr), as when
-// memory runs out. Smaller ones, threads' included, still succeed.
+// memory runs out. Smaller ones, threads' included, still succeed. Under the
+// address sanitizer the failure is answered with nullptr only in a process
+// started with allocator_may_return_null=1; otherwise the sanitizer ends it.
 class TMemoryLimit {
  public:
   explicit TMemoryLimit(rlim_t Room) {
