@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/rtl/Streams.h"
 #include "platform/testing/GuiTestApp.h"
@@ -122,6 +124,7 @@ TEST_F(Pictures, DecodesMatchImageMagick) {
       {"gray.tif", "-alpha off -colorspace Gray -depth 8 -compress Zip TIFF:", 0, "TWICImage", 0},
       {"alpha.tif", "-alpha set -channel A -fx 'i/w' +channel -depth 8 -compress LZW TIFF:", 0, "TWICImage", 2},
       {"bilevel.tif", "-alpha off -monochrome -compress Group4 TIFF:", 0, "TWICImage", 0},
+      {"fax.tif", "-alpha off -monochrome -compress Fax TIFF:", 0, "TWICImage", 0},
       {"deep.tif", "-alpha off -depth 16 -compress Zip TIFF:", 0, "TWICImage", 1},
       {"deep-alpha.tif", "-alpha set -channel A -fx 'j/h' +channel -depth 16 TIFF:", 0, "TWICImage", 2},
       {"jpeg.tif", "-alpha off -depth 8 -compress JPEG -quality 90 TIFF:", 0, "TWICImage", 4},
@@ -614,6 +617,78 @@ TEST_F(Pictures, BadJpegStripsOfATiffAreRefusedQuietly) {
       EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
     });
     EXPECT_EQ(said, "");
+  }
+}
+
+// A little-endian TIFF with one value of one tag changed (a SHORT or LONG
+// entry of one value).
+TBytes WithTag(TBytes tiff, uint16_t tag, uint32_t value) {
+  auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+  const size_t directory = le16(4) | le16(6) << 16;
+  for (uint32_t i = 0; i < le16(directory); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (le16(entry) != tag) continue;
+    for (size_t b = 0; b < (le16(entry + 2) == 3 ? 2u : 4u); ++b) tiff[entry + 8 + b] = uint8_t(value >> (8 * b));
+    return tiff;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+  return tiff;
+}
+
+// A little-endian TIFF of one page and one strip, its entries one LONG
+// value each in tag order (the strip's offset, tag 273, is filled in).
+TBytes HandMadeTiff(const std::vector<std::pair<uint16_t, uint32_t>>& entries, const TBytes& strip) {
+  TBytes d{'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto le = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) d.push_back(uint8_t(v >> (8 * i)));
+  };
+  le(uint32_t(entries.size()), 2);
+  const uint32_t at = uint32_t(8 + 2 + 12 * entries.size() + 4);
+  for (const auto& [tag, value] : entries) {
+    le(tag, 2);
+    le(4, 2);
+    le(1, 4);
+    le(tag == 273 ? at : value, 4);
+  }
+  le(0, 4);
+  d.insert(d.end(), strip.begin(), strip.end());
+  return d;
+}
+
+// The compressions the original system's reader knows are read, including
+// the two no writer here makes (Deflate under its older number, CCITT
+// modified Huffman); others the TIFF library could decode are refused as a
+// damaged file is: each codec read is code a hostile file can reach.
+TEST_F(Pictures, TiffReadsTheOriginalReadersCompressionsOnly) {
+  Run("convert -size 9x7 gradient:red-blue -alpha off -depth 8 -compress Zip TIFF:'" + Path("zip.tif") + "'");
+  const TBytes zip = Read("zip.tif");
+  TWICImage adobe, older;
+  adobe.LoadFromBytes(zip);
+  older.LoadFromBytes(WithTag(zip, 259, 32946));
+  EXPECT_EQ(older.Width(), 9);
+  EXPECT_EQ(MaxDifference(Flattened(&older), Flattened(&adobe)), 0) << "Deflate under its older number";
+
+  // 8 x 2, white is zero: a row of four white and four black pixels, then a
+  // white row; each row's runs in whole bytes (white 4: 1011, black 4: 011,
+  // white 8: 10011).
+  TWICImage huffman;
+  huffman.LoadFromBytes(HandMadeTiff(
+      {{256, 8}, {257, 2}, {258, 1}, {259, 2}, {262, 0}, {273, 0}, {277, 1}, {278, 2}, {279, 2}}, {0xB6, 0x98}));
+  ASSERT_EQ(huffman.Width(), 8);
+  const std::vector<uint8_t> pixels = Flattened(&huffman);
+  for (const auto& [x, y, level] : {std::tuple{0, 0, 255}, std::tuple{3, 0, 255}, std::tuple{4, 0, 0},
+                                    std::tuple{7, 0, 0}, std::tuple{0, 1, 255}, std::tuple{7, 1, 255}})
+    EXPECT_EQ(pixels.at(size_t(3 * (y * 8 + x))), level) << x << "," << y;
+
+  for (const char* other : {"LZMA", "ZSTD"}) {
+    SCOPED_TRACE(other);
+    const std::string file = std::string(other) + ".tif";
+    Run("convert -size 9x7 gradient:red-blue -alpha off -depth 8 -compress " + std::string(other) + " TIFF:'" +
+        Path(file) + "'");
+    TWICImage wic;
+    EXPECT_THROW(wic.LoadFromBytes(Read(file)), EInvalidGraphic);
+    TPicture pic;
+    EXPECT_THROW(pic.LoadFromFile(Utf8ToString(Path(file))), EInvalidGraphic);
   }
 }
 
