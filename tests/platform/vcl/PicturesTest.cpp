@@ -692,6 +692,54 @@ TEST_F(Pictures, TiffReadsTheOriginalReadersCompressionsOnly) {
   }
 }
 
+// Checking each JPEG strip reads it whole: strips that name overlapping
+// bytes would have the file read over and over (a few kilobytes naming the
+// same stretch thousands of times). Strips that together span more than the
+// file are refused; the same strip named twice is read once.
+TEST_F(Pictures, TiffJpegStripsSpanningMoreThanTheFileAreRefused) {
+  Run("convert -size 40x30 gradient:red-blue -alpha off -depth 8 -compress JPEG -quality 80 "
+      "-define tiff:rows-per-strip=8 TIFF:'" + Path("rows.tif") + "'");
+  const TBytes tiff = Read("rows.tif");
+  ASSERT_EQ(tiff[0], 'I');
+  auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+  auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+  size_t offsets = 0, counts = 0, strips = 0, offsetSize = 4, countSize = 4;
+  const size_t directory = le32(4);
+  for (uint32_t i = 0; i < le16(directory); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (le16(entry) == 273 || le16(entry) == 279) {
+      const size_t size = le16(entry + 2) == 3 ? 2 : 4;  // SHORT or LONG
+      (le16(entry) == 273 ? offsetSize : countSize) = size;
+      strips = le32(entry + 4);
+      ASSERT_GE(strips, 2u) << "a strip per eight rows";
+      // Arrays of more than four bytes lie elsewhere; two SHORTs lie in place.
+      (le16(entry) == 273 ? offsets : counts) = strips * size > 4 ? le32(entry + 8) : entry + 8;
+    }
+  }
+  ASSERT_GT(offsets * counts, 0u);
+  auto put = [](TBytes& d, size_t at, size_t size, uint32_t v) {
+    for (size_t b = 0; b < size; ++b) d[at + b] = uint8_t(v >> (8 * b));
+  };
+  auto get = [&](size_t at, size_t size) { return size == 2 ? le16(at) : le32(at); };
+  // Every strip is the first strip's stream, which ends with its own end
+  // marker, so each strip reads it alone.
+  const uint32_t first = get(offsets, offsetSize), firstBytes = get(counts, countSize);
+  TBytes same = tiff, spanning = tiff;
+  for (size_t strip = 0; strip < strips; ++strip) {
+    put(same, offsets + offsetSize * strip, offsetSize, first);
+    put(same, counts + countSize * strip, countSize, firstBytes);
+    put(spanning, offsets + offsetSize * strip, offsetSize, first);
+    // Each to near the file's end.
+    put(spanning, counts + countSize * strip, countSize, uint32_t(tiff.size() - first - strip));
+  }
+  TWICImage once;
+  once.LoadFromBytes(same);
+  EXPECT_EQ(once.Width(), 40) << "the same strip named for every strip";
+  TWICImage over;
+  EXPECT_THROW(over.LoadFromBytes(spanning), EInvalidGraphic);
+  EXPECT_TRUE(over.Empty());
+}
+
 // A page beyond the pixel budget, or wider than any picture may be, is
 // refused from its directory: no pixel memory is taken for it.
 TEST_F(Pictures, ATiffPageBeyondTheBudgetIsRefusedBeforeAnyAllocation) {
