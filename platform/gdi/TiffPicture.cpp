@@ -81,7 +81,9 @@ void SilenceLibrary() {
   (void)once;
 }
 
-// The compressions the original system's TIFF reader knows.
+// The classic compressions, those TIFF writers have long used; every other
+// codec the library carries is code a hostile file could reach, for files
+// hardly anyone writes.
 bool CompressionRead(uint16_t compression) {
   switch (compression) {
     case COMPRESSION_NONE:

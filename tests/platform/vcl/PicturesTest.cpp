@@ -655,11 +655,11 @@ TBytes HandMadeTiff(const std::vector<std::pair<uint16_t, uint32_t>>& entries, c
   return d;
 }
 
-// The compressions the original system's reader knows are read, including
-// the two no writer here makes (Deflate under its older number, CCITT
-// modified Huffman); others the TIFF library could decode are refused as a
-// damaged file is: each codec read is code a hostile file can reach.
-TEST_F(Pictures, TiffReadsTheOriginalReadersCompressionsOnly) {
+// The classic compressions are read, including the two no writer here makes
+// (Deflate under its older number, CCITT modified Huffman); others the TIFF
+// library could decode are refused as a damaged file is: each codec read is
+// code a hostile file can reach.
+TEST_F(Pictures, TiffReadsTheClassicCompressionsOnly) {
   Run("convert -size 9x7 gradient:red-blue -alpha off -depth 8 -compress Zip TIFF:'" + Path("zip.tif") + "'");
   const TBytes zip = Read("zip.tif");
   TWICImage adobe, older;
