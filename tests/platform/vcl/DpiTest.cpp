@@ -1,14 +1,23 @@
 // Scaling for DPI: ChangeScale of a form with children at 120 and 144 pixels
 // per inch and back without drift, the DPI change of a form moved to a
-// monitor of other pixels per inch, and a form designed at one resolution
-// made on a monitor of another.
+// monitor of other pixels per inch, a form designed at one resolution
+// made on a monitor of another, and the desktop's fonts whatever the
+// resolution when the screen was made.
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/VclFixture.h"
+
+// The layer's screen resolution, which tests set.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace {
 
@@ -89,6 +98,41 @@ TEST_F(Dpi, MovingAFormOntoAMonitorOfOtherDpiScalesItOnce) {
   Form->SetBounds(100, 100, Form->Width(), Form->Height());
   EXPECT_EQ(Form->PixelsPerInch(), 120);
   EXPECT_EQ(Panel->BoundsRect(), Bounds(13, 25, 125, 63));
+}
+
+// The desktop's fonts are nine points at the screen's resolution of the
+// moment, whatever it was when the screen object was made (the first test of
+// a process may make it at 144 pixels per inch, or a run at 96 before it):
+// their height, a font they are assigned to and the text they draw are the
+// same for screens made at 96 and at 144, there and back.
+TEST_F(Dpi, TheDesktopsFontsAreTheSameWhenTheScreenWasMadeAtAnyResolution) {
+  struct TReset {
+    ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  std::vector<std::unique_ptr<TScreen>> made;
+  for (const int ppi : {96, 144}) {
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    made.push_back(std::make_unique<TScreen>(nullptr));
+  }
+  std::map<int, Integer> textHeight;
+  for (const int now : {96, 144, 96, 144}) {
+    gdi_internal::SetScreenPixelsPerInch(now);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      TScreen* s = made[i].get();
+      SCOPED_TRACE("made at " + std::to_string(i == 0 ? 96 : 144) + ", now at " + std::to_string(now));
+      for (TFont* f : {s->MenuFont(), s->HintFont(), s->IconFont()}) {
+        EXPECT_EQ(f->Height(), -MulDiv(9, now, 72));
+        TFont taken;  // made now, as a control's or a canvas's font is
+        taken.Assign(f);
+        EXPECT_EQ(taken.Height(), -MulDiv(9, now, 72));
+      }
+      auto sheet = std::make_unique<TBitmap>(1, 1);
+      sheet->Canvas()->SetFont(s->MenuFont());
+      const Integer h = sheet->Canvas()->TextHeight(u"Fg");
+      EXPECT_EQ(textHeight.try_emplace(now, h).first->second, h);
+    }
+  }
+  EXPECT_GT(textHeight[144], textHeight[96]);
 }
 
 // A form placed on a monitor of other pixels per inch before it had a
