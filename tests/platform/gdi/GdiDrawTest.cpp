@@ -164,6 +164,56 @@ TEST(GdiDraw, ClippingRegionsAndSavedStates) {
   for (HGDIOBJ o : {HGDIOBJ(rr), HGDIOBJ(rect), HGDIOBJ(both), HGDIOBJ(red)}) DeleteObject(o);
 }
 
+TEST(GdiDraw, SolidFillsOnEveryKindOfSurface) {
+  // Solid fills (brushes, bands in one call) inside a clip
+  // of two rectangles, on 32-bit, premultiplied 32-bit and 24-bit surfaces;
+  // a raster operation other than a copy still combines with what is there.
+  for (int bits : {0, 32, 24}) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = nullptr;
+    if (bits == 0) {
+      bmp = CreateCompatibleBitmap(dc, 20, 10);
+    } else {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biWidth = 20;
+      bi.bmiHeader.biHeight = -10;
+      bi.bmiHeader.biBitCount = Word(bits);
+      void* data = nullptr;
+      bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &data, nullptr, 0);
+    }
+    ASSERT_NE(bmp, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    const RECT all{0, 0, 20, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HRGN clip = CreateRectRgn(0, 0, 5, 10), right = CreateRectRgn(15, 0, 20, 10);
+    CombineRgn(clip, clip, right, RGN_OR);
+    SelectClipRgn(dc, clip);
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT top{0, 0, 20, 3};
+    FillRect(dc, &top, red);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    const RECT middle{0, 3, 20, 5};
+    FillRect(dc, &middle, blue);
+    const RECT bands[] = {{0, 5, 20, 6}, {0, 6, 20, 7}};
+    const COLORREF colors[] = {RGB(1, 2, 3), RGB(250, 251, 252)};
+    ASSERT_TRUE(FillSolidRects(dc, bands, colors, 2));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, red);
+    SetROP2(dc, R2_XORPEN);
+    Rectangle(dc, 0, 7, 21, 11);  // white xor red
+    SelectClipRgn(dc, nullptr);
+    struct Probe { int x, y; COLORREF c; };
+    for (Probe p : {Probe{0, 0, kRed}, Probe{4, 2, kRed}, Probe{5, 1, kWhite}, Probe{14, 2, kWhite}, Probe{15, 0, kRed},
+                    Probe{19, 4, kBlue}, Probe{10, 4, kWhite}, Probe{2, 5, RGB(1, 2, 3)}, Probe{17, 6, RGB(250, 251, 252)},
+                    Probe{9, 6, kWhite}, Probe{3, 8, RGB(0, 255, 255)}, Probe{16, 9, RGB(0, 255, 255)}, Probe{7, 8, kWhite}})
+      EXPECT_EQ(GetPixel(dc, p.x, p.y), p.c) << bits << ": " << p.x << "," << p.y;
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, old);
+    for (HGDIOBJ o : {HGDIOBJ(clip), HGDIOBJ(right), HGDIOBJ(red), HGDIOBJ(blue), HGDIOBJ(bmp)}) DeleteObject(o);
+    DeleteDC(dc);
+  }
+}
+
 TEST(GdiDraw, WindowAndViewportOriginsShiftDrawingAndClips) {
   GdiSurface s(40, 40);
   HBRUSH red = CreateSolidBrush(kRed);
@@ -288,6 +338,49 @@ TEST(GdiBlit, PatCopyStretchAndClip) {
   EXPECT_EQ(b.Count(kWhite), 256 - 9);
   SelectObject(b.DC, GetStockObject(WHITE_BRUSH));
   DeleteObject(green);
+}
+
+TEST(GdiBlit, ACopyReadsItsSourceInPlaceAsACopyOutWould) {
+  // A plain copy from another surface reads the source where it lies; one
+  // whose source reaches past its surface takes the pixels out first (black
+  // beyond). Both give the same pixels, whatever the source's kind and origin.
+  struct Kind { int bits; bool dib; };
+  for (Kind k : {Kind{32, false}, Kind{32, true}, Kind{24, true}}) {
+    HDC src = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = nullptr;
+    if (k.dib) {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biWidth = 6;
+      bi.bmiHeader.biHeight = -5;
+      bi.bmiHeader.biBitCount = Word(k.bits);
+      void* bits = nullptr;
+      bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    } else {
+      bmp = CreateCompatibleBitmap(src, 6, 5);
+    }
+    ASSERT_NE(bmp, nullptr);
+    HGDIOBJ old = SelectObject(src, bmp);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) SetPixel(src, x, y, RGB(40 * x, 50 * y, 255 - 30 * x));
+    SetViewportOrgEx(src, 1, 1, nullptr);  // source (0, 0) is device (1, 1)
+    GdiSurface inPlace(10, 10), copiedOut(10, 10);
+    SetWindowOrgEx(inPlace.DC, -2, 0, nullptr);
+    SetWindowOrgEx(copiedOut.DC, -2, 0, nullptr);
+    ASSERT_TRUE(BitBlt(inPlace.DC, 1, 2, 5, 3, src, 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(copiedOut.DC, 1, 2, 6, 3, src, 0, 0, SRCCOPY));  // one column past the source's edge
+    EXPECT_EQ(inPlace.Px(3, 2), RGB(40, 50, 225)) << k.bits;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(inPlace.Px(x, y), copiedOut.Px(x, y)) << k.bits << " " << x << "," << y;
+    EXPECT_EQ(copiedOut.Px(8, 3), kBlack) << k.bits;
+    SelectObject(src, old);
+    DeleteObject(bmp);
+    DeleteDC(src);
+  }
+  // A copy onto its own surface that overlaps its source.
+  GdiSurface s(6, 1);
+  for (int x = 0; x < 6; ++x) SetPixel(s.DC, x, 0, RGB(x, 0, 0));
+  ASSERT_TRUE(BitBlt(s.DC, 1, 0, 5, 1, s.DC, 0, 0, SRCCOPY));
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(s.Px(x, 0), RGB(x - 1, 0, 0)) << x;
 }
 
 TEST(GdiBlit, TransparentAndAlphaBlend) {
