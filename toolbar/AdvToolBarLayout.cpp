@@ -230,7 +230,9 @@ TToolBarSizing SizeToolBar(const TToolBarFrame& F, const TToolBarMeasure& M, Int
     s.MaxLength = f;
     if (s.Length < m || (m < s.Length && f < s.Length)) s.Length = m;
   }
-  s.Thickness = M.Thickness + CaptionThickness;
+  // The clone is as high as its page toolbar, whose buttons may stand in
+  // columns of three: the tallest single control would cut them off.
+  s.Thickness = F.Horizontal && F.CompactClone ? F.Height : M.Thickness + CaptionThickness;
   return s;
 }
 

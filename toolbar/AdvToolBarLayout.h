@@ -52,6 +52,7 @@ struct TToolBarFrame {
   bool Horizontal = true;       // daTop or daBottom
   bool OnPage = false;          // parent is a ribbon page
   bool OnCompactWindow = false; // parent is a compact window
+  bool CompactClone = false;    // the clone a compact window shows: keeps the height it took from its page toolbar
   bool AutoSize = true;
   bool AutoPositionMultiRow = false;
   bool ShowCaption = false;
@@ -99,7 +100,7 @@ struct TToolBarSizing {
 };
 // CurrentLength and CurrentMaxLength are the toolbar's length and length
 // constraint now; CaptionThickness is what the caption adds across (0
-// without ShowCaption).
+// without ShowCaption); a compact clone keeps its height.
 TToolBarSizing SizeToolBar(const TToolBarFrame& F, const TToolBarMeasure& M, Integer CurrentLength,
                            Integer CurrentMaxLength, bool DoCheckBoundChange, Integer CaptionThickness);
 

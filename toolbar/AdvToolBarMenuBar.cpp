@@ -11,6 +11,7 @@
 #include "platform/win/Window.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
 
 namespace toolbar {
@@ -27,6 +28,8 @@ constexpr UINT WM_ATBMENUOPENED = 0x1401;
 struct TFormKeyMenuTap {
   TAdvCustomToolBar* ToolBar = nullptr;
   TCustomForm* Form = nullptr;
+  // The form may go first (a floating bar outlives the form it floats for).
+  std::unique_ptr<TDestroyWatch> FormWatch;
   std::function<void(TMessage&)> Previous;
   bool Active = true;
 };
@@ -55,7 +58,9 @@ void RemoveTap(const std::shared_ptr<TFormKeyMenuTap>& Tap) {
   if (Tap == nullptr) return;
   Tap->Active = false;
   Tap->ToolBar = nullptr;
-  if (Tap->Form == nullptr || Tap->Form->ComponentState().Contains(csDestroying)) return;
+  if (Tap->Form == nullptr || (Tap->FormWatch != nullptr && Tap->FormWatch->Gone()) ||
+      Tap->Form->ComponentState().Contains(csDestroying))
+    return;
   // Still the outermost link: the form gets its previous procedure back;
   // otherwise the link stays, passing everything on.
   if (auto* p = Tap->Form->WindowProc.target<TTapProc>(); p != nullptr && p->Tap == Tap)
@@ -73,22 +78,35 @@ bool HasVisibleItems(TAdvCustomToolBarButton* B) {
 }  // namespace
 
 void TAdvCustomToolBar::TapFormKeyMenu() {
-  TCustomForm* form = GetParentForm(this);
-  if (FFormKeyMenuTap != nullptr && FFormKeyMenuTap->Form == form) return;
-  RemoveTap(FFormKeyMenuTap);
-  FFormKeyMenuTap.reset();
-  if (form == nullptr || FMenu == nullptr) return;
-  auto tap = std::make_shared<TFormKeyMenuTap>();
-  tap->ToolBar = this;
-  tap->Form = form;
-  tap->Previous = form->WindowProc;
-  form->WindowProc = TTapProc{tap};
-  FFormKeyMenuTap = tap;
+  // The form the bar stands on; a floating bar serves the form it floats
+  // for as well, where the keyboard stays while the bar floats.
+  std::vector<TCustomForm*> forms;
+  if (FMenu != nullptr)
+    if (TCustomForm* form = GetParentForm(this)) {
+      forms.push_back(form);
+      if (dynamic_cast<TFloatingWindow*>(form) != nullptr)
+        if (TCustomForm* dock = GetDockForm(); dock != nullptr && dock != form) forms.push_back(dock);
+    }
+  bool same = forms.size() == FFormKeyMenuTaps.size();
+  for (std::size_t i = 0; same && i < forms.size(); ++i)
+    same = FFormKeyMenuTaps[i]->Form == forms[i] && !FFormKeyMenuTaps[i]->FormWatch->Gone();
+  if (same) return;
+  for (const auto& tap : FFormKeyMenuTaps) RemoveTap(tap);
+  FFormKeyMenuTaps.clear();
+  for (TCustomForm* form : forms) {
+    auto tap = std::make_shared<TFormKeyMenuTap>();
+    tap->ToolBar = this;
+    tap->Form = form;
+    tap->FormWatch = std::make_unique<TDestroyWatch>(form);
+    tap->Previous = form->WindowProc;
+    form->WindowProc = TTapProc{tap};
+    FFormKeyMenuTaps.push_back(tap);
+  }
 }
 
 void TAdvCustomToolBar::MenuBarDestroying() {
-  RemoveTap(FFormKeyMenuTap);
-  FFormKeyMenuTap.reset();
+  for (const auto& tap : FFormKeyMenuTaps) RemoveTap(tap);
+  FFormKeyMenuTaps.clear();
   ForgetMenuBarToolBar(this);
   // An open menu of the toolbar closes with it; lent sub-items go home.
   ReleaseOpenMenu();

@@ -331,7 +331,14 @@ void TAdvCustomToolBar::ReleaseMDIFormLink() {
   link = TMDIFormLink{};
 }
 
-Integer TAdvCustomToolBar::GetMDIButtonSize() const { return Integer(Round(18 * double(ToolBarScale()))); }
+Integer TAdvCustomToolBar::GetMDIButtonSize() const {
+  const Integer s = Integer(Round(18 * double(ToolBarScale())));
+  // Never past the bar's far edge: at a high resolution a bar as thick as
+  // its captions' text is thinner than the scaled size, and the buttons,
+  // 2 pixels in from its near edge, would be cut off there.
+  const Integer room = (IsHorizontal() ? Height() : Width()) - 2;
+  return room > 0 ? std::min(s, room) : s;
+}
 
 void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
   R = TRect{0, 0, 0, 0};

@@ -21,6 +21,12 @@ class QWindow;
 // move/resize request; false without an X11 connection or when the manager
 // does not list that request as supported. (X11MoveSize.cpp)
 bool X11KeyboardMoveSize(QWindow* Window, bool Size);
+// On a screen scaled by a fraction: takes the resize increment the toolkit
+// puts into the window's size hints off again and asks for the size the
+// hints name, so that a window manager keeping to the increment does not cut
+// a row or column off an odd size. Nothing without an X11 connection or
+// before the window exists on the server. (X11SizeHints.cpp)
+void X11ExactWindowSize(QWindow* Window);
 
 // A windowed control's window: a Qt widget that shows a backing image. The
 // image covers the whole window (frame included) of a child window and the
@@ -124,6 +130,8 @@ class TWindowBridge {
   void CloseBufferDC(HDC DC);
 
  private:
+  // A shown top-level window on a screen scaled by a fraction keeps its exact size (X11ExactWindowSize).
+  void ExactSizeOnAFractionalScale();
   TWinControl* FControl;
   HWND FHandle = nullptr;
   TBridgeWidget* FWidget = nullptr;
@@ -132,6 +140,7 @@ class TWindowBridge {
   HWND FParentWnd = nullptr;
   DWORD FStyle = 0, FExStyle = 0;
   QImage FImage;
+  QRect FAskedGeometry;  // the geometry last asked of the widget
   QPoint FClientOffset;
   QRegion FUpdateRgn;
   bool FErase = false;

@@ -44,6 +44,17 @@ TRect InsetsFor(TFormBorderStyle Style) {
   return {-r.Left, -r.Top, r.Right, r.Bottom};
 }
 
+// The frame of a top-level window of these styles. The window manager frames
+// a window with a caption (the layer's fixed metrics stand for its frame); a
+// window without one (a ribbon form takes its caption away to draw its own)
+// shows whole, so all of it is client area, as on a maximised screen.
+TRect TopLevelInsets(DWORD Style, DWORD ExStyle) {
+  if ((Style & WS_CAPTION) != WS_CAPTION) return {};
+  TRect r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, Style, false, ExStyle);
+  return {-r.Left, -r.Top, r.Right, r.Bottom};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -101,6 +112,12 @@ void FinishOwnedLoading(TComponent* Owner) {
 }  // namespace
 
 void TCustomForm::AfterConstruction() {
+  // A scaled form designed at another resolution than its monitor's grows or
+  // shrinks to it before its components finish loading, as a stored form
+  // does when it is read.
+  if (FScaled && FDesigned && FParent == nullptr && FFormState.Contains(fsCreating) && Screen != nullptr)
+    if (const TMonitor* m = Monitor(); m != nullptr && m->PixelsPerInch() > 0 && m->PixelsPerInch() != FPixelsPerInch)
+      ChangeScale(m->PixelsPerInch(), FPixelsPerInch, true);
   if (ComponentState().Contains(csLoading)) {
     Loaded();
     // The form's own components first, then what they own.
@@ -144,10 +161,18 @@ void TCustomForm::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
+TRect TCustomForm::InsetsToBeMade() const {
+  TCreateParams p;
+  // Only reads the form's properties.
+  const_cast<TCustomForm*>(this)->CreateParams(p);
+  return TopLevelInsets(p.Style, p.ExStyle);
+}
+
 TRect TCustomForm::FrameInsets() const {
   // An MDI child keeps its frame inside the client window; other placed forms have none.
   if (FParent != nullptr) return MDIClientOf(this) != nullptr ? InsetsFor(FBorderStyle) : TRect{};
-  TRect r = InsetsFor(FBorderStyle);
+  // The frame of the window as it was made, or as it would be made now.
+  TRect r = FBridge ? TopLevelInsets(FBridge->Style(), FBridge->ExStyle()) : InsetsToBeMade();
   // The menu bar is part of the frame, between the caption and the client area.
   if (FMenuBar) r.Top += FMenuBar->Height();
   return r;
@@ -225,7 +250,12 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   const TRect cr = ClientRect();
   FBorderStyle = Value;
   if (FBorderStyle == bsDialog) FBorderIcons.Exclude(biMinimize).Exclude(biMaximize);
-  const TRect in = FrameInsets();
+  // The frame of the window made again below (the one there now has the old style).
+  TRect in = FrameInsets();
+  if (FParent == nullptr) {
+    in = InsetsToBeMade();
+    if (FMenuBar) in.Top += FMenuBar->Height();
+  }
   // The client area keeps its size; the frame grows or shrinks around it.
   FWidth = cr.Width() + in.Left + in.Right;
   FHeight = cr.Height() + in.Top + in.Bottom;
@@ -279,7 +309,10 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 }
 
 void TCustomForm::SetPixelsPerInch(Integer Value) {
-  if (Value > 0) FPixelsPerInch = Value;
+  if (Value <= 0) return;
+  FPixelsPerInch = Value;
+  // Said while the form is being made: the resolution it was designed at.
+  if (FFormState.Contains(fsCreating)) FDesigned = true;
 }
 
 void TCustomForm::SetAlphaBlend(bool Value) {
@@ -377,6 +410,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     }
     FFormState.Exclude(fsShowing);
     PlaceForm();
+    // Placed before it had a window (a dialog under its toolbar), the form
+    // takes the pixels per inch of its monitor as it shows, as a move there
+    // would have made it.
+    MonitorsChanged();
     if (FParent != nullptr && !controls_internal::IsPopupWindow(this)) {
       ShowWindow(FHandle, SW_SHOWNOACTIVATE);
     } else {

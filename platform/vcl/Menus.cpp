@@ -510,7 +510,7 @@ struct TMenuLoop {
   TMenu* BarMenu = nullptr;
   menus_internal::TDropDownEnd End = menus_internal::TDropDownEnd::Dismissed;
   TMenuItem* EndItem = nullptr;
-  bool LeaveKeyDown = false;  // Alt or F10 went down while the drop-down showed
+  bool LeaveKeyDown = false;  // Alt or F10 went down while the menu showed
   HWND Owner = nullptr;       // gets the loop's notifications
   // Underlines show when the keyboard was used in this window (the bar's form,
   // or the window active when a pop-up opened) or in the loop itself.
@@ -861,8 +861,9 @@ bool MenuKey(TMenuLoop* loop, Word key) {
       return true;
     case VK_MENU:
     case VK_F10:
-      // Leaving keys: a drop-down closes when they come up again; they choose no accelerator.
-      if (loop->Bar != nullptr) loop->LeaveKeyDown = true;
+      // Leaving keys: a drop-down or a pop-up menu closes when they come up
+      // again (their release starts nothing else); they choose no accelerator.
+      loop->LeaveKeyDown = true;
       return true;
     case VK_DOWN:
     case VK_UP: {

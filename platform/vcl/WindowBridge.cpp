@@ -260,9 +260,12 @@ class TBridgeWidget : public QWidget {
       // whose strokes do not: the picture is filtered instead, as a whole
       // (filtered piece by piece, the rectangles would show their seams).
       // Whole-number scales copy pixels, which stays sharp.
+      // The window's pixels may be a row or column fewer or more than the
+      // picture scaled (its geometry is rounded on the screen): the picture
+      // fills the window, so no edge of it is cut off.
       QImage scaled;
       if (const qreal ratio = devicePixelRatioF(); ratio != std::floor(ratio) && !image->isNull()) {
-        scaled = image->scaled(qRound(image->width() * ratio), qRound(image->height() * ratio), Qt::IgnoreAspectRatio,
+        scaled = image->scaled(qRound(width() * ratio), qRound(height() * ratio), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(ratio);
         image = &scaled;
@@ -473,8 +476,16 @@ void TWindowBridge::UpdateGeometry() {
   }
   if (FWidget != nullptr) {
     UpdateSizeHints();
+    FAskedGeometry = geom;
     FWidget->setGeometry(geom);
+    if (FTopLevel) ExactSizeOnAFractionalScale();
   }
+}
+
+void TWindowBridge::ExactSizeOnAFractionalScale() {
+  if (FWidget == nullptr || !WindowSystemStacks() || !FWidget->isVisible()) return;
+  if (const qreal ratio = FWidget->devicePixelRatioF(); ratio != std::floor(ratio))
+    X11ExactWindowSize(FWidget->windowHandle());
 }
 
 void TWindowBridge::UpdateSizeHints() {
@@ -525,6 +536,7 @@ void TWindowBridge::SetVisible(bool Visible, bool Activate) {
       UpdateSizeHints();  // the form answers for its limits once its window exists
     }
     FWidget->show();
+    if (FTopLevel) ExactSizeOnAFractionalScale();
     Invalidate(nullptr, true);
     // As on Windows, a window shown again repaints its child windows too
     // (a control may have let its timers rest while it was hidden).
@@ -575,6 +587,18 @@ void TWindowBridge::Raise() {
 
 void TWindowBridge::FollowWindowSystem(const QRect& Geometry) {
   if (FFollowing || !FTopLevel) return;
+  // On a screen scaled by a fraction the window's pixels are the asked
+  // geometry rounded, and read back they can lie a unit off on any edge:
+  // that is no move or size of the window manager's (followed, it took a
+  // row off a pop-up's bottom border at 144 PPI).
+  if (const qreal ratio = FWidget != nullptr ? FWidget->devicePixelRatioF() : 1.0; ratio != std::floor(ratio)) {
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    const QRect& a = FAskedGeometry;
+    if (near(Geometry.left(), a.left()) && near(Geometry.top(), a.top()) &&
+        near(Geometry.left() + Geometry.width(), a.left() + a.width()) &&
+        near(Geometry.top() + Geometry.height(), a.top() + a.height()))
+      return;
+  }
   const int band = FClientOffset.y();
   const TPoint o = FControl->ClientOrigin();
   const Integer left = Geometry.x() - (o.X - FControl->Left());

@@ -7,8 +7,11 @@
 # opens beside it, which opens the customizer dialog; drags the "Print"
 # command onto the toolbar list with xdotool, presses OK and expects the
 # layout to be applied; starts the demo again on the same file and expects
-# the new "Print" button on the toolbar. The toolbar's drag grip is never
-# pressed (its drag loop would hold the pointer).
+# the new "Print" button on the toolbar. On pictures of the screen the
+# dialog's list labels draw their text, and after the restart the toolbar
+# draws the new button with its caption as it draws the others. The
+# toolbar's drag grip is never pressed (its drag loop would hold the
+# pointer).
 #   customizer_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -16,7 +19,7 @@ demo="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=xvfb_lib.sh
 source "$here/xvfb_lib.sh"
-require_tools Xvfb xdotool xdpyinfo openbox
+require_tools Xvfb xdotool xdpyinfo openbox import python3
 e2e_begin
 start_xvfb
 start_window_manager
@@ -53,6 +56,11 @@ drag() {
   x xdotool mouseup 1
 }
 
+px() { python3 "$here/pixels.py" "$@"; }
+shoot() { x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err"; }
+# Ink in the screen rectangle "x y w h" ($1..$4) of a new picture, inset by 1.
+ink_at() { shoot && px count ink "$work/screen.ppm" $(($1 + 1)) $(($2 + 1)) $(($1 + $3 - 1)) $(($2 + $4 - 1)); }
+
 start_demo
 grep -q '^CONTROL ZADEDEVAZIBUTTON' "$work/out.txt" && failed "a fresh layout file already holds a new button"
 read -r _ fx fy <<<"$form"
@@ -86,6 +94,13 @@ wait_for_line "$work/out.txt" '^DIALOG' 50 >/dev/null || failed "the Customize e
 read -r _ mx my <<<"$(wait_for_line "$work/out.txt" '^COMMAND ' 10)"
 read -r _ tx ty <<<"$(wait_for_line "$work/out.txt" '^TARGET ' 10)"
 read -r _ kx ky <<<"$(wait_for_line "$work/out.txt" '^OK ' 10)"
+# The labels over the two lists draw their text.
+for which in items commands; do
+  read -r _ _ lx ly lw lh <<<"$(wait_for_line "$work/out.txt" "^LABEL $which " 10)"
+  [[ -n "${lh:-}" ]] || failed "the demo told no rectangle of the $which label"
+  label_drawn() { n="$(ink_at "$lx" "$ly" "$lw" "$lh")" && (( n >= 20 )); }
+  wait_until 50 label_drawn || failed "the $which label at $lx,$ly ${lw}x$lh draws no text (${n:-?} pixels of ink)"
+done
 note "dialog shows; dragging the command at $mx,$my onto the list at $tx,$ty"
 wait_for_line "$work/out.txt" '^ENTRIES Open\|Save$' 20 >/dev/null || failed "the toolbar list does not hold Open and Save"
 drag "$mx" "$my" "$tx" "$ty" || failed "the pointer did not follow the drag"
@@ -103,5 +118,14 @@ wait_for_line "$work/out.txt" '^TOOLBAR ' 10 >/dev/null || failed "the demo told
 names="$(sed -n 's/^CONTROL \([^ ]*\).*/\1/p' "$work/out.txt" | paste -sd' ')"
 [[ "$names" == "Open ZADEDEVAZIBUTTON1 Save" ]] || failed "after the restart the toolbar holds: $names"
 grep -q '^CONTROL ZADEDEVAZIBUTTON1 Print$' "$work/out.txt" || failed "the new button lost its caption"
+# Drawn with its caption, as Open is (a blank button has next to no ink).
+read -r _ _ ox oy ow oh <<<"$(wait_for_line "$work/out.txt" '^DRAWN Open ' 100)"
+read -r _ _ bx by bw bh <<<"$(wait_for_line "$work/out.txt" '^DRAWN ZADEDEVAZIBUTTON1 ' 10)"
+[[ -n "${oh:-}" && -n "${bh:-}" ]] || failed "the demo told no places of the toolbar's buttons"
+button_drawn() {
+  open_ink="$(ink_at "$ox" "$oy" "$ow" "$oh")" && new_ink="$(px count ink "$work/screen.ppm" $((bx + 1)) $((by + 1)) $((bx + bw - 1)) $((by + bh - 1)))" &&
+    (( open_ink >= 20 && new_ink * 2 >= open_ink ))
+}
+wait_until 50 button_drawn || failed "after the restart the new button draws ${new_ink:-?} pixels of ink, Open ${open_ink:-?}"
 stop_demo
 echo "OK: the option popup led to the customizer with the pointer on $display, the dragged command became a toolbar button and stayed after a restart"

@@ -6,7 +6,8 @@
 # - the bar from the keyboard: Alt alone makes the first button hot; while
 #   it tracks, a letter or Alt with a letter opens that button's menu; a
 #   second Alt or F10 ends the tracking (the button looks as before and a
-#   Down then opens nothing); F10 alone starts it too;
+#   Down then opens nothing); F10 alone starts it too; Alt or F10 inside a
+#   menu opened by Alt+F closes it and ends the tracking;
 # - Alt+F opens File's menu, Right moves to Edit's menu, Down and Return run
 #   Edit's second item (each key once the demo told that the previous one
 #   took effect);
@@ -158,6 +159,23 @@ x xdotool key F10
 tracking_ends "a second F10"
 (( $(said_count '^OPEN ') == opened )) || failed "a menu opened while Alt and F10 came and went"
 note "Alt and F10 start and end the tracking"
+# Alt or F10 pressed inside the menu Alt+F opened closes the menu and ends
+# the tracking (the menu does not stay up), and the next Alt starts afresh.
+for key in alt F10; do
+  opened="$(said_count '^OPEN File$')" closed="$(said_count '^CLOSED$')"
+  x xdotool key alt+f
+  wait_until 50 said_more '^OPEN File$' "$opened" || failed "Alt+F did not open File's menu"
+  wait_until 50 said_more '^TRACKING on$' "$tracking_on" || failed "Alt+F did not start tracking the keyboard"
+  tracking_on=$((tracking_on + 1))
+  wait_until 50 menu_drawn || failed "no menu drawn for File after Alt+F"
+  x xdotool key "$key"
+  wait_until 50 said_more '^CLOSED$' "$closed" || failed "$key inside File's menu did not close it"
+  tracking_ends "$key inside File's menu" look
+done
+alt_tracks alt
+x xdotool key Escape
+tracking_ends "Escape"
+note "Alt and F10 inside an open menu close it and end the tracking"
 
 # The bar's menus from the keyboard.
 # Each key once the menu is where the previous one left it.

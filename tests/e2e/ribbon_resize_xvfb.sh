@@ -4,7 +4,10 @@
 # resize demonstration form; drags its right edge left in steps with
 # xdotool and expects the page to narrow, compact its toolbars and, once all
 # are compact and still too wide, show a scroll button; dragging back out
-# expands them again. The page's rules report no fault throughout, and the
+# expands them again. Narrowed, the first toolbar's compact button drops
+# its toolbar down whole: the window as high as the toolbar on the page, its
+# third button and its caption drawn. The page's rules report no fault
+# throughout, and the
 # page widened back looks, pixel for pixel, as it did at the start (every
 # group back with its large buttons and captions).
 #   ribbon_resize_xvfb.sh <demo-executable>
@@ -100,10 +103,39 @@ drag_edge "$right" $((fx + 40)) $((fy + fh / 2)) || { echo "FAIL: the pointer di
 if ! wait_until 50 page_satisfies '(( pw < 130 && pc == 6 && ps >= 1 ))'; then
   echo "FAIL: narrowing left $(last_page) (from width $wide)"; cat "$work/out.txt"; exit 1
 fi
-read -r _ narrow _ <<<"$(last_page)"
 
-# And back out: the toolbars expand and the scroll buttons go.
-edge=$((fx + narrow + (fw - wide) - 2))
+# The first toolbar's drop-down holds all of it: as high as the toolbar,
+# the third of its stacked buttons and its caption at the bottom drawn.
+read -r _ cx cy cw ch <<<"$(grep -E '^COMPACT ' "$work/out.txt" | tail -n1)"
+[[ -n "${ch:-}" ]] || { echo "FAIL: the demo told no compact button"; exit 1; }
+# Near its left end: the narrowed page shows no more of it.
+move_to $((cx + 10)) $((cy + ch / 3)) || { echo "FAIL: the pointer did not reach the compact button"; exit 1; }
+x xdotool click 1
+drop="$(wait_for_line "$work/out.txt" '^DROPDOWN [0-9]' 50)" || { echo "FAIL: the compact button dropped nothing down"; exit 1; }
+read -r _ dx dy dw dh th <<<"$drop"
+(( dh >= th )) || { echo "FAIL: the drop-down is ${dh} high, its toolbar ${th}: $drop"; exit 1; }
+drop_drawn() {
+  x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err" || return 1
+  read -r third caption <<<"$(pixels count ink "$work/screen.ppm" $((dx + 3)) $((dy + 47)) $((dx + dw - 3)) $((dy + 65)) \
+                                $((dx + 3)) $((dy + dh - 16)) $((dx + dw - 3)) $((dy + dh - 2)))"
+  (( third >= 15 && caption >= 10 ))
+}
+wait_within 20 drop_drawn || { echo "FAIL: the drop-down at $dx,$dy ${dw}x$dh shows no third button ($third) or caption ($caption)"; exit 1; }
+# A click on the tab row beside the tab takes it away (the drop-down covers
+# the narrowed form below the page).
+read -r _ _ ay _ _ <<<"$(grep -E '^AREA ' "$work/out.txt" | tail -n1)"
+move_to $((fx + 8)) $((ay - 8)) || { echo "FAIL: the pointer did not reach the tab row"; exit 1; }
+x xdotool click 1
+wait_for_line "$work/out.txt" '^DROPDOWN none' 50 >/dev/null || { echo "FAIL: the drop-down stayed after a click elsewhere"; exit 1; }
+
+# And back out from where the right edge is now (the demo's last PAGE line
+# may not tell the last step of the drag yet): the toolbars expand and the
+# scroll buttons go.
+wid="$(find_window '^Ribbon resize demo$' 20)"
+[[ -n "$wid" ]] || { echo "FAIL: no visible window named 'Ribbon resize demo'"; exit 1; }
+wait_until 50 window_steady "$wid" || { echo "FAIL: the narrowed form does not stand still"; exit 1; }
+read -r gx _ gw _ <<<"$(client_geometry "$wid")"
+edge=$((gx + gw - 2))
 drag_edge "$edge" $((fx + fw - 2)) $((fy + fh / 2)) || { echo "FAIL: the pointer did not follow"; exit 1; }
 if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
   echo "FAIL: widening again left $(last_page)"; exit 1

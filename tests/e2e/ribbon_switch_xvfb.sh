@@ -9,7 +9,10 @@
 # ribbon's green caption, the dock panel's red), that the other look's
 # colour is gone from the other look's point, and that the look draws its
 # toolbar (the ribbon page's group, the dock panel's first toolbar) where the
-# demo says it is.
+# demo says it is. Back on the ribbon, a double click on its caption
+# maximises the form: the form covers the screen to its corners (its green
+# caption at the top-left, no band of the bare screen at the top or left)
+# and draws its group; a second double click puts it back where it was.
 #   ribbon_switch_xvfb.sh <demo-executable> <folder for the screenshots>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -122,4 +125,42 @@ for target in dock ribbon dock; do
     fail "no screenshot of the $target look"
   note "$target shown ($shots/look-$step-$target.png)"
 done
+
+# Back to the ribbon, then maximised by a double click on its caption.
+read -r _ _ bx by <<<"$(last "BUTTON ribbon")"
+looks=$(count LOOK)
+click_at "$bx" "$by" || fail "the pointer did not reach the ribbon button at $bx,$by"
+wait_until 100 looks_told "$looks" || fail "the ribbon button switched nothing the second time"
+wait_until 150 shows green ribbon || fail "the ribbon's caption does not show green again"
+normal="$(last BOUNDS)"
+read -r _ _ sx sy <<<"$(last "SAMPLE ribbon")"
+x xdotool mousemove "$sx" "$sy"
+wait_until 50 pointer_at "$sx" "$sy" || fail "the pointer did not reach the ribbon's caption"
+x xdotool click --repeat 2 --delay 80 1
+read -r screen_w screen_h <<<"$(x xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')"
+maximized() { [[ "$(last BOUNDS)" == "BOUNDS 0 0 $screen_w $screen_h" ]]; }
+wait_until 100 maximized || fail "a double click on the caption did not maximise the form: $(last BOUNDS)"
+# The form's own pixels reach the screen's edges: the caption's green in the
+# top-left corner, and no black of the bare screen in the top rows or the
+# left columns (a frame reckoned in for the window manager left 27 and 4).
+covers_the_screen() {
+  local n
+  grab "$work/screen.ppm" || return 1
+  n="$(python3 "$here/pixels.py" near 0,192,0 "$work/screen.ppm" 4 2 100 20)" || return 1
+  (( n >= 1500 )) || return 1
+  n="$(python3 "$here/pixels.py" near 0,0,0 "$work/screen.ppm" 0 0 100 20)" || return 1
+  (( n == 0 )) || return 1
+  n="$(python3 "$here/pixels.py" near 0,0,0 "$work/screen.ppm" 0 0 4 "$screen_h")" || return 1
+  (( n == 0 ))
+}
+wait_within 20 covers_the_screen || fail "the maximised form does not cover the screen's top-left (see $shots/look-maximized.png)"
+wait_within 20 group_drawn ribbon || fail "the maximised ribbon does not draw its group at $(last "GROUP ribbon")"
+x timeout 20 import -window root "$shots/look-maximized.png" 2>>"$work/import.err" || fail "no screenshot of the maximised form"
+note "maximised over the whole screen"
+read -r _ _ sx sy <<<"$(last "SAMPLE ribbon")"
+x xdotool mousemove "$sx" "$sy"
+wait_until 50 pointer_at "$sx" "$sy" || fail "the pointer did not reach the maximised caption"
+x xdotool click --repeat 2 --delay 80 1
+restored() { [[ "$(last BOUNDS)" == "$normal" ]]; }
+wait_until 100 restored || fail "a second double click left the form at $(last BOUNDS), was $normal"
 echo "PASS"

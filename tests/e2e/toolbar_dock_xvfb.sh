@@ -12,7 +12,9 @@
 # the form (the window manager's Alt+F4), starts it again and expects the
 # same layout from the INI file it saved (rows and places of the docked
 # toolbars, the floating ones floating at their places on the screen: the
-# one that was docked in between too).
+# one that was docked in between too). Last, at 144 PPI (the toolkit's scale
+# 1.5), Alpha's option popup shows whole: its window has all its rows and its
+# bottom frame is as strong as its top one.
 #   toolbar_dock_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -30,7 +32,7 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 ini="$work/layout.ini"
 start_demo() {
   : >"$work/out.txt"
-  x env QT_QPA_PLATFORM=xcb "$demo" "$ini" --timeout-ms 90000 >"$work/out.txt" 2>"$work/err.txt" &
+  x env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="${scale:-1}" "$demo" "$ini" --timeout-ms 90000 >"$work/out.txt" 2>"$work/err.txt" &
   demo_pid=$!
   e2e_track "$demo_pid"
   wait_for_line "$work/out.txt" '^LAYOUT ' 150 >/dev/null || failed "the form did not tell its layout"
@@ -215,4 +217,30 @@ read -r _ px py pw ph <<<"$(last_panel)"
 click_at $((px + pw - 20)) $((py + ph + 100)) || failed "the pointer did not reach the form"
 wait_until 100 said_last_popup_none || failed "the option popup did not close"
 stop_demo
-echo "PASS: styled handles with arrows where they open something, the option popup drawn, moved between rows, torn off, moved, docked again, floated again, and the layout survived a restart"
+
+# At 144 PPI: the demo's places are in its own (96 PPI) units, the screen's
+# pixels are one and a half of them.
+rm -f "$ini"
+scale=1.5 start_demo
+handle Alpha
+before="$(shown_windows)"
+click_at $(((hx + hw / 2) * 3 / 2)) $(((hy + hh / 2) * 3 / 2)) || failed "the pointer did not reach Alpha's right handle at 1.5"
+popup="$(wait_for_line "$work/out.txt" '^POPUP [0-9]' 100)" || failed "a click on Alpha's right handle opened no popup at 1.5"
+read -r _ _ _ ow oh <<<"$popup"
+wait_new_window "$before" 50 || failed "the option popup has no window on the display at 1.5"
+pw_id="$(comm -13 <(printf '%s\n' "$before") <(shown_windows) | head -n1)"
+# All of its rows: its height scaled, rounded (a window manager keeping to a
+# resize increment of two pixels made it a row short).
+whole() { read -r gx gy gw gh <<<"$(client_geometry "$pw_id")"; [[ -n "${gh:-}" ]] && (( gh == (oh * 3 + 1) / 2 )); }
+wait_until 50 whole || failed "the option popup's window is ${gw:-?}x${gh:-?} at 1.5, its ${ow}x$oh scaled is $(((ow * 3 + 1) / 2))x$(((oh * 3 + 1) / 2))"
+# Its bottom frame: a row of the top frame's colour across the popup.
+framed() {
+  shoot
+  read -r fr fg fb <<<"$(px pixel "$work/screen.ppm" $((gx + gw / 2)) "$gy")"
+  bottom="$(px near "$fr,$fg,$fb" "$work/screen.ppm" $((gx + 8)) $((gy + gh - 2)) $((gx + gw - 8)) $((gy + gh)))"
+  (( bottom >= gw - 16 ))
+}
+wait_until 50 framed || failed "the option popup's bottom frame at 1.5 is weaker than its top ($bottom pixels of $fr,$fg,$fb in its last two rows)"
+note "at 1.5 the option popup is ${gw}x$gh with its bottom frame"
+stop_demo
+echo "PASS: styled handles with arrows where they open something, the option popup drawn (whole at 144 PPI too), moved between rows, torn off, moved, docked again, floated again, and the layout survived a restart"

@@ -53,6 +53,38 @@ class PageCompact : public PagerFixture {
     for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) v.push_back(tb->GetToolBarControls(i));
     return v;
   }
+  // Opens tb's compact window by a click on its compact button and expects
+  // every button and the caption inside the clone, the clone inside the
+  // window; hides the window again.
+  void ExpectTheCompactWindowHoldsAll(TZadEdevAzi* tb) {
+    ASSERT_TRUE(tb->IsCompact());
+    TAdvGlowButton* cb = tb->CompactButton();
+    ASSERT_NE(cb, nullptr);
+    testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 3});
+    PumpPending();
+    toolbar::TCompactWindow* win = tb->CompactWindow();
+    ASSERT_TRUE(win != nullptr && win->Visible());
+    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    const TRect inside{0, 0, clone->Width(), clone->Height()};
+    Integer bottom = 0;
+    for (Integer i = 0; i < clone->ToolBarControlCount(); ++i) {
+      TControl* c = clone->GetToolBarControls(i);
+      EXPECT_TRUE(c->Visible()) << i;
+      EXPECT_GE(c->Left(), 0) << i;
+      EXPECT_LE(c->Left() + c->Width(), inside.Right) << "button " << i << " is cut off";
+      EXPECT_LE(c->Top() + c->Height(), inside.Bottom) << "button " << i << " is cut off";
+      bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    const TRect caption = clone->GetCaptionRect();
+    EXPECT_GT(caption.Height(), 0);
+    EXPECT_GE(caption.Top, bottom) << "the caption lies over the buttons";
+    EXPECT_LE(caption.Bottom, inside.Bottom) << "the caption is cut off";
+    EXPECT_LE(caption.Right, inside.Right);
+    EXPECT_GE(win->ClientWidth(), clone->Left() + clone->Width());
+    EXPECT_GE(win->ClientHeight(), clone->Top() + clone->Height());
+    tb->HideCompactWindow();
+    PumpPending();
+  }
   void SetPageWidth(Integer W) {
     // The pager gives its page the width; the form gives the pager its.
     Form->SetBounds(0, 0, Form->Width() - Page(0)->Width() + W, Form->Height());
@@ -195,6 +227,55 @@ TEST_F(PageCompact, CompactWidthAndTheCasesThatChangeNothing) {
   EXPECT_FALSE(fresh->Compact()) << "a toolbar that did not collapse is not held compact";
 }
 
+// Switched on, a toolbar makes its compact window: a hidden, borderless,
+// stay-on-top pop-up without caption buttons that the toolbar owns and
+// holds, named after the toolbar (unnamed for an unnamed one), in its form's
+// font; and in it the clone, named the same way, which takes the toolbar's
+// key and double-click handlers.
+TEST_F(PageCompact, SwitchingOnMakesTheWindowAndTheCloneAfterTheToolBar) {
+  MakePages(1);
+  Form->Font()->SetName(u"Verdana");
+  Form->Font()->SetSize(13);
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    TZadEdevAzi* tb = AddToolBar(u"Iota", 2);
+    if (!named) tb->SetName(u"");
+    std::vector<std::string> heard;
+    tb->OnKeyDown = [&](TObject*, Word&, TShiftState) { heard.push_back("key down"); };
+    tb->OnKeyUp = [&](TObject*, Word&, TShiftState) { heard.push_back("key up"); };
+    tb->OnKeyPress = [&](TObject*, Char&) { heard.push_back("key press"); };
+    tb->OnDblClick = [&](TObject*) { heard.push_back("double click"); };
+    tb->ChangeCompact(true);
+    toolbar::TCompactWindow* w = tb->CompactWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Owner(), tb);
+    EXPECT_EQ(w->Parent(), tb);
+    EXPECT_EQ(w->Name(), named ? u"Iota_CompactWindow" : u"");
+    EXPECT_EQ(w->BorderStyle(), bsNone);
+    EXPECT_EQ(w->FormStyle(), fsStayOnTop);
+    EXPECT_TRUE(w->BorderIcons().Empty());
+    EXPECT_FALSE(w->Visible());
+    EXPECT_EQ(w->Font()->Name(), u"Verdana");
+    EXPECT_EQ(w->Font()->Size(), 13);
+    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->Owner(), w);
+    EXPECT_EQ(clone->Parent(), w);
+    EXPECT_EQ(clone->Name(), named ? u"Iota_SelfClone" : u"");
+    Word key = 'A';
+    Char ch = u'a';
+    ASSERT_TRUE(clone->OnKeyDown && clone->OnKeyUp && clone->OnKeyPress && clone->OnDblClick);
+    clone->OnKeyDown(clone, key, {});
+    clone->OnKeyUp(clone, key, {});
+    clone->OnKeyPress(clone, ch);
+    clone->OnDblClick(clone);
+    EXPECT_EQ(heard, (std::vector<std::string>{"key down", "key up", "key press", "double click"}));
+    tb->ChangeCompact(false);
+    delete tb;
+    PumpPending();
+  }
+}
+
 TEST_F(PageCompact, ANewCompactPictureReachesTheCompactButton) {
   MakePages(1);
   TZadEdevAzi* tb = AddToolBar(u"Theta", 2);
@@ -283,34 +364,35 @@ TEST_F(PageCompact, TheCompactWindowHoldsEveryButtonAndTheCaption) {
     SCOPED_TRACE(w);
     SetPageWidth(w);
     if (!tb->IsCompact()) tb->ChangeCompact(true);
-    ASSERT_TRUE(tb->IsCompact());
-    TAdvGlowButton* cb = tb->CompactButton();
-    ASSERT_NE(cb, nullptr);
-    testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 3});
-    PumpPending();
-    toolbar::TCompactWindow* win = tb->CompactWindow();
-    ASSERT_TRUE(win != nullptr && win->Visible());
-    toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
-    const TRect inside{0, 0, clone->Width(), clone->Height()};
-    Integer bottom = 0;
-    for (Integer i = 0; i < clone->ToolBarControlCount(); ++i) {
-      TControl* c = clone->GetToolBarControls(i);
-      EXPECT_TRUE(c->Visible()) << i;
-      EXPECT_GE(c->Left(), 0) << i;
-      EXPECT_LE(c->Left() + c->Width(), inside.Right) << "button " << i << " is cut off";
-      EXPECT_LE(c->Top() + c->Height(), inside.Bottom) << "button " << i << " is cut off";
-      bottom = std::max(bottom, c->Top() + c->Height());
-    }
-    const TRect caption = clone->GetCaptionRect();
-    EXPECT_GT(caption.Height(), 0);
-    EXPECT_GE(caption.Top, bottom) << "the caption lies over the buttons";
-    EXPECT_LE(caption.Bottom, inside.Bottom) << "the caption is cut off";
-    EXPECT_LE(caption.Right, inside.Right);
-    EXPECT_GE(win->ClientWidth(), clone->Left() + clone->Width());
-    EXPECT_GE(win->ClientHeight(), clone->Top() + clone->Height());
-    tb->HideCompactWindow();
-    PumpPending();
+    ExpectTheCompactWindowHoldsAll(tb);
   }
+}
+
+// Narrowed a step at a time, the page first stacks each toolbar's buttons
+// in a column of three, then compacts the toolbars: each drop-down is as
+// high as its toolbar was, so the column and the caption below it show
+// whole (it was as high as one button and its caption).
+TEST_F(PageCompact, ToolBarsShrunkToColumnsBeforeCompactingDropDownWhole) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  std::vector<TZadEdevAzi*> bars;
+  for (const char16_t* name : {u"Clipboard", u"Font", u"Paragraph", u"Styles", u"Editing", u"Insert"}) {
+    bars.push_back(AddToolBar(name, 3));
+    bars.back()->SetCaption(name);
+  }
+  for (Integer w : {606, 286, 186, 136}) SetPageWidth(w);
+  int opened = 0;
+  for (TZadEdevAzi* tb : bars) {
+    SCOPED_TRACE(StringToUtf8(tb->Name()));
+    ASSERT_TRUE(tb->IsCompact());
+    if (tb->Left() + tb->Width() > Page(0)->Width()) continue;  // scrolled out of reach
+    ++opened;
+    ExpectTheCompactWindowHoldsAll(tb);
+    const toolbar::TAdvCustomToolBar* clone = tb->SelfClone();
+    EXPECT_EQ(clone->Height(), tb->Height()) << "the drop-down is as high as the toolbar was";
+  }
+  EXPECT_GE(opened, 2);
 }
 
 // The compact button shows CompactImageIndex of the toolbar's images, also

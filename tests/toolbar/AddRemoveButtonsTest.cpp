@@ -208,6 +208,31 @@ TEST_F(AddRemoveButtonsTest, ClickingBackIntoTheChainClosesOnlyWhatWasOpenedFrom
   }
 }
 
+// A list whose child list is still open when it loses the activation to a
+// window outside the chain closes with everything opened from it, whichever
+// of the two goes first: here the click back into the list has not yet
+// closed its child list when a click on the form follows.
+TEST_F(AddRemoveButtonsTest, LeavingTheChainWhileAChildListIsClosingClosesAll) {
+  TATBPopupWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TATBPopupWindow* controls = OpenControls(list);
+  ASSERT_NE(controls, nullptr);
+  testinput::Click(controls->PopupPanel(), TPoint{1, 1});
+  Settle();
+  ASSERT_EQ(GetActiveWindow(), controls->Handle());
+  // Back into the list, on its margin: the child list closes on its timer, which has not run yet.
+  testinput::Click(list->PopupPanel(), TPoint{1, 1});
+  PumpPending();
+  ASSERT_EQ(GetActiveWindow(), list->Handle());
+  ASSERT_TRUE(controls->Visible());
+  testinput::Click(Form.get(), TPoint{500, 250});
+  Settle();
+  EXPECT_FALSE(controls->Visible());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+  EXPECT_TRUE(VisibleChanges.empty());
+}
+
 TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
   TATBPopupWindow* list = OpenList();
   ASSERT_NE(list, nullptr);

@@ -417,6 +417,115 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
   }
 }
 
+// Alt or F10 pressed while a menu of the bar is open closes the menu and
+// ends the tracking, as they end it without a menu: the menu does not stay
+// open, their release starts no tracking again, and the next key is the
+// focused control's.
+TEST_F(ToolBarMenuBar, AltOrF10InsideAnOpenMenuClosesItAndEndsTheTracking) {
+  struct TCase {
+    const char* Name;
+    Word Key;
+  } cases[] = {{"Alt", VK_MENU}, {"F10", VK_F10}};
+  int entryDowns = 0;
+  Entry->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_DOWN) ++entryDowns;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StepsDone = 0;
+    entryDowns = 0;
+    Script({{[&] { return Showing(File); }, [&] { testinput::KeyPress(c.Key); }},
+            {[&] { return NoMenu() && !Tb->InMenuLoop(); }, [&] { testinput::KeyPress(VK_DOWN); }}});
+    testinput::KeyPress('F', TShiftState{ssAlt});
+    PumpUntil([&] { return StepsDone == 2 && NoMenu() && !Tb->InMenuLoop(); }, 10000);
+    PumpPending();
+    EXPECT_EQ(StepsDone, 2) << "the menu stayed open";
+    EXPECT_TRUE(NoMenu());
+    EXPECT_FALSE(Tb->InMenuLoop());
+    EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+    EXPECT_NE(GetCapture(), Tb->Handle());
+    EXPECT_EQ(entryDowns, 1) << "the key after is the focused control's";
+    EXPECT_EQ(Captions(File), (std::vector<String>{u"&New", u"&Open", u"E&xit"}));
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+  }
+}
+
+// A bar floated off its form still answers that form's menu keys, where
+// the keyboard stays: Alt lights its first button, Alt with a letter opens
+// that button's menu; docked again it answers them once, as before. A
+// floating bar that outlives the form it floats for lets it go untouched.
+TEST_F(ToolBarMenuBar, AFloatingBarAnswersTheMenuKeysOfItsForm) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetAlign(daTop);
+  Tb->SetParent(panel);
+  PumpPending();
+  std::vector<std::string> seen;
+  auto altThenAltE = [&] {
+    StepsDone = 0;
+    Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
+             [&] {
+               seen.push_back("File lit");
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return StepsDone == 1 && !Tb->InMenuLoop(); }, 3000);
+    StepsDone = 0;
+    // Escape closes the menu; a second one ends the tracking where the
+    // letter started one (it reached the bar as its form's menu key).
+    Script({{[&] { return Showing(Edit); },
+             [&] {
+               seen.push_back("Edit open");
+               testinput::KeyPress(VK_ESCAPE);
+             }},
+            {[&] { return NoMenu(); },
+             [&] {
+               if (Tb->InMenuLoop()) testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::KeyPress('E', TShiftState{ssAlt});
+    PumpUntil([&] { return StepsDone == 2 && NoMenu() && !Tb->InMenuLoop(); }, 3000);
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    if (!NoMenu()) CloseMenus();
+    PumpPending();
+  };
+  for (const bool floating : {true, false}) {
+    SCOPED_TRACE(floating ? "floating" : "docked again");
+    if (floating) {
+      Tb->MakeFloating(300, 300, true);
+      ASSERT_EQ(Tb->GetToolBarState(), tsFloating);
+    } else {
+      Tb->Dock(panel);
+      ASSERT_EQ(Tb->GetToolBarState(), tsDocked);
+    }
+    PumpPending();
+    // The user goes back to the form.
+    testinput::Click(Form.get(), TPoint{400, 150});
+    Entry->SetFocus();
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), Form->Handle());
+    seen.clear();
+    altThenAltE();
+    EXPECT_EQ(seen, (std::vector<std::string>{"File lit", "Edit open"}));
+  }
+
+  // Owned elsewhere, floating, its form freed first.
+  auto keeper = std::make_unique<TForm>(nullptr);
+  keeper->AfterConstruction();
+  auto* bar = new TZadEdevAzi(keeper.get());
+  bar->SetParent(panel);
+  bar->SetMenu(Menu);
+  PumpPending();
+  bar->MakeFloating(300, 400, true);
+  PumpPending();
+  Tb = nullptr;
+  Form.reset();
+  PumpPending();
+  EXPECT_EQ(bar->GetToolBarState(), tsFloating);
+  keeper.reset();
+  PumpPending();
+}
+
 // F10 alone starts the tracking as Alt alone does.
 TEST_F(ToolBarMenuBar, F10AloneHighlightsTheFirstButton) {
   Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
@@ -763,3 +872,4 @@ TEST_F(ToolBarMenuBar, AShortCutRunsTheActionOfAButtonOnTheBar) {
 
 }  // namespace menubar_test
 }  // namespace toolbar
+

@@ -20,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/WindowData.h"
@@ -28,9 +29,17 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+// The layer's screen resolution, which tests set.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace toolbar {
 namespace menumerge_test {
+
+using TBarList = std::vector<std::pair<String, int>>;
 
 class ToolBarMenuMerge : public ::testing::Test {
  protected:
@@ -117,6 +126,159 @@ class ToolBarMenuMerge : public ::testing::Test {
     }, 2000);
   }
 
+  // The walk of KeysWalkAMergedBarWithTheChildMaximised, on the bar as it is docked.
+  void WalkAMergedBarByKeys() {
+    TForm* child = Child(u"Doc1");
+    auto* childMenu = new TMainMenu(child);
+    TMenuItem* doc = Add(childMenu->Items(), u"&Doc", 3, child);
+    Add(doc, u"&Print", 0, child);
+    TMenuItem* tools = Add(childMenu->Items(), u"&Tools", 5, child);
+    std::vector<String> chosen;
+    TMenuItem* run = Add(tools, u"&Run", 0, child);
+    run->OnClick = [&](TObject*) { chosen.push_back(u"Run"); };
+    run->SetChecked(true);
+    auto* entry = new TEdit(child);
+    entry->SetParent(child);
+    entry->SetBounds(4, 4, 100, 24);
+    Tb->SetAutoMDIButtons(true);
+    Tb->MergeMenu(childMenu);
+    child->SetWindowState(wsMaximized);
+    Settle();
+    ASSERT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 3}, {u"&Edit", 4}, {u"&Tools", 5}, {u"&Window", 6}}));
+    ASSERT_TRUE(Tb->MDIButtonsVisible());
+    // The child's buttons lie inside the bar, clear of its menu buttons.
+    for (auto get : {&TAdvCustomToolBar::GetMDICloseButtonRect, &TAdvCustomToolBar::GetMDIMaxButtonRect,
+                     &TAdvCustomToolBar::GetMDIMinButtonRect}) {
+      TRect r;
+      (static_cast<TAdvCustomToolBar*>(Tb)->*get)(r);
+      EXPECT_EQ(r.Width(), Tb->GetMDIButtonSize());
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= Tb->ClientWidth() && r.Bottom <= Tb->ClientHeight())
+          << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << " in " << Tb->ClientWidth() << "x"
+          << Tb->ClientHeight();
+      for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+        TControl* c = Tb->GetToolBarControls(i);
+        const TRect b = c->BoundsRect();
+        EXPECT_FALSE(c->Visible() && b.Left < r.Right && r.Left < b.Right && b.Top < r.Bottom && r.Top < b.Bottom)
+            << "a child's button over the bar's control " << i;
+      }
+    }
+    entry->SetFocus();
+    Settle();
+
+    // What the bar shows after each key: the lit button, or the open menu.
+    auto state = [&]() -> String {
+      // A menu counts as open once its first item is selected, as the bar opens it.
+      if (ActiveMenuWindow() != nullptr && Tb->ButtonMenu() != nullptr)
+        return MenuBarTracking().MenuBarLastItem != nullptr ? u"open " + Tb->ButtonMenu()->Caption() : String(u"opening");
+      if (!Tb->InMenuLoop()) return u"-";
+      return Tb->HotMenuButton() != nullptr ? Tb->HotMenuButton()->Caption() : String(u"none");
+    };
+    struct TKey {
+      Word Key;
+      String Then;
+    };
+    const std::vector<TKey> keys{{VK_RIGHT, u"&Doc"},        {VK_RIGHT, u"&Edit"},       {VK_RIGHT, u"&Tools"},
+                                 {VK_LEFT, u"&Edit"},        {VK_DOWN, u"open &Edit"},   {VK_RIGHT, u"open &Tools"},
+                                 {VK_LEFT, u"open &Edit"},   {VK_ESCAPE, u"&Edit"},      {VK_ESCAPE, u"-"}};
+    std::vector<String> seen;
+    // Each open menu's window and its button, on the screen.
+    std::vector<std::pair<TRect, TRect>> opened;
+    std::size_t at = 0;
+    String waitFor = u"&File";
+    std::function<void(int)> step = [&](int tries) {
+      testinput::Queue([&, tries] {
+        // A key's outcome may take a few turns (a menu closing, the next opening).
+        if (state() != waitFor && tries > 0) {
+          step(tries - 1);
+          return;
+        }
+        seen.push_back(state());
+        if (TWinControl* w = ActiveMenuWindow(); w != nullptr && Tb->ButtonMenu() != nullptr)
+          opened.push_back({ScreenRect(w), ScreenRect(Btn(Tb->ButtonMenu()))});
+        if (state() != waitFor) {
+          // Stuck: no loop is left waiting.
+          if (ActiveMenuWindow() != nullptr) CloseMenus();
+          if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+          return;
+        }
+        if (at >= keys.size()) return;
+        waitFor = keys[at].Then;
+        const Word key = keys[at++].Key;
+        // The next step waits its turn first: the key may run a nested loop.
+        step(2000);
+        testinput::KeyPress(key);
+      });
+    };
+    step(2000);
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return seen.size() == keys.size() + 1 && !Tb->InMenuLoop() && ActiveMenuWindow() == nullptr; }, 10000);
+    Settle();
+    std::vector<String> expected{u"&File"};
+    for (const TKey& k : keys) expected.push_back(k.Then);
+    EXPECT_EQ(seen, expected);
+    // A menu opens below its button on a bar on the top, right of it at its
+    // top on a bar on the left.
+    EXPECT_EQ(opened.size(), 3u);
+    for (const auto& [menu, button] : opened) {
+      if (Tb->IsHorizontal()) {
+        EXPECT_EQ(menu.Left, button.Left);
+        EXPECT_EQ(menu.Top, button.Bottom);
+      } else {
+        EXPECT_EQ(menu.Left, button.Right);
+        EXPECT_EQ(menu.Top, button.Top + 1);
+      }
+    }
+    EXPECT_FALSE(Tb->InMenuLoop());
+    EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+    EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+    EXPECT_EQ(Captions(tools), (std::vector<String>{u"&Run"}));
+    testinput::KeyPress('X');
+    Settle();
+    EXPECT_EQ(entry->Text(), u"x") << "the keys are the child's again";
+
+    // Alt with the letter of a merged button opens its menu; Return runs its first item.
+    // Its checked item draws the check mark of the screen's resolution.
+    bool checkShown = false;
+    Integer checkWidth = 0;
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == tools && MenuBarTracking().MenuBarLastItem != nullptr; },
+              [&] {
+                testinput::PaintPending();
+                TBitmap* check = Tb->ActiveMenu()->GetCurrentMenuStyler()->Glyphs()->Check();
+                checkWidth = check != nullptr ? check->Width() : 0;
+                checkShown = check != nullptr && ShowsGlyph(testinput::Grab(ActiveMenuWindow()).get(), check);
+                testinput::KeyPress(VK_RETURN);
+              });
+    testinput::KeyPress('T', {ssAlt});
+    PumpUntil([&] { return !chosen.empty() && !Tb->InMenuLoop(); }, 10000);
+    Settle();
+    EXPECT_EQ(chosen, (std::vector<String>{u"Run"}));
+    EXPECT_FALSE(Tb->InMenuLoop());
+    EXPECT_EQ(checkWidth, 16 * Screen->PixelsPerInch() / 96);
+    EXPECT_TRUE(checkShown) << "the check mark";
+  }
+  static TRect ScreenRect(TControl* C) {
+    if (C == nullptr) return TRect{};
+    const TPoint p = C->ClientToScreen(TPoint{0, 0});
+    return TRect{p.X, p.Y, p.X + C->Width(), p.Y + C->Height()};
+  }
+  // The glyph's pixels other than its paper found together somewhere in Shot.
+  static bool ShowsGlyph(TBitmap* Shot, TBitmap* Glyph) {
+    const TColor paper = Glyph->Canvas()->Pixels(0, 0);
+    for (Integer y = 0; y + Glyph->Height() <= Shot->Height(); ++y)
+      for (Integer x = 0; x + Glyph->Width() <= Shot->Width(); ++x) {
+        bool all = true, ink = false;
+        for (Integer gy = 0; all && gy < Glyph->Height(); ++gy)
+          for (Integer gx = 0; all && gx < Glyph->Width(); ++gx) {
+            const TColor g = Glyph->Canvas()->Pixels(gx, gy);
+            if (g == paper) continue;
+            ink = true;
+            all = Shot->Canvas()->Pixels(x + gx, y + gy) == g;
+          }
+        if (all && ink) return true;
+      }
+    return false;
+  }
+
   std::unique_ptr<TForm> Frame;
   TMainMenu* Menu = nullptr;
   TMenuItem *File = nullptr, *Edit = nullptr, *Window = nullptr;
@@ -124,7 +286,6 @@ class ToolBarMenuMerge : public ::testing::Test {
   TZadEdevAzi* Tb = nullptr;
 };
 
-using TBarList = std::vector<std::pair<String, int>>;
 
 // Bar groups 2, 4 and 6 (File, Edit, Window) against a child's menu.
 TEST_F(ToolBarMenuMerge, MergingByGroupIndexAndUnmerging) {
@@ -214,90 +375,67 @@ TEST_F(ToolBarMenuMerge, ClosingTheChildWhoseMenuIsMergedUnmerges) {
 // and Left on a top item move the open menu across a merged button, a first
 // Escape closes the menu and keeps the bar, a second ends the tracking and
 // the keys are the child's again; Alt with a merged button's letter opens it.
-TEST_F(ToolBarMenuMerge, KeysWalkAMergedBarWithTheChildMaximised) {
-  TForm* child = Child(u"Doc1");
-  auto* childMenu = new TMainMenu(child);
-  TMenuItem* doc = Add(childMenu->Items(), u"&Doc", 3, child);
-  Add(doc, u"&Print", 0, child);
-  TMenuItem* tools = Add(childMenu->Items(), u"&Tools", 5, child);
-  std::vector<String> chosen;
-  Add(tools, u"&Run", 0, child)->OnClick = [&](TObject*) { chosen.push_back(u"Run"); };
-  auto* entry = new TEdit(child);
-  entry->SetParent(child);
-  entry->SetBounds(4, 4, 100, 24);
-  Tb->SetAutoMDIButtons(true);
-  Tb->MergeMenu(childMenu);
-  child->SetWindowState(wsMaximized);
-  Settle();
-  ASSERT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 3}, {u"&Edit", 4}, {u"&Tools", 5}, {u"&Window", 6}}));
-  ASSERT_TRUE(Tb->MDIButtonsVisible());
-  entry->SetFocus();
-  Settle();
+TEST_F(ToolBarMenuMerge, KeysWalkAMergedBarWithTheChildMaximised) { WalkAMergedBarByKeys(); }
 
-  // What the bar shows after each key: the lit button, or the open menu.
-  auto state = [&]() -> String {
-    // A menu counts as open once its first item is selected, as the bar opens it.
-    if (ActiveMenuWindow() != nullptr && Tb->ButtonMenu() != nullptr)
-      return MenuBarTracking().MenuBarLastItem != nullptr ? u"open " + Tb->ButtonMenu()->Caption() : String(u"opening");
-    if (!Tb->InMenuLoop()) return u"-";
-    return Tb->HotMenuButton() != nullptr ? Tb->HotMenuButton()->Caption() : String(u"none");
-  };
-  struct TKey {
-    Word Key;
-    String Then;
-  };
-  const std::vector<TKey> keys{{VK_RIGHT, u"&Doc"},        {VK_RIGHT, u"&Edit"},       {VK_RIGHT, u"&Tools"},
-                               {VK_LEFT, u"&Edit"},        {VK_DOWN, u"open &Edit"},   {VK_RIGHT, u"open &Tools"},
-                               {VK_LEFT, u"open &Edit"},   {VK_ESCAPE, u"&Edit"},      {VK_ESCAPE, u"-"}};
-  std::vector<String> seen;
-  std::size_t at = 0;
-  String waitFor = u"&File";
-  std::function<void(int)> step = [&](int tries) {
-    testinput::Queue([&, tries] {
-      // A key's outcome may take a few turns (a menu closing, the next opening).
-      if (state() != waitFor && tries > 0) {
-        step(tries - 1);
-        return;
-      }
-      seen.push_back(state());
-      if (state() != waitFor) {
-        // Stuck: no loop is left waiting.
-        if (ActiveMenuWindow() != nullptr) CloseMenus();
-        if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
-        return;
-      }
-      if (at >= keys.size()) return;
-      waitFor = keys[at].Then;
-      const Word key = keys[at++].Key;
-      // The next step waits its turn first: the key may run a nested loop.
-      step(2000);
-      testinput::KeyPress(key);
-    });
-  };
-  step(2000);
-  testinput::KeyPress(VK_MENU);
-  PumpUntil([&] { return seen.size() == keys.size() + 1 && !Tb->InMenuLoop() && ActiveMenuWindow() == nullptr; }, 10000);
-  Settle();
-  std::vector<String> expected{u"&File"};
-  for (const TKey& k : keys) expected.push_back(k.Then);
-  EXPECT_EQ(seen, expected);
-  EXPECT_FALSE(Tb->InMenuLoop());
-  EXPECT_EQ(Tb->HotMenuButton(), nullptr);
-  EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
-  EXPECT_EQ(Captions(tools), (std::vector<String>{u"&Run"}));
-  testinput::KeyPress('X');
-  Settle();
-  EXPECT_EQ(entry->Text(), u"x") << "the keys are the child's again";
+// The same walk on a bar docked on the left of the frame, and on bars on
+// the top and on the left of a frame on a screen of 144 pixels per inch:
+// there the bar's menus open beside it at their button, the child's buttons
+// (of the resolution's size) stay inside the bar, and a menu dropped from the
+// bar draws the check mark of the resolution inside its item.
+struct TBarPlace {
+  const char* Name;
+  TDockAlign Side;
+  Integer PPI;
+};
 
-  // Alt with the letter of a merged button opens its menu; Return runs its first item.
-  WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == tools && MenuBarTracking().MenuBarLastItem != nullptr; },
-            [] { testinput::KeyPress(VK_RETURN); });
-  testinput::KeyPress('T', {ssAlt});
-  PumpUntil([&] { return !chosen.empty() && !Tb->InMenuLoop(); }, 10000);
-  Settle();
-  EXPECT_EQ(chosen, (std::vector<String>{u"Run"}));
-  EXPECT_FALSE(Tb->InMenuLoop());
+class ToolBarMenuMergePlaces : public ToolBarMenuMerge, public ::testing::WithParamInterface<TBarPlace> {
+ protected:
+  void SetUp() override {
+    OldScaleSet = ToolBarScaleSet;
+    OldScale = ToolBarDPIScale;
+    OldPPI = ToolBarPPI;
+    OldScreenPPI = ScreenPPI;
+    OldCaptionHeight = ScaledCaptionHeight;
+    OldSize16 = ScaledSize16;
+    if (GetParam().PPI != 96) {
+      gdi_internal::SetScreenPixelsPerInch(GetParam().PPI);
+      monitors_internal::SetVirtualMonitors(
+          {{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, GetParam().PPI, true}});
+      // The family's scale as a form on that screen gives it.
+      ChangeToolBarResolution(GetParam().PPI);
+    }
+    ToolBarMenuMerge::SetUp();
+    Panel->SetAlign(GetParam().Side);
+    Settle();
+  }
+  void TearDown() override {
+    ToolBarMenuMerge::TearDown();
+    // The screen first: the monitors listed again take its resolution.
+    gdi_internal::SetScreenPixelsPerInch(96);
+    monitors_internal::SetVirtualMonitors({});
+    // Every record of the family's scale as it was.
+    ToolBarScaleSet = OldScaleSet;
+    ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
+    ScreenPPI = OldScreenPPI;
+    ScaledCaptionHeight = OldCaptionHeight;
+    ScaledSize16 = OldSize16;
+  }
+  bool OldScaleSet = false;
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96, OldScreenPPI = 96, OldCaptionHeight = 26, OldSize16 = 16;
+};
+
+TEST_P(ToolBarMenuMergePlaces, KeysWalkAMergedBarWithTheChildMaximised) {
+  ASSERT_EQ(ToolBarPPI, GetParam().PPI);
+  ASSERT_EQ(Tb->IsHorizontal(), GetParam().Side == daTop);
+  WalkAMergedBarByKeys();
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ToolBarMenuMergePlaces,
+                         ::testing::Values(TBarPlace{"LeftAt96", daLeft, 96}, TBarPlace{"TopAt144", daTop, 144},
+                                           TBarPlace{"LeftAt144", daLeft, 144}),
+                         [](const ::testing::TestParamInfo<TBarPlace>& I) { return std::string(I.param.Name); });
 
 TEST_F(ToolBarMenuMerge, AMergedButtonsSubItemsComeBackInOrderAfterItsMenuAndAfterUnmerging) {
   auto* childMenu = new TMainMenu(Frame.get());
@@ -526,6 +664,47 @@ TEST_F(ToolBarMdiButtons, TheLinkComesOutWithoutBreakingALaterOneOrTheFramesRegi
   SetWindowLong(wnd, GWL_WNDPROC, below);
   FreeObjectInstance(later);
   SetWindowRgn(wnd, nullptr, FALSE);
+}
+
+// At the family's scale of 144 pixels per inch (the frame moved to such a
+// monitor; the layer keeps its fonts) a bar as thick as its captions' text
+// is thinner than the scaled buttons: on the top and on the left, the
+// child's buttons stay inside the bar, as large as it lets them be.
+TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
+  struct TReset {
+    Single Scale = ToolBarDPIScale;
+    Integer PPI = ToolBarPPI, Screen = ScreenPPI, Caption = ScaledCaptionHeight, Size16 = ScaledSize16;
+    bool Set = ToolBarScaleSet;
+    ~TReset() {
+      ToolBarDPIScale = Scale;
+      ToolBarPPI = PPI;
+      ScreenPPI = Screen;
+      ScaledCaptionHeight = Caption;
+      ScaledSize16 = Size16;
+      ToolBarScaleSet = Set;
+    }
+  } reset;
+  TForm* child = Child(u"Doc");
+  child->SetWindowState(wsMaximized);
+  ChangeToolBarResolution(144);
+  // The frame is at that resolution too: a toolbar takes its own form's.
+  Frame->SetPixelsPerInch(144);
+  for (const TDockAlign side : {daTop, daLeft}) {
+    SCOPED_TRACE(side == daTop ? "top" : "left");
+    Panel->SetAlign(side);
+    Tb->Invalidate();
+    Settle();
+    ASSERT_TRUE(Tb->MDIButtonsVisible());
+    const Integer thickness = Tb->IsHorizontal() ? Tb->Height() : Tb->Width();
+    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(27, thickness - 2));
+    for (auto get : {&TAdvCustomToolBar::GetMDICloseButtonRect, &TAdvCustomToolBar::GetMDIMaxButtonRect,
+                     &TAdvCustomToolBar::GetMDIMinButtonRect}) {
+      const TRect r = Rect(get);
+      EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= Tb->ClientWidth() && r.Bottom <= Tb->ClientHeight())
+          << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << " in " << Tb->ClientWidth() << "x"
+          << Tb->ClientHeight();
+    }
+  }
 }
 
 TEST_F(ToolBarMdiButtons, OnlyAFullSizeBarWithAMenuKeepsThem) {

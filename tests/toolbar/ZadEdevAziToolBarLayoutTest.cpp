@@ -254,6 +254,10 @@ TEST(ToolBarLayout, SizingFollowsTheMeasure) {
     EXPECT_EQ(s.MinLength, 60);  // FMinLength when smaller than m
   }
   EXPECT_EQ(SizeToolBar(f, m, 100, 120, false, 16).Thickness, 42);
+  // A compact window's clone stays as high as its page toolbar made it.
+  f.OnCompactWindow = f.CompactClone = true;
+  f.Height = 86;
+  EXPECT_EQ(SizeToolBar(f, m, 100, 120, false, 16).Thickness, 86);
 }
 
 TEST(ToolBarLayout, SeparatorsWithoutControlsBeforeThemHide) {

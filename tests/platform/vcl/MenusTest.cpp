@@ -150,6 +150,23 @@ TEST_F(Menus, PopupRunsUntilAnItemIsClickedAndThenClicksIt) {
   WhileOpen([&] { testinput::KeyPress(VK_ESCAPE); });
   menu.Popup(10, 10);
   EXPECT_EQ(log, (Log{"popup", "close"}));
+  // Alt or F10, pressed and released, closes the menu without a click, as
+  // it leaves a menu bar's drop-down.
+  for (const Word leave : {Word(VK_MENU), Word(VK_F10)}) {
+    log.clear();
+    WhileOpen([&] {
+      testinput::KeyPress(leave);
+      // Should the menu still show on its next turn, it is said and closed.
+      testinput::Queue([&] {
+        if (ActiveMenuWindow() == nullptr) return;
+        log.push_back("still open");
+        testinput::KeyPress(VK_ESCAPE);
+      });
+    });
+    menu.Popup(10, 10);
+    ProcessPendingMessages();
+    EXPECT_EQ(log, (Log{"popup", "close"})) << leave;
+  }
   // Function keys share their codes with lower-case letters: F1 is no accelerator for "&Print".
   log.clear();
   Item(&menu, menu.Items(), u"&Print", &log);

@@ -55,6 +55,19 @@ class TGripPanel : public TPanel {
   }
 };
 
+// A form that takes the caption away from its window to draw its own (as a
+// ribbon form does), keeping the border style it was given.
+class TNoCaptionForm : public TForm {
+ public:
+  using TForm::TForm;
+
+ protected:
+  void CreateParams(TCreateParams& P) override {
+    TForm::CreateParams(P);
+    P.Style = (P.Style & ~WS_CAPTION) | WS_POPUP | WS_SYSMENU;
+  }
+};
+
 class NonClient : public VclTest {
  protected:
   THitForm* NewHitForm() {
@@ -136,6 +149,41 @@ TEST_F(NonClient, CaptionDoubleClickMaximisesToTheWorkAreaAndRestores) {
   testinput::MouseUp();
   EXPECT_EQ(f->WindowState(), wsNormal);
   EXPECT_EQ(f->BoundsRect(), Bounds(100, 100, 300, 200));
+}
+
+// The window manager frames only a window with a caption. A form whose
+// window has none shows whole: all of its bounds are client area, in the
+// normal state and maximised (where a frame reckoned in left a band of the
+// desktop at its top and left). A captioned form keeps its frame.
+TEST_F(NonClient, AFormWithoutACaptionShowsAllOfItsBounds) {
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 700), Bounds(0, 0, 1000, 660), 96, true}});
+  struct TCase {
+    bool Caption;
+    TFormBorderStyle Style;
+  };
+  for (const TCase c : {TCase{false, bsSingle}, TCase{false, bsSizeable}, TCase{true, bsSingle}, TCase{true, bsSizeable}}) {
+    SCOPED_TRACE(std::string(c.Caption ? "caption, " : "no caption, ") + (c.Style == bsSingle ? "single" : "sizeable"));
+    std::unique_ptr<TForm> f = c.Caption ? std::make_unique<TForm>(nullptr) : std::make_unique<TNoCaptionForm>(nullptr);
+    f->AfterConstruction();
+    f->SetBorderStyle(c.Style);
+    f->SetBounds(100, 80, 400, 300);
+    f->Show();
+    Settle();
+    for (const TWindowState state : {wsNormal, wsMaximized}) {
+      f->SetWindowState(state);
+      Settle();
+      const TRect b = f->BoundsRect();
+      if (state == wsMaximized) {
+        EXPECT_EQ(b, Bounds(0, 0, 1000, 660));
+      }
+      const TPoint origin = f->ClientOrigin();
+      const bool whole = !c.Caption;
+      EXPECT_EQ(f->ClientWidth() == b.Width() && f->ClientHeight() == b.Height(), whole) << state;
+      EXPECT_EQ(origin == b.TopLeft(), whole) << state;
+      EXPECT_EQ(WindowFromPoint(TPoint{b.Left + 1, b.Top + 1}) == f->Handle(), whole) << state;
+      EXPECT_EQ(testinput::Grab(f.get())->Width(), f->ClientWidth()) << state;
+    }
+  }
 }
 
 TEST_F(NonClient, AChildsSizeGripSizesItsForm) {
