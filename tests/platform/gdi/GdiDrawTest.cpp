@@ -1,5 +1,6 @@
 // Pixel rules of GDI drawing: edges, end pixels, clipping, origins, saved
 // states, raster operations and blits.
+#include <string>
 #include <vector>
 
 #include "tests/platform/gdi/GdiFixture.h"
@@ -80,6 +81,117 @@ TEST(GdiDraw, AxisLinesKeepToAClipOfSeveralRectangles) {
   SelectClipRgn(s.DC, nullptr);
   DeleteObject(a);
   DeleteObject(b);
+}
+
+TEST(GdiDraw, SolidAxisLinesGiveThePixelsOfTheStepByStepLine) {
+  // A solid line along an axis, copied, is written as one run; the same line
+  // masked onto white goes through the step-by-step path and must give the
+  // same pixels: ends (the last left out), directions, surface edges, clips
+  // of one or several rectangles, origins, pens and kinds of surface.
+  constexpr int kMaskPen = 9;  // pen AND surface: on white, the pen's colour
+  constexpr int W = 16, H = 12;
+  struct Line { int x0, y0, x1, y1; };
+  const Line lines[] = {{1, 3, 12, 3},  {12, 4, 1, 4},  {2, 1, 2, 10},   {5, 10, 5, 0},  {3, 6, 4, 6},  {4, 7, 3, 7},
+                        {7, 2, 7, 3},   {7, 9, 7, 8},   {-5, 5, 30, 5},  {30, 8, -5, 8}, {9, -4, 9, 20}, {10, 20, 10, -4},
+                        {0, 0, 16, 0},  {15, 11, 15, 0}, {-3, -1, 20, -1}, {2, 2, 2, 2}};
+  enum TClip { None, OneRect, TwoRects, Rounded };
+  struct Pen { UINT style; int width; COLORREF color; bool extended; };
+  const Pen pens[] = {{PS_SOLID, 0, kBlack, false},
+                      {PS_SOLID, 1, RGB(200, 30, 90), false},
+                      {PS_INSIDEFRAME, 1, RGB(10, 120, 250), false},
+                      {PS_COSMETIC | PS_SOLID, 1, RGB(0, 160, 0), true}};
+  const auto surface = [](int bits, HBITMAP& Bmp, HGDIOBJ& Old) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (bits == 0) {
+      Bmp = CreateCompatibleBitmap(dc, W, H);
+    } else {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biWidth = W;
+      bi.bmiHeader.biHeight = -H;
+      bi.bmiHeader.biBitCount = Word(bits);
+      void* data = nullptr;
+      Bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &data, nullptr, 0);
+    }
+    Old = SelectObject(dc, Bmp);
+    const RECT all{0, 0, W, H};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return dc;
+  };
+  for (int bits : {0, 32, 24})
+    for (TClip clip : {None, OneRect, TwoRects, Rounded})
+      for (const Pen& pen : pens)
+        for (bool shifted : {false, true}) {
+          HBITMAP runBmp = nullptr, stepBmp = nullptr;
+          HGDIOBJ runOld = nullptr, stepOld = nullptr;
+          HDC run = surface(bits, runBmp, runOld), step = surface(bits, stepBmp, stepOld);
+          ASSERT_NE(runBmp, nullptr);
+          ASSERT_NE(stepBmp, nullptr);
+          HPEN p = nullptr;
+          if (pen.extended) {
+            LOGBRUSH lb{BS_SOLID, pen.color, 0};
+            p = ExtCreatePen(pen.style, pen.width, &lb, 0, nullptr);
+          } else {
+            p = CreatePen(int(pen.style), pen.width, pen.color);
+          }
+          ASSERT_NE(p, nullptr);
+          HRGN rgn = nullptr;
+          if (clip == OneRect) {
+            rgn = CreateRectRgn(3, 2, 11, 9);
+          } else if (clip == TwoRects) {
+            rgn = CreateRectRgn(0, 0, 4, 12);
+            HRGN more = CreateRectRgn(6, 3, 13, 7);
+            CombineRgn(rgn, rgn, more, RGN_OR);
+            DeleteObject(more);
+          } else if (clip == Rounded) {
+            rgn = CreateRoundRectRgn(1, 1, 15, 11, 8, 8);
+          }
+          for (HDC dc : {run, step}) {
+            SelectObject(dc, p);
+            if (rgn) SelectClipRgn(dc, rgn);
+            if (shifted) {
+              SetViewportOrgEx(dc, 2, -1, nullptr);
+              SetWindowOrgEx(dc, -1, 0, nullptr);
+            }
+            SetROP2(dc, dc == run ? R2_COPYPEN : kMaskPen);
+          }
+          for (const Line& l : lines) {
+            for (HDC dc : {run, step}) {
+              MoveToEx(dc, l.x0, l.y0, nullptr);
+              LineTo(dc, l.x1, l.y1);
+            }
+          }
+          // The same lines again as one outline, and a hollow rectangle.
+          const POINT outline[] = {{1, 1}, {13, 1}, {13, 9}, {4, 9}, {4, 5}};
+          for (HDC dc : {run, step}) {
+            Polyline(dc, outline, 5);
+            SelectObject(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, 6, 4, 11, 8);
+          }
+          const std::string what = std::to_string(bits) + " bits, clip " + std::to_string(int(clip)) + ", pen " +
+                                   std::to_string(&pen - pens) + (shifted ? ", shifted" : "");
+          for (HDC dc : {run, step}) {
+            SelectClipRgn(dc, nullptr);
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+            SetWindowOrgEx(dc, 0, 0, nullptr);
+          }
+          int inked = 0, differing = 0;
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+              const COLORREF a = GetPixel(run, x, y), b = GetPixel(step, x, y);
+              inked += a != kWhite;
+              if (a != b && differing++ < 3) ADD_FAILURE() << what << ": pixel " << x << "," << y;
+            }
+          EXPECT_EQ(differing, 0) << what;
+          EXPECT_GT(inked, 20) << what;
+          for (HDC dc : {run, step}) {
+            SelectObject(dc, GetStockObject(BLACK_PEN));
+            SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            SelectObject(dc, dc == run ? runOld : stepOld);
+            DeleteDC(dc);
+          }
+          for (HGDIOBJ o : {HGDIOBJ(p), HGDIOBJ(rgn), HGDIOBJ(runBmp), HGDIOBJ(stepBmp)})
+            if (o) DeleteObject(o);
+        }
 }
 
 TEST(GdiDraw, StyledAndAlternatePens) {
