@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -1435,6 +1436,24 @@ void TWinControl::PaintHandler(TMessage& M) {
   if (own) EndPaint(FHandle, &ps);
 }
 
+namespace {
+
+// The double-buffered window whose BeginPaint runs: the erase that BeginPaint
+// asks for lands only where the buffer is copied whole (or where the window's
+// image is painted whole), so the window's own fill is left out there; the
+// message still goes out. Only that first erase: it clears the mark.
+thread_local const TWinControl* gBufferedPaintBegins = nullptr;
+
+HDC BeginBufferedPaint(const TWinControl* Control, HWND Wnd, PAINTSTRUCT* Paint) {
+  struct TRestore {
+    const TWinControl* Saved;
+    ~TRestore() { gBufferedPaintBegins = Saved; }
+  } restore{std::exchange(gBufferedPaintBegins, Control)};
+  return BeginPaint(Wnd, Paint);
+}
+
+}  // namespace
+
 void TWinControl::WMPaint(TMessage& M) {
   if (!FDoubleBuffered || M.WParam != 0) {
     if (!FControlState.Contains(csCustomPaint) && FControls.empty()) DefaultHandler(M);
@@ -1448,13 +1467,43 @@ void TWinControl::WMPaint(TMessage& M) {
     EndPaint(FHandle, &ps);
     return;
   }
+  // A paint of the whole client draws straight into the window's image: the
+  // memory bitmap would be copied there whole, so a context over the image
+  // that starts black as a new bitmap does, clipped to the client alone,
+  // gives every pixel and every read of the paint as the bitmap would,
+  // without a second client-sized image and its copy. A paint of part of
+  // the client keeps the bitmap: the paint also reaches (and may read)
+  // pixels outside that part, which must keep what they show.
+  if (TWindowBridge* b = controls_internal::BridgeOf(Handle()); b != nullptr && b->UpdatesWhole(QSize(cr.Right, cr.Bottom))) {
+    PAINTSTRUCT ps;
+    if (BeginBufferedPaint(this, FHandle, &ps) == nullptr) return;
+    // The erase BeginPaint sends may have taken the window away.
+    b = controls_internal::BridgeOf(FHandle);
+    HDC buffer = b != nullptr ? b->OpenBufferDC(QSize(cr.Right, cr.Bottom)) : nullptr;
+    const auto close = [&] {
+      if (TWindowBridge* now = controls_internal::BridgeOf(FHandle)) now->CloseBufferDC(buffer);
+      EndPaint(FHandle, &ps);
+    };
+    if (buffer != nullptr) {
+      try {
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(buffer), reinterpret_cast<LPARAM>(buffer));
+        TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(buffer), 0, 0};
+        WMPaint(inner);
+      } catch (...) {
+        close();
+        throw;
+      }
+    }
+    close();
+    return;
+  }
   HDC screen = GetDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, cr.Right, cr.Bottom);
   ReleaseDC(nullptr, screen);
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bitmap);
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(Handle(), &ps);
+  HDC dc = BeginBufferedPaint(this, Handle(), &ps);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
@@ -1475,7 +1524,9 @@ void TWinControl::WMPaint(TMessage& M) {
 
 void TWinControl::WMEraseBkgnd(TMessage& M) {
   HDC dc = reinterpret_cast<HDC>(M.WParam);
-  if (dc != nullptr) {
+  const bool underBuffer = gBufferedPaintBegins == this && M.WParam != WPARAM(M.LParam);
+  if (gBufferedPaintBegins == this) gBufferedPaintBegins = nullptr;
+  if (dc != nullptr && !underBuffer) {
     const TRect r = ClientRect();
     ::FillRect(dc, &r, FBrush->Handle());
   }
