@@ -577,7 +577,8 @@ TEST_F(FormScale, GlassCaptionFontFollowsTheMonitor) {
       }
     ASSERT_GT(count, 20);
     // 9 points at 144 pixels per inch: an em of 18 pixels (12 at 96).
-    EXPECT_GE(bottom - top + 1, 18 * 3 / 4);
+    // 9 points at 96 (12 pixels) would ink about 13 rows.
+    EXPECT_GE(bottom - top + 1, 18 * 9 / 10);
     EXPECT_LE(bottom - top + 1, 18 * 11 / 10);
     Form.reset();
     PumpPending();
