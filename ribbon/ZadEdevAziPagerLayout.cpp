@@ -165,7 +165,7 @@ Integer TZadEdevAziPager::MeasureTab(Integer Index, Integer& ClientWidth) {
   ClientWidth = 0;
   if (Index < 0 || Index >= AdvPageCount()) return 0;
   TAdvPage* page = AdvPages(Index);
-  const Single s = toolbar::ToolBarDPIScale;
+  const Single s = PagerScale();
   TCustomTabAppearance* t = CurrentTabAppearance();
   const Integer g = PageTabGroupIndex(page);
   if (g >= 0)

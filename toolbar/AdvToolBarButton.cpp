@@ -356,7 +356,7 @@ void TAdvCustomToolBarButton::CMButtonPressed(TMessage& Message) {
 // --- mouse ---
 
 Single TAdvCustomToolBarButton::SectionScale() const {
-  return ZadEdevAzi() != nullptr ? ZadEdevAzi()->ToolBarScale() : ToolBarDPIScale;
+  return ZadEdevAzi() != nullptr ? ZadEdevAzi()->ToolBarScale() : ToolBarScaleOf(this);
 }
 
 bool TAdvCustomToolBarButton::InArrowSection(Integer X, Integer Y) const {

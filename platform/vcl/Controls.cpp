@@ -224,41 +224,68 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   const TRect bounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
   const Integer limits[4] = {FConstraints->MinWidth(), FConstraints->MinHeight(), FConstraints->MaxWidth(),
                              FConstraints->MaxHeight()};
-  // Whatever changed since the last scaling (or was never scaled) starts again from its value now.
-  const bool boundsMoved = !s.Started || bounds != s.ScaledBounds;
-  const bool limitsMoved = !s.Started || !std::equal(std::begin(limits), std::end(limits), std::begin(s.ScaledLimits));
-  // A font taken from the parent follows the parent's scaling.
-  const bool fontMoved = !s.Started || (!FParentFont && FFont->Height() != s.ScaledFont);
-  if (boundsMoved || limitsMoved || fontMoved) {
-    // The ratio is shared: every value that did not move is rebased on its scaled value too.
+  // Whatever changed since the last scaling (or was never scaled) starts
+  // again from its value now; what did not keeps its start and its ratio,
+  // so that a trip through several resolutions rounds it once. The place,
+  // the size, the limits and the font each have their own start.
+  // Of a control aligned to a side, or in a container that places its
+  // children, only the sizes that scale alone count: its place (and an
+  // aligned one's other side) is the alignment's or the container's, which
+  // moves it after every scaling.
+  const bool placed = FParent != nullptr && FParent->PlacesChildren();
+  const bool ownWidth = placed || FAlign == alLeft || FAlign == alRight;
+  const bool ownHeight = placed || FAlign == alTop || FAlign == alBottom;
+  const TRect& was = s.ScaledBounds;
+  const bool sizeMoved = bounds.Width() != was.Width() || bounds.Height() != was.Height();
+  const bool boundsMoved =
+      !s.Started || (ownWidth || ownHeight
+                         ? (ownWidth && bounds.Width() != was.Width()) || (ownHeight && bounds.Height() != was.Height())
+                         : bounds.Left != was.Left || bounds.Top != was.Top);
+  if (boundsMoved) {
     s.BaseBounds = bounds;
+    s.Place = TScaleState::TRatio{};
+    s.SizeAlone = false;
+  } else if (!ownWidth && !ownHeight && sizeMoved) {
+    // A control that sized itself where scaling put it (a toolbar measuring
+    // itself at the new resolution) keeps its place from where the scaling
+    // started, and its size scales alone from now.
+    s.SizeAlone = true;
+    s.BaseSize = TPoint{bounds.Width(), bounds.Height()};
+    s.Size = TScaleState::TRatio{};
+  }
+  if (!s.Started || !std::equal(std::begin(limits), std::end(limits), std::begin(s.ScaledLimits))) {
     std::copy(std::begin(limits), std::end(limits), std::begin(s.BaseLimits));
+    s.Limits = TScaleState::TRatio{};
+  }
+  // A font taken from the parent follows the parent's scaling.
+  if (!s.Started || (!FParentFont && FFont->Height() != s.ScaledFont)) {
     s.BaseFont = FFont->Height();
-    s.Num = s.Den = 1;
+    s.Font = TScaleState::TRatio{};
   }
   s.Started = true;
-  s.Num *= M;
-  s.Den *= D;
-  const long long g = std::gcd(s.Num, s.Den);
-  s.Num /= g;
-  s.Den /= g;
+  for (TScaleState::TRatio* r : {&s.Place, &s.Size, &s.Limits, &s.Font}) {
+    r->Num *= M;
+    r->Den *= D;
+    const long long g = std::gcd(r->Num, r->Den);
+    r->Num /= g;
+    r->Den /= g;
+  }
   const TRect& b = s.BaseBounds;
-  const Integer left = ScaleValue(b.Left, s.Num, s.Den), top = ScaleValue(b.Top, s.Num, s.Den);
-  Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
-  // Scaled edges keep free-standing neighbours abutting; a control aligned
-  // to a side has its place from the alignment, and one in a container that
-  // places its children from the container: its size scales alone, else
-  // each trip through another resolution would round its size by where it
-  // was last put.
-  const bool placed = FParent != nullptr && FParent->PlacesChildren();
-  if (placed || FAlign == alTop || FAlign == alBottom) height = ScaleValue(b.Height(), s.Num, s.Den);
-  if (placed || FAlign == alLeft || FAlign == alRight) width = ScaleValue(b.Width(), s.Num, s.Den);
-  for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Num, s.Den);
+  const long long n = s.Place.Num, d = s.Place.Den;
+  const Integer left = ScaleValue(b.Left, n, d), top = ScaleValue(b.Top, n, d);
+  Integer width = ScaleValue(b.Right, n, d) - left, height = ScaleValue(b.Bottom, n, d) - top;
+  if (ownHeight) height = ScaleValue(b.Height(), n, d);
+  if (ownWidth) width = ScaleValue(b.Width(), n, d);
+  if (s.SizeAlone) {
+    width = ScaleValue(s.BaseSize.X, s.Size.Num, s.Size.Den);
+    height = ScaleValue(s.BaseSize.Y, s.Size.Num, s.Size.Den);
+  }
+  for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Limits.Num, s.Limits.Den);
   FConstraints->SetMinWidth(s.ScaledLimits[0]);
   FConstraints->SetMinHeight(s.ScaledLimits[1]);
   FConstraints->SetMaxWidth(s.ScaledLimits[2]);
   FConstraints->SetMaxHeight(s.ScaledLimits[3]);
-  if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Num, s.Den));
+  if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Font.Num, s.Font.Den));
   if (keepPlace) SetBounds(FLeft, FTop, width + frameW, height + frameH);
   else SetBounds(left, top, width, height);
   s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);

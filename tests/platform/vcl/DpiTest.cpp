@@ -76,6 +76,23 @@ TEST_F(Dpi, ChangeScaleThereAndBackComesBackExactly) {
   EXPECT_EQ(Panel->Width(), 100);
 }
 
+// Between two scalings the panel sizes itself where it was put (as a
+// toolbar measures itself at a new resolution) and takes another font. Its
+// place still comes from where scaling started, so 96 -> 120 -> 144 puts it
+// where 96 -> 144 does (not a pixel off from rounding at 120); its size and
+// font scale from their new values; its limits, untouched, from theirs.
+TEST_F(Dpi, WhatMovedStartsAgainWhatDidNotKeepsItsStart) {
+  Build();
+  Form->ChangeScale(120, 96, true);
+  ASSERT_EQ(ShapeOf(), (TShape{Bounds(13, 25, 125, 63), Bounds(6, 6, 42, 22), -14, 46, 120}));
+  Panel->SetBounds(13, 25, 130, 60);
+  Panel->Font()->SetHeight(-15);
+  Form->ChangeScale(144, 120, true);
+  EXPECT_EQ(ShapeOf(), (TShape{Bounds(15, 30, 156, 72), Bounds(8, 8, 49, 25), -18, 56, 144}));
+  Form->ChangeScale(96, 144, true);
+  EXPECT_EQ(ShapeOf(), (TShape{Bounds(10, 20, 104, 48), Bounds(5, 5, 33, 17), -12, 37, 96}));
+}
+
 TEST_F(Dpi, MovingAFormOntoAMonitorOfOtherDpiScalesItOnce) {
   monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 800), {}, 96, true},
                                          {u"B", Bounds(1000, 0, 1000, 800), {}, 144, false}});
