@@ -556,6 +556,8 @@ TResizeEventHold::~TResizeEventHold() { --ResizeEventHolds; }
 void TControl::Resize() {
   if (!OnResize) return;
   if (ResizeEventHolds == 0) {
+    // Heard now with the size it ends at: an owed call would only repeat it.
+    if (FResizeOwed) RemoveQueuedCalls(&FResizeOwed);
     OnResize(this);
     return;
   }

@@ -2,6 +2,7 @@
 #include "tests/platform/vcl/VclFixture.h"
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace {
 
@@ -160,6 +161,25 @@ TEST_F(VclTest, OnResizeRaisedInsideAnAlignmentRunsOnceAfterwards) {
   form->SetBounds(100, 100, 300, 200);
   PumpPending();
   EXPECT_TRUE(watch.Gone());
+}
+
+// A held OnResize the application's own change overtakes (it sized the
+// control itself before the loop ran) is heard once, with that size: the
+// owed call is not heard again afterwards.
+TEST_F(VclTest, HeldOnResizeOvertakenByTheApplicationsOwnChangeIsHeardOnce) {
+  TForm* form = NewForm(300, 200);
+  auto* top = new TPanel(form);
+  top->SetParent(form);
+  top->SetAlign(alTop);
+  PumpPending();
+  std::vector<Integer> widths;
+  top->OnResize = [&](TObject*) { widths.push_back(top->Width()); };
+  form->SetBounds(100, 100, 340, 200);  // held: raised inside the alignment
+  top->SetAlign(alNone);
+  top->SetBounds(0, 0, 100, 30);  // the application's own: heard at once
+  EXPECT_EQ(widths, std::vector<Integer>{100});
+  PumpPending();
+  EXPECT_EQ(widths, std::vector<Integer>{100}) << "the owed call came again";
 }
 
 TEST_F(VclTest, OuterAndClientSizesPerBorderStyle) {
