@@ -1080,6 +1080,44 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
          testinput::MouseUp();
        }},
+      // The floating window is a form of its own: the application may
+      // handle its OnResize, which follows the toolbar's rows and buttons.
+      {"floating window's bottom edge dragged (the floating window's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TFloatingWindow* f = W.Tb->FloatingWindow();
+         const TPoint edge = f->ClientToScreen(TPoint{f->Width() / 2, f->Height() - 2});
+         testinput::MouseMove(edge);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 30}, {ssLeft});
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
+         testinput::MouseUp();
+       }},
+      {"floating toolbar given more rows (the floating window's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetFloatingRows(2); }},
+      {"a button added to a floating toolbar (the floating window's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetCaption(u"Another");
+         b->SetParent(W.Tb);
+       }},
       {"full-size bar resized with its form (the bar's OnResize)",
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
