@@ -182,6 +182,20 @@ TEST_F(VclTest, HeldOnResizeOvertakenByTheApplicationsOwnChangeIsHeardOnce) {
   EXPECT_EQ(widths, std::vector<Integer>{100}) << "the owed call came again";
 }
 
+// A form hears its OnResize once its aligned controls follow the new size:
+// the handler lays out by what it reads from them.
+TEST_F(VclTest, FormOnResizeSeesItsAlignedControlsAtTheNewSize) {
+  TForm* form = NewForm(300, 200);
+  auto* client = new TPanel(form);
+  client->SetParent(form);
+  client->SetAlign(alClient);
+  PumpPending();
+  std::vector<Integer> seen;
+  form->OnResize = [&](TObject*) { seen.push_back(client->Width()); };
+  form->SetBounds(100, 100, 360, 200);
+  EXPECT_EQ(seen, std::vector<Integer>{form->ClientWidth()});
+}
+
 TEST_F(VclTest, OuterAndClientSizesPerBorderStyle) {
   struct Case {
     TFormBorderStyle Style;
