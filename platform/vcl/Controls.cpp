@@ -269,6 +269,9 @@ void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // Aligned once, when every child has its new size: aligning after each
   // would lay the scaled children out among unscaled ones (a panel
   // squeezed between its old neighbours in a form already scaled down).
+  // The OnResize the scaling raises is the application's: it may free this
+  // control or a child not scaled yet; it runs once the scaling is done.
+  TResizeEventHold hold;
   DisableAlign();
   try {
     TControl::ChangeScale(M, D, IsDpiChange);
