@@ -80,7 +80,9 @@ void TFloatingWindow::Paint() {
 }
 
 void TFloatingWindow::WMClose(TMessage& Message) {
+  TDestroyWatch watch(this);  // OnCloseQuery and OnClose may free the window (with its toolbar)
   TCustomForm::WMClose(Message);
+  if (watch.Gone()) return;
   if (FAdvCustomToolBar != nullptr) FAdvCustomToolBar->SetVisible(false);
 }
 

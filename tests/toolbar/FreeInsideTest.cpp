@@ -1185,6 +1185,23 @@ const std::vector<TEventRow>& Rows() {
                           {[over] { testinput::MouseMove(over); }, [on] { testinput::MouseMove(on); },
                            [] { testinput::MouseUp(); }});
        }},
+      // The window system closes the floating window (its close key).
+      {"floating window closed by the window system (its OnClose)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnClose = [H](TObject* S, TCloseAction&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PostMessage(W.Tb->FloatingWindow()->Handle(), WM_CLOSE, 0, 0); }},
+      {"floating window closed by the window system (its OnCloseQuery)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PostMessage(W.Tb->FloatingWindow()->Handle(), WM_CLOSE, 0, 0); }},
       {"full-size bar resized with its form (the bar's OnResize)",
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
