@@ -169,6 +169,16 @@ bool TControl::CanAutoSize(Integer&, Integer&) { return true; }
 void TControl::ConstrainedResize(Integer&, Integer&, Integer&, Integer&) {}
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  bool resized = false;
+  if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, resized)) return;
+  // OnResize is the application's: the control may go in it.
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (watch.Gone() || !resized || ComponentState().Contains(csLoading)) return;
+  Resize();
+}
+
+bool TControl::ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight, bool& Resized) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   Integer minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
@@ -183,8 +193,8 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     AHeight = FHeight;
   }
   if (FAutoSize && !ComponentState().Contains(csLoading)) CanAutoSize(AWidth, AHeight);
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return false;
+  Resized = AWidth != FWidth || AHeight != FHeight;
   if (FParent != nullptr && FVisible) Invalidate();  // the old place (windowless)
   FLeft = ALeft;
   FTop = ATop;
@@ -192,13 +202,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   FHeight = AHeight;
   UpdateAnchorRules();
   if (FParent != nullptr && FVisible) Invalidate();
-  if (resized && !ComponentState().Contains(csLoading)) {
-    // OnResize is the application's: the control may go in it.
-    TDestroyWatch watch(this);
-    Resize();
-    if (watch.Gone()) return;
-  }
-  RequestAlign();
+  return true;
 }
 
 namespace {
@@ -1093,13 +1097,19 @@ void TWinControl::CMTextChanged(TMessage& M) {
 // --- geometry and alignment -------------------------------------------------
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  const TRect before = BoundsRect();
-  TDestroyWatch watch(this);  // freed by its OnResize
-  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (watch.Gone() || BoundsRect() == before) return;
+  bool resized = false;
+  if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, resized)) return;
+  // The parent's alignment, WM_SIZE's and OnResize may free the control.
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (watch.Gone()) return;
   if (FBridge) FBridge->UpdateGeometry();
-  if (before.Width() != FWidth || before.Height() != FHeight)
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  if (!resized) return;
+  // The children follow the new size first (WM_SIZE aligns them), so that
+  // OnResize reads them at it.
+  Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  if (watch.Gone() || ComponentState().Contains(csLoading)) return;
+  Resize();
 }
 
 TRect TWinControl::ClientRect() const {

@@ -149,8 +149,10 @@ TEST_F(VclTest, OnResizeRaisedInsideAnAlignmentRunsOnceAfterwards) {
   PumpPending();
   EXPECT_EQ(widths, std::vector<Integer>{380});
   widths.clear();
+  // Its alignment keeps the width: it hears at once, at the size it ends at.
   top->SetBounds(0, 0, 100, 30);
-  EXPECT_EQ(widths, std::vector<Integer>{100}) << "the application's own change waits for nothing";
+  EXPECT_EQ(widths, std::vector<Integer>{380}) << "the application's own change waits for nothing";
+  EXPECT_EQ(top->Height(), 30);
   PumpPending();
 
   // The first child aligned frees the form with the others.
