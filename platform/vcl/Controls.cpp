@@ -170,6 +170,16 @@ bool TControl::CanAutoSize(Integer&, Integer&) { return true; }
 void TControl::ConstrainedResize(Integer&, Integer&, Integer&, Integer&) {}
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  bool resized = false;
+  if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, resized)) return;
+  // OnResize is the application's: the control may go in it.
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (watch.Gone() || !resized || ComponentState().Contains(csLoading)) return;
+  Resize();
+}
+
+bool TControl::ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight, bool& Resized) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   Integer minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
@@ -184,8 +194,8 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     AHeight = FHeight;
   }
   if (FAutoSize && !ComponentState().Contains(csLoading)) CanAutoSize(AWidth, AHeight);
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return false;
+  Resized = AWidth != FWidth || AHeight != FHeight;
   if (FParent != nullptr && FVisible) Invalidate();  // the old place (windowless)
   FLeft = ALeft;
   FTop = ATop;
@@ -193,13 +203,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   FHeight = AHeight;
   UpdateAnchorRules();
   if (FParent != nullptr && FVisible) Invalidate();
-  if (resized && !ComponentState().Contains(csLoading)) {
-    // OnResize is the application's: the control may go in it.
-    TDestroyWatch watch(this);
-    Resize();
-    if (watch.Gone()) return;
-  }
-  RequestAlign();
+  return true;
 }
 
 namespace {
@@ -297,6 +301,9 @@ void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // Aligned once, when every child has its new size: aligning after each
   // would lay the scaled children out among unscaled ones (a panel
   // squeezed between its old neighbours in a form already scaled down).
+  // The OnResize the scaling raises is the application's: it may free this
+  // control or a child not scaled yet; it runs once the scaling is done.
+  TResizeEventHold hold;
   DisableAlign();
   try {
     TControl::ChangeScale(M, D, IsDpiChange);
@@ -584,6 +591,8 @@ TResizeEventHold::~TResizeEventHold() { --ResizeEventHolds; }
 void TControl::Resize() {
   if (!OnResize) return;
   if (ResizeEventHolds == 0) {
+    // Heard now with the size it ends at: an owed call would only repeat it.
+    if (FResizeOwed) RemoveQueuedCalls(&FResizeOwed);
     OnResize(this);
     return;
   }
@@ -1116,13 +1125,19 @@ void TWinControl::CMTextChanged(TMessage& M) {
 // --- geometry and alignment -------------------------------------------------
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  const TRect before = BoundsRect();
-  TDestroyWatch watch(this);  // freed by its OnResize
-  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (watch.Gone() || BoundsRect() == before) return;
+  bool resized = false;
+  if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, resized)) return;
+  // The parent's alignment, WM_SIZE's and OnResize may free the control.
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (watch.Gone()) return;
   if (FBridge) FBridge->UpdateGeometry();
-  if (before.Width() != FWidth || before.Height() != FHeight)
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  if (!resized) return;
+  // The children follow the new size first (WM_SIZE aligns them), so that
+  // OnResize reads them at it.
+  Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  if (watch.Gone() || ComponentState().Contains(csLoading)) return;
+  Resize();
 }
 
 TRect TWinControl::ClientRect() const {

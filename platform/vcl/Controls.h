@@ -287,6 +287,10 @@ class TControl : public TComponent {
   virtual void DblClick();
 
  protected:
+  // SetBounds without OnResize: applies the clamped bounds and returns true
+  // when anything changed (Resized tells whether the size did). A windowed
+  // control raises OnResize only once its own children follow the new size.
+  bool ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight, bool& Resized);
   friend class TWinControl;
   friend class TCustomForm;
   friend class TWindowBridge;

@@ -234,3 +234,48 @@ TEST_F(Dpi, AFormDesignedAtOneResolutionIsMadeAtItsMonitors) {
 }
 
 }  // namespace
+
+namespace {
+// A control's OnResize raised as its form scales for a monitor of other
+// pixels per inch may free the control, a sibling not scaled yet or the
+// form: the scaling goes on with what is left, and a handler freeing the
+// form leaves nothing of it touched.
+TEST_F(Dpi, OnResizeRaisedWhileAFormScalesMayFreeWhatItLikes) {
+  enum TVictim { vSender, vSibling, vForm };
+  for (TVictim victim : {vSender, vSibling, vForm}) {
+    SCOPED_TRACE(int(victim));
+    monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 800), {}, 96, true},
+                                           {u"B", Bounds(1000, 0, 1000, 800), {}, 144, false}});
+    Build();
+    auto* sibling = new TPanel(Form);
+    sibling->SetParent(Form);
+    sibling->SetBounds(200, 20, 100, 50);
+    Form->Show();
+    PumpPending();
+    bool fired = false;
+    Panel->OnResize = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      // The handler goes with the panel: nothing of it is read afterwards.
+      TControl* gone = victim == vSender ? static_cast<TControl*>(Panel) : sibling;
+      if (victim == vForm) {
+        std::vector<std::unique_ptr<TForm>> forms = std::move(Forms);
+        forms.clear();
+      } else {
+        delete gone;
+      }
+    };
+    Form->SetBounds(1200, 100, 400, 300);  // onto B
+    PumpPending();
+    EXPECT_TRUE(fired);
+    if (victim != vForm) {
+      EXPECT_EQ(Form->PixelsPerInch(), 144);
+      if (victim != vSibling) {
+        EXPECT_EQ(sibling->Width(), 150);
+      }
+    }
+    Forms.clear();
+    PumpPending();
+  }
+}
+}  // namespace
