@@ -973,7 +973,7 @@ void TWinControl::CreateWnd() {
   CreateWindowHandle(params);
   if (FHandle == nullptr) throw EOSError(u"Cannot create window", 0);
   Perform(WM_CREATE, 0, 0);
-  Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  Perform(WM_SIZE, controls_internal::SizeKind(this), MAKELPARAM(ClientWidth(), ClientHeight()));
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -1094,7 +1094,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   if (watch.Gone() || BoundsRect() == before) return;
   if (FBridge) FBridge->UpdateGeometry();
   if (before.Width() != FWidth || before.Height() != FHeight)
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+    Perform(WM_SIZE, controls_internal::SizeKind(this), MAKELPARAM(ClientWidth(), ClientHeight()));
 }
 
 TRect TWinControl::ClientRect() const {
@@ -1774,7 +1774,18 @@ void TWinControl::WMSetCursor(TMessage& M) {
   }
   DefaultHandler(M);
   if (M.Result == 0 && FParent == nullptr)
-    if (TWindowBridge* b = controls_internal::BridgeOf(reinterpret_cast<HWND>(M.WParam))) b->SetCursorShape(crDefault);
+    if (TWindowBridge* b = controls_internal::BridgeOf(reinterpret_cast<HWND>(M.WParam))) {
+      // A sizing edge or corner the window answers shows the pointer of its direction.
+      TCursor cursor = crDefault;
+      switch (std::int16_t(LOWORD(M.LParam))) {
+        case HTLEFT: case HTRIGHT: cursor = crSizeWE; break;
+        case HTTOP: case HTBOTTOM: cursor = crSizeNS; break;
+        case HTTOPLEFT: case HTBOTTOMRIGHT: cursor = crSizeNWSE; break;
+        case HTTOPRIGHT: case HTBOTTOMLEFT: cursor = crSizeNESW; break;
+        default: break;
+      }
+      b->SetCursorShape(cursor);
+    }
 }
 
 void TWinControl::WMGetDlgCode(TMessage& M) { M.Result = 0; }
@@ -1967,6 +1978,16 @@ void TCustomControl::WMPaint(TMessage& M) {
 }
 
 namespace controls_internal {
+
+WPARAM SizeKind(const TWinControl* Control) {
+  const auto* form = dynamic_cast<const TCustomForm*>(Control);
+  if (form == nullptr || (form->Parent() != nullptr && form->FormStyle() != fsMDIChild)) return SIZE_RESTORED;
+  switch (form->WindowState()) {
+    case wsMaximized: return SIZE_MAXIMIZED;
+    case wsMinimized: return SIZE_MINIMIZED;
+    default: return SIZE_RESTORED;
+  }
+}
 
 void PaintOnCanvas(TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint) {
   Canvas.FreeHandle();

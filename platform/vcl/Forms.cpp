@@ -296,9 +296,13 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   if (FWindowState == Value) return;
   const TWindowState old = FWindowState;
   if (old == wsNormal) FRestoreBounds = BoundsRect();
+  if (Value == wsMinimized) FStateBeforeMinimized = old;
   FWindowState = Value;
+  const TPoint sizeBefore{FWidth, FHeight};
+  TDestroyWatch watch(this);  // OnResize may free the form
   if (FParent != nullptr) {
     if (TMDIClient* client = MDIClientOf(this)) client->ChildStateChanged(this);
+    if (!watch.Gone()) StateSized(sizeBefore);
     return;
   }
   TWindowBridge* bridge = HandleAllocated() ? controls_internal::BridgeOf(Handle()) : nullptr;
@@ -308,6 +312,31 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   if (Value == wsMaximized) next = forms_internal::MaximizedBounds(this);
   else if (Value == wsNormal && old == wsMaximized) next = FRestoreBounds;
   forms_internal::SetBoundsForState(this, next);
+  if (!watch.Gone()) StateSized(sizeBefore);
+}
+
+void TCustomForm::WindowManagerChangedState(TWindowState Value, bool ManagerPlaces) {
+  // Shown again from a minimising, the form takes the state it had before it
+  // (the layer maximises by size alone, which the window manager does not know of).
+  if (Value == wsNormal && FWindowState == wsMinimized) Value = FStateBeforeMinimized;
+  if (FWindowState == Value) return;
+  const TWindowState old = FWindowState;
+  if (old == wsNormal) FRestoreBounds = BoundsRect();
+  if (Value == wsMinimized) FStateBeforeMinimized = old;
+  FWindowState = Value;
+  const TPoint sizeBefore{FWidth, FHeight};
+  TDestroyWatch watch(this);  // OnResize may free the form
+  // The window manager sizes a window it maximises or restores itself (the
+  // form follows its moves); the layer only takes back its own maximising.
+  TRect next = BoundsRect();
+  if (Value == wsNormal && old == wsMaximized && !ManagerPlaces && !FRestoreBounds.IsEmpty()) next = FRestoreBounds;
+  forms_internal::SetBoundsForState(this, next);
+  if (!watch.Gone()) StateSized(sizeBefore);
+}
+
+void TCustomForm::StateSized(const TPoint& SizeBefore) {
+  if (HandleAllocated() && FWidth == SizeBefore.X && FHeight == SizeBefore.Y)
+    Perform(WM_SIZE, controls_internal::SizeKind(this), MAKELPARAM(ClientWidth(), ClientHeight()));
 }
 
 void TCustomForm::SetPixelsPerInch(Integer Value) {

@@ -171,6 +171,7 @@ class TCustomForm : public TWinControl {
   friend class TWinControl;
   friend class TMenuBar;
   friend class TMDIClient;
+  friend class TWindowBridge;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   virtual void DoCreate();
@@ -206,6 +207,7 @@ class TCustomForm : public TWinControl {
   TFormStyle FFormStyle = fsNormal;
   TWindowState FWindowState = wsNormal;
   TRect FRestoreBounds;  // the normal place while maximised or minimised
+  TWindowState FStateBeforeMinimized = wsNormal;  // shown again from the window manager's minimising
   bool FScaled = true;
   Integer FPixelsPerInch = 96;
   // The resolution the form's sizes are at now, which the layer scales from:
@@ -227,6 +229,13 @@ class TCustomForm : public TWinControl {
  private:
   void PlaceForm();
   void ApplyAlpha();
+  // The window manager changed the window's state itself: the form takes it
+  // without asking the window system again, and goes back to its normal
+  // place unless ManagerPlaces (the manager restores its own maximising).
+  void WindowManagerChangedState(TWindowState Value, bool ManagerPlaces);
+  // Ends a change of window state: WM_SIZE with the state's kind when no
+  // new size has sent it already.
+  void StateSized(const TPoint& SizeBefore);
   // A top-level form's frame (no menu bar) for the styles its window would be made with now.
   TRect InsetsToBeMade() const;
   std::unique_ptr<TControlCanvas> FCanvas;
