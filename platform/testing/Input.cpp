@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/DragOverlay.h"
 #include "platform/vcl/ImageCodec.h"
@@ -163,11 +164,14 @@ void TypeText(const String& Text) {
 }
 
 namespace {
-QWidget* TopLevelWidget(TWinControl* Window) {
+TWindowBridge* TopLevelBridge(TWinControl* Window) {
   for (TWinControl* w = Window; w != nullptr; w = w->Parent())
-    if (w->Parent() == nullptr && w->HandleAllocated())
-      if (TWindowBridge* b = BridgeOf(w->Handle())) return b->Widget();
+    if (w->Parent() == nullptr && w->HandleAllocated()) return BridgeOf(w->Handle());
   return nullptr;
+}
+QWidget* TopLevelWidget(TWinControl* Window) {
+  TWindowBridge* b = TopLevelBridge(Window);
+  return b != nullptr ? b->Widget() : nullptr;
 }
 }  // namespace
 
@@ -206,6 +210,22 @@ void SystemClose(TWinControl* Window) {
   if (widget == nullptr) return;
   QCloseEvent close;
   QApplication::sendEvent(widget, &close);
+}
+
+void SystemWindowState(TWinControl* Window, TWindowState State, const TRect& ClientOnScreen) {
+  TWindowBridge* bridge = TopLevelBridge(Window);
+  QWidget* widget = bridge != nullptr ? bridge->Widget() : nullptr;
+  if (widget == nullptr) return;
+  const Qt::WindowStates now = widget->windowState();
+  Qt::WindowStates next = Qt::WindowNoState;
+  if (State == wsMinimized) next = (now & Qt::WindowMaximized) | Qt::WindowMinimized;
+  else if (State == wsMaximized) next = Qt::WindowMaximized;
+  TDestroyWatch watch(Window);  // the form may go in its own WM_SIZE
+  // The state the window system reports, without asking it of the window.
+  widget->overrideWindowState(next);
+  if (watch.Gone() || ClientOnScreen.IsEmpty()) return;
+  if (TWindowBridge* still = TopLevelBridge(Window))
+    still->FollowWindowSystem(QRect(ClientOnScreen.Left, ClientOnScreen.Top, ClientOnScreen.Width(), ClientOnScreen.Height()));
 }
 
 void SystemCompose(TWinControl* Window, const String& Composed) {

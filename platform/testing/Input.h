@@ -8,6 +8,7 @@
 #include "platform/rtl/Geometry.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 
 namespace testinput {
 
@@ -63,6 +64,13 @@ void SystemTypeText(TWinControl* Window, const String& Text, TShiftState Shift =
 void SystemMouseMove(TWinControl* Window, TPoint Client, bool LeftHeld);
 // The window system's close box (or its Alt+F4) on Window's top-level window.
 void SystemClose(TWinControl* Window);
+// The window manager minimised, maximised or restored Window's top-level
+// window itself (its title bar, its keys, a task bar), as the window system
+// reports it; a window already minimised stays maximised underneath when it
+// was. ClientOnScreen, when not empty, is where the manager then shows the
+// window's client area, reported after the new state (as a window manager
+// does: it sets the state, then configures the window).
+void SystemWindowState(TWinControl* Window, TWindowState State, const TRect& ClientOnScreen = {});
 // A dead key (nothing typed yet) followed by the text an input method composed.
 void SystemCompose(TWinControl* Window, const String& Composed);
 // Runs Action on the user-interface thread in turn with posted messages, as

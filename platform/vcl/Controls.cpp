@@ -1010,7 +1010,7 @@ void TWinControl::CreateWnd() {
   CreateWindowHandle(params);
   if (FHandle == nullptr) throw EOSError(u"Cannot create window", 0);
   Perform(WM_CREATE, 0, 0);
-  Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  Perform(WM_SIZE, controls_internal::SizeKind(this), MAKELPARAM(ClientWidth(), ClientHeight()));
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -1135,7 +1135,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   if (!resized) return;
   // The children follow the new size first (WM_SIZE aligns them), so that
   // OnResize reads them at it.
-  Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  Perform(WM_SIZE, controls_internal::SizeKind(this), MAKELPARAM(ClientWidth(), ClientHeight()));
   if (watch.Gone() || ComponentState().Contains(csLoading)) return;
   Resize();
 }
@@ -1867,7 +1867,18 @@ void TWinControl::WMSetCursor(TMessage& M) {
   }
   DefaultHandler(M);
   if (M.Result == 0 && FParent == nullptr)
-    if (TWindowBridge* b = controls_internal::BridgeOf(reinterpret_cast<HWND>(M.WParam))) b->SetCursorShape(crDefault);
+    if (TWindowBridge* b = controls_internal::BridgeOf(reinterpret_cast<HWND>(M.WParam))) {
+      // A sizing edge or corner the window answers shows the pointer of its direction.
+      TCursor cursor = crDefault;
+      switch (std::int16_t(LOWORD(M.LParam))) {
+        case HTLEFT: case HTRIGHT: cursor = crSizeWE; break;
+        case HTTOP: case HTBOTTOM: cursor = crSizeNS; break;
+        case HTTOPLEFT: case HTBOTTOMRIGHT: cursor = crSizeNWSE; break;
+        case HTTOPRIGHT: case HTBOTTOMLEFT: cursor = crSizeNESW; break;
+        default: break;
+      }
+      b->SetCursorShape(cursor);
+    }
 }
 
 void TWinControl::WMGetDlgCode(TMessage& M) { M.Result = 0; }
@@ -2060,6 +2071,16 @@ void TCustomControl::WMPaint(TMessage& M) {
 }
 
 namespace controls_internal {
+
+WPARAM SizeKind(const TWinControl* Control) {
+  const auto* form = dynamic_cast<const TCustomForm*>(Control);
+  if (form == nullptr || (form->Parent() != nullptr && form->FormStyle() != fsMDIChild)) return SIZE_RESTORED;
+  switch (form->WindowState()) {
+    case wsMaximized: return SIZE_MAXIMIZED;
+    case wsMinimized: return SIZE_MINIMIZED;
+    default: return SIZE_RESTORED;
+  }
+}
 
 void PaintOnCanvas(TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint) {
   Canvas.FreeHandle();

@@ -91,6 +91,11 @@ class TWindowBridge {
   // The window manager moved or sized the top-level window to Geometry (its
   // client image on the screen): the control takes the matching bounds.
   void FollowWindowSystem(const QRect& Geometry);
+  // The window manager minimised, maximised or restored the top-level window
+  // itself (its title bar, its keys, a task bar), or the program showed it
+  // normal again from there: a form takes that window state. The program's
+  // own SetMinimized is no such change.
+  void FollowWindowSystemState(Qt::WindowStates States);
   // Shows a top-level window minimised, or normal again, where there is a window system.
   void SetMinimized(bool Value);
   // A top-level window that the window manager minimised (the user did, not
@@ -152,6 +157,10 @@ class TWindowBridge {
   bool FScreenStale = false;
   bool FRedraw = true;
   bool FFollowing = false;
+  bool FSettingState = false;  // inside SetMinimized: the window state is the form's own
+  // The window manager maximised the window from its normal state, so it
+  // keeps the normal place to restore to.
+  bool FManagerMaximized = false;
   TCursor FCursorShape = crDefault;
   std::vector<HDC> FDCs;
   std::vector<HDC> FBufferDCs;
@@ -260,6 +269,9 @@ bool WindowRegionContains(HWND Wnd, TPoint Screen);
 // --- pop-ups owned by a control (PopupWindows.cpp) ---
 // True for a control with a parent whose window is top-level (a pop-up).
 bool IsPopupWindow(const TControl* Control);
+// WM_SIZE's kind for Control: a top-level or MDI child form's window state
+// (SIZE_MAXIMIZED, SIZE_MINIMIZED), SIZE_RESTORED otherwise.
+WPARAM SizeKind(const TWinControl* Control);
 // The top-level window a control shows in (itself for a form or a pop-up); nullptr when none is made.
 TWindowBridge* TopLevelBridgeOf(const TControl* Control);
 // Reorders top-level windows (topmost first) so that each owned window lies above the window that owns it.

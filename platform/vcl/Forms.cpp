@@ -73,6 +73,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
   FWidth = 320;
   FHeight = 240;
   FCanvas->SetControl(this);
+  // Made in code, the form is sized for the screen it runs on.
+  FCurrentPPI = Screen != nullptr ? Screen->PixelsPerInch() : gdi_internal::ScreenPixelsPerInch();
   FIcon = std::make_unique<TIcon>();
   // Components made by a derived constructor count as loaded with the form.
   Loading();
@@ -116,8 +118,8 @@ void TCustomForm::AfterConstruction() {
   // shrinks to it before its components finish loading, as a stored form
   // does when it is read.
   if (FScaled && FDesigned && FParent == nullptr && FFormState.Contains(fsCreating) && Screen != nullptr)
-    if (const TMonitor* m = Monitor(); m != nullptr && m->PixelsPerInch() > 0 && m->PixelsPerInch() != FPixelsPerInch)
-      ChangeScale(m->PixelsPerInch(), FPixelsPerInch, true);
+    if (const TMonitor* m = Monitor(); m != nullptr && m->PixelsPerInch() > 0 && m->PixelsPerInch() != FCurrentPPI)
+      ChangeScale(m->PixelsPerInch(), FCurrentPPI, true);
   if (ComponentState().Contains(csLoading)) {
     Loaded();
     // The form's own components first, then what they own.
@@ -294,9 +296,13 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   if (FWindowState == Value) return;
   const TWindowState old = FWindowState;
   if (old == wsNormal) FRestoreBounds = BoundsRect();
+  if (Value == wsMinimized) FStateBeforeMinimized = old;
   FWindowState = Value;
+  const TPoint sizeBefore{FWidth, FHeight};
+  TDestroyWatch watch(this);  // OnResize may free the form
   if (FParent != nullptr) {
     if (TMDIClient* client = MDIClientOf(this)) client->ChildStateChanged(this);
+    if (!watch.Gone()) StateSized(sizeBefore);
     return;
   }
   TWindowBridge* bridge = HandleAllocated() ? controls_internal::BridgeOf(Handle()) : nullptr;
@@ -306,11 +312,37 @@ void TCustomForm::SetWindowState(TWindowState Value) {
   if (Value == wsMaximized) next = forms_internal::MaximizedBounds(this);
   else if (Value == wsNormal && old == wsMaximized) next = FRestoreBounds;
   forms_internal::SetBoundsForState(this, next);
+  if (!watch.Gone()) StateSized(sizeBefore);
+}
+
+void TCustomForm::WindowManagerChangedState(TWindowState Value, bool ManagerPlaces) {
+  // Shown again from a minimising, the form takes the state it had before it
+  // (the layer maximises by size alone, which the window manager does not know of).
+  if (Value == wsNormal && FWindowState == wsMinimized) Value = FStateBeforeMinimized;
+  if (FWindowState == Value) return;
+  const TWindowState old = FWindowState;
+  if (old == wsNormal) FRestoreBounds = BoundsRect();
+  if (Value == wsMinimized) FStateBeforeMinimized = old;
+  FWindowState = Value;
+  const TPoint sizeBefore{FWidth, FHeight};
+  TDestroyWatch watch(this);  // OnResize may free the form
+  // The window manager sizes a window it maximises or restores itself (the
+  // form follows its moves); the layer only takes back its own maximising.
+  TRect next = BoundsRect();
+  if (Value == wsNormal && old == wsMaximized && !ManagerPlaces && !FRestoreBounds.IsEmpty()) next = FRestoreBounds;
+  forms_internal::SetBoundsForState(this, next);
+  if (!watch.Gone()) StateSized(sizeBefore);
+}
+
+void TCustomForm::StateSized(const TPoint& SizeBefore) {
+  if (HandleAllocated() && FWidth == SizeBefore.X && FHeight == SizeBefore.Y)
+    Perform(WM_SIZE, controls_internal::SizeKind(this), MAKELPARAM(ClientWidth(), ClientHeight()));
 }
 
 void TCustomForm::SetPixelsPerInch(Integer Value) {
   if (Value <= 0) return;
   FPixelsPerInch = Value;
+  FCurrentPPI = Value;
   // Said while the form is being made: the resolution it was designed at.
   if (FFormState.Contains(fsCreating)) FDesigned = true;
 }
@@ -584,7 +616,10 @@ void TCustomForm::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
   // The new resolution first: the controls scaling themselves may ask
   // their form for it.
-  if (IsDpiChange) FPixelsPerInch = MulDiv(FPixelsPerInch, M, D);
+  if (IsDpiChange) {
+    FPixelsPerInch = MulDiv(FPixelsPerInch, M, D);
+    FCurrentPPI = MulDiv(FCurrentPPI, M, D);
+  }
   TWinControl::ChangeScale(M, D, IsDpiChange);
 }
 
@@ -596,9 +631,9 @@ void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
 void TCustomForm::MonitorsChanged() {
   if (FDpiChanging || !FScaled || FParent != nullptr || !HandleAllocated() || Screen == nullptr) return;
   TMonitor* monitor = Monitor();
-  if (monitor == nullptr || monitor->PixelsPerInch() == FPixelsPerInch) return;
+  if (monitor == nullptr || monitor->PixelsPerInch() <= 0 || monitor->PixelsPerInch() == FCurrentPPI) return;
   const Integer ppi = monitor->PixelsPerInch();
-  TRect suggested = Bounds(Left(), Top(), MulDiv(Width(), ppi, FPixelsPerInch), MulDiv(Height(), ppi, FPixelsPerInch));
+  TRect suggested = Bounds(Left(), Top(), MulDiv(Width(), ppi, FCurrentPPI), MulDiv(Height(), ppi, FCurrentPPI));
   SendMessage(Handle(), WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
 }
 
@@ -609,10 +644,10 @@ void TCustomForm::Dispatch(TMessage& M) {
     case WM_GETICON: M.Result = reinterpret_cast<LRESULT>(FIcon->Handle()); break;
     case WM_DPICHANGED: {
       const Integer ppi = LOWORD(M.WParam);
-      if (FScaled && ppi > 0 && ppi != FPixelsPerInch && !FDpiChanging) {
+      if (FScaled && ppi > 0 && ppi != FCurrentPPI && !FDpiChanging) {
         FDpiChanging = true;
         try {
-          ChangeScale(ppi, FPixelsPerInch, true);
+          ChangeScale(ppi, FCurrentPPI, true);
         } catch (...) {
           FDpiChanging = false;
           throw;

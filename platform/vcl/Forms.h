@@ -60,7 +60,10 @@ class TCustomForm : public TWinControl {
   // The resolution the form's sizes are for (96 unless set). A derived
   // constructor that sets the resolution it was designed at, as a stored
   // form carries it, gets a Scaled form grown or shrunk to its monitor's by
-  // AfterConstruction; a DPI change moves it too (MonitorsChanged).
+  // AfterConstruction; a DPI change moves it too (MonitorsChanged). A form
+  // made in code without it keeps 96 here, but its sizes count as made for
+  // the screen's resolution when it was made (code sizes what it makes by
+  // Screen->PixelsPerInch): it scales only on a monitor of another.
   Integer PixelsPerInch() const { return FPixelsPerInch; }
   // The monitor the form lies on most (the nearest one when on none).
   TMonitor* Monitor() const;
@@ -151,22 +154,24 @@ class TCustomForm : public TWinControl {
 
   // The focused control takes a wheel turn first.
   void MouseWheelHandler(TMessage& Message) override;
-  // A DPI change (IsDpiChange) also scales PixelsPerInch by M/D, before the
-  // controls are scaled.
+  // A DPI change (IsDpiChange) also scales PixelsPerInch, and the resolution
+  // the form's sizes are at, by M/D, before the controls are scaled.
   void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   // The monitors changed: a top-level Scaled form whose monitor now has other
-  // pixels per inch than the form gets WM_DPICHANGED (the new value in both
-  // words of wParam, the suggested outer rectangle in lParam) and scales
-  // itself by new/old. The same happens when the form is moved or sized onto
-  // a monitor of other pixels per inch. The form keeps its place: the
-  // suggested rectangle is for code that wants to know.
+  // pixels per inch than the form's sizes are at gets WM_DPICHANGED (the new
+  // value in both words of wParam, the suggested outer rectangle in lParam)
+  // and scales itself by new/old, once: moved or sized on that monitor
+  // afterwards it stays as it is. The same happens when the form is moved
+  // or sized onto a monitor of other pixels per inch. The form keeps its
+  // place: the suggested rectangle is for code that wants to know.
   void MonitorsChanged();
 
  protected:
   friend class TWinControl;
   friend class TMenuBar;
   friend class TMDIClient;
+  friend class TWindowBridge;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   virtual void DoCreate();
@@ -202,8 +207,13 @@ class TCustomForm : public TWinControl {
   TFormStyle FFormStyle = fsNormal;
   TWindowState FWindowState = wsNormal;
   TRect FRestoreBounds;  // the normal place while maximised or minimised
+  TWindowState FStateBeforeMinimized = wsNormal;  // shown again from the window manager's minimising
   bool FScaled = true;
   Integer FPixelsPerInch = 96;
+  // The resolution the form's sizes are at now, which the layer scales from:
+  // PixelsPerInch as set, else the screen's when the form was made. Apart
+  // from PixelsPerInch, which code made at 96 reads as the one it sizes from.
+  Integer FCurrentPPI = 96;
   bool FDesigned = false;  // PixelsPerInch was set while the form was being made
   bool FDpiChanging = false;
   bool FKeyPreview = false;
@@ -219,6 +229,13 @@ class TCustomForm : public TWinControl {
  private:
   void PlaceForm();
   void ApplyAlpha();
+  // The window manager changed the window's state itself: the form takes it
+  // without asking the window system again, and goes back to its normal
+  // place unless ManagerPlaces (the manager restores its own maximising).
+  void WindowManagerChangedState(TWindowState Value, bool ManagerPlaces);
+  // Ends a change of window state: WM_SIZE with the state's kind when no
+  // new size has sent it already.
+  void StateSized(const TPoint& SizeBefore);
   // A top-level form's frame (no menu bar) for the styles its window would be made with now.
   TRect InsetsToBeMade() const;
   std::unique_ptr<TControlCanvas> FCanvas;

@@ -332,6 +332,9 @@ class TBridgeWidget : public QWidget {
                      shift, ke->isAutoRepeat());
           return true;
         }
+        case QEvent::WindowStateChange:
+          if (FBridge->TopLevel()) FBridge->FollowWindowSystemState(windowState());
+          break;
         case QEvent::InputMethod: {
           // What a dead key or a compose sequence made: typed characters only.
           auto* ie = static_cast<QInputMethodEvent*>(e);
@@ -644,10 +647,32 @@ bool TWindowBridge::StartKeyboardMoveSize(bool Size) {
   return window != nullptr && X11KeyboardMoveSize(window, Size);
 }
 
+void TWindowBridge::FollowWindowSystemState(Qt::WindowStates States) {
+  auto* form = dynamic_cast<TCustomForm*>(FControl);
+  if (FSettingState || form == nullptr || form->Parent() != nullptr) return;
+  TWindowState state = wsNormal;
+  if (States & Qt::WindowMinimized) state = wsMinimized;
+  else if (States & (Qt::WindowMaximized | Qt::WindowFullScreen)) state = wsMaximized;
+  // Restored from its own maximising, the window manager puts the window
+  // back where it was; from the layer's, the form goes back itself.
+  bool managerPlaces = false;
+  if (state == wsMaximized && form->WindowState() == wsNormal) FManagerMaximized = true;
+  if (state == wsNormal) managerPlaces = std::exchange(FManagerMaximized, false);
+  form->WindowManagerChangedState(state, managerPlaces);  // may free the form and this bridge
+}
+
 void TWindowBridge::SetMinimized(bool Value) {
   if (FWidget == nullptr || !FTopLevel || !WindowSystemStacks() || !FVisible) return;
-  if (Value) FWidget->showMinimized();
-  else FWidget->showNormal();
+  FSettingState = true;
+  try {
+    if (Value) FWidget->showMinimized();
+    else FWidget->showNormal();
+  } catch (...) {
+    FSettingState = false;
+    throw;
+  }
+  FSettingState = false;
+  if (!Value) FManagerMaximized = false;
 }
 
 void TWindowBridge::UnminimizeFromWindowSystem() {

@@ -20,6 +20,11 @@
 #include "webupdate/WUWIZ.h"
 #include "webupdate/WebUpdate.h"
 
+// The screen resolution the drawing layer reports; tests change it to see scaling.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,6 +118,38 @@ TEST_F(UpdateDialogsTest, TheLoginAndWizardWindowsGrowWithTheScreensResolution) 
   EXPECT_EQ(wizard->ClientHeight(), 426);
   EXPECT_EQ(wizard->PageControl1->BoundsRect(), (TRect{204, 12, 698, 410}));
   EXPECT_EQ(wizard->Font()->Height(), -18);
+}
+
+// Made in code on a screen of 144 pixels per inch, the what's-new and
+// licence dialogs are sized for it when they show and keep that size when
+// the user drags them about.
+TEST_F(UpdateDialogsTest, DialogsMadeOnAScreenOf144KeepTheirSizeWhenDragged) {
+  gdi_internal::SetScreenPixelsPerInch(144);
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
+  struct TReset {
+    ~TReset() {
+      gdi_internal::SetScreenPixelsPerInch(96);
+      monitors_internal::SetVirtualMonitors({});
+    }
+  } reset;
+  const auto dragged = [](TCustomForm* f) {
+    auto* ok = Part<TButton>(f, u"OkButton");
+    ASSERT_NE(ok, nullptr);
+    const TRect made = ok->BoundsRect();
+    EXPECT_EQ(f->Width(), 400);
+    EXPECT_EQ(f->Height(), 400);
+    for (const TPoint by : {TPoint{40, 30}, TPoint{-25, 60}, TPoint{5, 5}}) {
+      f->SetBounds(f->Left() + by.X, f->Top() + by.Y, f->Width(), f->Height());
+      EXPECT_EQ(f->Width(), 400);
+      EXPECT_EQ(f->Height(), 400);
+      EXPECT_EQ(ok->BoundsRect(), made);
+    }
+    f->Close();
+  };
+  auto news = StreamOf("News\n");
+  Driving<Integer>(u"WhatsNewDialog", dragged, [&] { return web.WhatsNewDialog(news.get()); });
+  auto terms = StreamOf("Terms\n");
+  Driving<Integer>(u"EULADialog", dragged, [&] { return web.EULADialog(terms.get()); });
 }
 
 TEST_F(UpdateDialogsTest, TextKinds) {

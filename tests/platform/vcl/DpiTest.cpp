@@ -24,6 +24,7 @@ namespace {
 class Dpi : public VclTest {
  protected:
   void TearDown() override {
+    gdi_internal::SetScreenPixelsPerInch(96);
     monitors_internal::SetVirtualMonitors({});
     VclTest::TearDown();
   }
@@ -171,6 +172,46 @@ TEST_F(Dpi, AFormPlacedOnAMonitorOfOtherDpiScalesAsItShows) {
   Form->Show();
   EXPECT_EQ(Form->PixelsPerInch(), 96);
   EXPECT_EQ(Panel->BoundsRect(), Bounds(10, 20, 100, 50));
+}
+
+// A form made in code on a screen of 144 pixels per inch, its maker sizing
+// what it holds for that screen (as the web update sizes its dialogs): moved
+// and sized there it stays as made, whatever the moves; a monitor of another
+// resolution scales it, once each way.
+TEST_F(Dpi, AFormMadeInCodeForItsScreenOnlyScalesOnAMonitorOfOtherDpi) {
+  gdi_internal::SetScreenPixelsPerInch(144);
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 800), {}, 144, true},
+                                         {u"B", Bounds(1000, 0, 1000, 800), {}, 96, false}});
+  Form = NewForm(600, 450, bsSizeable);
+  Panel = new TPanel(Form);
+  Panel->SetParent(Form);
+  Panel->SetBounds(15, 30, 150, 75);  // 10, 20, 100, 50 at 96
+  Panel->SetParentFont(false);
+  Panel->Font()->SetHeight(-17);
+  Form->Show();
+  const auto madeAsMade = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    EXPECT_EQ(Panel->BoundsRect(), Bounds(15, 30, 150, 75));
+    EXPECT_EQ(Panel->Font()->Height(), -17);
+    // Code that sizes from PixelsPerInch still reads the 96 it sized from.
+    EXPECT_EQ(Form->PixelsPerInch(), 96);
+  };
+  madeAsMade("shown");
+  Form->SetBounds(200, 150, Form->Width(), Form->Height());
+  madeAsMade("moved");
+  Form->SetBounds(220, 160, Form->Width() + 40, Form->Height() + 30);
+  madeAsMade("sized");
+  Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+  madeAsMade("maximised and restored");
+
+  Form->SetBounds(1200, 100, Form->Width(), Form->Height());  // onto B
+  EXPECT_EQ(Panel->BoundsRect(), Bounds(10, 20, 100, 50));
+  EXPECT_EQ(Panel->Font()->Height(), -11);
+  Form->SetBounds(1250, 120, Form->Width(), Form->Height());
+  EXPECT_EQ(Panel->BoundsRect(), Bounds(10, 20, 100, 50));
+  Form->SetBounds(200, 150, Form->Width(), Form->Height());  // back onto A
+  madeAsMade("back on its screen");
 }
 
 // A form whose maker says what resolution it was designed at (as a stored

@@ -278,6 +278,33 @@ TEST_F(Mdi, ChildMovesInsideTheClientByItsCaption) {
   EXPECT_EQ(a->BoundsRect(), filled);
 }
 
+// A child hears of each change of its window state through WM_SIZE of that
+// state's kind, whether its size changed or not.
+TEST_F(Mdi, AChildsWmSizeSaysItsWindowState) {
+  frame->Show();
+  TForm* a = Child(u"A", TRect{10, 10, 210, 160});
+  Settle();
+  std::vector<WPARAM> kinds;
+  const std::function<void(TMessage&)> inner = a->WindowProc;
+  a->WindowProc = [&, inner](TMessage& M) {
+    inner(M);
+    if (M.Msg == WM_SIZE) kinds.push_back(M.WParam);
+  };
+  const std::pair<TWindowState, WPARAM> steps[] = {{wsMaximized, SIZE_MAXIMIZED},
+                                                   {wsNormal, SIZE_RESTORED},
+                                                   {wsMinimized, SIZE_MINIMIZED},
+                                                   {wsNormal, SIZE_RESTORED}};
+  for (const auto& [state, kind] : steps) {
+    SCOPED_TRACE(int(state));
+    kinds.clear();
+    a->SetWindowState(state);
+    Settle();
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.back(), kind);
+  }
+  a->WindowProc = inner;
+}
+
 TEST_F(Mdi, ClosingChildren) {
   frame->Show();
   Child(u"A", TRect{0, 0, 200, 150});

@@ -1,7 +1,8 @@
 // Top-level windows the toolkit does not frame: hit-test answers of a
 // borderless form lead to moves and sizes, the caption's double click
 // maximises and restores, a child's sizing answer (a size grip) sizes the
-// form, and the system commands and the application's minimise and restore.
+// form, and the system commands, the application's and the window manager's
+// minimise, maximise and restore.
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Monitors.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -98,20 +99,24 @@ TEST_F(NonClient, HitTestAnswersMoveOrSizeTheBorderlessForm) {
     TPoint From, By;
     LRESULT Hit;
     TRect Expected;
+    TCursor Shown;
   };
   const TCase cases[] = {
-      {{150, 15}, {40, 20}, HTCAPTION, Bounds(140, 120, 300, 200)},
-      {{2, 100}, {-10, 0}, HTLEFT, Bounds(90, 100, 310, 200)},
-      {{298, 100}, {20, 5}, HTRIGHT, Bounds(100, 100, 320, 200)},
-      {{150, 2}, {0, -10}, HTTOP, Bounds(100, 90, 300, 210)},
-      {{150, 198}, {0, 15}, HTBOTTOM, Bounds(100, 100, 300, 215)},
-      {{2, 6}, {-5, -5}, HTTOPLEFT, Bounds(95, 95, 305, 205)},  // a corner before the left edge
-      {{297, 2}, {5, -5}, HTTOPRIGHT, Bounds(100, 95, 305, 205)},
-      {{6, 198}, {-5, 5}, HTBOTTOMLEFT, Bounds(95, 100, 305, 205)},
-      {{298, 196}, {10, 10}, HTBOTTOMRIGHT, Bounds(100, 100, 310, 210)},
+      {{150, 15}, {40, 20}, HTCAPTION, Bounds(140, 120, 300, 200), crDefault},
+      {{2, 100}, {-10, 0}, HTLEFT, Bounds(90, 100, 310, 200), crSizeWE},
+      {{298, 100}, {20, 5}, HTRIGHT, Bounds(100, 100, 320, 200), crSizeWE},
+      {{150, 2}, {0, -10}, HTTOP, Bounds(100, 90, 300, 210), crSizeNS},
+      {{150, 198}, {0, 15}, HTBOTTOM, Bounds(100, 100, 300, 215), crSizeNS},
+      {{2, 6}, {-5, -5}, HTTOPLEFT, Bounds(95, 95, 305, 205), crSizeNWSE},  // a corner before the left edge
+      {{297, 2}, {5, -5}, HTTOPRIGHT, Bounds(100, 95, 305, 205), crSizeNESW},
+      {{6, 198}, {-5, 5}, HTBOTTOMLEFT, Bounds(95, 100, 305, 205), crSizeNESW},
+      {{298, 196}, {10, 10}, HTBOTTOMRIGHT, Bounds(100, 100, 310, 210), crSizeNWSE},
   };
   for (const TCase& c : cases) {
     THitForm* f = NewHitForm();
+    // Over a sizing edge or corner the pointer shows its direction.
+    testinput::MouseMove(f->ClientToScreen(c.From));
+    EXPECT_EQ(testinput::CursorShown(), c.Shown) << "hit " << c.Hit;
     Drag(f, c.From, c.By);
     EXPECT_EQ(f->BoundsRect(), c.Expected) << "hit " << c.Hit;
     ASSERT_EQ(f->Downs.size(), 1u);
@@ -225,6 +230,76 @@ TEST_F(NonClient, SystemCommandsAndTheApplicationChangeTheWindowState) {
   };
   SendMessage(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(closed);
+}
+
+// The window manager's own minimise, maximise and restore (its title bar,
+// its keys, a task bar) set the form's WindowState, with WM_SIZE of that
+// state's kind, as the layer's own do: what the caption buttons and the
+// window-position component read. A window the manager maximised, it puts
+// back itself; a form the layer maximised goes back to its own normal place.
+TEST_F(NonClient, TheWindowManagersOwnStatesReachTheForm) {
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 700), Bounds(0, 0, 1000, 660), 96, true}});
+  TForm* f = NewForm(300, 200, bsSizeable);
+  f->Show();
+  Settle();
+  const TRect normal = f->BoundsRect(), in = f->FrameInsets();
+  // Where the window manager shows the client area of the form at Bounds.
+  const auto clientOf = [&](const TRect& Bounds) {
+    return TRect{Bounds.Left + in.Left, Bounds.Top + in.Top, Bounds.Right - in.Right, Bounds.Bottom - in.Bottom};
+  };
+  const TRect work = Bounds(0, 0, 1000, 660);
+  struct TSized {
+    WPARAM Kind;
+    TWindowState State;
+    TRect Bounds;
+    bool operator==(const TSized&) const = default;
+  };
+  std::vector<TSized> sized;
+  const std::function<void(TMessage&)> inner = f->WindowProc;
+  f->WindowProc = [&, inner](TMessage& M) {
+    inner(M);
+    if (M.Msg == WM_SIZE) sized.push_back({M.WParam, f->WindowState(), f->BoundsRect()});
+  };
+  // The manager reports the state Reported (then shows the form at Shown,
+  // when given); the form takes State.
+  const auto step = [&](const char* What, TWindowState Reported, const TRect& Shown, TWindowState State,
+                        const TRect& Bounds, WPARAM Kind) {
+    SCOPED_TRACE(What);
+    sized.clear();
+    testinput::SystemWindowState(f, Reported, Shown.IsEmpty() ? TRect{} : clientOf(Shown));
+    EXPECT_EQ(f->WindowState(), State);
+    EXPECT_EQ(f->BoundsRect(), Bounds);
+    ASSERT_FALSE(sized.empty());
+    EXPECT_EQ(sized.back(), (TSized{Kind, State, Bounds}));
+  };
+  step("the manager maximises", wsMaximized, work, wsMaximized, work, SIZE_MAXIMIZED);
+  step("the manager restores", wsNormal, normal, wsNormal, normal, SIZE_RESTORED);
+  step("the manager minimises", wsMinimized, {}, wsMinimized, normal, SIZE_MINIMIZED);
+  step("the manager shows it again", wsNormal, {}, wsNormal, normal, SIZE_RESTORED);
+
+  // Maximised by the layer (to the work area, the manager not told): shown
+  // again from the manager's minimising it is maximised still, and the
+  // manager's restore puts it back where the layer had it.
+  sized.clear();
+  f->SetWindowState(wsMaximized);
+  ASSERT_FALSE(sized.empty());
+  EXPECT_EQ(sized.back(), (TSized{SIZE_MAXIMIZED, wsMaximized, work}));
+  step("the manager minimises the maximised form", wsMinimized, {}, wsMinimized, work, SIZE_MINIMIZED);
+  step("the manager shows it again", wsNormal, {}, wsMaximized, work, SIZE_MAXIMIZED);
+  sized.clear();
+  testinput::SystemWindowState(f, wsMaximized);
+  EXPECT_EQ(f->WindowState(), wsMaximized);
+  EXPECT_TRUE(sized.empty());
+  step("the manager restores it", wsNormal, {}, wsNormal, normal, SIZE_RESTORED);
+
+  // The program's own restore of a window the manager maximised.
+  step("the manager maximises", wsMaximized, work, wsMaximized, work, SIZE_MAXIMIZED);
+  sized.clear();
+  f->SetWindowState(wsNormal);
+  EXPECT_EQ(f->BoundsRect(), normal);
+  ASSERT_FALSE(sized.empty());
+  EXPECT_EQ(sized.back(), (TSized{SIZE_RESTORED, wsNormal, normal}));
+  f->WindowProc = inner;
 }
 
 }  // namespace
