@@ -333,8 +333,8 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   // A maximized window dragged by its caption is restored under the
   // pointer first; the inherited handling then starts the move.
   if (M.Msg == WM_NCLBUTTONDOWN && M.WParam == HTCAPTION && WindowState() == wsMaximized && FIsWin7 &&
-      BorderIcons().Contains(biSystemMenu))
-    DragMaximizedByCaption(PointFromLParam(M.LParam));
+      BorderIcons().Contains(biSystemMenu) && !DragMaximizedByCaption(PointFromLParam(M.LParam)))
+    return;
   TForm::WndProc(M);
   if (M.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(M);
   else if (M.Msg == WM_WINDOWPOSCHANGING) WMWindowPosChanging(M);
@@ -350,16 +350,19 @@ void TZadEdevAziForm::WMNCHitTest(TMessage& M) {
   M.Result = RibbonHitTest(p, Width(), Height(), true, 0, M.Result);
 }
 
-void TZadEdevAziForm::DragMaximizedByCaption(TPoint Screen) {
+bool TZadEdevAziForm::DragMaximizedByCaption(TPoint Screen) {
   // The user drags a maximized window by its caption: it comes back to
   // its normal size under the pointer, at the same share of its width and
   // 10 pixels below its top, and follows the pointer from there.
   const TRect before = BoundsRect();
   const double share = before.Width() > 0 ? double(Screen.X - before.Left) / before.Width() : 0.5;
   ReleaseCapture();
+  TDestroyWatch watch(this);  // OnResize may free the form
   SetWindowState(wsNormal);
+  if (watch.Gone()) return false;
   const Integer x = Screen.X - Integer(Round(share * Width()));
   SetBounds(x, Screen.Y - 10, Width(), Height());
+  return !watch.Gone();
 }
 
 void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
