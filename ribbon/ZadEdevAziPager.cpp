@@ -228,6 +228,9 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
     cs.Exclude(csParentBackground);
     SetControlStyle(cs);
   }
+  // Its quick-access toolbar, put on it before it had a form, keeps glass
+  // only where the pager may.
+  if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->PagerPlaced(AParent);
   TCustomControl::SetParent(AParent);
 }
 
