@@ -5,12 +5,15 @@
 // branches with composition switched on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "controls/AdvOfficeStatusBar.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -463,6 +466,66 @@ TEST_F(GlassRibbonForm, LoadingResizesThePagerOfDefaultPlacedFormsAndToolWindows
     ASSERT_FALSE(pager->RegionSet());
     Form->Loaded();
     EXPECT_EQ(pager->RegionSet(), c.Resized);
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// Pager classes an application derives, one declared to the type
+// information and one not.
+class TAppPager : public TZadEdevAziPager {
+ public:
+  using TZadEdevAziPager::TZadEdevAziPager;
+};
+class TAppDeclaredPager : public TZadEdevAziPager {
+ public:
+  using TZadEdevAziPager::TZadEdevAziPager;
+};
+
+// A status bar on a form with a ribbon pager shows its size grip whatever
+// the form's border: the pager counts by its class, and so does any class
+// an application derives from it.
+TEST_F(RibbonForm, AStatusBarBesideAPagerOfADerivedClassShowsItsSizeGrip) {
+  // As start-up declares them: the layer's classes, then the pager's.
+  RegisterControlClasses();
+  RegisterPagerClasses();
+  TClassInfo::Of<TAppDeclaredPager, TZadEdevAziPager>(u"TAppDeclaredPager");
+  struct TCase {
+    const char* Name;
+    std::function<TZadEdevAziPager*(TComponent*)> Make;  // no pager when empty
+    bool Grip;
+  };
+  const TCase cases[] = {
+      {"no pager", {}, false},
+      {"the pager", [](TComponent* O) { return new TZadEdevAziPager(O); }, true},
+      {"a derived class the type information does not know", [](TComponent* O) { return new TAppPager(O); }, true},
+      {"a derived class declared to the type information", [](TComponent* O) { return new TAppDeclaredPager(O); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Make();
+    Form->SetSubclassAsRibbon(false);
+    Form->SetBorderStyle(bsSingle);
+    if (c.Make) {
+      TZadEdevAziPager* pager = c.Make(Form.get());
+      pager->SetParent(Form.get());
+      pager->AddAdvPage(u"One");
+      pager->Loaded();
+    }
+    auto* bar = new TAdvOfficeStatusBar(Form.get());
+    bar->SetParent(Form.get());
+    bar->SetAlign(alNone);
+    bar->SetBounds(0, 300, 300, 21);
+    bar->Panels()->Add()->SetWidth(100);
+    Form->Show();
+    PumpPending();
+    EXPECT_EQ(bar->HasSizeGrip(), c.Grip);
+    EXPECT_EQ(bar->SizeGripShown(), c.Grip);
+    // The grip's front squares in the internal styler's border colour.
+    std::unique_ptr<TBitmap> shot = testinput::Grab(bar);
+    const TRect g{300 - 18, 0, 300 - 3, 20};
+    EXPECT_EQ(shot->Canvas()->Pixels(g.Left + 4, g.Bottom - 5) == TColor(0x825A3B), c.Grip);
+    EXPECT_EQ(shot->Canvas()->Pixels(g.Left + 12, g.Bottom - 13) == TColor(0x825A3B), c.Grip);
     Form.reset();
     PumpPending();
   }
