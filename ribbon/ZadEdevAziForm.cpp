@@ -345,7 +345,12 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
 
 void TZadEdevAziForm::WMNCHitTest(TMessage& M) {
   TForm::WMNCHitTest(M);
-  if (!RibbonHitTestApplies(FSubClassAsRibbon, BorderStyle(), WindowState())) return;
+  // Sizeable while switching between a ribbon and a dock panel, the form
+  // still has no caption: the window system frames it nowhere, so the
+  // form answers its edges as it does with a fixed border.
+  const TRect frame = FrameInsets();
+  const bool systemFrame = frame.Left > 0 || frame.Right > 0 || frame.Bottom > 0;
+  if (!RibbonHitTestApplies(FSubClassAsRibbon, BorderStyle(), WindowState(), systemFrame)) return;
   const TPoint p = ScreenToClient(PointFromLParam(M.LParam));
   M.Result = RibbonHitTest(p, Width(), Height(), true, 0, M.Result);
 }

@@ -81,9 +81,20 @@ TEST_F(RibbonForm, NonSizeableFormAnswersItsResizeEdges) {
   EXPECT_EQ(HitAt(TPoint{300, 200}), HTCLIENT);
   EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, 200}), HTRIGHT);
   EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, Form->Height() - 5}), HTBOTTOMRIGHT);
-  // A form switching between a ribbon and a dock panel is sizeable and
-  // keeps the system's answer.
+  // A form switching between a ribbon and a dock panel is sizeable. With
+  // the ribbon it has no caption, and so no frame of the window system: it
+  // answers the same edges itself. With the dock panel it has its caption
+  // and frame and keeps the system's answer, as a plain sizeable form.
   Form->InitRibbonAndDockPanel(nullptr, nullptr);
+  PumpPending();
+  ASSERT_EQ(Form->BorderStyle(), bsSizeable);
+  EXPECT_EQ(Form->FrameInsets(), (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(HitAt(TPoint{2, 2}), HTTOPLEFT);
+  EXPECT_EQ(HitAt(TPoint{25, 0}), HTTOP);
+  EXPECT_EQ(HitAt(TPoint{300, 200}), HTCLIENT);
+  EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, 200}), HTRIGHT);
+  EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, Form->Height() - 5}), HTBOTTOMRIGHT);
+  Form->SwitchFromRibbonToDockPanel(nullptr, nullptr);
   PumpPending();
   ASSERT_EQ(Form->BorderStyle(), bsSizeable);
   TForm plain(nullptr);
@@ -92,6 +103,7 @@ TEST_F(RibbonForm, NonSizeableFormAnswersItsResizeEdges) {
   plain.SetBounds(Form->Left(), Form->Top(), Form->Width(), Form->Height());
   plain.Show();
   PumpPending();
+  EXPECT_EQ(Form->FrameInsets(), plain.FrameInsets());
   for (TPoint p : {TPoint{2, 2}, TPoint{25, 0}, TPoint{300, 200}}) {
     EXPECT_EQ(HitAt(p), plain.Perform(WM_NCHITTEST, 0, PointToLParam(plain.ClientToScreen(p))));
   }
