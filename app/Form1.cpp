@@ -254,6 +254,12 @@ void TForm1::BuildControls() {
   TAdvOfficeStatusPanel* panel1 = StatusBar1->Panels()->Items(1);
   panel1->SetWidth(50);
   panel1->SetButton(true);
+  // Its texts are the program's own and name no key: its hint does.
+  panel1->OfficeHint()->SetTitle(kUpdateWizardKeyHint);
+  StatusBar1->SetShowHint(true);
+  StatusBar1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+    StatusBar1MouseMove(Sender, Shift, X, Y);
+  };
   StatusBar1->OnPanelClick = [this](TObject* Sender, Integer Index) { StatusBar1PanelClick(Sender, Index); };
 }
 
@@ -459,6 +465,23 @@ void TForm1::StatusBar1PanelClick(TObject*, Integer PanelIndex) {
   // A click that reaches the window while the check runs must not start a
   // second run of the same component.
   if (PanelIndex == 1 && !FUpdateCheckRunning) WebUpdateWizard1->Execute(true);
+}
+
+void TForm1::CMDialogChar(TMessage& Message) {
+  TForm::CMDialogChar(Message);  // the controls' own letters first
+  if (Message.Result != 0) return;
+  const TShiftState shift = KeyDataToShiftState(Message.LParam);
+  if (!shift.Contains(ssAlt) || shift.Contains(ssCtrl) || (Message.WParam != u'w' && Message.WParam != u'W')) return;
+  Message.Result = 1;
+  // The wizard runs modally in here: nothing of the window is touched after it.
+  StatusBar1PanelClick(StatusBar1, 1);
+}
+
+void TForm1::StatusBar1MouseMove(TObject*, TShiftState, Integer X, Integer) {
+  // The bar's own hint is what the application's hints go by: without it no
+  // panel's hint would show, and with one fixed text every panel would show it.
+  const Integer index = StatusBar1->GetPanel(X);
+  StatusBar1->SetHint(index >= 0 ? StatusBar1->Panels()->Items(index)->OfficeHint()->Title() : String());
 }
 
 void TForm1::WebUpdate1AppRestart(TObject*, bool& Allow) { Allow = true; }

@@ -38,6 +38,8 @@ String FirmwareVersionText(TmxStorage* Storage);
 // Panel 1 after a start-up check that could not fetch the update control
 // file; a click on the panel still opens the wizard to try again.
 inline constexpr const char16_t* kUpdateServerUnreachableText = u"Update server not reachable - click to retry";
+// Panel 1's hint: the key that does what a click on the panel does.
+inline constexpr const char16_t* kUpdateWizardKeyHint = u"Alt+W opens the update wizard";
 
 // The environment variable that replaces the update control file's address
 // (for a mirror of the update server, and for tests).
@@ -117,6 +119,9 @@ class TForm1 : public TForm {
 
  protected:
   void Dispatch(TMessage& Message) override;
+  // Alt+W, a letter no control of the window takes, opens the update wizard
+  // as a click on status panel 1 does (whose texts underline no letter).
+  void CMDialogChar(TMessage& Message) override;
 
  private:
   void BuildControls();
@@ -129,6 +134,9 @@ class TForm1 : public TForm {
   void WMCheckUpdate(TMessage& Message);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void CenterOnMe(TCustomForm* Dialog) const;
+  // The status bar shows the hint of the panel under the pointer, and none
+  // where a panel has none.
+  void StatusBar1MouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
 
   bool FUpdateCheckStarted = false;
   bool FUpdateCheckDone = false;

@@ -237,6 +237,9 @@ void TAdvCustomQuickAccessToolBar::UpdateControlPos(bool Resize) {
 void TAdvCustomQuickAccessToolBar::UpdateSize() {
   TZadEdevAziPager* p = Pager();
   if (p == nullptr || FInternalUpdatingSize) return;
+  // Sized here without its own SetBounds: the application's OnResize runs
+  // once the layout is done all the same.
+  TResizeEventHold hold;
   FInternalUpdatingSize = true;
   const TRect R = QuickAccessReservedRect(p, FFullSize);
   if (FFullSize) {
@@ -523,6 +526,8 @@ std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
     if (inPanel) {
       delete c;
     } else {
+      // Given back: neither watched nor the hint's control any more.
+      if (c == FHintCtrl) FHintCtrl = nullptr;
       c->RemoveFreeNotification(this);
       GiveBackGlowButton(c);
       left.push_back(c);
@@ -616,6 +621,9 @@ void TAdvCustomQuickAccessToolBar::Update() {
 }
 
 void TAdvCustomQuickAccessToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The toolbar measures itself and lays its controls out after a size
+  // changes: the application's OnResize runs once that is done.
+  TResizeEventHold hold;
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   UpdateSize();
   UpdateHiddenControls();

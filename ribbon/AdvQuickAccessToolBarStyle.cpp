@@ -2,6 +2,8 @@
 // application icon button with the window menu, the styler's appearance and
 // style, colour tones, the key tips of its glow buttons and the hints of its
 // disabled controls.
+#include <algorithm>
+
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Streams.h"
@@ -257,7 +259,11 @@ void TAdvCustomQuickAccessToolBar::MouseMove(TShiftState Shift, Integer X, Integ
   if (p == nullptr || !p->ShowDisabledControlsHint() || ComponentState().Contains(csDesigning)) return;
   TControl* c = ControlAtPos(TPoint{X, Y}, true, true, true);
   if (c == FHintCtrl) return;
-  if (FHintCtrl != nullptr) FHintCtrl->RemoveFreeNotification(this);
+  // The one free-notification link serves the hidden list too: a hidden
+  // control keeps it.
+  const auto& hidden = FHiddenCtrlList;
+  if (FHintCtrl != nullptr && std::find(hidden.begin(), hidden.end(), FHintCtrl) == hidden.end())
+    FHintCtrl->RemoveFreeNotification(this);
   FHintCtrl = c;
   if (FHintCtrl != nullptr) FHintCtrl->FreeNotification(this);
   if (Application != nullptr) Application->CancelHint();

@@ -813,10 +813,16 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   SetGlassRegion();
   // Toolbars compacted at the old scale are measured afresh: each leaves
   // compact mode (one the application holds compact stays) and the page
-  // fits its toolbars again.
+  // fits its toolbars again. Every page toolbar's controls take their
+  // measure at the page's new height first.
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     TAdvPage* p = AdvPages(i);
     bool changed = false;
+    for (Integer t = 0; t < p->ZadEdevAziCount(); ++t)
+      if (TZadEdevAzi* tb = p->GetZadEdevAzis(t); tb != nullptr && !tb->IsCompact()) {
+        tb->RemeasureControls();
+        changed = true;
+      }
     for (Integer t = 0; t < p->ZadEdevAziCount(); ++t)
       if (TZadEdevAzi* tb = p->GetZadEdevAzis(t); tb != nullptr && tb->IsCompact() && !tb->Compact()) {
         tb->ChangeCompact(false);

@@ -169,7 +169,7 @@ bool TAdvDockPanel::HeightLocked() const { return FLockHeight && !DockDesigning(
 
 bool TAdvDockPanel::DockDesigning() const { return ComponentState().Contains(csDesigning); }
 
-Single TAdvDockPanel::DockScale() const { return ToolBarDPIScale; }
+Single TAdvDockPanel::DockScale() const { return ToolBarScaleOf(this); }
 
 void TAdvDockPanel::FitHiddenControls(TAdvCustomToolBar* ToolBar) { ToolBar->UpdateHiddenControls(); }
 
@@ -321,7 +321,7 @@ void TAdvDockPanel::AlignControl(TControl* AControl) {
 
 void TAdvDockPanel::ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& ALeft, Integer& ATop, Integer& AWidth,
                                           Integer& AHeight) {
-  if (FDestroying || ComponentState().Contains(csLoading) || ToolBar == nullptr || !ToolBar->Visible() ||
+  if (FDestroying || FScaling || ComponentState().Contains(csLoading) || ToolBar == nullptr || !ToolBar->Visible() ||
       ToolBar->Row() < 0)
     return;
   TDockedToolBar* e = EntryOf(ToolBar);
@@ -330,7 +330,7 @@ void TAdvDockPanel::ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& A
 }
 
 void TAdvDockPanel::ToolBarBoundsChanged(TAdvCustomToolBar* ToolBar) {
-  if (FDestroying || FApplyingLayout || ComponentState().Contains(csLoading) || !FRows) return;
+  if (FDestroying || FApplyingLayout || FScaling || ComponentState().Contains(csLoading) || !FRows) return;
   TDockedToolBar* e = EntryOf(ToolBar);
   // A toolbar that sized itself directly (its controls changed): the rows
   // make room for it or take up what it gave back.
@@ -555,6 +555,9 @@ void TAdvDockPanel::SetParent(TWinControl* AParent) {
 }
 
 void TAdvDockPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The rows follow a new size: the application's OnResize (the panel's, a
+  // toolbar's) runs once they are done.
+  TResizeEventHold hold;
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (ToolBarScaleSet || !HandleAllocated()) return;
   if (TCustomForm* form = GetParentForm(this)) {
@@ -567,8 +570,29 @@ void TAdvDockPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
 void TAdvDockPanel::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
   if (IsDpiChange && M != D && !ComponentState().Contains(csLoading)) ChangeToolBarResolution(M);
-  TCustomControl::ChangeScale(M, D, IsDpiChange);
-  if (FRows && !FDestroying) FRows->UpdateRowRects();
+  if (!FRows || FDestroying) {
+    TCustomControl::ChangeScale(M, D, IsDpiChange);
+    return;
+  }
+  // The panel and its toolbars scale (each toolbar measures itself at the
+  // new resolution) with the rows held; then the rows are laid once, each
+  // toolbar in its row and order, at its scaled place along it.
+  {
+    struct TScaleGuard {
+      bool& Flag;
+      bool Old;
+      explicit TScaleGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
+      ~TScaleGuard() { Flag = Old; }
+    } guard(FScaling);
+    FRows->BeginRowUpdate();
+    try {
+      TCustomControl::ChangeScale(M, D, IsDpiChange);
+    } catch (...) {
+      FRows->EndRowUpdate();
+      throw;
+    }
+  }
+  FRows->EndRowUpdate();
 }
 
 void TAdvDockPanel::WMSize(TMessage& Message) {

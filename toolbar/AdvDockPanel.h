@@ -183,6 +183,9 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   bool FDestroying = false;
   // A stored layout is being applied: visibility changes are its own.
   bool FApplyingLayout = false;
+  // Scaling to another resolution: the toolbars' scaled bounds are no moves
+  // of the user's; each keeps its row and its order in it.
+  bool FScaling = false;
 };
 
 }  // namespace toolbar

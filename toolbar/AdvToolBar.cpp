@@ -503,15 +503,42 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     TFont* f = FInternalToolBarStyler->CaptionFont();
     f->SetHeight(MulDiv(f->Height(), M, D));
   }
-  if (FToolBarState == tsFloating) {
-    // Its window moved to another resolution and its controls with it: its
-    // rows are as thick as they are now, or it would cut its buttons off.
-    FSizeAtDock = GetFloatingThickness(true);
-    UpdateSize();
-    ArrangeControls(false);
-  } else {
-    UpdateSize();
+  RemeasureControls();
+}
+
+void TAdvCustomToolBar::RemeasureControls() {
+  if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
+  auto adjustButtons = [this] {
+    for (Integer i = 0; i < ToolBarControlCount(); ++i)
+      if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(GetToolBarControls(i))) b->AdjustSize();
+  };
+  {
+    const bool old = FMeasuringAfresh;
+    FMeasuringAfresh = true;
+    try {
+      adjustButtons();
+    } catch (...) {
+      FMeasuringAfresh = old;
+      throw;
+    }
+    FMeasuringAfresh = old;
   }
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(GetToolBarControls(i))) g->UpdateAutoSize();
+  if (FToolBarState == tsFloating) {
+    // Its rows are as thick as its controls are now (its window moved to
+    // another resolution, or it has just left its dock), or it would cut
+    // its buttons off.
+    FSizeAtDock = GetFloatingThickness(true);
+    adjustButtons();
+    UpdateSize();
+    ArrangeControls(true);
+    return;
+  }
+  ArrangeControls(true);
+  adjustButtons();
+  ArrangeControls(true);
+  UpdateSize();
 }
 
 void TAdvCustomToolBar::CMControlChange(TMessage& Message) {

@@ -179,9 +179,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void SetParent(TWinControl* AParent) override;
 
   // --- geometry (AdvToolBarLayout.h holds the rules) ---
-  // The family's scale where the toolbar stands: ToolBarDPIScale, which
-  // follows the form of the dock panels and pagers; a floating window on a
-  // monitor of other pixels per inch than ToolBarPPI scales by their ratio.
+  // The family's scale where the toolbar stands: its form's (its floating
+  // window's when it floats; ToolBarScaleOf), its pager's on a page.
   Single ToolBarScale() const;
   // What the caption adds across a docked or fixed toolbar (0 without
   // ShowCaption): what measuring adds is what a button's size takes off.
@@ -223,6 +222,18 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer MinLength() const { return FMinLength; }
   Integer MaxLength() const { return FMaxLength; }
   Integer SizeAtDock() const { return FSizeAtDock; }
+  // Its buttons and glow buttons that size themselves take their measure at
+  // the scale where it stands (first alone, then the buttons stretched to
+  // the thickness it takes), and it arranges and measures itself: what they
+  // measure depends on the resolution alone, so that 96 -> 144 -> 96 gives
+  // them back their size. A page's toolbar runs it again once the page has
+  // its new bounds; a toolbar that floats, once it has left its dock.
+  void RemeasureControls();
+  // It places its controls itself: a scaling keeps their sizes in proportion.
+  bool PlacesChildren() const override { return true; }
+  // Scaling to another resolution, while its buttons take their own measure
+  // first: they do not stretch to the thickness the toolbar had.
+  bool MeasuringAfresh() const { return FMeasuringAfresh; }
   TDockAlign Position() const { return FPosition; }
   bool IsHorizontal() const { return FPosition == daTop || FPosition == daBottom; }
 
@@ -833,6 +844,7 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   String FWideCompactCaption;
   TDockMode FDockMode = dmAll;
   bool FDoCheckBoundChange = false;
+  bool FMeasuringAfresh = false;
   String FCompactShortCutHint;
   bool FCompactShortCutHintShowing = false;
   std::array<Integer, 3> FButtonRows{-100, -100, -100};

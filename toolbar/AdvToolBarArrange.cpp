@@ -16,11 +16,9 @@ TControl* ArrangedItem(const TDbgList* L, Integer I) { return static_cast<TContr
 }  // namespace
 
 Single TAdvCustomToolBar::ToolBarScale() const {
-  if (FToolBarState == tsFloating && FFloatingWindow != nullptr && Parent() == FFloatingWindow && ToolBarPPI > 0) {
-    const Integer ppi = FFloatingWindow->PixelsPerInch();
-    if (ppi > 0 && ppi != ToolBarPPI) return Single(double(ToolBarDPIScale) * ppi / ToolBarPPI);
-  }
-  return ToolBarDPIScale;
+  // A page's toolbars (and their compact windows) take their pager's scale.
+  if (OnPage() || OnCompactWindow()) return ToolBarDPIScale;
+  return ToolBarScaleOf(this);
 }
 
 Integer TAdvCustomToolBar::CaptionThickness() const {
@@ -368,6 +366,10 @@ Integer TAdvCustomToolBar::GetGrowRoom() const {
 }
 
 void TAdvCustomToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The rows, the panel and the toolbar's own measure go on after a size
+  // changes: the application's OnResize (this toolbar's, another's, the
+  // panel's) runs once they are done.
+  TResizeEventHold hold;
   // A docked toolbar's moves go through its dock panel's row logic.
   if (FCurrentDock != nullptr && !FAllowBoundChange && !FDestroying)
     FCurrentDock->ToolBarBoundsChanging(this, ALeft, ATop, AWidth, AHeight);

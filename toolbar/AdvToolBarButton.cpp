@@ -350,8 +350,12 @@ void TAdvCustomToolBarButton::CMButtonPressed(TMessage& Message) {
 
 // --- mouse ---
 
+Single TAdvCustomToolBarButton::SectionScale() const {
+  return ZadEdevAzi() != nullptr ? ZadEdevAzi()->ToolBarScale() : ToolBarDPIScale;
+}
+
 bool TAdvCustomToolBarButton::InArrowSection(Integer X, Integer Y) const {
-  const Integer w = BtnRound(14 * ToolBarDPIScale);
+  const Integer w = BtnRound(14 * SectionScale());
   if (IsVertical()) return Y > Height() - w;
   return X > Width() - w;
 }
@@ -826,10 +830,15 @@ bool TAdvCustomToolBarButton::OnGlass() const {
   return q != nullptr && q->IsAeroVista();
 }
 
+float TAdvCustomToolBarButton::ButtonScale(TCanvas* ACanvas) {
+  if (TAdvCustomToolBar* tb = ZadEdevAzi()) return tb->ToolBarScale();
+  return GetControlDPIScale(this, ACanvas);
+}
+
 void TAdvCustomToolBarButton::AdjustSize() {
   if (Parent() == nullptr || !AutoSize() || ComponentState().Contains(csLoading)) return;
   TCanvas* canvas = MeasureCanvas();
-  const float S = GetControlDPIScale(this, canvas);
+  const float S = ButtonScale(canvas);
   const Integer M = BtnRound(FOffSet * double(S));
   const Integer Sp = BtnRound(FSpacing * double(S));
   TCustomImageList* list = nullptr;
@@ -873,7 +882,7 @@ void TAdvCustomToolBarButton::AdjustSize() {
   if (!vertical) canvas->Font()->Assign(Font());
   const Integer TH = canvas->TextHeight(u"gh");
   TAdvCustomToolBar* tb = ZadEdevAzi();
-  const Single scale = tb != nullptr ? tb->ToolBarScale() : ToolBarDPIScale;
+  const Single scale = SectionScale();
   const Integer drop = FDropDownButton ? BtnRound(FDropDownSectWidth * scale) : 0;
   IQuickAccessButtonHost* q = QuickAccessHost();
   if (!vertical) {
@@ -902,7 +911,9 @@ void TAdvCustomToolBarButton::AdjustSize() {
       setHeight = true;
     } else if (tb != nullptr) {
       const bool floating = tb->GetToolBarState() == tsFloating;
-      if (floating) {
+      if (tb->MeasuringAfresh()) {
+        // Its own measure alone (see MeasuringAfresh).
+      } else if (floating) {
         if (FCanRotate) D = std::max(D, tb->SizeAtDock() - 4);
       } else if (FCanRotate || Position() == daTop || Position() == daBottom) {
         // Takes off what the toolbar's measure adds for its caption (scaled),

@@ -300,6 +300,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void GlyphChanged(TObject* Sender);
   // A press at (X, Y) in the drop-down arrow section.
   bool InArrowSection(Integer X, Integer Y) const;
+  // The scale of the drop-down section, measured, drawn and pressed alike:
+  // its toolbar's, else the family's.
+  Single SectionScale() const;
   // Rotated with a vertical toolbar.
   bool IsVertical() const;
 
@@ -308,6 +311,10 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TCustomZadEdevAziStyler* CurrentStyler() const;
   // The image list and index the button shows (an action's may replace the button's own).
   void GetImageSource(TCustomImageList*& List, Integer& Index, bool Painting) const;
+  // The scale the button measures and paints at: its toolbar's, so that the
+  // button and the toolbar around it agree at every resolution; off a
+  // toolbar the control's own.
+  float ButtonScale(TCanvas* ACanvas);
   // Selects the caption font on ACanvas (scaled by S unless told not to).
   void SelectCaptionFont(TCanvas* ACanvas, float S, bool Scale) const;
   bool OnGlass() const;

@@ -121,7 +121,7 @@ void TAdvCustomToolBarButton::DrawButton(TCanvas* ACanvas) {
   const TRect R{0, 0, ClientWidth(), ClientHeight()};
   const bool vertical = IsVertical();
   const bool glass = OnGlass();
-  const Integer dw = PaintRound(FDropDownSectWidth * ToolBarDPIScale);
+  const Integer dw = PaintRound(FDropDownSectWidth * SectionScale());
   const TRect D = vertical ? TRect{R.Left, R.Bottom - dw, R.Right, R.Bottom} : TRect{R.Right - dw, R.Top, R.Right, R.Bottom};
   TRect M = R;
   if (FDropDownButton) {
@@ -244,7 +244,7 @@ void TAdvCustomToolBarButton::DrawDropArrow(TCanvas* ACanvas, const TRect& D, TC
     const TPoint P{D.Left + (D.Width() - 5) / 2, D.Top + (D.Height() - 3) / 2 + 1};
     DrawDropDownArrow(nullptr, ACanvas, Color, P);
   } else {
-    DrawArrowLines(ACanvas, D, Color, ToolBarDPIScale);
+    DrawArrowLines(ACanvas, D, Color, SectionScale());
   }
 }
 
@@ -255,7 +255,7 @@ void TAdvCustomToolBarButton::DrawGlyphAndText(TCanvas* ACanvas, TRect ARect, TB
   IQuickAccessButtonHost* q = QuickAccessHost();
   TAdvCustomToolBar* tb = ZadEdevAzi();
   TCustomZadEdevAziStyler* styler = FParentStyler ? CurrentStyler() : nullptr;
-  const float S2 = GetControlDPIScale(this, ACanvas);
+  const float S2 = ButtonScale(ACanvas);
   const bool hasCaption = FShowCaption && !Caption().empty();
   // Without a caption the canvas font is the button's; with one, the caption
   // font is selected here and kept for drawing unless that scales otherwise.

@@ -188,10 +188,15 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   FFloatingWindow = w;
   w->FreeNotification(this);
 
-  // Made at the family's resolution: the layer scales it only when its
+  // Made at the resolution of the form it leaves (the toolbar has that
+  // form's scale), its font with it: the layer scales it only when its
   // monitor has another (a window made at 96 pixels per inch on a 144
-  // monitor would scale a toolbar already at 144 a second time).
-  w->SetPixelsPerInch(ToolBarPPI);
+  // monitor would scale a toolbar already at 144 a second time), and its
+  // controls that take its font measure as on their form.
+  const TCustomForm* from = GetParentForm(this, true);
+  const Integer ppi = from != nullptr ? from->PixelsPerInch() : ToolBarPPI;
+  w->SetPixelsPerInch(ppi);
+  w->Font()->SetHeight(MulDiv(w->Font()->Height(), ppi, 96));
   TPoint pt{X, Y};
   if (!AUsePoint) GetCursorPos(&pt);
   FSizeAtDock = GetFloatingThickness(true);
@@ -206,12 +211,12 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   SetParent(w);
   // OnUnDocked may have freed the toolbar, or the window with it.
   if (watch.Gone() || FFloatingWindow != w) return;
-  // A toolbar from a left or right dock has turned and its buttons with it:
-  // its thickness is measured again as a horizontal one's.
-  if (const Integer t = GetFloatingThickness(true); t != FSizeAtDock) {
-    FSizeAtDock = t;
-    ArrangeControls(true);
-  }
+  // A toolbar from a left or right dock has turned and its buttons with it,
+  // and buttons stretched to the dock's row take their floating measure:
+  // its thickness is measured again as a floating one's, as its window's
+  // scaling to another monitor measures it.
+  RemeasureControls();
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
@@ -225,6 +230,10 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
+  // Placed on a monitor of another resolution than the one it was made at:
+  // it takes that monitor's now, not at its first move.
+  w->MonitorsChanged();
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetSizeInit(true);
   FTimerID = Integer(SetTimer(Handle(), FloatingTimerId, FloatingTimerInterval));
 }

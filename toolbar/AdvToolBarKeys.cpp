@@ -292,7 +292,13 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
             FocusIfCan(FirstFocusableControl(true));
           }
         } else if (page != nullptr && page->InFloatingRibbon()) {
-          if (key == VK_ESCAPE) page->HideFloatingRibbon();
+          if (key == VK_ESCAPE) {
+            // OnFloatingRibbonHide is the application's: it may free the
+            // toolbar (with its page or ribbon).
+            TDestroyWatch watch(this);
+            page->HideFloatingRibbon();
+            if (watch.Gone()) return true;
+          }
           if (key >= VK_LEFT && key <= VK_DOWN) FocusIfCan(FirstFocusableControl(true));
         }
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/PopupWindows.h"
@@ -105,8 +106,21 @@ TATBPopupWindow::TATBPopupWindow(TComponent* AOwner) : TCustomForm(AOwner), FOwn
   FHideTimer->SetEnabled(false);
   FHideTimer->SetInterval(1);
   FHideTimer->OnTimer = [this](TObject* Sender) { HideTimerTick(Sender); };
+  MakePanel();
+}
+
+void TATBPopupWindow::MakePanel() {
   FPopupPanel = new TATBPopupPanel(this);
   FPopupPanel->SetParent(this);
+}
+
+void TATBPopupWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomForm::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent != FPopupPanel) return;
+  // The application freed the panel (from one of its events): the window
+  // takes an empty one, which its owner fills when it shows it again.
+  FPopupPanel = nullptr;
+  if (!ComponentState().Contains(csDestroying)) MakePanel();
 }
 
 TATBPopupWindow::~TATBPopupWindow() {
@@ -328,8 +342,14 @@ void TATBPopupPanel::ResetHot() {
   FPopupItem = -1;
 }
 
+// The inherited mouse and key handlers run the application's events, which
+// may free the panel (with its toolbar or form): nothing of it is touched
+// afterwards.
+
 void TATBPopupPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TATBCustomPopupPanel::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   const Integer i = IndexOfItemAt(X, Y);
   if (i >= 0 && i != FHotItem && !Shift.Contains(ssLeft)) {
     SetHotItem(i);
@@ -338,14 +358,17 @@ void TATBPopupPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TATBCustomPopupPanel::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   const Integer i = IndexOfItemAt(X, Y);
   if (i >= 0) ClickItem(i);
 }
 
 void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);
   TATBCustomPopupPanel::KeyDown(Key, Shift);
-  if (Key != VK_ESCAPE) return;
+  if (watch.Gone() || Key != VK_ESCAPE) return;
   Key = 0;
   // Escape closes the menu as a click outside would: the window and the
   // chain it was opened from.

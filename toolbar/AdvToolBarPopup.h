@@ -128,8 +128,10 @@ class TATBPopupWindow : public TCustomForm {
 
  protected:
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void MakePanel();
   void WMActivate(TMessage& Message) override;
   void HideTimerTick(TObject* Sender);
   // The window that becomes active is this window's open child pop-up, or

@@ -254,12 +254,14 @@ void TCustomizerController::DropFromItems(Integer Target) {
 
 namespace {
 
-// A component name made from a command caption: other characters dropped.
+// A component name made from a command caption, by the component layer's
+// rule (letters of any script, digits, underscores): other characters
+// dropped, a name that cannot start as it stands put after a word that can.
 String NameFromCaption(const String& Caption) {
   String r;
   for (char16_t c : Caption)
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_') r += c;
-  if (r.empty() || (r[0] >= u'0' && r[0] <= u'9')) r = u"AdvGlowButton" + r;
+    if (IsValidIdent(String(u"_") + c)) r += c;
+  if (!IsValidIdent(r)) r = u"AdvGlowButton" + r;
   return r.substr(0, 200);
 }
 
@@ -601,12 +603,6 @@ void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation)
   UpdateButtons();
 }
 
-void TCustomizerForm::EndDialog() {
-  for (Integer i = 0; i < ComponentCount(); ++i)
-    if (auto* editor = dynamic_cast<TCusBtnForm*>(Components(i))) editor->SetModalResult(mrCancel);
-  SetModalResult(mrCancel);
-}
-
 void TCustomizerForm::SetCaption(bool Value) {
   EdtCaption->SetVisible(Value);
   LblCaption->SetVisible(Value);
@@ -717,6 +713,7 @@ void TCustomizerForm::ShowItems() {
 }
 
 void TCustomizerForm::RunHandler(void (TCustomizerController::*Handler)()) {
+  if (Ending()) return;
   TakeSelection();
   (FController.*Handler)();
   ShowItems();
@@ -733,14 +730,19 @@ void TCustomizerForm::SeparatorButtonClick() { RunHandler(&TCustomizerController
 void TCustomizerForm::DeleteButtonClick() { RunHandler(&TCustomizerController::DeleteButtonClick); }
 
 void TCustomizerForm::ClearButtonClick() {
+  if (Ending()) return;
   TakeSelection();
-  FController.ClearButtonClick(
-      [](const String& Question) { return MessageDlg(Question, mtConfirmation, mbYesNo, 0) == mrYes; });
+  // The question is a loop of its own: the customizer may go while it shows.
+  FController.ClearButtonClick([this](const String& Question) {
+    return MessageDlg(Question, mtConfirmation, mbYesNo, 0) == mrYes && !Ending();
+  });
+  if (Ending()) return;
   ShowItems();
   UpdateButtons();
 }
 
 void TCustomizerForm::LstBxCommandClick() {
+  if (Ending()) return;
   TakeSelection();
   FController.LstBxCommandClick();
   CmBxIcon->SetItemIndex(FController.IconIndex);
@@ -748,6 +750,7 @@ void TCustomizerForm::LstBxCommandClick() {
 }
 
 void TCustomizerForm::LstBxToolBarItemsClick() {
+  if (Ending()) return;
   TakeSelection();
   UpdateButtons();
 }
@@ -763,7 +766,7 @@ bool TCustomizerForm::DragOverAt(TCustomizerListBox* Source, TPoint Screen) {
 }
 
 void TCustomizerForm::DropAt(TCustomizerListBox* Source, TPoint Screen) {
-  if (!DragOverAt(Source, Screen)) return;
+  if (Ending() || !DragOverAt(Source, Screen)) return;
   TakeSelection();
   if (Source == LstBxToolBarItems)
     FController.DropFromItems(LstBxToolBarItems->ItemAtPos(LstBxToolBarItems->ScreenToClient(Screen), true));
@@ -775,6 +778,7 @@ void TCustomizerForm::DropAt(TCustomizerListBox* Source, TPoint Screen) {
 }
 
 void TCustomizerForm::OkBitBtnClick() {
+  if (Ending()) return;
   FController.ToolBarCaption = EdtCaption->Text();
   FController.CaptionShown = EdtCaption->Visible();
   FController.GlyphPosition = CmBxGlphPos->ItemIndex();
@@ -787,6 +791,11 @@ void TCustomizerForm::OkBitBtnClick() {
     return;
   }
   SetModalResult(mrOk);
+}
+
+void TCustomizerForm::EndDialog() {
+  SetModalResult(mrCancel);
+  if (FEditForm != nullptr) FEditForm->SetModalResult(mrCancel);
 }
 
 void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String& Sample, Integer Index, TRect Rect) {
@@ -867,6 +876,7 @@ bool EditableRecord(const TATBItemProp* P) {
 }  // namespace
 
 void TCustomizerForm::BtnEditClick() {
+  if (Ending() || FEditForm != nullptr) return;
   TakeSelection();
   TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
   const TDialogSettings* ds = FToolBarCustomizer->DialogSettings();
@@ -949,10 +959,18 @@ void TCustomizerForm::BtnEditClick() {
   const TPoint at = ClientToScreen(TPoint{75, 120});
   f->SetBounds(at.X, at.Y, f->Width(), f->Height());
 
-  const TModalResult result = f->ShowModal();
+  TModalResult result;
+  {
+    struct TShowing {
+      TForm*& Slot;
+      ~TShowing() { Slot = nullptr; }
+    } showing{FEditForm};
+    FEditForm = f.get();
+    result = f->ShowModal();
+  }
   // The editor's loop is the application's: the customizer or its toolbar may
   // have gone (the dialog is then ending), or the edited control (its entry
-  // left the list).
+  // left the list). The entry may have moved too: found again by its record.
   if (Ending()) return;
   const auto entry = std::find_if(items.begin(), items.end(),
                                   [rec](const TCustomizerEntry& E) { return rec != nullptr && E.Prop.get() == rec; });

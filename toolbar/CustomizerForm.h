@@ -90,7 +90,9 @@ class TCustomizerController {
   bool DragOverAccepts(bool FromItems, bool FromCommands) const { return FromItems || FromCommands; }
   void DropFromItems(Integer Target);
   void DropFromCommands() { AddButtonClick(); }
-  // A listed control freed while the dialog shows leaves the list.
+  // A listed control freed while the dialog shows leaves the list; the
+  // selection stays on its entry, or goes to the next one (the last when
+  // none follows). Not recorded as a change.
   void ForgetControl(const TComponent* C);
 
   // The section OK writes, with unique names for every new item.
@@ -195,9 +197,6 @@ class TCustomizerForm : public TForm {
   bool Modified() const { return FController.Modified(); }
   TCustomizerController& Controller() { return FController; }
   TZadEdevAziCustomizer* ToolBarCustomizer() const { return FToolBarCustomizer; }
-  // Ends the dialog unposted, with the button editor it shows: what it
-  // edits went (the customizer or its toolbar).
-  void EndDialog();
 
   void TopButtonClick();
   void UpButtonClick();
@@ -219,11 +218,15 @@ class TCustomizerForm : public TForm {
   // Writes the customized section and closes with OK; a write error is shown
   // and the dialog stays open.
   void OkBitBtnClick();
+  // Ends the dialog with Cancel, and the button-edit dialog it shows with it
+  // (the customizer or its toolbar is going).
+  void EndDialog();
+
+ protected:
+  // A listed control that goes leaves the list.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-  // The dialog is ending (posted, cancelled, or what it edits went).
-  bool Ending() const { return ModalResult() != mrNone; }
   void ArrangeOptionsGroup();
   void UpdateButtons();
   // Controller selection from the controls, and the controls from the controller.
@@ -232,12 +235,17 @@ class TCustomizerForm : public TForm {
   // A side-button handler of the controller between the two.
   void RunHandler(void (TCustomizerController::*Handler)());
   void Changed();
+  // The dialog has its result: what it edits may be gone, so the handlers
+  // and the button-edit dialog's return touch nothing more.
+  bool Ending() const { return ModalResult() != mrNone; }
   bool DragOverAt(TCustomizerListBox* Source, TPoint Screen);
   void DropAt(TCustomizerListBox* Source, TPoint Screen);
 
   TZadEdevAziCustomizer* FToolBarCustomizer;
   TCustomizerController FController;
   bool FLoading = true;
+  // The button-edit dialog while it shows.
+  TForm* FEditForm = nullptr;
 };
 
 // Draws entry Index of an icon box: the toolbar image of that number at the

@@ -92,7 +92,11 @@ TLayoutSection ReadLayoutSection(TCustomIniFile& Ini, const String& Section) {
     const String key = ItemKey(i);
     TLayoutItem it;
     it.Name = values.Text(key).value_or(String());
-    if (!ParseKind(values.Text(key + u".ClassName").value_or(String()), it.Kind)) continue;
+    const String kind = values.Text(key + u".ClassName").value_or(String());
+    if (kind.empty()) continue;
+    // A kind of no control a load can make still places a control of that
+    // name; it is never made.
+    if (!ParseKind(kind, it.Kind)) it.Kind = TLayoutItemKind::Other;
     if (!IsLayoutName(it.Name) || !seen.insert(UpperCase(it.Name)).second) continue;
     if (it.Kind != TLayoutItemKind::Button && it.Kind != TLayoutItemKind::GlowButton) {
       L.Items.push_back(std::move(it));

@@ -62,9 +62,10 @@ bool IsLayoutName(const String& Name);
 std::unique_ptr<TMemIniFile> OpenLayoutFile(const String& FileName);
 
 // Reads Section. Items are read for i below min(count, MaxLayoutItems); an
-// item is dropped when its kind is missing or unknown, its name is not a
-// component name, or an earlier item had the same name (compared without
-// regard to case). ".ShowCaption" counts as set only for the value 1, the
+// item is dropped when its kind is missing, its name is not a component
+// name, or an earlier item had the same name (compared without regard to
+// case). An unknown kind reads as Other: the item places a control of its
+// name and makes none. ".ShowCaption" counts as set only for the value 1, the
 // other Booleans for any non-zero integer.
 TLayoutSection ReadLayoutSection(TCustomIniFile& Ini, const String& Section);
 

@@ -168,8 +168,14 @@ void TCustomizeOption::Paint() {
   c->TextRect(r, text, TTextFormat(tfSingleLine | tfCenter | tfVerticalCenter));
 }
 
+// The inherited mouse and key handlers run the application's events, which
+// may free the panel (with its toolbar or form): nothing of it is touched
+// afterwards.
+
 void TCustomizeOption::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TOptionSelectorPanel::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   if (Inside(GetCustomizeRect(), X, Y)) {
     if (!FCustomizeBtnHot && !Shift.Contains(ssLeft)) {
       FCustomizeBtnHot = FCustomizeBtnDown = true;
@@ -182,7 +188,9 @@ void TCustomizeOption::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TCustomizeOption::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TOptionSelectorPanel::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (Inside(GetCustomizeRect(), X, Y) && !FCustomizeBtnDown) {
     FCustomizeBtnHot = FCustomizeBtnDown = true;
     Invalidate();
@@ -190,8 +198,9 @@ void TCustomizeOption::MouseDown(TMouseButton Button, TShiftState Shift, Integer
 }
 
 void TCustomizeOption::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TOptionSelectorPanel::MouseUp(Button, Shift, X, Y);
-  if (!FCustomizeBtnDown || !Inside(GetCustomizeRect(), X, Y)) return;
+  if (watch.Gone() || !FCustomizeBtnDown || !Inside(GetCustomizeRect(), X, Y)) return;
   FCustomizeBtnHot = FCustomizeBtnDown = false;
   Invalidate();
   if (auto* w = dynamic_cast<TOptionSelectorWindow*>(FOwner); w != nullptr && w->Visible()) w->Hide();
@@ -464,7 +473,9 @@ void TControlSelectorPanel::Paint() {
 }
 
 void TControlSelectorPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseMove may free the panel
   TOptionSelectorPanel::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   const bool held = Shift.Contains(ssLeft);
   if (FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), X, Y)) {
     if (!FAddAndRemoveBtnHot && !held) {
@@ -591,8 +602,9 @@ void TControlSelectorPanel::CustomizeWindowHidden(TObject*) {
 }
 
 void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);  // OnKeyDown may free the panel
   TOptionSelectorPanel::KeyDown(Key, Shift);
-  if (Key != VK_ESCAPE) return;
+  if (watch.Gone() || Key != VK_ESCAPE) return;
   Key = 0;
   HideAddAndRemovePopup();
   HideOptionWindow();

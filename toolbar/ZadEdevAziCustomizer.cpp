@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
@@ -126,6 +127,8 @@ TZadEdevAziCustomizer::~TZadEdevAziCustomizer() {
   SetZadEdevAzi(nullptr);
   for (TControl* c : FDeleteItems) RemoveFreeNotification(c);
   FDeleteItems.clear();
+  for (TControl* c : FMadeItems) RemoveFreeNotification(c);
+  FMadeItems.clear();
   SetLargeImages(nullptr);
   SetSmallImages(nullptr);
 }
@@ -181,7 +184,11 @@ void TZadEdevAziCustomizer::Notification(TComponent* AComponent, TOperation Oper
   }
   if (AComponent == FLargeImages) FLargeImages = nullptr;
   if (AComponent == FSmallImages) FSmallImages = nullptr;
-  std::erase(FDeleteItems, static_cast<TControl*>(dynamic_cast<TControl*>(AComponent)));
+  // Told from the component's own destructor, where it is no control any
+  // more: found by its address, not by a cast.
+  const auto gone = [AComponent](TControl* C) { return C == AComponent; };
+  std::erase_if(FDeleteItems, gone);
+  std::erase_if(FMadeItems, gone);
 }
 
 void TZadEdevAziCustomizer::EndDialog() {
@@ -213,10 +220,42 @@ void TZadEdevAziCustomizer::ReattachDeleted() {
   std::vector<TControl*> items;
   items.swap(FDeleteItems);
   for (TControl* c : items) {
-    RemoveFreeNotification(c);
+    if (std::find(FMadeItems.begin(), FMadeItems.end(), c) == FMadeItems.end()) RemoveFreeNotification(c);
     c->SetParent(FToolBar);
   }
 }
+
+void TZadEdevAziCustomizer::RemoveSurplus(Integer From, bool Destroy) {
+  for (Integer i = FToolBar->ToolBarControlCount() - 1; i >= From; --i) {
+    TControl* c = FToolBar->GetToolBarControls(i);
+    if (c->Name().empty()) continue;
+    if (Destroy && std::find(FMadeItems.begin(), FMadeItems.end(), c) != FMadeItems.end()) {
+      c->SetParent(nullptr);
+      delete c;
+    } else {
+      Detach(c);
+    }
+  }
+}
+
+namespace {
+
+// The toolbar arranges itself once when a load is done, not at each control
+// the load adds or moves (each arrangement is as long as the toolbar, so a
+// long stored layout cost the cube of its length).
+class TArrangeOnce {
+ public:
+  explicit TArrangeOnce(TAdvCustomToolBar* T) : FToolBar(T), FWatch(T) { FToolBar->BeginUpdate(); }
+  ~TArrangeOnce() {
+    if (!FWatch.Gone()) FToolBar->EndUpdate();
+  }
+
+ private:
+  TAdvCustomToolBar* FToolBar;
+  TDestroyWatch FWatch;
+};
+
+}  // namespace
 
 TControl* TZadEdevAziCustomizer::CreateItem(const TLayoutItem& It) {
   // A control an earlier load took off the toolbar comes back rather than a
@@ -225,7 +264,7 @@ TControl* TZadEdevAziCustomizer::CreateItem(const TLayoutItem& It) {
     if (SameText((*p)->Name(), It.Name)) {
       TControl* c = *p;
       FDeleteItems.erase(p);
-      RemoveFreeNotification(c);
+      if (std::find(FMadeItems.begin(), FMadeItems.end(), c) == FMadeItems.end()) RemoveFreeNotification(c);
       c->SetParent(FToolBar);
       return c;
     }
@@ -233,6 +272,11 @@ TControl* TZadEdevAziCustomizer::CreateItem(const TLayoutItem& It) {
   if (FToolBar->FindComponent(It.Name) != nullptr) return nullptr;
   const Integer k = It.CommandID.value_or(-1);
   TATBCommand* cmd = k >= 0 && k < FCommands->Count() ? FCommands->Items(k) : nullptr;
+  const auto made = [this](TControl* C) {
+    FMadeItems.push_back(C);
+    C->FreeNotification(this);
+    return C;
+  };
   switch (It.Kind) {
     case TLayoutItemKind::Button: {
       auto* b = new TZadEdevAziButton(FToolBar);
@@ -244,13 +288,13 @@ TControl* TZadEdevAziCustomizer::CreateItem(const TLayoutItem& It) {
         b->SetAction(cmd->Action());
         b->FCommandID = k;
       }
-      return b;
+      return made(b);
     }
     case TLayoutItemKind::Separator: {
       auto* s = new TZadEdevAziSeparator(FToolBar);
       s->SetName(It.Name);
       s->SetParent(FToolBar);
-      return s;
+      return made(s);
     }
     case TLayoutItemKind::GlowButton: {
       auto* g = new TAdvGlowButton(FToolBar);
@@ -265,7 +309,7 @@ TControl* TZadEdevAziCustomizer::CreateItem(const TLayoutItem& It) {
         g->SetAction(cmd->Action());
         g->FCommandID = k;
       }
-      return g;
+      return made(g);
     }
     case TLayoutItemKind::Other: break;
   }
@@ -319,6 +363,7 @@ void TZadEdevAziCustomizer::ApplyImages(bool Large) {
 void TZadEdevAziCustomizer::LoadToolBar() {
   if (!LayoutActive()) return;
   const TLayoutSection L = ReadLayoutSection(*OpenLayoutFile(FFileName), Name());
+  TArrangeOnce arrange(FToolBar);
   if (FDialogSettings->EditCaption && L.Caption) FToolBar->SetCaption(*L.Caption);
   const Integer gp = FDialogSettings->EditGlyphPosition ? L.GlyphPosition.value_or(0) : 0;
   const bool large = FDialogSettings->LargeIcon && FLargeImages != nullptr && L.LargeIcon.value_or(0) == 1;
@@ -335,10 +380,9 @@ void TZadEdevAziCustomizer::LoadToolBar() {
       order.push_back(c);
     }
     SettleOrder(order, true, gp);
-    for (Integer i = FToolBar->ToolBarControlCount() - 1; i >= static_cast<Integer>(order.size()); --i)
-      Detach(FToolBar->GetToolBarControls(i));
+    RemoveSurplus(static_cast<Integer>(order.size()), false);
   } else if (L.Count && *L.Count == 0) {
-    for (Integer i = FToolBar->ToolBarControlCount() - 1; i >= 0; --i) Detach(FToolBar->GetToolBarControls(i));
+    RemoveSurplus(0, false);
   }
   ApplyImages(large);
 }
@@ -389,6 +433,7 @@ void TZadEdevAziCustomizer::RestoreOriginal() {
   if (!LayoutActive()) return;
   const auto ini = OpenLayoutFile(FFileName);
   const TLayoutSection L = ReadLayoutSection(*ini, Name() + u"Org");
+  TArrangeOnce arrange(FToolBar);
   if (L.Caption) FToolBar->SetCaption(*L.Caption);
   const Integer gp = L.GlyphPosition.value_or(0);
   // Detached controls come back whatever the stored count says: a lost or
@@ -403,13 +448,9 @@ void TZadEdevAziCustomizer::RestoreOriginal() {
       order.push_back(c);
     }
     SettleOrder(order, false, gp);
-    // Controls the initial layout does not name are those loads created.
-    if (!order.empty())
-      for (Integer i = FToolBar->ToolBarControlCount() - 1; i >= static_cast<Integer>(order.size()); --i) {
-        TControl* c = FToolBar->GetToolBarControls(i);
-        c->SetParent(nullptr);
-        delete c;
-      }
+    // Controls the initial layout does not name: those loads made go; the
+    // application's are only taken off (its pointers to them stay good).
+    if (!order.empty()) RemoveSurplus(static_cast<Integer>(order.size()), true);
   }
   ApplyImages(L.LargeIcon.value_or(0) == 1);
   ini->EraseSection(Name());
@@ -491,10 +532,13 @@ void TZadEdevAziCustomizer::ShowDialog() {
   if (f.BtnEdit->Visible()) f.BtnEdit->SetTop(y);
   f.LstBxToolBarItems->AutoDrag = o.ReOrder();
 
-  // Under the toolbar's right end, kept inside the primary work area.
+  // Under the toolbar's right end, kept inside the work area of the monitor
+  // it is on (the primary one would take the dialog away from a toolbar on
+  // another monitor).
   TPoint p{FToolBar->Left() + FToolBar->Width() - 12, FToolBar->Top() + FToolBar->Height() + 1};
   if (TWinControl* parent = FToolBar->Parent()) p = parent->ClientToScreen(p);
-  const TRect work = Screen->WorkAreaRect();
+  const TMonitor* monitor = Screen->MonitorFromPoint(p);
+  const TRect work = monitor != nullptr ? monitor->WorkareaRect() : Screen->WorkAreaRect();
   if (p.Y + f.Height() + 2 > work.Bottom) p.Y = work.Bottom - f.Height() - 2;
   if (p.X + f.Width() > work.Right) {
     if (FToolBar->Position() == daRight) {

@@ -190,15 +190,15 @@ class TZadEdevAziCustomizer : public TComponent {
   virtual void ShowDialog();
   // Applies the initial-layout section and empties the customized one.
   virtual void RestoreOriginal();
-  // A dialog of this customizer that shows ends with Cancel (the customizer
-  // or its toolbar is going).
+  // A dialog of this customizer that shows ends with Cancel, with the
+  // button-edit dialog it shows (the customizer or its toolbar is going).
   void EndDialog();
   // Records the toolbar's layout as the initial one.
   virtual void SaveOriginal();
 
   // What a closed dialog leads to: OK in a modified dialog applies the
-  // customized section and raises OnAfterPost, but only when the layout was
-  // applied (persistence on and a file name); the reset result restores the
+  // customized section and then raises OnAfterPost (also with persistence
+  // off, when the load changes nothing); the reset result restores the
   // initial layout; anything else changes nothing.
   static constexpr TModalResult mrResetLayout = mrRetry;
   void PostDialog(TModalResult Result, bool Modified);
@@ -222,6 +222,11 @@ class TZadEdevAziCustomizer : public TComponent {
   void SettleOrder(const std::vector<TControl*>& Order, bool GlowTakesGlyph, Integer gp);
   void ApplyImages(bool Large);
   TControl* CreateItem(const TLayoutItem& It);
+  // Takes the toolbar's controls from position From onward off it, as a
+  // load's surplus: those a load made are destroyed when Destroy is set,
+  // other named ones detached; a control without a name, which no layout
+  // can name, keeps its place.
+  void RemoveSurplus(Integer From, bool Destroy);
 
   TZadEdevAzi* FToolBar = nullptr;
   TCustomImageList* FLargeImages = nullptr;
@@ -233,6 +238,8 @@ class TZadEdevAziCustomizer : public TComponent {
   bool FEnablePersistence = true;
   String FFileName = u".\\untitled.ini";
   std::vector<TControl*> FDeleteItems;
+  // The controls loads made (they are this customizer's to destroy).
+  std::vector<TControl*> FMadeItems;
 };
 
 }  // namespace toolbar

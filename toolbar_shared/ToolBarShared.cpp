@@ -8,6 +8,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Window.h"
@@ -95,6 +96,13 @@ void ChangeToolBarResolution(Integer PPI) {
   ToolBarScaleSet = true;
   ScaledSize16 = Integer(Round(16.0 * ToolBarDPIScale));
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));
+}
+
+Single ToolBarScaleOf(const TControl* Control) {
+  const TCustomForm* form = Control != nullptr ? GetParentForm(Control, true) : nullptr;
+  const Integer ppi = form != nullptr ? form->PixelsPerInch() : 0;
+  if (ppi <= 0 || ToolBarPPI <= 0 || ppi == ToolBarPPI) return ToolBarDPIScale;
+  return Single(double(ToolBarDPIScale) * ppi / ToolBarPPI);
 }
 
 TCustomStyleServices* GetStyleServices() { return nullptr; }

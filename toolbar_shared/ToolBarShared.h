@@ -60,6 +60,12 @@ void UpdateToolBarDPIScale(Integer PPI);
 // same values, so that 96 -> 144 -> 96 ends where it began however many
 // there are. Ignores a PPI that is not positive.
 void ChangeToolBarResolution(Integer PPI);
+// The family's scale where Control stands, per form and monitor:
+// ToolBarDPIScale is that of the form whose resolution the family took
+// last (ToolBarPPI); a control on a form of other pixels per inch (one on
+// another monitor, a floating toolbar's window) scales by their ratio.
+// ToolBarDPIScale without a form.
+Single ToolBarScaleOf(const TControl* Control);
 // The class library's current style services: none here (class-library
 // styles are never active), so nullptr.
 TCustomStyleServices* GetStyleServices();

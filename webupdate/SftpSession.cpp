@@ -9,6 +9,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/net/Winsock.h"
 #include "platform/rtl/FileNames.h"
@@ -116,6 +118,20 @@ struct TSftpSession::Impl {
     return true;
   }
   bool WouldBlock() const { return Ssh().session_last_errno(Session) == LIBSSH2_ERROR_EAGAIN; }
+  // One call of a transfer, driven as above within its own time-out.
+  template <class TStep>
+  bool Call(TStep Step, Integer TimeoutMs, const std::function<bool()>& ShouldStop, String& error) {
+    Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    return Drive(Step, ShouldStop, error);
+  }
+  // A close the server does not answer in time (or a stop) is finished when
+  // the session is taken apart.
+  void CloseHandle(LIBSSH2_SFTP_HANDLE* Handle, Integer TimeoutMs, const std::function<bool()>& ShouldStop) {
+    String error;
+    if (!Call([&] { return Ssh().sftp_close_handle(Handle) != LIBSSH2_ERROR_EAGAIN; }, TimeoutMs, ShouldStop, error))
+      Unclosed.push_back(Handle);
+  }
+  std::vector<LIBSSH2_SFTP_HANDLE*> Unclosed;
 
   String LastError() const {
     char* text = nullptr;
@@ -221,7 +237,12 @@ bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, c
 TSftpSession::TSftpSession() : FImpl(std::make_unique<Impl>()) {}
 
 TSftpSession::~TSftpSession() {
+  // The goodbye blocks, bounded by the time-out: no message is delivered
+  // while the session is being taken apart.
+  if (FImpl->Session != nullptr) Ssh().session_set_blocking(FImpl->Session, 1);
+  ShouldStop = nullptr;
   CloseFile();
+  for (LIBSSH2_SFTP_HANDLE* h : FImpl->Unclosed) Ssh().sftp_close_handle(h);
   if (FImpl->Sftp != nullptr) Ssh().sftp_shutdown(FImpl->Sftp);
   if (FImpl->Session != nullptr) {
     Ssh().session_disconnect_ex(FImpl->Session, SSH_DISCONNECT_BY_APPLICATION, "Going to shutdown. Bye.", "");
@@ -300,8 +321,8 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     FError = u"Cannot start SSH session";
     return false;
   }
-  // Non-blocking until the SFTP channel runs (Login and StartSftp wait the
-  // same way); the transfers afterwards block, each call bounded by the time-out.
+  // Non-blocking: Login, StartSftp and every call of a transfer wait the
+  // same way, each bounded by the time-out.
   Ssh().session_set_blocking(FImpl->Session, 0);
   Ssh().session_set_timeout(FImpl->Session, FTimeoutMs);
   int handshake = 0;
@@ -366,18 +387,23 @@ bool TSftpSession::StartSftp() {
     FError = u"Could not initialize SFTP session";
     return false;
   }
-  // The channel runs: the transfers block, each call bounded by the time-out.
-  Ssh().session_set_blocking(FImpl->Session, 1);
   return true;
 }
 
 bool TSftpSession::OpenDirectory(const String& path) {
   if (FImpl->Sftp == nullptr) return false;
   const std::string p = StringToUtf8(path);
-  LIBSSH2_SFTP_HANDLE* h =
-      Ssh().sftp_open_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()), 0, 0, LIBSSH2_SFTP_OPENDIR);
+  LIBSSH2_SFTP_HANDLE* h = nullptr;
+  if (!FImpl->Call(
+          [&] {
+            h = Ssh().sftp_open_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()), 0, 0,
+                                   LIBSSH2_SFTP_OPENDIR);
+            return h != nullptr || !FImpl->WouldBlock();
+          },
+          FTimeoutMs, ShouldStop, FError))
+    return false;
   if (h == nullptr) return false;
-  Ssh().sftp_close_handle(h);
+  FImpl->CloseHandle(h, FTimeoutMs, ShouldStop);
   return true;
 }
 
@@ -385,9 +411,16 @@ bool TSftpSession::Stat(const String& path, Int64& size) {
   if (FImpl->Sftp == nullptr) return false;
   const std::string p = StringToUtf8(path);
   LIBSSH2_SFTP_ATTRIBUTES attrs{};
-  if (Ssh().sftp_stat_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()), LIBSSH2_SFTP_STAT, &attrs) != 0)
+  int answer = 0;
+  if (!FImpl->Call(
+          [&] {
+            answer = Ssh().sftp_stat_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()), LIBSSH2_SFTP_STAT,
+                                        &attrs);
+            return answer != LIBSSH2_ERROR_EAGAIN;
+          },
+          FTimeoutMs, ShouldStop, FError))
     return false;
-  if ((attrs.flags & LIBSSH2_SFTP_ATTR_SIZE) == 0) return false;
+  if (answer != 0 || (attrs.flags & LIBSSH2_SFTP_ATTR_SIZE) == 0) return false;
   size = static_cast<Int64>(attrs.filesize);
   return true;
 }
@@ -396,18 +429,31 @@ bool TSftpSession::OpenFile(const String& path) {
   if (FImpl->Sftp == nullptr) return false;
   CloseFile();
   const std::string p = StringToUtf8(path);
-  FImpl->File = Ssh().sftp_open_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()), LIBSSH2_FXF_READ, 0,
-                                     LIBSSH2_SFTP_OPENFILE);
+  if (!FImpl->Call(
+          [&] {
+            FImpl->File = Ssh().sftp_open_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()),
+                                             LIBSSH2_FXF_READ, 0, LIBSSH2_SFTP_OPENFILE);
+            return FImpl->File != nullptr || !FImpl->WouldBlock();
+          },
+          FTimeoutMs, ShouldStop, FError))
+    return false;
   if (FImpl->File == nullptr) FError = FImpl->LastError();
   return FImpl->File != nullptr;
 }
 
 long TSftpSession::Read(char* buffer, std::size_t count) {
   if (FImpl->File == nullptr) return -1;
-  return static_cast<long>(Ssh().sftp_read(FImpl->File, buffer, count));
+  ssize_t n = 0;
+  if (!FImpl->Call(
+          [&] {
+            n = Ssh().sftp_read(FImpl->File, buffer, count);
+            return n != LIBSSH2_ERROR_EAGAIN;
+          },
+          FTimeoutMs, ShouldStop, FError))
+    return -1;
+  return static_cast<long>(n);
 }
 
 void TSftpSession::CloseFile() {
-  if (FImpl->File != nullptr) Ssh().sftp_close_handle(FImpl->File);
-  FImpl->File = nullptr;
+  if (FImpl->File != nullptr) FImpl->CloseHandle(std::exchange(FImpl->File, nullptr), FTimeoutMs, ShouldStop);
 }

@@ -15,18 +15,17 @@ class TSftpSession {
   TSftpSession(const TSftpSession&) = delete;
   TSftpSession& operator=(const TSftpSession&) = delete;
 
-  // Asked while Connect, Login and StartSftp wait for the server: they do
-  // not block, and on the user-interface thread they deliver the thread's
-  // messages meanwhile, so the window keeps answering. True ends the call as
-  // failed ("Cancelled").
+  // Asked while a call waits for the server (Connect, Login, StartSftp and
+  // every call of a transfer): they do not block, and on the user-interface
+  // thread they deliver the thread's messages meanwhile, so the window keeps
+  // answering. True ends the call as failed ("Cancelled").
   std::function<bool()> ShouldStop;
 
   // Connects to host:port (IPv4), sets the socket buffers to bufferSize and
   // keep-alive, shakes hands and checks the host key. A key that
   // differs from the known one is always refused; a host missing from the
   // file is added only with acceptNewKey. timeoutMs bounds connecting with
-  // the handshake, the login, starting SFTP, and every blocking call of a
-  // transfer. False with a text in Error(); no password is ever in it.
+  // the handshake, the login, starting SFTP, and every call of a transfer. False with a text in Error(); no password is ever in it.
   bool Connect(const String& host, Integer port, Integer bufferSize, const String& knownHostsFile, bool acceptNewKey,
                Integer timeoutMs);
   // True when the server's key was already in the known-hosts file (not

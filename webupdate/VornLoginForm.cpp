@@ -35,6 +35,8 @@ TVornLoginForm::TVornLoginForm(TComponent* AOwner) : TForm(AOwner) {
   SetPosition(poScreenCenter);
   Font()->SetName(u"MS Sans Serif");
   Font()->SetHeight(-11);
+  // Designed at 96 pixels per inch and scaled with the screen.
+  SetPixelsPerInch(96);
   SetClientWidth(320);
   SetClientHeight(189);
   Image1 = LoginPut<TImage>(this, u"Image1", 0, 0, 320, 60);

@@ -91,6 +91,8 @@ TWUWIZ::TWUWIZ(TComponent* AOwner) : TForm(AOwner) {
   SetColor(clBtnFace);
   Font()->SetName(u"Verdana");
   Font()->SetHeight(-12);
+  // Designed at 96 pixels per inch and scaled with the screen.
+  SetPixelsPerInch(96);
   SetClientWidth(474);
   SetClientHeight(284);
 
@@ -491,6 +493,9 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
     EULAMemo->Lines()->Assign(&lines);
   }
   PageControl1->SetActivePage(TabSheet4);
+  // The page's button waits for a choice: the choice takes the focus, as in
+  // a dialog (Space accepts, Enter then goes on). Focusing it chooses nothing.
+  WizardFocus(RAccept);
   // Even with AutoRun the person must choose: the licence is never accepted
   // on their behalf, so the automatic run stops here.
 }

@@ -340,34 +340,48 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   if (!FTPDirectory.empty()) {
     dir = ExpandPath(FTPDirectory);
     DoStatus(wsChangeFtpDir, dir, 3, 0);
-    if (FSftp && !FSftp->OpenDirectory(dir)) {
-      DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
-      return false;
-    }
   }
   if (!FSftp) {
     DoStatus(wsSourceNotFound, name, 2, 1);
     return false;
   }
+  // Messages and events run while each call waits for the server and
+  // between blocks: a window closed there may stop the connection. The
+  // transfer keeps its own hold on the session and ends as cancelled when
+  // the session is no longer the component's, or on a cancel.
+  const std::shared_ptr<TSftpSession> session = FSftp;
+  const auto stopped = [this, &session] { return FCancelled || DeadlinePassed() || FSftp != session; };
+  session->ShouldStop = [this, stopped] {
+    bool stop = stopped();
+    if (!stop) DoProgressCancel(stop);
+    return stop;
+  };
+  struct TAskNoMore {
+    TSftpSession* Session;
+    ~TAskNoMore() { Session->ShouldStop = nullptr; }
+  } askNoMore{session.get()};
+  if (!FTPDirectory.empty() && !session->OpenDirectory(dir)) {
+    cancel = stopped();
+    if (!cancel) DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
+    return false;
+  }
   const String path = dir.ends_with(u'/') ? dir + name : dir + u"/" + name;
   Int64 size = -1;
-  if (!FSftp->Stat(path, size) || !FSftp->OpenFile(path)) {
+  if (!session->Stat(path, size) || !session->OpenFile(path)) {
+    cancel = stopped();
+    if (cancel) return false;
     DoStatus(wsCannotDownload, name, 13, 0);
     DoStatus(wsSourceNotFound, name, 2, 1);
     return false;
   }
   if (size > TransferCap()) {
-    FSftp->CloseFile();
+    session->CloseFile();
     DoStatus(wsTooLarge, name, 20, 10);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   bool ok = static_cast<bool>(out);
   char block[kBlock];
-  // Messages and events run between blocks: a window closed there may stop
-  // the connection. The transfer keeps its own hold on the session and ends
-  // as cancelled when the session is no longer the component's.
-  const std::shared_ptr<TSftpSession> session = FSftp;
   while (ok) {
     PumpMessages();
     if (FSftp != session) {
@@ -375,7 +389,10 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
       break;
     }
     long n = session->Read(block, sizeof block);
-    if (n < 0) ok = false;
+    if (n < 0) {
+      ok = false;
+      cancel = stopped();
+    }
     if (n <= 0) break;
     out.write(block, n);
     if (!out) ok = false;

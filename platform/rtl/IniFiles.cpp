@@ -232,8 +232,13 @@ TEncoding* LoadImage(const String& fileName, TEncoding* encoding, TIniImage& ima
 void SaveImage(const String& fileName, TEncoding* encoding, const TIniImage& image) {
   TStringList lines;
   image.Emit(lines);
+  if (encoding == nullptr) encoding = TEncoding::UTF8NoBOM();
+  // A file read as 8-bit text keeps its code page while that holds every
+  // character; a name in another script makes it UTF-8, not a row of '?'.
+  const String text = lines.Text();
+  if (encoding->GetString(encoding->GetBytes(text)) != text) encoding = TEncoding::UTF8NoBOM();
   TBytesStream bytes;
-  lines.SaveToStream(&bytes, encoding != nullptr ? encoding : TEncoding::UTF8NoBOM());
+  lines.SaveToStream(&bytes, encoding);
   WriteFileAtomically(fileName, bytes.Bytes());
 }
 

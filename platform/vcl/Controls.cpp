@@ -16,6 +16,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/LoopInternal.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -140,6 +141,7 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+  if (FResizeOwed) RemoveQueuedCalls(&FResizeOwed);
   Destroying();
   if (FParent != nullptr) FParent->RemoveControl(this);
   controls_internal::ForgetControl(this);
@@ -211,9 +213,14 @@ Integer ScaleValue(Integer Value, long long Num, long long Den) {
 void TControl::ChangeScale(Integer M, Integer D, bool) {
   if (M <= 0 || D <= 0) return;
   TScaleState& s = FScale;
-  // A top-level window keeps its place on the desktop; only its size scales.
+  // A top-level window keeps its place on the desktop; only its size scales,
+  // and only inside its frame (the window manager draws the frame at its own size).
   const bool keepPlace = FParent == nullptr;
-  const TRect bounds = keepPlace ? Bounds(0, 0, FWidth, FHeight) : Bounds(FLeft, FTop, FWidth, FHeight);
+  TRect frame{};
+  if (keepPlace)
+    if (const auto* w = dynamic_cast<const TWinControl*>(this)) frame = w->FrameInsets();
+  const Integer frameW = frame.Left + frame.Right, frameH = frame.Top + frame.Bottom;
+  const TRect bounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
   const Integer limits[4] = {FConstraints->MinWidth(), FConstraints->MinHeight(), FConstraints->MaxWidth(),
                              FConstraints->MaxHeight()};
   // Whatever changed since the last scaling (or was never scaled) starts again from its value now.
@@ -236,22 +243,41 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   s.Den /= g;
   const TRect& b = s.BaseBounds;
   const Integer left = ScaleValue(b.Left, s.Num, s.Den), top = ScaleValue(b.Top, s.Num, s.Den);
-  const Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
+  Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
+  // Scaled edges keep free-standing neighbours abutting; a control aligned
+  // to a side has its place from the alignment, and one in a container that
+  // places its children from the container: its size scales alone, else
+  // each trip through another resolution would round its size by where it
+  // was last put.
+  const bool placed = FParent != nullptr && FParent->PlacesChildren();
+  if (placed || FAlign == alTop || FAlign == alBottom) height = ScaleValue(b.Height(), s.Num, s.Den);
+  if (placed || FAlign == alLeft || FAlign == alRight) width = ScaleValue(b.Width(), s.Num, s.Den);
   for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Num, s.Den);
   FConstraints->SetMinWidth(s.ScaledLimits[0]);
   FConstraints->SetMinHeight(s.ScaledLimits[1]);
   FConstraints->SetMaxWidth(s.ScaledLimits[2]);
   FConstraints->SetMaxHeight(s.ScaledLimits[3]);
   if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Num, s.Den));
-  SetBounds(keepPlace ? FLeft : left, keepPlace ? FTop : top, width, height);
-  s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth, FHeight) : Bounds(FLeft, FTop, FWidth, FHeight);
+  if (keepPlace) SetBounds(FLeft, FTop, width + frameW, height + frameH);
+  else SetBounds(left, top, width, height);
+  s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
   s.ScaledFont = FFont->Height();
 }
 
 void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
-  TControl::ChangeScale(M, D, IsDpiChange);
-  for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D, IsDpiChange);
+  // Aligned once, when every child has its new size: aligning after each
+  // would lay the scaled children out among unscaled ones (a panel
+  // squeezed between its old neighbours in a form already scaled down).
+  DisableAlign();
+  try {
+    TControl::ChangeScale(M, D, IsDpiChange);
+    for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D, IsDpiChange);
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {
@@ -520,8 +546,28 @@ bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MouseP
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
   return handled;
 }
+namespace {
+Integer ResizeEventHolds = 0;
+}  // namespace
+
+TResizeEventHold::TResizeEventHold() { ++ResizeEventHolds; }
+TResizeEventHold::~TResizeEventHold() { --ResizeEventHolds; }
+
 void TControl::Resize() {
-  if (OnResize) OnResize(this);
+  if (!OnResize) return;
+  if (ResizeEventHolds == 0) {
+    OnResize(this);
+    return;
+  }
+  if (FResizeOwed) return;
+  FResizeOwed = true;
+  QueueCall(
+      &FResizeOwed,
+      [this] {
+        FResizeOwed = false;
+        if (OnResize) OnResize(this);
+      },
+      [this] { FResizeOwed = false; });
 }
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 
@@ -1100,6 +1146,11 @@ void TWinControl::AlignControl(TControl* AControl) {
   FControlState.Include(csAligning);
   TRect rect = ClientRect();
   AdjustClientRect(rect);
+  // The children's OnResize is the application's: it may free this control
+  // or a child not aligned yet, under the loop below, the overrides of
+  // AlignControls and every caller of an alignment. It runs once they are
+  // done.
+  TResizeEventHold hold;
   try {
     AlignControls(AControl, rect);
   } catch (...) {
@@ -1640,17 +1691,20 @@ void TWinControl::DoExit() {
 bool TWinControl::DoKeyDown(TMessage& M) {
   const TShiftState shift = KeyDataToShiftState(M.LParam);
   TCustomForm* form = GetParentForm(this);
+  // The key handlers are the application's: a control they freed counts the
+  // key as taken, so that nothing of it is touched afterwards.
+  TDestroyWatch watch(this);
   if (form != nullptr && form != this && form->KeyPreview()) {
     Word k = Word(M.WParam);
     form->KeyDown(k, shift);
     M.WParam = k;
-    if (k == 0) return true;
+    if (k == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Word k = Word(M.WParam);
   KeyDown(k, shift);
   M.WParam = k;
-  return k == 0;
+  return k == 0 || watch.Gone();
 }
 
 bool TWinControl::DoKeyUp(TMessage& M) {

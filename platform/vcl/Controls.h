@@ -131,6 +131,20 @@ class TSizeConstraints : public TPersistent {
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
+// While a framework arranges its controls (a dock panel its rows of
+// toolbars, a toolbar its size), the OnResize it causes is held back: it
+// runs once from the message loop afterwards, when no arranging is under
+// way, however many times the control was sized meanwhile. A handler may
+// then free what it likes without pulling anything from under the
+// arranging code. Scopes nest; user-interface thread only.
+class TResizeEventHold {
+ public:
+  TResizeEventHold();
+  ~TResizeEventHold();
+  TResizeEventHold(const TResizeEventHold&) = delete;
+  TResizeEventHold& operator=(const TResizeEventHold&) = delete;
+};
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* AOwner);
@@ -369,6 +383,8 @@ class TControl : public TComponent {
   void FontChanged(TObject* Sender);
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(TMessage& Message, TMouseButton Button);
+  // An OnResize held back (TResizeEventHold) waits in the message loop.
+  bool FResizeOwed = false;
 };
 
 // Window creation parameters (CreateParams fills them before CreateWnd).
@@ -459,6 +475,9 @@ class TWinControl : public TControl {
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   // Scales itself, then its children.
   void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
+  // True for a container that places its children itself (a toolbar): their
+  // sizes scale alone, as an aligned control's, not by their edges.
+  virtual bool PlacesChildren() const { return false; }
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
   // Frame thickness around the client area (left, top, right, bottom).

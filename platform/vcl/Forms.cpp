@@ -112,6 +112,12 @@ void FinishOwnedLoading(TComponent* Owner) {
 }  // namespace
 
 void TCustomForm::AfterConstruction() {
+  // A scaled form designed at another resolution than its monitor's grows or
+  // shrinks to it before its components finish loading, as a stored form
+  // does when it is read.
+  if (FScaled && FDesigned && FParent == nullptr && FFormState.Contains(fsCreating) && Screen != nullptr)
+    if (const TMonitor* m = Monitor(); m != nullptr && m->PixelsPerInch() > 0 && m->PixelsPerInch() != FPixelsPerInch)
+      ChangeScale(m->PixelsPerInch(), FPixelsPerInch, true);
   if (ComponentState().Contains(csLoading)) {
     Loaded();
     // The form's own components first, then what they own.
@@ -303,7 +309,10 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 }
 
 void TCustomForm::SetPixelsPerInch(Integer Value) {
-  if (Value > 0) FPixelsPerInch = Value;
+  if (Value <= 0) return;
+  FPixelsPerInch = Value;
+  // Said while the form is being made: the resolution it was designed at.
+  if (FFormState.Contains(fsCreating)) FDesigned = true;
 }
 
 void TCustomForm::SetAlphaBlend(bool Value) {
@@ -401,6 +410,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     }
     FFormState.Exclude(fsShowing);
     PlaceForm();
+    // Placed before it had a window (a dialog under its toolbar), the form
+    // takes the pixels per inch of its monitor as it shows, as a move there
+    // would have made it.
+    MonitorsChanged();
     if (FParent != nullptr && !controls_internal::IsPopupWindow(this)) {
       ShowWindow(FHandle, SW_SHOWNOACTIVATE);
     } else {

@@ -57,7 +57,10 @@ class TCustomForm : public TWinControl {
   void SetWindowState(TWindowState Value);
   bool Scaled() const { return FScaled; }
   void SetScaled(bool Value) { FScaled = Value; }
-  // The resolution the form was designed at (96 unless set).
+  // The resolution the form's sizes are for (96 unless set). A derived
+  // constructor that sets the resolution it was designed at, as a stored
+  // form carries it, gets a Scaled form grown or shrunk to its monitor's by
+  // AfterConstruction; a DPI change moves it too (MonitorsChanged).
   Integer PixelsPerInch() const { return FPixelsPerInch; }
   // The monitor the form lies on most (the nearest one when on none).
   TMonitor* Monitor() const;
@@ -203,6 +206,7 @@ class TCustomForm : public TWinControl {
   TRect FRestoreBounds;  // the normal place while maximised or minimised
   bool FScaled = true;
   Integer FPixelsPerInch = 96;
+  bool FDesigned = false;  // PixelsPerInch was set while the form was being made
   bool FDpiChanging = false;
   bool FKeyPreview = false;
   bool FAlphaBlend = false;

@@ -17,6 +17,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/vcl/Timer.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/win/Module.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DialogsFixture.h"
@@ -604,36 +605,112 @@ TEST_F(MainWindowUploadTest, EnterInThePortBoxRunsUpdateNow) {
 }
 
 // Each button answers Alt with the letter its caption underlines; Alt+P
-// takes the keyboard to the port box.
+// takes the keyboard to the port box; Alt+W, a letter no control takes,
+// opens the update wizard as a click on status panel 1 does (whose texts
+// underline nothing), but not while the start-up check talks to the server.
 TEST_F(MainWindowTest, AltLettersReachTheButtonsAndThePortBox) {
   EXPECT_EQ(Main->btnUSB->Caption(), u"Check &USB connection and version");
   EXPECT_EQ(Main->AdvGlowButton2->Caption(), u"RIRAV connections &guide");
   EXPECT_EQ(Main->AdvGlowButton9->Caption(), u"Check &RS232 connection");
   EXPECT_EQ(Main->AdvGlowButton1->Caption(), u"UPDATE &NOW");
   EXPECT_EQ(Main->Label1->Caption(), u"&Port:");
+  for (Integer i = 0; i < Main->ComponentCount(); ++i) {
+    if (auto* c = dynamic_cast<TControl*>(Main->Components(i))) {
+      EXPECT_FALSE(IsAccel('W', c->Caption())) << StringToUtf8(c->Name());
+    }
+  }
   Main->Show();
+  // The start-up check runs below, when the test says.
+  Main->Timer1->SetEnabled(false);
   Main->ComboBox1->SetText(u"nonsense");
+  bool wizardShown = false;
   struct TCase {
     Word Key;
     std::function<bool()> Happened;
+    // Runs inside the modal window the key opens, and closes it.
+    std::function<void()> Inside;
   };
   const TCase cases[] = {
-      {'G', [&] { return Pinout->Visible(); }},
-      {'N', [&] { return !WindowBoxes().empty(); }},
-      {'R', [&] { return !WindowBoxes().empty(); }},
-      {'U', [&] { return !Boxes.empty() || Usb->Visible(); }},
+      {'G', [&] { return Pinout->Visible(); }, nullptr},
+      {'N', [&] { return !WindowBoxes().empty(); }, nullptr},
+      {'R', [&] { return !WindowBoxes().empty(); }, nullptr},
+      {'U', [&] { return !Boxes.empty() || Usb->Visible(); }, nullptr},
+      {'W', [&] { return wizardShown; },
+       [&] {
+         wizardShown = PumpUntil([&] {
+           TWUWIZ* w = Main->WebUpdateWizard1->Wizard();
+           return w != nullptr && w->Visible();
+         });
+         Main->WebUpdateWizard1->CloseWizard();
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(1, char(c.Key)));
     Boxes.clear();
     Pinout->Close();
     Main->SetFocus();
+    if (c.Inside) testinput::Queue(c.Inside);
     testinput::KeyPress(c.Key, {ssAlt});
     EXPECT_TRUE(c.Happened());
   }
+  EXPECT_EQ(Main->WebUpdateWizard1->Wizard(), nullptr);
   Main->SetActiveControl(nullptr);
   testinput::KeyPress('P', {ssAlt});
   EXPECT_EQ(Main->ActiveControl(), Main->ComboBox1);
+
+  // While the check waits for the server, Alt+W in the port box opens no
+  // wizard on the component the check drives. One that opened would be
+  // closed from inside its loop and noted.
+  test_support::TLoopbackHttpServer server;
+  HoldNewerControlFile(server);
+  bool openedDuringTheCheck = false;
+  testinput::Queue([&] {
+    ASSERT_TRUE(PumpUntil([&] { return server.Holding(); }));
+    testinput::Queue([&] {
+      if (Main->WebUpdateWizard1->Wizard() == nullptr) return;
+      openedDuringTheCheck = true;
+      Main->WebUpdateWizard1->CloseWizard();
+    });
+    testinput::KeyPress('W', {ssAlt});
+    server.Release();
+  });
+  Main->CheckForUpdate();
+  EXPECT_FALSE(openedDuringTheCheck);
+  EXPECT_TRUE(Main->NewVersionFound());
+}
+
+// Status panel 1's texts are the program's own and name no key: its hint
+// names the one that opens the wizard. Panel 0 has no hint and shows none.
+TEST_F(MainWindowTest, PanelOnesHintNamesTheWizardsKey) {
+  TVirtualClock clock;
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  std::vector<String> shown;
+  const TShowHintEvent saved = Application->OnShowHint;
+  struct TBack {
+    TShowHintEvent Saved;
+    ~TBack() {
+      Application->CancelHint();
+      Application->OnShowHint = Saved;
+    }
+  } back{saved};
+  Application->OnShowHint = [&](String& Text, bool&, THintInfo&) { shown.push_back(Text); };
+  TAdvOfficeStatusBar* bar = Main->StatusBar1;
+  auto over = [&](Integer Panel) {
+    const TRect r = bar->PanelRect(Panel);
+    testinput::MouseMove(bar, {(r.Left + r.Right) / 2, bar->Height() / 2});
+  };
+  over(0);
+  clock.Advance(5000);
+  EXPECT_TRUE(shown.empty()) << StringToUtf8(shown.front());
+  over(1);
+  clock.Advance(Cardinal(Application->HintPause()) + 10);
+  EXPECT_EQ(shown, (std::vector<String>{u"Alt+W opens the update wizard"}));
+  // Back over panel 0 the hint goes and no other comes.
+  over(0);
+  EXPECT_FALSE(Application->HintShowing());
+  clock.Advance(5000);
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(MainWindowTest, OnlyFailuresOfTheClientBecomeErrorBoxes) {

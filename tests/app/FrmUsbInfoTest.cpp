@@ -1,7 +1,10 @@
-// The USB information dialog's layout.
+// The USB information dialog's layout, at 96 pixels per inch and on a
+// screen of 144.
 #include <gtest/gtest.h>
 
+#include "app/FrmBLSinfo.h"
 #include "app/FrmUsbInfo.h"
+#include "platform/vcl/Monitors.h"
 #include "tests/app/DialogsFixture.h"
 
 using namespace app_test;
@@ -28,3 +31,29 @@ TEST_F(DialogsTest, UsbInfoLayout) {
   EXPECT_EQ(f->Image2->BoundsRect(), (TRect{158, 84, 174, 100}));
 }
 
+
+// Designed at 96 pixels per inch and scaled with the screen: on a screen of
+// 144 the dialog and what it holds are half as large again; the bootloader
+// dialog, which is not scaled, keeps its pixels.
+TEST_F(DialogsTest, UsbInfoGrowsWithTheScreensResolution) {
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
+  struct TReset {
+    ~TReset() { monitors_internal::SetVirtualMonitors({}); }
+  } reset;
+  auto f = Make<TfrmUsbInfo>();
+  EXPECT_EQ(f->PixelsPerInch(), 144);
+  EXPECT_EQ(f->ClientWidth(), 332);  // 221 x 1.5, rounded up
+  EXPECT_EQ(f->ClientHeight(), 173);
+  EXPECT_EQ(f->Label1->BoundsRect(), (TRect{56, 12, 143, 32}));
+  EXPECT_EQ(f->Label1->Font()->Height(), -17);
+  EXPECT_EQ(f->lbVer->Left(), 156);
+  EXPECT_EQ(f->lbVer->Font()->Height(), -20);
+  EXPECT_EQ(f->Label3->BoundsRect(), (TRect{87, 131, 215, 150}));
+  EXPECT_EQ(f->Image2->Left(), 237);
+  EXPECT_EQ(f->Image2->Top(), 126);
+
+  auto b = Make<TfrmBLSinfo>();
+  EXPECT_FALSE(b->Scaled());
+  EXPECT_EQ(b->ClientWidth(), 226);
+  EXPECT_EQ(b->ClientHeight(), 115);
+}

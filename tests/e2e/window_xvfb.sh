@@ -5,7 +5,8 @@
 # the typed port is remembered. Against an update server that stays silent
 # the window goes on answering: what is typed into the port box shows while
 # status panel 1 waits. The main window's close box does nothing while the
-# update wizard shows over it. A second start, while the window is
+# update wizard shows over it; Alt+W opens the wizard as a click on status
+# panel 1 does. A second start, while the window is
 # minimised, brings it back to the front and ends.
 #   window_xvfb.sh <ryxupdater> <webupdate_servers.py>
 # Exit 77 (skipped) only when a tool is missing or Xvfb cannot start.
@@ -210,6 +211,14 @@ click_at "$close_box_x" "$close_box_y" || fail "the pointer did not reach the ma
 close_wizard "the wizard was closed with the main window (its close box under the wizard)"
 open_wizard "the program did not answer after its close box was pressed under the wizard"
 close_wizard "the wizard opened again did not get the keyboard focus"
+# From the keyboard: Alt+W opens it as the click does.
+x xdotool windowactivate --sync "$wid" 2>/dev/null
+wait_until 50 window_focused "$wid" || fail "the main window did not get the keyboard focus back from the wizard"
+x xdotool key --clearmodifiers alt+w
+wizard="$(find_window '^RYX-VORira Updater$' 30)"
+[[ -n "$wizard" ]] || fail "Alt+W in the main window opened no wizard"
+close_wizard "the wizard opened by Alt+W did not get the keyboard focus"
+note "Alt+W opened the wizard"
 click_at "$close_box_x" "$close_box_y" || fail "the pointer did not reach the main window's close box"
 program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_until 100 program_ended || fail "the main window's close box did not end the program"
@@ -233,4 +242,4 @@ drawn() { shot "$work/back.ppm" && [[ "$(px count darkblue "$work/back.ppm" 0 0 
 wait_until 50 drawn || fail "the window came back without its picture"
 note "a second start brought the minimised window back and ended"
 stop_program
-echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; its close box does nothing under the wizard; a second start brings it back"
+echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; its close box does nothing under the wizard; Alt+W opens the wizard; a second start brings it back"

@@ -9,6 +9,10 @@
 #     report page and a "Cancel" button while it connects; Escape (then, in
 #     further runs, a click on that button, and the window manager's close by
 #     Alt+F4) closes the wizard while the server is still silent.
+#  3. With a licence: the licence page arrives with the focus on "I Accept"
+#     (its dotted rectangle goes when Shift+Tab takes the focus to the text
+#     and comes back with Tab), unchosen; Space chooses it and Enter goes on
+#     to the components, the download and the last page.
 #   wizard_keys_xvfb.sh <wizard-demo> <webupdate_servers.py>
 # Exit 77 (skipped) only when a tool is missing or Xvfb cannot start.
 set -u
@@ -124,4 +128,48 @@ for way in Escape click close; do
   grep -q '^PAGE TabSheet2$' "$work/out.txt" && failed "$way: the wizard went on to a report"
   note "$way: connecting shown, the wizard closed while the server was silent"
 done
-echo "OK: wizard driven by Enter with focus rectangles shown; connecting shown and cancelled by Escape, by its button and by the window manager's close"
+# ---- 3: a licence by keyboard ----
+{ cat "$work/srv/upd.inf"; printf '[eula]\nfile=%s/files/eula.txt\n' "$base"; } >"$work/srv/upd-eula.inf"
+printf 'Terms of use\n' >"$work/srv/eula.txt"
+rm -f "$work/app/one.bin" "$work/app/two.bin"
+start_demo "$base/files/upd-eula.inf"
+wait_for_line "$work/out.txt" '^PAGE TabSheet1$' 300 >/dev/null || failed "licence: waited for page TabSheet1"
+x xdotool key --clearmodifiers alt
+press_on_page TabSheet1   # Start
+press_on_page TabSheet2   # Get update: the licence
+accept="$(wait_for_line "$work/out.txt" '^ACCEPT ' 300)" || failed "licence: the licence page did not show"
+wait_for_line "$work/out.txt" '^PAGE TabSheet4$' 300 >/dev/null || failed "licence: waited for page TabSheet4"
+read -r _ a0 at0 a1 at1 <<<"$accept"
+read -r wx wy _ _ <<<"$(client_geometry "$wid")"
+# "I Accept" relative to the window: its round mark at the left (16 pixels),
+# its caption (and the focus rectangle round it) to the right of that.
+al=$((a0 - wx)) at=$((at0 - wy)) ar=$((a1 - wx)) ab=$((at1 - wy))
+choice_hash() { shot "$work/a.ppm" && px hash "$work/a.ppm" "$al" "$at" "$ar" "$ab"; }
+mark_hash() { shot "$work/m.ppm" && px hash "$work/m.ppm" "$al" "$at" "$((al + 16))" "$ab"; }
+choice_ink() { shot "$work/a.ppm" && px count ink "$work/a.ppm" "$((al + 16))" "$at" "$ar" "$ab"; }
+# The page drawn whole: the same picture of the choice twice in a row.
+steady_choice() { local h; h="$(choice_hash)" && [[ -n "$h" && "$h" == "$(choice_hash)" ]]; }
+wait_within 30 steady_choice || failed "licence: the choice is not drawn"
+arrival_ink="$(choice_ink)" arrival_mark="$(mark_hash)"
+x xdotool key --clearmodifiers shift+Tab   # the focus goes to the licence text
+lost_focus() { [[ "$(choice_ink)" -lt "$arrival_ink" ]]; }
+wait_within 30 lost_focus ||
+  failed "licence: \"I Accept\" had no focus rectangle on arrival (ink $arrival_ink, the same with the focus on the text)"
+away_ink="$(choice_ink)"
+x xdotool key --clearmodifiers Tab   # back to "I Accept"
+regained() { [[ "$(choice_ink)" -eq "$arrival_ink" ]]; }
+wait_within 30 regained || failed "licence: Tab did not bring the focus back to \"I Accept\" (ink $(choice_ink), on arrival $arrival_ink)"
+note "licence: \"I Accept\" had the focus on arrival (ink $arrival_ink, $away_ink without it)"
+[[ "$(mark_hash)" == "$arrival_mark" ]] || failed "licence: the choice changed without a key for it"
+x xdotool key --clearmodifiers space   # I Accept
+chosen() { [[ "$(mark_hash)" != "$arrival_mark" ]]; }
+wait_within 30 chosen || failed "licence: Space did not choose \"I Accept\""
+x xdotool key --clearmodifiers Return   # Next: the components
+press_on_page TabSheet5   # Next: download the two files
+press_on_page TabSheet7   # Exit: nothing to restart
+demo_closed
+if [[ "$(cat "$work/app/one.bin" 2>/dev/null)" != "first file" || "$(cat "$work/app/two.bin" 2>/dev/null)" != "second file" ]]; then
+  ls -la "$work/app"; failed "licence: the files were not placed"
+fi
+note "licence: accepted by Space, the update ran by Enter"
+echo "OK: wizard driven by Enter with focus rectangles shown; connecting shown and cancelled by Escape, by its button and by the window manager's close; a licence page that arrives with the focus on its choice"

@@ -986,6 +986,19 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
        },
        [](FreeInside&, TWorld&) { testinput::KeyPress(VK_ESCAPE); }},
+      // The floating window takes Escape as a dialog key first; a key down
+      // handed to the toolbar itself hides the floating ribbon too.
+      {"Escape handed to a toolbar in the floating ribbon (OnFloatingRibbonHide)",
+       {"its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
       // The pointer events every control raises for the application.
       {"pager pressed on a tab (OnMouseDown)",
        {"the pager", "the active page", "its form"},
@@ -1038,6 +1051,37 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(W.Tb, TPoint{W.Tb->Width() - 3, W.Tb->Height() - 3});
          testinput::MouseLeaveWindows();
        }},
+      // The pager and the page's toolbars are sized by their form's
+      // alignment and by the page's arrangement: the application's
+      // OnResize frees what it likes once that is done.
+      {"pager resized with its form (its OnResize)",
+       {"the pager", "the active page", "the quick-access toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"page toolbar made compact as its form narrows (its OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(90); }},
+      {"quick-access toolbar resized with its pager (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"a button added to the quick-access toolbar (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TAdvGlowButton(W.Form);
+         b->SetBounds(0, 0, 22, 20);
+         W.Qat->AddToolBarControl(b);
+       }},
+      {"quick-access toolbar moved below the ribbon (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
   };
   return rows;
 }

@@ -270,6 +270,52 @@ TEST_F(QuickAccess, AGlowButtonThatLeftKeepsNothingOfAFreedToolBar) {
   }
 }
 
+// A hidden control with no owner is watched for two reasons: the hidden
+// list, and the hint of the disabled control under the pointer. The
+// pointer moving on leaves the first watch in place: freed while it waits in
+// the overflow panel, the control leaves the hidden list. One given back by
+// Clear is not the hint's control any more.
+TEST_F(QuickAccess, AHiddenControlStaysWatchedWhenTheHintMovesOn) {
+  for (const char* how : {"freed while hidden", "given back by Clear, then freed"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    Buttons.clear();
+    AddButtons(12, 22, false);
+    Pager->SetShowDisabledControlsHint(true);
+    SetFormWidth(1400);
+    ASSERT_TRUE(Qat->HiddenControls().empty());
+    TControl* last = Buttons.back();
+    last->SetEnabled(false);
+    Qat->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(last->Left() + 2, last->Top() + 2));
+    ASSERT_EQ(Qat->HintCtrl(), last);
+    SetFormWidth(400);
+    ASSERT_NE(std::find(Qat->HiddenControls().begin(), Qat->HiddenControls().end(), last),
+              Qat->HiddenControls().end());
+    // It waits in the overflow panel, where the toolbar does not see it leave.
+    Qat->ShowOverflowWindow(0, 0, false);
+    ASSERT_EQ(last->Parent(), Qat->OverflowWindowPanel());
+    Qat->HideOverflowWindow();
+    if (std::string(how) == "freed while hidden") {
+      // The pointer moves on to the first control.
+      Qat->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(Buttons.front()->Left() + 2, Buttons.front()->Top() + 2));
+      ASSERT_NE(Qat->HintCtrl(), last);
+      delete last;
+      // Compared by address only: it went.
+      const std::vector<TControl*> hidden = Qat->HiddenControls();
+      EXPECT_EQ(std::find(hidden.begin(), hidden.end(), last), hidden.end());
+    } else {
+      // Still the hint's control, the application takes it out of the panel.
+      ASSERT_EQ(Qat->HintCtrl(), last);
+      last->SetParent(Form.get());
+      const std::vector<TControl*> left = Qat->Clear();
+      EXPECT_NE(std::find(left.begin(), left.end(), last), left.end());
+      delete last;
+      EXPECT_NE(Qat->HintCtrl(), last);
+    }
+  }
+}
+
 // The update count follows BeginUpdate and EndUpdate whatever the
 // toolbar's visibility: a toolbar hidden or shown in between still lays
 // itself out at the last EndUpdate, and never before.

@@ -56,7 +56,7 @@ bool Accepts(int port) {
 
 }  // namespace
 
-TSshServer::TSshServer(const std::string& user, const std::string& password) {
+TSshServer::TSshServer(const std::string& user, const std::string& password, const std::string& sftpCommand) {
   if (!fs::exists("/usr/sbin/sshd") || !fs::exists("/usr/bin/unshare")) {
     FFailure = "sshd or unshare is not installed";
     return;
@@ -89,7 +89,7 @@ TSshServer::TSshServer(const std::string& user, const std::string& password) {
     config << "ListenAddress 127.0.0.1\nPort " << FPort << "\nHostKey " << dir << "/host_key\n"
            << "PidFile none\nUsePAM no\nStrictModes no\nPasswordAuthentication yes\n"
            << "KbdInteractiveAuthentication no\nPubkeyAuthentication no\nPermitRootLogin yes\n"
-           << "AllowUsers " << user << "\nSubsystem sftp internal-sftp\nForceCommand internal-sftp\n"
+           << "AllowUsers " << user << "\nSubsystem sftp " << sftpCommand << "\nForceCommand " << sftpCommand << "\n"
            << "MaxAuthTries 30\nLogLevel ERROR\n";
   }
   const std::string script = "mount --bind " + dir + "/passwd /etc/passwd && mount --bind " + dir +

@@ -17,8 +17,10 @@ namespace test_support {
 class TSshServer {
  public:
   // Starts sshd for user/password; Port() is 0 (and Failure() says why) when
-  // sshd, unshare or ssh-keygen cannot run on this machine.
-  TSshServer(const std::string& user, const std::string& password);
+  // sshd, unshare or ssh-keygen cannot run on this machine. sftpCommand is
+  // what serves the SFTP channel (a shell command line, run as the user).
+  TSshServer(const std::string& user, const std::string& password,
+             const std::string& sftpCommand = "internal-sftp");
   // Stops sshd and removes its folder.
   ~TSshServer();
   TSshServer(const TSshServer&) = delete;

@@ -766,3 +766,130 @@ TEST_F(CustomizerDialog, CaptionBoxTakesTheFocusOnClick) {
 }
 
 }  // namespace
+
+// The dialog by keyboard alone: the focus opens on OK and Tab walks the
+// controls in the dialog's order; typed text goes to the caption box, the
+// arrow keys choose a glyph position, Enter posts (OK is the default
+// button), Escape cancels and Alt+R resets.
+TEST_F(CustomizerDialog, KeyboardOnly) {
+  Cust->SetLargeImages(new TImageList(Form.get()));
+  Cust->DialogSettings()->LargeIcon = true;
+  TB->SetCaption(u"Std");
+  Cust->SetFileName(File);
+  std::vector<TWinControl*> walked;
+  RunDialog({[&](TCustomizerForm& f) {
+               EXPECT_EQ(f.ActiveControl(), f.BtnOk);
+               for (int i = 0; i < 8; ++i) {
+                 testinput::KeyPress(VK_TAB);
+                 walked.push_back(f.ActiveControl());
+               }
+               EXPECT_EQ(walked, (std::vector<TWinControl*>{f.BtnCancel, f.EdtCaption, f.CmBxGlphPos, f.ChkLargeIcon,
+                                                            f.LstBxCommand, f.LstBxToolBarItems, f.BtnReset,
+                                                            f.BtnOk}));
+               testinput::KeyPress(VK_TAB);
+               testinput::KeyPress(VK_TAB);
+               ASSERT_EQ(f.ActiveControl(), f.EdtCaption);
+               testinput::KeyPress(VK_END);
+               testinput::TypeText(u"2");
+             },
+             [&](TCustomizerForm& f) {
+               EXPECT_EQ(f.EdtCaption->Text(), u"Std2");
+               testinput::KeyPress(VK_TAB);
+               ASSERT_EQ(f.ActiveControl(), f.CmBxGlphPos);
+               testinput::KeyPress(VK_DOWN);
+             },
+             [&](TCustomizerForm& f) {
+               EXPECT_EQ(f.CmBxGlphPos->ItemIndex(), 1);
+               EXPECT_TRUE(f.Modified());
+               testinput::KeyPress(VK_RETURN);
+             }});
+  EXPECT_EQ(Posted, 1);
+  EXPECT_EQ(TB->Caption(), u"Std2");
+  EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(0))->GlyphPosition(), toolbar::gpTop);
+  // Escape cancels a changed dialog; Alt+R resets.
+  RunDialog({[&](TCustomizerForm& f) {
+               f.EdtCaption->SetFocus();
+               testinput::TypeText(u"zz");
+             },
+             [&](TCustomizerForm&) { testinput::KeyPress(VK_ESCAPE); }});
+  EXPECT_EQ(TB->Caption(), u"Std2");
+  RunDialog({[&](TCustomizerForm&) { testinput::KeyPress('R', {ssAlt}); }});
+  EXPECT_EQ(TB->Caption(), u"Std");
+  EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(0))->GlyphPosition(), toolbar::gpLeft);
+  EXPECT_EQ(Posted, 1);
+}
+
+// Both dialogs open at the pixels per inch of the monitor they open on: the
+// customizer dialog under a toolbar on a monitor of 144 (inside that
+// monitor's work area, not the primary one's), and the button-edit dialog
+// it opens there.
+TEST_F(CustomizerDialog, DialogsOpenAtTheirMonitorsScale) {
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  Form->SetBounds(1100, 40, 400, 200);
+  Cust->SetFileName(File);
+  auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
+    for (Integer i = 0; i < f.ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TCusBtnForm*>(f.Components(i))) return e;
+    return nullptr;
+  };
+  RunDialog({[&](TCustomizerForm& f) {
+               const TPoint p = Form->ClientToScreen(TPoint{TB->Left() + TB->Width() - 12, TB->Top() + TB->Height() + 1});
+               EXPECT_EQ(f.BoundsRect().TopLeft(), p);
+               EXPECT_EQ(f.PixelsPerInch(), 144);
+               EXPECT_NEAR(f.BtnOk->Height(), 25 * 1.5, 1);
+               f.LstBxToolBarItems->SetItemIndex(0);
+               f.BtnEditClick();
+             },
+             [&](TCustomizerForm& f) {
+               TCusBtnForm* e = editForm(f);
+               ASSERT_NE(e, nullptr);
+               EXPECT_EQ(e->PixelsPerInch(), 144);
+               EXPECT_NEAR(e->BtnOk->Height(), 25 * 1.5, 1);
+               EXPECT_NEAR(e->EdtBtnCaption->Height(), 21 * 1.5, 1);
+               e->BtnCancel->Click();
+             },
+             [&](TCustomizerForm& f) { f.BtnCancel->Click(); }});
+}
+
+// A control the dialog lists may be freed by the application while the
+// dialog (or its button-edit dialog) shows: its entry leaves the list, the
+// selection stays on the entry it was on, an edit of the freed entry changes
+// no other, and OK writes what is left.
+TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
+  Cust->SetFileName(File);
+  auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
+    for (Integer i = 0; i < f.ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TCusBtnForm*>(f.Components(i))) return e;
+    return nullptr;
+  };
+  RunDialog({[&](TCustomizerForm& f) {
+               testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 1));
+               delete Cust->FindToolBarControl(u"Open");
+               EXPECT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Save", u"Separator"}));
+               EXPECT_EQ(f.LstBxToolBarItems->ItemIndex(), 0);
+               EXPECT_FALSE(f.Modified());
+               testinput::Grab(f.LstBxToolBarItems);
+               f.BtnEditClick();
+             },
+             [&](TCustomizerForm& f) {
+               TCusBtnForm* e = editForm(f);
+               ASSERT_NE(e, nullptr);
+               delete Cust->FindToolBarControl(u"Save");
+               e->EdtBtnCaption->SetText(u"Renamed");
+               e->BtnOk->Click();
+             },
+             [&](TCustomizerForm& f) {
+               EXPECT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Separator"}));
+               testinput::Click(f.BtnOk, Centre(f.BtnOk));
+             }});
+  EXPECT_EQ(Names(), (std::vector<String>{u"Sep"}));
+  TIniFile ini(File);
+  EXPECT_EQ(ini.ReadInteger(u"Customizer1", u"ToolBarItemCount", -1), 1);
+  EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name0", u""), u"Sep");
+}

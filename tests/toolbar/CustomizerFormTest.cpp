@@ -207,6 +207,40 @@ TEST_F(CustomizerForm, NewItemsGetUniqueNamesAndReloadIdentically) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
 }
 
+// A glow button inserted from a command is named after the command's
+// caption by the component layer's rule: letters of any script are kept,
+// other signs dropped; a load makes it under that name and a second load
+// finds it again.
+TEST_F(CustomizerForm, GlowButtonsAreNamedAfterCommandsInAnyScript) {
+  struct Case {
+    String Caption;
+    String Name;
+  };
+  const Case cases[] = {
+      {u"\u00D6ffnen", u"\u00D6ffnen"},
+      {u"\u6253\u5F00 \u6587\u4EF6", u"\u6253\u5F00_\u6587\u4EF6"},
+      {u"&Save as...", u"Save_as"},
+      {u"1st", u"AdvGlowButton1st"},
+      {u"\u2014", u"AdvGlowButton"},
+  };
+  Cust->SetFileName(File);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(StringToUtf8(k.Caption));
+    Cust->RestoreOriginal();
+    Cust->Commands()->Items(0)->SetCaption(k.Caption);
+    TCustomizerController c(Cust);
+    c.LoadComponents();
+    c.ItemIndex = static_cast<Integer>(c.Items().size()) - 1;
+    c.AddGlowButtonClick();
+    EXPECT_EQ(c.BuildLayout().Items.back().Name, k.Name);
+    ASSERT_EQ(c.SaveLayout(), String());
+    Cust->LoadToolBar();
+    EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep", k.Name}));
+    Cust->LoadToolBar();
+    EXPECT_EQ(Names().size(), 4u);
+  }
+}
+
 // OK writes the section whole or not at all: a write that fails midway (the
 // disk fills) leaves the old file as it was, with no stray file beside it,
 // so the next load still finds every button.
@@ -223,7 +257,11 @@ TEST_F(CustomizerForm, AFailedSaveLeavesTheLayoutFileWhole) {
   c.DeleteButtonClick();
   String error;
   {
-    test_support::TFileSizeLimit full(before.size() / 2);
+    // Room for the file without the customized section and a few of its
+    // keys: a writer that went key by key would get that far and stop there.
+    const size_t section = before.find("[Customizer1]");
+    ASSERT_NE(section, std::string::npos);
+    test_support::TFileSizeLimit full(section + 60);
     error = c.SaveLayout();
   }
   EXPECT_NE(error, String());

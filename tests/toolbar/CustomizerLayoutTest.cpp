@@ -52,7 +52,8 @@ TEST(CustomizerLayoutRead, HostileSectionsAreValidated) {
       {u"[C]\nToolBarItemCount=x\nName0=A\n", std::nullopt, {}},                    // count no number
       {u"[C]\nToolBarItemCount=-5\n", std::nullopt, {}},                            // negative count
       {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=zadedevazibutton\nName1=B\n", 2, {u"A"}},  // kind missing
-      {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=Bogus\nName1=B\nName1.ClassName=-1\n", 2, {u"B"}},
+      // An unknown kind places a control of its name, as "-1" does.
+      {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=Bogus\nName1=B\nName1.ClassName=-1\n", 2, {u"A", u"B"}},
       {u"[C]\nToolBarItemCount=2\nName0=A\nName0.ClassName=-1\nName1=a\nName1.ClassName=-1\n", 2, {u"A"}},  // dup
       {u"[C]\nToolBarItemCount=2\nName0=1x\nName0.ClassName=-1\nName1=\nName1.ClassName=-1\n", 2, {}},  // bad names
       {u"[C]\nToolBarItemCount=2147483647\nName0=A\nName0.ClassName=-1\n", 2147483647, {u"A"}},  // huge count
@@ -334,6 +335,179 @@ TEST_F(CustomizerToolBar, ButtonsNamedInAnyScriptSurviveLoadAndReset) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", open->Name(), save->Name()}));
 }
 
+// The same through a layout file that was written as 8-bit text (by hand,
+// or by a program of the code page): the names are kept in UTF-8, not
+// written as '?' that Reset could not find again.
+TEST_F(CustomizerToolBar, NamesInAnyScriptSurviveAFileOf8BitText) {
+  test_support::WriteFileBytes(File, "[Notes]\nWho=M\xFCller\n");
+  auto* save = new TZadEdevAziButton(Form.get());
+  save->SetName(u"\u0421\u043E\u0445\u0440\u0430\u043D\u0438\u0442\u044C");
+  save->SetParent(TB);
+  TDestroyWatch watch(save);
+  Cust->SetFileName(String(File.begin(), File.end()));
+  const std::string bytes = test_support::ReadFileBytes(File);
+  EXPECT_NE(bytes.find("Name3=\xD0\xA1\xD0\xBE\xD1\x85\xD1\x80"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Who=M\xC3\xBCller"), std::string::npos) << "the rest of the file is kept as text";
+  TLayoutSection L = Cust->CurrentLayout();
+  std::reverse(L.Items.begin(), L.Items.end());
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{save->Name(), u"Print", u"Save", u"Open"}));
+  Cust->RestoreOriginal();
+  ASSERT_FALSE(watch.Gone());
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", save->Name()}));
+}
+
+// A control made without a name (as code makes them) cannot be named by a
+// layout: a load leaves it on the toolbar after the laid-out controls, and
+// Reset neither takes it off nor destroys it.
+TEST_F(CustomizerToolBar, ControlsWithoutANameKeepTheirPlace) {
+  auto* anon = new TZadEdevAziButton(Form.get());
+  anon->SetCaption(u"Anon");
+  anon->SetParent(TB);
+  TDestroyWatch watch(anon);
+  Cust->SetFileName(String(File.begin(), File.end()));
+  TLayoutSection L = Cust->CurrentLayout();
+  std::reverse(L.Items.begin(), L.Items.end());
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Save", u"Open", u""}));
+  EXPECT_EQ(anon->Parent(), TB);
+  Cust->RestoreOriginal();
+  ASSERT_FALSE(watch.Gone());
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", u""}));
+  WriteCustomized(TLayoutSection{});  // count 0: every control off the toolbar
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u""}));
+  Cust->RestoreOriginal();
+  ASSERT_FALSE(watch.Gone());
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", u""}));
+}
+
+// Reset destroys only what loads made; a control the application put on the
+// toolbar after the initial layout was recorded is taken off, not destroyed
+// (the application's pointer to it stays good), and a later layout that
+// names it brings it back.
+TEST_F(CustomizerToolBar, ResetDestroysOnlyWhatLoadsMade) {
+  Cust->Commands()->Add()->SetCaption(u"New");
+  Cust->SetFileName(String(File.begin(), File.end()));
+  auto* late = new TZadEdevAziButton(Form.get());
+  late->SetName(u"Late");
+  late->SetParent(TB);
+  TLayoutSection L = Cust->CurrentLayout();
+  TLayoutItem made;
+  made.Name = u"Made";
+  made.Kind = TLayoutItemKind::Button;
+  made.CommandID = 0;
+  TLayoutItem sep;
+  sep.Name = u"MadeSep";
+  sep.Kind = TLayoutItemKind::Separator;
+  L.Items.push_back(made);
+  L.Items.push_back(sep);
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", u"Late", u"Made", u"MadeSep"}));
+  TDestroyWatch lateWatch(late), madeWatch(Cust->FindToolBarControl(u"Made")),
+      sepWatch(Cust->FindToolBarControl(u"MadeSep"));
+  Cust->RestoreOriginal();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"}));
+  EXPECT_TRUE(madeWatch.Gone());
+  EXPECT_TRUE(sepWatch.Gone());
+  ASSERT_FALSE(lateWatch.Gone());
+  EXPECT_EQ(late->Parent(), nullptr);
+  EXPECT_EQ(Cust->DeletedItems(), (std::vector<TControl*>{late}));
+  TLayoutSection back = Cust->CurrentLayout();
+  TLayoutItem lateItem;
+  lateItem.Name = u"Late";
+  lateItem.Kind = TLayoutItemKind::Button;
+  back.Items.insert(back.Items.begin(), lateItem);
+  WriteCustomized(back);
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Late", u"Open", u"Save", u"Print"}));
+  EXPECT_EQ(late->Parent(), TB);
+  EXPECT_TRUE(Cust->DeletedItems().empty());
+}
+
+// An item whose kind names no control a load can make (a damaged file, a
+// later program's kind) still places the control of its name; with no such
+// control it makes nothing.
+TEST_F(CustomizerToolBar, AnUnknownKindPlacesButMakesNothing) {
+  Cust->SetFileName(String(File.begin(), File.end()));
+  test_support::WriteFileBytes(File,
+                               "[Customizer1]\nToolBarItemCount=3\nName0=Print\nName0.ClassName=ZADEDEVAZIMENUBUTTON\n"
+                               "Name1=Extra\nName1.ClassName=ZADEDEVAZIMENUBUTTON\nName2=Open\nName2.ClassName=-1\n");
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Open"}));
+  EXPECT_EQ(Cust->DeletedItems().size(), 1u);
+}
+
+// A control a load took off the toolbar may be freed by the application
+// (its owner); the customizer forgets it, and Reset brings back the others.
+TEST_F(CustomizerToolBar, AControlFreedWhileTakenOffIsForgotten) {
+  Cust->SetFileName(String(File.begin(), File.end()));
+  WriteCustomized(TLayoutSection{});  // count 0: every control off the toolbar
+  Cust->LoadToolBar();
+  ASSERT_EQ(Cust->DeletedItems().size(), 3u);
+  const auto detached = Cust->DeletedItems();
+  const auto save = std::find_if(detached.begin(), detached.end(), [](TControl* C) { return C->Name() == u"Save"; });
+  ASSERT_NE(save, detached.end());
+  delete *save;
+  EXPECT_EQ(Cust->DeletedItems().size(), 2u);
+  Cust->RestoreOriginal();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Print"}));
+}
+
+// A button that counts how often it is placed.
+class TCountingButton : public TZadEdevAziButton {
+ public:
+  using TZadEdevAziButton::TZadEdevAziButton;
+  void SetBounds(Integer L, Integer T, Integer W, Integer H) override {
+    if (L != Left() || T != Top()) ++Moves;
+    TZadEdevAziButton::SetBounds(L, T, W, H);
+  }
+  int Moves = 0;
+};
+
+// A load arranges the toolbar when it is done, not after each control it
+// adds or moves: that made a stored layout of a thousand items cost hours
+// (each arrangement is as long as the toolbar). A control that ends
+// elsewhere is placed a few times (the toolbar settles its separators and
+// size), not once per item.
+TEST_F(CustomizerToolBar, ALongLayoutArrangesTheToolBarOnce) {
+  auto* probe = new TCountingButton(Form.get());
+  probe->SetName(u"Probe");
+  probe->SetCaption(u"Probe");
+  probe->SetParent(TB);
+  Cust->Commands()->Add()->SetCaption(u"New");
+  Cust->SetFileName(String(File.begin(), File.end()));
+  for (const int n : {10, 300}) {
+    SCOPED_TRACE(n);
+    TLayoutSection L;
+    for (int i = 0; i < n; ++i) {
+      TLayoutItem it;
+      it.Name = u"Made" + IntToStr(i);
+      it.Kind = i % 3 == 0 ? TLayoutItemKind::Separator : i % 3 == 1 ? TLayoutItemKind::Button
+                                                                     : TLayoutItemKind::GlowButton;
+      it.CommandID = 0;
+      L.Items.push_back(it);
+    }
+    TLayoutItem p;
+    p.Name = u"Probe";
+    p.Kind = TLayoutItemKind::Button;
+    L.Items.push_back(p);
+    WriteCustomized(L);
+    probe->Moves = 0;
+    Cust->LoadToolBar();
+    ASSERT_EQ(TB->ToolBarControlCount(), n + 1);
+    EXPECT_EQ(TB->GetToolBarControls(n), probe);
+    EXPECT_LE(probe->Moves, 5);
+    probe->Moves = 0;
+    Cust->RestoreOriginal();
+    EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print", u"Probe"}));
+    EXPECT_LE(probe->Moves, 5);
+  }
+}
+
 // A file far larger than any layout is refused before it is read: the
 // toolbar and the file stay as they were, and the caller hears of it.
 TEST_F(CustomizerToolBar, AnOversizedLayoutFileIsRefusedUnread) {
@@ -400,6 +574,17 @@ TEST_F(CustomizerToolBar, GlyphPositionOnLoad) {
     EXPECT_EQ(glow->Layout(), k.Glow) << "Reset leaves glow buttons' layout";
     glow->SetLayout(blGlyphLeft);
   }
+  // Without the box a load leaves the positions the application gave.
+  Cust->DialogSettings()->EditGlyphPosition = false;
+  for (Integer i = 0; i < 3; ++i) dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))->SetGlyphPosition(toolbar::gpTop);
+  glow->SetLayout(blGlyphBottom);
+  TLayoutSection L = Cust->CurrentLayout();
+  L.GlyphPosition = 2;
+  WriteCustomized(L);
+  Cust->LoadToolBar();
+  for (Integer i = 0; i < 3; ++i)
+    EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))->GlyphPosition(), toolbar::gpTop) << i;
+  EXPECT_EQ(glow->Layout(), blGlyphBottom);
 }
 
 // The toolbar's caption comes from a load only while the caption box is

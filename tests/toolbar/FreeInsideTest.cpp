@@ -6,6 +6,9 @@
 // sanitizers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
@@ -70,6 +74,8 @@ struct TWorld {
   TForm* Child = nullptr;
   TMainMenu* ChildMenu = nullptr;
   TTimer* Timer = nullptr;
+  // The customizer's layout file, a case's own.
+  std::filesystem::path LayoutFile;
   std::vector<std::unique_ptr<TComponent>> Roots;
 };
 
@@ -92,6 +98,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     Clock = std::make_unique<TVirtualClock>();
   }
   void TearDown() override {
+    if (!LayoutFile.empty()) std::filesystem::remove(LayoutFile);
     if (ActiveMenuWindow() != nullptr) CloseMenus();
     ReleaseCapture();
     PumpPending();
@@ -199,6 +206,8 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
       Rescued = true;
       if (ActiveMenuWindow() != nullptr) CloseMenus();
       if (TAdvCustomToolBar* t = MenuBarTracking().MenuBarKeyToolBar) t->CancelMenuLoop();
+      // Both dialogs ended by hand, not by the dialog's EndDialog: a rescue
+      // must not lean on what it is a rescue from.
       if (TCusBtnForm* e = ButtonEditor()) e->SetModalResult(mrCancel);
       if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
     });
@@ -226,6 +235,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
 
   std::unique_ptr<TVirtualClock> Clock;
   bool Rescued = false;
+  std::filesystem::path LayoutFile;
 };
 
 // What a row frees, named as the table names it.
@@ -293,6 +303,9 @@ void TearOff(TWorld& W, std::function<void()> Between = {}) {
 void MakeCustomizer(TWorld& W) {
   W.Customizer = new TZadEdevAziCustomizer(W.Form);
   W.Customizer->SetZadEdevAzi(W.Tb);
+  // A file of the case's own, not the default one in the working folder.
+  const std::string file = W.LayoutFile.string();
+  W.Customizer->SetFileName(String(file.begin(), file.end()));
 }
 // Shows the toolbar's customizer; once it shows, Act runs inside its modal loop.
 void ShowCustomizer(FreeInside& F, TWorld& W, std::function<void()> Act) {
@@ -308,6 +321,30 @@ TControlSelectorPanel* OpenOptionPopup(TWorld& W) {
   PumpPending();
   return W.Tb->OptionWindowPanel();
 }
+
+// The Add or Remove Buttons list of the option popup, filled.
+TATBPopupPanel* OpenAddAndRemoveList(TWorld& W) {
+  W.Tb->SetAutoOptionMenu(true);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowAddAndRemovePopup();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  if (list == nullptr) return nullptr;
+  list->PopupPanel()->SetItems(list->Items()->GetItem(0));
+  PumpPending();
+  return list->PopupPanel();
+}
+// The customizer's entry of the option popup, shown.
+TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
+  MakeCustomizer(W);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowOptionsPopup();
+  PumpPending();
+  return p->CustomizeOptionWindow() != nullptr ? p->CustomizeOptionWindow()->OptionsPanel() : nullptr;
+}
+// A key as the window system hands it to a pop-up's panel.
+void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
 
 // A menu that shows once the event returned (its victim did not take it
 // away) is closed, as a click elsewhere closes it (the keyboard may have
@@ -500,6 +537,66 @@ const std::vector<TEventRow>& Rows() {
          ShowCustomizer(F, W, [&F, &W] {
            Tick(F, W);
            // The dialog ends by itself once what it edits went.
+           F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
+         });
+       }},
+      // A control the dialog lists goes while it shows: the dialog goes on
+      // without it, and OK writes the layout of what is left.
+      {"application timer while the customizer shows, then OK",
+       {"the toolbar button", "the glow button", "the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           TCustomizerForm* f = ActiveCustomizerForm();
+           f->LstBxToolBarItems->SetItemIndex(0);
+           Tick(F, W);
+           F.Inside([] { return true; }, [] {
+             TCustomizerForm* f = ActiveCustomizerForm();
+             if (f == nullptr) return;
+             testinput::Grab(f->LstBxToolBarItems);
+             f->DownButtonClick();
+             f->OkBitBtnClick();
+           });
+         });
+       }},
+      // The option popup's "Customize" entry opens the dialog from its
+      // mouse-up; the entry goes with its toolbar.
+      {"the option popup's Customize entry (OnBeforeDisplay)",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->OnBeforeDisplay = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowOptionsPopup();
+         TOptionSelectorWindow* w = p->CustomizeOptionWindow();
+         if (w == nullptr || w->OptionsPanel() == nullptr) return;
+         F.Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer);
+         testinput::Click(w->OptionsPanel(), FreeInside::Mid(w->OptionsPanel()));
+       }},
+      // The question the customizer dialog asks is a loop of its own.
+      {"application timer while the customizer asks before clearing",
+       {"the customizer", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MakeCustomizer(W);
+         W.Customizer->Options()->SetDeleteAll(true);
+         OnTimerOf(W, [H, &W](TObject*) { H(W.Tb); });
+       },
+       [](FreeInside& F, TWorld& W) {
+         ShowCustomizer(F, W, [&F, &W] {
+           // The user answers Yes after the timer ran.
+           auto previous = std::make_shared<TMessageBoxAnswerer>();
+           *previous = SetMessageBoxAnswerer([&F, &W, previous](const TMessageBoxRequest&) {
+             Tick(F, W);
+             SetMessageBoxAnswerer(*previous);
+             return mrYes;
+           });
+           ActiveCustomizerForm()->ClearButtonClick();
            F.Inside([] { return ActiveCustomizerForm() == nullptr; }, [] {});
          });
        }},
@@ -956,6 +1053,168 @@ const std::vector<TEventRow>& Rows() {
            CancelCustomizer();
          });
        }},
+      // The framework sizes and moves toolbars and panels itself (a button
+      // added, the rows, a floating window's edge, docking): the
+      // application's OnResize frees what it likes once that is done.
+      {"a button added (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetCaption(u"Another");
+         b->SetParent(W.Tb);
+       }},
+      {"floating window's bottom edge dragged (the toolbar's OnResize)",
+       {"the sender", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TFloatingWindow* f = W.Tb->FloatingWindow();
+         const TPoint edge = f->ClientToScreen(TPoint{f->Width() / 2, f->Height() - 2});
+         testinput::MouseMove(edge);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 30}, {ssLeft});
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
+         testinput::MouseUp();
+       }},
+      {"full-size bar resized with its form (the bar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"docked into a side panel (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a toolbar docked into an empty panel (the panel's OnResize)",
+       {"the sender", "its toolbar", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Bottom->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"dock panel resized with its form (the panel's OnResize)",
+       {"the sender", "its toolbar", "the menu bar", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Top->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // The panel grows as a toolbar docks into it: the form aligns its
+      // other controls again.
+      {"the application's panel under a growing dock panel (its OnResize)",
+       {"the sender", "its toolbar", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* client = new TPanel(W.Form);
+         client->SetParent(W.Form);
+         client->SetAlign(alClient);
+         PumpPending();
+         client->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"form resized (its OnResize)",
+       {"its toolbar", "the menu bar", "its dock panel", "the other dock panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H, &W](TObject*) { H(W.Tb); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // The toolbar's own pop-ups are panels whose pointer and key events
+      // the application may handle as well.
+      {"option popup hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // With its Add or Remove Buttons entry: it shows.
+         W.Tb->SetAutoOptionMenu(true);
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = W.Tb->OptionWindowPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"option popup key (its OnKeyDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // With its Add or Remove Buttons entry: it shows.
+         W.Tb->SetAutoOptionMenu(true);
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         ASSERT_NE(p, nullptr);
+         p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { KeyDownTo(W.Tb->OptionWindowPanel(), VK_ESCAPE); }},
+      {"Add or Remove Buttons list hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* p = W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"Add or Remove Buttons list released (its OnMouseUp)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::Click(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), TPoint{8, 8});
+       }},
+      {"Add or Remove Buttons list key (its OnKeyDown)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupPanel* p = OpenAddAndRemoveList(W);
+         ASSERT_NE(p, nullptr);
+         p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);
+       }},
+      {"customize entry hovered (its OnMouseMove)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         const TPoint mid = p->ClientToScreen(FreeInside::Mid(p));
+         testinput::MouseMove(p, TPoint{4, 4});
+         testinput::MouseMove(mid);
+       }},
+      {"customize entry pressed (its OnMouseDown)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // Should the customizer still show afterwards, it is cancelled.
+         freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         testinput::Click(p, FreeInside::Mid(p));
+       }},
+      {"customize entry released (its OnMouseUp)",
+       {"the sender", "its toolbar", "the customizer", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TOptionSelectorPanel* p = OpenCustomizeEntry(W);
+         ASSERT_NE(p, nullptr);
+         p->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // Should the customizer still show afterwards, it is cancelled.
+         freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
+         TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
+         testinput::Click(p, FreeInside::Mid(p));
+       }},
   };
   return rows;
 }
@@ -967,6 +1226,8 @@ TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   const TEventRow& row = Rows()[param.Row];
   auto world = std::make_shared<TWorld>(Build());
   TWorld& w = *world;
+  LayoutFile = w.LayoutFile = std::filesystem::temp_directory_path() /
+                              ("ryx-freeinside-" + std::to_string(::getpid()) + "-" + std::to_string(param.Row) + ".ini");
   freeinside::TCase c;
   const std::string name = param.Victim;
   c.Arm = [this, &row, &w](const THandler& H) { row.Arm(*this, w, H); };

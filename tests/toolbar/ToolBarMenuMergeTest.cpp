@@ -687,6 +687,8 @@ TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
   TForm* child = Child(u"Doc");
   child->SetWindowState(wsMaximized);
   ChangeToolBarResolution(144);
+  // The frame is at that resolution too: a toolbar takes its own form's.
+  Frame->SetPixelsPerInch(144);
   for (const TDockAlign side : {daTop, daLeft}) {
     SCOPED_TRACE(side == daTop ? "top" : "left");
     Panel->SetAlign(side);

@@ -12,6 +12,7 @@
 
 #include "foundation/style/VornStyle.h"
 #include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -43,9 +44,49 @@ class ToolBarScale : public ::testing::Test {
   void TearDown() override {
     Form.reset();
     PumpPending();
+    if (Monitors) monitors_internal::SetVirtualMonitors({});
     ToolBarDPIScale = OldScale;
     ToolBarScaleSet = OldSet;
     ToolBarPPI = OldPPI;
+  }
+  // A 96 monitor A left of a monitor B of PPI; the family's scale not yet
+  // fixed, as at start.
+  void TwoMonitors(Integer PPI) {
+    using monitors_internal::TVirtualMonitor;
+    monitors_internal::SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                           TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, PPI, false}});
+    Monitors = true;
+    ToolBarScaleSet = false;
+    ToolBarDPIScale = 1.0f;
+    ToolBarPPI = 96;
+  }
+  // A form shown on monitor A.
+  static std::unique_ptr<TForm> ShownForm() {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->AfterConstruction();
+    f->SetBounds(0, 0, 600, 300);
+    f->Show();
+    return f;
+  }
+  // A toolbar docked in a new panel of F with three buttons: sized by
+  // themselves (the middle one captioned), or 30 x 22 pixels.
+  static TZadEdevAzi* DockedBar(TForm* F, bool AutoSized) {
+    auto* panel = new TAdvDockPanel(F);
+    panel->SetParent(F);
+    auto* tb = new TZadEdevAzi(F);
+    tb->SetParent(panel);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(F);
+      if (AutoSized) {
+        b->SetCaption(u"Go");
+        b->SetShowCaption(i == 1);
+      } else {
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+      }
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
   }
   TZadEdevAzi* NewToolBar(int Buttons) {
     auto* tb = new TZadEdevAzi(Form.get());
@@ -69,6 +110,7 @@ class ToolBarScale : public ::testing::Test {
   Single OldScale = 1.0f;
   bool OldSet = false;
   Integer OldPPI = 96;
+  bool Monitors = false;
 };
 
 TEST_F(ToolBarScale, ScaledToolBarMeasuresItselfAgain) {
@@ -154,6 +196,8 @@ TEST_F(ToolBarScale, MeasuringAgainChangesNothingAndControlsLieInside) {
         ToolBarScaleSet = true;
         ToolBarPPI = ppi;
         ToolBarDPIScale = Single(ppi / 96.0);
+        // The toolbars stand on a form at that resolution.
+        Form->SetPixelsPerInch(ppi);
         auto* panel = new TAdvDockPanel(Form.get());
         panel->SetParent(Form.get());
         auto* tb = new TZadEdevAzi(Form.get());
@@ -289,6 +333,179 @@ TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
   TFloatingWindow* tw = there->FloatingWindow();
   tw->SetBounds(1310, 310, tw->Width(), tw->Height());
   EXPECT_EQ(there->GetToolBarControls(0)->Height(), button) << "scaled a second time";
+}
+
+// A toolbar of buttons that size themselves, floated on a monitor of 120
+// or 144 pixels per inch, is made at that resolution: it is as one floated
+// at 96 and moved there (not scaled a second time), its window's first move
+// changes nothing, trips to the other monitor and back end where they
+// began, docked again it is as it was docked before, and floated from there
+// onto the 96 monitor it is as one floated at 96.
+TEST_F(ToolBarScale, AToolBarFloatedAtAFinerResolutionMeasuresThereOnce) {
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    TwoMonitors(ppi);
+    Form = ShownForm();
+    TZadEdevAzi* tb = DockedBar(Form.get(), true);
+    auto* panel = tb->AdvDockPanel();
+    // Its buttons' sizes and its own.
+    auto shape = [tb] {
+      std::vector<TPoint> r{TPoint{tb->Width(), tb->Height()}};
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+        r.push_back(TPoint{tb->GetToolBarControls(i)->Width(), tb->GetToolBarControls(i)->Height()});
+      return r;
+    };
+    auto moveWindow = [tb](Integer X) {
+      TFloatingWindow* w = tb->FloatingWindow();
+      w->SetBounds(X, 300, w->Width(), w->Height());
+    };
+    const std::vector<TPoint> docked96 = shape();
+    tb->MakeFloating(300, 300, true);
+    const std::vector<TPoint> floating96 = shape();
+    moveWindow(1300);
+    ASSERT_EQ(tb->FloatingWindow()->PixelsPerInch(), ppi);
+    const std::vector<TPoint> moved = shape();
+    EXPECT_NE(moved, floating96);
+    moveWindow(300);
+    EXPECT_EQ(shape(), floating96) << "floated at 96, to the other monitor and back";
+    tb->Dock(panel);
+    EXPECT_EQ(shape(), docked96) << "docked again at 96";
+
+    Form->SetBounds(1100, 0, Form->Width(), Form->Height());
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    const std::vector<TPoint> docked = shape();
+    tb->MakeFloating(1300, 300, true);
+    TFloatingWindow* w = tb->FloatingWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PixelsPerInch(), ppi);
+    EXPECT_EQ(shape(), moved) << "floated there";
+    moveWindow(1310);
+    EXPECT_EQ(shape(), moved) << "its window's first move";
+    moveWindow(300);
+    ASSERT_EQ(w->PixelsPerInch(), 96);
+    EXPECT_EQ(shape(), floating96) << "on the 96 monitor";
+    moveWindow(1300);
+    EXPECT_EQ(shape(), moved) << "back on its monitor";
+    tb->Dock(panel);
+    EXPECT_EQ(shape(), docked) << "docked again";
+    // Dragged off the form onto the 96 monitor: it is at 96 at once, and
+    // measuring again changes nothing.
+    tb->MakeFloating(300, 300, true);
+    EXPECT_EQ(tb->FloatingWindow()->PixelsPerInch(), 96);
+    EXPECT_EQ(shape(), floating96) << "floated onto the 96 monitor";
+    tb->ArrangeControls(true);
+    EXPECT_EQ(shape(), floating96) << "measured again there";
+    auto* fixed = new TZadEdevAziButton(Form.get());
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(10000, 10000, 30, 22);
+    fixed->SetZadEdevAzi(tb);
+    const std::vector<TPoint> added = shape();
+    tb->ArrangeControls(true);
+    EXPECT_EQ(shape(), added) << "a button added there, measured again";
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// Two forms on monitors of 96 and 144 pixels per inch: the toolbars of each
+// measure at their own form's resolution, whichever form set the family's
+// last; one floated from the 96 form is made at 96 and its window's first
+// move scales nothing.
+TEST_F(ToolBarScale, EachFormsToolBarsMeasureAtTheirFormsResolution) {
+  TwoMonitors(144);
+  Form = ShownForm();
+  auto shape = [](TZadEdevAzi* Tb) {
+    std::vector<TRect> r{TRect{0, 0, Tb->Width(), Tb->Height()}};
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) r.push_back(Tb->GetToolBarControls(i)->BoundsRect());
+    return r;
+  };
+  TZadEdevAzi* here = DockedBar(Form.get(), true);
+  const std::vector<TRect> at96 = shape(here);
+  auto other = ShownForm();
+  TZadEdevAzi* there = DockedBar(other.get(), true);
+  EXPECT_EQ(shape(there), at96);
+  other->SetBounds(1100, 0, other->Width(), other->Height());
+  ASSERT_EQ(other->PixelsPerInch(), 144);
+  ASSERT_EQ(ToolBarPPI, 144) << "the family follows the form that moved";
+  const std::vector<TRect> at144 = shape(there);
+  ASSERT_NE(at144, at96);
+  EXPECT_EQ(here->ToolBarScale(), 1.0f);
+  // The 96 form's toolbar measures again, a button added and gone.
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetZadEdevAzi(here);
+  delete b;
+  here->RemeasureControls();
+  EXPECT_EQ(shape(here), at96) << "the 96 form's toolbar";
+  there->RemeasureControls();
+  EXPECT_EQ(shape(there), at144) << "the 144 form's toolbar";
+  here->MakeFloating(300, 300, true);
+  ASSERT_EQ(here->FloatingWindow()->PixelsPerInch(), 96);
+  const std::vector<TRect> floating = shape(here);
+  here->FloatingWindow()->SetBounds(310, 310, here->FloatingWindow()->Width(), here->FloatingWindow()->Height());
+  EXPECT_EQ(shape(here), floating) << "floated from the 96 form, first move";
+  EXPECT_EQ(floating[1].Width(), at96[1].Width()) << "floated from the 96 form";
+  other.reset();
+  PumpPending();
+}
+
+// A toolbar of buttons of a fixed size dragged off a form at 120 or 144
+// pixels per inch onto a 96 monitor: its window takes 96 at once, its
+// buttons have their 96 size again (at 120 their scaled edges lost a
+// pixel), and the toolbar is measured whole there (measuring again changes
+// nothing).
+TEST_F(ToolBarScale, AToolBarDraggedOntoA96MonitorIsMeasuredThere) {
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    TwoMonitors(ppi);
+    Form = ShownForm();
+    TZadEdevAzi* tb = DockedBar(Form.get(), false);
+    Form->SetBounds(1100, 0, Form->Width(), Form->Height());
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    tb->MakeFloating(500, 300, true);
+    EXPECT_EQ(tb->FloatingWindow()->PixelsPerInch(), 96);
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      EXPECT_EQ(tb->GetToolBarControls(i)->Width(), 30) << "control " << i;
+      EXPECT_EQ(tb->GetToolBarControls(i)->Height(), 22) << "control " << i;
+    }
+    const TRect floated = tb->BoundsRect();
+    tb->ArrangeControls(true);
+    EXPECT_EQ(tb->BoundsRect(), floated) << "measured again";
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// A drop-down button on a toolbar of a 96 form, while a form moved to 144
+// set the family's scale: its arrow section is pressed where it is measured
+// and drawn, 14 pixels at the right end at 96, not 21.
+TEST_F(ToolBarScale, ADropDownSectionIsPressedAtItsFormsScale) {
+  TwoMonitors(144);
+  Form->Show();
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  auto* tb = new TZadEdevAzi(Form.get());
+  tb->SetParent(panel);
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetCaption(u"Go");
+  b->SetShowCaption(true);
+  b->SetDropDownButton(true);
+  b->SetZadEdevAzi(tb);
+  int clicks = 0, drops = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  b->OnDropDown = [&](TObject*) { ++drops; };
+  auto other = ShownForm();
+  (new TAdvDockPanel(other.get()))->SetParent(other.get());
+  other->SetBounds(1100, 0, other->Width(), other->Height());
+  ASSERT_EQ(ToolBarPPI, 144);
+  const Integer w = b->Width();
+  testinput::Click(b, TPoint{w - 17, b->Height() / 2});
+  EXPECT_EQ(clicks, 1) << "17 pixels from its right end: the button";
+  EXPECT_EQ(drops, 0);
+  testinput::Click(b, TPoint{w - 5, b->Height() / 2});
+  EXPECT_EQ(drops, 1) << "5 pixels from its right end: the arrow";
+  EXPECT_EQ(b->Width(), w);
+  other.reset();
+  PumpPending();
 }
 
 }  // namespace scale_test

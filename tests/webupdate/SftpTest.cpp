@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/GuiTestApp.h"
@@ -20,6 +22,7 @@
 #include "platform/win/MessageLoop.h"
 #include "tests/support/SshServer.h"
 #include "tests/support/TestUtil.h"
+#include "webupdate/SftpSession.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -150,6 +153,82 @@ TEST_F(SftpTest, CancelMidReadStopsAndLeavesNothing) {
   EXPECT_TRUE(web.Cancelled());
   EXPECT_EQ(Downloaded("f.bin"), "old");
   EXPECT_FALSE(TempFilesLeft());
+}
+
+// A server whose answers wait while a hold file exists (its SFTP server's
+// output goes through a relay): each call of a transfer then waits for the
+// server. The wait keeps the window answering (the message that removes the
+// hold is delivered during the wait itself, or the call times out), and a
+// stop asked for during a read ends it at once.
+TEST_F(SftpTest, TransferCallsKeepTheWindowAnsweringWhileTheServerWaits) {
+  EnsureGuiApplication();
+  test_support::TTempDir dir{"ryx_sftp_hold"};
+  const std::string hold = dir.Path("hold").string();
+  const std::string relay = dir.Path("relay.py").string();
+  test_support::WriteFileBytes(relay,
+                               "import os, sys, time\n"
+                               "while True:\n"
+                               "    data = os.read(0, 65536)\n"
+                               "    if not data: break\n"
+                               "    while os.path.exists(sys.argv[1]): time.sleep(0.002)\n"
+                               "    os.write(1, data)\n");
+  test_support::TSshServer server("ryxsftp", "s3cret",
+                                  "/usr/lib/openssh/sftp-server | python3 " + relay + " " + hold);
+  if (server.Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << server.Failure();
+  test_support::WriteFileBytes(home.Path() + "/known_hosts", server.KnownHostsLine() + "\n");
+  constexpr Integer kTimeOut = 5000;
+  TSftpSession session;
+  ASSERT_TRUE(session.Connect(u"127.0.0.1", server.Port(), 65536, Utf8ToString(home.Path() + "/known_hosts"), false,
+                              kTimeOut))
+      << StringToUtf8(session.Error());
+  ASSERT_TRUE(session.Login(u"ryxsftp", u"s3cret"));
+  ASSERT_TRUE(session.StartSftp());
+  bool stop = false;
+  HWND window = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER) fs::remove(hold);
+    if (m.Msg == WM_USER + 1) stop = true;
+  });
+  struct TRelease {
+    HWND Window;
+    std::string Hold;
+    ~TRelease() {
+      DeallocateHWnd(Window);
+      fs::remove(Hold);
+    }
+  } release{window, hold};
+  const auto held = [&](UINT Msg, const std::function<void()>& Call) {
+    test_support::WriteFileBytes(hold, "");
+    PostMessage(window, Msg, 0, 0);
+    Call();
+  };
+  const String path = Utf8ToString(gSftp->files.Path("f.bin").string());
+
+  Int64 size = 0;
+  held(WM_USER, [&] { EXPECT_TRUE(session.Stat(path, size)) << StringToUtf8(session.Error()); });
+  EXPECT_EQ(size, static_cast<Int64>(kSftpPayload.size()));
+  char buffer[16] = {};
+  for (const bool stopRead : {true, false}) {
+    SCOPED_TRACE(stopRead ? "stopped read" : "read");
+    bool opened = false;
+    held(WM_USER, [&] { opened = session.OpenFile(path); });
+    ASSERT_TRUE(opened) << StringToUtf8(session.Error());
+    if (stopRead) {
+      // The hold stays; the message asks the read to stop.
+      session.ShouldStop = [&] { return stop; };
+      const auto start = std::chrono::steady_clock::now();
+      held(WM_USER + 1, [&] { EXPECT_LT(session.Read(buffer, sizeof buffer), 0); });
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kTimeOut / 2));
+      EXPECT_EQ(StringToUtf8(session.Error()), "Cancelled");
+      session.ShouldStop = nullptr;
+      fs::remove(hold);
+    } else {
+      long n = 0;
+      held(WM_USER, [&] { n = session.Read(buffer, sizeof buffer); });
+      ASSERT_GT(n, 0) << StringToUtf8(session.Error());
+      EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), kSftpPayload.substr(0, static_cast<std::size_t>(n)));
+    }
+    session.CloseFile();
+  }
 }
 
 }  // namespace

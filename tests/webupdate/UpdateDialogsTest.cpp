@@ -10,12 +10,14 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/platform/vcl/VclFixture.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/StatusTexts.h"
 #include "webupdate/VornLoginForm.h"
+#include "webupdate/WUWIZ.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -89,6 +91,28 @@ TEST_F(UpdateDialogsTest, LoginDialogGivesTheTextsOnlyOnOk) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(user, u"anna");
   EXPECT_EQ(password, u"s3cret");
+}
+
+// Both windows are designed at 96 pixels per inch and scaled: on a screen of
+// 144 they and what they hold are half as large again.
+TEST_F(UpdateDialogsTest, TheLoginAndWizardWindowsGrowWithTheScreensResolution) {
+  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
+  struct TReset {
+    ~TReset() { monitors_internal::SetVirtualMonitors({}); }
+  } reset;
+  auto login = std::make_unique<TVornLoginForm>(nullptr);
+  EXPECT_EQ(login->PixelsPerInch(), 144);
+  EXPECT_EQ(login->ClientWidth(), 480);
+  EXPECT_EQ(login->ClientHeight(), 284);  // 189 x 1.5, rounded up
+  EXPECT_EQ(login->Button1->BoundsRect(), (TRect{216, 228, 329, 266}));
+  EXPECT_EQ(login->Edit1->BoundsRect(), (TRect{156, 120, 446, 152}));
+  EXPECT_EQ(login->Font()->Height(), -17);
+  auto wizard = std::make_unique<TWUWIZ>(nullptr);
+  EXPECT_EQ(wizard->PixelsPerInch(), 144);
+  EXPECT_EQ(wizard->ClientWidth(), 711);
+  EXPECT_EQ(wizard->ClientHeight(), 426);
+  EXPECT_EQ(wizard->PageControl1->BoundsRect(), (TRect{204, 12, 698, 410}));
+  EXPECT_EQ(wizard->Font()->Height(), -18);
 }
 
 TEST_F(UpdateDialogsTest, TextKinds) {

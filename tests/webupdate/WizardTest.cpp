@@ -932,10 +932,13 @@ TEST_F(WizardTest, ClosedWhileAStepWaitsEndsTheWaitAndGoesNoFurther) {
   }
 }
 
-// A whole update by keyboard, a licence included: Enter for "Start", "Get
-// update" and "Next", then Tab reaches the licence text and "I Accept"
-// (never resting on the page control, whose tabs are hidden and which shows
-// no focus), Space accepts, Enter goes on to the components and the download.
+// A whole update by keyboard, a licence included: each page arrives with
+// the focus where a dialog has it (the page's button; on the licence page
+// the accept choice, since its button waits for a choice), so Enter presses
+// "Start", "Get update" and "Next", Space on the licence page accepts and
+// Enter goes on to the components and the download. Shift+Tab and Tab there
+// reach the licence text and come back to "I Accept" (never resting on the
+// page control, whose tabs are hidden and which shows no focus).
 TEST_F(WizardTest, AWholeUpdateByKeyboardWithALicence) {
   StandardControl("[eula]\nfile=" + Url("/files/eula.txt") + "\n");
   WriteFileBytes(Served("eula.txt"), "Terms\n");
@@ -944,30 +947,51 @@ TEST_F(WizardTest, AWholeUpdateByKeyboardWithALicence) {
   web.OnSuccess = [&](TObject*) { success = true; };
   web.OnAppRestart = [&](TObject*, bool& allow) { allow = false; };
   std::vector<String> tabbedTo;
-  String licencePage, listPage, donePage;
+  // Each page the wizard arrived on, with the control that had the focus.
+  std::vector<String> arrivals;
+  auto arrivedAt = [&](TWUWIZ* w) {
+    arrivals.push_back(w->PageControl1->ActivePage()->Name() + u" " +
+                       (w->ActiveControl() != nullptr ? w->ActiveControl()->Name() : String(u"(none)")));
+  };
+  bool downloading = false;
+  String licenceChoice;
   Run([&](TWUWIZ* w) {
+    auto arrived = [&] { arrivedAt(w); };
+    // The download page is seen from its first progress report (the texts
+    // fetched before report progress too).
+    web.OnFileProgress = [&, w, progress = web.OnFileProgress](TObject* s, const String& f, Int64 p, Int64 z) {
+      if (!downloading && w->PageControl1->ActivePage() == w->TabSheet6) {
+        downloading = true;
+        arrivedAt(w);
+      }
+      progress(s, f, p, z);
+    };
     w->SetFocus();
     PumpPending();
+    arrived();
     testinput::KeyPress(VK_RETURN);  // Start
     ASSERT_TRUE(PumpUntil([&] { return ReportShown(w); }));
+    arrived();
     testinput::KeyPress(VK_RETURN);  // Get update: what's new
-    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+    arrived();
     testinput::KeyPress(VK_RETURN);  // Next: the licence
-    licencePage = w->PageControl1->ActivePage()->Name();
-    for (int i = 0; i < 2; ++i) {
-      testinput::KeyPress(VK_TAB);
+    arrived();
+    licenceChoice = String(w->RAccept->Checked() ? u"accepted" : u"") + (w->RNoAccept->Checked() ? u"declined" : u"");
+    for (TShiftState shift : {TShiftState{ssShift}, TShiftState{}}) {
+      testinput::KeyPress(VK_TAB, shift);
       tabbedTo.push_back(w->ActiveControl() != nullptr ? w->ActiveControl()->Name() : String(u"(none)"));
     }
     testinput::KeyPress(VK_SPACE);  // I Accept
     testinput::KeyPress(VK_RETURN);  // Next: the components
-    listPage = w->PageControl1->ActivePage()->Name();
-    testinput::KeyPress(VK_RETURN);  // Next: the download
-    donePage = w->PageControl1->ActivePage()->Name();
+    arrived();
+    testinput::KeyPress(VK_RETURN);  // Next: the download, then the last page
+    arrived();
   });
-  EXPECT_EQ(licencePage, u"TabSheet4");
+  EXPECT_EQ(arrivals, (std::vector<String>{u"TabSheet1 StartButton", u"TabSheet2 ControlButton", u"TabSheet3 NewButton",
+                                           u"TabSheet4 RAccept", u"TabSheet5 FilesButton", u"TabSheet6 CancelButton",
+                                           u"TabSheet7 RestartButton"}));
+  EXPECT_EQ(licenceChoice, u"") << "the focus chose nothing";
   EXPECT_EQ(tabbedTo, (std::vector<String>{u"EULAMemo", u"RAccept"}));
-  EXPECT_EQ(listPage, u"TabSheet5");
-  EXPECT_EQ(donePage, u"TabSheet7");
   EXPECT_TRUE(success);
   EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
   EXPECT_TRUE(boxes.empty());

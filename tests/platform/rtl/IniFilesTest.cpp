@@ -165,6 +165,24 @@ TEST(IniFile, KeepsAnsiAndUtf16Files) {
     ini.WriteString(u"s", u"other", u"\u00FC");
   }
   EXPECT_EQ(ReadFileBytes(dir.Path("ansi.ini")), "[s]\r\nname=caf\xE9\r\nother=\xFC\r\n");
+  // Text the code page cannot hold makes the file UTF-8: nothing is written as '?'.
+  for (const bool mem : {false, true}) {
+    SCOPED_TRACE(mem ? "in memory" : "key by key");
+    WriteBytes(dir.Path("ansi.ini"), "[s]\r\nname=caf\xE9\r\n");
+    if (mem) {
+      TMemIniFile ini(dir.File("ansi.ini"));
+      ini.WriteString(u"s", u"\u0421\u043E\u0445", u"\u958B");
+      ini.UpdateFile();
+    } else {
+      TIniFile ini(dir.File("ansi.ini"));
+      ini.WriteString(u"s", u"\u0421\u043E\u0445", u"\u958B");
+    }
+    EXPECT_EQ(ReadFileBytes(dir.Path("ansi.ini")),
+              "[s]\r\nname=caf\xC3\xA9\r\n\xD0\xA1\xD0\xBE\xD1\x85=\xE9\x96\x8B\r\n");
+    TMemIniFile again(dir.File("ansi.ini"));
+    EXPECT_EQ(again.ReadString(u"s", u"name", u""), u"caf\u00E9");
+    EXPECT_EQ(again.ReadString(u"s", u"\u0421\u043E\u0445", u""), u"\u958B");
+  }
 
   WriteBytes(dir.Path("wide.ini"), "\xFF\xFE[\0s\0]\0\n\0k\0=\0\xAC\x20"s);
   TMemIniFile wide(dir.File("wide.ini"));

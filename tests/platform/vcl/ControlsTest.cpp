@@ -1,6 +1,8 @@
 // Geometry, creation order, painting and the frame metrics of forms.
 #include "tests/platform/vcl/VclFixture.h"
 
+#include "platform/rtl/DestroyWatch.h"
+
 namespace {
 
 // A windowed control that logs its life and paints a solid colour.
@@ -117,6 +119,47 @@ TEST_F(VclTest, AlignmentOrderAndAnchorsFollowTheParent) {
   // Constraints bound the size alignment hands out.
   left->Constraints()->SetMaxHeight(100);
   EXPECT_EQ(left->Height(), 100);
+}
+
+// A child's OnResize raised while its parent aligns it runs afterwards,
+// from the message loop, once however often the child was sized, and sees
+// the size it ended at; one freeing the form (and the siblings not yet
+// aligned) pulls nothing from under the alignment. A control sized by the
+// application itself hears at once.
+TEST_F(VclTest, OnResizeRaisedInsideAnAlignmentRunsOnceAfterwards) {
+  TForm* form = NewForm(300, 200);
+  Log sink;
+  auto make = [&](TAlign a) {
+    auto* p = new TLogged(form, &sink, "x");
+    p->SetParent(form);
+    p->SetBounds(0, 0, 20, 20);
+    p->SetAlign(a);
+    return p;
+  };
+  TControl* top = make(alTop);
+  TControl* client = make(alClient);
+  TControl* bottom = make(alBottom);
+  PumpPending();
+  std::vector<Integer> widths;
+  top->OnResize = [&](TObject*) { widths.push_back(top->Width()); };
+  form->SetBounds(100, 100, 340, 200);
+  form->SetBounds(100, 100, 380, 220);
+  EXPECT_TRUE(widths.empty()) << "ran inside the alignment";
+  PumpPending();
+  EXPECT_EQ(widths, std::vector<Integer>{380});
+  widths.clear();
+  top->SetBounds(0, 0, 100, 30);
+  EXPECT_EQ(widths, std::vector<Integer>{100}) << "the application's own change waits for nothing";
+  PumpPending();
+
+  // The first child aligned frees the form with the others.
+  top->OnResize = [&](TObject*) { Forms.clear(); };
+  client->OnResize = [&](TObject*) { ADD_FAILURE() << "a freed child heard"; };
+  bottom->OnResize = client->OnResize;
+  TDestroyWatch watch(form);
+  form->SetBounds(100, 100, 300, 200);
+  PumpPending();
+  EXPECT_TRUE(watch.Gone());
 }
 
 TEST_F(VclTest, OuterAndClientSizesPerBorderStyle) {
