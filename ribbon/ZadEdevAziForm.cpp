@@ -375,9 +375,12 @@ void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
   const TPoint p = ScreenToClient(PointFromLParam(M.LParam));
   const bool maximized = WindowState() == wsMaximized;
   if (RibbonEdgeDoubleClick(now, FLastClick, GetDoubleClickTime(), p.Y, Height(), maximized)) {
+    // The pair is used up: a third click starts a new one. All is noted
+    // before the form moves, as its OnResize may free it.
+    FLastClick = 0;
     if (FDblClickMax) {
-      SetBounds(Left(), FOldTop, Width(), FOldHeight);
       FDblClickMax = false;
+      SetBounds(Left(), FOldTop, Width(), FOldHeight);
     } else {
       FOldHeight = Height();
       FOldTop = Top();
@@ -386,11 +389,9 @@ void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
         work = m->WorkareaRect();
       else
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-      SetBounds(Left(), work.Top, Width(), work.Height());
       FDblClickMax = true;
+      SetBounds(Left(), work.Top, Width(), work.Height());
     }
-    // The pair is used up: a third click starts a new one.
-    FLastClick = 0;
     return;
   }
   FLastClick = now == 0 ? 1 : now;

@@ -817,6 +817,19 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(TPoint{edge.X, edge.Y + 12});
          testinput::MouseUp();
        }},
+      // A second press on the top edge within the double-click time
+      // stretches the form to the work area's height (as the system sends
+      // it: the pager covers that edge).
+      {"the form's top edge pressed twice, stretching it (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         const LPARAM at = PointToLParam(W.Form->ClientToScreen(TPoint{W.Form->ClientWidth() / 2, 1}));
+         W.Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTTOP), at);
+         W.Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTTOP), at);
+       },
+       false,
+       true},
       // Dragged by its caption, a maximised ribbon form comes back to its
       // normal size under the pointer first.
       {"caption layer pressed on the maximised form (its OnResize)",
