@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/AdvGlowButton.h"
 #include "controls/AdvOfficeStatusBarStylers.h"
 #include "foundation/pictures/PictureContainer.h"
 #include "platform/rtl/DateTime.h"
@@ -514,8 +515,10 @@ bool TAdvOfficeStatusBar::DoHint() {
 bool TAdvOfficeStatusBar::HasSizeGrip() {
   auto* form = ParentTForm();
   if (!form) return false;
+  // The pager lives in a library above this one: it is known by its class
+  // name, and a class an application derives from it counts as well.
   for (Integer i = 0; i < form->ControlCount(); ++i)
-    if (form->Controls(i)->ClassName() == u"TZadEdevAziPager") return true;
+    if (GlowIsClass(form->Controls(i), u"TZadEdevAziPager")) return true;
   // No form class here implements the ribbon form's interface.
   return form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin;
 }

@@ -148,10 +148,16 @@ Integer TAdvCustomQuickAccessToolBar::GetNeededWidth() const {
 
 void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
   if (AParent != nullptr && dynamic_cast<TZadEdevAziPager*>(AParent) == nullptr) throw Exception(u"Invalid Parent");
-  // Glass only on a ribbon form (a class derived from it too).
-  if (AParent != nullptr && dynamic_cast<TZadEdevAziForm*>(AParent->Parent()) == nullptr)
-    SetIsAeroVista(false), FNoGlass = true;
+  if (AParent != nullptr) PagerPlaced(AParent->Parent());
   TCustomControl::SetParent(AParent);
+}
+
+void TAdvCustomQuickAccessToolBar::PagerPlaced(TWinControl* PagerParent) {
+  // A pager made in code may get its form after its toolbar: the pager
+  // tells again when it is placed.
+  if (PagerParent == nullptr) return;
+  FNoGlass = dynamic_cast<TZadEdevAziForm*>(PagerParent) == nullptr;
+  if (FNoGlass) SetIsAeroVista(false);
 }
 
 void TAdvCustomQuickAccessToolBar::SetIsAeroVista(bool Value) {

@@ -93,8 +93,12 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
 
   // --- glass ---
   bool IsAeroVista() const override { return FIsAeroVista; }
-  // The pager passes its glass state on (off for good outside a ribbon form).
+  // The pager passes its glass state on (off while the pager stands on
+  // another form than a ribbon form).
   void SetIsAeroVista(bool Value);
+  // The pager was put on PagerParent: glass is kept only on a ribbon form (a
+  // class derived from it too). A pager on no form decides nothing yet.
+  void PagerPlaced(TWinControl* PagerParent);
   TAdvGlowButton* RefGlowButton() const { return FRefGlowButton; }
   // Repaints the reference glow button (else the first content child).
   void InvalidateGlassChildren();

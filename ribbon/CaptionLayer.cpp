@@ -69,7 +69,12 @@ void TCaptionLayer::WMLButtonDblClk(TMessage& M) {
 }
 
 void TCaptionLayer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // The application's handlers on the way (the inherited event, the form's
+  // resize as a maximized form comes back to its size under the pointer)
+  // may free the pager, and this layer with it, or the form.
+  TDestroyWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (Shift.Contains(ssLeft) && Button == mbLeft) {
     if (Y >= 0 && Y <= ResizeBand) {
       FResizing = true;
@@ -81,6 +86,7 @@ void TCaptionLayer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X,
     TCustomForm* form = GetParentForm(this);
     if (form != nullptr && form->WindowState() == wsMaximized && form->HandleAllocated())
       SendMessage(form->Handle(), WM_NCLBUTTONDOWN, WPARAM(HTCAPTION), PointToLParam(ClientToScreen(TPoint{X, Y})));
+    if (watch.Gone()) return;
   }
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }

@@ -19,9 +19,10 @@ LRESULT RibbonHitTest(TPoint P, Integer Width, Integer Height, bool Vista, Integ
   return r;
 }
 
-bool RibbonHitTestApplies(bool SubclassAsRibbon, TFormBorderStyle BorderStyle, TWindowState State) {
-  // A sizeable form keeps the system's answer.
-  return SubclassAsRibbon && BorderStyle != bsSizeable && State == wsNormal;
+bool RibbonHitTestApplies(bool SubclassAsRibbon, TFormBorderStyle BorderStyle, TWindowState State,
+                          bool SystemFrame) {
+  // A sizeable form keeps the system's answer where the system frames it.
+  return SubclassAsRibbon && (BorderStyle != bsSizeable || !SystemFrame) && State == wsNormal;
 }
 
 TRect RibbonNCCalcSize(const TRect& Proposed, TFormBorderStyle BorderStyle, bool Maximized, bool ScenicMaximized,

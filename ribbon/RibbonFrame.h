@@ -20,8 +20,11 @@ namespace ribbon {
 // is false for the older systems' wider right and bottom edges, which also
 // count BorderWidth. Inherited is answered where no rule applies.
 LRESULT RibbonHitTest(TPoint P, Integer Width, Integer Height, bool Vista, Integer BorderWidth, LRESULT Inherited);
-// Whether the form answers hit tests itself (else the system's answer).
-bool RibbonHitTestApplies(bool SubclassAsRibbon, TFormBorderStyle BorderStyle, TWindowState State);
+// Whether the form answers hit tests itself (else the system's answer). A
+// sizeable form leaves its edges to the system's frame, when it has one
+// (SystemFrame): without its caption the window system frames none here.
+bool RibbonHitTestApplies(bool SubclassAsRibbon, TFormBorderStyle BorderStyle, TWindowState State,
+                          bool SystemFrame = true);
 
 // WM_NCCALCSIZE on glass: the proposed window rectangle becomes the client
 // rectangle; the top edge never moves (the glass caption is client area).

@@ -345,8 +345,8 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   // A maximized window dragged by its caption is restored under the
   // pointer first; the inherited handling then starts the move.
   if (M.Msg == WM_NCLBUTTONDOWN && M.WParam == HTCAPTION && WindowState() == wsMaximized && FIsWin7 &&
-      BorderIcons().Contains(biSystemMenu))
-    DragMaximizedByCaption(PointFromLParam(M.LParam));
+      BorderIcons().Contains(biSystemMenu) && !DragMaximizedByCaption(PointFromLParam(M.LParam)))
+    return;
   TForm::WndProc(M);
   if (M.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(M);
   else if (M.Msg == WM_WINDOWPOSCHANGING) WMWindowPosChanging(M);
@@ -357,21 +357,29 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
 
 void TZadEdevAziForm::WMNCHitTest(TMessage& M) {
   TForm::WMNCHitTest(M);
-  if (!RibbonHitTestApplies(FSubClassAsRibbon, BorderStyle(), WindowState())) return;
+  // Sizeable while switching between a ribbon and a dock panel, the form
+  // still has no caption: the window system frames it nowhere, so the
+  // form answers its edges as it does with a fixed border.
+  const TRect frame = FrameInsets();
+  const bool systemFrame = frame.Left > 0 || frame.Right > 0 || frame.Bottom > 0;
+  if (!RibbonHitTestApplies(FSubClassAsRibbon, BorderStyle(), WindowState(), systemFrame)) return;
   const TPoint p = ScreenToClient(PointFromLParam(M.LParam));
   M.Result = RibbonHitTest(p, Width(), Height(), true, 0, M.Result);
 }
 
-void TZadEdevAziForm::DragMaximizedByCaption(TPoint Screen) {
+bool TZadEdevAziForm::DragMaximizedByCaption(TPoint Screen) {
   // The user drags a maximized window by its caption: it comes back to
   // its normal size under the pointer, at the same share of its width and
   // 10 pixels below its top, and follows the pointer from there.
   const TRect before = BoundsRect();
   const double share = before.Width() > 0 ? double(Screen.X - before.Left) / before.Width() : 0.5;
   ReleaseCapture();
+  TDestroyWatch watch(this);  // OnResize may free the form
   SetWindowState(wsNormal);
+  if (watch.Gone()) return false;
   const Integer x = Screen.X - Integer(Round(share * Width()));
   SetBounds(x, Screen.Y - 10, Width(), Height());
+  return !watch.Gone();
 }
 
 void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
@@ -379,9 +387,12 @@ void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
   const TPoint p = ScreenToClient(PointFromLParam(M.LParam));
   const bool maximized = WindowState() == wsMaximized;
   if (RibbonEdgeDoubleClick(now, FLastClick, GetDoubleClickTime(), p.Y, Height(), maximized)) {
+    // The pair is used up: a third click starts a new one. All is noted
+    // before the form moves, as its OnResize may free it.
+    FLastClick = 0;
     if (FDblClickMax) {
-      SetBounds(Left(), FOldTop, Width(), FOldHeight);
       FDblClickMax = false;
+      SetBounds(Left(), FOldTop, Width(), FOldHeight);
     } else {
       FOldHeight = Height();
       FOldTop = Top();
@@ -390,11 +401,9 @@ void TZadEdevAziForm::WMNCLButtonDown(TMessage& M) {
         work = m->WorkareaRect();
       else
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-      SetBounds(Left(), work.Top, Width(), work.Height());
       FDblClickMax = true;
+      SetBounds(Left(), work.Top, Width(), work.Height());
     }
-    // The pair is used up: a third click starts a new one.
-    FLastClick = 0;
     return;
   }
   FLastClick = now == 0 ? 1 : now;

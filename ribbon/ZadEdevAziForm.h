@@ -134,7 +134,8 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   void ApplySingleBorder(bool Value);
   bool GlassBranch(TMessage& Message);
   void WMNCLButtonDown(TMessage& Message);
-  void DragMaximizedByCaption(TPoint Screen);
+  // False when the form went meanwhile (its OnResize may free it).
+  bool DragMaximizedByCaption(TPoint Screen);
   void ForceBorderStyle();
   // Extends the glass frame with Top at the top and 1 elsewhere, now.
   void ApplyGlassTop(Integer Top);

@@ -230,6 +230,9 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
     cs.Exclude(csParentBackground);
     SetControlStyle(cs);
   }
+  // Its quick-access toolbar, put on it before it had a form, keeps glass
+  // only where the pager may.
+  if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->PagerPlaced(AParent);
   TCustomControl::SetParent(AParent);
   // It joins its form at the form's resolution.
   if (const TCustomForm* form = AParent != nullptr ? GetParentForm(this, true) : nullptr;

@@ -333,7 +333,9 @@ class TZadEdevAziPager : public TCustomControl,
   void NextActivePage();
   void PrevActivePage();
   void ShowTabShortCutHints();
-  void HideTabShortCutHints(bool AlsoToolBars);
+  // False when the pager went meanwhile: the application button, told that
+  // its tip hides, may free it.
+  bool HideTabShortCutHints(bool AlsoToolBars);
   // Key-tip mode shows at the tabs.
   bool TabShortCutHintShowing() const { return FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() == TKeyTipLevel::Tabs; }
   const TKeyTips& KeyTips() const { return FKeyTips; }
@@ -347,8 +349,9 @@ class TZadEdevAziPager : public TCustomControl,
   bool ToolBarKeyTipKey(Word Key);
   // The typed text offered to the application button's key tip (its
   // published "ShortCutHint"): Ran when it matched and was clicked, Partial
-  // while the text starts it, None otherwise.
-  enum class TAppKeyTip { None, Partial, Ran };
+  // while the text starts it, None otherwise; Gone when the button, told
+  // that its tip hides, freed the pager.
+  enum class TAppKeyTip { None, Partial, Ran, Gone };
   TAppKeyTip AppButtonKeyTip(const String& Typed);
   // The shown key tip of a glow button ("" when it shows none).
   String ShownKeyTip(const TControl* Button) const;

@@ -141,10 +141,12 @@ void TZadEdevAziPager::FormWndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SIZE:
     case WM_LBUTTONDOWN:
-    case WM_MOVING: HideTabShortCutHints(true); break;
+    case WM_MOVING:
+      if (!HideTabShortCutHints(true)) return;
+      break;
     case WM_SYSCOMMAND:
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE || (Message.WParam & 0xFFF0) == SC_MAXIMIZE)
-        HideTabShortCutHints(true);
+        if (!HideTabShortCutHints(true)) return;
       break;
     default: break;
   }
@@ -177,7 +179,8 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       // Key-tip mode holds the mouse: a press anywhere ends it.
-      if (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing) HideTabShortCutHints(true);
+      if (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing)
+        if (!HideTabShortCutHints(true)) return true;
       return false;
     case WM_DESTROY: UnsubclassParentForm(); return false;
     default: break;
@@ -201,8 +204,8 @@ void TZadEdevAziPager::CMDialogKeyMsg(TMessage& Message) {
   if (TabShortCutHintShowing()) {
     // A second Alt or F10, after the first was released, leaves key-tip mode.
     if (FKeyTips.MenuKeyDown(key, false)) {
-      HideTabShortCutHints(false);
       Message.Result = 1;
+      HideTabShortCutHints(false);
       return;
     }
     TCustomControl::Dispatch(Message);
@@ -260,7 +263,7 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
   }
   switch (key) {
     case VK_ESCAPE:
-      HideTabShortCutHints(false);
+      if (!HideTabShortCutHints(false)) return true;
       if (Parent() != nullptr)
         if (TWinControl* prev = Parent()->FindNextControl(this, false, false, true); prev != nullptr && prev->CanFocus())
           prev->SetFocus();
@@ -268,7 +271,7 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
     case VK_LEFT:
     case VK_RIGHT:
       if (!winKey) {
-        HideTabShortCutHints(false);
+        if (!HideTabShortCutHints(false)) return true;
         SelectNextPage(key == VK_RIGHT);
       }
       break;
@@ -276,8 +279,8 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
       if (!winKey)
         if (TAdvPage* page = ActivePage(); page != nullptr && Focused() && page->ZadEdevAziCount() > 0)
           if (toolbar::TZadEdevAzi* tb = page->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) {
-            tb->SetFocus();
-            HideTabShortCutHints(false);
+            tb->SetFocus();  // OnEnter and OnExit may free the pager
+            if (watch.Gone() || !HideTabShortCutHints(false)) return true;
           }
       break;
     case VK_F1:
@@ -300,7 +303,7 @@ void TZadEdevAziPager::CMFocusChangedMsg(TMessage& Message) {
   if (!focused && HandleAllocated() && focus != nullptr)
     focused = focus == Handle() || IsWindowInside(Handle(), focus);
   if (!focused && !ComponentState().Contains(csDesigning)) {
-    HideTabShortCutHints(false);
+    if (!HideTabShortCutHints(false)) return;
     // The toolbar levels end when the focus leaves what shows their tips.
     if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) {
       TWinControl* holder = FKeyTips.Level() == TKeyTipLevel::Buttons ? static_cast<TWinControl*>(FKeyTipClone)
@@ -352,8 +355,7 @@ void TZadEdevAziPager::HookKeyDown(Word Key) {
 void TZadEdevAziPager::ShowShortCutHint() { ShowTabShortCutHints(); }
 
 void TZadEdevAziPager::HideShortCutHint() {
-  HideTabShortCutHints(true);
-  HideToolBarKeyTips();
+  if (HideTabShortCutHints(true)) HideToolBarKeyTips();
 }
 
 void TZadEdevAziPager::ShowTabShortCutHints() {
@@ -395,7 +397,7 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
   SendToAppButton(CM_HINTSHOW, 1, 1);
 }
 
-void TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
+bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
   if (FMouseCaptured) {
     FMouseCaptured = false;
     if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
@@ -413,11 +415,15 @@ void TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
   for (TControl* c : FTabKeyTipQat)
     if (c != nullptr) static_cast<TAdvGlowButton*>(c)->HideShortCutHint();
   FTabKeyTipQat.clear();
+  // The application button's answers are the application's code.
+  TDestroyWatch watch(this);
   if (wasOn) SendToAppButton(CM_HINTSHOW, 1, 0);
+  if (watch.Gone()) return false;
   if (AlsoToolBars) {
     HideToolBarKeyTips();
     SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0);
   }
+  return !watch.Gone();
 }
 
 TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typed) {
@@ -428,7 +434,7 @@ TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typ
   if (tip == typed) {
     // The tips go before the click, which may open the button's menu.
     TDestroyWatch watch(b);
-    HideTabShortCutHints(false);
+    if (!HideTabShortCutHints(false)) return TAppKeyTip::Gone;
     if (!watch.Gone() && b->Enabled()) {
       b->Repaint();
       b->Click();
@@ -436,8 +442,9 @@ TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typ
     return TAppKeyTip::Ran;
   }
   if (TKeyTips::StartsWith(tip, typed)) return TAppKeyTip::Partial;
+  TDestroyWatch watch(this);
   b->Perform(CM_HINTSHOW, 1, 0);
-  return TAppKeyTip::None;
+  return watch.Gone() ? TAppKeyTip::Gone : TAppKeyTip::None;
 }
 
 void TZadEdevAziPager::TabKeyTipKey(Word Key) {
@@ -452,8 +459,7 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
         const std::size_t k = std::size_t(index - AdvPageCount());
         TControl* b = k < FTabKeyTipQat.size() ? FTabKeyTipQat[k] : nullptr;
         TDestroyWatch watch(this);
-        HideTabShortCutHints(false);
-        if (watch.Gone()) return;
+        if (!HideTabShortCutHints(false)) return;
         if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && b != nullptr)
           q->RunKeyTip(static_cast<TAdvGlowButton*>(b));
         if (!watch.Gone()) TellKeyTipMatched(this);
@@ -461,8 +467,8 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
       }
       TAdvPage* page = AdvPages(index);
       FKeyTips.Hide();
-      HideTabShortCutHints(false);
       TDestroyWatch watch(this);
+      if (!HideTabShortCutHints(false)) return;
       SetActivePageIndex(index);
       if (watch.Gone()) return;
       if (ActivePage() == page) {  // else vetoed
@@ -492,9 +498,15 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   const String typed = FKeyTips.Typed();
   // The application button's tip, still in play or run.
   Integer left = 0;
-  if (a == TKeyTipAnswer::Partial) TellKeyTipMatched(this);
+  if (a == TKeyTipAnswer::Partial) {
+    // The application's own controls may free the pager.
+    TDestroyWatch watch(this);
+    TellKeyTipMatched(this);
+    if (watch.Gone()) return;
+  }
   switch (AppButtonKeyTip(typed)) {
-    case TAppKeyTip::Ran: return;
+    case TAppKeyTip::Ran:
+    case TAppKeyTip::Gone: return;
     case TAppKeyTip::Partial: ++left; break;
     case TAppKeyTip::None: break;
   }

@@ -672,6 +672,9 @@ void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
     ReorderControl(at, AControl->Left(), AControl->Top());
   if (FRUControls->IndexOf(AControl) < 0) FRUControls->Add(AControl);
   if (glow != nullptr && OnPage()) HookGlowButtons();
+  // A compact window's clone is a ribbon group as well: the keys of its
+  // glow buttons (Escape and Up back to the tabs, the arrows) are its own.
+  else if (glow != nullptr && OnCompactWindow()) HookContainedGlowButton(glow);
   // Each side hears of the other's end: the lists never keep a dead control,
   // nor a control a dead toolbar.
   AControl->FreeNotification(this);

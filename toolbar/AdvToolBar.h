@@ -247,8 +247,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // On a ribbon page, one glow button of the toolbar takes the toolbar's
   // keys, sizes and key-tip places.
   void HookGlowButton(TAdvCustomGlowButton* G);
-  // A glow button of a container on the toolbar takes the toolbar's keys
-  // only (on any toolbar).
+  // A glow button takes the toolbar's keys only: one of a container on the
+  // toolbar (on any toolbar), and one of a compact window's clone.
   void HookContainedGlowButton(TAdvCustomGlowButton* G);
   void ApplyPagerTones();
   void SetGlowButtonsTransparent();

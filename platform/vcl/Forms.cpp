@@ -503,8 +503,24 @@ void TCustomForm::FocusControl(TWinControl* Control) {
   TDestroyWatch formWatch(this), controlWatch(Control);
   SetActiveControl(Control);
   if (formWatch.Gone() || controlWatch.Gone()) return;
-  if (wasActive && Control != nullptr && Control->HandleAllocated() && GetFocus() != Control->Handle())
-    SetWindowFocus();
+  if (!wasActive) {
+    // The system gives the control the focus and activates the window that
+    // holds it: a form that shows comes forward with it, and the window
+    // that was active (a drop-down of the form) loses the activation; a
+    // control on a drop-down that is active already takes the focus there.
+    TWindowBridge* top = Control != nullptr ? controls_internal::TopLevelBridgeOf(Control) : nullptr;
+    if (top == nullptr || !FShowing || !FEnabled || !top->Visible() || !top->Enabled()) return;
+    const HWND window = top->Handle();
+    if (window != controls_internal::ActiveWindow()) {
+      if (top->ExStyle() & WS_EX_NOACTIVATE) return;
+      controls_internal::SetActiveWindow(window);
+      if (formWatch.Gone() || controlWatch.Gone()) return;
+    }
+    if (controls_internal::ActiveWindow() == window && Control->HandleAllocated() && GetFocus() != Control->Handle())
+      ::SetFocus(Control->Handle());
+    return;
+  }
+  if (Control != nullptr && Control->HandleAllocated() && GetFocus() != Control->Handle()) SetWindowFocus();
 }
 
 void TCustomForm::SetWindowFocus() {

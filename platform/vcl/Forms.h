@@ -107,7 +107,9 @@ class TCustomForm : public TWinControl {
   // for a control that cannot take the focus while the form shows.
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* Control);
-  // Focuses Control (through ActiveControl).
+  // Focuses Control (through ActiveControl). When the form is not active,
+  // the window holding Control (the form, or a pop-up parented below it)
+  // is activated first, as the system does for a control given the focus.
   void FocusControl(TWinControl* Control);
   // Records Control as focused: CM_EXIT along the old chain, CM_ENTER along
   // the new one, CM_FOCUSCHANGED to the form's controls. false when a

@@ -6,10 +6,10 @@
 # are compact and still too wide, show a scroll button; dragging back out
 # expands them again. Narrowed, the first toolbar's compact button drops
 # its toolbar down whole: the window as high as the toolbar on the page, its
-# third button and its caption drawn. The page's rules report no fault
-# throughout, and the
-# page widened back looks, pixel for pixel, as it did at the start (every
-# group back with its large buttons and captions).
+# third button and its caption drawn; a click on the tab row takes it away,
+# and so does Escape once it is dropped down again. The page's rules report
+# no fault throughout, and the page widened back looks, pixel for pixel, as
+# it did at the start (every group back with its large buttons and captions).
 #   ribbon_resize_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -131,6 +131,21 @@ read -r _ _ ay _ _ <<<"$(grep -E '^AREA ' "$work/out.txt" | tail -n1)"
 move_to $((fx + 8)) $((ay - 8)) || { echo "FAIL: the pointer did not reach the tab row"; exit 1; }
 x xdotool click 1
 wait_for_line "$work/out.txt" '^DROPDOWN none' 50 >/dev/null || { echo "FAIL: the drop-down stayed after a click elsewhere"; exit 1; }
+# Dropped down again, Escape takes it away as it does any drop-down: the
+# demo tells it gone and the screen no longer shows its third button and
+# caption.
+told() { grep -c -E -- "$1" "$work/out.txt" 2>/dev/null; }
+more_told() { (( $(told "$1") > $2 )); }
+drops=$(told '^DROPDOWN [0-9]'); nones=$(told '^DROPDOWN none')
+move_to $((cx + 10)) $((cy + ch / 3)) || { echo "FAIL: the pointer did not reach the compact button again"; exit 1; }
+x xdotool click 1
+wait_until 50 more_told '^DROPDOWN [0-9]' "$drops" || { echo "FAIL: the compact button dropped nothing down the second time"; exit 1; }
+read -r _ dx dy dw dh th <<<"$(grep -E '^DROPDOWN [0-9]' "$work/out.txt" | tail -n1)"
+wait_within 20 drop_drawn || { echo "FAIL: the drop-down dropped again shows no third button ($third) or caption ($caption)"; exit 1; }
+x xdotool key Escape
+wait_until 50 more_told '^DROPDOWN none' "$nones" || { echo "FAIL: Escape left the drop-down open"; exit 1; }
+drop_gone() { ! drop_drawn; }
+wait_within 20 drop_gone || { echo "FAIL: after Escape the screen still shows the drop-down at $dx,$dy ${dw}x$dh"; exit 1; }
 
 # And back out from where the right edge is now (the demo's last PAGE line
 # may not tell the last step of the drag yet): the toolbars expand and the

@@ -9,7 +9,9 @@
 # ribbon's green caption, the dock panel's red), that the other look's
 # colour is gone from the other look's point, and that the look draws its
 # toolbar (the ribbon page's group, the dock panel's first toolbar) where the
-# demo says it is. Back on the ribbon, a double click on its caption
+# demo says it is. Back on the ribbon, the form's right edge sizes it
+# (sizeable, without a caption, it has no frame of the window manager): its
+# bar then reaches beside the old edge. A double click on its caption
 # maximises the form: the form covers the screen to its corners (its green
 # caption at the top-left, no band of the bare screen at the top or left)
 # and draws its group; a second double click puts it back where it was.
@@ -132,6 +134,29 @@ looks=$(count LOOK)
 click_at "$bx" "$by" || fail "the pointer did not reach the ribbon button at $bx,$by"
 wait_until 100 looks_told "$looks" || fail "the ribbon button switched nothing the second time"
 wait_until 150 shows green ribbon || fail "the ribbon's caption does not show green again"
+# Switched back, the form is sizeable without a caption, so the window
+# manager frames it nowhere: its own right edge sizes it. Dragged 50 pixels
+# out (the screen is 800 wide), it is that much wider, and its bar of
+# buttons reaches over what was the bare screen beside it.
+read -r _ fx0 fy0 fw0 fh0 <<<"$(last BOUNDS)"
+read -r _ _ ex ey <<<"$(last "EDGE ribbon")"
+[[ -n "${ey:-}" ]] || fail "the demo told no point on the form's edge"
+read -r _ _ _ bary <<<"$(last "BUTTON ribbon")"
+wid="$(find_window '^Ribbon switch demo$' 20)"
+[[ -n "$wid" ]] || fail "no visible window named 'Ribbon switch demo'"
+wait_until 50 window_steady "$wid" || fail "the form does not stand still before its edge is dragged"
+inside=$((fx0 + fw0 - 20)) beside=$((fx0 + fw0 + 20))
+bar_colour="$(pixel "$work/screen.ppm" "$inside" "$bary")" || fail "no pixel at $inside,$bary"
+px="$(pixel "$work/screen.ppm" "$beside" "$bary")" || fail "no pixel at $beside,$bary"
+[[ "$px" != "$bar_colour" ]] || fail "beside the form the screen shows its bar's colour before it is widened ($px)"
+why="$(wm_drag "$ex" "$ey" $((ex + 50)) "$ey" "$wid" "$out" '^SIZE BEGUN$')" ||
+  fail "the form's right edge at $ex,$ey does not size it: $why"
+widened() { local l w; read -r _ l _ w _ <<<"$(last BOUNDS)"; (( l == fx0 && w >= fw0 + 47 && w <= fw0 + 53 )); }
+wait_until 100 widened || fail "dragging the right edge 50 pixels out left the form at $(last BOUNDS), was $fx0 $fy0 $fw0 $fh0"
+bar_beside() { local p; grab "$work/screen.ppm" || return 1; p="$(pixel "$work/screen.ppm" "$beside" "$bary")" || return 1; [[ "$p" == "$bar_colour" ]]; }
+wait_within 20 bar_beside || fail "the widened form's bar does not reach $beside,$bary ($bar_colour)"
+x timeout 20 import -window root "$shots/look-widened.png" 2>>"$work/import.err" || fail "no screenshot of the widened form"
+note "widened by its right edge"
 normal="$(last BOUNDS)"
 read -r _ _ sx sy <<<"$(last "SAMPLE ribbon")"
 x xdotool mousemove "$sx" "$sy"

@@ -16,6 +16,7 @@
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
@@ -304,6 +305,49 @@ void ShowAppIcon(TWorld& W) {
   PumpPending();
   ASSERT_NE(W.Qat->AppIconButton(), nullptr);
   ASSERT_TRUE(W.Qat->AppIconButton()->Visible());
+}
+
+// An application's own button on the pager, which the pager knows by its
+// class name only and tells of the tab key tips by messages; what it does
+// when told is the application's (OnHintShow hears CM_HINTSHOW).
+class TAdvShapeButton : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  std::function<void(TObject* Sender, WPARAM W, LPARAM L)> OnHintShow;
+  // Its key tip, published as "ShortCutHint".
+  const String& ShortCutHint() const { return FShortCutHint; }
+  void SetShortCutHint(const String& Value) { FShortCutHint = Value; }
+  static void Declare() {
+    static const bool declared = [] {
+      TClassInfo::Of<TAdvShapeButton, TGraphicControl>(u"TAdvShapeButton")
+          .Property(u"ShortCutHint", &TAdvShapeButton::ShortCutHint, &TAdvShapeButton::SetShortCutHint);
+      return true;
+    }();
+    (void)declared;
+  }
+
+ protected:
+  void Dispatch(TMessage& M) override {
+    TGraphicControl::Dispatch(M);
+    // Last: the handler may free this button.
+    if (M.Msg == CM_HINTSHOW && OnHintShow) OnHintShow(this, M.WParam, M.LParam);
+  }
+
+ private:
+  String FShortCutHint;
+};
+
+// The application button on the pager, with key tip Tip; H runs when it is
+// told its tip hides.
+void AddAppButton(TWorld& W, const THandler& H, const String& Tip = String()) {
+  TAdvShapeButton::Declare();
+  auto* app = new TAdvShapeButton(W.Form);
+  app->SetShortCutHint(Tip);
+  app->SetBounds(2, 2, 30, 20);
+  app->SetParent(W.Pager);
+  app->OnHintShow = [H](TObject* S, WPARAM Wp, LPARAM Lp) {
+    if (Wp == 1 && Lp == 0) H(S);
+  };
 }
 
 // The compact toolbar's window shows.
@@ -597,6 +641,22 @@ const std::vector<TEventRow>& Rows() {
          F.TapAlt();
          F.Type(u"1");
        }},
+      {"Escape at the tab key tips, the application button told its tip hides",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { AddAppButton(W, H); },
+       [](FreeInside& F, TWorld& W) {
+         F.TapAlt();
+         ASSERT_TRUE(W.Pager->TabShortCutHintShowing()) << "no key tips show";
+         testinput::KeyPress(VK_ESCAPE);
+       }},
+      {"a key not starting the application button tip, the button told its tip hides",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { AddAppButton(W, H, u"F"); },
+       [](FreeInside& F, TWorld& W) {
+         F.TapAlt();
+         ASSERT_TRUE(W.Pager->TabShortCutHintShowing()) << "no key tips show";
+         F.Type(u"Z");
+       }},
       {"tab chosen by its key tip (OnChange)",
        {"the pager", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
@@ -759,6 +819,38 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(TPoint{edge.X, edge.Y + 12});
          testinput::MouseUp();
        }},
+      // A second press on the top edge within the double-click time
+      // stretches the form to the work area's height (as the system sends
+      // it: the pager covers that edge).
+      {"the form's top edge pressed twice, stretching it (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         const LPARAM at = PointToLParam(W.Form->ClientToScreen(TPoint{W.Form->ClientWidth() / 2, 1}));
+         W.Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTTOP), at);
+         W.Form->Perform(WM_NCLBUTTONDOWN, WPARAM(HTTOP), at);
+       },
+       false,
+       true},
+      // Dragged by its caption, a maximised ribbon form comes back to its
+      // normal size under the pointer first.
+      {"caption layer pressed on the maximised form (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         W.Form->SetWindowState(wsMaximized);
+         PumpPending();
+         ASSERT_EQ(W.Form->WindowState(), wsMaximized);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TCaptionLayer* l = W.Pager->CaptionLayer();
+         testinput::MouseMove(l, FreeInside::Mid(l));
+         testinput::MouseDown();
+         testinput::MouseUp();
+       },
+       false,
+       true},
       {"caption layer's window menu, application timer",
        {"the pager", "its form"},
        [](FreeInside& F, TWorld& W, const THandler& H) {

@@ -18,6 +18,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/WindowRegion.h"
+#include "platform/win/Window.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
@@ -543,6 +544,49 @@ TEST_F(PageCompact, TheCompactWindowHidesWhenItLosesTheActivation) {
   loseActivation();
   EXPECT_FALSE(w->Visible());
   tb->OnCompactCloseQuery = nullptr;
+}
+
+// Escape closes the compact window as it closes any drop-down, whether the
+// window itself or a button of the clone has the focus; Up does the same.
+// The pager's tabs take the focus, and the compact button comes up.
+TEST_F(PageCompact, EscapeClosesTheCompactWindowAsAnyDropDown) {
+  TVirtualClock clock;
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  TZadEdevAzi* tb = AddToolBar(u"Kappa", 2);
+  tb->ChangeCompact(true);
+  toolbar::TCompactWindow* w = tb->CompactWindow();
+  ASSERT_NE(w, nullptr);
+  struct TCase {
+    const char* Name;
+    bool OnAButton;  // the focus moved onto a button of the clone first
+    Word Key;
+  };
+  const TCase cases[] = {{"Escape, the window focused", false, VK_ESCAPE},
+                         {"Escape, a button focused", true, VK_ESCAPE},
+                         {"Up, a button focused", true, VK_UP}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAdvGlowButton* b = tb->CompactButton();
+    testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 3});
+    PumpPending();
+    ASSERT_TRUE(w->Visible());
+    ASSERT_EQ(GetActiveWindow(), w->Handle());
+    if (c.OnAButton) {
+      testinput::KeyPress(VK_RIGHT);
+      PumpPending();
+      ASSERT_TRUE(toolbar::ContainsFocus(tb->SelfClone())) << "no button of the clone took the focus";
+    }
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    clock.Advance(10);
+    PumpPending();
+    EXPECT_FALSE(w->Visible());
+    EXPECT_FALSE(tb->CompactButton()->Down());
+    EXPECT_TRUE(Pager->Focused());
+    EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  }
 }
 
 // Only the window's bottom-right corner sizes it; elsewhere it answers

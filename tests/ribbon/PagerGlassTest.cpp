@@ -390,6 +390,52 @@ TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
 INSTANTIATE_TEST_SUITE_P(FormKinds, GlassPagerFormKinds,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(Integer(96), Integer(144))));
 
+// The quick-access toolbar draws on glass exactly when its pager does,
+// whatever was put where first: on a pager not yet on any form it decides
+// nothing, and the pager placed later decides for both (glass only on a
+// ribbon form); a pager moved from a plain form onto a ribbon form takes
+// its toolbar's glass back with its own.
+TEST_F(GlassPagerForm, TheQuickAccessToolBarTakesGlassAsItsPagerWhateverComesFirst) {
+  struct TCase {
+    const char* Name;
+    bool ToolBarFirst;  // the toolbar is put on the pager before the pager is on a form
+    std::vector<bool> Ribbon;  // the forms the pager is put on in turn: a ribbon form or a plain one
+    bool Glass;  // at the end, for both
+  };
+  const TCase cases[] = {
+      {"toolbar first, then the ribbon form", true, {true}, true},
+      {"pager first, then the toolbar", false, {true}, true},
+      {"toolbar first, then a plain form", true, {false}, false},
+      {"pager on a plain form, then the toolbar", false, {false}, false},
+      {"toolbar first, a plain form, then the ribbon form", true, {false, true}, true},
+  };
+  ASSERT_TRUE(Pager->IsAeroVista());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm plain(nullptr);
+    plain.AfterConstruction();
+    auto* pager = new TZadEdevAziPager(Form.get());
+    pager->AddAdvPage(u"Two");
+    auto* q = new TAdvQuickAccessToolBar(Form.get());
+    ASSERT_TRUE(q->IsAeroVista()) << "made with composition on";
+    if (c.ToolBarFirst) q->SetParent(pager);
+    for (bool ribbon : c.Ribbon) {
+      pager->SetParent(ribbon ? static_cast<TWinControl*>(Form.get()) : &plain);
+      // A ribbon form hands its glass state to its pager.
+      if (ribbon) pager->SetIsAeroVista(true);
+    }
+    if (!c.ToolBarFirst) q->SetParent(pager);
+    EXPECT_EQ(pager->IsAeroVista(), c.Glass);
+    EXPECT_EQ(q->IsAeroVista(), c.Glass);
+    // The pager's later glass changes reach the toolbar, as far as its form allows.
+    pager->SetIsAeroVista(false);
+    EXPECT_FALSE(q->IsAeroVista());
+    pager->SetIsAeroVista(true);
+    EXPECT_EQ(q->IsAeroVista(), c.Glass);
+    delete pager;
+  }
+}
+
 TEST_F(GlassPagerForm, CaptionLayerLiesOverTheCaptionAndHidesOffGlass) {
   TCaptionLayer* l = Pager->CaptionLayer();
   ASSERT_NE(l, nullptr);

@@ -639,9 +639,16 @@ TEST_F(PagerKeys, CompactGroupOpensItsButtonsAsTheNextLevel) {
   ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
   EXPECT_TRUE(font->SelfClone()->CompactShortCutHintShowing());
   EXPECT_EQ(Pager->ShownKeyTip(Buttons[u"Italic"]), u"2");
-  // Escape goes back to the page's toolbars.
+  // Escape goes back to the page's toolbars: the compact button takes the
+  // focus, and the drop-down closes as its form is active again (the
+  // moment that takes passes before the next key).
   testinput::KeyPress(VK_ESCAPE);
   PumpPending();
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  EXPECT_TRUE(font->CompactButton()->Focused());
+  Clock->Advance(10);
+  PumpPending();
+  EXPECT_FALSE(font->CompactWindow()->Visible());
   ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
   Type(u"F");
   ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);

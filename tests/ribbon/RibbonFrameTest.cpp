@@ -38,6 +38,10 @@ TEST(RibbonFrame, HitTestsOnlyForNormalNonSizeableRibbonForms) {
   EXPECT_FALSE(RibbonHitTestApplies(true, bsSizeable, wsNormal));
   EXPECT_FALSE(RibbonHitTestApplies(true, bsSingle, wsMaximized));
   EXPECT_FALSE(RibbonHitTestApplies(false, bsSingle, wsNormal));
+  // A sizeable form without a frame of the window system answers its edges.
+  EXPECT_TRUE(RibbonHitTestApplies(true, bsSizeable, wsNormal, false));
+  EXPECT_FALSE(RibbonHitTestApplies(true, bsSizeable, wsMaximized, false));
+  EXPECT_FALSE(RibbonHitTestApplies(false, bsSizeable, wsNormal, false));
 }
 
 TEST(RibbonFrame, NCCalcSizeTable) {

@@ -5,12 +5,15 @@
 // branches with composition switched on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "controls/AdvOfficeStatusBar.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -78,9 +81,20 @@ TEST_F(RibbonForm, NonSizeableFormAnswersItsResizeEdges) {
   EXPECT_EQ(HitAt(TPoint{300, 200}), HTCLIENT);
   EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, 200}), HTRIGHT);
   EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, Form->Height() - 5}), HTBOTTOMRIGHT);
-  // A form switching between a ribbon and a dock panel is sizeable and
-  // keeps the system's answer.
+  // A form switching between a ribbon and a dock panel is sizeable. With
+  // the ribbon it has no caption, and so no frame of the window system: it
+  // answers the same edges itself. With the dock panel it has its caption
+  // and frame and keeps the system's answer, as a plain sizeable form.
   Form->InitRibbonAndDockPanel(nullptr, nullptr);
+  PumpPending();
+  ASSERT_EQ(Form->BorderStyle(), bsSizeable);
+  EXPECT_EQ(Form->FrameInsets(), (TRect{0, 0, 0, 0}));
+  EXPECT_EQ(HitAt(TPoint{2, 2}), HTTOPLEFT);
+  EXPECT_EQ(HitAt(TPoint{25, 0}), HTTOP);
+  EXPECT_EQ(HitAt(TPoint{300, 200}), HTCLIENT);
+  EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, 200}), HTRIGHT);
+  EXPECT_EQ(HitAt(TPoint{Form->Width() - 5, Form->Height() - 5}), HTBOTTOMRIGHT);
+  Form->SwitchFromRibbonToDockPanel(nullptr, nullptr);
   PumpPending();
   ASSERT_EQ(Form->BorderStyle(), bsSizeable);
   TForm plain(nullptr);
@@ -89,6 +103,7 @@ TEST_F(RibbonForm, NonSizeableFormAnswersItsResizeEdges) {
   plain.SetBounds(Form->Left(), Form->Top(), Form->Width(), Form->Height());
   plain.Show();
   PumpPending();
+  EXPECT_EQ(Form->FrameInsets(), plain.FrameInsets());
   for (TPoint p : {TPoint{2, 2}, TPoint{25, 0}, TPoint{300, 200}}) {
     EXPECT_EQ(HitAt(p), plain.Perform(WM_NCHITTEST, 0, PointToLParam(plain.ClientToScreen(p))));
   }
@@ -463,6 +478,66 @@ TEST_F(GlassRibbonForm, LoadingResizesThePagerOfDefaultPlacedFormsAndToolWindows
     ASSERT_FALSE(pager->RegionSet());
     Form->Loaded();
     EXPECT_EQ(pager->RegionSet(), c.Resized);
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// Pager classes an application derives, one declared to the type
+// information and one not.
+class TAppPager : public TZadEdevAziPager {
+ public:
+  using TZadEdevAziPager::TZadEdevAziPager;
+};
+class TAppDeclaredPager : public TZadEdevAziPager {
+ public:
+  using TZadEdevAziPager::TZadEdevAziPager;
+};
+
+// A status bar on a form with a ribbon pager shows its size grip whatever
+// the form's border: the pager counts by its class, and so does any class
+// an application derives from it.
+TEST_F(RibbonForm, AStatusBarBesideAPagerOfADerivedClassShowsItsSizeGrip) {
+  // As start-up declares them: the layer's classes, then the pager's.
+  RegisterControlClasses();
+  RegisterPagerClasses();
+  TClassInfo::Of<TAppDeclaredPager, TZadEdevAziPager>(u"TAppDeclaredPager");
+  struct TCase {
+    const char* Name;
+    std::function<TZadEdevAziPager*(TComponent*)> Make;  // no pager when empty
+    bool Grip;
+  };
+  const TCase cases[] = {
+      {"no pager", {}, false},
+      {"the pager", [](TComponent* O) { return new TZadEdevAziPager(O); }, true},
+      {"a derived class the type information does not know", [](TComponent* O) { return new TAppPager(O); }, true},
+      {"a derived class declared to the type information", [](TComponent* O) { return new TAppDeclaredPager(O); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Make();
+    Form->SetSubclassAsRibbon(false);
+    Form->SetBorderStyle(bsSingle);
+    if (c.Make) {
+      TZadEdevAziPager* pager = c.Make(Form.get());
+      pager->SetParent(Form.get());
+      pager->AddAdvPage(u"One");
+      pager->Loaded();
+    }
+    auto* bar = new TAdvOfficeStatusBar(Form.get());
+    bar->SetParent(Form.get());
+    bar->SetAlign(alNone);
+    bar->SetBounds(0, 300, 300, 21);
+    bar->Panels()->Add()->SetWidth(100);
+    Form->Show();
+    PumpPending();
+    EXPECT_EQ(bar->HasSizeGrip(), c.Grip);
+    EXPECT_EQ(bar->SizeGripShown(), c.Grip);
+    // The grip's front squares in the internal styler's border colour.
+    std::unique_ptr<TBitmap> shot = testinput::Grab(bar);
+    const TRect g{300 - 18, 0, 300 - 3, 20};
+    EXPECT_EQ(shot->Canvas()->Pixels(g.Left + 4, g.Bottom - 5) == TColor(0x825A3B), c.Grip);
+    EXPECT_EQ(shot->Canvas()->Pixels(g.Left + 12, g.Bottom - 13) == TColor(0x825A3B), c.Grip);
     Form.reset();
     PumpPending();
   }

@@ -181,7 +181,17 @@ TEST_F(PopupWindows, TheKeyboardFocusStaysInTheActiveWindow) {
   auto* inner = new TEdit(drop);
   inner->SetParent(drop);
   inner->SetBounds(5, 5, 100, 22);
+  auto* second = new TEdit(drop);
+  second->SetParent(drop);
+  second->SetBounds(5, 40, 100, 22);
   drop->Show();
+  EXPECT_EQ(GetFocus(), inner->Handle());
+  // Another control of the active pop-up takes the focus there (its form,
+  // the owner's, is not the active window).
+  second->SetFocus();
+  EXPECT_EQ(GetFocus(), second->Handle());
+  EXPECT_EQ(GetActiveWindow(), drop->Handle());
+  inner->SetFocus();
   EXPECT_EQ(GetFocus(), inner->Handle());
   // Back on the owner's form, the keyboard goes there, not to the pop-up it no longer shows active.
   testinput::Click(Form, {200, 20});
@@ -250,11 +260,21 @@ TEST_F(PopupWindows, HidesWhenItLosesTheActivationIfItSaysSo) {
   TVirtualClock clock;
   TForm* other = NewForm(100, 100);
   other->SetBounds(600, 400, 100, 100);
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(20, 60, 100, 22);
   const TDeactivation cases[] = {
       {"press on the owner's form", [](TForm* owner, TForm*) { testinput::Click(owner, {10, 150}); }},
       {"press on another form", [](TForm*, TForm* o) {
          o->Show();
          testinput::Click(o, {10, 10});
+       }},
+      // As the system does, the focus given to a control activates its
+      // window (the keyboard's way back from a drop-down).
+      {"a control of the owner's form given the focus", [edit](TForm* owner, TForm*) {
+         edit->SetFocus();
+         EXPECT_EQ(GetActiveWindow(), owner->Handle());
+         EXPECT_EQ(GetFocus(), edit->Handle());
        }},
   };
   for (const TDeactivation& c : cases) {
