@@ -597,7 +597,33 @@ void TAdvDockPanel::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 
 void TAdvDockPanel::WMSize(TMessage& Message) {
   TCustomControl::WMSize(Message);
-  if (FRows && !FDestroying) FRows->UpdateRowRects();
+  if (FRows && !FDestroying) {
+    FRows->UpdateRowRects();
+    FitHiddenFullSizeToolBars();
+  }
+}
+
+Integer TAdvDockPanel::FullSizeLength() const {
+  const bool h = FDockAlign == daTop || FDockAlign == daBottom;
+  return std::max(1, (h ? Width() : Height()) - 2 * DockOffSetX - 2 * RowOffSetX);
+}
+
+void TAdvDockPanel::FitHiddenFullSizeToolBars() {
+  if (ComponentState().Contains(csLoading) || FApplyingLayout) return;
+  const Integer len = FullSizeLength();
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+    TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+    if (!tb->FullSize() || tb->Visible() || tb->Parent() != this) continue;
+    const bool h = tb->IsHorizontal();
+    if ((h ? tb->Width() : tb->Height()) == len) continue;
+    const bool oldAllow = tb->AllowBoundChange();
+    tb->SetAllowBoundChange(true);
+    if (h)
+      tb->SetBounds(tb->Left(), tb->Top(), len, tb->Height());
+    else
+      tb->SetBounds(tb->Left(), tb->Top(), tb->Width(), len);
+    tb->SetAllowBoundChange(oldAllow);
+  }
 }
 
 void TAdvDockPanel::Loaded() {
@@ -877,8 +903,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
           c->SetMinHeight(0);
           c->SetMaxHeight(0);
         }
-        const Integer row = (h ? Width() : Height()) - 2 * DockOffSetX - 2 * RowOffSetX;
-        len = std::clamp(len, 1, std::max(1, row));
+        len = std::clamp(len, 1, FullSizeLength());
       }
       const Integer w = h ? len : tb->Width();
       const Integer hgt = h ? tb->Height() : len;

@@ -147,6 +147,11 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // Shown toolbars that stand in no row (a locked panel had no room for
   // them) are hidden.
   void HideToolBarsWithoutRow();
+  // The length a full-size toolbar takes in this panel's rows, at least 1.
+  Integer FullSizeLength() const;
+  // Hidden full-size toolbars keep the length of the row they would fill,
+  // as the panel's length changes (stored and loaded as such).
+  void FitHiddenFullSizeToolBars();
   // The most rows a stored layout makes on a locked panel (which keeps
   // empty ones): as many of the thinnest as the form is long.
   Integer LockedRowBound() const;
