@@ -7,7 +7,7 @@
 // a run-time load of the layout just saved changes nothing, and a restart
 // brings every toolbar back to its place and saves again to the same bytes.
 // Moving the form to a monitor of other pixels per inch and locking a panel
-// are steps the driver knows; the sequences below take the first.
+// are steps the driver can leave out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -224,8 +224,9 @@ class TDockWorld {
     for (TAdvDockPanel* p : Panels) out += "  " + Utf8(p->Name()) + " " + Show(p->BoundsRect()) + "\n";
     for (TZadEdevAzi* tb : Bars) {
       out += "  " + Utf8(tb->Name()) + " state " + std::to_string(int(tb->GetToolBarState())) +
-             (tb->Visible() ? " shown " : " hidden ") + (tb->FullSize() ? "full size " : "") + Show(tb->BoundsRect()) +
-             " [";
+             (tb->Visible() ? " shown " : " hidden ") + (tb->FullSize() ? "full size " : "") + "in " +
+             (tb->Parent() != nullptr ? Utf8(tb->Parent()->Name()) : "-") + " row " + std::to_string(tb->Row()) + " " +
+             Show(tb->BoundsRect()) + " [";
       for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
         const TControl* c = tb->GetToolBarControls(i);
         out += Show(c->BoundsRect()) + (c->Visible() ? " " : " hidden ");
@@ -402,18 +403,20 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
         const std::vector<TBarDesign> now = w.Design();
         const std::vector<bool> locks = w.Locks();
         const std::vector<TRect> before = w.Places();
+        history += w.Dump();
         world.reset();
         world = std::make_unique<TDockWorld>(now, locks, formBounds, Path("a.ini"));
-        if (const std::string f = world->Fault(); !f.empty()) return history + "after the restart: " + f;
+        if (const std::string f = world->Fault(); !f.empty())
+          return history + "after the restart: " + f + "\n" + world->Dump();
         const std::vector<TRect> after = world->Places();
         for (std::size_t i = 0; i < before.size(); ++i)
           if (before[i] != after[i])
             return history + Utf8(world->Bars[i]->Name()) + " came back at " + TDockWorld::Show(after[i]) +
-                   ", not at " + TDockWorld::Show(before[i]);
+                   ", not at " + TDockWorld::Show(before[i]) + "\n" + world->Dump();
         world->Save(Path("b.ini"));
         if (ReadAll(Path("a.ini")) != ReadAll(Path("b.ini")))
           return history + "saved differently after the restart:\n" + ReadAll(Path("a.ini")) + "---\n" +
-                 ReadAll(Path("b.ini"));
+                 ReadAll(Path("b.ini")) + world->Dump();
         continue;
       }
     }
@@ -442,6 +445,18 @@ TEST_F(DockSequence, EverySeedKeepsThemAcrossMonitorsOfOtherResolutions) {
   int broken = 0;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const std::string fault = Run(seed, 40, true, false);
+    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
+  }
+  EXPECT_EQ(broken, 0) << "sequences that broke";
+}
+
+// The same, with panels locked and unlocked as well: a locked panel keeps
+// the rows it stored, empty ones too, whichever panel's store takes its
+// toolbars first.
+TEST_F(DockSequence, EverySeedKeepsThemWithPanelsLockedAndUnlocked) {
+  int broken = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::string fault = Run(seed, 40, true, true);
     if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
   }
   EXPECT_EQ(broken, 0) << "sequences that broke";
