@@ -102,6 +102,6 @@ void PictureBombRefused(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(PictureBombRefused)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PictureBombRefused)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -236,7 +236,8 @@ class TZadEdevAziCustomizer : public TComponent {
   std::unique_ptr<TCustomizedOptions> FOptions;
   std::unique_ptr<TDialogSettings> FDialogSettings;
   bool FEnablePersistence = true;
-  String FFileName = u".\\untitled.ini";
+  // untitled.ini in the working directory.
+  String FFileName = u"./untitled.ini";
   std::vector<TControl*> FDeleteItems;
   // The controls loads made (they are this customizer's to destroy).
   std::vector<TControl*> FMadeItems;

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PictureLimits.h"
+#include "platform/gdi/TiffPicture.h"
 #include "platform/gdiplus/GdiPlusInternal.h"
 #include "platform/win/Resources.h"
 
@@ -55,11 +56,38 @@ QImage Storage(const QImage& img) {
   return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
 
+// The pixel format a TIFF reports: as stored, where GDI+ has one like it.
+PixelFormat TiffFormat(const tiff_picture::TTiffPicture& p) {
+  if (p.Indexed) return p.BitsPerPixel <= 1 ? PixelFormat1bppIndexed
+                        : p.BitsPerPixel <= 4 ? PixelFormat4bppIndexed
+                                              : PixelFormat8bppIndexed;
+  if (p.Alpha) return PixelFormat32bppARGB;
+  return PixelFormat24bppRGB;
+}
+
+// The first page of a TIFF (the toolkit has no reader for the format).
+GpStatus DecodeTiff(const QByteArray& bytes, GpImage** out) {
+  tiff_picture::TTiffPicture page =
+      tiff_picture::Decode(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+  if (page.Image.isNull()) return OutOfMemory;  // GDI+'s answer for data it cannot decode
+  auto img = std::make_unique<GpImage>();
+  img->RawFormat = ImageFormatTIFF;
+  img->Format = TiffFormat(page);
+  if (page.Image.dotsPerMeterX() > 0) img->DpiX = REAL(std::round(page.Image.dotsPerMeterX() * 0.0254));
+  if (page.Image.dotsPerMeterY() > 0) img->DpiY = REAL(std::round(page.Image.dotsPerMeterY() * 0.0254));
+  if (img->DpiX <= 0) img->DpiX = 96;
+  if (img->DpiY <= 0) img->DpiY = 96;
+  img->Image = std::move(page.Image);
+  return Hand(std::move(img), out);
+}
+
 GpStatus Decode(const QByteArray& bytes, GpImage** out) {
   if (!out) return InvalidParameter;
   if (!Running()) return GdiplusNotInitialized;
   if (!picture_limits::DeclaredSizesFit(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
     return OutOfMemory;
+  if (tiff_picture::IsTiff(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
+    return DecodeTiff(bytes, out);
   picture_limits::LimitDecoders();
   QBuffer buf;
   buf.setData(bytes);

@@ -173,9 +173,11 @@ struct THandleTable {
   std::map<std::uintptr_t, TFtpFind> Finds;
 };
 
+// Never destroyed: a download thread an application let go of may still be
+// inside a call when the process ends and the statics go.
 THandleTable& Table() {
-  static THandleTable table;
-  return table;
+  static auto* table = new THandleTable;
+  return *table;
 }
 
 thread_local std::string tLastResponse;
@@ -184,8 +186,10 @@ std::uintptr_t Key(HINTERNET handle) { return reinterpret_cast<std::uintptr_t>(h
 HINTERNET Handle(std::uintptr_t key) { return reinterpret_cast<HINTERNET>(key); }
 
 TSharedLibrary& CurlLibrary() {
-  static TSharedLibrary library("the network library libcurl", {RYX_LIBCURL_SONAME, "libcurl.so.4", "libcurl-gnutls.so.4"});
-  return library;
+  // Never unloaded, for the same reason as the handle table.
+  static auto* library =
+      new TSharedLibrary("the network library libcurl", {RYX_LIBCURL_SONAME, "libcurl.so.4", "libcurl-gnutls.so.4"});
+  return *library;
 }
 
 // True once libcurl is loaded and initialised; the loader's reason otherwise

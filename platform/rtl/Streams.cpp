@@ -164,17 +164,24 @@ int OpenFile(const String& fileName, Word mode) {
       default: flags |= O_RDONLY; break;
     }
   }
+  // Opening a named pipe waits for its other end, which may never come: it
+  // is opened without waiting and then refused, as a stream over it could
+  // neither seek nor know its size.
   int fd;
-  do fd = ::open(PathOf(fileName).c_str(), flags, 0666);
+  do fd = ::open(PathOf(fileName).c_str(), flags | O_NONBLOCK, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
     // open() succeeds on a directory for reading; a stream over one is useless.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      errno = EISDIR;
-      return -1;
-    }
+    const int error = ::fstat(fd, &st) != 0          ? errno
+                      : S_ISDIR(st.st_mode)           ? EISDIR
+                      : S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? EINVAL
+                                                      : 0;
+    if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) return fd;
+    const int reason = error != 0 ? error : errno;
+    ::close(fd);
+    errno = reason;
+    return -1;
   }
   return fd;
 }

@@ -13,6 +13,7 @@
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/WicImage.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ TRegistry& Registry() {
                       [](const TBytes& d) { return StartsWith(d, {'G', 'I', 'F', '8'}); }};
     TGraphicClass ico{u"TIcon", [] { return std::make_unique<TIcon>(); },
                       [](const TBytes& d) { return StartsWith(d, {0, 0, 1, 0}); }};
+    TGraphicClass tif{u"TWICImage", [] { return std::make_unique<TWICImage>(); },
+                      [](const TBytes& d) { return StartsWith(d, {'I', 'I', 42, 0}) || StartsWith(d, {'M', 'M', 0, 42}); }};
     add(u"bmp", u"Bitmaps", bmp);
     add(u"png", u"Portable Network Graphics", png);
     add(u"jpg", u"JPEG Image File", jpg);
@@ -86,6 +89,8 @@ TRegistry& Registry() {
     add(u"jfif", u"JPEG Image File", jpg);
     add(u"gif", u"GIF Image", gif);
     add(u"ico", u"Icons", ico);
+    add(u"tif", u"TIFF Image", tif);
+    add(u"tiff", u"TIFF Image", tif);
     return reg;
   }();
   return *r;

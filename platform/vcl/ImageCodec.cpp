@@ -5,12 +5,15 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/PictureLimits.h"
+#include "platform/gdi/TiffPicture.h"
 
 namespace {
 
@@ -31,6 +34,24 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Room for the decoder's own work whatever the file: two rows of the widest
+// picture at eight bytes a pixel, and the inflater's state and window.
+constexpr size_t kPngWorkRoom = size_t(1) << 20;
+
+// The largest block the decoder may ask for. The library only warns when a
+// chunk's length passes its chunk limit, and then allocates that length:
+// refusing the block here stops the read instead.
+struct TPngMemory {
+  size_t Limit;
+};
+
+png_voidp BoundedAlloc(png_structp png, png_alloc_size_t size) {
+  const auto* memory = static_cast<const TPngMemory*>(png_get_mem_ptr(png));
+  return size <= memory->Limit ? std::malloc(size) : nullptr;
+}
+
+void FreeAlloc(png_structp, png_voidp block) { std::free(block); }
 
 // A damaged file is an empty picture for the caller, not a line on stderr.
 [[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -63,7 +84,11 @@ bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
 }
 
 QImage DecodePng(const TBytes& data) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
+  // No chunk holds more than the file does: a block beyond the bytes present
+  // (or the room the rows need) is never for a sound file.
+  TPngMemory memory{std::max(data.size(), kPngWorkRoom)};
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning, &memory,
+                                             BoundedAlloc, FreeAlloc);
   if (png == nullptr) return {};
   png_infop info = png_create_info_struct(png);
   struct TRelease {
@@ -83,6 +108,9 @@ QImage DecodePng(const TBytes& data) {
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, int(sizeof kSkipped / 5));
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_user_limits(png, picture_limits::kMaxPixels, picture_limits::kMaxPixels);
+  // The library's own chunk limit (it also bounds what a compressed chunk may
+  // inflate to) is the bytes present too.
+  png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(data.size(), 1));
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool alpha = false;
@@ -96,7 +124,7 @@ QImage DecodePng(const TBytes& data) {
   return image;
 }
 
-bool IsPng(const char* format) { return format != nullptr && std::strcmp(format, "png") == 0; }
+bool IsFormat(const char* format, const char* name) { return format != nullptr && std::strcmp(format, name) == 0; }
 
 }  // namespace
 
@@ -104,7 +132,9 @@ namespace image_codec {
 
 QImage Decode(const TBytes& data, const char* format, int frame) {
   if (data.empty() || !picture_limits::DeclaredSizesFit(data.data(), data.size())) return {};
-  if (IsPng(format)) return frame == 0 ? DecodePng(data) : QImage();
+  if (IsFormat(format, "png")) return frame == 0 ? DecodePng(data) : QImage();
+  // The first page only; the toolkit has no TIFF reader.
+  if (IsFormat(format, "tiff")) return frame == 0 ? tiff_picture::Decode(data.data(), data.size()).Image : QImage();
   picture_limits::LimitDecoders();
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
   QBuffer buffer(&bytes);

@@ -9,7 +9,7 @@ class TBitmap;
 
 namespace image_codec {
 
-// Decodes data of the given Qt format ("png", "gif", "bmp", "ico") with the
+// Decodes data of the given format ("png", "gif", "bmp", "ico", "tiff") with the
 // layer's dimension cap; a null image for damaged, truncated or oversized data.
 // frame: the picture index inside the file (0 first).
 QImage Decode(const TBytes& data, const char* format, int frame = 0);

@@ -35,7 +35,7 @@ wait_state() { wait_until 50 state_is "$1" "$2"; }
 # window is on the screen; prints its client area's middle.
 middle_of() {
   local pid_var="${1}_pid" wid line
-  wid="$(x timeout 20 xdotool search --sync --onlyvisible --pid "${!pid_var}" 2>/dev/null | head -n1)"
+  wid="$(search_window 20 --pid "${!pid_var}")"
   [[ -n "$wid" ]] || return 1
   instance_shown() {
     local cx cy cw ch _x _y _w _h gx gy

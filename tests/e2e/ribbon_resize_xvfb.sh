@@ -93,8 +93,12 @@ read -r _ wide _ <<<"$(last_page)"
 # The look at the start, once it stays the same (painting done).
 start_look=""
 steady_look() { local now; now="$(page_look)" || return 1; [[ "$now" == "$start_look" ]] && return 0; start_look="$now"; sleep 0.5; return 1; }
+# A loaded machine can show the bare page a while before the groups paint:
+# the look counts once they show and it stays the same.
+grouped() { page_look >/dev/null && (( $(page_ink) >= 400 )); }
+wait_within 20 grouped || { echo "FAIL: the wide page shows no groups (ink $(page_ink))"; exit 1; }
 wait_within 20 steady_look || { echo "FAIL: the page's look does not settle"; exit 1; }
-(( $(page_ink) >= 400 )) || { echo "FAIL: the wide page shows no groups (ink $(page_ink))"; exit 1; }
+(( $(page_ink) >= 400 )) || { echo "FAIL: the wide page shows no groups once settled (ink $(page_ink))"; exit 1; }
 
 # Narrow as far as the form goes: the buttons shrink first, then every toolbar
 # goes compact, and as even that does not fit, a scroll button shows.

@@ -52,7 +52,7 @@ start_program() {
   x env QT_QPA_PLATFORM=xcb "$program" >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
   e2e_track "$app_pid"
-  wid="$(x timeout 30 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -n1)"
+  wid="$(search_window 30 --name "$title")"
   [[ -n "$wid" ]] || fail "no visible main window"
   wait_within 30 check_ended || fail "status panel 1 shows no answer of the start-up check"
   # Placed by the window manager: the same place in two polls in a row.
@@ -127,7 +127,7 @@ silent_run() {
     >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
   e2e_track "$app_pid"
-  wid="$(x timeout 30 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -n1)"
+  wid="$(search_window 30 --name "$title")"
   [[ -n "$wid" ]] || fail "no visible main window (silent server)"
   geometry
   click_at "$((X + 150))" "$((Y + 108))" || fail "the pointer did not reach the port box"

@@ -214,8 +214,26 @@ start_window_manager() {
   exit 1
 }
 
+# The first visible window that xdotool's search "$2..." finds, waiting up to
+# $1 seconds; nothing printed when none came. The search is asked again each
+# tenth: xdotool ends on the X error of a window that goes while it looks (a
+# closing dialog, a hint), which its --sync takes for an answer.
+search_window() {
+  local deadline=$((SECONDS + $1)) found
+  shift
+  while :; do
+    found="$(x xdotool search --onlyvisible "$@" 2>/dev/null | head -n1)"
+    if [[ -n "$found" ]]; then
+      echo "$found"
+      return 0
+    fi
+    ((SECONDS < deadline)) || return 0
+    sleep 0.1
+  done
+}
+
 # The first visible window whose name matches $1, waiting up to $2 seconds.
-find_window() { x timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+find_window() { search_window "$2" --name "$1"; }
 
 # Moves the pointer to screen point $1,$2, waits until it is there, and
 # presses button $3 (default 1). (xdotool's own --sync waits for a motion,

@@ -11,6 +11,7 @@
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/WicImage.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Load<TJPEGImage>(bytes);
   Load<TGIFImage>(bytes);
   Load<TIcon>(bytes);
+  Load<TWICImage>(bytes);
   if (ready) {
     IStream* stream = SHCreateMemStream(data, ULONG(size));
     GpImage* image = nullptr;

@@ -109,6 +109,42 @@ inline Bytes JpegBeyondBudget() {
   return d;
 }
 
+// A little-endian TIFF of w x h 8-bit RGB pixels, uncompressed in one strip
+// that declares w x h x 3 bytes and holds the given ones.
+inline Bytes Tiff(uint32_t w, uint32_t h, const Bytes& pixels) {
+  Bytes d{'I', 'I', 42, 0};
+  Le32(d, 8);  // the directory follows the header
+  struct TEntry {
+    uint16_t Tag, Type;  // 3: 16 bits, 4: 32 bits
+    uint32_t Count, Value;
+  };
+  const uint32_t entries = 10;
+  const uint32_t bitsAt = 8 + 2 + 12 * entries + 4, dataAt = bitsAt + 6;
+  const TEntry directory[entries] = {
+      {256, 4, 1, w},         {257, 4, 1, h},        {258, 3, 3, bitsAt}, {259, 3, 1, 1},
+      {262, 3, 1, 2},         {273, 4, 1, dataAt},   {277, 3, 1, 3},      {278, 4, 1, h},
+      {279, 4, 1, w * h * 3}, {284, 3, 1, 1}};
+  Le16(d, entries);
+  for (const TEntry& e : directory) {
+    Le16(d, e.Tag);
+    Le16(d, e.Type);
+    Le32(d, e.Count);
+    if (e.Type == 3 && e.Count == 1) {
+      Le16(d, e.Value);
+      Le16(d, 0);
+    } else {
+      Le32(d, e.Value);
+    }
+  }
+  Le32(d, 0);  // no second page
+  for (int i = 0; i < 3; ++i) Le16(d, 8);
+  d.insert(d.end(), pixels.begin(), pixels.end());
+  return d;
+}
+
+// 152 bytes: a TIFF page of 8000 x 8000 pixels (64 million: beyond the budget).
+inline Bytes TiffBeyondBudget() { return Tiff(8000, 8000, Bytes(12, 0x80)); }
+
 // Every bomb with a name, for tables of cases.
 inline std::vector<std::pair<std::string, Bytes>> All() {
   return {{"png text chunk of 2 GiB", PngHugeTextChunk()},
@@ -116,7 +152,8 @@ inline std::vector<std::pair<std::string, Bytes>> All() {
           {"gif screen of 7710 x 7966", GifHugeScreen()},
           {"gif frame of 7710 x 7966", Gif(1, 1, 7710, 7966)},
           {"bmp rows beyond the data", BmpRowsBeyondData()},
-          {"jpeg frame beyond the pixel budget", JpegBeyondBudget()}};
+          {"jpeg frame beyond the pixel budget", JpegBeyondBudget()},
+          {"tiff page beyond the pixel budget", TiffBeyondBudget()}};
 }
 
 }  // namespace picture_bombs

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -105,6 +106,35 @@ class TFileSizeLimit {
  private:
   rlimit FSaved{};
   void (*FOldHandler)(int) = nullptr;
+};
+
+// While it lives, the process may map at most Room bytes more than it has
+// mapped now: a larger allocation fails (malloc answers nullptr), as when
+// memory runs out. Smaller ones, threads' included, still succeed. Under the
+// address sanitizer the failure is answered with nullptr only in a process
+// started with allocator_may_return_null=1; otherwise the sanitizer ends it.
+class TMemoryLimit {
+ public:
+  explicit TMemoryLimit(rlim_t Room) {
+    ::getrlimit(RLIMIT_AS, &FSaved);
+    std::ifstream status("/proc/self/status");
+    rlim_t mapped = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) mapped = rlim_t(std::stoull(line.substr(7))) * 1024;
+    rlimit low = FSaved;
+    low.rlim_cur = std::min<rlim_t>(mapped + Room, FSaved.rlim_max);
+    FActive = mapped > 0 && ::setrlimit(RLIMIT_AS, &low) == 0;
+  }
+  ~TMemoryLimit() { ::setrlimit(RLIMIT_AS, &FSaved); }
+  TMemoryLimit(const TMemoryLimit&) = delete;
+  TMemoryLimit& operator=(const TMemoryLimit&) = delete;
+
+  // Whether the limit is in force.
+  bool Active() const { return FActive; }
+
+ private:
+  rlimit FSaved{};
+  bool FActive = false;
 };
 
 }  // namespace test_support

@@ -523,6 +523,21 @@ TEST_F(CustomizerToolBar, AnOversizedLayoutFileIsRefusedUnread) {
   EXPECT_NO_THROW(Cust->SaveOriginal());
 }
 
+// Left at its default name, the layout goes to untitled.ini in the working
+// directory: before, the name held a backslash for a separator and made a
+// file called ".\untitled.ini" there.
+TEST_F(CustomizerToolBar, TheDefaultFileIsUntitledIniInTheWorkingDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Dir);
+  struct Back {
+    std::filesystem::path Path;
+    ~Back() { std::filesystem::current_path(Path); }
+  } back{before};
+  EXPECT_NO_THROW(Cust->SaveOriginal());
+  EXPECT_TRUE(std::filesystem::is_regular_file(Dir / "untitled.ini"));
+  EXPECT_FALSE(std::filesystem::exists(Dir / ".\\untitled.ini"));
+}
+
 TEST_F(CustomizerToolBar, DestroyedCustomizerUnlinksToolBar) {
   delete Cust;
   EXPECT_EQ(TB->Customizer(), nullptr);

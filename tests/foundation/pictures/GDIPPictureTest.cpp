@@ -86,7 +86,7 @@ TEST_F(GDIPPictureTest, RasterLoadsMeasureAndDraw) {
   struct TCase {
     const char* Name;
     TBytes Data;
-  } cases[] = {{"png", Png(7, 5)}, {"jpeg", Jpeg(7, 5)}, {"gif", Gif(7, 5)}, {"bmp", Bmp(7, 5)}};
+  } cases[] = {{"png", Png(7, 5)}, {"jpeg", Jpeg(7, 5)}, {"gif", Gif(7, 5)}, {"bmp", Bmp(7, 5)}, {"tiff", UncompressedTiff(7, 5)}};
   for (const auto& c : cases) {
     TGDIPPicture p;
     int changes = 0;

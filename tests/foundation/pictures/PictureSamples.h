@@ -9,6 +9,7 @@
 #include "platform/vcl/GifImage.h"
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
+#include "tests/support/PictureBombs.h"
 
 namespace picture_samples {
 
@@ -69,6 +70,13 @@ inline TBytes Gif(int w, int h, TColor color = clRed) {
   g.push_back(0);
   g.push_back(0x3B);
   return g;
+}
+
+// An uncompressed RGB TIFF of w x h pixels of colour (the layer writes no TIFF).
+inline TBytes UncompressedTiff(int w, int h, TColor color = clRed) {
+  picture_bombs::Bytes pixels;
+  for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {Byte(color), Byte(color >> 8), Byte(color >> 16)});
+  return picture_bombs::Tiff(uint32_t(w), uint32_t(h), pixels);
 }
 
 inline TBytes Text(std::string_view s) { return TBytes(s.begin(), s.end()); }

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "foundation/graphics/AdvGraphics.h"
 #include "foundation/graphics/AdvNamedColors.h"
@@ -21,6 +23,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Files.h"
+#include "tests/support/TestUtil.h"
 
 // The screen resolution the drawing layer reports; tests change it to see scaling.
 namespace gdi_internal {
@@ -205,6 +208,68 @@ TEST_F(SVGRender, AGroupsOpacityAppliesToTheGroupAsAWhole) {
     EXPECT_NEAR(TAdvGraphics::GetColorGreen(c), TAdvGraphics::GetColorGreen(expected), 3) << x;
     EXPECT_NEAR(TAdvGraphics::GetColorBlue(c), TAdvGraphics::GetColorBlue(expected), 3) << x;
   }
+}
+
+// A group whose layer cannot be had (no memory for its bitmap) hands its
+// opacity to its elements and the drawing goes on; the layer it did not get
+// leaves the budget to the groups after it.
+TEST_F(SVGRender, AGroupWhoseLayerFindsNoMemoryStillDraws) {
+  // The first group spans the whole 4096 x 4096 drawing: its layer takes the
+  // drawing's whole layer budget (16 M pixels, 64 MiB), more than the memory
+  // left. The second needs a small layer.
+  auto drawWithLittleMemory = [] {
+    Doc d;
+    d.LoadFromText(u"<svg viewBox='0 0 4096 4096'>"
+                   u"<g opacity='0.5'><rect width='4096' height='4096' fill='none'/>"
+                   u"<rect width='20' height='10' fill='red'/><rect x='10' width='20' height='10' fill='blue'/></g>"
+                   u"<g opacity='0.5'><rect y='20' width='20' height='10' fill='red'/>"
+                   u"<rect x='10' y='20' width='20' height='10' fill='blue'/></g></svg>");
+    TBitmap target(4096, 4096);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect({0, 0, 4096, 4096});
+    {
+      test_support::TMemoryLimit limit(32 << 20);
+      if (!limit.Active()) {
+        std::fprintf(stderr, "the address space could not be limited\n");
+        std::_Exit(2);
+      }
+      d.Draw(target.Canvas(), RectF(0, 0, 4096, 4096), true);
+    }
+    struct TCase {
+      int X, Y;
+      SVGRgb Expected;
+      const char* What;
+    } cases[] = {{5, 5, {255, 128, 128}, "first group: red at half"},
+                 {15, 5, {128, 64, 191}, "first group: each element at half, blue over red"},
+                 {25, 5, {128, 128, 255}, "first group: blue at half"},
+                 {15, 25, {128, 128, 255}, "second group, through its layer: blue covers red"},
+                 {50, 50, kWhite, "outside"}};
+    int wrong = 0;
+    for (const TCase& c : cases) {
+      const TColor px = target.Canvas()->Pixels(c.X, c.Y);
+      const SVGRgb got{TAdvGraphics::GetColorRed(px), TAdvGraphics::GetColorGreen(px), TAdvGraphics::GetColorBlue(px)};
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - c.Expected[i]) > 8) {
+          std::fprintf(stderr, "%s: %d %d %d\n", c.What, got[0], got[1], got[2]);
+          ++wrong;
+          break;
+        }
+    }
+    std::_Exit(wrong == 0 ? 0 : 1);  // no leak check: the drawing's objects are still held
+  };
+  // The sanitizer ends the run when an allocation cannot be had, unless told
+  // to answer nullptr as the system's allocator does. Only this drawing's own
+  // process is told so (started afresh with the option added): everywhere else
+  // a failed or absurd allocation still stops the suite.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string saved = options ? options : "";
+  ::setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "allocator_may_return_null=1").c_str(), 1);
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(drawWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  if (options) ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else ::unsetenv("ASAN_OPTIONS");
 }
 
 TEST_F(SVGRender, ColourOverrides) {

@@ -14,6 +14,8 @@
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/WicImage.h"
+#include "tests/support/PictureBombs.h"
 #include "tests/support/TestUtil.h"
 
 using test_support::MessageOf;
@@ -120,6 +122,13 @@ TEST_F(AdvUtilsPictures, RoundTripThroughBase64AndHex) {
   jpeg.Assign(bitmap.get());
   TIcon icon;
   icon.LoadFromBytes(IconHolding(Saved(&png), 5));
+  // No TIFF writer here either: the pattern stored uncompressed by hand.
+  picture_bombs::Bytes tiffPixels;
+  for (Integer y = 0; y < 3; ++y)
+    for (Integer x = 0; x < 5; ++x) tiffPixels.insert(tiffPixels.end(), {Pattern(x, y).R, Pattern(x, y).G, Pattern(x, y).B});
+  TWICImage tiff;
+  tiff.LoadFromBytes(picture_bombs::Tiff(5, 3, tiffPixels));
+  ASSERT_EQ(PixelOf(&tiff, 4, 2), PixelOf(bitmap.get(), 4, 2));
 
   struct TCase {
     TGraphic* Graphic;
@@ -129,7 +138,7 @@ TEST_F(AdvUtilsPictures, RoundTripThroughBase64AndHex) {
   };
   for (const TCase& c : {TCase{bitmap.get(), u"TBitmap", u".bmp", 0}, TCase{&png, u"TPngImage", u".png", 0},
                          TCase{&gif, u"TGIFImage", u".gif", 0}, TCase{&jpeg, u"TJPEGImage", u".jpg", 40},
-                         TCase{&icon, u"TIcon", u".unknown", 0}}) {
+                         TCase{&icon, u"TIcon", u".unknown", 0}, TCase{&tiff, u"TWICImage", u".tiff", 0}}) {
     SCOPED_TRACE(StringToUtf8(c.Class));
     auto original = PictureOf(c.Graphic);
     EXPECT_EQ(TAdvUtils::GetImageType(original.get()), c.Type);
@@ -192,9 +201,9 @@ TEST_F(AdvUtilsPictures, FindGraphicClassByFirstBytes) {
       {{'G', 'I', 'F'}, u"TGIFImage"},
       {{0, 0, 1, 0}, u"TIcon"},
       {{'?', '?', 1, 0}, u"TIcon"},  // only the second word counts
-      {{'I', 'I', 42, 0}, nullptr},  // TIFF and metafiles: no class registered for them here
-      {{'M', 'M', 0, 42}, nullptr},
-      {{0xD7, 0xCD, 0xC6, 0x9A}, nullptr},
+      {{'I', 'I', 42, 0}, u"TWICImage"},
+      {{'M', 'M', 0, 42}, u"TWICImage"},
+      {{0xD7, 0xCD, 0xC6, 0x9A}, nullptr},  // metafiles: no class registered for them here
       {emf, nullptr},
       {{0x89, 'P', 'N', 'G'}, nullptr},  // a cut signature is no PNG
       {{'B'}, nullptr},
@@ -321,7 +330,7 @@ TEST_F(AdvUtilsPictures, HostileTextKeepsThePicture) {
       {"hex of a cut PNG", [&](TPicture* p) { TAdvUtils::LoadBitmapFromHexStr(hex(cutPng), p); }, u"EInvalidGraphic"},
       {"hex of a cut BMP", [&](TPicture* p) { TAdvUtils::LoadBitmapFromHexStr(u"424D0000", p); }, u"EInvalidGraphic"},
       {"hex of unknown bytes", [](TPicture* p) { TAdvUtils::LoadBitmapFromHexStr(u"0102030405", p); }, nullptr},
-      {"hex of TIFF bytes", [](TPicture* p) { TAdvUtils::LoadBitmapFromHexStr(u"49492A00", p); }, nullptr},
+      {"hex of a cut TIFF", [](TPicture* p) { TAdvUtils::LoadBitmapFromHexStr(u"49492A00", p); }, u"EInvalidGraphic"},
       {"hex holding Base64 text",
        [&](TPicture* p) {
          const std::string text = "data:image/png;base64," + StringToUtf8(b64(pngBytes));

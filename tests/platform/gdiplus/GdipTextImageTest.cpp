@@ -1,9 +1,14 @@
 // Fonts and text (families, MeasureString against DrawString), images
 // (decode, formats, pixels, lock bits, rotate, save) and image attributes.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "platform/gdi/Gdi.h"
 #include "tests/platform/gdiplus/GdipFixture.h"
@@ -386,6 +391,65 @@ TEST_F(GpImageTest, DeclaredSizesBeyondTheDataOrTheBudgetAreRefused) {
   GpImage* img = nullptr;
   EXPECT_EQ(GdipLoadImageFromStream(s, &img), OutOfMemory);
   s->Release();
+}
+
+// TIFF files as ImageMagick writes them: the first page, its pixel format
+// as stored, its resolution, and its pixels.
+TEST_F(GpImageTest, TiffFirstPageKeepsItsPixelsFormatAndResolution) {
+  char folder[] = "/tmp/ryx-gdip-tiff-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  // Two blocks of colour: left #204060, right #C08010 (in grey, 64 and 200).
+  const std::string scene = "-size 8x4 xc:'#204060' -fill '#C08010' -draw 'rectangle 4,0 7,3' -alpha off -depth 8";
+  const std::string greys = "-size 8x4 xc:'gray(64)' -fill 'gray(200)' -draw 'rectangle 4,0 7,3' -alpha off";
+  struct TCase {
+    const char* Name;
+    std::string Make;  // convert arguments before the output file
+    PixelFormat Format;
+    ARGB Left, Right;  // the pixels at (1, 1) and (6, 2)
+    REAL Dpi;  // 96 where the file gives none
+  };
+  const TCase cases[] = {
+      {"rgb", scene + " -compress LZW", PixelFormat24bppRGB, 0xFF204060, 0xFFC08010, 96},
+      {"palette", scene + " -type Palette", PixelFormat1bppIndexed, 0xFF204060, 0xFFC08010, 96},
+      {"grey", greys + " -colorspace Gray -depth 8", PixelFormat8bppIndexed, 0xFF404040, 0xFFC8C8C8, 96},
+      {"alpha", scene + " -alpha set -channel A -evaluate set 50% +channel", PixelFormat32bppARGB, 0x80204060,
+       0x80C08010, 96},
+      {"two pages", scene + " -units PixelsPerInch -density 150 \\( -size 8x4 xc:lime \\)", PixelFormat24bppRGB,
+       0xFF204060, 0xFFC08010, 150},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = dir + "/picture.tif";
+    ASSERT_EQ(std::system(("convert " + c.Make + " TIFF:'" + file + "' 2>/dev/null").c_str()), 0);
+    GpImage* img = nullptr;
+    ASSERT_EQ(GdipLoadImageFromFile(Utf8ToString(file).c_str(), &img), Ok);
+    GUID raw;
+    GdipGetImageRawFormat(img, &raw);
+    EXPECT_TRUE(raw == ImageFormatTIFF);
+    UINT w = 0, h = 0, pages = 0;
+    GdipGetImageWidth(img, &w);
+    GdipGetImageHeight(img, &h);
+    EXPECT_EQ(w, 8u);
+    EXPECT_EQ(h, 4u);
+    GdipImageGetFrameCount(img, &FrameDimensionPage, &pages);
+    EXPECT_EQ(pages, 1u) << "only the first page is read";
+    PixelFormat pf = 0;
+    GdipGetImagePixelFormat(img, &pf);
+    EXPECT_EQ(pf, c.Format);
+    REAL dpi = 0;
+    GdipGetImageHorizontalResolution(img, &dpi);
+    EXPECT_EQ(dpi, c.Dpi);
+    for (const auto& [x, y, expected] : {std::tuple{1, 1, c.Left}, std::tuple{6, 2, c.Right}}) {
+      ARGB px = 0;
+      ASSERT_EQ(GdipBitmapGetPixel(img, x, y, &px), Ok);
+      // Kept premultiplied where there is alpha: a step of rounding.
+      for (int shift : {0, 8, 16, 24})
+        EXPECT_NEAR(int(px >> shift & 0xFF), int(expected >> shift & 0xFF), 2) << x << "," << y << " " << std::hex << px;
+    }
+    GdipDisposeImage(img);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GpImageTest, LockBitsRotateAndScan0Sharing) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -411,6 +413,28 @@ TEST_F(WinInetTest, ClosingARequestEndsTheWaitOfItsSend) {
     EXPECT_TRUE(InternetCloseHandle(connection));
     EXPECT_TRUE(InternetCloseHandle(own));
   }
+}
+
+// A download thread an application let go of may still be inside a call
+// when the process ends: what it uses stays there while the statics go (the
+// handle table was destroyed under such a thread, a use after free at exit).
+TEST(WinInetAtExit, AThreadStillCallingWhenTheProcessEndsFindsItsTablesThere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::atomic<int> calls{0};
+        for (int i = 0; i < 4; ++i)
+          std::thread([] {
+            for (;;) {
+              HINTERNET s = InternetOpen(u"TAdvUtils", INTERNET_OPEN_TYPE_DIRECT, u"", u"", 0);
+              InternetCloseHandle(s);
+              ++calls;
+            }
+          }).detach();
+        while (calls < 400) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -183,6 +183,24 @@ TEST(FileStream, FailuresCarryNameAndSystemMessage) {
   }
 }
 
+// A named pipe in a file's place (a hostile or mistaken path) is refused at
+// once in every mode: before, opening one to read waited for a writer forever.
+TEST(FileStream, NamedPipesAreRefusedWithoutWaiting) {
+  TTempDir dir;
+  const String pipe = dir.File("pipe.ini");
+  ASSERT_EQ(mkfifo(dir.Path("pipe.ini").c_str(), 0600), 0);
+  for (const Word mode : {Word(fmOpenRead), Word(fmOpenWrite), Word(fmOpenReadWrite), Word(fmOpenRead | fmShareDenyWrite)}) {
+    SCOPED_TRACE(mode);
+    EXPECT_THROW(TFileStream(pipe, mode), EFOpenError);
+  }
+  EXPECT_EQ(MessageOf([&] { TFileStream f(pipe, fmOpenRead); }),
+            u"EFOpenError: Cannot open file \"" + pipe + u"\". Invalid argument");
+  // A device that is no named pipe still opens and reads as before.
+  TFileStream null(u"/dev/null", fmOpenRead);
+  char c = 0;
+  EXPECT_EQ(null.Read(&c, 1), 0);
+}
+
 TEST(FileStream, MemoryStreamFileRoundTrip) {
   TTempDir dir;
   TBytesStream data(BytesOf(std::string("\0\x01\xFFtail", 7)));

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/rtl/Streams.h"
 #include "platform/testing/GuiTestApp.h"
@@ -18,6 +22,7 @@
 #include "platform/vcl/Icon.h"
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/WicImage.h"
 #include "tests/support/PictureBombs.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +117,22 @@ TEST_F(Pictures, DecodesMatchImageMagick) {
       {"gray.jpg", "-colorspace Gray -quality 90 JPG:", 0, "TJPEGImage", 4},
       {"photo.gif", "GIF:", 0, "TGIFImage", 0},
       {"icon.ico", "-resize 32x32! -define icon:auto-resize=16,32,48 ICO:", 1, "TIcon", 2},
+      // TIFF: the common ways of storing pixels and of compressing them.
+      {"photo.tif", "-alpha off -depth 8 -compress LZW TIFF:", 0, "TWICImage", 0},
+      // The palette holds 16-bit colours: a step of rounding to eight bits.
+      {"palette.tif", "-alpha off -type Palette -colors 16 -compress RLE TIFF:", 0, "TWICImage", 1},
+      {"gray.tif", "-alpha off -colorspace Gray -depth 8 -compress Zip TIFF:", 0, "TWICImage", 0},
+      {"alpha.tif", "-alpha set -channel A -fx 'i/w' +channel -depth 8 -compress LZW TIFF:", 0, "TWICImage", 2},
+      {"bilevel.tif", "-alpha off -monochrome -compress Group4 TIFF:", 0, "TWICImage", 0},
+      {"fax.tif", "-alpha off -monochrome -compress Fax TIFF:", 0, "TWICImage", 0},
+      {"deep.tif", "-alpha off -depth 16 -compress Zip TIFF:", 0, "TWICImage", 1},
+      {"deep-alpha.tif", "-alpha set -channel A -fx 'j/h' +channel -depth 16 TIFF:", 0, "TWICImage", 2},
+      {"jpeg.tif", "-alpha off -depth 8 -compress JPEG -quality 90 TIFF:", 0, "TWICImage", 4},
+      {"cmyk.tif", "-alpha off -colorspace CMYK -depth 8 -compress LZW TIFF:", 0, "TWICImage", 2},
+      {"tiled.tif", "-alpha off -depth 8 -define tiff:tile-geometry=16x16 TIFF:", 0, "TWICImage", 0},
+      {"motorola.tif", "-alpha off -depth 8 -endian MSB TIFF:", 0, "TWICImage", 0},
+      // Two pages: the first is shown.
+      {"pages.tif", "-alpha off -depth 8 \\( -size 37x23 xc:lime \\) TIFF:", 0, "TWICImage", 0},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.File);
@@ -369,9 +390,29 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #endif
 
 // The largest single allocation while recording is on (hooks cannot be
-// taken out again; they only record while asked to).
-bool recordAllocations = false;
-size_t largestAllocation = 0;
+// taken out again; they are installed once and only record while asked to).
+std::atomic<bool> recordAllocations = false;
+std::atomic<size_t> largestAllocation = 0;
+
+// The largest single allocation made while step runs.
+[[maybe_unused]] size_t LargestAllocationIn(const std::function<void()>& step) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(
+                                    [](const volatile void*, size_t n) {
+                                      if (!recordAllocations) return;
+                                      size_t seen = largestAllocation;
+                                      while (n > seen && !largestAllocation.compare_exchange_weak(seen, n)) {
+                                      }
+                                    },
+                                    [](const volatile void*) {}) != 0;
+  EXPECT_TRUE(installed);
+#endif
+  largestAllocation = 0;
+  recordAllocations = true;
+  step();
+  recordAllocations = false;
+  return largestAllocation;
+}
 
 // A valid 1 x 1 PNG carrying a text chunk of textBytes bytes (stored, not compressed, pixels).
 picture_bombs::Bytes PngWithText(size_t textBytes) {
@@ -398,20 +439,320 @@ TEST_F(Pictures, MetadataChunksCostNoMemory) {
   GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
 #else
   const picture_bombs::Bytes data = PngWithText(8 << 20);
-  ASSERT_NE(__sanitizer_install_malloc_and_free_hooks(
-                [](const volatile void*, size_t n) {
-                  if (recordAllocations) largestAllocation = std::max(largestAllocation, n);
-                },
-                [](const volatile void*) {}),
-            0);
   TPngImage png;
-  recordAllocations = true;
-  png.LoadFromBytes(data);
-  recordAllocations = false;
-  const size_t largest = largestAllocation;
+  const size_t largest = LargestAllocationIn([&] { png.LoadFromBytes(data); });
   EXPECT_EQ(png.Width(), 1);
   EXPECT_EQ(png.Height(), 1);
   EXPECT_LT(largest, size_t(1) << 20) << "the 8 MiB text chunk was held whole";
+#endif
+}
+
+// The PNG decoder's own limits come from the bytes present: a chunk that
+// announces more than the file holds gets no block of that size. (The walk
+// over the chunks refuses such a file before the decoder sees it; the
+// decoder's limits hold without it.)
+TEST_F(Pictures, APngChunkAnnouncingMoreThanTheFileHoldsCostsNoMemory) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
+#else
+  // 76 bytes: a 1 x 1 picture whose text chunk announces 800 MB.
+  picture_bombs::Bytes data = picture_bombs::PngStart(1, 1);
+  picture_bombs::Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(31, 'x');
+  picture_bombs::PngChunk(data, "tEXt", text, 800000000);
+  ASSERT_EQ(data.size(), 76u);
+  TPngImage png;
+  const size_t largest = LargestAllocationIn([&] { EXPECT_THROW(png.LoadFromBytes(data), EInvalidGraphic); });
+  EXPECT_TRUE(png.Empty());
+  EXPECT_LE(largest, size_t(1) << 20) << "the announced length was allocated";
+#endif
+}
+
+// What f writes to stderr.
+std::string StderrOf(const std::function<void()>& f) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  if (capture == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return {};
+  }
+  const int saved = ::dup(2);
+  ::dup2(::fileno(capture), 2);
+  f();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(char(c));
+  std::fclose(capture);
+  return text;
+}
+
+// A damaged TIFF, or one stored in a way not read, is refused as the other
+// formats are: EInvalidGraphic, an empty picture, and not a line on stderr.
+TEST_F(Pictures, DamagedTiffFilesAreRefusedQuietly) {
+  Run("convert -size 40x30 gradient:red-blue -compress LZW TIFF:'" + Path("d.tif") + "'");
+  const TBytes whole = Read("d.tif");
+  TWICImage good;
+  good.LoadFromBytes(whole);
+  ASSERT_EQ(good.Width(), 40);
+
+  std::vector<std::pair<std::string, TBytes>> damaged;
+  damaged.push_back({"cut in half", TBytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2))});
+  damaged.push_back({"header only", TBytes(whole.begin(), whole.begin() + 8)});
+  TBytes farDirectory = whole;
+  farDirectory[4] = farDirectory[5] = farDirectory[6] = 0xF0;
+  farDirectory[7] = 0x7F;
+  damaged.push_back({"directory beyond the end", farDirectory});
+  // A strip that declares 3600 bytes and holds 100.
+  damaged.push_back({"strip cut short", picture_bombs::Tiff(40, 30, picture_bombs::Bytes(100, 0x80))});
+  // The same file compressed in a way not read (tag 259 of the hand-made file).
+  TBytes unknown = picture_bombs::Tiff(4, 3, picture_bombs::Bytes(36, 0x80));
+  ASSERT_EQ(unknown[10 + 3 * 12], 3);
+  unknown[10 + 3 * 12 + 8] = 0x98;  // 34712, JPEG 2000
+  unknown[10 + 3 * 12 + 9] = 0x87;
+  damaged.push_back({"compression not read", unknown});
+
+  for (const auto& [name, data] : damaged) {
+    SCOPED_TRACE(name);
+    const std::string said = StderrOf([&] {
+      TWICImage wic;
+      wic.LoadFromBytes(whole);
+      EXPECT_THROW(wic.LoadFromBytes(data), EInvalidGraphic);
+      EXPECT_TRUE(wic.Empty());
+      TPicture pic;
+      EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
+    });
+    EXPECT_EQ(said, "");
+  }
+  // The hand-made file whole reads, so each refusal above is its damage.
+  TWICImage made;
+  made.LoadFromBytes(picture_bombs::Tiff(40, 30, picture_bombs::Bytes(3600, 0x80)));
+  EXPECT_EQ(made.Width(), 40);
+}
+
+// A little-endian TIFF of one strip with that strip's bytes replaced: the
+// new ones are appended and the strip's offset and byte count point at them.
+TBytes WithStrip(TBytes tiff, const TBytes& strip) {
+  auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+  auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+  auto set = [&](size_t entry, uint32_t v) {
+    for (size_t i = 0; i < (le16(entry + 2) == 3 ? 2u : 4u); ++i) tiff[entry + 8 + i] = uint8_t(v >> (8 * i));
+  };
+  const size_t directory = le32(4);
+  const uint32_t at = uint32_t(tiff.size());
+  tiff.insert(tiff.end(), strip.begin(), strip.end());
+  for (uint32_t i = 0; i < le16(directory); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (le16(entry) != 273 && le16(entry) != 279) continue;
+    EXPECT_EQ(le32(entry + 4), 1u) << "one strip";
+    set(entry, le16(entry) == 273 ? at : uint32_t(strip.size()));
+  }
+  return tiff;
+}
+
+// Each strip of a JPEG-compressed TIFF is a JPEG stream of its own, as
+// hostile as a JPEG file: one that is damaged, larger than its
+// strip, beyond the budget, or that makes the decoder pass over the strip
+// hundreds of times is refused, quietly and before the pixels are decoded.
+TEST_F(Pictures, BadJpegStripsOfATiffAreRefusedQuietly) {
+  Run("convert -size 40x30 gradient:red-blue -alpha off -depth 8 -compress JPEG -quality 80 "
+      "-define tiff:rows-per-strip=30 TIFF:'" + Path("j.tif") + "'");
+  const TBytes tiff = Read("j.tif");
+  ASSERT_EQ(tiff[0], 'I');
+  // The file's own strip read back from its new place still reads.
+  {
+    size_t directory = size_t(tiff[4] | tiff[5] << 8 | tiff[6] << 16 | tiff[7] << 24), offset = 0, bytes = 0;
+    for (size_t i = 0, n = size_t(tiff[directory] | tiff[directory + 1] << 8); i < n; ++i) {
+      const uint8_t* e = &tiff[directory + 2 + 12 * i];
+      const size_t value = size_t(e[8] | e[9] << 8 | e[10] << 16 | e[11] << 24);
+      if ((e[0] | e[1] << 8) == 273) offset = value;
+      if ((e[0] | e[1] << 8) == 279) bytes = value;
+    }
+    ASSERT_GT(bytes, 0u);
+    TWICImage moved;
+    moved.LoadFromBytes(WithStrip(tiff, TBytes(tiff.begin() + std::ptrdiff_t(offset),
+                                               tiff.begin() + std::ptrdiff_t(offset + bytes))));
+    ASSERT_EQ(moved.Width(), 40);
+  }
+  // Whole JPEG streams of the strip's layout (three samples, none subsampled).
+  Run("convert -size 40x30 gradient:red-blue -quality 80 -sampling-factor 1x1 -interlace Plane JPG:'" +
+      Path("p.jpg") + "'");
+  Run("convert -size 80x60 gradient:red-blue -quality 80 -sampling-factor 1x1 JPG:'" + Path("large.jpg") + "'");
+  const TBytes progressive = Read("p.jpg");
+  {
+    TWICImage whole;
+    whole.LoadFromBytes(WithStrip(tiff, progressive));
+    ASSERT_EQ(whole.Width(), 40) << "a progressive strip of the right size reads";
+  }
+  // The last scan said 300 times more: each is a pass over the strip.
+  TBytes manyScans = progressive;
+  {
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < progressive.size(); ++i)
+      if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) last = i;
+    ASSERT_GT(last, 0u);
+    const TBytes scan(progressive.begin() + std::ptrdiff_t(last), progressive.end() - 2);
+    manyScans.resize(manyScans.size() - 2);
+    for (int i = 0; i < 300; ++i) manyScans.insert(manyScans.end(), scan.begin(), scan.end());
+    manyScans.insert(manyScans.end(), {0xFF, 0xD9});
+  }
+  const TBytes headersCut(progressive.begin(), progressive.begin() + 40);
+  const std::pair<const char*, TBytes> cases[] = {
+      {"frame beyond the budget", TBytes(picture_bombs::JpegBeyondBudget())},
+      {"not JPEG at all", TBytes(64, 0x55)},
+      {"a JPEG larger than its strip", Read("large.jpg")},
+      {"headers cut short", headersCut},
+      {"three hundred scans more", manyScans},
+  };
+  for (const auto& [name, strip] : cases) {
+    SCOPED_TRACE(name);
+    const TBytes data = WithStrip(tiff, strip);
+    const std::string said = StderrOf([&] {
+      TWICImage wic;
+      EXPECT_THROW(wic.LoadFromBytes(data), EInvalidGraphic);
+      EXPECT_TRUE(wic.Empty());
+      TPicture pic;
+      EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
+    });
+    EXPECT_EQ(said, "");
+  }
+}
+
+// A little-endian TIFF with one value of one tag changed (a SHORT or LONG
+// entry of one value).
+TBytes WithTag(TBytes tiff, uint16_t tag, uint32_t value) {
+  auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+  const size_t directory = le16(4) | le16(6) << 16;
+  for (uint32_t i = 0; i < le16(directory); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (le16(entry) != tag) continue;
+    for (size_t b = 0; b < (le16(entry + 2) == 3 ? 2u : 4u); ++b) tiff[entry + 8 + b] = uint8_t(value >> (8 * b));
+    return tiff;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+  return tiff;
+}
+
+// A little-endian TIFF of one page and one strip, its entries one LONG
+// value each in tag order (the strip's offset, tag 273, is filled in).
+TBytes HandMadeTiff(const std::vector<std::pair<uint16_t, uint32_t>>& entries, const TBytes& strip) {
+  TBytes d{'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto le = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) d.push_back(uint8_t(v >> (8 * i)));
+  };
+  le(uint32_t(entries.size()), 2);
+  const uint32_t at = uint32_t(8 + 2 + 12 * entries.size() + 4);
+  for (const auto& [tag, value] : entries) {
+    le(tag, 2);
+    le(4, 2);
+    le(1, 4);
+    le(tag == 273 ? at : value, 4);
+  }
+  le(0, 4);
+  d.insert(d.end(), strip.begin(), strip.end());
+  return d;
+}
+
+// The classic compressions are read, including the two no writer here makes
+// (Deflate under its older number, CCITT modified Huffman); others the TIFF
+// library could decode are refused as a damaged file is: each codec read is
+// code a hostile file can reach.
+TEST_F(Pictures, TiffReadsTheClassicCompressionsOnly) {
+  Run("convert -size 9x7 gradient:red-blue -alpha off -depth 8 -compress Zip TIFF:'" + Path("zip.tif") + "'");
+  const TBytes zip = Read("zip.tif");
+  TWICImage adobe, older;
+  adobe.LoadFromBytes(zip);
+  older.LoadFromBytes(WithTag(zip, 259, 32946));
+  EXPECT_EQ(older.Width(), 9);
+  EXPECT_EQ(MaxDifference(Flattened(&older), Flattened(&adobe)), 0) << "Deflate under its older number";
+
+  // 8 x 2, white is zero: a row of four white and four black pixels, then a
+  // white row; each row's runs in whole bytes (white 4: 1011, black 4: 011,
+  // white 8: 10011).
+  TWICImage huffman;
+  huffman.LoadFromBytes(HandMadeTiff(
+      {{256, 8}, {257, 2}, {258, 1}, {259, 2}, {262, 0}, {273, 0}, {277, 1}, {278, 2}, {279, 2}}, {0xB6, 0x98}));
+  ASSERT_EQ(huffman.Width(), 8);
+  const std::vector<uint8_t> pixels = Flattened(&huffman);
+  for (const auto& [x, y, level] : {std::tuple{0, 0, 255}, std::tuple{3, 0, 255}, std::tuple{4, 0, 0},
+                                    std::tuple{7, 0, 0}, std::tuple{0, 1, 255}, std::tuple{7, 1, 255}})
+    EXPECT_EQ(pixels.at(size_t(3 * (y * 8 + x))), level) << x << "," << y;
+
+  for (const char* other : {"LZMA", "ZSTD"}) {
+    SCOPED_TRACE(other);
+    const std::string file = std::string(other) + ".tif";
+    Run("convert -size 9x7 gradient:red-blue -alpha off -depth 8 -compress " + std::string(other) + " TIFF:'" +
+        Path(file) + "'");
+    TWICImage wic;
+    EXPECT_THROW(wic.LoadFromBytes(Read(file)), EInvalidGraphic);
+    TPicture pic;
+    EXPECT_THROW(pic.LoadFromFile(Utf8ToString(Path(file))), EInvalidGraphic);
+  }
+}
+
+// Checking each JPEG strip reads it whole: strips that name overlapping
+// bytes would have the file read over and over (a few kilobytes naming the
+// same stretch thousands of times). Strips that together span more than the
+// file are refused; the same strip named twice is read once.
+TEST_F(Pictures, TiffJpegStripsSpanningMoreThanTheFileAreRefused) {
+  Run("convert -size 40x30 gradient:red-blue -alpha off -depth 8 -compress JPEG -quality 80 "
+      "-define tiff:rows-per-strip=8 TIFF:'" + Path("rows.tif") + "'");
+  const TBytes tiff = Read("rows.tif");
+  ASSERT_EQ(tiff[0], 'I');
+  auto le16 = [&](size_t at) { return uint32_t(tiff[at] | tiff[at + 1] << 8); };
+  auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+  size_t offsets = 0, counts = 0, strips = 0, offsetSize = 4, countSize = 4;
+  const size_t directory = le32(4);
+  for (uint32_t i = 0; i < le16(directory); ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (le16(entry) == 273 || le16(entry) == 279) {
+      const size_t size = le16(entry + 2) == 3 ? 2 : 4;  // SHORT or LONG
+      (le16(entry) == 273 ? offsetSize : countSize) = size;
+      strips = le32(entry + 4);
+      ASSERT_GE(strips, 2u) << "a strip per eight rows";
+      // Arrays of more than four bytes lie elsewhere; two SHORTs lie in place.
+      (le16(entry) == 273 ? offsets : counts) = strips * size > 4 ? le32(entry + 8) : entry + 8;
+    }
+  }
+  ASSERT_GT(offsets * counts, 0u);
+  auto put = [](TBytes& d, size_t at, size_t size, uint32_t v) {
+    for (size_t b = 0; b < size; ++b) d[at + b] = uint8_t(v >> (8 * b));
+  };
+  auto get = [&](size_t at, size_t size) { return size == 2 ? le16(at) : le32(at); };
+  // Every strip is the first strip's stream, which ends with its own end
+  // marker, so each strip reads it alone.
+  const uint32_t first = get(offsets, offsetSize), firstBytes = get(counts, countSize);
+  TBytes same = tiff, spanning = tiff;
+  for (size_t strip = 0; strip < strips; ++strip) {
+    put(same, offsets + offsetSize * strip, offsetSize, first);
+    put(same, counts + countSize * strip, countSize, firstBytes);
+    put(spanning, offsets + offsetSize * strip, offsetSize, first);
+    // Each to near the file's end.
+    put(spanning, counts + countSize * strip, countSize, uint32_t(tiff.size() - first - strip));
+  }
+  TWICImage once;
+  once.LoadFromBytes(same);
+  EXPECT_EQ(once.Width(), 40) << "the same strip named for every strip";
+  TWICImage over;
+  EXPECT_THROW(over.LoadFromBytes(spanning), EInvalidGraphic);
+  EXPECT_TRUE(over.Empty());
+}
+
+// A page beyond the pixel budget, or wider than any picture may be, is
+// refused from its directory: no pixel memory is taken for it.
+TEST_F(Pictures, ATiffPageBeyondTheBudgetIsRefusedBeforeAnyAllocation) {
+  // 20000 pixels in one row, every byte present: wider than any picture may be.
+  TWICImage wic;
+  EXPECT_THROW(wic.LoadFromBytes(picture_bombs::Tiff(20000, 1, picture_bombs::Bytes(60000, 0x80))), EInvalidGraphic);
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocation hook comes with the address sanitizer";
+#else
+  const size_t largest =
+      LargestAllocationIn([&] { EXPECT_THROW(wic.LoadFromBytes(picture_bombs::TiffBeyondBudget()), EInvalidGraphic); });
+  EXPECT_TRUE(wic.Empty());
+  EXPECT_LT(largest, size_t(1) << 20) << "memory was taken for the page's pixels";
 #endif
 }
 
@@ -420,7 +761,7 @@ TEST_F(Pictures, DeclaredSizesBeyondTheDataOrTheBudgetAreRefused) {
     SCOPED_TRACE(name);
     TPicture pic;
     EXPECT_THROW(pic.LoadFromBytes(data), EInvalidGraphic);
-    for (const char* ext : {".png", ".bmp", ".jpg", ".gif"}) {
+    for (const char* ext : {".png", ".bmp", ".jpg", ".gif", ".tif"}) {
       Write(std::string("bomb") + ext, data);
       EXPECT_THROW(pic.LoadFromFile(Utf8ToString(Path(std::string("bomb") + ext))), EInvalidGraphic) << ext;
     }
