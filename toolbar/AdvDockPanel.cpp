@@ -473,6 +473,8 @@ void TAdvDockPanel::SetMinimumSize(Integer Value) {
 void TAdvDockPanel::SetLockHeight(bool Value) {
   if (Value == FLockHeight) return;
   FLockHeight = Value;
+  // Rows made since belong to the user, not to a store.
+  FStoredRowCount = -1;
   if (Value || !FPropertiesLoaded) return;
   // Unlocked: rows emptied meanwhile go, and shown toolbars that found no
   // row while it was locked get one.
@@ -878,7 +880,8 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         // switched off, a floating place) are read as for the toolbars
         // that were here.
         TAdvDockPanel* from = tb->AdvDockPanel();
-        const Integer fromRow = tb->Row();
+        // A hidden one stands in no row, whatever row it remembers.
+        const Integer fromRow = tb->Visible() ? tb->Row() : -1;
         {
           TDestroyWatch watch(from);
           tb->SetParent(this);
