@@ -51,30 +51,47 @@ inline double Quantile(std::vector<double> v, double q) {
 
 struct TSide {
   std::vector<double> Cpu, Main;  // seconds per call, one per round
-  // One batch of Run; answers its CPU seconds per call.
-  double Time(const std::function<void()>& Run, int Batch) {
-    const double start = CpuSeconds(), main = ThreadCpuSeconds();
-    for (int i = 0; i < Batch; ++i) Run();
-    Main.push_back((ThreadCpuSeconds() - main) / Batch);
-    Cpu.push_back((CpuSeconds() - start) / Batch);
+  // One batch of Run; answers its CPU seconds per call. After, when given,
+  // runs after each call outside the clocks.
+  double Time(const std::function<void()>& Run, int Batch, const std::function<void()>& After = {}) {
+    double cpu = 0, main = 0;
+    if (!After) {
+      const double start = CpuSeconds(), thread = ThreadCpuSeconds();
+      for (int i = 0; i < Batch; ++i) Run();
+      main = ThreadCpuSeconds() - thread;
+      cpu = CpuSeconds() - start;
+    } else {
+      for (int i = 0; i < Batch; ++i) {
+        const double start = CpuSeconds(), thread = ThreadCpuSeconds();
+        Run();
+        main += ThreadCpuSeconds() - thread;
+        cpu += CpuSeconds() - start;
+        After();
+      }
+    }
+    Main.push_back(main / Batch);
+    Cpu.push_back(cpu / Batch);
     return Cpu.back();
   }
 };
 
 // Times Ours and Peer for as many rounds as the benchmark runs iterations.
+// OursAfter and PeerAfter, when given, run after each call of their side
+// without being timed: work the harness needs that is not what is compared.
 inline void Compare(benchmark::State& State, int Batch, const std::function<void()>& Ours,
-                    const std::function<void()>& Peer) {
+                    const std::function<void()>& Peer, const std::function<void()>& OursAfter = {},
+                    const std::function<void()>& PeerAfter = {}) {
   TSide ours, peer;
   std::vector<double> ratios;
   for (auto _ : State) {
     const double wall = WallSeconds();
     double a = 0, b = 0;
     if (ours.Cpu.size() % 2 == 0) {
-      a = ours.Time(Ours, Batch);
-      b = peer.Time(Peer, Batch);
+      a = ours.Time(Ours, Batch, OursAfter);
+      b = peer.Time(Peer, Batch, PeerAfter);
     } else {
-      b = peer.Time(Peer, Batch);
-      a = ours.Time(Ours, Batch);
+      b = peer.Time(Peer, Batch, PeerAfter);
+      a = ours.Time(Ours, Batch, OursAfter);
     }
     if (b > 0) ratios.push_back(a / b);
     State.SetIterationTime(WallSeconds() - wall);

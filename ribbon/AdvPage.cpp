@@ -618,6 +618,8 @@ TVornStyle TAdvPage::PagerUIStyle() const {
 }
 bool TAdvPage::PagerUsesTones() const { return FZadEdevAziPager != nullptr && FZadEdevAziPager->UsesTones(); }
 Integer TAdvPage::PagerPPI() const { return FZadEdevAziPager != nullptr ? FZadEdevAziPager->InitPPI() : 96; }
+
+Integer TAdvPage::ToolBarResolution() const { return FZadEdevAziPager != nullptr ? FZadEdevAziPager->InitPPI() : 0; }
 bool TAdvPage::IsActivePage() const {
   if (FZadEdevAziPager == nullptr) return false;
   // A clone answers for the page it shows.

@@ -15,6 +15,7 @@
 #include "ribbon_appearance/TabAppearance.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/ToolBarPersistence.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 
@@ -23,7 +24,7 @@ class TPageToolBarItem;
 
 enum TShortCutHintPos { shpLeft, shpTop, shpRight, shpBottom };
 
-class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
+class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public toolbar::IToolBarResolution {
  public:
   explicit TAdvPage(TComponent* AOwner);
   ~TAdvPage() override;
@@ -149,6 +150,9 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage {
   TVornStyle PagerUIStyle() const override;
   bool PagerUsesTones() const override;
   Integer PagerPPI() const override;
+  // Its pager's, also while the page shows in the floating ribbon; none
+  // without a pager.
+  Integer ToolBarResolution() const override;
   bool IsActivePage() const override;
   bool PagerIsOnGlass() const override;
   TGroupAppearance* TabGroupAppearance() const override;

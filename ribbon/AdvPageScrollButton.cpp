@@ -123,9 +123,10 @@ void TAdvPageScrollButton::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   if (pressed && !repeated && Enabled() && ClientRect().Contains(TPoint{X, Y})) Click();
 }
 
-void DrawPageScrollArrow(TCanvas* Canvas, Integer Width, Integer Height, TScrollArrow Arrow, TColor Color) {
+void DrawPageScrollArrow(TCanvas* Canvas, Integer Width, Integer Height, TScrollArrow Arrow, TColor Color,
+                         Integer PPI) {
   if (Arrow != saLeft && Arrow != saRight) return;
-  const Integer c = Integer(Round(toolbar::ToolBarPPI * 3 / 96.0));
+  const Integer c = Integer(Round(PPI * 3 / 96.0));
   const Integer d = c / 2;
   const Integer x0 = Width / 2, y0 = Height / 2 - c + 1;
   Canvas->Pen()->SetColor(Color);
@@ -168,7 +169,8 @@ void TAdvPageScrollButton::Paint() {
   toolbar::DrawVistaButtonFace(c, ClientRect(), clr, clrTo, mir, mirTo, border, grad, gradMirror,
                                glass ? bpStandalone : FButtonPosition, hot, FTransparent && !hot && !FMouseDown,
                                Enabled(), !glass, true, false);
-  DrawPageScrollArrow(c, Width(), Height(), FScrollArrow, toolbar::BlendColor(clBlack, border, 50));
+  DrawPageScrollArrow(c, Width(), Height(), FScrollArrow, toolbar::BlendColor(clBlack, border, 50),
+                      toolbar::ToolBarResolutionOf(this));
 
   // The rounded corners' outer pixels show the parent.
   if (Parent() == nullptr || (FTransparent && !hot) || FButtonPosition == bpMiddle || glass) return;

@@ -68,7 +68,8 @@ class TAdvPageScrollButton : public TCustomControl {
 
 // The arrow of a page scroll button of the given size: a triangle of
 // vertical lines, pointing left for saLeft and right for saRight (nothing
-// for the others), ToolBarPPI x 3 / 96 lines wide.
-void DrawPageScrollArrow(TCanvas* Canvas, Integer Width, Integer Height, TScrollArrow Arrow, TColor Color);
+// for the others), PPI x 3 / 96 lines wide (PPI: the button's resolution).
+void DrawPageScrollArrow(TCanvas* Canvas, Integer Width, Integer Height, TScrollArrow Arrow, TColor Color,
+                         Integer PPI);
 
 }  // namespace ribbon

@@ -206,7 +206,7 @@ void TAdvPage::ScrollRightClick(TObject*) { ScrollToolBars(1); }
 
 void TAdvPage::UpdateScrollButtons() {
   const TToolBarScrollState& s = FToolBarLayout.Scroll();
-  const Integer w = Integer(Round(12 * double(toolbar::ToolBarDPIScale)));
+  const Integer w = Integer(Round(12 * double(toolbar::ToolBarScaleOf(this))));
   auto show = [&](TAdvPageScrollButton*& B, bool Needed, bool Left) {
     if (!Needed) {
       if (B != nullptr) B->SetVisible(false);

@@ -112,16 +112,23 @@ TQATLook TAdvCustomQuickAccessToolBar::Look() const {
   l.Scenic = Scenic();
   l.GlassFlag = gdiplus::GetGlassFlag();
   l.Office2013 = IsOffice2013Style();
-  l.Scale = toolbar::ToolBarDPIScale;
+  l.Scale = QATScale();
   return l;
 }
 
 TRect TAdvCustomQuickAccessToolBar::GetBaseRect() const { return QATBaseRect(Look(), Width(), Height()); }
 TRect TAdvCustomQuickAccessToolBar::GetButtonsRect() const { return QATButtonsRect(Look(), Width(), Height()); }
-TRect TAdvCustomQuickAccessToolBar::GetCustomizeButtonRect() const {
-  return QATCustomizeButtonRect(toolbar::ToolBarDPIScale, Width(), Height());
+Single TAdvCustomQuickAccessToolBar::QATScale() const { return toolbar::ToolBarScaleOf(this); }
+
+Integer TAdvCustomQuickAccessToolBar::QATCaptionHeight() const {
+  if (TZadEdevAziPager* p = Pager()) return p->ScaledPagerCaptionHeight();
+  return Integer(Round(26.0 * QATScale()));
 }
-Integer TAdvCustomQuickAccessToolBar::GetMinWidth() const { return QATMinWidth(toolbar::ToolBarDPIScale); }
+
+TRect TAdvCustomQuickAccessToolBar::GetCustomizeButtonRect() const {
+  return QATCustomizeButtonRect(QATScale(), Width(), Height());
+}
+Integer TAdvCustomQuickAccessToolBar::GetMinWidth() const { return QATMinWidth(QATScale()); }
 
 bool TAdvCustomQuickAccessToolBar::IsSpecial(const TControl* C) const {
   return C == FScrollButton || C == FCustomizeButton || C == FRefGlowButton || C == FOverflowWindow ||
@@ -254,7 +261,7 @@ void TAdvCustomQuickAccessToolBar::SetScrollButtonVisible(bool Value) {
     if (FScrollButton != nullptr) FScrollButton->SetVisible(false);
     return;
   }
-  const Integer bw = QATScaledButtonWidth(toolbar::ToolBarDPIScale, FButtonWidth);
+  const Integer bw = QATScaledButtonWidth(QATScale(), FButtonWidth);
   if (FScrollButton == nullptr) {
     FScrollButton = new TAdvVistaButton(this);
     FScrollButton->SetVisible(false);
@@ -362,7 +369,7 @@ void TAdvCustomQuickAccessToolBar::SetFullSize(bool Value) {
 void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
   if (FShowCustomizeOption == Value) return;
   FShowCustomizeOption = Value;
-  const Integer bw = QATScaledButtonWidth(toolbar::ToolBarDPIScale, FButtonWidth);
+  const Integer bw = QATScaledButtonWidth(QATScale(), FButtonWidth);
   if (Value) {
     if (FCustomizeButton != nullptr) {
       FCustomizeButton->SetVisible(false);
@@ -711,7 +718,7 @@ void TAdvCustomQuickAccessToolBar::InvalidateGlassChildren() {
 
 void TAdvCustomQuickAccessToolBar::Paint() {
   TCanvas* C = Canvas();
-  const Integer bw = QATScaledButtonWidth(toolbar::ToolBarDPIScale, FButtonWidth);
+  const Integer bw = QATScaledButtonWidth(QATScale(), FButtonWidth);
   if (IsOffice2013Style()) {
     C->Brush()->SetColor(Color());
     C->FillRect(ClientRect());
@@ -719,7 +726,7 @@ void TAdvCustomQuickAccessToolBar::Paint() {
     R.Top = 0;
     R.Bottom -= 1;
     R.Right -= bw + 2;
-    const Integer x = Integer(Round(22.0 * toolbar::ToolBarDPIScale)) + R.Left;
+    const Integer x = Integer(Round(22.0 * QATScale())) + R.Left;
     C->Pen()->SetColor(TColor(0x00808080));
     C->MoveTo(x, R.Top + 7);
     C->LineTo(x, R.Bottom - 4);
@@ -788,8 +795,8 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
   R.Bottom -= 1;
   const bool content = !FCtrlList.empty() || !FHiddenCtrlList.empty();
   if (Scenic()) {
-    R.Right -= QATScaledButtonWidth(toolbar::ToolBarDPIScale, FButtonWidth) + 2;
-    if (content) toolbar::DrawQATFrame(dc, R);
+    R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
+    if (content) toolbar::DrawQATFrame(dc, R, QATScale());
     C->Draw(0, 0, &pic);
     return;
   }
@@ -851,7 +858,7 @@ void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {
   TRect R = ClientRect();
   R.Top = 0;
   R.Bottom -= 1;
-  if (Scenic()) R.Right -= QATScaledButtonWidth(toolbar::ToolBarDPIScale, FButtonWidth) + 2;
+  if (Scenic()) R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
   toolbar::DrawGlassText(this, u"", gdiplus::GetGlassFlag() && Scenic(), clNone, R,
                          !FCtrlList.empty(), ClientRect());
   (void)C;

@@ -129,6 +129,10 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   bool ProcessShortCutKey(const String& Keys, Integer& Count);
   // The scenic look, the one of its pager and everything on it.
   bool Scenic() const;
+  // The scale where the toolbar stands (its pager's, on a pager) and the
+  // caption row's height at it (its pager's caption height).
+  Single QATScale() const;
+  Integer QATCaptionHeight() const;
   // The buttons whose key tips show, in order (the pager makes their tips
   // sound together with the tabs'), and running one of them as its typed
   // tip does.
@@ -139,6 +143,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   TControl* HintCtrl() const { return FHintCtrl; }
 
  protected:
+  // It places its controls itself: a scaling keeps their sizes in proportion
+  // (96 -> 144 -> 96 gives them back their size).
+  bool PlacesChildren() const override { return true; }
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void Dispatch(TMessage& Message) override;

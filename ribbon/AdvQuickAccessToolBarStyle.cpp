@@ -52,11 +52,11 @@ void TAdvCustomQuickAccessToolBar::SetAppIconAlphaBlended(bool Value) {
 
 void TAdvCustomQuickAccessToolBar::UpdateAppIcon() {
   if (ComponentState().Contains(csDestroying)) return;
-  const Integer size = Integer(Round(16.0 * toolbar::ToolBarDPIScale));
+  const Integer size = Integer(Round(16.0 * QATScale()));
   if (FAppIconButton == nullptr) {
     FAppIconButton = new TAppIconGlowButton(this);
     FAppIconButton->SetStaticButton(true);
-    FAppIconButton->SetBounds(0, (toolbar::ScaledCaptionHeight - size) / 2, size, size);
+    FAppIconButton->SetBounds(0, (QATCaptionHeight() - size) / 2, size, size);
     FAppIconButton->SetParent(this);
     FAppIconButton->SetFocusType(ftNone);
     FAppIconButton->SetTransparent(true);
@@ -98,7 +98,7 @@ void TAdvCustomQuickAccessToolBar::UpdateAppIcon() {
     b->SetBounds(6, 7, b->Width(), b->Height());
   } else {
     if (b->Parent() != this) b->SetParent(this);
-    b->SetBounds(0, (toolbar::ScaledCaptionHeight - b->Height()) / 2, b->Width(), b->Height());
+    b->SetBounds(0, (QATCaptionHeight() - b->Height()) / 2, b->Width(), b->Height());
   }
 }
 

@@ -134,7 +134,7 @@ void TAdvVistaButton::Paint() {
   }
   // The face is painted on every paint, the normal one included: a paint
   // draws the whole button, whatever was painted before.
-  FDPIScale = toolbar::ToolBarDPIScale;
+  FDPIScale = toolbar::ToolBarScaleOf(this);
   const TRect r = ClientRect();
   toolbar::DrawVistaButtonFace(c, r, clr, clrTo, mir, mirTo, border, grad, gradMirror, FButtonPosition, FMouseEnter,
                                FTransparent && normal, Enabled(), true, true, false);
@@ -160,13 +160,13 @@ void TAdvVistaButton::Paint() {
         TRect ar = r;
         ar.Top += 6;
         ar.Left += 1;
-        DrawDoubleRightArrow(c, ar, IsGlassDrawn());
+        DrawDoubleRightArrow(c, ar, IsGlassDrawn(), toolbar::ToolBarResolutionOf(this));
       }
       break;
     case saBottom: {
       TRect gr = r;
       gr.Bottom -= 4;
-      DrawCustomizeGlyph(c, gr, a.TextColor());
+      DrawCustomizeGlyph(c, gr, a.TextColor(), toolbar::ToolBarResolutionOf(this));
       break;
     }
     default:
@@ -174,8 +174,8 @@ void TAdvVistaButton::Paint() {
   }
 }
 
-void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass) {
-  const Integer e = Integer(Round(toolbar::ToolBarPPI * 3 / 96.0));
+void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer PPI) {
+  const Integer e = Integer(Round(PPI * 3 / 96.0));
   const Integer x0 = Integer(Round((R.Right - R.Left - 2 * e - 1) / 2.0 + e));
   const Integer y0 = Integer(Round((R.Bottom - R.Top - 2 * e + 1) / 2.0 + (2 * e - 1) / 2.0));
   if (Glass) {
@@ -194,10 +194,10 @@ void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass) {
   }
 }
 
-void DrawCustomizeGlyph(TCanvas* Canvas, const TRect& R, TColor C) {
+void DrawCustomizeGlyph(TCanvas* Canvas, const TRect& R, TColor C, Integer PPI) {
   const Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   const Integer mid = (B - T) / 2;
-  const double s = toolbar::ToolBarDPIScale;
+  const double s = toolbar::ToolBarScaleAt(PPI);
   Canvas->Pen()->SetColor(C);
   Canvas->Brush()->SetColor(C);
   if (s > 1.1) {

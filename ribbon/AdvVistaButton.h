@@ -65,9 +65,10 @@ class TAdvVistaButton : public TGraphicControl {
 };
 
 // The glyphs, drawn on any canvas (tests look at them alone).
+// Both at the resolution PPI of the button, which scales them.
 // Double right arrow in R: GDI+ filled triangles on glass, GDI strokes else.
-void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass);
+void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer PPI);
 // The customize glyph (a bar over a triangle) in R, colour C.
-void DrawCustomizeGlyph(TCanvas* Canvas, const TRect& R, TColor C);
+void DrawCustomizeGlyph(TCanvas* Canvas, const TRect& R, TColor C, Integer PPI);
 
 }  // namespace ribbon

@@ -76,6 +76,18 @@ bool TZadEdevAziForm::IsScenicMaximized() const {
 // The layer reports a modern system, never the one with the special border.
 bool TZadEdevAziForm::UsesSingleBorder() const { return FSingleBorder && !FIsAeroVista; }
 
+Integer TZadEdevAziForm::FormResolution() const {
+  if (TZadEdevAziPager* p = FirstPager()) return p->InitPPI();
+  return toolbar::ToolBarResolutionOf(this);
+}
+
+Single TZadEdevAziForm::FormScale() const { return toolbar::ToolBarScaleAt(FormResolution()); }
+
+Integer TZadEdevAziForm::FormCaptionHeight() const {
+  if (TZadEdevAziPager* p = FirstPager()) return p->ScaledPagerCaptionHeight();
+  return Integer(Round(26.0 * FormScale()));
+}
+
 Integer TZadEdevAziForm::GetPagerCaptionHeight() const {
   TZadEdevAziPager* p = FirstPager();
   return p != nullptr ? p->ScaledPagerCaptionHeight() : -1;
@@ -93,7 +105,7 @@ void TZadEdevAziForm::Loaded() {
   FInitBorderStyle = BorderStyle();
   if (FIsAeroVista && (BorderStyle() == bsNone || FormStyle() == fsMDIChild)) UpdateGlassState();
   if (FIsAeroVista) {
-    SetHeight(Height() - toolbar::ScaledCaptionHeight);
+    SetHeight(Height() - FormCaptionHeight());
     SetWidth(Width() - 1);
     SetWidth(Width() + 1);
     // The system sizes these forms after loading: the pager fits its
@@ -170,7 +182,7 @@ void TZadEdevAziForm::ExtendGlassFrame(Integer CaptionHeight) {
 void TZadEdevAziForm::Activate() {
   FActivated = true;
   if (FIsAeroVista && FSubClassAsRibbon && advdwm::IsCompositionEnabled())
-    ExtendGlassFrame(toolbar::ScaledCaptionHeight);
+    ExtendGlassFrame(FormCaptionHeight());
   // The form's own activation (a window-state change seen while painting)
   // is not the user's: no OnActivate for it.
   if (!FInternalActivate) {
@@ -238,7 +250,7 @@ void TZadEdevAziForm::AdjustClientRect(TRect& Rect) {
   s.ScenicMaximized = IsScenicMaximized();
   s.SingleBorder = UsesSingleBorder();
   s.ThickBorder = FThickBorder;
-  s.Scale = toolbar::ToolBarDPIScale;
+  s.Scale = FormScale();
   Rect = RibbonAdjustClientRect(Rect, s);
 }
 
@@ -416,7 +428,7 @@ void TZadEdevAziForm::WMGetMinMaxInfo(TMessage& M) {
 void TZadEdevAziForm::WMWindowPosChanging(TMessage& M) {
   auto* wp = reinterpret_cast<WINDOWPOS*>(M.LParam);
   if (wp == nullptr || (wp->flags & SWP_STATECHANGED) == 0) return;
-  if (FIsAeroVista && WindowState() == wsMaximized && IsScenicMaximized() && toolbar::ToolBarDPIScale == 1.0f) {
+  if (FIsAeroVista && WindowState() == wsMaximized && IsScenicMaximized() && FormScale() == 1.0f) {
     if (HandleAllocated() && toolbar::WM_TBFUPDATECONTEXTMENU != 0)
       PostMessage(Handle(), toolbar::WM_TBFUPDATECONTEXTMENU, 0, 0);
     return;
@@ -477,10 +489,10 @@ void TZadEdevAziForm::WMSizeRibbon() {
   // apart from the ribbon's own minimised state).
   if (Width() < 300 && !p->HideState()) {
     p->SetHideState(true);
-    if (glassTop) ApplyGlassTop(toolbar::ScaledCaptionHeight + 1);
+    if (glassTop) ApplyGlassTop(FormCaptionHeight() + 1);
   } else if (Width() > 300 && p->HideState()) {
     p->SetHideState(false);
-    if (glassTop) ApplyGlassTop(GetGlassTabHeight() + toolbar::ScaledCaptionHeight + 3);
+    if (glassTop) ApplyGlassTop(GetGlassTabHeight() + FormCaptionHeight() + 3);
   }
 }
 

@@ -124,6 +124,13 @@ class TZadEdevAziForm : public TForm, public IVornTones {
  private:
   void Init(bool ReadSettings);
   TZadEdevAziPager* FirstPager() const;
+  // The form's own resolution and scale (its first pager's, else its own
+  // where it stands) and the caption row's height at it (its pager's caption
+  // height): another form, on another monitor, may have set the family's
+  // last.
+  Integer FormResolution() const;
+  Single FormScale() const;
+  Integer FormCaptionHeight() const;
   void ApplySingleBorder(bool Value);
   bool GlassBranch(TMessage& Message);
   void WMNCLButtonDown(TMessage& Message);

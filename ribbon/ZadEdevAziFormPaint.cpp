@@ -73,7 +73,7 @@ void TZadEdevAziForm::SetColorTones(const TColorTones& ATones) {
 
 void TZadEdevAziForm::ApplyGlassFrame(bool Enabled) {
   if (Enabled) {
-    if (FIsAeroVista) ExtendGlassFrame(toolbar::ScaledCaptionHeight);
+    if (FIsAeroVista) ExtendGlassFrame(FormCaptionHeight());
     return;
   }
   FGlassFrameTop = -1;
@@ -150,7 +150,7 @@ void TZadEdevAziForm::UpdateSysShadow() {
 Integer TZadEdevAziForm::SideLineLength() const {
   TZadEdevAziPager* p = FirstPager();
   if (p == nullptr) return 0;
-  return RibbonSideLineLength(toolbar::ToolBarPPI, p->Caption()->Height());
+  return RibbonSideLineLength(FormResolution(), p->Caption()->Height());
 }
 
 bool TZadEdevAziForm::IsMaxSizeConstrained() const {
@@ -189,7 +189,7 @@ void TZadEdevAziForm::Paint() {
   const Integer w = Width(), h = Height();
   if (FIsAeroVista) {
     CheckWindowStateChange();
-    Integer band = toolbar::ScaledCaptionHeight;
+    Integer band = FormCaptionHeight();
     if (maximized && !IsScenicMaximized()) band += 6;
     // Composition just went off: the system's caption buttons are gone
     // from the glass until the form hears of the change.
@@ -219,7 +219,7 @@ void TZadEdevAziForm::Paint() {
       // A band of round(4 x scale) pixels along every edge. The layer's wide
       // pens draw inside a rectangle's bounds (not centred on them), so the
       // bounds are the whole window.
-      const Integer pw = Integer(Round(4.0 * toolbar::ToolBarDPIScale));
+      const Integer pw = Integer(Round(4.0 * FormScale()));
       c->Pen()->SetWidth(pw);
       c->Rectangle(0, 0, w, h);
     } else {

@@ -58,7 +58,9 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
   FIsAeroVista = toolbar::IsComCtl6() && HasGetLocaleInfoEx() && toolbar::IsStyleServicesEnabled() &&
                  toolbar::IsDwmCompositionActive();
   FScaledPagerCaptionHeight = 26;
-  FOrigCaptionHeight = toolbar::ScaledCaptionHeight;
+  // The caption's own height at 96 pixels per inch: the family's scaled
+  // caption height may be another form's, on another monitor.
+  FOrigCaptionHeight = 26;
   TControlStyle cs = ControlStyle();
   cs.Include(csAcceptsControls);
   cs.Exclude(csOpaque);
@@ -91,7 +93,7 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
   FBaseTabHeight = FTabSettings->Height();
   FCaption = std::make_unique<TAdvPageCaption>();
   FCaption->OnChange = [this](TObject* s) { CaptionChanged(s); };
-  FOrigCaptionHeight = toolbar::ScaledCaptionHeight;
+  FOrigCaptionHeight = FCaption->Height();
 
   FTabGroups = std::make_unique<TTabGroups>(nullptr);
   FTabGroups->OnChange = [this](TObject* s) { TabGroupsChanged(s); };
@@ -175,7 +177,7 @@ void TZadEdevAziPager::OptionPictureChanged() {
 void TZadEdevAziPager::Loaded() {
   TCustomControl::Loaded();
   FOrigCaptionHeight = FCaption->Height();
-  const Single s = toolbar::ToolBarDPIScale;
+  const Single s = PagerScale();
   FBaseTabHeight = FTabSettings->Height();
   FDefTabHeight = Rnd(FTabSettings->Height() * double(s));
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(s));
@@ -229,6 +231,10 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
     SetControlStyle(cs);
   }
   TCustomControl::SetParent(AParent);
+  // It joins its form at the form's resolution.
+  if (const TCustomForm* form = AParent != nullptr ? GetParentForm(this, true) : nullptr;
+      form != nullptr && form->PixelsPerInch() > 0)
+    FInitPPI = form->PixelsPerInch();
 }
 
 void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation) {
@@ -577,7 +583,7 @@ void TZadEdevAziPager::SetPageRightMargin(Integer Value) {
 
 void TZadEdevAziPager::CaptionChanged(TObject*) {
   if (FCaption->HeightUpdate() && !FScaling) {
-    const double s = toolbar::ToolBarDPIScale;
+    const double s = PagerScale();
     FOrigCaptionHeight = Rnd(FCaption->Height() / s);
     FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);
     FScaling = true;
@@ -604,8 +610,8 @@ void TZadEdevAziPager::RelayoutQAT() {
 }
 
 void TZadEdevAziPager::TabSettingsChanged(TObject*) {
-  FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(toolbar::ToolBarDPIScale));
-  if (!FScaling) FBaseTabHeight = Rnd(FTabSettings->Height() / double(toolbar::ToolBarDPIScale));
+  FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(PagerScale()));
+  if (!FScaling) FBaseTabHeight = Rnd(FTabSettings->Height() / double(PagerScale()));
   if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
   UpdatePagesBounds();
   ResetTabMetrics();
@@ -758,25 +764,30 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // form, scaled by the same change, agree; and set first, so that the page
   // toolbars measure themselves at it. A plain scaling takes this pager's
   // own pixels per inch by M / D.
+  // The pager keeps that resolution as its own: what stands on it (pages,
+  // their toolbars, the quick-access toolbar, the caption buttons) takes its
+  // scale from it, not from the family's last change, which may be another
+  // form's on another monitor. The screen's resolution (ScreenPPI) is the
+  // system's and does not follow a monitor.
   const Integer ppi = scales ? (IsDpiChange ? M : MulDiv(FInitPPI, M, D)) : FInitPPI;
   if (scales) {
     toolbar::ChangeToolBarResolution(ppi);
-    toolbar::ScreenPPI = ppi;
+    FInitPPI = ppi;
   }
   TCustomControl::ChangeScale(M, D, IsDpiChange);
   if (!scales) return;
-  const double s = toolbar::ToolBarDPIScale;
+  const double s = PagerScale();
   FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);
   toolbar::ScaledCaptionHeight = FScaledPagerCaptionHeight;
   FDefTabHeight = ScaledTabHeight(FBaseTabHeight, Single(s));
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * s);
-  FInitPPI = ppi;
   FScaling = true;
   FCaption->SetHeight(FScaledPagerCaptionHeight);
+  const Integer size16 = Rnd(16 * s);
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     TAdvPage* p = AdvPages(i);
     for (Integer t = 0; t < p->ZadEdevAziCount(); ++t)
-      if (TZadEdevAzi* tb = p->GetZadEdevAzis(t)) tb->SetCaptionHeight(toolbar::ScaledSize16);
+      if (TZadEdevAzi* tb = p->GetZadEdevAzis(t)) tb->SetCaptionHeight(size16);
   }
   FTabSettings->SetHeight(FDefTabHeight);
   FScaling = false;
@@ -807,6 +818,10 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     if (!old)
       if (TControl* app = FindAppButton()) app->SetHeight(FDefTabHeight);
   }
+  // The application icon is placed in the middle of the new caption row.
+  if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this);
+      q != nullptr && q->AppIconButton() != nullptr && q->AppIconButton()->Visible())
+    q->UpdateAppIcon();
   SetGlassRegion();
   // Toolbars compacted at the old scale are measured afresh: each leaves
   // compact mode (one the application holds compact stays) and the page

@@ -40,6 +40,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/StyledControl.h"
 #include "toolbar/ToolBarPersistence.h"
+#include "toolbar_shared/ToolBarShared.h"
 #include "toolbar/ZadEdevAziStyler.h"
 
 namespace ribbon {
@@ -71,6 +72,7 @@ class TZadEdevAziPager : public TCustomControl,
                          public ITabGroupsHost,
                          public IVornTones,
                          public IVornStyleEx,
+                         public toolbar::IToolBarResolution,
                          public virtual IVornStyle {
  public:
   explicit TZadEdevAziPager(TComponent* AOwner);
@@ -148,6 +150,11 @@ class TZadEdevAziPager : public TCustomControl,
   Integer ScaledPagerCaptionHeight() const { return FScaledPagerCaptionHeight; }
   Integer OrigCaptionHeight() const { return FOrigCaptionHeight; }
   Integer InitPPI() const { return FInitPPI; }
+  // The pager's resolution (InitPPI) and the family's scale there: what
+  // stands on the pager measures and draws at it, whatever resolution
+  // another form took last.
+  Integer ToolBarResolution() const override { return FInitPPI; }
+  Single PagerScale() const { return toolbar::ToolBarScaleAt(FInitPPI); }
   bool PropertiesLoaded() const { return FPropertiesLoaded; }
   TDockAlign DockAlign() const { return FDockAlign; }
   Integer GetVersionNr() const { return 0x06080307; }

@@ -84,7 +84,7 @@ void SetButtonHint(TAdvGlowButton* B, const String& Text) {
 TZadEdevAziPager* TZadEdevAziPager::MDIPager() { return MDIPagerRef(); }
 
 TPagerButtonLook TZadEdevAziPager::ButtonLook() const {
-  return TPagerButtonLook{toolbar::ToolBarDPIScale, FItones, Win7ScenicRibbon(), FGroupStyle};
+  return TPagerButtonLook{PagerScale(), FItones, Win7ScenicRibbon(), FGroupStyle};
 }
 
 // ---------------------------------------------------------------------------
@@ -239,6 +239,7 @@ void TZadEdevAziPager::BuildCaptionPictures() {
   }
   for (TAdvGlowButton* b : {FCaptionCloseBtn, FCaptionMinBtn, FCaptionMaxBtn}) b->Appearance()->SetTextColor(glyph);
   const TGroupStyle gs = FGroupStyle;
+  const Single sc = PagerScale();
   // Each button's glyph in its text colour (normal picture) and its hot
   // text colour (hot picture), drawn at the button's size.
   auto build = [](TAdvGlowButton* B, const std::function<void(TCanvas*, const TRect&, TColor)>& Glyph) {
@@ -248,17 +249,19 @@ void TZadEdevAziPager::BuildCaptionPictures() {
     DrawIntoPicture(B->Picture(), B->Width(), B->Height(), [&](TCanvas* C, const TRect& R) { Glyph(C, R, normal); });
     DrawIntoPicture(B->HotPicture(), B->Width(), B->Height(), [&](TCanvas* C, const TRect& R) { Glyph(C, R, hot); });
   };
-  build(FCaptionCloseBtn, [gs](TCanvas* C, const TRect& R, TColor Col) { toolbar::DrawCloseGlyph(C, R, Col, 2, gs); });
+  build(FCaptionCloseBtn,
+        [gs, sc](TCanvas* C, const TRect& R, TColor Col) { toolbar::DrawCloseGlyph(C, R, Col, 2, gs, sc); });
   if (GetParentForm(this) != nullptr) {
     const bool restore = FCaptionMaxShowsRestore;
-    build(FCaptionMaxBtn, [gs, restore](TCanvas* C, const TRect& R, TColor Col) {
+    build(FCaptionMaxBtn, [gs, sc, restore](TCanvas* C, const TRect& R, TColor Col) {
       if (restore)
-        toolbar::DrawRestoreGlyph(C, R, Col, true, gs);
+        toolbar::DrawRestoreGlyph(C, R, Col, true, gs, sc);
       else
-        toolbar::DrawMaximizeGlyph(C, R, Col, true, gs);
+        toolbar::DrawMaximizeGlyph(C, R, Col, true, gs, sc);
     });
   }
-  build(FCaptionMinBtn, [gs](TCanvas* C, const TRect& R, TColor Col) { toolbar::DrawMinimizeGlyph(C, R, Col, true, gs); });
+  build(FCaptionMinBtn,
+        [gs, sc](TCanvas* C, const TRect& R, TColor Col) { toolbar::DrawMinimizeGlyph(C, R, Col, true, gs, sc); });
 }
 
 TRect TZadEdevAziPager::GetCaptionButtonsRect() {
@@ -268,7 +271,7 @@ TRect TZadEdevAziPager::GetCaptionButtonsRect() {
     // The layer reports Windows 10.
     in.Win7 = in.Win10 = true;
     in.ByScreen = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this)) != nullptr && HandleAllocated();
-    in.ScreenPPI = toolbar::ScreenPPI;
+    in.ScreenPPI = FInitPPI;  // the form's monitor's, as the system sizes its buttons
     in.ShadedGlassTabs = IsShadedGlassTabs();
     in.ScaledCaptionHeight = FScaledPagerCaptionHeight;
     return GlassCaptionButtonsRect(Width(), in);
@@ -464,13 +467,14 @@ void TZadEdevAziPager::BuildMDIPictures() {
   FMDIBtnImages->Clear();
   const TColor col = FCurrentToolBarStyler->PagerCaption()->TextColor();
   const TGroupStyle gs = FGroupStyle;
+  const Single sc = PagerScale();
   const Integer w = FMDIButtonsWidth;
   // Close, restore and minimize always take indexes 0, 1 and 2, so that a
   // missing active child shifts nothing.
   const std::function<void(TCanvas*, const TRect&)> glyphs[3] = {
-      [&](TCanvas* C, const TRect& R) { toolbar::DrawCloseGlyph(C, R, col, 2, gs); },
-      [&](TCanvas* C, const TRect& R) { toolbar::DrawRestoreGlyph(C, R, col, true, gs); },
-      [&](TCanvas* C, const TRect& R) { toolbar::DrawMinimizeGlyph(C, R, col, true, gs); },
+      [&](TCanvas* C, const TRect& R) { toolbar::DrawCloseGlyph(C, R, col, 2, gs, sc); },
+      [&](TCanvas* C, const TRect& R) { toolbar::DrawRestoreGlyph(C, R, col, true, gs, sc); },
+      [&](TCanvas* C, const TRect& R) { toolbar::DrawMinimizeGlyph(C, R, col, true, gs, sc); },
   };
   for (const auto& g : glyphs) {
     TBitmap bmp;
@@ -559,7 +563,7 @@ void TZadEdevAziPager::UpdateHelpButton() {
   if (FUpdateHelpButtonRes) {
     if (FHelpButtonPicture->Empty()) {
       String res = u"ATBHELP_BTN";
-      if (toolbar::ToolBarDPIScale >= 2)
+      if (PagerScale() >= 2)
         res = u"ATBHELPHD_BTN";
       else if ((Win7ScenicRibbon() && IsOnGlass(true)) || FGroupStyle != gsClassic)
         res = u"ATBHELP_BTN2";

@@ -134,7 +134,9 @@ void TZadEdevAziPager::SetGlassRegion() {
   in.Win7 = FIsWin7;
   in.Win10 = FIsWin10;
   TCustomForm* f = GetParentForm(this);
-  in.PPI = dynamic_cast<TZadEdevAziForm*>(f) != nullptr ? toolbar::ScreenPPI : 96;
+  // The system's caption buttons are as large as the form's monitor makes
+  // them, whatever the screen's resolution or another form's.
+  in.PPI = dynamic_cast<TZadEdevAziForm*>(f) != nullptr ? FInitPPI : 96;
   in.ShadedTabs = IsShadedGlassTabs();
   in.CaptionHeight = FScaledPagerCaptionHeight;
   in.Width = Width();

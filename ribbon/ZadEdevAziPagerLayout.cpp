@@ -17,13 +17,18 @@ namespace {
 const TRect NoRect{-1, -1, -1, -1};
 
 
-// A canvas to measure text on, without a window.
-TCanvas* MeasureCanvas() {
+// A canvas to measure text on, without a window. It lives as long as the
+// process; its font takes the resolution of the canvas the pager paints on,
+// so a font assigned to it is scaled as painting scales it, not by the
+// screen's resolution when the canvas happened to be made.
+TCanvas* MeasureCanvas(TCanvas* PaintsOn) {
   static TBitmap* bitmap = [] {
     auto* b = new TBitmap(1, 1);
     return b;
   }();
-  return bitmap->Canvas();
+  TCanvas* c = bitmap->Canvas();
+  c->Font()->SetPixelsPerInch(PaintsOn->Font()->PixelsPerInch());
+  return c;
 }
 
 }  // namespace
@@ -160,12 +165,12 @@ Integer TZadEdevAziPager::MeasureTab(Integer Index, Integer& ClientWidth) {
   ClientWidth = 0;
   if (Index < 0 || Index >= AdvPageCount()) return 0;
   TAdvPage* page = AdvPages(Index);
-  const Single s = toolbar::ToolBarDPIScale;
+  const Single s = PagerScale();
   TCustomTabAppearance* t = CurrentTabAppearance();
   const Integer g = PageTabGroupIndex(page);
   if (g >= 0)
     if (TGroupAppearance* ga = GroupAppearanceOf(g)) t = ga->TabAppearance();
-  TCanvas* c = MeasureCanvas();
+  TCanvas* c = MeasureCanvas(Canvas());
   if (t != nullptr) c->Font()->Assign(t->Font());
   c->Font()->SetHeight(Rnd(c->Font()->Height() * double(s)));
   TFontStyles st = c->Font()->Style();
@@ -204,7 +209,7 @@ void TZadEdevAziPager::ComputeGroupExtraMargins() {
     bool shown = true, whole = true;
     const TRect r = GetTabGroupRect(g, shown, whole);
     if (!shown || !whole) continue;
-    TCanvas* c = MeasureCanvas();
+    TCanvas* c = MeasureCanvas(Canvas());
     if (TGroupAppearance* ga = GroupAppearanceOf(g)) c->Font()->Assign(ga->Font());
     const String& text = item->Caption().empty() ? item->WideCaption() : item->Caption();
     const Integer w = text.empty() ? 0 : toolbar::MeasureToolBarText(c, text);

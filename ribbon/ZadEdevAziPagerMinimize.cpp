@@ -231,7 +231,7 @@ void TZadEdevAziPager::ExpandCollapseMouseUp(TObject*, TMouseButton, TShiftState
 
 String TZadEdevAziPager::ExpandCollapsPictureName() const {
   String row = !FExpanded && IsFloatingRibbonShowing() ? u"NCH" : (FExpanded ? u"UP" : u"DOWN");
-  String column = toolbar::ToolBarDPIScale >= 2 ? u"HD" : (FGroupStyle != gsClassic ? u"F" : u"");
+  String column = PagerScale() >= 2 ? u"HD" : (FGroupStyle != gsClassic ? u"F" : u"");
   return u"ATBEC" + row + column + u"_BTN";
 }
 

@@ -108,7 +108,7 @@ TRect TZadEdevAziPager::GetCaptionTextRect(TAlignment& Alignment, TCaptionTextUs
   if (!FHideState && !groups && FCurrentToolBarStyler != nullptr && centre) {
     TCanvas* c = Canvas();
     c->Font()->Assign(FCurrentToolBarStyler->PagerCaption()->Font());
-    c->Font()->SetHeight(Rnd(c->Font()->Height() * double(toolbar::ToolBarDPIScale)));
+    c->Font()->SetHeight(Rnd(c->Font()->Height() * double(PagerScale())));
     const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
     const Integer w = c->TextWidth(text);
     const Integer centred = (ClientWidth() - w) / 2;
@@ -141,7 +141,7 @@ void TZadEdevAziPager::PaintCaption() {
   c->Brush()->SetStyle(bsClear);
   TFont font;
   font.Assign(pc->Font());
-  font.SetHeight(Rnd(font.Height() * double(toolbar::ToolBarDPIScale)));
+  font.SetHeight(Rnd(font.Height() * double(PagerScale())));
   font.SetColor(pc->TextColor());
   c->Font()->Assign(&font);
   const bool wide = FCaption->Caption().empty();
@@ -221,7 +221,7 @@ void TZadEdevAziPager::PaintToneCaption() {
   if (tr.Right <= tr.Left) return;
   TFont font;
   font.Assign(FCurrentToolBarStyler->PagerCaption()->Font());
-  font.SetHeight(Rnd(font.Height() * double(toolbar::ToolBarDPIScale)));
+  font.SetHeight(Rnd(font.Height() * double(PagerScale())));
   font.SetColor(FGroupStyle == gsOffice2019 ? FCaptionAppearance->CaptionTextColor() : FTabAppearance->TextColor());
   // Drawn on a strip of the caption colour so that nothing reaches past its end.
   TBitmap strip;
@@ -299,7 +299,7 @@ void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
       // The theme's font is for the screen's resolution; the pager's scale
       // decides.
       lf.lfHeight = Rnd(double(lf.lfHeight) * 96.0 / std::max<Integer>(toolbar::ScreenPPI, 1) *
-                        double(toolbar::ToolBarDPIScale));
+                        double(PagerScale()));
       font = CreateFontIndirectW(&lf);
       if (font != nullptr) oldFont = SelectObject(mem, font);
     }
@@ -397,7 +397,7 @@ void TZadEdevAziPager::PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0) {
       toolbar::DrawGlowTextOnDC(DC, caption, u"", &font,
                                 gdiplus::TGPRectF{Single(cr.Left), Single(cr.Top), Single(cr.Width()),
                                                   Single(cr.Height())},
-                                taCenter, FAntiAlias, true, true, G->BorderColor(), true, out);
+                                taCenter, FAntiAlias, true, true, G->BorderColor(), true, out, PagerScale());
     } else if (FTabScroller->Max() < 1) {
       DWORD flags = DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER;
       if (item->CaptionAlignment() == taRightJustify) flags |= DT_RIGHT;
@@ -785,7 +785,7 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   C.Right -= 2;
   TFont font;
   font.Assign(T->Font());
-  const double s = toolbar::ToolBarDPIScale;
+  const double s = PagerScale();
   font.SetHeight(Rnd(font.Height() * s));
   font.SetColor(text);
   if (FBold) {
@@ -820,7 +820,7 @@ void TZadEdevAziPager::PaintTab(Integer i) {
       toolbar::DrawGlowText(tb.Canvas(), caption, u"", &glowFont,
                             gdiplus::TGPRectF{Single(box.Left), Single(box.Top), Single(box.Width()),
                                               Single(box.Height())},
-                            textAlign, aa, true, true, glowColor != clNone, glowColor, true, out);
+                            textAlign, aa, true, true, glowColor != clNone, glowColor, true, out, PagerScale());
     } else {
       // A tab the row has shrunk shows where its caption was cut.
       tb.Canvas()->Font()->Assign(&font);

@@ -74,7 +74,7 @@ void TZadEdevAziPager::UpdateTabScroller() {
   FTabScroller->SetMin(0);
   FTabScroller->SetMax(s.Max);
   FTabScroller->SetPosition(s.Position);
-  const TScrollButtonRects r = ScrollButtonRects(GetTabsRect(), toolbar::ToolBarDPIScale);
+  const TScrollButtonRects r = ScrollButtonRects(GetTabsRect(), PagerScale());
   struct Side {
     TAdvPageScrollButton*& Button;
     bool Needed;

@@ -675,7 +675,7 @@ void TAdvDockPanel::Loaded() {
     FRows->Add()->AddToolBar(e);
     // The designed positions bring toolbars of one row together again;
     // both axes are scaled alike.
-    const Integer l = ScaleToolBarSize(left, ToolBarDPIScale), t = ScaleToolBarSize(top, ToolBarDPIScale);
+    const Integer l = ScaleToolBarSize(left, DockScale()), t = ScaleToolBarSize(top, DockScale());
     TRect r = tb->BoundsRect();
     FRows->RequestBounds(e, TRect{l, r.Top, l + r.Width(), r.Bottom});
     r = tb->BoundsRect();

@@ -16,8 +16,13 @@ TControl* ArrangedItem(const TDbgList* L, Integer I) { return static_cast<TContr
 }  // namespace
 
 Single TAdvCustomToolBar::ToolBarScale() const {
-  // A page's toolbars (and their compact windows) take their pager's scale.
-  if (OnPage() || OnCompactWindow()) return ToolBarDPIScale;
+  // A page's toolbars take their pager's scale (also while the page shows
+  // in the floating ribbon), a compact window's clone its toolbar's.
+  if (OnCompactWindow()) {
+    const auto* owner = dynamic_cast<const TAdvCustomToolBar*>(Parent()->Owner());
+    if (owner != nullptr && owner != this) return owner->ToolBarScale();
+  }
+  if (IToolBarPage* page = GetPage(); page != nullptr && page->HasPager()) return ToolBarScaleAt(page->PagerPPI());
   return ToolBarScaleOf(this);
 }
 

@@ -32,10 +32,15 @@ bool InsideClient(const TControl* c, Integer X, Integer Y) {
 // One measuring surface for every button, so that sizing does not depend on
 // the parent's window (a button may be sized before its toolbar shows). It
 // lives as long as the process: freed at exit it would outlive the window
-// system's objects behind its device context.
-TCanvas* MeasureCanvas() {
+// system's objects behind its device context. Its font takes the resolution
+// of the canvas the button paints on: a font assigned to it is then scaled
+// as painting scales it, not by the screen's resolution when the surface
+// happened to be made.
+TCanvas* MeasureCanvas(TCanvas* PaintsOn) {
   static TBitmap* sheet = new TBitmap(1, 1);
-  return sheet->Canvas();
+  TCanvas* c = sheet->Canvas();
+  c->Font()->SetPixelsPerInch(PaintsOn->Font()->PixelsPerInch());
+  return c;
 }
 
 // What the toolbar's menu bar answers: keyboard tracking holds the hot
@@ -351,7 +356,7 @@ void TAdvCustomToolBarButton::CMButtonPressed(TMessage& Message) {
 // --- mouse ---
 
 Single TAdvCustomToolBarButton::SectionScale() const {
-  return ZadEdevAzi() != nullptr ? ZadEdevAzi()->ToolBarScale() : ToolBarDPIScale;
+  return ZadEdevAzi() != nullptr ? ZadEdevAzi()->ToolBarScale() : ToolBarScaleOf(this);
 }
 
 bool TAdvCustomToolBarButton::InArrowSection(Integer X, Integer Y) const {
@@ -837,7 +842,7 @@ float TAdvCustomToolBarButton::ButtonScale(TCanvas* ACanvas) {
 
 void TAdvCustomToolBarButton::AdjustSize() {
   if (Parent() == nullptr || !AutoSize() || ComponentState().Contains(csLoading)) return;
-  TCanvas* canvas = MeasureCanvas();
+  TCanvas* canvas = MeasureCanvas(Canvas());
   const float S = ButtonScale(canvas);
   const Integer M = BtnRound(FOffSet * double(S));
   const Integer Sp = BtnRound(FSpacing * double(S));

@@ -348,7 +348,9 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   TCompactWindow* w = FCompactWindow;
   TAdvCustomToolBar* clone = FSelfClone;
   w->SetScaled(false);
-  w->SetPixelsPerInch(ToolBarPPI);
+  // At its toolbar's resolution (its pager's on a page), whatever another
+  // form set last.
+  w->SetPixelsPerInch(ToolBarResolutionOf(this));
   bool sizesChanged = false;
   if (FOldAutoPosition && FOldAutoSize && OnPage() && FCompactSmallest) {
     clone->BuildSequenceList(clone->FSeqControlList.get(), true);

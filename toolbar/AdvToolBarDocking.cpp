@@ -123,7 +123,8 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     if (!HasClass(AParent, u"TAdvPage") && !HasClass(AParent, u"TMinimizedRibbonWindow")) SetParentStyler(false);
     // A page draws the caption height as it is: the scaled one, unless the
     // application chose its own.
-    if (HasClass(AParent, u"TAdvPage") && !FCaptionHeightSet) FCaptionHeight = ScaledSize16;
+    if (HasClass(AParent, u"TAdvPage") && !FCaptionHeightSet)
+      FCaptionHeight = Integer(Round(16.0 * ToolBarScaleOf(AParent)));
     FCurrentDock = nullptr;
   }
   if (!loading) {
@@ -207,7 +208,7 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   // monitor would scale a toolbar already at 144 a second time), and its
   // controls that take its font measure as on their form.
   const TCustomForm* from = GetParentForm(this, true);
-  const Integer ppi = from != nullptr ? from->PixelsPerInch() : ToolBarPPI;
+  const Integer ppi = from != nullptr ? from->PixelsPerInch() : ToolBarResolutionOf(this);
   w->SetPixelsPerInch(ppi);
   w->Font()->SetHeight(MulDiv(w->Font()->Height(), ppi, 96));
   TPoint pt{X, Y};

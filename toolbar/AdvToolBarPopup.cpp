@@ -34,10 +34,6 @@ void FillBar(TCanvas* C, TColor From, TColor To, const TRect& R, bool Horizontal
   toolbar::DrawGradient(C, From, To, Steps, R, Horizontal);
 }
 
-// The panel's columns and rooms grow with the family's resolution, as its
-// item height and the menu glyphs drawn in them do.
-Integer ScaledSize(Integer Size) { return ScaleToolBarSize(Size, ToolBarDPIScale); }
-
 void Frame(TCanvas* C, TColor Color, const TRect& R) {
   if (Color == clNone) return;
   C->Brush()->SetStyle(bsClear);
@@ -222,7 +218,7 @@ void TATBPopupWindow::WMActivate(TMessage& Message) {
 // Panel
 
 TATBPopupPanel::TATBPopupPanel(TComponent* AOwner)
-    : TATBCustomPopupPanel(AOwner), FItemHeight(ScaleToolBarSize(24, ToolBarDPIScale)) {
+    : TATBCustomPopupPanel(AOwner), FItemHeight(24) {  // its scale's once it arranges its items
   SetTabStop(true);
 }
 
@@ -234,6 +230,13 @@ TAdvCustomToolBar* TATBPopupPanel::WindowToolBar() const {
   auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
   return w != nullptr ? w->ZadEdevAzi() : nullptr;
 }
+
+Single TATBPopupPanel::PanelScale() const {
+  if (TAdvCustomToolBar* tb = WindowToolBar()) return tb->ToolBarScale();
+  return ToolBarScaleOf(this);
+}
+
+Integer TATBPopupPanel::Scaled(Integer Size) const { return ScaleToolBarSize(Size, PanelScale()); }
 
 void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
   FItems = Value;
@@ -268,6 +271,7 @@ bool HasImage(TControl* C) {
 
 void TATBPopupPanel::ArrangeItems() {
   if (FItems == nullptr) return;
+  FItemHeight = Scaled(24);
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
   Integer w = 0;
@@ -275,12 +279,12 @@ void TATBPopupPanel::ArrangeItems() {
     TATBMenuItem* it = FItems->GetItem(i);
     // An item with children has room for its arrow; the room is its own,
     // not added once more for every such item.
-    w = std::max(w, c->TextWidth(it->Caption()) + 7 + (it->HasChildren() ? ScaledSize(30) : 0));
+    w = std::max(w, c->TextWidth(it->Caption()) + 7 + (it->HasChildren() ? Scaled(30) : 0));
     if (!FShowImageBar && it->Objects() != nullptr && HasImage(it->Objects())) FShowImageBar = true;
   }
-  if (FAdvMenuStyler != nullptr && FShowIconBar) w += ScaledSize(FAdvMenuStyler->IconBar()->Size());
-  if (FShowImageBar) w += ScaledSize(FImageBarSize);
-  w = std::max(w, ScaledSize(70));
+  if (FAdvMenuStyler != nullptr && FShowIconBar) w += Scaled(FAdvMenuStyler->IconBar()->Size());
+  if (FShowImageBar) w += Scaled(FImageBarSize);
+  w = std::max(w, Scaled(70));
   Integer y = FMarginY;
   for (Integer i = 0; i < FItems->Count(); ++i) {
     FItems->GetItem(i)->SetBoundRect(TRect{FMarginX, y, FMarginX + w, y + FItemHeight});
@@ -458,14 +462,14 @@ void TATBPopupPanel::Paint() {
   TRect bar{R.Left, R.Top, R.Left, R.Bottom};
   if (FAdvMenuStyler != nullptr && FShowIconBar) {
     TIconBar* ib = FAdvMenuStyler->IconBar();
-    bar.Right = R.Left + ScaledSize(ib->Size()) + (FShowImageBar ? ScaledSize(FImageBarSize) : 0);
+    bar.Right = R.Left + Scaled(ib->Size()) + (FShowImageBar ? Scaled(FImageBarSize) : 0);
     FillBar(c, ib->Color(), ib->ColorTo() == clNone || ib->Color() == clNone ? clNone : ib->ColorTo(), bar, true, 40);
     FImageBarColor = ib->ColorTo();
   } else if (FShowImageBar && FAdvMenuStyler != nullptr) {
     TIconBar* ib = FAdvMenuStyler->IconBar();
     FImageBarColor = ib->Color();
     FImageBarColorTo = ib->ColorTo();
-    bar.Right = R.Left + ScaledSize(FImageBarSize);
+    bar.Right = R.Left + Scaled(FImageBarSize);
     FillBar(c, FImageBarColor, FImageBarColor == clNone ? clNone : FImageBarColorTo, bar, true, 40);
   }
   for (Integer i = 0; i < FItems->Count(); ++i) DrawItem(i);
@@ -485,14 +489,14 @@ void TATBPopupPanel::DrawItem(Integer Index) {
   }
   Integer imageLeft = IR.Left;
   if (FShowIconBar && FAdvMenuStyler != nullptr) {
-    const TRect IC{IR.Left, IR.Top, IR.Left + ScaledSize(FAdvMenuStyler->IconBar()->Size()), IR.Bottom};
+    const TRect IC{IR.Left, IR.Top, IR.Left + Scaled(FAdvMenuStyler->IconBar()->Size()), IR.Bottom};
     TR.Left = IC.Right;
     imageLeft = IC.Right;
     if (it->AutoCheck()) DrawCheck(Index, TRect{IC.Left + 1, IC.Top + 1, IC.Right - 2, IC.Bottom - 1});
     else if (!FShowImageBar) DrawItemImage(it->Objects(), IC);
   }
   if (FShowImageBar) {
-    const TRect MC{imageLeft, IR.Top, imageLeft + ScaledSize(FImageBarSize), IR.Bottom};
+    const TRect MC{imageLeft, IR.Top, imageLeft + Scaled(FImageBarSize), IR.Bottom};
     TR.Left = MC.Right;
     DrawItemImage(it->Objects(), MC);
   }
@@ -523,8 +527,8 @@ void TATBPopupPanel::DrawCheck(Integer Index, TRect CR) {
   if (to != clNone && from != clNone) toolbar::DrawGradient(c, from, to, 16, CR, true);
   else FillBar(c, from, clNone, CR, true, 16);
   Frame(c, border, CR);
-  // The glyphs of the family's resolution (kept as they are while it stays).
-  FAdvMenuStyler->Glyphs()->UpdateResources(ToolBarDPIScale);
+  // The glyphs of the panel's resolution (kept as they are while it stays).
+  FAdvMenuStyler->Glyphs()->UpdateResources(PanelScale());
   TBitmap* glyph = FAdvMenuStyler->Glyphs()->Check();
   if (glyph == nullptr || glyph->Empty()) return;
   // The hot item's check box is framed once more in the selected item's border colour.
@@ -590,7 +594,7 @@ void TATBPopupPanel::DrawItemImage(TControl* C, const TRect& R) {
 void TATBPopupPanel::DrawSubMenuArrow(const TRect& BR) {
   if (FAdvMenuStyler == nullptr) return;
   TMenuGlyphs* g = FAdvMenuStyler->Glyphs();
-  g->UpdateResources(ToolBarDPIScale);
+  g->UpdateResources(PanelScale());
   TBitmap* bm = g->SubMenu();
   if (bm == nullptr || bm->Empty()) return;
   const Integer m = (BR.Top + BR.Bottom - 5) / 2;

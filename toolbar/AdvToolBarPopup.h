@@ -197,6 +197,11 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
  private:
   TATBMenuItem* ItemAt(Integer Index) const;
   TAdvCustomToolBar* WindowToolBar() const;
+  // The scale of the toolbar the panel's window opened for (where the panel
+  // stands without one): columns, rooms, item height and menu glyphs grow
+  // with it.
+  Single PanelScale() const;
+  Integer Scaled(Integer Size) const;
   void DrawItem(Integer Index);
   void DrawCheck(Integer Index, TRect CR);
   void DrawItemImage(TControl* C, const TRect& R);

@@ -50,6 +50,9 @@ Integer TFloatingWindow::Margin() const {
 
 void TFloatingWindow::SetWindowSize() {
   if (FAdvCustomToolBar == nullptr) return;
+  // The window follows its toolbar's measure, which goes on afterwards: the
+  // application's OnResize of the window runs once that is done.
+  TResizeEventHold hold;
   const Integer m = Margin();
   SetBounds(Left(), Top(), 2 * m + FAdvCustomToolBar->Width(), 2 * m + FAdvCustomToolBar->Height());
   if (FAdvCustomToolBar->Left() != m || FAdvCustomToolBar->Top() != m) {
@@ -77,7 +80,9 @@ void TFloatingWindow::Paint() {
 }
 
 void TFloatingWindow::WMClose(TMessage& Message) {
+  TDestroyWatch watch(this);  // OnCloseQuery and OnClose may free the window (with its toolbar)
   TCustomForm::WMClose(Message);
+  if (watch.Gone()) return;
   if (FAdvCustomToolBar != nullptr) FAdvCustomToolBar->SetVisible(false);
 }
 

@@ -218,7 +218,13 @@ void TCustomizeOption::Dispatch(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // Entries
 
-TSelectorItem::TSelectorItem() : FHeight(ScaleToolBarSize(20, ToolBarDPIScale)) {}
+// 20 at the panel's scale once the panel arranges its entries.
+TSelectorItem::TSelectorItem() : FHeight(20) {}
+
+Single TOptionSelectorPanel::PanelScale() const {
+  if (FZadEdevAzi != nullptr) return FZadEdevAzi->ToolBarScale();
+  return ToolBarScaleOf(this);
+}
 
 // ---------------------------------------------------------------------------
 // Control selector panel
@@ -370,6 +376,8 @@ void TControlSelectorPanel::UpdateItemSizes() {
 }
 
 void TControlSelectorPanel::ArrangeControls() {
+  const Integer itemHeight = ScaleToolBarSize(20, PanelScale());
+  for (TSelectorItem* item : {FAddAndRemoveBtn.get(), FOptionsBtn.get()}) item->SetHeight(itemHeight);
   for (Integer i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (FControlList->IndexOf(c) < 0) c->SetTop(-c->Height() - 2);
@@ -462,7 +470,7 @@ void TControlSelectorPanel::Paint() {
       c->LineTo(R - 5, B - 9);
       c->SetPixels(R - 7, B - 8, text);
     } else {
-      const Integer b = ScaleToolBarSize(6, ToolBarDPIScale);
+      const Integer b = ScaleToolBarSize(6, PanelScale());
       c->Brush()->SetStyle(bsSolid);
       c->Brush()->SetColor(text);
       c->Polygon({TPoint{R - b + 2, T + b}, TPoint{R, T + b + b / 2}, TPoint{R - b + 2, T + 2 * b}});

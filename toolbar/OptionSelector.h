@@ -90,6 +90,9 @@ class TOptionSelectorPanel : public TCustomPanel {
   Integer MarginY() const { return FMarginY; }
 
   virtual Integer GetVisibleHeight() { return Height(); }
+  // The scale of the toolbar the panel serves (where the panel stands
+  // without one): its entries grow with it.
+  Single PanelScale() const;
   // The window that holds the panel hid.
   virtual void WindowHidden() {}
 

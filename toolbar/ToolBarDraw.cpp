@@ -354,11 +354,11 @@ void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TCo
     DrawRectPath(&g, &pen, x, y, w, h);
 }
 
-void DrawQATFrame(HDC DC, const TRect& R) {
+void DrawQATFrame(HDC DC, const TRect& R, Single Scale) {
   if (DC == nullptr) return;
   TGPGraphics g(DC);
   if (GetScenicRibbonFlag()) {
-    const Single x1 = Single(R.Left + RoundI(22 * ToolBarDPIScale)), x2 = Single(R.Right - 3);
+    const Single x1 = Single(R.Left + RoundI(22 * Scale)), x2 = Single(R.Right - 3);
     const Single top = Single(R.Top + 7);
     TGPPen light(ColorToAlphaARGB(100, clWhite), 3);
     TGPPen dark(ColorToAlphaARGB(150, TColor(0x706A63)), 1);

@@ -79,8 +79,9 @@ void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TCo
                        TColor ColorMirror, TColor ColorMirrorTo, TColor BorderColor, Integer Radius);
 
 // The quick-access toolbar's decoration on a glass caption: two separator
-// lines with the scenic-ribbon flag, else a grey outline with curved ends.
-void DrawQATFrame(HDC DC, const TRect& R);
+// lines with the scenic-ribbon flag (the first after the application icon,
+// placed at Scale), else a grey outline with curved ends.
+void DrawQATFrame(HDC DC, const TRect& R, Single Scale);
 // Caption at P in the canvas's (downward running) font, the '&' markers
 // stripped and the hot key underlined beside its character.
 void DrawVerticalText(TCanvas* Canvas, const String& Caption, TPoint P);

@@ -36,8 +36,7 @@ void GlyphLine(TCanvas* Canvas, Integer X1, Integer Y1, Integer X2, Integer Y2) 
 }
 
 // Glyph size: the smaller side less 6 px, capped at 18 px unless Uncapped.
-Integer GlyphSize(const TRect& R, bool Uncapped) {
-  const Single s = ToolBarDPIScale;
+Integer GlyphSize(const TRect& R, bool Uncapped, Single s) {
   const Integer e = std::min(R.Right - R.Left, R.Bottom - R.Top) - GlyphRound(6 * s);
   return Uncapped ? e : std::min(e, GlyphRound(18 * s));
 }
@@ -168,8 +167,9 @@ void DrawMenuArrow(TCanvas* Canvas, TPoint P, TColor Color, bool Down, TColor Sm
   for (const TPoint& p : smooth[Down ? 1 : 0]) Canvas->SetPixels(p.X, p.Y, SmoothColor);
 }
 
-void DrawCloseGlyph(TCanvas* Canvas, const TRect& R, TColor Color, Integer PenWidth, ribbon::TGroupStyle GroupStyle) {
-  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, false);
+void DrawCloseGlyph(TCanvas* Canvas, const TRect& R, TColor Color, Integer PenWidth, ribbon::TGroupStyle GroupStyle,
+                    Single Scale) {
+  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, false, Scale);
   if (GroupStyle == ribbon::gsOffice2019) {
     if (!PreparePen(Canvas, Color, 1)) return;
     Integer f = e / 2;
@@ -200,9 +200,10 @@ void SmallWindow(TCanvas* Canvas, const TRect& R) {
 
 }  // namespace
 
-void DrawMaximizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle) {
+void DrawMaximizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle,
+                       Single Scale) {
   if (!PreparePen(Canvas, Color, 1)) return;
-  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, false);
+  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, false, Scale);
   if (GroupStyle == ribbon::gsOffice2019) {
     const Integer l = e / 2, x0 = R.Left + (W - l) / 2, y0 = R.Top + (H - l) / 2;
     Canvas->MoveTo(x0, y0);
@@ -224,11 +225,12 @@ void DrawMaximizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scale
   Canvas->LineTo(x0 + e - 1, y0 + 2);
 }
 
-void DrawRestoreGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle) {
+void DrawRestoreGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle,
+                      Single Scale) {
   if (!PreparePen(Canvas, Color, 1)) return;
-  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, true);
+  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, true, Scale);
   if (GroupStyle == ribbon::gsOffice2019) {
-    const Integer l = GlyphRound(e / 2.0), d = GlyphRound(2 * ToolBarDPIScale);
+    const Integer l = GlyphRound(e / 2.0), d = GlyphRound(2 * Scale);
     const Integer x0 = R.Left + (W - l) / 2, y0 = R.Top + (H - l) / 2;
     Canvas->MoveTo(x0 - d, y0 + d);
     Canvas->LineTo(x0 + l - d, y0 + d);
@@ -261,9 +263,10 @@ void DrawRestoreGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled
   Canvas->LineTo(x1 - 2, y0 + 4);
 }
 
-void DrawMinimizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle) {
+void DrawMinimizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle,
+                       Single Scale) {
   if (!PreparePen(Canvas, Color, 1)) return;
-  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, false);
+  const Integer W = R.Right - R.Left, H = R.Bottom - R.Top, e = GlyphSize(R, false, Scale);
   if (GroupStyle == ribbon::gsOffice2019) {
     const Integer l = GlyphRound(e / 2.0), x0 = R.Left + (W - l) / 2, y = R.Top + H / 2;
     GlyphLine(Canvas, x0, y, x0 + l, y);
@@ -311,7 +314,7 @@ TPoint FaceCaptionSize(TCanvas* Canvas, const TFaceContent& C) {
   if (C.Caption.empty() || C.Font == nullptr) return TPoint{0, 0};
   TRect r{};
   DrawGlowTextOnDC(Canvas->Handle(), C.Caption, String(), C.Font, GPRectF(0, 0, 1000, 100), taLeftJustify,
-                   C.TextRendering, true, false, clNone, false, r);
+                   C.TextRendering, true, false, clNone, false, r, 1.0f);  // off the glass: no scale applies
   return TPoint{r.Right - r.Left, r.Bottom - r.Top};
 }
 

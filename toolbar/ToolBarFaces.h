@@ -77,10 +77,15 @@ void DrawGlowFace(TCanvas* Canvas, const TRect& R, TColor Color, TColor ColorTo,
 // A 5-px arrow at P pointing down (or right), with smoothing pixels.
 void DrawMenuArrow(TCanvas* Canvas, TPoint P, TColor Color, bool Down, TColor SmoothColor);
 
-// Caption-button glyphs, sized by ToolBarDPIScale.
-void DrawCloseGlyph(TCanvas* Canvas, const TRect& R, TColor Color, Integer PenWidth, ribbon::TGroupStyle GroupStyle);
-void DrawRestoreGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle);
-void DrawMaximizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle);
-void DrawMinimizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle);
+// Caption-button glyphs, sized by Scale (the toolbar scale where the button
+// stands).
+void DrawCloseGlyph(TCanvas* Canvas, const TRect& R, TColor Color, Integer PenWidth, ribbon::TGroupStyle GroupStyle,
+                    Single Scale);
+void DrawRestoreGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle,
+                      Single Scale);
+void DrawMaximizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle,
+                       Single Scale);
+void DrawMinimizeGlyph(TCanvas* Canvas, const TRect& R, TColor Color, bool Scaled, ribbon::TGroupStyle GroupStyle,
+                       Single Scale);
 
 }  // namespace toolbar

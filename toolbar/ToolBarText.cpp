@@ -131,7 +131,7 @@ void DrawCaptionText(TCanvas* Canvas, const String& Caption, const String& WideC
 
 void DrawGlowText(TCanvas* Canvas, const String& Caption, const String& WideCaption, TFont* Font, const TGPRectF& R,
                   TAlignment Alignment, TAntiAlias TextRendering, bool Enabled, bool Glass, bool UseBitmap,
-                  TColor BackColor, bool Draw, TRect& TextRect) {
+                  TColor BackColor, bool Draw, TRect& TextRect, Single Scale) {
   TextRect = TRect{0, 0, 0, 0};
   const String& caption = PickCaption(Caption, WideCaption);
   if (caption.empty() || Canvas == nullptr || Font == nullptr) return;
@@ -175,10 +175,10 @@ void DrawGlowText(TCanvas* Canvas, const String& Caption, const String& WideCapt
     DrawPicture(&g, nullptr, TPoint{TextRound(R.X) + 2, TextRound(R.Y) + 1}, true, &bitmap);
   } else if (Glass) {
     g.SetSmoothingMode(SmoothingModeHighSpeed);
-    const Single size = Single(Font->Size()) + (ToolBarDPIScale == 1.0f ? 3 : 2);
+    const Single size = Single(Font->Size()) + (Scale == 1.0f ? 3 : 2);
     std::unique_ptr<TGPFontFamily> family = TextFamily(Font);
     TGPGraphicsPath path;
-    path.AddString(caption, -1, family.get(), FontStyleRegular, size * ToolBarDPIScale, R, &format);
+    path.AddString(caption, -1, family.get(), FontStyleRegular, size * Scale, R, &format);
     g.FillPath(&brush, &path);
   } else if (TextRendering != aaNone) {
     g.DrawString(caption, -1, font.get(), R, &format, &brush);
@@ -194,7 +194,7 @@ void DrawGlowText(TCanvas* Canvas, const String& Caption, const String& WideCapt
 
 void DrawGlowTextOnDC(HDC DC, const String& Caption, const String& WideCaption, TFont* Font, const TGPRectF& R,
                       TAlignment Alignment, TAntiAlias TextRendering, bool Enabled, bool Glass, TColor GlowColor,
-                      bool Draw, TRect& TextRect) {
+                      bool Draw, TRect& TextRect, Single Scale) {
   TextRect = TRect{0, 0, 0, 0};
   const String& caption = PickCaption(Caption, WideCaption);
   if (caption.empty() || DC == nullptr || Font == nullptr) return;
@@ -222,7 +222,7 @@ void DrawGlowTextOnDC(HDC DC, const String& Caption, const String& WideCaption, 
     return;
   }
   g.SetSmoothingMode(SmoothingModeHighSpeed);
-  const Single size = (Single(Font->Size()) + 2) * ToolBarDPIScale;
+  const Single size = (Single(Font->Size()) + 2) * Scale;
   std::unique_ptr<TGPFontFamily> family = TextFamily(Font);
   if (GlowColor != clNone) {
     // A dark copy one pixel lower sets the text off the glass.
@@ -241,7 +241,7 @@ Integer GetGlowTextWidth(TCanvas* Canvas, const String& Caption, const String& W
   if (Canvas == nullptr) return 0;
   TRect r{};
   DrawGlowTextOnDC(Canvas->Handle(), Caption, WideCaption, Font, GPRectF(0, 0, 1000, 100), taLeftJustify, TextRendering,
-                   true, false, clNone, false, r);
+                   true, false, clNone, false, r, 1.0f);  // measured off the glass: no scale applies
   return r.Right - r.Left;
 }
 
@@ -289,7 +289,7 @@ void DrawGlassText(TWinControl* Control, const String& Caption, bool WhiteFade, 
       }
       if (HighlightColor != clNone) FillGlowHighlight(mem, CaptionRect);
       if (WhiteFade) FillAlphaGradient(mem, CaptionRect, clWhite, 0, 20);
-      if (ShowQATFrame) DrawQATFrame(mem, QATRect);
+      if (ShowQATFrame) DrawQATFrame(mem, QATRect, ToolBarScaleOf(Control));
       DrawCompositedText(mem, Caption, -1, DT_VCENTER | DT_EXPANDTABS | DT_END_ELLIPSIS, theme,
                          TRect{4, CaptionRect.Top + 6, W, H});
       BitBlt(dc, CaptionRect.Left, CaptionRect.Top, W, H, mem, 0, 0, SRCCOPY);

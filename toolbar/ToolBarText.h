@@ -33,17 +33,19 @@ void DrawCaptionText(TCanvas* Canvas, const String& Caption, const String& WideC
 
 // A caption that may wrap at word breaks, in R. On Glass it is drawn as a
 // filled text outline, or with UseBitmap through a bitmap filled with
-// BackColor (clNone: not filled) whose background is left out.
+// BackColor (clNone: not filled) whose background is left out. The outline
+// grows with Scale, the toolbar scale where the text is drawn.
 void DrawGlowText(TCanvas* Canvas, const String& Caption, const String& WideCaption, TFont* Font,
                   const gdiplus::TGPRectF& R, TAlignment Alignment, gdiplus::TAntiAlias TextRendering, bool Enabled,
-                  bool Glass, bool UseBitmap, TColor BackColor, bool Draw, TRect& TextRect);
+                  bool Glass, bool UseBitmap, TColor BackColor, bool Draw, TRect& TextRect, Single Scale);
 
 // The same on a device context (the GDI road measures in Font, not in the
 // DC's font); off the glass always GDI+ text; on Glass a bold outline with
-// a shadow one pixel below it, 35 % darker than GlowColor (clNone: none).
+// a shadow one pixel below it, 35 % darker than GlowColor (clNone: none),
+// grown with Scale.
 void DrawGlowTextOnDC(HDC DC, const String& Caption, const String& WideCaption, TFont* Font, const gdiplus::TGPRectF& R,
                       TAlignment Alignment, gdiplus::TAntiAlias TextRendering, bool Enabled, bool Glass,
-                      TColor GlowColor, bool Draw, TRect& TextRect);
+                      TColor GlowColor, bool Draw, TRect& TextRect, Single Scale);
 
 // Width of the caption as DrawGlowTextOnDC measures it in a 1000 x 100 box;
 // 0 for no caption or a nil canvas or font. Paints nothing.

@@ -89,6 +89,11 @@ void UpdateToolBarDPIScale(Integer PPI) {
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));
 }
 
+Single ToolBarScaleAt(Integer PPI) {
+  if (PPI <= 0 || PPI == ToolBarPPI) return ToolBarDPIScale;
+  return Single(PPI / 96.0);
+}
+
 void ChangeToolBarResolution(Integer PPI) {
   if (PPI <= 0) return;
   ToolBarPPI = PPI;
@@ -98,12 +103,16 @@ void ChangeToolBarResolution(Integer PPI) {
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));
 }
 
-Single ToolBarScaleOf(const TControl* Control) {
+Integer ToolBarResolutionOf(const TControl* Control) {
+  for (const TControl* c = Control; c != nullptr; c = c->Parent())
+    if (const auto* r = dynamic_cast<const IToolBarResolution*>(c); r != nullptr && r->ToolBarResolution() > 0)
+      return r->ToolBarResolution();
   const TCustomForm* form = Control != nullptr ? GetParentForm(Control, true) : nullptr;
   const Integer ppi = form != nullptr ? form->PixelsPerInch() : 0;
-  if (ppi <= 0 || ToolBarPPI <= 0 || ppi == ToolBarPPI) return ToolBarDPIScale;
-  return Single(double(ToolBarDPIScale) * ppi / ToolBarPPI);
+  return ppi > 0 ? ppi : ToolBarPPI;
 }
+
+Single ToolBarScaleOf(const TControl* Control) { return ToolBarScaleAt(ToolBarResolutionOf(Control)); }
 
 TCustomStyleServices* GetStyleServices() { return nullptr; }
 

@@ -60,11 +60,27 @@ void UpdateToolBarDPIScale(Integer PPI);
 // same values, so that 96 -> 144 -> 96 ends where it began however many
 // there are. Ignores a PPI that is not positive.
 void ChangeToolBarResolution(Integer PPI);
-// The family's scale where Control stands, per form and monitor:
-// ToolBarDPIScale is that of the form whose resolution the family took
-// last (ToolBarPPI); a control on a form of other pixels per inch (one on
-// another monitor, a floating toolbar's window) scales by their ratio.
-// ToolBarDPIScale without a form.
+// A control that keeps a resolution of its own for what stands on it, which
+// may differ from its form's: a ribbon pager, scaled by itself or with its
+// form. A resolution that is not positive counts as none.
+class IToolBarResolution {
+ public:
+  virtual Integer ToolBarResolution() const = 0;
+
+ protected:
+  ~IToolBarResolution() = default;
+};
+// The family's scale at a resolution: ToolBarDPIScale at ToolBarPPI (the
+// resolution the family took last), PPI / 96 at any other, as a change of
+// resolution sets it; so a form untouched keeps its scale when another form
+// changes the family's. ToolBarDPIScale for a PPI that is not positive.
+Single ToolBarScaleAt(Integer PPI);
+// The resolution where Control stands, per form and monitor: that of the
+// nearest control above it (or itself) that keeps its own
+// (IToolBarResolution), else its form's pixels per inch (one on another
+// monitor, a floating toolbar's window), else ToolBarPPI.
+Integer ToolBarResolutionOf(const TControl* Control);
+// The family's scale where Control stands: ToolBarScaleAt of its resolution.
 Single ToolBarScaleOf(const TControl* Control);
 // The class library's current style services: none here (class-library
 // styles are never active), so nullptr.

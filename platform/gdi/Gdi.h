@@ -354,6 +354,11 @@ int GetClipBox(HDC dc, RECT* r);
 // ---- Drawing -------------------------------------------------------------
 // Fills [l, r) x [t, b) with the brush; FALSE for a bad DC or brush.
 int FillRect(HDC dc, const RECT* r, HBRUSH brush);
+// Text laid out for drawing is kept for later draws, per thread, for at
+// most kKeptTextCharacters characters of text and font names in all;
+// KeptTextCharacters answers how many the calling thread keeps. The layer's own.
+constexpr int kKeptTextCharacters = 1 << 17;
+int KeptTextCharacters();
 // Fills each rectangle with its solid colour as FillRect with a solid brush
 // would, in one call: the bands of a gradient without a brush and a painter
 // set-up per band. The layer's own; the DC's brush and pen stay as they are.

@@ -117,14 +117,17 @@ QPainter* BeginPainting(HDC__* dc) {
     p->translate(dc->Surface.Origin);
     dc->ClipDirty = false;
   }
-  p->setRenderHint(QPainter::Antialiasing, false);
-  p->setRenderHint(QPainter::TextAntialiasing, false);
-  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->setOpacity(1.0);
+  // Each setter makes the painter work out its state again: only what a
+  // caller changed is put back.
+  constexpr QPainter::RenderHints smooth =
+      QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+  if (p->renderHints() & smooth) p->setRenderHints(smooth, false);
+  if (p->compositionMode() != QPainter::CompositionMode_SourceOver)
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (p->opacity() != 1.0) p->setOpacity(1.0);
   // An opaque hatch leaves the painter opaque; text and styled pens would
   // then paint a background GDI never draws.
-  p->setBackgroundMode(Qt::TransparentMode);
+  if (p->backgroundMode() != Qt::TransparentMode) p->setBackgroundMode(Qt::TransparentMode);
   return p;
 }
 

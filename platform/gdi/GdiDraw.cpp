@@ -4,6 +4,7 @@
 // curves go through the DC's painter without antialiasing.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/gdi/GdiInternal.h"
@@ -22,6 +23,36 @@ inline uint32_t Rop2(int rop, uint32_t p, uint32_t d) {
   return r;
 }
 
+// Sets n 32-bit pixels from p on to v, sixteen at a time where it can.
+void FillPixels32(uchar* p, std::size_t n, uint32_t v) {
+  typedef uint32_t TFour __attribute__((vector_size(16)));
+  const TFour four = {v, v, v, v};
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    std::memcpy(p + i * 4, &four, 16);
+    std::memcpy(p + i * 4 + 16, &four, 16);
+    std::memcpy(p + i * 4 + 32, &four, 16);
+    std::memcpy(p + i * 4 + 48, &four, 16);
+  }
+  for (; i + 4 <= n; i += 4) std::memcpy(p + i * 4, &four, 16);
+  for (; i < n; ++i) std::memcpy(p + i * 4, &v, 4);
+}
+
+// Sets n 24-bit pixels (blue, green, red) from p on to v: the first one,
+// then copies of what is set, doubling.
+void FillPixels24(uchar* p, std::size_t n, uint32_t v) {
+  if (n == 0) return;
+  p[0] = uchar(v);
+  p[1] = uchar(v >> 8);
+  p[2] = uchar(v >> 16);
+  const std::size_t bytes = n * 3;
+  for (std::size_t done = 3; done < bytes;) {
+    const std::size_t k = std::min(done, bytes - done);
+    std::memcpy(p + done, p, k);
+    done += k;
+  }
+}
+
 // Writes colour c with the raster operation into the image pixels given in
 // image coordinates, inside the DC's effective clip.
 class TPixelWriter {
@@ -33,7 +64,9 @@ class TPixelWriter {
     FBox = FClip.boundingRect();
     FBpp = FImage->depth() / 8;
   }
-  bool Valid() const { return FImage && (FBpp == 3 || FBpp == 4) && !FClip.isEmpty(); }
+  bool Valid() const { return Writable() && !FClip.isEmpty(); }
+  // The image is one the writer can write (32 or 24 bits a pixel).
+  bool Writable() const { return FImage && (FBpp == 3 || FBpp == 4); }
   bool Visible(int x, int y) const {
     if (!FBox.contains(x, y)) return false;
     return FSimple || FClip.contains(QPoint(x, y));
@@ -53,22 +86,19 @@ class TPixelWriter {
       px[2] = uchar(r >> 16);
     }
   }
-  // Copies c into every visible pixel of r (device pixels): what Put with
+  // Copies c into every visible pixel of r (image pixels): what Put with
   // R2_COPYPEN does pixel by pixel, a row at a time.
   void Fill(const QRect& r, COLORREF c) {
     const uint32_t v = 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    uchar* bits = nullptr;
+    const qsizetype stride = FImage->bytesPerLine();
     const auto fill = [&](const QRect& part) {
-      for (int y = part.top(); y <= part.bottom(); ++y) {
-        uchar* row = FImage->scanLine(y) + part.left() * FBpp;
-        if (FBpp == 4) {
-          std::fill_n(reinterpret_cast<uint32_t*>(row), part.width(), v);
-        } else {
-          for (int x = 0; x < part.width(); ++x, row += 3) {
-            row[0] = uchar(v);
-            row[1] = uchar(v >> 8);
-            row[2] = uchar(v >> 16);
-          }
-        }
+      if (part.isEmpty()) return;
+      if (bits == nullptr) bits = FImage->bits();  // detaches once, not per row
+      uchar* row = bits + part.top() * stride + qsizetype(part.left()) * FBpp;
+      for (int y = 0; y < part.height(); ++y, row += stride) {
+        if (FBpp == 4) FillPixels32(row, std::size_t(part.width()), v);
+        else FillPixels24(row, std::size_t(part.width()), v);
       }
     };
     if (FSimple) {
@@ -275,6 +305,17 @@ void FillDevicePath(HDC__* d, const QPainterPath& path) {
 
 void FillDeviceRect(HDC__* d, const QRect& r, const TGdiBrush* brush = nullptr) {
   if (r.isEmpty()) return;
+  const TGdiBrush* b = brush ? brush : d->State.Brush.get();
+  if (b && b->Style == BS_SOLID && d->State.Rop2 == R2_COPYPEN) {
+    // An opaque colour copied: the painter's pixels, written a row at a time
+    // (the painter takes a slow path per span whenever the clip is not one
+    // rectangle, as beside a window's opaque children).
+    TPixelWriter w(d);
+    if (w.Writable()) {
+      w.Fill(r.translated(w.Origin()), b->DCBrush ? d->State.DCBrushColor : b->Color);
+      return;
+    }
+  }
   if (QPainter* p = BrushPainter(d, brush)) p->drawRect(r);
 }
 
@@ -352,6 +393,15 @@ BOOL FillSolidRects(HDC dc, const RECT* rects, const COLORREF* colors, int count
   HDC__* d = LookupDC(dc);
   if (!d || count < 0 || (count > 0 && (!rects || !colors))) return FALSE;
   if (count == 0) return TRUE;
+  TPixelWriter w(d);
+  if (w.Writable()) {
+    for (int i = 0; i < count; ++i) {
+      const RECT& r = rects[i];
+      if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
+      w.Fill(NormalDeviceRect(d, r.Left, r.Top, r.Right, r.Bottom).translated(w.Origin()), colors[i]);
+    }
+    return TRUE;
+  }
   QPainter* p = BeginPainting(d);
   if (!p) return FALSE;
   p->setPen(Qt::NoPen);

@@ -4,8 +4,10 @@
 #include <QPolygon>
 #include <QRawFont>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/gdi/GdiInternal.h"
@@ -172,13 +174,27 @@ TFaceMetrics FaceMetrics(const QFont& base) {
 
 }  // namespace
 
-bool TGdiFont::Prepare() {
-  if (Ready) return true;
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  QString face = QString::fromUtf16(Log.lfFaceName, int(std::char_traits<char16_t>::length(Log.lfFaceName) < LF_FACESIZE
-                                                          ? std::char_traits<char16_t>::length(Log.lfFaceName)
-                                                          : LF_FACESIZE));
+namespace {
+
+// What a font's LOGFONT makes of it: the toolkit font with its metrics.
+struct TPreparedFont {
+  QFont Font;
+  int Ascent = 0, Descent = 0, EmHeight = 0, ExternalLeading = 0, AveWidth = 0, MaxWidth = 0;
+  QString Key;
+};
+
+// The face name's length, at most the whole field when it has no end.
+int FaceLength(const LOGFONTW& Log) {
+  int n = 0;
+  while (n < LF_FACESIZE && Log.lfFaceName[n] != 0) ++n;
+  return n;
+}
+
+TPreparedFont PrepareFont(const LOGFONTW& Log) {
+  TPreparedFont out;
+  QString face = QString::fromUtf16(Log.lfFaceName, FaceLength(Log));
   if (face.isEmpty()) face = QStringLiteral("Tahoma");
+  QFont& Font = out.Font;
   Font = QFont(face);
   // Colour emoji are bitmaps in colour, drawn only on the smoothed path.
   const bool colourEmoji = face.compare(QStringLiteral("Segoe UI Emoji"), Qt::CaseInsensitive) == 0 ||
@@ -203,20 +219,59 @@ bool TGdiFont::Prepare() {
     em = std::max(1, int(std::lround(cell / (fm.Ascent + fm.Descent))));
   }
   Font.setPixelSize(std::max(1, em));
-  Metrics = std::make_unique<QFontMetrics>(Font);
-  EmHeight = em;
-  Ascent = int(std::lround(fm.Ascent * em));
-  Descent = int(std::lround(fm.Descent * em));
+  const QFontMetrics metrics(Font);
+  out.EmHeight = em;
+  out.Ascent = int(std::lround(fm.Ascent * em));
+  out.Descent = int(std::lround(fm.Descent * em));
   if (h > 0) {
     // A cell height is kept exactly, as GDI does.
     int cell = h;
-    Ascent = int(std::lround(cell * fm.Ascent / (fm.Ascent + fm.Descent)));
-    Descent = cell - Ascent;
+    out.Ascent = int(std::lround(cell * fm.Ascent / (fm.Ascent + fm.Descent)));
+    out.Descent = cell - out.Ascent;
   }
-  ExternalLeading = int(std::lround(fm.Gap * em));
-  AveWidth = Metrics->averageCharWidth();
-  MaxWidth = Metrics->maxWidth();
-  Key = Font.key();
+  out.ExternalLeading = int(std::lround(fm.Gap * em));
+  out.AveWidth = metrics.averageCharWidth();
+  out.MaxWidth = metrics.maxWidth();
+  out.Key = Font.key();
+  return out;
+}
+
+// Controls make a new font handle whenever a canvas's font changes, mostly
+// to one made before: what a LOGFONT makes of a font is worked out once and
+// kept, per thread as the painters that use it are, for at most this many
+// fonts (then forgotten all at once).
+constexpr std::size_t kKeptFonts = 256;
+
+const TPreparedFont& KeptFont(const LOGFONTW& Log) {
+  // The fields the preparation reads; the face up to its end.
+  std::u16string key(Log.lfFaceName, std::size_t(FaceLength(Log)));
+  key.push_back(u'\0');
+  for (const long v : {long(Log.lfHeight), long(Log.lfWeight), long(Log.lfItalic != 0), long(Log.lfUnderline != 0),
+                       long(Log.lfStrikeOut != 0)}) {
+    key.push_back(char16_t(std::uint32_t(v) & 0xFFFF));
+    key.push_back(char16_t(std::uint32_t(v) >> 16));
+  }
+  thread_local std::unordered_map<std::u16string, TPreparedFont> kept;
+  if (auto it = kept.find(key); it != kept.end()) return it->second;
+  if (kept.size() >= kKeptFonts) kept.clear();
+  return kept.emplace(std::move(key), PrepareFont(Log)).first->second;
+}
+
+}  // namespace
+
+bool TGdiFont::Prepare() {
+  if (Ready) return true;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  const TPreparedFont& p = KeptFont(Log);
+  Font = p.Font;
+  Metrics = std::make_unique<QFontMetrics>(Font);
+  Ascent = p.Ascent;
+  Descent = p.Descent;
+  EmHeight = p.EmHeight;
+  ExternalLeading = p.ExternalLeading;
+  AveWidth = p.AveWidth;
+  MaxWidth = p.MaxWidth;
+  Key = p.Key;
   Ready = true;
   return true;
 }

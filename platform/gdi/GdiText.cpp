@@ -15,8 +15,10 @@ namespace {
 
 // Text laid out once and kept: toolbars, pagers and menus draw and measure
 // the same captions on every paint, and shaping them again was a large part
-// of a paint's time. Bounded in entries and in the length of a text; one
-// store per thread, since each thread paints with its own painters.
+// of a paint's time. Bounded in the length of a text and in the characters
+// kept in all (keys included, each costing its length), so many long texts
+// take no more memory than many short ones; one store per thread, since
+// each thread paints with its own painters.
 struct TShapedText {
   std::optional<int> Advance;
   // Glyphs placed with the baseline at y 0 and the text starting at x 0.
@@ -24,17 +26,22 @@ struct TShapedText {
 };
 
 constexpr qsizetype kLongestKeptText = 256;
-constexpr int kKeptTexts = 2048;
+
+QCache<QString, TShapedText>& KeptTexts() {
+  thread_local QCache<QString, TShapedText> kept(kKeptTextCharacters);
+  return kept;
+}
 
 TShapedText* KeptText(const TGdiFont* f, const QString& s, Qt::LayoutDirection direction) {
-  thread_local QCache<QString, TShapedText> kept(kKeptTexts);
+  QCache<QString, TShapedText>& kept = KeptTexts();
   QString key;
-  key.reserve(f->Key.size() + s.size() + 2);
+  key.reserve(f->Key.size() + s.size() + 1);
   key.append(f->Key).append(direction == Qt::RightToLeft ? u'\x02' : u'\x01').append(s);
   if (TShapedText* t = kept.object(key)) return t;
   auto* t = new TShapedText;
   TShapedText* at = t;
-  if (!kept.insert(key, t)) return nullptr;  // insert took it and deleted it
+  const qsizetype cost = key.size();
+  if (!kept.insert(std::move(key), t, cost)) return nullptr;  // insert took it and deleted it
   return at;
 }
 
@@ -371,6 +378,8 @@ void TGdiFont::Draw(QPainter* p, int x, int baseline, const QString& s) {
 }  // namespace gdi_internal
 
 using namespace gdi_internal;
+
+int KeptTextCharacters() { return int(KeptTexts().totalCost()); }
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm) {
   HDC__* d = LookupDC(dc);

@@ -2,6 +2,7 @@
 // layer itself, and desktop composition is off unless a test switches it on.
 #include "platform/theme/UxTheme.h"
 #include "platform/theme/DwmTesting.h"
+#include "platform/gdi/GdiInternal.h"
 
 #include <atomic>
 #include <map>
@@ -63,7 +64,9 @@ HRESULT GetThemeSysFont(HTHEME, int FontID, LOGFONTW* Font) {
   if (Font == nullptr) return E_INVALIDARG;
   *Font = LOGFONTW{};
   (void)FontID;  // caption and message fonts are the same face and size here
-  Font->lfHeight = -12;
+  // The system answers in the screen's pixels (-12 at 96, -18 at 144).
+  const int ppi = gdi_internal::ScreenPixelsPerInch();
+  Font->lfHeight = -((12 * ppi + 48) / 96);
   Font->lfWeight = FW_NORMAL;
   ThemeCopyFace(Font, u"Segoe UI");
   return S_OK;

@@ -53,8 +53,10 @@ constexpr int TMT_CAPTIONFONT = 801;
 HTHEME OpenThemeData(HWND Wnd, const WCHAR* ClassList);
 // S_OK; E_INVALIDARG for nullptr or a handle OpenThemeData did not give.
 HRESULT CloseThemeData(HTHEME Theme);
-// The caption font ("Segoe UI", height -12) for TMT_CAPTIONFONT, the message
-// font otherwise; E_INVALIDARG when Font is nullptr.
+// The caption font ("Segoe UI", 9 points: height -12 at 96 pixels per inch)
+// for TMT_CAPTIONFONT, the message font otherwise, at the screen's resolution
+// (LOGPIXELSX of the screen) as the system answers; E_INVALIDARG when Font
+// is nullptr.
 HRESULT GetThemeSysFont(HTHEME Theme, int FontID, LOGFONTW* Font);
 // Text drawn with the DC's font in Rect (DrawText flags), in Options'
 // text colour when it carries one. E_INVALIDARG for a bad DC or rectangle.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <utility>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -169,6 +170,16 @@ bool TControl::CanAutoSize(Integer&, Integer&) { return true; }
 void TControl::ConstrainedResize(Integer&, Integer&, Integer&, Integer&) {}
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  bool resized = false;
+  if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, resized)) return;
+  // OnResize is the application's: the control may go in it.
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (watch.Gone() || !resized || ComponentState().Contains(csLoading)) return;
+  Resize();
+}
+
+bool TControl::ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight, bool& Resized) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   Integer minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
@@ -183,8 +194,8 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     AHeight = FHeight;
   }
   if (FAutoSize && !ComponentState().Contains(csLoading)) CanAutoSize(AWidth, AHeight);
-  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return false;
+  Resized = AWidth != FWidth || AHeight != FHeight;
   if (FParent != nullptr && FVisible) Invalidate();  // the old place (windowless)
   FLeft = ALeft;
   FTop = ATop;
@@ -192,13 +203,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   FHeight = AHeight;
   UpdateAnchorRules();
   if (FParent != nullptr && FVisible) Invalidate();
-  if (resized && !ComponentState().Contains(csLoading)) {
-    // OnResize is the application's: the control may go in it.
-    TDestroyWatch watch(this);
-    Resize();
-    if (watch.Gone()) return;
-  }
-  RequestAlign();
+  return true;
 }
 
 namespace {
@@ -223,41 +228,68 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   const TRect bounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
   const Integer limits[4] = {FConstraints->MinWidth(), FConstraints->MinHeight(), FConstraints->MaxWidth(),
                              FConstraints->MaxHeight()};
-  // Whatever changed since the last scaling (or was never scaled) starts again from its value now.
-  const bool boundsMoved = !s.Started || bounds != s.ScaledBounds;
-  const bool limitsMoved = !s.Started || !std::equal(std::begin(limits), std::end(limits), std::begin(s.ScaledLimits));
-  // A font taken from the parent follows the parent's scaling.
-  const bool fontMoved = !s.Started || (!FParentFont && FFont->Height() != s.ScaledFont);
-  if (boundsMoved || limitsMoved || fontMoved) {
-    // The ratio is shared: every value that did not move is rebased on its scaled value too.
+  // Whatever changed since the last scaling (or was never scaled) starts
+  // again from its value now; what did not keeps its start and its ratio,
+  // so that a trip through several resolutions rounds it once. The place,
+  // the size, the limits and the font each have their own start.
+  // Of a control aligned to a side, or in a container that places its
+  // children, only the sizes that scale alone count: its place (and an
+  // aligned one's other side) is the alignment's or the container's, which
+  // moves it after every scaling.
+  const bool placed = FParent != nullptr && FParent->PlacesChildren();
+  const bool ownWidth = placed || FAlign == alLeft || FAlign == alRight;
+  const bool ownHeight = placed || FAlign == alTop || FAlign == alBottom;
+  const TRect& was = s.ScaledBounds;
+  const bool sizeMoved = bounds.Width() != was.Width() || bounds.Height() != was.Height();
+  const bool boundsMoved =
+      !s.Started || (ownWidth || ownHeight
+                         ? (ownWidth && bounds.Width() != was.Width()) || (ownHeight && bounds.Height() != was.Height())
+                         : bounds.Left != was.Left || bounds.Top != was.Top);
+  if (boundsMoved) {
     s.BaseBounds = bounds;
+    s.Place = TScaleState::TRatio{};
+    s.SizeAlone = false;
+  } else if (!ownWidth && !ownHeight && sizeMoved) {
+    // A control that sized itself where scaling put it (a toolbar measuring
+    // itself at the new resolution) keeps its place from where the scaling
+    // started, and its size scales alone from now.
+    s.SizeAlone = true;
+    s.BaseSize = TPoint{bounds.Width(), bounds.Height()};
+    s.Size = TScaleState::TRatio{};
+  }
+  if (!s.Started || !std::equal(std::begin(limits), std::end(limits), std::begin(s.ScaledLimits))) {
     std::copy(std::begin(limits), std::end(limits), std::begin(s.BaseLimits));
+    s.Limits = TScaleState::TRatio{};
+  }
+  // A font taken from the parent follows the parent's scaling.
+  if (!s.Started || (!FParentFont && FFont->Height() != s.ScaledFont)) {
     s.BaseFont = FFont->Height();
-    s.Num = s.Den = 1;
+    s.Font = TScaleState::TRatio{};
   }
   s.Started = true;
-  s.Num *= M;
-  s.Den *= D;
-  const long long g = std::gcd(s.Num, s.Den);
-  s.Num /= g;
-  s.Den /= g;
+  for (TScaleState::TRatio* r : {&s.Place, &s.Size, &s.Limits, &s.Font}) {
+    r->Num *= M;
+    r->Den *= D;
+    const long long g = std::gcd(r->Num, r->Den);
+    r->Num /= g;
+    r->Den /= g;
+  }
   const TRect& b = s.BaseBounds;
-  const Integer left = ScaleValue(b.Left, s.Num, s.Den), top = ScaleValue(b.Top, s.Num, s.Den);
-  Integer width = ScaleValue(b.Right, s.Num, s.Den) - left, height = ScaleValue(b.Bottom, s.Num, s.Den) - top;
-  // Scaled edges keep free-standing neighbours abutting; a control aligned
-  // to a side has its place from the alignment, and one in a container that
-  // places its children from the container: its size scales alone, else
-  // each trip through another resolution would round its size by where it
-  // was last put.
-  const bool placed = FParent != nullptr && FParent->PlacesChildren();
-  if (placed || FAlign == alTop || FAlign == alBottom) height = ScaleValue(b.Height(), s.Num, s.Den);
-  if (placed || FAlign == alLeft || FAlign == alRight) width = ScaleValue(b.Width(), s.Num, s.Den);
-  for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Num, s.Den);
+  const long long n = s.Place.Num, d = s.Place.Den;
+  const Integer left = ScaleValue(b.Left, n, d), top = ScaleValue(b.Top, n, d);
+  Integer width = ScaleValue(b.Right, n, d) - left, height = ScaleValue(b.Bottom, n, d) - top;
+  if (ownHeight) height = ScaleValue(b.Height(), n, d);
+  if (ownWidth) width = ScaleValue(b.Width(), n, d);
+  if (s.SizeAlone) {
+    width = ScaleValue(s.BaseSize.X, s.Size.Num, s.Size.Den);
+    height = ScaleValue(s.BaseSize.Y, s.Size.Num, s.Size.Den);
+  }
+  for (int i = 0; i < 4; ++i) s.ScaledLimits[i] = ScaleValue(s.BaseLimits[i], s.Limits.Num, s.Limits.Den);
   FConstraints->SetMinWidth(s.ScaledLimits[0]);
   FConstraints->SetMinHeight(s.ScaledLimits[1]);
   FConstraints->SetMaxWidth(s.ScaledLimits[2]);
   FConstraints->SetMaxHeight(s.ScaledLimits[3]);
-  if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Num, s.Den));
+  if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Font.Num, s.Font.Den));
   if (keepPlace) SetBounds(FLeft, FTop, width + frameW, height + frameH);
   else SetBounds(left, top, width, height);
   s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
@@ -269,6 +301,9 @@ void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // Aligned once, when every child has its new size: aligning after each
   // would lay the scaled children out among unscaled ones (a panel
   // squeezed between its old neighbours in a form already scaled down).
+  // The OnResize the scaling raises is the application's: it may free this
+  // control or a child not scaled yet; it runs once the scaling is done.
+  TResizeEventHold hold;
   DisableAlign();
   try {
     TControl::ChangeScale(M, D, IsDpiChange);
@@ -556,6 +591,8 @@ TResizeEventHold::~TResizeEventHold() { --ResizeEventHolds; }
 void TControl::Resize() {
   if (!OnResize) return;
   if (ResizeEventHolds == 0) {
+    // Heard now with the size it ends at: an owed call would only repeat it.
+    if (FResizeOwed) RemoveQueuedCalls(&FResizeOwed);
     OnResize(this);
     return;
   }
@@ -1088,13 +1125,19 @@ void TWinControl::CMTextChanged(TMessage& M) {
 // --- geometry and alignment -------------------------------------------------
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  const TRect before = BoundsRect();
-  TDestroyWatch watch(this);  // freed by its OnResize
-  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (watch.Gone() || BoundsRect() == before) return;
+  bool resized = false;
+  if (!ApplyBounds(ALeft, ATop, AWidth, AHeight, resized)) return;
+  // The parent's alignment, WM_SIZE's and OnResize may free the control.
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (watch.Gone()) return;
   if (FBridge) FBridge->UpdateGeometry();
-  if (before.Width() != FWidth || before.Height() != FHeight)
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  if (!resized) return;
+  // The children follow the new size first (WM_SIZE aligns them), so that
+  // OnResize reads them at it.
+  Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  if (watch.Gone() || ComponentState().Contains(csLoading)) return;
+  Resize();
 }
 
 TRect TWinControl::ClientRect() const {
@@ -1435,6 +1478,24 @@ void TWinControl::PaintHandler(TMessage& M) {
   if (own) EndPaint(FHandle, &ps);
 }
 
+namespace {
+
+// The double-buffered window whose BeginPaint runs: the erase that BeginPaint
+// asks for lands only where the buffer is copied whole (or where the window's
+// image is painted whole), so the window's own fill is left out there; the
+// message still goes out. Only that first erase: it clears the mark.
+thread_local const TWinControl* gBufferedPaintBegins = nullptr;
+
+HDC BeginBufferedPaint(const TWinControl* Control, HWND Wnd, PAINTSTRUCT* Paint) {
+  struct TRestore {
+    const TWinControl* Saved;
+    ~TRestore() { gBufferedPaintBegins = Saved; }
+  } restore{std::exchange(gBufferedPaintBegins, Control)};
+  return BeginPaint(Wnd, Paint);
+}
+
+}  // namespace
+
 void TWinControl::WMPaint(TMessage& M) {
   if (!FDoubleBuffered || M.WParam != 0) {
     if (!FControlState.Contains(csCustomPaint) && FControls.empty()) DefaultHandler(M);
@@ -1448,13 +1509,43 @@ void TWinControl::WMPaint(TMessage& M) {
     EndPaint(FHandle, &ps);
     return;
   }
+  // A paint of the whole client draws straight into the window's image: the
+  // memory bitmap would be copied there whole, so a context over the image
+  // that starts black as a new bitmap does, clipped to the client alone,
+  // gives every pixel and every read of the paint as the bitmap would,
+  // without a second client-sized image and its copy. A paint of part of
+  // the client keeps the bitmap: the paint also reaches (and may read)
+  // pixels outside that part, which must keep what they show.
+  if (TWindowBridge* b = controls_internal::BridgeOf(Handle()); b != nullptr && b->UpdatesWhole(QSize(cr.Right, cr.Bottom))) {
+    PAINTSTRUCT ps;
+    if (BeginBufferedPaint(this, FHandle, &ps) == nullptr) return;
+    // The erase BeginPaint sends may have taken the window away.
+    b = controls_internal::BridgeOf(FHandle);
+    HDC buffer = b != nullptr ? b->OpenBufferDC(QSize(cr.Right, cr.Bottom)) : nullptr;
+    const auto close = [&] {
+      if (TWindowBridge* now = controls_internal::BridgeOf(FHandle)) now->CloseBufferDC(buffer);
+      EndPaint(FHandle, &ps);
+    };
+    if (buffer != nullptr) {
+      try {
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(buffer), reinterpret_cast<LPARAM>(buffer));
+        TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(buffer), 0, 0};
+        WMPaint(inner);
+      } catch (...) {
+        close();
+        throw;
+      }
+    }
+    close();
+    return;
+  }
   HDC screen = GetDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, cr.Right, cr.Bottom);
   ReleaseDC(nullptr, screen);
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bitmap);
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(Handle(), &ps);
+  HDC dc = BeginBufferedPaint(this, Handle(), &ps);
   try {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
@@ -1475,7 +1566,9 @@ void TWinControl::WMPaint(TMessage& M) {
 
 void TWinControl::WMEraseBkgnd(TMessage& M) {
   HDC dc = reinterpret_cast<HDC>(M.WParam);
-  if (dc != nullptr) {
+  const bool underBuffer = gBufferedPaintBegins == this && M.WParam != WPARAM(M.LParam);
+  if (gBufferedPaintBegins == this) gBufferedPaintBegins = nullptr;
+  if (dc != nullptr && !underBuffer) {
     const TRect r = ClientRect();
     ::FillRect(dc, &r, FBrush->Handle());
   }

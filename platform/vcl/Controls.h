@@ -287,6 +287,10 @@ class TControl : public TComponent {
   virtual void DblClick();
 
  protected:
+  // SetBounds without OnResize: applies the clamped bounds and returns true
+  // when anything changed (Resized tells whether the size did). A windowed
+  // control raises OnResize only once its own children follow the new size.
+  bool ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight, bool& Resized);
   friend class TWinControl;
   friend class TCustomForm;
   friend class TWindowBridge;
@@ -356,10 +360,17 @@ class TControl : public TComponent {
   std::unique_ptr<TSizeConstraints> FConstraints;
   // What scaling started from and what it produced last (see ChangeScale).
   struct TScaleState {
-    long long Num = 1, Den = 1;
+    // Scaled since its start by Num / Den.
+    struct TRatio {
+      long long Num = 1, Den = 1;
+    };
+    TRatio Place, Size, Limits, Font;
     TRect BaseBounds, ScaledBounds;
     Integer BaseFont = 0, ScaledFont = 0;
     Integer BaseLimits[4] = {}, ScaledLimits[4] = {};
+    // The size of a control that sized itself in place (scaled by Size).
+    TPoint BaseSize;
+    bool SizeAlone = false;
     bool Started = false;
   };
   TScaleState FScale;

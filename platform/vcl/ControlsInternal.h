@@ -118,6 +118,16 @@ class TWindowBridge {
   void TrackDC(HDC DC);
   void UntrackDC(HDC DC);
   bool OwnsDC(HDC DC) const;
+  // True when the marked region covers the client's first ClientSize pixels
+  // and the image holds them all.
+  bool UpdatesWhole(QSize ClientSize) const;
+  // A DC over the client's first ClientSize pixels of the image, filled
+  // black, for a double-buffered paint of the whole client: it stands for the
+  // memory context such a paint draws into, which would be copied here whole.
+  // No window answers for it (WindowFromDC) and it is clipped to that area
+  // only. nullptr when the image does not hold that area.
+  HDC OpenBufferDC(QSize ClientSize);
+  void CloseBufferDC(HDC DC);
 
  private:
   // A shown top-level window on a screen scaled by a fraction keeps its exact size (X11ExactWindowSize).
@@ -144,6 +154,7 @@ class TWindowBridge {
   bool FFollowing = false;
   TCursor FCursorShape = crDefault;
   std::vector<HDC> FDCs;
+  std::vector<HDC> FBufferDCs;
 };
 
 namespace controls_internal {

@@ -825,9 +825,22 @@ TScreen::TScreen(TComponent* AOwner)
   // The system's fonts: Segoe UI 9 as the desktop of the supported systems sets them.
   for (TFont* f : {FHintFont.get(), FIconFont.get(), FMenuFont.get()}) {
     f->SetName(u"Segoe UI");
-    f->SetHeight(-12);
+    f->SetSize(9);
   }
   FHintFont->SetColor(clInfoText);
+}
+
+TFont* TScreen::AtScreenResolution(TFont* Font) const {
+  // The desktop's fonts keep their size in points when the screen's
+  // resolution changes: their height is that of the resolution of now,
+  // whatever it was when the screen object was made.
+  const Integer ppi = PixelsPerInch();
+  if (Font->PixelsPerInch() != ppi) {
+    const Integer size = Font->Size();
+    Font->SetPixelsPerInch(ppi);
+    Font->SetSize(size);
+  }
+  return Font;
 }
 
 TScreen::~TScreen() {

@@ -268,9 +268,11 @@ class TScreen : public TComponent {
   void SetCursor(TCursor Value);
   // The installed font families, sorted.
   TStrings* Fonts();
-  TFont* HintFont() const { return FHintFont.get(); }
-  TFont* IconFont() const { return FIconFont.get(); }
-  TFont* MenuFont() const { return FMenuFont.get(); }
+  // The system's fonts, in points at the screen's resolution of now: the
+  // same whenever the screen object was made.
+  TFont* HintFont() const { return AtScreenResolution(FHintFont.get()); }
+  TFont* IconFont() const { return AtScreenResolution(FIconFont.get()); }
+  TFont* MenuFont() const { return AtScreenResolution(FMenuFont.get()); }
   Integer PixelsPerInch() const;
   Integer Width() const;
   Integer Height() const;
@@ -307,6 +309,7 @@ class TScreen : public TComponent {
   TCursor FCursor = crDefault;
   std::unique_ptr<TStringList> FFonts;
   std::unique_ptr<TFont> FHintFont, FIconFont, FMenuFont;
+  TFont* AtScreenResolution(TFont* Font) const;
 };
 
 // The program's screen object; made by InitApplication, nullptr before.

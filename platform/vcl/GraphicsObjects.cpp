@@ -1,6 +1,8 @@
 #include "platform/vcl/GraphicsObjects.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/vcl/Bitmap.h"
@@ -234,11 +236,70 @@ void TPen::SetMode(TPenMode value) {
 
 // ---- TBrush ---------------------------------------------------------------
 
+namespace {
+
+// Solid brushes by colour, shared by the brushes of that colour: a brush
+// whose colour changes (every band of a gradient, every state of a button)
+// takes the handle of its new colour instead of freeing its own and making
+// another. Each handle keeps its colour, as a new one would. Kept while in
+// use, and up to kIdleSolidBrushes more besides.
+constexpr std::size_t kIdleSolidBrushes = 256;
+
+struct TSolidBrushes {
+  struct TEntry {
+    HBRUSH Handle = nullptr;
+    int Users = 0;
+  };
+  std::mutex Lock;
+  std::unordered_map<COLORREF, TEntry> ByColor;
+  std::size_t Idle = 0;
+};
+
+TSolidBrushes& SolidBrushes() {
+  static auto* brushes = new TSolidBrushes;  // never freed: no exit order matters
+  return *brushes;
+}
+
+HBRUSH AcquireSolidBrush(COLORREF Color) {
+  TSolidBrushes& s = SolidBrushes();
+  std::lock_guard guard(s.Lock);
+  auto it = s.ByColor.find(Color);
+  if (it != s.ByColor.end()) {
+    if (it->second.Users++ == 0) --s.Idle;
+    return it->second.Handle;
+  }
+  if (s.Idle >= kIdleSolidBrushes) {
+    for (auto e = s.ByColor.begin(); e != s.ByColor.end();) {
+      if (e->second.Users == 0) {
+        DeleteObject(e->second.Handle);
+        e = s.ByColor.erase(e);
+      } else {
+        ++e;
+      }
+    }
+    s.Idle = 0;
+  }
+  HBRUSH h = CreateSolidBrush(Color);
+  if (h != nullptr) s.ByColor[Color] = {h, 1};
+  return h;
+}
+
+void ReleaseSolidBrush(COLORREF Color) {
+  TSolidBrushes& s = SolidBrushes();
+  std::lock_guard guard(s.Lock);
+  auto it = s.ByColor.find(Color);
+  if (it != s.ByColor.end() && it->second.Users > 0 && --it->second.Users == 0) ++s.Idle;
+}
+
+}  // namespace
+
 TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
-  if (FHandle) DeleteObject(FHandle);
+  if (FHandle && FShared) ReleaseSolidBrush(FSharedColor);
+  else if (FHandle) DeleteObject(FHandle);
   FHandle = nullptr;
+  FShared = false;
 }
 
 void TBrush::Changed() {
@@ -261,10 +322,17 @@ void TBrush::Assign(TPersistent* Source) {
 HBRUSH TBrush::Handle() {
   if (!FHandle) {
     COLORREF c = COLORREF(ColorToRGB(FColor)) & 0xFFFFFF;
-    if (FBitmap && !FBitmap->Empty()) FHandle = CreatePatternBrush(FBitmap->Handle());
-    else if (FStyle == bsSolid) FHandle = CreateSolidBrush(c);
-    else if (FStyle == bsClear) FHandle = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    else FHandle = CreateHatchBrush(int(FStyle) - int(bsHorizontal), c);
+    if (FBitmap && !FBitmap->Empty()) {
+      FHandle = CreatePatternBrush(FBitmap->Handle());
+    } else if (FStyle == bsSolid) {
+      FHandle = AcquireSolidBrush(c);
+      FShared = FHandle != nullptr;
+      FSharedColor = c;
+    } else if (FStyle == bsClear) {
+      FHandle = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    } else {
+      FHandle = CreateHatchBrush(int(FStyle) - int(bsHorizontal), c);
+    }
   }
   return FHandle;
 }

@@ -146,6 +146,9 @@ class TBrush : public TGraphicsObject {
  private:
   void FreeHandle();
   HBRUSH FHandle = nullptr;
+  // A solid brush's handle is the one shared by every brush of its colour.
+  bool FShared = false;
+  COLORREF FSharedColor = 0;
   TColor FColor = clWhite;
   TBrushStyle FStyle = bsSolid;
   TBitmap* FBitmap = nullptr;

@@ -418,6 +418,8 @@ TWindowBridge::TWindowBridge(TWinControl* Control, const TCreateParams& Params)
 TWindowBridge::~TWindowBridge() {
   for (HDC dc : std::vector<HDC>(FDCs)) DeleteDC(dc);
   FDCs.clear();
+  for (HDC dc : std::vector<HDC>(FBufferDCs)) DeleteDC(dc);
+  FBufferDCs.clear();
   ForgetWindow(FHandle);
   RemoveBridge(this);
   std::erase(S().ZOrder, this);
@@ -459,8 +461,9 @@ void TWindowBridge::UpdateGeometry() {
   }
   if (FImage.size() != imageSize) {
     TControlCanvas::FreeDeviceContexts();
-    for (HDC dc : FDCs)
-      if (HDC__* d = gdi_internal::LookupDC(dc)) gdi_internal::EndPainting(d);
+    for (const std::vector<HDC>* dcs : {&FDCs, &FBufferDCs})
+      for (HDC dc : *dcs)
+        if (HDC__* d = gdi_internal::LookupDC(dc)) gdi_internal::EndPainting(d);
     QImage next(imageSize, QImage::Format_RGB32);
     next.fill(gdi_internal::ToQColor(ColorToRGB(FControl->Color())));
     if (!FImage.isNull()) {
@@ -750,6 +753,28 @@ bool TWindowBridge::ScreenUpdatePending() const {
 void TWindowBridge::TrackDC(HDC DC) { FDCs.push_back(DC); }
 void TWindowBridge::UntrackDC(HDC DC) { std::erase(FDCs, DC); }
 bool TWindowBridge::OwnsDC(HDC DC) const { return std::find(FDCs.begin(), FDCs.end(), DC) != FDCs.end(); }
+
+bool TWindowBridge::UpdatesWhole(QSize ClientSize) const {
+  const QRect area(QPoint(0, 0), ClientSize);
+  return !area.isEmpty() && FImage.rect().contains(area.translated(FClientOffset)) &&
+         (QRegion(area) - FUpdateRgn).isEmpty();
+}
+
+HDC TWindowBridge::OpenBufferDC(QSize ClientSize) {
+  const QRect area(FClientOffset, ClientSize);
+  if (area.isEmpty() || !FImage.rect().contains(area)) return nullptr;
+  HDC dc = gdi_internal::CreateDCOverImage(&FImage, FClientOffset, QRegion(area));
+  if (dc == nullptr) return nullptr;
+  FBufferDCs.push_back(dc);
+  const TRect all{0, 0, ClientSize.width(), ClientSize.height()};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  return dc;
+}
+
+void TWindowBridge::CloseBufferDC(HDC DC) {
+  if (DC == nullptr || std::erase(FBufferDCs, DC) == 0) return;
+  DeleteDC(DC);
+}
 
 // ---------------------------------------------------------------------------
 // Registry, painting, capture and focus state

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/FoundationUnits.h"
 #include "foundation/gdiplus/GDIPFill.h"
 #include "foundation/graphics/AdvNamedColors.h"
@@ -11,6 +13,22 @@
 namespace {
 
 TEST(FoundationUnits, StartInOrderAndStopInReverse) {
+  // The named colours are counted: other tests of this process may still
+  // hold them. Whether stopping lets go of the sequence's own start is asked
+  // in a fresh run of this test alone.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TUnitSequence fresh;
+        AddFoundationUnits(fresh);
+        fresh.Initialize();
+        const bool started = GetNamedColors() != nullptr;
+        fresh.Finalize();
+        std::_Exit(!started ? 2 : GetNamedColors() != nullptr ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "exit 1: the named colours stayed after stopping; exit 2: starting did not make them";
+  const bool heldBefore = GetNamedColors() != nullptr;
   TUnitSequence units;
   AddFoundationUnits(units);
   EXPECT_EQ(units.Names(), (std::vector<String>{u"AdvUtils", u"AdvPersistence", u"ZovIVIDlusApi",
@@ -32,7 +50,7 @@ TEST(FoundationUnits, StartInOrderAndStopInReverse) {
   units.Finalize();
   EXPECT_EQ(TAdvPersistence::TypeKey(), u"");
   EXPECT_EQ(TPicture::FindExtension(u"svg"), nullptr);
-  EXPECT_EQ(GetNamedColors(), nullptr);
+  EXPECT_EQ(GetNamedColors() != nullptr, heldBefore);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <usb.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,17 @@ class FakeUsbTree {
     fs::create_directories(Root);
     setenv("USB_DEVFS_PATH", Root.c_str(), 1);
   }
+  // The library's device list is the process's: the tree is emptied under
+  // it step by step, so that it lets go of the devices and then the busses.
+  // Taken away whole, the next test's search would drop the busses and keep
+  // their devices (the library frees a vanished bus without its devices).
   ~FakeUsbTree() {
+    std::error_code ec;
+    for (const auto& bus : fs::directory_iterator(Root, ec))
+      for (const auto& dev : fs::directory_iterator(bus.path(), ec)) fs::remove(dev.path(), ec);
+    usb_find_devices();
+    for (const auto& bus : fs::directory_iterator(Root, ec)) fs::remove_all(bus.path(), ec);
+    usb_find_busses();
     unsetenv("USB_DEVFS_PATH");
     fs::remove_all(Root);
   }

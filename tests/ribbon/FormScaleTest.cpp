@@ -6,29 +6,42 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Types.h"
 #include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/theme/UxTheme.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
 #include "platform/vcl/Monitors.h"
 #include "ribbon/AdvPage.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/FloatingWindow.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 #include "toolbar_shared/ToolBarShared.h"
+
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace ribbon {
 namespace {
@@ -63,6 +76,7 @@ class FormScale : public ::testing::Test {
     toolbar::ToolBarScaleSet = false;
   }
   void TearDown() override {
+    Other.reset();
     Form.reset();
     PumpPending();
     SetVirtualMonitors({});
@@ -73,25 +87,35 @@ class FormScale : public ::testing::Test {
     toolbar::ToolBarScaleSet = OldSet;
   }
 
-  void MakeForm() {
-    Form = std::make_unique<TForm>(nullptr);
-    Form->AfterConstruction();
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(20, 20, 800, 600);
-    Form->Show();
+  static std::unique_ptr<TForm> NewForm(Integer Left) {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->AfterConstruction();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(Left, 20, 800, 600);
+    f->Show();
     PumpPending();
+    return f;
   }
-  TZadEdevAziPager* AddPager(const String& Name) {
-    auto* p = new TZadEdevAziPager(Form.get());
+  void MakeForm() { Form = NewForm(20); }
+  // The form the Add helpers build on: the first one unless another is named.
+  TForm* Target() const { return On != nullptr ? On : Form.get(); }
+  // A pager with two pages; the first holds a toolbar of glow buttons and
+  // one of plain toolbar buttons (one with a caption), and the pager a
+  // quick-access toolbar with two glow buttons.
+  TZadEdevAziPager* AddPager(const String& Name, bool Scenic = false) {
+    TForm* form = Target();
+    auto* p = new TZadEdevAziPager(form);
     p->SetName(Name);
-    p->SetParent(Form.get());
+    p->SetParent(form);
+    // In the scenic look the quick-access toolbar shows the application icon.
+    if (Scenic) p->SetWin7ScenicRibbon(true);
     for (int i = 0; i < 2; ++i) p->AddAdvPage(Name + u"Page" + IntToStr(i + 1));
     p->Loaded();
     p->SetActivePageIndex(0);
     TZadEdevAzi* tb = p->AdvPages(0)->CreateZadEdevAzi();
     tb->SetName(Name + u"Bar");
     for (int i = 0; i < 2; ++i) {
-      auto* b = new TAdvGlowButton(Form.get());
+      auto* b = new TAdvGlowButton(form);
       b->SetName(Name + u"Do" + IntToStr(i + 1));
       b->SetCaption(u"Do" + IntToStr(i + 1));
       b->SetAutoSize(true);
@@ -100,18 +124,41 @@ class FormScale : public ::testing::Test {
     }
     tb->SetAutoSize(true);
     tb->Loaded();
+    TZadEdevAzi* plain = p->AdvPages(0)->CreateZadEdevAzi();
+    plain->SetName(Name + u"Plain");
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(form);
+      b->SetName(Name + u"Go" + IntToStr(i + 1));
+      b->SetCaption(u"Go" + IntToStr(i + 1));
+      b->SetShowCaption(i == 0);
+      b->SetZadEdevAzi(plain);
+    }
+    plain->SetAutoSize(true);
+    plain->Loaded();
     p->AdvPages(0)->ArrangeToolBars();
+    auto* q = new TAdvQuickAccessToolBar(form);
+    q->SetName(Name + u"Quick");
+    q->SetParent(p);
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new TAdvGlowButton(form);
+      b->SetName(Name + u"Q" + IntToStr(i + 1));
+      b->SetBounds(i * 22, 0, 22, 20);
+      q->AddToolBarControl(b);
+    }
+    // As loaded from a stored form: it shows its application icon.
+    if (Scenic) q->Loaded();
     return p;
   }
   TAdvDockPanel* AddPanel(const String& Name, toolbar::TDockAlign Align) {
-    auto* p = new TAdvDockPanel(Form.get());
+    auto* p = new TAdvDockPanel(Target());
     p->SetName(Name);
-    p->SetParent(Form.get());
+    p->SetParent(Target());
     p->SetAlign(Align);
     return p;
   }
   TZadEdevAzi* AddBar(const String& Name, TWinControl* Parent, bool Caption) {
-    auto* tb = new TZadEdevAzi(Form.get());
+    TForm* form = Target();
+    auto* tb = new TZadEdevAzi(form);
     tb->SetName(Name);
     tb->SetParent(Parent);
     if (Caption) {
@@ -119,13 +166,13 @@ class FormScale : public ::testing::Test {
       tb->SetShowCaption(true);
     }
     for (int i = 0; i < 3; ++i) {
-      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      auto* b = new toolbar::TZadEdevAziButton(form);
       b->SetName(Name + u"B" + IntToStr(i + 1));
       b->SetCaption(u"Go");
       b->SetShowCaption(i == 1);
       b->SetZadEdevAzi(tb);
       if (i == 1) {
-        auto* s = new toolbar::TZadEdevAziSeparator(Form.get());
+        auto* s = new toolbar::TZadEdevAziSeparator(form);
         s->SetName(Name + u"Sep");
         s->SetZadEdevAzi(tb);
       }
@@ -133,60 +180,78 @@ class FormScale : public ::testing::Test {
     return tb;
   }
 
-  // Every control's place, every toolbar's state, the family's scale.
+  // Every control's place, every toolbar's and pager's state, the family's
+  // scale.
   std::vector<std::string> Shape() const {
-    std::vector<std::string> out;
-    std::function<void(const TControl*, const std::string&)> walk = [&](const TControl* c, const std::string& at) {
-      const std::string me = at + "/" + StringToUtf8(c->ClassName()) + ":" + StringToUtf8(c->Name());
-      std::ostringstream s;
-      s << me << " " << Show(c->BoundsRect()) << (c->Visible() ? "" : " hidden") << " font " << c->Font()->Height();
-      if (auto* tb = dynamic_cast<const TZadEdevAzi*>(c))
-        s << " caption " << tb->CaptionHeight() << " scale " << tb->ToolBarScale();
-      out.push_back(s.str());
-      if (auto* w = dynamic_cast<const TWinControl*>(c))
-        for (Integer i = 0; i < w->ControlCount(); ++i) walk(w->Controls(i), me);
-    };
-    walk(Form.get(), "");
-    for (TZadEdevAzi* f : Floating) walk(f->FloatingWindow(), "floating");
-    // Sibling order is no part of the shape.
-    std::sort(out.begin(), out.end());
+    std::vector<std::string> out = ShapeOf(Form.get(), Floating);
     std::ostringstream g;
     g << "scale " << toolbar::ToolBarDPIScale << " ppi " << toolbar::ToolBarPPI << " size16 " << toolbar::ScaledSize16
       << " caption " << toolbar::ScaledCaptionHeight;
     out.push_back(g.str());
     return out;
   }
-  // The lines that differ, or "".
-  static std::string Diff(const std::vector<std::string>& A, const std::vector<std::string>& B) {
-    std::string out;
-    for (std::size_t i = 0; i < std::max(A.size(), B.size()); ++i) {
-      const std::string a = i < A.size() ? A[i] : "(none)", b = i < B.size() ? B[i] : "(none)";
-      if (a != b) out += "was " + a + "\nnow " + b + "\n";
-    }
+  // The same of one form and its floating toolbars alone, sorted.
+  static std::vector<std::string> ShapeOf(const TForm* F, const std::vector<TZadEdevAzi*>& Floats) {
+    std::vector<std::string> out;
+    std::function<void(const TControl*, const std::string&)> walk = [&](const TControl* c, const std::string& at) {
+      // A part made on first need that does not show (the quick-access
+      // toolbar's scroll button) is no part of the shape.
+      if (c->Name().empty() && !c->Visible()) return;
+      const std::string me = at + "/" + StringToUtf8(c->ClassName()) + ":" + StringToUtf8(c->Name());
+      std::ostringstream s;
+      s << me << " " << Show(c->BoundsRect()) << (c->Visible() ? "" : " hidden") << " font " << c->Font()->Height();
+      if (auto* tb = dynamic_cast<const TZadEdevAzi*>(c))
+        s << " caption " << tb->CaptionHeight() << " scale " << tb->ToolBarScale();
+      if (auto* p = dynamic_cast<const TZadEdevAziPager*>(c))
+        s << " tabs " << p->DefTabHeight() << " caption " << p->ScaledPagerCaptionHeight() << " scale "
+          << p->PagerScale();
+      out.push_back(s.str());
+      if (auto* w = dynamic_cast<const TWinControl*>(c))
+        for (Integer i = 0; i < w->ControlCount(); ++i) walk(w->Controls(i), me);
+    };
+    walk(F, "");
+    for (TZadEdevAzi* f : Floats) walk(f->FloatingWindow(), "floating");
+    // Sibling order is no part of the shape.
+    std::sort(out.begin(), out.end());
     return out;
   }
-  void MoveTo(Integer Left) {
-    Form->SetBounds(Left, Form->Top(), Form->Width(), Form->Height());
+  // The lines of one that the other lacks, or "".
+  static std::string Diff(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+    std::vector<std::string> a(A), b(B), gone, come;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
+    std::string out;
+    for (const std::string& l : gone) out += "was " + l + "\n";
+    for (const std::string& l : come) out += "now " + l + "\n";
+    return out;
+  }
+  void MoveTo(Integer Left) { MoveTo(Form.get(), Left); }
+  static void MoveTo(TForm* F, Integer Left) {
+    F->SetBounds(Left, F->Top(), F->Width(), F->Height());
     PumpPending();
   }
   // Every toolbar of the form (docked, fixed, on a page) and the floating ones.
-  std::vector<TZadEdevAzi*> ToolBars() const {
-    std::vector<TZadEdevAzi*> out(Floating);
+  std::vector<TZadEdevAzi*> ToolBars() const { return ToolBarsOf(Form.get(), Floating); }
+  static std::vector<TZadEdevAzi*> ToolBarsOf(const TForm* F, const std::vector<TZadEdevAzi*>& Floats) {
+    std::vector<TZadEdevAzi*> out(Floats);
     std::function<void(const TWinControl*)> walk = [&](const TWinControl* w) {
       for (Integer i = 0; i < w->ControlCount(); ++i) {
         if (auto* tb = dynamic_cast<TZadEdevAzi*>(w->Controls(i))) out.push_back(tb);
         if (auto* c = dynamic_cast<const TWinControl*>(w->Controls(i))) walk(c);
       }
     };
-    walk(Form.get());
+    walk(F);
     return out;
   }
   // At the resolution the form has now: a shown toolbar's controls lie
   // inside it (below its caption, and inside a floating one's frame), and
   // measuring every toolbar and its controls again changes nothing. "" when
   // both hold.
-  std::string Unsettled() {
-    for (TZadEdevAzi* tb : ToolBars()) {
+  std::string Unsettled() { return Unsettled(Form.get(), Floating); }
+  static std::string Unsettled(const TForm* F, const std::vector<TZadEdevAzi*>& Floats) {
+    for (TZadEdevAzi* tb : ToolBarsOf(F, Floats)) {
       if (!tb->Visible()) continue;
       const TRect inside = tb->GetToolBarState() == toolbar::tsFloating ? tb->GetControlsRect() : tb->ClientRect();
       for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
@@ -197,16 +262,18 @@ class FormScale : public ::testing::Test {
           return StringToUtf8(c->Name()) + " " + Show(r) + " outside " + StringToUtf8(tb->Name()) + " " + Show(inside);
       }
     }
-    const std::vector<std::string> before = Shape();
-    for (TZadEdevAzi* tb : ToolBars()) {
+    const std::vector<std::string> before = ShapeOf(F, Floats);
+    for (TZadEdevAzi* tb : ToolBarsOf(F, Floats)) {
       if (!tb->Visible()) continue;
       for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) tb->GetToolBarControls(i)->AdjustSize();
       tb->ArrangeControls(true);
     }
-    return Diff(before, Shape());
+    return Diff(before, ShapeOf(F, Floats));
   }
 
   std::unique_ptr<TForm> Form;
+  std::unique_ptr<TForm> Other;
+  TForm* On = nullptr;
   std::vector<TZadEdevAzi*> Floating;
   Single OldScale = 1.0f;
   Integer OldPPI = 96;
@@ -268,6 +335,254 @@ TEST_F(FormScale, ThereAndBackEndsWhereItBegan) {
   w->SetBounds(300, 300, w->Width(), w->Height());
   PumpPending();
   EXPECT_EQ(Diff(at96, Shape()), "") << "the floating window to 144 and back";
+}
+
+// What a form holds in a trip: one pager in the scenic look (its
+// application icon shows), two pagers, or a pager beside dock panels with
+// docked, fixed and floating toolbars.
+enum class TKit { OnePager, TwoPagers, PagerAndDockPanels };
+struct TTrip {
+  const char* Name;
+  TKit Kit;
+  std::vector<Integer> PPIs;  // the monitors the form visits after 96
+};
+
+class FormScaleTrip : public FormScale, public ::testing::WithParamInterface<TTrip> {
+ protected:
+  static Integer LeftAt(Integer PPI) {
+    switch (PPI) {
+      case 144: return 1250;
+      case 120: return 2450;
+      case 192: return 3650;
+      default: return 20;
+    }
+  }
+  // The kit on the target form, at 96; its floating toolbars.
+  std::vector<TZadEdevAzi*> Build(TKit Kit) {
+    std::vector<TZadEdevAzi*> floats;
+    AddPager(u"One", Kit == TKit::OnePager);
+    if (Kit == TKit::TwoPagers) AddPager(u"Two");
+    if (Kit == TKit::PagerAndDockPanels) {
+      TAdvDockPanel* top = AddPanel(u"Top", toolbar::daTop);
+      TAdvDockPanel* left = AddPanel(u"Left", toolbar::daLeft);
+      AddBar(u"TopBar", top, false);
+      AddBar(u"TopCaption", top, true);
+      AddBar(u"LeftBar", left, false);
+      AddBar(u"Fixed", Target(), false);
+      TZadEdevAzi* f = AddBar(u"Float", top, true);
+      f->MakeFloating(300, 300, true);
+      floats.push_back(f);
+    }
+    PumpPending();
+    return floats;
+  }
+};
+
+// The form goes from 96 through every monitor of the trip and back to 96.
+// At each stop every size (tabs, caption, quick-access toolbar and its
+// buttons, the application icon, page toolbars and their buttons, docked
+// and floating toolbars, fonts) equals that of a fresh form with the same
+// controls moved there from 96 at once, measuring again changes nothing;
+// back at 96 it is exactly where it began.
+TEST_P(FormScaleTrip, EachStopEqualsAFreshFormMovedThereAtOnce) {
+  const TTrip& trip = GetParam();
+  MakeForm();
+  Floating = Build(trip.Kit);
+  if (trip.Kit == TKit::OnePager) {
+    auto* p = dynamic_cast<TZadEdevAziPager*>(Form->FindComponent(u"One"));
+    ASSERT_NE(p, nullptr);
+    auto* q = dynamic_cast<TAdvQuickAccessToolBar*>(Form->FindComponent(u"OneQuick"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(q->AppIconButton(), nullptr);
+    ASSERT_TRUE(q->AppIconButton()->Visible());
+  }
+  ASSERT_EQ(Unsettled(), "") << "at 96";
+  const std::vector<std::string> at96 = ShapeOf(Form.get(), Floating);
+  std::vector<Integer> stops(trip.PPIs);
+  stops.push_back(96);
+  std::string path = "96";
+  for (const Integer ppi : stops) {
+    path += " -> " + std::to_string(ppi);
+    SCOPED_TRACE(path);
+    MoveTo(LeftAt(ppi));
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    EXPECT_EQ(Unsettled(), "");
+    Other = NewForm(20);
+    On = Other.get();
+    const std::vector<TZadEdevAzi*> freshFloats = Build(trip.Kit);
+    On = nullptr;
+    MoveTo(Other.get(), LeftAt(ppi));
+    ASSERT_EQ(Other->PixelsPerInch(), ppi);
+    EXPECT_EQ(Diff(ShapeOf(Other.get(), freshFloats), ShapeOf(Form.get(), Floating)), "")
+        << "was: a fresh form moved there at once; now: the form that came by the trip";
+    Other.reset();
+    PumpPending();
+  }
+  EXPECT_EQ(Diff(at96, ShapeOf(Form.get(), Floating)), "") << "back at 96";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trips, FormScaleTrip,
+    ::testing::Values(TTrip{"OnePager_96_144_96", TKit::OnePager, {144}},
+                      TTrip{"OnePager_96_120_144_96", TKit::OnePager, {120, 144}},
+                      TTrip{"TwoPagers_96_144_96", TKit::TwoPagers, {144}},
+                      TTrip{"TwoPagers_96_120_144_96", TKit::TwoPagers, {120, 144}},
+                      TTrip{"PagerAndDockPanels_96_144_96", TKit::PagerAndDockPanels, {144}},
+                      TTrip{"PagerAndDockPanels_96_120_144_96", TKit::PagerAndDockPanels, {120, 144}}),
+    [](const ::testing::TestParamInfo<TTrip>& I) { return std::string(I.param.Name); });
+
+// Two forms side by side, each with a pager (page toolbars of glow buttons
+// and of plain toolbar buttons, a quick-access toolbar), a dock panel with a
+// toolbar and a floating toolbar. Each measures and draws at its own
+// monitor's resolution: moving one to 144, 120 or 192 leaves the other, its
+// look included, exactly as it was, and each ends where it began.
+TEST_F(FormScale, EachFormKeepsItsOwnResolution) {
+  MakeForm();
+  Other = NewForm(60);
+  struct TSide {
+    TForm* F = nullptr;
+    std::vector<TZadEdevAzi*> Floats;
+    TZadEdevAziPager* Pager = nullptr;
+  };
+  auto build = [&](TForm* F, const String& N) {
+    On = F;
+    TSide s;
+    s.F = F;
+    s.Pager = AddPager(N);
+    TAdvDockPanel* top = AddPanel(N + u"Top", toolbar::daTop);
+    AddBar(N + u"TopBar", top, true);
+    TZadEdevAzi* f = AddBar(N + u"Float", top, true);
+    f->MakeFloating(F->Left() + 300, 300, true);
+    s.Floats.push_back(f);
+    On = nullptr;
+    PumpPending();
+    return s;
+  };
+  const TSide a = build(Form.get(), u"A"), b = build(Other.get(), u"B");
+  auto shape = [](const TSide& S) { return ShapeOf(S.F, S.Floats); };
+  // The pager and page toolbars seen on the screen.
+  auto look = [](const TSide& S) {
+    S.F->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    std::unique_ptr<TBitmap> shot = testinput::Grab(S.Pager);
+    std::vector<TColor> px;
+    for (Integer y = 0; y < shot->Height(); ++y)
+      for (Integer x = 0; x < shot->Width(); ++x) px.push_back(shot->Canvas()->Pixels(x, y));
+    return std::make_pair(TPoint{shot->Width(), shot->Height()}, px);
+  };
+  auto scales = [](const TSide& S, Single Want) {
+    std::string out;
+    auto check = [&](const std::string& What, Single Have) {
+      if (Have != Want) out += What + " at " + std::to_string(Have) + "; ";
+    };
+    check("pager", S.Pager->PagerScale());
+    for (TZadEdevAzi* tb : ToolBarsOf(S.F, {})) check(StringToUtf8(tb->Name()), tb->ToolBarScale());
+    return out;
+  };
+  const auto a96 = shape(a), b96 = shape(b);
+  const auto aLook96 = look(a), bLook96 = look(b);
+  ASSERT_EQ(Unsettled(a.F, a.Floats), "");
+  ASSERT_EQ(Unsettled(b.F, b.Floats), "");
+  auto* plain96 = dynamic_cast<TControl*>(a.F->FindComponent(u"AGo1"));
+  ASSERT_NE(plain96, nullptr);
+  const TPoint plainSize{plain96->Width(), plain96->Height()};
+
+  MoveTo(b.F, 1250);
+  ASSERT_EQ(b.F->PixelsPerInch(), 144);
+  EXPECT_EQ(Diff(a96, shape(a)), "") << "the form at 96 when the other went to 144";
+  EXPECT_TRUE(look(a) == aLook96) << "the form at 96 drawn otherwise when the other went to 144";
+  EXPECT_EQ(scales(a, 1.0f), "");
+  EXPECT_EQ(scales(b, 1.5f), "");
+  EXPECT_EQ(b.Pager->DefTabHeight(), 40);
+  EXPECT_EQ(b.Pager->ScaledPagerCaptionHeight(), 39);
+  // Plain toolbar buttons on a page grow with their pager.
+  auto* plain144 = dynamic_cast<TControl*>(b.F->FindComponent(u"BGo1"));
+  ASSERT_NE(plain144, nullptr);
+  EXPECT_GE(plain144->Height(), plainSize.Y * 4 / 3);
+  EXPECT_EQ(Unsettled(b.F, b.Floats), "") << "at 144";
+  EXPECT_EQ(Unsettled(a.F, a.Floats), "") << "at 96 beside 144";
+  const auto b144 = shape(b);
+  const auto bLook144 = look(b);
+  EXPECT_FALSE(bLook144 == bLook96) << "nothing drawn otherwise at 144";
+
+  for (const auto& [left, ppi, scale] : {std::tuple{2450, 120, 1.25f}, std::tuple{3650, 192, 2.0f}}) {
+    MoveTo(a.F, left);
+    ASSERT_EQ(a.F->PixelsPerInch(), ppi);
+    EXPECT_EQ(Diff(b144, shape(b)), "") << "the form at 144 when the other went to " << ppi;
+    EXPECT_TRUE(look(b) == bLook144) << "the form at 144 drawn otherwise when the other went to " << ppi;
+    EXPECT_EQ(scales(a, scale), "") << ppi;
+    EXPECT_EQ(scales(b, 1.5f), "") << ppi;
+    EXPECT_EQ(Unsettled(a.F, a.Floats), "") << "at " << ppi;
+    MoveTo(a.F, 20);
+    EXPECT_EQ(Diff(a96, shape(a)), "") << "96 -> " << ppi << " -> 96 beside 144";
+    EXPECT_TRUE(look(a) == aLook96) << "96 -> " << ppi << " -> 96 drawn otherwise";
+  }
+  MoveTo(b.F, 60);
+  EXPECT_EQ(Diff(b96, shape(b)), "") << "96 -> 144 -> 96";
+  EXPECT_TRUE(look(b) == bLook96) << "96 -> 144 -> 96 drawn otherwise";
+  EXPECT_EQ(Diff(a96, shape(a)), "") << "the other form";
+}
+
+// The glass caption is drawn in the theme's caption font, which the system
+// gives at the screen's resolution, at the pager's own scale: after its form
+// moved to a 144 monitor the caption text is as high as 9 points at 144,
+// whether the screen is at 96 or at 144 itself.
+TEST_F(FormScale, GlassCaptionFontFollowsTheMonitor) {
+  struct TScreenReset {
+    ~TScreenReset() {
+      gdi_internal::SetScreenPixelsPerInch(96);
+      SetDesktopCompositionForTest(false);
+      gdiplus::SetGlassFlag(false);
+      gdiplus::SetScenicRibbonFlag(false);
+      advtbxpvs::FinalizeAdvTBXPVS();
+    }
+  } reset;
+  SetDesktopCompositionForTest(true);
+  RegisterThemeModules();
+  advtbxpvs::InitializeAdvTBXPVS();
+  for (const Integer screen : {96, 144}) {
+    SCOPED_TRACE("screen at " + std::to_string(screen));
+    gdi_internal::SetScreenPixelsPerInch(screen);
+    toolbar::ToolBarScaleSet = false;
+    MakeForm();
+    Form->SetColor(0x808080);
+    TZadEdevAziPager* p = AddPager(u"Glass");
+    p->SetWin7ScenicRibbon(true);
+    p->SetIsAeroVista(true);
+    p->TabSettings()->SetGlass(true);
+    ASSERT_TRUE(p->IsOnGlass(true));
+    p->SetTabStop(false);
+    p->Caption()->SetCaption(u"Glass caption");
+    EXPECT_EQ(toolbar::ScreenPPI, screen);
+    MoveTo(1250);
+    ASSERT_EQ(Form->PixelsPerInch(), 144);
+    ASSERT_EQ(p->PagerScale(), 1.5f);
+    PumpPending();
+    testinput::PaintPending();
+    std::unique_ptr<TBitmap> b = testinput::Grab(Form.get());
+    TAlignment align = taLeftJustify;
+    const TRect tr = p->GetCaptionTextRect(align);
+    const TRect cap = p->GetCaptionRect();
+    // The caption's dark text pixels.
+    Integer top = 1 << 20, bottom = -1, count = 0;
+    for (Integer y = std::max<Integer>(cap.Top, 0); y < std::min(cap.Bottom, b->Height()); ++y)
+      for (Integer x = std::max<Integer>(tr.Left, 0); x < std::min(cap.Right, b->Width()); ++x) {
+        const DWORD c = DWORD(ColorToRGB(b->Canvas()->Pixels(x, y)));
+        if ((c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && ((c >> 16) & 0xFF) < 0x40) {
+          ++count;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    ASSERT_GT(count, 20);
+    // 9 points at 144 pixels per inch: an em of 18 pixels (12 at 96).
+    // 9 points at 96 (12 pixels) would ink about 13 rows.
+    EXPECT_GE(bottom - top + 1, 18 * 9 / 10);
+    EXPECT_LE(bottom - top + 1, 18 * 11 / 10);
+    Form.reset();
+    PumpPending();
+  }
 }
 
 }  // namespace

@@ -91,8 +91,10 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     // A wait for a menu that never opened (its case freed it first) may
     // still be queued: it gives up after this test and leaves it alone.
     *Live = false;
-    // The scenic look is the process's: the next test starts without it.
+    // The scenic look and the tab settings' glass are the process's: the
+    // next test starts without them.
     gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
   }
 
   static TAdvGlowButton* Button(TComponent* Owner, TZadEdevAzi* Tb, const String& Name, const String& Tip) {

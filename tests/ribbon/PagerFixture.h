@@ -58,7 +58,10 @@ class PagerFixture : public ::testing::Test {
     toolbar::ToolBarScaleSet = OldScaleSet;
     toolbar::ScaledCaptionHeight = 26;
     toolbar::ScaledSize16 = 16;
+    // The scenic look and the tab settings' glass are the process's: the
+    // next test starts without them.
     gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
   }
   // N pages captioned "Page1".. and the pager as after loading; page 0 active.
   void MakePages(int N, bool Activate = true) {

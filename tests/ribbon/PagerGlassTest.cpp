@@ -18,6 +18,10 @@
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
+
 namespace ribbon {
 namespace {
 
@@ -276,8 +280,15 @@ class GlassPagerForm : public ::testing::Test {
     toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
     toolbar::ScaledCaptionHeight = 26;
     toolbar::ScaledSize16 = 16;
+    gdi_internal::SetScreenPixelsPerInch(96);
   }
   virtual std::unique_ptr<TZadEdevAziForm> MakeForm() { return std::make_unique<TZadEdevAziForm>(nullptr); }
+  // The screen's resolution, which the family reads when it fixes its scale
+  // (a pager scaled to a monitor's does not move it).
+  static void ScreenAt(Integer PPI) {
+    gdi_internal::SetScreenPixelsPerInch(PPI);
+    toolbar::UpdateToolBarDPIScale(96);
+  }
   // The pager (or a child of it) answers inside its region; the form behind it outside.
   bool Inside(TPoint P) {
     HWND h = WindowFromPoint(Pager->ClientToScreen(P));
@@ -318,6 +329,7 @@ TEST_F(GlassPagerForm, RegionCutsTheCaptionButtonsCornerOut) {
 
 TEST_F(GlassPagerForm, At144PixelsPerInchTheCornerIs195By33) {
   ASSERT_TRUE(Pager->IsAeroVista());
+  ScreenAt(144);
   Pager->ChangeScale(144, 96);
   PumpPending();
   ASSERT_EQ(toolbar::ScreenPPI, 144);
@@ -352,7 +364,10 @@ TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
   const Integer ppi = std::get<1>(GetParam());
   ASSERT_EQ(Form->ClassName(), std::get<0>(GetParam()) ? u"TAppRibbonForm" : u"TZadEdevAziForm");
   ASSERT_TRUE(Pager->IsAeroVista());
-  if (ppi != 96) Pager->ChangeScale(ppi, 96);
+  if (ppi != 96) {
+    ScreenAt(ppi);
+    Pager->ChangeScale(ppi, 96);
+  }
   PumpPending();
   ASSERT_EQ(toolbar::ScreenPPI, ppi);
   Pager->SetGlassRegion();

@@ -9,3 +9,10 @@
 // could set it off. Without tracking those blocks the leak check works as
 // before.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// The network library's first start sets up the crypto library, which keeps
+// an error-state block per thread and frees it only for threads it saw start:
+// the thread that ran the start (a download worker) leaves its block behind
+// when it ends, once per process. The crypto library is never called by us
+// directly, so what it keeps is its own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }

@@ -1080,6 +1080,128 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
          testinput::MouseUp();
        }},
+      // The floating window is a form of its own: the application may
+      // handle its OnResize, which follows the toolbar's rows and buttons.
+      {"floating window's bottom edge dragged (the floating window's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TFloatingWindow* f = W.Tb->FloatingWindow();
+         const TPoint edge = f->ClientToScreen(TPoint{f->Width() / 2, f->Height() - 2});
+         testinput::MouseMove(edge);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 30}, {ssLeft});
+         testinput::MouseMove(TPoint{edge.X, edge.Y + 60}, {ssLeft});
+         testinput::MouseUp();
+       }},
+      {"floating toolbar given more rows (the floating window's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetFloatingRows(2); }},
+      {"a button added to a floating toolbar (the floating window's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetCaption(u"Another");
+         b->SetParent(W.Tb);
+       }},
+      {"torn off (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { TearOff(W); }},
+      {"its last toolbar torn off (the panel's OnResize)",
+       {"the sender", "its toolbar", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // The menu bar goes to the other panel: the toolbar is the top panel's last.
+         W.Bar->Dock(W.Bottom);
+         PumpPending();
+         W.Top->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { TearOff(W); }},
+      {"form resized with a maximised MDI child (the child's OnResize)",
+       {"the MDI child", "the menu bar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         MaximisedChild(W);
+         W.Child->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"Add or Remove Buttons hides a control (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetAutoOptionMenu(true);
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TControlSelectorPanel* p = OpenOptionPopup(W);
+         if (p == nullptr) return;
+         p->ShowAddAndRemovePopup();
+         TATBPopupWindow* list = p->AddAndRemovePopup();
+         if (list == nullptr) return;
+         list->PopupPanel()->SetItems(list->Items()->GetItem(0));
+         list->PopupPanel()->ClickItem(0);
+       }},
+      // Inside the drag's own loop: the empty panel grows as the floating
+      // toolbar is dragged over it, and the toolbar takes its docked size.
+      {"drag over an empty panel (the panel's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Bottom->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TRect c = W.Tb->GetCaptionRect();
+         const TPoint over = W.Bottom->ClientToScreen(TPoint{30, 2});
+         const TPoint on{over.X + 10, over.Y + 1};
+         FreeInside::Drag(W.Tb->ClientToScreen(TPoint{c.Left + 4, c.Top + 3}),
+                          {[over] { testinput::MouseMove(over); }, [on] { testinput::MouseMove(on); },
+                           [] { testinput::MouseUp(); }});
+       }},
+      {"drag docks a floating toolbar (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TRect c = W.Tb->GetCaptionRect();
+         const TPoint over = W.Bottom->ClientToScreen(TPoint{30, 2});
+         const TPoint on{over.X + 10, over.Y + 1};
+         FreeInside::Drag(W.Tb->ClientToScreen(TPoint{c.Left + 4, c.Top + 3}),
+                          {[over] { testinput::MouseMove(over); }, [on] { testinput::MouseMove(on); },
+                           [] { testinput::MouseUp(); }});
+       }},
+      // The window system closes the floating window (its close key).
+      {"floating window closed by the window system (its OnClose)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnClose = [H](TObject* S, TCloseAction&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PostMessage(W.Tb->FloatingWindow()->Handle(), WM_CLOSE, 0, 0); }},
+      {"floating window closed by the window system (its OnCloseQuery)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PostMessage(W.Tb->FloatingWindow()->Handle(), WM_CLOSE, 0, 0); }},
       {"full-size bar resized with its form (the bar's OnResize)",
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },

@@ -246,7 +246,7 @@ class ToolBarDrawScaled : public drawtest::DrawTest, public testing::WithParamIn
 TEST_P(ToolBarDrawScaled, QATFrameSeparatorsFollowTheScale) {
   gdiplus::SetScenicRibbonFlag(true);
   auto b = Sheet(120, 30, 0x808080);
-  DrawQATFrame(b->Canvas()->Handle(), TRect(0, 0, 100, 30));
+  DrawQATFrame(b->Canvas()->Handle(), TRect(0, 0, 100, 30), ToolBarDPIScale);
   const int x1 = int(Round(22 * ToolBarDPIScale));
   EXPECT_NE(Px(b.get(), x1, 15), TColor(0x808080));
   EXPECT_NE(Px(b.get(), 97, 15), TColor(0x808080));
@@ -256,7 +256,7 @@ TEST_P(ToolBarDrawScaled, QATFrameSeparatorsFollowTheScale) {
 
   gdiplus::SetScenicRibbonFlag(false);
   auto o = Sheet(120, 40, 0xFFFFFF);
-  DrawQATFrame(o->Canvas()->Handle(), TRect(5, 5, 100, 30));
+  DrawQATFrame(o->Canvas()->Handle(), TRect(5, 5, 100, 30), 1.0f);
   EXPECT_NE(Px(o.get(), 50, 5), TColor(0xFFFFFF));   // top line
   EXPECT_NE(Px(o.get(), 50, 30), TColor(0xFFFFFF));  // bottom line
   EXPECT_EQ(Px(o.get(), 50, 17), TColor(0xFFFFFF));  // inside

@@ -43,7 +43,7 @@ TEST_F(ToolBarFaces, VerticalGradientRunsDownAndNoneIsNotPainted) {
   auto n = Sheet(20, 20, clRed);
   FillVerticalGradient(nullptr, n->Canvas(), clNone, clNone, TRect(0, 0, 20, 20), false);
   DrawMenuArrow(n->Canvas(), TPoint(5, 5), clNone, true, clNone);
-  DrawCloseGlyph(n->Canvas(), TRect(0, 0, 20, 20), clNone, 1, ribbon::gsClassic);
+  DrawCloseGlyph(n->Canvas(), TRect(0, 0, 20, 20), clNone, 1, ribbon::gsClassic, 1.0f);
   for (int y = 0; y < 20; y += 2)
     for (int x = 0; x < 20; x += 2) ASSERT_EQ(Px(n.get(), x, y), clRed) << x << "," << y;
 }
@@ -103,13 +103,13 @@ TEST_F(ToolBarFaces, MenuArrowPixels) {
 TEST_F(ToolBarFaces, CloseGlyphPlacement) {
   ASSERT_EQ(ToolBarDPIScale, 1.0f);
   auto b = Sheet(46, 30, 0xFFFFFF);
-  DrawCloseGlyph(b->Canvas(), TRect(0, 0, 46, 30), 0x000000, 1, ribbon::gsClassic);
+  DrawCloseGlyph(b->Canvas(), TRect(0, 0, 46, 30), 0x000000, 1, ribbon::gsClassic, 1.0f);
   for (TPoint p : {TPoint(9, 4), TPoint(18, 13), TPoint(26, 21), TPoint(9, 22), TPoint(26, 5)})
     EXPECT_EQ(Px(b.get(), p.X, p.Y), TColor(0x000000)) << p.X << "," << p.Y;
   EXPECT_EQ(Px(b.get(), 8, 3), TColor(0xFFFFFF));
 
   auto f = Sheet(46, 30, 0xFFFFFF);
-  DrawCloseGlyph(f->Canvas(), TRect(0, 0, 46, 30), 0x000000, 2, ribbon::gsOffice2019);
+  DrawCloseGlyph(f->Canvas(), TRect(0, 0, 46, 30), 0x000000, 2, ribbon::gsOffice2019, 1.0f);
   for (TPoint p : {TPoint(18, 10), TPoint(23, 15), TPoint(28, 20), TPoint(28, 10)})
     EXPECT_EQ(Px(f.get(), p.X, p.Y), TColor(0x000000)) << p.X << "," << p.Y;
   EXPECT_EQ(Px(f.get(), 9, 4), TColor(0xFFFFFF));
@@ -117,13 +117,13 @@ TEST_F(ToolBarFaces, CloseGlyphPlacement) {
 
 TEST_F(ToolBarFaces, UnscaledGlyphsSitAtFixedCorners) {
   auto m = Sheet(40, 30, 0xFFFFFF);
-  DrawMinimizeGlyph(m->Canvas(), TRect(0, 0, 40, 30), 0x000000, false, ribbon::gsClassic);
+  DrawMinimizeGlyph(m->Canvas(), TRect(0, 0, 40, 30), 0x000000, false, ribbon::gsClassic, 1.0f);
   EXPECT_EQ(Px(m.get(), 0, 0), TColor(0x000000));
   EXPECT_EQ(Px(m.get(), 1, 5), TColor(0x000000));
   EXPECT_EQ(Px(m.get(), 0, 6), TColor(0xFFFFFF));
 
   auto x = Sheet(40, 30, 0xFFFFFF);
-  DrawMaximizeGlyph(x->Canvas(), TRect(0, 0, 40, 30), 0x000000, false, ribbon::gsClassic);
+  DrawMaximizeGlyph(x->Canvas(), TRect(0, 0, 40, 30), 0x000000, false, ribbon::gsClassic, 1.0f);
   EXPECT_EQ(Px(x.get(), 32, 3), TColor(0x000000));  // R.Right - 8
   EXPECT_EQ(Px(x.get(), 27, 3), TColor(0x000000));  // R.Right - 13
   EXPECT_EQ(Px(x.get(), 29, 3), TColor(0xFFFFFF));  // inside the window

@@ -63,10 +63,10 @@ TEST_F(ToolBarText, MeasureOnlyCallsPaintNothing) {
     EXPECT_GT(r.Right - r.Left, 20);
     for (bool glass : {false, true}) {
       DrawGlowText(c, u"Measure me", u"", font.get(), GPRectF(10, 10, 200, 40), taLeftJustify, rendering, true, glass,
-                   true, clYellow, false, r);
+                   true, clYellow, false, r, 1.0f);
       EXPECT_GT(r.Right - r.Left, 20);
       DrawGlowTextOnDC(c->Handle(), u"Measure me", u"", font.get(), GPRectF(10, 10, 200, 40), taLeftJustify, rendering,
-                       true, glass, clRed, false, r);
+                       true, glass, clRed, false, r, 1.0f);
       EXPECT_GT(r.Right - r.Left, 20);
     }
     EXPECT_GT(GetGlowTextWidth(c, u"Measure me", u"", rendering, font.get()), 20);
@@ -181,9 +181,9 @@ TEST_F(ToolBarText, UnknownFamilyIsDrawnInArial) {
     auto a = Sheet(220, 40, kPaper), u = Sheet(220, 40, kPaper);
     TRect r{};
     DrawGlowText(a->Canvas(), text, u"", arial.get(), GPRectF(2, 2, 216, 36), taLeftJustify, gdiplus::aaAntiAlias, true,
-                 glass, false, clNone, true, r);
+                 glass, false, clNone, true, r, 1.0f);
     DrawGlowText(u->Canvas(), text, u"", unknown.get(), GPRectF(2, 2, 216, 36), taLeftJustify, gdiplus::aaAntiAlias,
-                 true, glass, false, clNone, true, r);
+                 true, glass, false, clNone, true, r, 1.0f);
     EXPECT_GT(InkOf(a.get(), TRect{0, 0, 220, 40}, kPaper).Count, 50);
     EXPECT_LE(DifferingPixels(a.get(), u.get()), 4);
   }
@@ -195,7 +195,7 @@ TEST_F(ToolBarText, DisabledTextIsGrey) {
   auto b = Sheet(200, 40, kPaper);
   TRect r{};
   DrawGlowText(b->Canvas(), u"Disabled", u"", font.get(), GPRectF(0, 0, 200, 40), taLeftJustify, gdiplus::aaAntiAlias,
-               false, false, false, clNone, true, r);
+               false, false, false, clNone, true, r, 1.0f);
   int grey = 0, dark = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 200; ++x) {
@@ -224,7 +224,7 @@ TEST_F(ToolBarText, GlassTextOnDCCastsAShadowOfTheGlowColour) {
     auto b = Sheet(220, 40, 0x808080);
     TRect r{};
     DrawGlowTextOnDC(b->Canvas()->Handle(), u"Glass caption", u"", font.get(), GPRectF(4, 4, 212, 32), taLeftJustify,
-                     gdiplus::aaAntiAlias, true, true, glow, true, r);
+                     gdiplus::aaAntiAlias, true, true, glow, true, r, 1.0f);
     EXPECT_GT(InkOf(b.get(), TRect{0, 0, 220, 40}, 0x808080).Count, 50);
     if (glow == clNone)
       EXPECT_EQ(reddish(b.get()), 0);
@@ -242,7 +242,7 @@ TEST_F(ToolBarText, GlassTextFollowsTheToolBarScale) {
     auto b = Sheet(400, 60, kPaper);
     TRect r{};
     DrawGlowText(b->Canvas(), u"Scaled caption", u"", font.get(), GPRectF(0, 0, 400, 60), taLeftJustify,
-                 gdiplus::aaAntiAlias, true, true, false, clNone, true, r);
+                 gdiplus::aaAntiAlias, true, true, false, clNone, true, r, ToolBarDPIScale);
     const auto ink = InkOf(b.get(), TRect{0, 0, 400, 60}, kPaper);
     return ink.Right - ink.Left;
   };
@@ -260,7 +260,7 @@ TEST_F(ToolBarText, GlassBitmapTextLeavesItsBackgroundOut) {
   auto b = Sheet(220, 40, 0x808080);
   TRect r{};
   DrawGlowText(b->Canvas(), u"Bitmap text", u"", font.get(), GPRectF(10, 5, 200, 30), taLeftJustify,
-               gdiplus::aaAntiAlias, true, true, true, clYellow, true, r);
+               gdiplus::aaAntiAlias, true, true, true, clYellow, true, r, 1.0f);
   int yellow = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 220; ++x)

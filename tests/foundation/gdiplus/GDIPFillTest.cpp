@@ -13,6 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/testing/GuiTestApp.h"
 #include "tests/foundation/pictures/PictureSamples.h"
+#include "tests/support/TestUtil.h"
 
 using namespace gdiplus;
 using namespace picture_samples;
@@ -227,8 +228,9 @@ TEST_F(FillTest, GlowBrightensTheTop) {
 }
 
 TEST_F(FillTest, SettingsFileRoundTrip) {
-  const String file = Utf8ToString(std::string(::testing::TempDir()) + "fill_settings.ini");
-  std::remove(StringToUtf8(file).c_str());
+  // Its own folder: another run of this test at the same time writes its own file.
+  const test_support::TTempDir dir("fill_settings");
+  const String file = dir.File("fill_settings.ini");
   TGDIPFill a;
   a.SetColor(0x123456);
   a.SetColorMirror(clNone);

@@ -8,6 +8,7 @@
 #include "foundation/pictures/ZovIVIDPicture.h"
 #include "platform/testing/GuiTestApp.h"
 #include "tests/foundation/pictures/PictureSamples.h"
+#include "tests/support/TestUtil.h"
 
 using namespace gdiplus;
 using namespace picture_samples;
@@ -57,7 +58,8 @@ TEST(ImageSizeReaders, RealPicturesAndTheirTruncations) {
     }
   }
   // From files, through the picture's choice by extension.
-  const std::string path = std::string(::testing::TempDir()) + "size_reader.gif";
+  const test_support::TTempDir dir("size_reader");
+  const std::string path = dir.Path("size_reader.gif").string();
   const TBytes gif = Gif(32, 16);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), std::streamsize(gif.size()));
   Word w = 0, h = 0;
@@ -94,7 +96,8 @@ TEST(ImageSizeReaders, CraftedHeadersEndWithoutASize) {
 
 TEST(ImageSizeReaders, FillPictureSizesByFileName) {
   EnsureGuiApplication();
-  const std::string base = std::string(::testing::TempDir()) + "fill_picture";
+  const test_support::TTempDir dir("fill_picture");
+  const std::string base = dir.Path("fill_picture").string();
   const TBytes png = Png(12, 8);
   for (const char* ext : {".png", ".dat"}) {
     std::ofstream(base + ext, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

@@ -22,6 +22,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "tests/foundation/pictures/PictureSamples.h"
+#include "tests/support/TestUtil.h"
 
 using namespace picture_samples;
 
@@ -48,12 +49,10 @@ class EncodedPictureTest : public ::testing::Test {
   }
   void TearDown() override {
     FinalizeAdvGraphicsSVGEngineUnit();
-    for (const std::string& path : FFiles) std::remove(path.c_str());
   }
   String TempFile(const std::string& name, const TBytes& data) {
-    const std::string path = std::string(::testing::TempDir()) + "encoded_picture_" + name;
+    const std::string path = FDir.Path("encoded_picture_" + name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    FFiles.push_back(path);
     return Utf8ToString(path);
   }
   static TBytes Saved(TEncodedPicture& p) {
@@ -68,7 +67,8 @@ class EncodedPictureTest : public ::testing::Test {
   }
 
  private:
-  std::vector<std::string> FFiles;
+  // Its own folder: another run of these tests at the same time has another.
+  test_support::TTempDir FDir{"encoded_picture"};
 };
 
 using PictureClasses = ::testing::Types<TGDIPPicture, gdiplus::TZovIVIDPicture, THTMLPicture>;

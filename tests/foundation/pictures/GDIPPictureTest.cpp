@@ -13,6 +13,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/TempHome.h"
 #include "tests/foundation/pictures/PictureSamples.h"
+#include "tests/support/TestUtil.h"
 
 using namespace gdiplus;
 using namespace picture_samples;
@@ -26,7 +27,7 @@ class GDIPPictureTest : public ::testing::Test {
     InitializeGdiplusUnit();
   }
   String TempFile(const char* name, const TBytes& data) {
-    const std::string path = std::string(::testing::TempDir()) + "gdippicture_" + name;
+    const std::string path = FDir.Path(std::string("gdippicture_") + name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     return Utf8ToString(path);
   }
@@ -40,6 +41,8 @@ class GDIPPictureTest : public ::testing::Test {
     p.WriteData(&s);
     return s.Bytes();
   }
+  // Its own folder: another run of these tests at the same time has another.
+  test_support::TTempDir FDir{"gdippicture"};
 };
 
 TBytes Svg(std::size_t size) {

@@ -14,6 +14,7 @@
 #include "platform/vcl/Controls.h"
 #include "tests/foundation/pictures/PictureSamples.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestUtil.h"
 
 using namespace picture_samples;
 using test_support::TLoopbackHttpServer;
@@ -146,7 +147,8 @@ TEST_F(HTMLPictureTest, ResourceAndFileAddresses) {
   EXPECT_EQ(res.ID(), u"res://PICTEST");
   EXPECT_EQ(res.Width(), 5);
 
-  const std::string path = ::testing::TempDir() + "/html_picture_test.png";
+  const test_support::TTempDir dir("html_picture");
+  const std::string path = dir.Path("html_picture_test.png").string();
   const TBytes png = Png(7, 2);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   THTMLPicture file;

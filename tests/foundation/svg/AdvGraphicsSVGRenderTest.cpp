@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -534,7 +535,12 @@ TEST_F(SVGRender, AFailedPictureHasNoSizeAtAnyScale) {
   if (!Application) InitApplication();
   gdi_internal::SetScreenPixelsPerInch(144);
   TForm* main = dynamic_cast<TForm*>(Application->MainForm());
-  if (!main) Application->CreateForm(&main);
+  // A main form made here goes with the test: the next test starts without.
+  std::unique_ptr<TForm> made;
+  if (!main) {
+    Application->CreateForm(&main);
+    made.reset(main);
+  }
   const bool scaled = main->Scaled();
   main->SetScaled(true);
   {

@@ -112,10 +112,14 @@ TEST_F(AdvUtilsFormsTest, DPIScaleFollowsTheFormOfTheComponent) {
 }
 
 TEST_F(AdvUtilsFormsTest, DPIScaleWithoutComponentUsesTheMainForm) {
+  // The application's main form is the process's: tests that make one free
+  // it again, so that the next test starts without.
+  ASSERT_EQ(Application->MainForm(), nullptr) << "an earlier test left its main form";
   gdi_internal::SetScreenPixelsPerInch(144);
   EXPECT_FLOAT_EQ(TAdvUtils::GetDPIScale(nullptr, 96), 1.0f) << "no main form yet";
   TForm* main = nullptr;
   Application->CreateForm(&main);
+  const std::unique_ptr<TForm> freed(main);
   EXPECT_FLOAT_EQ(TAdvUtils::GetDPIScale(nullptr, 96), 1.5f);
   main->SetScaled(false);
   EXPECT_FLOAT_EQ(TAdvUtils::GetDPIScale(nullptr, 96), 1.0f);

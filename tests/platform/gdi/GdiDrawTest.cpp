@@ -1,5 +1,6 @@
 // Pixel rules of GDI drawing: edges, end pixels, clipping, origins, saved
 // states, raster operations and blits.
+#include <string>
 #include <vector>
 
 #include "tests/platform/gdi/GdiFixture.h"
@@ -82,6 +83,117 @@ TEST(GdiDraw, AxisLinesKeepToAClipOfSeveralRectangles) {
   DeleteObject(b);
 }
 
+TEST(GdiDraw, SolidAxisLinesGiveThePixelsOfTheStepByStepLine) {
+  // A solid line along an axis, copied, is written as one run; the same line
+  // masked onto white goes through the step-by-step path and must give the
+  // same pixels: ends (the last left out), directions, surface edges, clips
+  // of one or several rectangles, origins, pens and kinds of surface.
+  constexpr int kMaskPen = 9;  // pen AND surface: on white, the pen's colour
+  constexpr int W = 16, H = 12;
+  struct Line { int x0, y0, x1, y1; };
+  const Line lines[] = {{1, 3, 12, 3},  {12, 4, 1, 4},  {2, 1, 2, 10},   {5, 10, 5, 0},  {3, 6, 4, 6},  {4, 7, 3, 7},
+                        {7, 2, 7, 3},   {7, 9, 7, 8},   {-5, 5, 30, 5},  {30, 8, -5, 8}, {9, -4, 9, 20}, {10, 20, 10, -4},
+                        {0, 0, 16, 0},  {15, 11, 15, 0}, {-3, -1, 20, -1}, {2, 2, 2, 2}};
+  enum TClip { None, OneRect, TwoRects, Rounded };
+  struct Pen { UINT style; int width; COLORREF color; bool extended; };
+  const Pen pens[] = {{PS_SOLID, 0, kBlack, false},
+                      {PS_SOLID, 1, RGB(200, 30, 90), false},
+                      {PS_INSIDEFRAME, 1, RGB(10, 120, 250), false},
+                      {PS_COSMETIC | PS_SOLID, 1, RGB(0, 160, 0), true}};
+  const auto surface = [](int bits, HBITMAP& Bmp, HGDIOBJ& Old) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (bits == 0) {
+      Bmp = CreateCompatibleBitmap(dc, W, H);
+    } else {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biWidth = W;
+      bi.bmiHeader.biHeight = -H;
+      bi.bmiHeader.biBitCount = Word(bits);
+      void* data = nullptr;
+      Bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &data, nullptr, 0);
+    }
+    Old = SelectObject(dc, Bmp);
+    const RECT all{0, 0, W, H};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return dc;
+  };
+  for (int bits : {0, 32, 24})
+    for (TClip clip : {None, OneRect, TwoRects, Rounded})
+      for (const Pen& pen : pens)
+        for (bool shifted : {false, true}) {
+          HBITMAP runBmp = nullptr, stepBmp = nullptr;
+          HGDIOBJ runOld = nullptr, stepOld = nullptr;
+          HDC run = surface(bits, runBmp, runOld), step = surface(bits, stepBmp, stepOld);
+          ASSERT_NE(runBmp, nullptr);
+          ASSERT_NE(stepBmp, nullptr);
+          HPEN p = nullptr;
+          if (pen.extended) {
+            LOGBRUSH lb{BS_SOLID, pen.color, 0};
+            p = ExtCreatePen(pen.style, pen.width, &lb, 0, nullptr);
+          } else {
+            p = CreatePen(int(pen.style), pen.width, pen.color);
+          }
+          ASSERT_NE(p, nullptr);
+          HRGN rgn = nullptr;
+          if (clip == OneRect) {
+            rgn = CreateRectRgn(3, 2, 11, 9);
+          } else if (clip == TwoRects) {
+            rgn = CreateRectRgn(0, 0, 4, 12);
+            HRGN more = CreateRectRgn(6, 3, 13, 7);
+            CombineRgn(rgn, rgn, more, RGN_OR);
+            DeleteObject(more);
+          } else if (clip == Rounded) {
+            rgn = CreateRoundRectRgn(1, 1, 15, 11, 8, 8);
+          }
+          for (HDC dc : {run, step}) {
+            SelectObject(dc, p);
+            if (rgn) SelectClipRgn(dc, rgn);
+            if (shifted) {
+              SetViewportOrgEx(dc, 2, -1, nullptr);
+              SetWindowOrgEx(dc, -1, 0, nullptr);
+            }
+            SetROP2(dc, dc == run ? R2_COPYPEN : kMaskPen);
+          }
+          for (const Line& l : lines) {
+            for (HDC dc : {run, step}) {
+              MoveToEx(dc, l.x0, l.y0, nullptr);
+              LineTo(dc, l.x1, l.y1);
+            }
+          }
+          // The same lines again as one outline, and a hollow rectangle.
+          const POINT outline[] = {{1, 1}, {13, 1}, {13, 9}, {4, 9}, {4, 5}};
+          for (HDC dc : {run, step}) {
+            Polyline(dc, outline, 5);
+            SelectObject(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, 6, 4, 11, 8);
+          }
+          const std::string what = std::to_string(bits) + " bits, clip " + std::to_string(int(clip)) + ", pen " +
+                                   std::to_string(&pen - pens) + (shifted ? ", shifted" : "");
+          for (HDC dc : {run, step}) {
+            SelectClipRgn(dc, nullptr);
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+            SetWindowOrgEx(dc, 0, 0, nullptr);
+          }
+          int inked = 0, differing = 0;
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+              const COLORREF a = GetPixel(run, x, y), b = GetPixel(step, x, y);
+              inked += a != kWhite;
+              if (a != b && differing++ < 3) ADD_FAILURE() << what << ": pixel " << x << "," << y;
+            }
+          EXPECT_EQ(differing, 0) << what;
+          EXPECT_GT(inked, 20) << what;
+          for (HDC dc : {run, step}) {
+            SelectObject(dc, GetStockObject(BLACK_PEN));
+            SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            SelectObject(dc, dc == run ? runOld : stepOld);
+            DeleteDC(dc);
+          }
+          for (HGDIOBJ o : {HGDIOBJ(p), HGDIOBJ(rgn), HGDIOBJ(runBmp), HGDIOBJ(stepBmp)})
+            if (o) DeleteObject(o);
+        }
+}
+
 TEST(GdiDraw, StyledAndAlternatePens) {
   GdiSurface s(40, 4);
   SetBkMode(s.DC, TRANSPARENT);
@@ -162,6 +274,56 @@ TEST(GdiDraw, ClippingRegionsAndSavedStates) {
   SelectClipRgn(s.DC, nullptr);
   EXPECT_EQ(s.Px(30, 30), kWhite);
   for (HGDIOBJ o : {HGDIOBJ(rr), HGDIOBJ(rect), HGDIOBJ(both), HGDIOBJ(red)}) DeleteObject(o);
+}
+
+TEST(GdiDraw, SolidFillsOnEveryKindOfSurface) {
+  // Solid fills (brushes, bands in one call) inside a clip
+  // of two rectangles, on 32-bit, premultiplied 32-bit and 24-bit surfaces;
+  // a raster operation other than a copy still combines with what is there.
+  for (int bits : {0, 32, 24}) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = nullptr;
+    if (bits == 0) {
+      bmp = CreateCompatibleBitmap(dc, 20, 10);
+    } else {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biWidth = 20;
+      bi.bmiHeader.biHeight = -10;
+      bi.bmiHeader.biBitCount = Word(bits);
+      void* data = nullptr;
+      bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &data, nullptr, 0);
+    }
+    ASSERT_NE(bmp, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    const RECT all{0, 0, 20, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HRGN clip = CreateRectRgn(0, 0, 5, 10), right = CreateRectRgn(15, 0, 20, 10);
+    CombineRgn(clip, clip, right, RGN_OR);
+    SelectClipRgn(dc, clip);
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT top{0, 0, 20, 3};
+    FillRect(dc, &top, red);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    const RECT middle{0, 3, 20, 5};
+    FillRect(dc, &middle, blue);
+    const RECT bands[] = {{0, 5, 20, 6}, {0, 6, 20, 7}};
+    const COLORREF colors[] = {RGB(1, 2, 3), RGB(250, 251, 252)};
+    ASSERT_TRUE(FillSolidRects(dc, bands, colors, 2));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, red);
+    SetROP2(dc, R2_XORPEN);
+    Rectangle(dc, 0, 7, 21, 11);  // white xor red
+    SelectClipRgn(dc, nullptr);
+    struct Probe { int x, y; COLORREF c; };
+    for (Probe p : {Probe{0, 0, kRed}, Probe{4, 2, kRed}, Probe{5, 1, kWhite}, Probe{14, 2, kWhite}, Probe{15, 0, kRed},
+                    Probe{19, 4, kBlue}, Probe{10, 4, kWhite}, Probe{2, 5, RGB(1, 2, 3)}, Probe{17, 6, RGB(250, 251, 252)},
+                    Probe{9, 6, kWhite}, Probe{3, 8, RGB(0, 255, 255)}, Probe{16, 9, RGB(0, 255, 255)}, Probe{7, 8, kWhite}})
+      EXPECT_EQ(GetPixel(dc, p.x, p.y), p.c) << bits << ": " << p.x << "," << p.y;
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc, old);
+    for (HGDIOBJ o : {HGDIOBJ(clip), HGDIOBJ(right), HGDIOBJ(red), HGDIOBJ(blue), HGDIOBJ(bmp)}) DeleteObject(o);
+    DeleteDC(dc);
+  }
 }
 
 TEST(GdiDraw, WindowAndViewportOriginsShiftDrawingAndClips) {
@@ -288,6 +450,49 @@ TEST(GdiBlit, PatCopyStretchAndClip) {
   EXPECT_EQ(b.Count(kWhite), 256 - 9);
   SelectObject(b.DC, GetStockObject(WHITE_BRUSH));
   DeleteObject(green);
+}
+
+TEST(GdiBlit, ACopyReadsItsSourceInPlaceAsACopyOutWould) {
+  // A plain copy from another surface reads the source where it lies; one
+  // whose source reaches past its surface takes the pixels out first (black
+  // beyond). Both give the same pixels, whatever the source's kind and origin.
+  struct Kind { int bits; bool dib; };
+  for (Kind k : {Kind{32, false}, Kind{32, true}, Kind{24, true}}) {
+    HDC src = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = nullptr;
+    if (k.dib) {
+      BITMAPINFO bi{};
+      bi.bmiHeader.biWidth = 6;
+      bi.bmiHeader.biHeight = -5;
+      bi.bmiHeader.biBitCount = Word(k.bits);
+      void* bits = nullptr;
+      bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    } else {
+      bmp = CreateCompatibleBitmap(src, 6, 5);
+    }
+    ASSERT_NE(bmp, nullptr);
+    HGDIOBJ old = SelectObject(src, bmp);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) SetPixel(src, x, y, RGB(40 * x, 50 * y, 255 - 30 * x));
+    SetViewportOrgEx(src, 1, 1, nullptr);  // source (0, 0) is device (1, 1)
+    GdiSurface inPlace(10, 10), copiedOut(10, 10);
+    SetWindowOrgEx(inPlace.DC, -2, 0, nullptr);
+    SetWindowOrgEx(copiedOut.DC, -2, 0, nullptr);
+    ASSERT_TRUE(BitBlt(inPlace.DC, 1, 2, 5, 3, src, 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(copiedOut.DC, 1, 2, 6, 3, src, 0, 0, SRCCOPY));  // one column past the source's edge
+    EXPECT_EQ(inPlace.Px(3, 2), RGB(40, 50, 225)) << k.bits;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(inPlace.Px(x, y), copiedOut.Px(x, y)) << k.bits << " " << x << "," << y;
+    EXPECT_EQ(copiedOut.Px(8, 3), kBlack) << k.bits;
+    SelectObject(src, old);
+    DeleteObject(bmp);
+    DeleteDC(src);
+  }
+  // A copy onto its own surface that overlaps its source.
+  GdiSurface s(6, 1);
+  for (int x = 0; x < 6; ++x) SetPixel(s.DC, x, 0, RGB(x, 0, 0));
+  ASSERT_TRUE(BitBlt(s.DC, 1, 0, 5, 1, s.DC, 0, 0, SRCCOPY));
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(s.Px(x, 0), RGB(x - 1, 0, 0)) << x;
 }
 
 TEST(GdiBlit, TransparentAndAlphaBlend) {

@@ -248,6 +248,58 @@ TEST(GdiText, TextDrawnAgainLooksTheSameAndASeparatorCutsNothing) {
   }
 }
 
+TEST(GdiText, KeptTextLooksAsTheTextDrawnUnkept) {
+  // A text longer than any kept one is laid out afresh at every draw; a
+  // short text followed by zero-width spaces up to that length shows what
+  // the short text alone shows, which is laid out once and kept. (Only
+  // characters of the face itself: the toolkit's fallback fonts leak.)
+  const std::u16string texts[] = {u"Firmware", u"AVR ISP mkII 0.5", u"office fl\u00FCgel", u"e\u0301 a\u0308 n\u0303",
+                                  u"\u0645\u0631\u062D\u0628\u0627 42", u"ab \u05E9\u05DC\u05D5\u05DD cd"};
+  for (const UINT reading : {UINT(0), UINT(DT_RTLREADING | DT_RIGHT)}) {
+    for (const std::u16string& text : texts) {
+      GdiSurface kept(160, 24), unkept(160, 24);
+      for (GdiSurface* s : {&kept, &unkept}) SetBkMode(s->DC, TRANSPARENT);
+      FontScope a(kept.DC, u"Segoe UI", -13), b(unkept.DC, u"Segoe UI", -13);
+      const std::u16string padded = text + std::u16string(300, u'\u200B');
+      const UINT format = DT_SINGLELINE | DT_NOPREFIX | reading;
+      for (int pass = 0; pass < 2; ++pass) {  // the second draw is of the kept layout
+        kept.Clear(kWhite);
+        RECT r{3, 4, 150, 24};
+        DrawTextW(kept.DC, text.data(), int(text.size()), &r, format);
+      }
+      RECT r{3, 4, 150, 24};
+      DrawTextW(unkept.DC, padded.data(), int(padded.size()), &r, format);
+      ASSERT_NE(kept.Count(kWhite), 160 * 24) << int(text[0]);
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 160; ++x)
+          ASSERT_EQ(kept.Px(x, y), unkept.Px(x, y)) << reading << " " << int(text[0]) << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(GdiText, KeptTextStaysWithinItsBound) {
+  // Far more distinct texts than the store keeps: it holds no more than its
+  // bound, and a text it had to drop is laid out again alike.
+  GdiSurface s(120, 20), again(120, 20);
+  SetBkMode(s.DC, TRANSPARENT);
+  SetBkMode(again.DC, TRANSPARENT);
+  FontScope font(s.DC, u"Tahoma", -11), same(again.DC, u"Tahoma", -11);
+  const std::u16string first = u"Text number 0 of a long series";
+  TextOutW(s.DC, 2, 2, first.data(), int(first.size()));
+  for (int i = 1; i < 12000; ++i) {
+    std::u16string t = u"Text number ";
+    for (char c : std::to_string(i)) t.push_back(char16_t(c));
+    t += u" of a long series";
+    SIZE size{};
+    GetTextExtentPoint32W(again.DC, t.data(), int(t.size()), &size);
+    ASSERT_LE(KeptTextCharacters(), kKeptTextCharacters) << i;
+  }
+  EXPECT_GT(KeptTextCharacters(), kKeptTextCharacters / 2);
+  TextOutW(again.DC, 2, 2, first.data(), int(first.size()));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(s.Px(x, y), again.Px(x, y)) << x << "," << y;
+}
+
 TEST(GdiText, RotatedTextRunsAlongTheEscapement) {
   GdiSurface s(60, 120);
   LOGFONTW lf;

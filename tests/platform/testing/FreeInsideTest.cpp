@@ -154,4 +154,47 @@ TEST_F(FreeInsideKit, TheOutcomeSaysWhatHappened) {
   }
 }
 
+// A wait for a menu that never showed (the case freed the form before it
+// could) ends with its case: in the case after it, run in the same process,
+// it neither closes that case's menu nor reads the first case's things, and
+// the second case's own wait picks its item.
+TEST_F(FreeInsideKit, AWaitThatNeverSawItsMomentEndsWithItsCase) {
+  int escapes = 0;
+  {
+    freeinside::TCase c;
+    TWorld w = Build(c);
+    c.Arm = [&w](const THandler& H) { w.Button->OnClick = [H](TObject* S) { H(S); }; };
+    c.Provoke = [&w, &escapes] {
+      freeinside::Inside([] { return ActiveMenuWindow() != nullptr; },
+                         [&escapes] {
+                           ++escapes;
+                           testinput::KeyPress(VK_ESCAPE);
+                         },
+                         {});
+      testinput::Click(w.Button, TPoint{5, 5});
+    };
+    c.Victim = [&w](TObject*) { return w.Form; };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+    ASSERT_TRUE(out.Fired);
+    ASSERT_TRUE(out.Freed);
+  }
+  freeinside::TCase c;
+  TWorld w = Build(c);
+  c.Arm = [&w](const THandler& H) { w.Menu->Items()->Items(0)->OnClick = [H](TObject* S) { H(S); }; };
+  c.Provoke = [&w] {
+    freeinside::Inside([] { return ActiveMenuWindow() != nullptr; },
+                       [] {
+                         testinput::KeyPress(VK_DOWN);
+                         testinput::KeyPress(VK_RETURN);
+                       },
+                       {});
+    w.Menu->Popup(60, 60);
+  };
+  c.Victim = [&w](TObject*) { return w.Menu; };
+  const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+  EXPECT_EQ(escapes, 0) << "the first case's wait ran in the second";
+  EXPECT_TRUE(out.Fired);
+  EXPECT_TRUE(out.Freed);
+}
+
 }  // namespace

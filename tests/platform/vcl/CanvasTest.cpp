@@ -95,6 +95,36 @@ TEST_F(VclGraphics, BrushColourMakesClearBrushSolid) {
   EXPECT_EQ(b.Style(), bsSolid);
 }
 
+TEST_F(VclGraphics, BrushesOfOneColourShareAHandleThatKeepsItsColour) {
+  // A brush whose colour changes takes the handle of its new colour, the one
+  // every brush of that colour draws with; a handle never changes colour, so
+  // a DC that still holds the old one draws as before.
+  TBrush a, b;
+  a.SetColor(clRed);
+  b.SetColor(clBlue);
+  const HBRUSH red = a.Handle();
+  EXPECT_NE(b.Handle(), red);
+  b.SetColor(clRed);
+  EXPECT_EQ(b.Handle(), red);
+  TBitmap bmp(10, 10);
+  HDC dc = bmp.Canvas()->Handle();
+  const HGDIOBJ old = SelectObject(dc, a.Handle());
+  a.SetColor(clLime);
+  EXPECT_NE(a.Handle(), red);
+  EXPECT_EQ(b.Handle(), red);
+  PatBlt(dc, 0, 0, 5, 10, PATCOPY);  // still the red handle
+  SelectObject(dc, a.Handle());
+  PatBlt(dc, 5, 0, 5, 10, PATCOPY);
+  SelectObject(dc, old);
+  EXPECT_EQ(bmp.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_EQ(bmp.Canvas()->Pixels(9, 9), clLime);
+  // A system colour shares the handle of the colour it stands for.
+  TBrush face, grey;
+  face.SetColor(clBtnFace);
+  grey.SetColor(ColorToRGB(clBtnFace));
+  EXPECT_EQ(face.Handle(), grey.Handle());
+}
+
 TEST_F(VclGraphics, CanvasDrawsWithItsTools) {
   TBitmap bmp(40, 30);
   TCanvas* c = bmp.Canvas();

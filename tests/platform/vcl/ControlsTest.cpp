@@ -2,6 +2,7 @@
 #include "tests/platform/vcl/VclFixture.h"
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace {
 
@@ -148,8 +149,10 @@ TEST_F(VclTest, OnResizeRaisedInsideAnAlignmentRunsOnceAfterwards) {
   PumpPending();
   EXPECT_EQ(widths, std::vector<Integer>{380});
   widths.clear();
+  // Its alignment keeps the width: it hears at once, at the size it ends at.
   top->SetBounds(0, 0, 100, 30);
-  EXPECT_EQ(widths, std::vector<Integer>{100}) << "the application's own change waits for nothing";
+  EXPECT_EQ(widths, std::vector<Integer>{380}) << "the application's own change waits for nothing";
+  EXPECT_EQ(top->Height(), 30);
   PumpPending();
 
   // The first child aligned frees the form with the others.
@@ -160,6 +163,39 @@ TEST_F(VclTest, OnResizeRaisedInsideAnAlignmentRunsOnceAfterwards) {
   form->SetBounds(100, 100, 300, 200);
   PumpPending();
   EXPECT_TRUE(watch.Gone());
+}
+
+// A held OnResize the application's own change overtakes (it sized the
+// control itself before the loop ran) is heard once, with that size: the
+// owed call is not heard again afterwards.
+TEST_F(VclTest, HeldOnResizeOvertakenByTheApplicationsOwnChangeIsHeardOnce) {
+  TForm* form = NewForm(300, 200);
+  auto* top = new TPanel(form);
+  top->SetParent(form);
+  top->SetAlign(alTop);
+  PumpPending();
+  std::vector<Integer> widths;
+  top->OnResize = [&](TObject*) { widths.push_back(top->Width()); };
+  form->SetBounds(100, 100, 340, 200);  // held: raised inside the alignment
+  top->SetAlign(alNone);
+  top->SetBounds(0, 0, 100, 30);  // the application's own: heard at once
+  EXPECT_EQ(widths, std::vector<Integer>{100});
+  PumpPending();
+  EXPECT_EQ(widths, std::vector<Integer>{100}) << "the owed call came again";
+}
+
+// A form hears its OnResize once its aligned controls follow the new size:
+// the handler lays out by what it reads from them.
+TEST_F(VclTest, FormOnResizeSeesItsAlignedControlsAtTheNewSize) {
+  TForm* form = NewForm(300, 200);
+  auto* client = new TPanel(form);
+  client->SetParent(form);
+  client->SetAlign(alClient);
+  PumpPending();
+  std::vector<Integer> seen;
+  form->OnResize = [&](TObject*) { seen.push_back(client->Width()); };
+  form->SetBounds(100, 100, 360, 200);
+  EXPECT_EQ(seen, std::vector<Integer>{form->ClientWidth()});
 }
 
 TEST_F(VclTest, OuterAndClientSizesPerBorderStyle) {

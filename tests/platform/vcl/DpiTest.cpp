@@ -1,14 +1,23 @@
 // Scaling for DPI: ChangeScale of a form with children at 120 and 144 pixels
 // per inch and back without drift, the DPI change of a form moved to a
-// monitor of other pixels per inch, and a form designed at one resolution
-// made on a monitor of another.
+// monitor of other pixels per inch, a form designed at one resolution
+// made on a monitor of another, and the desktop's fonts whatever the
+// resolution when the screen was made.
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/VclFixture.h"
+
+// The layer's screen resolution, which tests set.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
 
 namespace {
 
@@ -67,6 +76,23 @@ TEST_F(Dpi, ChangeScaleThereAndBackComesBackExactly) {
   EXPECT_EQ(Panel->Width(), 100);
 }
 
+// Between two scalings the panel sizes itself where it was put (as a
+// toolbar measures itself at a new resolution) and takes another font. Its
+// place still comes from where scaling started, so 96 -> 120 -> 144 puts it
+// where 96 -> 144 does (not a pixel off from rounding at 120); its size and
+// font scale from their new values; its limits, untouched, from theirs.
+TEST_F(Dpi, WhatMovedStartsAgainWhatDidNotKeepsItsStart) {
+  Build();
+  Form->ChangeScale(120, 96, true);
+  ASSERT_EQ(ShapeOf(), (TShape{Bounds(13, 25, 125, 63), Bounds(6, 6, 42, 22), -14, 46, 120}));
+  Panel->SetBounds(13, 25, 130, 60);
+  Panel->Font()->SetHeight(-15);
+  Form->ChangeScale(144, 120, true);
+  EXPECT_EQ(ShapeOf(), (TShape{Bounds(15, 30, 156, 72), Bounds(8, 8, 49, 25), -18, 56, 144}));
+  Form->ChangeScale(96, 144, true);
+  EXPECT_EQ(ShapeOf(), (TShape{Bounds(10, 20, 104, 48), Bounds(5, 5, 33, 17), -12, 37, 96}));
+}
+
 TEST_F(Dpi, MovingAFormOntoAMonitorOfOtherDpiScalesItOnce) {
   monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 800), {}, 96, true},
                                          {u"B", Bounds(1000, 0, 1000, 800), {}, 144, false}});
@@ -89,6 +115,41 @@ TEST_F(Dpi, MovingAFormOntoAMonitorOfOtherDpiScalesItOnce) {
   Form->SetBounds(100, 100, Form->Width(), Form->Height());
   EXPECT_EQ(Form->PixelsPerInch(), 120);
   EXPECT_EQ(Panel->BoundsRect(), Bounds(13, 25, 125, 63));
+}
+
+// The desktop's fonts are nine points at the screen's resolution of the
+// moment, whatever it was when the screen object was made (the first test of
+// a process may make it at 144 pixels per inch, or a run at 96 before it):
+// their height, a font they are assigned to and the text they draw are the
+// same for screens made at 96 and at 144, there and back.
+TEST_F(Dpi, TheDesktopsFontsAreTheSameWhenTheScreenWasMadeAtAnyResolution) {
+  struct TReset {
+    ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  std::vector<std::unique_ptr<TScreen>> made;
+  for (const int ppi : {96, 144}) {
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    made.push_back(std::make_unique<TScreen>(nullptr));
+  }
+  std::map<int, Integer> textHeight;
+  for (const int now : {96, 144, 96, 144}) {
+    gdi_internal::SetScreenPixelsPerInch(now);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      TScreen* s = made[i].get();
+      SCOPED_TRACE("made at " + std::to_string(i == 0 ? 96 : 144) + ", now at " + std::to_string(now));
+      for (TFont* f : {s->MenuFont(), s->HintFont(), s->IconFont()}) {
+        EXPECT_EQ(f->Height(), -MulDiv(9, now, 72));
+        TFont taken;  // made now, as a control's or a canvas's font is
+        taken.Assign(f);
+        EXPECT_EQ(taken.Height(), -MulDiv(9, now, 72));
+      }
+      auto sheet = std::make_unique<TBitmap>(1, 1);
+      sheet->Canvas()->SetFont(s->MenuFont());
+      const Integer h = sheet->Canvas()->TextHeight(u"Fg");
+      EXPECT_EQ(textHeight.try_emplace(now, h).first->second, h);
+    }
+  }
+  EXPECT_GT(textHeight[144], textHeight[96]);
 }
 
 // A form placed on a monitor of other pixels per inch before it had a
@@ -172,4 +233,49 @@ TEST_F(Dpi, AFormDesignedAtOneResolutionIsMadeAtItsMonitors) {
   EXPECT_EQ(Panel->BoundsRect(), Bounds(10, 20, 100, 50));
 }
 
+}  // namespace
+
+namespace {
+// A control's OnResize raised as its form scales for a monitor of other
+// pixels per inch may free the control, a sibling not scaled yet or the
+// form: the scaling goes on with what is left, and a handler freeing the
+// form leaves nothing of it touched.
+TEST_F(Dpi, OnResizeRaisedWhileAFormScalesMayFreeWhatItLikes) {
+  enum TVictim { vSender, vSibling, vForm };
+  for (TVictim victim : {vSender, vSibling, vForm}) {
+    SCOPED_TRACE(int(victim));
+    monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1000, 800), {}, 96, true},
+                                           {u"B", Bounds(1000, 0, 1000, 800), {}, 144, false}});
+    Build();
+    auto* sibling = new TPanel(Form);
+    sibling->SetParent(Form);
+    sibling->SetBounds(200, 20, 100, 50);
+    Form->Show();
+    PumpPending();
+    bool fired = false;
+    Panel->OnResize = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      // The handler goes with the panel: nothing of it is read afterwards.
+      TControl* gone = victim == vSender ? static_cast<TControl*>(Panel) : sibling;
+      if (victim == vForm) {
+        std::vector<std::unique_ptr<TForm>> forms = std::move(Forms);
+        forms.clear();
+      } else {
+        delete gone;
+      }
+    };
+    Form->SetBounds(1200, 100, 400, 300);  // onto B
+    PumpPending();
+    EXPECT_TRUE(fired);
+    if (victim != vForm) {
+      EXPECT_EQ(Form->PixelsPerInch(), 144);
+      if (victim != vSibling) {
+        EXPECT_EQ(sibling->Width(), 150);
+      }
+    }
+    Forms.clear();
+    PumpPending();
+  }
+}
 }  // namespace

@@ -68,6 +68,36 @@ class TSeeThrough : public TCustomControl {
   Log* L;
 };
 
+// Double-buffered; skips its erase and paints only [0, FillRight) in Fill,
+// then reads pixels of its own canvas and what the paint's context says.
+class TPartPainter : public TCustomControl {
+ public:
+  explicit TPartPainter(TComponent* owner) : TCustomControl(owner) { SetDoubleBuffered(true); }
+  TColor Fill = clRed;
+  Integer FillRight = 0;
+  std::vector<TPoint> Probes;
+  std::vector<TColor> Seen;
+  TRect ClipSeen;
+  HWND WindowSeen = nullptr;
+
+ protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_ERASEBKGND) {
+      M.Result = 1;
+      return;
+    }
+    TCustomControl::Dispatch(M);
+  }
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Fill);
+    Canvas()->FillRect(Rect(0, 0, FillRight, Height()));
+    Seen.clear();
+    for (TPoint p : Probes) Seen.push_back(Canvas()->Pixels(p.X, p.Y));
+    ClipSeen = Canvas()->ClipRect();
+    WindowSeen = WindowFromDC(Canvas()->Handle());
+  }
+};
+
 class PaintTest : public VclTest {
  protected:
   void SetUp() override {
@@ -143,6 +173,52 @@ TEST_F(PaintTest, DoubleBufferedPaintsTheSamePixelsThroughAMemoryContext) {
   auto buffered = testinput::Grab(Back);
   for (int y = 0; y < 100; y += 7)
     for (int x = 0; x < 200; x += 7) ASSERT_EQ(PixelOf(buffered.get(), x, y), PixelOf(plain.get(), x, y)) << x << "," << y;
+}
+
+TEST_F(PaintTest, DoubleBufferedPaintStartsBlackAndReadsItsWholeClient) {
+  // A double-buffered paint draws the whole client on a fresh black surface
+  // and shows the marked part of it: what a control leaves unpainted is
+  // black, its reads anywhere in the client see this paint, and outside the
+  // marked part the window keeps what it showed.
+  auto* c = new TPartPainter(Form);
+  c->SetParent(Form);
+  c->SetBounds(0, 120, 200, 60);
+  c->FillRight = 200;
+  Form->Show();
+  Settle();
+  c->Fill = clLime;
+  c->FillRight = 100;
+  c->Probes = {{50, 30}, {150, 30}};
+  c->Invalidate();
+  Settle();
+  EXPECT_EQ(c->Seen, (std::vector<TColor>{clLime, clBlack}));
+  EXPECT_EQ(c->ClipSeen, Rect(0, 0, 200, 60));
+  EXPECT_EQ(c->WindowSeen, nullptr);
+  auto bmp = testinput::Grab(c);
+  EXPECT_EQ(PixelOf(bmp.get(), 99, 30), clLime);
+  EXPECT_EQ(PixelOf(bmp.get(), 100, 30), clBlack);
+  EXPECT_EQ(PixelOf(bmp.get(), 199, 59), clBlack);
+  // Red all over, then a paint of part of the client.
+  c->Fill = clRed;
+  c->FillRight = 200;
+  c->Invalidate();
+  Settle();
+  c->Fill = clBlue;
+  c->FillRight = 100;
+  c->Probes = {{50, 30}, {150, 30}};  // both outside the marked part
+  const TRect part{80, 0, 120, 60};
+  InvalidateRect(c->Handle(), &part, FALSE);
+  Settle();
+  EXPECT_EQ(c->Seen, (std::vector<TColor>{clBlue, clBlack}));
+  EXPECT_EQ(c->ClipSeen, Rect(0, 0, 200, 60));
+  EXPECT_EQ(c->WindowSeen, nullptr);
+  bmp = testinput::Grab(c);
+  EXPECT_EQ(PixelOf(bmp.get(), 79, 30), clRed);
+  EXPECT_EQ(PixelOf(bmp.get(), 80, 30), clBlue);
+  EXPECT_EQ(PixelOf(bmp.get(), 99, 30), clBlue);
+  EXPECT_EQ(PixelOf(bmp.get(), 100, 30), clBlack);
+  EXPECT_EQ(PixelOf(bmp.get(), 119, 30), clBlack);
+  EXPECT_EQ(PixelOf(bmp.get(), 120, 30), clRed);
 }
 
 TEST_F(PaintTest, CanvasAndWindowDCWorkOutsidePaint) {

@@ -3,6 +3,9 @@
 // panel bevels, default and cancel buttons, rich text.
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ComCtrls.h"
@@ -903,14 +906,30 @@ TEST_F(StdControls, PanelPaintsBevelsAndShrinksItsClientArea) {
 // The style's frame picture is read by its own decoder: painting a group box
 // loads none of the toolkit's image plugins (the vector one would bring its
 // library), and the frame looks as the style draws it from its own read.
+// Whether a plugin is loaded is the process's: an earlier test may have
+// loaded it for a picture of its own, so the painting's part is asked in a
+// fresh run of this test alone.
 TEST_F(StdControls, GroupBoxFramePaintsWithoutTheImagePlugins) {
-  TForm* f = Shown();
-  auto* g = Put<TGroupBox>(f, 10, 10, 150, 80);
-  g->SetCaption(u" Serial Port ");
-  f->Show();
-  Settle();
-  auto mine = testinput::Grab(g);
-  EXPECT_EQ(::dlopen("libQt6Svg.so.6", RTLD_NOLOAD | RTLD_LAZY), nullptr);
+  const auto painted = [this] {
+    TForm* f = Shown();
+    auto* g = Put<TGroupBox>(f, 10, 10, 150, 80);
+    g->SetCaption(u" Serial Port ");
+    f->Show();
+    Settle();
+    return std::pair{g, testinput::Grab(g)};
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool before = ::dlopen("libQt6Svg.so.6", RTLD_NOLOAD | RTLD_LAZY) != nullptr;
+        painted();
+        const bool after = ::dlopen("libQt6Svg.so.6", RTLD_NOLOAD | RTLD_LAZY) != nullptr;
+        // Quick: the forms and the toolkit are not taken down in the child.
+        std::_Exit(before ? 2 : after ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "exit 1: painting loaded the vector library; exit 2: it was loaded before the painting";
+  auto [g, mine] = painted();
   // Now the style reads its picture itself.
   ForgetCachedPictures();
   g->Invalidate();

@@ -1,0 +1,93 @@
+// The pager measures its tabs' captions on one surface kept for the whole
+// process: a tab's width at a resolution does not depend on the resolutions
+// measured before it in the process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "ribbon/AdvPage.h"
+#include "ribbon/ZadEdevAziPager.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+// The layer's screen resolution, which tests set.
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
+
+namespace ribbon {
+namespace measure_surface_test {
+
+// A pager made on a screen of PPI pixels per inch, the family's scale that
+// of the resolution, its captions measured in their fonts (no stand-in
+// measure): the first tab's width. Every record of the screen and of the
+// family's scale is left as it was found.
+Integer TabWidthAt(Integer PPI) {
+  struct TReset {
+    bool Set = toolbar::ToolBarScaleSet;
+    Single Scale = toolbar::ToolBarDPIScale;
+    Integer Ppi = toolbar::ToolBarPPI, Screen = toolbar::ScreenPPI, Caption = toolbar::ScaledCaptionHeight,
+            Size16 = toolbar::ScaledSize16;
+    ~TReset() {
+      gdi_internal::SetScreenPixelsPerInch(96);
+      toolbar::ToolBarScaleSet = Set;
+      toolbar::ToolBarDPIScale = Scale;
+      toolbar::ToolBarPPI = Ppi;
+      toolbar::ScreenPPI = Screen;
+      toolbar::ScaledCaptionHeight = Caption;
+      toolbar::ScaledSize16 = Size16;
+    }
+  } reset;
+  gdi_internal::SetScreenPixelsPerInch(PPI);
+  toolbar::ChangeToolBarResolution(PPI);
+  auto form = std::make_unique<TForm>(nullptr);
+  form->AfterConstruction();
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 900, 200);
+  auto* pager = new TZadEdevAziPager(form.get());
+  pager->SetParent(form.get());
+  for (const char16_t* caption : {u"Home", u"Insert", u"View"}) pager->AddAdvPage(caption);
+  pager->Loaded();
+  pager->SetActivePageIndex(0);
+  form->Show();
+  PumpPending();
+  const Integer width = pager->GetTabRect(0).Width();
+  form.reset();
+  PumpPending();
+  return width;
+}
+
+TEST(PagerMeasureSurface, ATabsWidthAtAResolutionIsThatOfAFreshProcess) {
+  EnsureGuiApplication();
+  InitApplication();
+  gdiplus::InitializeGdiplusUnit();
+  toolbar::InitializeToolBarShared();
+  // First, each resolution measured by a fresh run of this test alone: there
+  // nothing was measured before it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::map<Integer, Integer> fresh;
+  for (const Integer ppi : {96, 144}) {
+    const auto take = [&fresh, ppi](int status) {
+      if (!WIFEXITED(status)) return false;
+      fresh[ppi] = WEXITSTATUS(status);
+      return true;
+    };
+    EXPECT_EXIT(std::_Exit(int(TabWidthAt(ppi))), take, "") << ppi;
+  }
+  ASSERT_EQ(fresh.size(), 2u);
+  EXPECT_GT(fresh[144], fresh[96]);
+  // Then one after another in this process, there and back, each way round.
+  for (const std::vector<Integer>& order : {std::vector<Integer>{96, 144, 96}, std::vector<Integer>{144, 96, 144}})
+    for (const Integer ppi : order) EXPECT_EQ(TabWidthAt(ppi), fresh[ppi]) << "at " << ppi;
+}
+
+}  // namespace measure_surface_test
+}  // namespace ribbon
