@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "menus/AdvMenus.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
@@ -349,6 +350,14 @@ void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
   HideToolBarsWithoutRow();
 }
 
+void TAdvDockPanel::DropRowMadeForUnstored(Integer Row) {
+  if (FDestroying || !FLockHeight || FStoredRowCount < 0 || Row < FStoredRowCount || Row >= FRows->Count() ||
+      FRows->Items(Row)->ToolBarCount() > 0)
+    return;
+  FRows->Delete(Row);
+  FRows->UpdateRowRects();
+}
+
 void TAdvDockPanel::HideToolBarsWithoutRow() {
   if (FDestroying || !HeightLocked() || ComponentState().Contains(csLoading)) return;
   std::vector<TAdvCustomToolBar*> lost;
@@ -464,6 +473,8 @@ void TAdvDockPanel::SetMinimumSize(Integer Value) {
 void TAdvDockPanel::SetLockHeight(bool Value) {
   if (Value == FLockHeight) return;
   FLockHeight = Value;
+  // Rows made since belong to the user, not to a store.
+  FStoredRowCount = -1;
   if (Value || !FPropertiesLoaded) return;
   // Unlocked: rows emptied meanwhile go, and shown toolbars that found no
   // row while it was locked get one.
@@ -597,7 +608,40 @@ void TAdvDockPanel::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 
 void TAdvDockPanel::WMSize(TMessage& Message) {
   TCustomControl::WMSize(Message);
-  if (FRows && !FDestroying) FRows->UpdateRowRects();
+  if (FRows && !FDestroying) {
+    FRows->UpdateRowRects();
+    FitHiddenFullSizeToolBars();
+  }
+}
+
+Integer TAdvDockPanel::FullSizeLength() const {
+  const bool h = FDockAlign == daTop || FDockAlign == daBottom;
+  return std::max(1, (h ? Width() : Height()) - 2 * DockOffSetX - 2 * RowOffSetX);
+}
+
+void TAdvDockPanel::FitHiddenFullSizeToolBars() {
+  if (ComponentState().Contains(csLoading) || FApplyingLayout) return;
+  const Integer len = FullSizeLength();
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+    TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+    if (!tb->FullSize() || tb->Visible() || tb->Parent() != this) continue;
+    const bool h = tb->IsHorizontal();
+    if ((h ? tb->Width() : tb->Height()) == len) continue;
+    // Free of the length its last row fixed in its constraints.
+    TSizeConstraints* c = tb->Constraints();
+    const bool oldAllow = tb->AllowBoundChange();
+    tb->SetAllowBoundChange(true);
+    if (h) {
+      c->SetMinWidth(0);
+      c->SetMaxWidth(0);
+      tb->SetBounds(tb->Left(), tb->Top(), len, tb->Height());
+    } else {
+      c->SetMinHeight(0);
+      c->SetMaxHeight(0);
+      tb->SetBounds(tb->Left(), tb->Top(), tb->Width(), len);
+    }
+    tb->SetAllowBoundChange(oldAllow);
+  }
 }
 
 void TAdvDockPanel::Loaded() {
@@ -773,11 +817,17 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   // Checked field by field before anything is applied.
   const TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
   if (layout.ToolBars.empty()) {
-    // A locked panel that its toolbars all left keeps its empty rows.
-    if (FLockHeight && layout.RowCount && FRows->Count() == 0 && FHiddenToolBars->Count() == FToolBars->Count()) {
-      FRows->BeginRowUpdate();
-      for (Integer i = 0; i < std::min(*layout.RowCount, LockedRowBound()); ++i) FRows->Add();
-      FRows->EndRowUpdate();
+    // A locked panel that its toolbars all left keeps its empty rows (a
+    // toolbar designed here that another panel's store takes later leaves
+    // its row empty then).
+    if (FLockHeight && layout.RowCount) {
+      const Integer keep = std::min(*layout.RowCount, LockedRowBound());
+      FStoredRowCount = keep;
+      if (FRows->Count() < keep) {
+        FRows->BeginRowUpdate();
+        while (FRows->Count() < keep) FRows->Add();
+        FRows->EndRowUpdate();
+      }
     }
     return;
   }
@@ -829,7 +879,14 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         // decides its row. Its own stored settings (controls the user
         // switched off, a floating place) are read as for the toolbars
         // that were here.
-        tb->SetParent(this);
+        TAdvDockPanel* from = tb->AdvDockPanel();
+        // A hidden one stands in no row, whatever row it remembers.
+        const Integer fromRow = tb->Visible() ? tb->Row() : -1;
+        {
+          TDestroyWatch watch(from);
+          tb->SetParent(this);
+          if (from != nullptr && !watch.Gone()) from->DropRowMadeForUnstored(fromRow);
+        }
         if (EntryOf(tb) == nullptr) continue;
         if (!tb->FPersistSettingLoaded) {
           tb->LoadPosition();
@@ -877,8 +934,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
           c->SetMinHeight(0);
           c->SetMaxHeight(0);
         }
-        const Integer row = (h ? Width() : Height()) - 2 * DockOffSetX - 2 * RowOffSetX;
-        len = std::clamp(len, 1, std::max(1, row));
+        len = std::clamp(len, 1, FullSizeLength());
       }
       const Integer w = h ? len : tb->Width();
       const Integer hgt = h ? tb->Height() : len;
@@ -897,7 +953,16 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     // A panel whose height is locked keeps the rows it stored, empty ones
     // too (also while its form loads, before the lock takes effect: the
     // layout comes back as it was).
-    if (!FLockHeight) FRows->DeleteEmptyRows();
+    if (!FLockHeight) {
+      FRows->DeleteEmptyRows();
+    } else {
+      // A toolbar taken over from another panel came in through a row of
+      // its own, which it left for its stored one: the locked panel keeps
+      // the rows it stored, not those.
+      for (Integer i = FRows->Count() - 1; i >= r; --i)
+        if (FRows->Items(i)->ToolBarCount() == 0) FRows->Delete(i);
+      FStoredRowCount = r;
+    }
     for (TAdvCustomToolBar* tb : unplaced) {
       TDockedToolBar* e = EntryOf(tb);
       if (e == nullptr || !tb->Visible() || FRows->IsToolBarAlreadyAdded(e) >= 0) continue;

@@ -147,6 +147,14 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // Shown toolbars that stand in no row (a locked panel had no room for
   // them) are hidden.
   void HideToolBarsWithoutRow();
+  // Another panel's store took a toolbar from Row: a row this locked
+  // panel made only for it goes with it.
+  void DropRowMadeForUnstored(Integer Row);
+  // The length a full-size toolbar takes in this panel's rows, at least 1.
+  Integer FullSizeLength() const;
+  // Hidden full-size toolbars keep the length of the row they would fill,
+  // as the panel's length changes (stored and loaded as such).
+  void FitHiddenFullSizeToolBars();
   // The most rows a stored layout makes on a locked panel (which keeps
   // empty ones): as many of the thinnest as the form is long.
   Integer LockedRowBound() const;
@@ -183,6 +191,9 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   bool FDestroying = false;
   // A stored layout is being applied: visibility changes are its own.
   bool FApplyingLayout = false;
+  // Rows the last stored layout made on a locked panel; the ones after
+  // them were made for toolbars the store did not name (-1: none loaded).
+  Integer FStoredRowCount = -1;
   // Scaling to another resolution: the toolbars' scaled bounds are no moves
   // of the user's; each keeps its row and its order in it.
   bool FScaling = false;

@@ -495,7 +495,17 @@ void TAdvCustomToolBar::StopTimersOfWindow() {
 }
 
 void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
-  TCustomControl::ChangeScale(M, D, IsDpiChange);
+  {
+    const bool old = FScalingControls;
+    FScalingControls = true;
+    try {
+      TCustomControl::ChangeScale(M, D, IsDpiChange);
+    } catch (...) {
+      FScalingControls = old;
+      throw;
+    }
+    FScalingControls = old;
+  }
   if (M <= 0 || D <= 0) return;
   // Until a dock panel or pager fixes the process's scale from its form.
   if (!ToolBarScaleSet) ToolBarDPIScale = GetControlDPIScale(this, Canvas());
@@ -504,6 +514,9 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     f->SetHeight(MulDiv(f->Height(), M, D));
   }
   RemeasureControls();
+  // The grip keeps its pixels: at the new scale more or fewer controls
+  // fit than the scaled length held.
+  if (!FScalingControls) UpdateHiddenControls();
 }
 
 void TAdvCustomToolBar::RemeasureControls() {

@@ -845,6 +845,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TDockMode FDockMode = dmAll;
   bool FDoCheckBoundChange = false;
   bool FMeasuringAfresh = false;
+  // The layer is scaling the toolbar: its length changes before its
+  // controls do, so what fits is decided once both have.
+  bool FScalingControls = false;
   String FCompactShortCutHint;
   bool FCompactShortCutHintShowing = false;
   std::array<Integer, 3> FButtonRows{-100, -100, -100};

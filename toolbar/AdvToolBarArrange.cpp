@@ -382,7 +382,8 @@ void TAdvCustomToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, I
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (FCurrentDock != nullptr && !FDestroying) FCurrentDock->ToolBarBoundsChanged(this);
   const Integer length = IsHorizontal() ? Width() : Height();
-  if (!ComponentState().Contains(csLoading) && !FDestroying && length != oldLength) UpdateHiddenControls();
+  if (!ComponentState().Contains(csLoading) && !FDestroying && !FScalingControls && length != oldLength)
+    UpdateHiddenControls();
 }
 
 }  // namespace toolbar

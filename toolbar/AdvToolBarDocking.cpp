@@ -57,6 +57,19 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   if (panel != nullptr && !IsLoadingOrDestroying() && !panel->WouldDock(this)) return;
   const bool fromFloating = dynamic_cast<TFloatingWindow*>(Parent()) != nullptr;
   const bool loading = IsLoadingOrDestroying();
+  if (!loading) {
+    // Into a form of another resolution (docked from a window on another
+    // monitor): it takes that form's before the rows or the window see it,
+    // as a form's own controls took it when the form moved there.
+    const TCustomForm* from = Parent() != nullptr ? GetParentForm(this, true) : nullptr;
+    const TCustomForm* to = AParent != nullptr ? GetParentForm(AParent, true) : nullptr;
+    const Integer m = to != nullptr ? to->PixelsPerInch() : 0, d = from != nullptr ? from->PixelsPerInch() : 0;
+    if (m > 0 && d > 0 && m != d) {
+      TDestroyWatch watch(this);
+      ChangeScale(m, d, true);
+      if (watch.Gone()) return;
+    }
+  }
   FChangingParent = true;
   FOldState = FToolBarState;
   if (panel != nullptr && fromFloating) {

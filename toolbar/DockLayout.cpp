@@ -23,6 +23,10 @@ std::optional<Integer> ReadRange(TCustomIniFile& Ini, const String& Section, con
 
 TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
   TStoredDockLayout layout;
+  // A panel whose height is locked keeps rows that its toolbars left: the
+  // count may exceed the entries, and stands without any (the panel bounds
+  // it further).
+  layout.RowCount = ReadRange(Ini, Section, u"RowCount", 0, MaxStoredToolBars);
   const Integer stored = Ini.ReadInteger(Section, u"ToolBarCount", 0);
   if (stored <= 0) return layout;
   const Integer n = std::min(stored, MaxStoredToolBars);
@@ -39,9 +43,6 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
     if (const std::optional<Integer> v = ReadRange(Ini, Section, t.Name + u".Visible", 0, 1)) t.Visible = *v == 1;
     layout.ToolBars.push_back(std::move(t));
   }
-  // A panel whose height is locked keeps rows that its toolbars left: the
-  // count may exceed the entries (the panel bounds it further).
-  layout.RowCount = ReadRange(Ini, Section, u"RowCount", 0, MaxStoredToolBars);
   return layout;
 }
 

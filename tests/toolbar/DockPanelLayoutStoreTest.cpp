@@ -47,4 +47,14 @@ TEST(DockPanelLayoutStore, WrittenRecordsReadBackTheSame) {
   EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
 }
 
+// A locked panel that all its toolbars left stores its rows and no entry:
+// the count reads back alone.
+TEST(DockPanelLayoutStore, RowsWithoutToolBarsReadBack) {
+  TStoredDockLayout l;
+  l.RowCount = 2;
+  TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+  WriteDockLayout(ini, u"Dock", l);
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
+}
+
 }  // namespace toolbar

@@ -6,8 +6,8 @@
 // every toolbar can be seen and reached and measures itself to what it has;
 // a run-time load of the layout just saved changes nothing, and a restart
 // brings every toolbar back to its place and saves again to the same bytes.
-// Locking a panel and moving the form to a monitor of other pixels per inch
-// are steps the driver knows; the sequences below leave them out.
+// Moving the form to a monitor of other pixels per inch and locking a panel
+// are steps the driver can leave out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,7 +88,11 @@ class TDockWorld {
     }
     UseFile(File);
     Form->Show();
+    // As a program restores its window: on its monitor (which may scale
+    // it), then at the size it had there.
     Form->SetBounds(FormBounds.Left, FormBounds.Top, FormBounds.Width(), FormBounds.Height());
+    if (Form->BoundsRect() != FormBounds)
+      Form->SetBounds(FormBounds.Left, FormBounds.Top, FormBounds.Width(), FormBounds.Height());
     // As the form finishes loading: rows from the designed places, then
     // the stored layout.
     for (TAdvDockPanel* p : Panels) p->Loaded();
@@ -104,7 +108,11 @@ class TDockWorld {
     auto* b = new TZadEdevAziButton(Form.get());
     b->SetName(Name);
     b->SetAutoSize(false);
-    b->SetBounds(10000, 10000, 30, 22);
+    // Sized as the controls around it are: at the resolution of the form
+    // it stands on (a floating one's window).
+    const TCustomForm* f = GetParentForm(Bar, true);
+    const Integer ppi = (f != nullptr ? f : Form.get())->PixelsPerInch();
+    b->SetBounds(10000, 10000, MulDiv(30, ppi, 96), MulDiv(22, ppi, 96));
     b->SetZadEdevAzi(Bar);
   }
   // Every panel and toolbar keeps its layout in File from now on.
@@ -209,6 +217,23 @@ class TDockWorld {
       if (before[i] != after[i])
         return Utf8(Bars[i]->Name()) + " measured again from " + Show(before[i]) + " to " + Show(after[i]);
     return "";
+  }
+  // Where everything is, to read with a fault.
+  std::string Dump() const {
+    std::string out = "  form " + Show(Form->BoundsRect()) + " ppi " + std::to_string(Form->PixelsPerInch()) + "\n";
+    for (TAdvDockPanel* p : Panels) out += "  " + Utf8(p->Name()) + " " + Show(p->BoundsRect()) + "\n";
+    for (TZadEdevAzi* tb : Bars) {
+      out += "  " + Utf8(tb->Name()) + " state " + std::to_string(int(tb->GetToolBarState())) +
+             (tb->Visible() ? " shown " : " hidden ") + (tb->FullSize() ? "full size " : "") + "in " +
+             (tb->Parent() != nullptr ? Utf8(tb->Parent()->Name()) : "-") + " row " + std::to_string(tb->Row()) + " " +
+             Show(tb->BoundsRect()) + " [";
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+        const TControl* c = tb->GetToolBarControls(i);
+        out += Show(c->BoundsRect()) + (c->Visible() ? " " : " hidden ");
+      }
+      out += "]\n";
+    }
+    return out;
   }
   static std::string Show(const TRect& R) {
     return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
@@ -321,7 +346,9 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
         if (tb->ToolBarControlCount() > 1) delete tb->GetToolBarControls(tb->ToolBarControlCount() - 1);
         break;
       case 7: {
-        const Integer width = 250 + pick(650);
+        // As wide as the user makes it at this resolution: at least as
+        // wide as 250 pixels at 96 pixels per inch.
+        const Integer width = MulDiv(250 + pick(650), w.Form->PixelsPerInch(), 96);
         what = "form " + std::to_string(width) + " wide";
         formBounds = TRect{formBounds.Left, formBounds.Top, formBounds.Left + width, formBounds.Bottom};
         w.Form->SetBounds(formBounds.Left, formBounds.Top, width, formBounds.Height());
@@ -334,6 +361,8 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
         what = "form to " + std::string(left == 0 ? "96" : "144") + " ppi";
         formBounds = TRect{left, formBounds.Top, left + formBounds.Width(), formBounds.Bottom};
         w.Form->SetBounds(formBounds.Left, formBounds.Top, formBounds.Width(), formBounds.Height());
+        // The form scales as it lands there.
+        formBounds = w.Form->BoundsRect();
         break;
       }
       case 9:
@@ -374,24 +403,26 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
         const std::vector<TBarDesign> now = w.Design();
         const std::vector<bool> locks = w.Locks();
         const std::vector<TRect> before = w.Places();
+        history += w.Dump();
         world.reset();
         world = std::make_unique<TDockWorld>(now, locks, formBounds, Path("a.ini"));
-        if (const std::string f = world->Fault(); !f.empty()) return history + "after the restart: " + f;
+        if (const std::string f = world->Fault(); !f.empty())
+          return history + "after the restart: " + f + "\n" + world->Dump();
         const std::vector<TRect> after = world->Places();
         for (std::size_t i = 0; i < before.size(); ++i)
           if (before[i] != after[i])
             return history + Utf8(world->Bars[i]->Name()) + " came back at " + TDockWorld::Show(after[i]) +
-                   ", not at " + TDockWorld::Show(before[i]);
+                   ", not at " + TDockWorld::Show(before[i]) + "\n" + world->Dump();
         world->Save(Path("b.ini"));
         if (ReadAll(Path("a.ini")) != ReadAll(Path("b.ini")))
           return history + "saved differently after the restart:\n" + ReadAll(Path("a.ini")) + "---\n" +
-                 ReadAll(Path("b.ini"));
+                 ReadAll(Path("b.ini")) + world->Dump();
         continue;
       }
     }
     history += DescribeStep(step, what) + "\n";
-    if (const std::string f = w.Fault(); !f.empty()) return history + f;
-    if (const std::string f = w.MeasureAgain(); !f.empty()) return history + f;
+    if (const std::string f = w.Fault(); !f.empty()) return history + f + "\n" + w.Dump();
+    if (const std::string f = w.MeasureAgain(); !f.empty()) return history + f + "\n" + w.Dump();
   }
   return "";
 }
@@ -402,6 +433,30 @@ TEST_F(DockSequence, EverySeedKeepsTheRowsAndTheRoundTrip) {
   int broken = 0;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const std::string fault = Run(seed, 40, false, false);
+    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
+  }
+  EXPECT_EQ(broken, 0) << "sequences that broke";
+}
+
+// The same, with the form moved between monitors of 96 and 144 pixels per
+// inch: toolbars docked, floating and hidden take the form's resolution,
+// and what fits in a shrunk toolbar is decided at the new one.
+TEST_F(DockSequence, EverySeedKeepsThemAcrossMonitorsOfOtherResolutions) {
+  int broken = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::string fault = Run(seed, 40, true, false);
+    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
+  }
+  EXPECT_EQ(broken, 0) << "sequences that broke";
+}
+
+// The same, with panels locked and unlocked as well: a locked panel keeps
+// the rows it stored, empty ones too, whichever panel's store takes its
+// toolbars first.
+TEST_F(DockSequence, EverySeedKeepsThemWithPanelsLockedAndUnlocked) {
+  int broken = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::string fault = Run(seed, 40, true, true);
     if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
   }
   EXPECT_EQ(broken, 0) << "sequences that broke";
