@@ -90,7 +90,7 @@ Int64 TControlFile::ReadInt64(const String& Section, const String& Key, Int64 De
 Integer TControlFile::ReadInteger(const String& Section, const String& Key, Integer Default) const {
   Int64 value = 0;
   if (!TryParseControlInteger(Trim(ReadString(Section, Key)), value)) return Default;
-  // 32-bit values: hexadecimal wraps as the original readers did ($FFFFFFFF is -1).
+  // 32-bit values: hexadecimal wraps, as control files in use expect ($FFFFFFFF is -1).
   if (value > 0xFFFFFFFFll || value < -0x80000000ll) return Default;
   return static_cast<Integer>(static_cast<std::uint32_t>(value));
 }

@@ -869,7 +869,7 @@ TEST_F(PageCompact, SweepOverPageWidthsWithRealToolBars) {
 }
 
 // A ribbon built as a program builds it, on a form of its own: one page of
-// toolbars of large glow buttons, each toolbar named and sized by a spec.
+// toolbars of large glow buttons, each toolbar named and sized by its entry.
 struct TGroupSpec {
   const char16_t* Name;
   int Buttons;
