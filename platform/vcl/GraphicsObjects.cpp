@@ -1,6 +1,7 @@
 #include "platform/vcl/GraphicsObjects.h"
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -248,6 +249,9 @@ constexpr std::size_t kIdleSolidBrushes = 256;
 struct TSolidBrushes {
   struct TEntry {
     HBRUSH Handle = nullptr;
+    // The object behind the handle: an application may delete a handle its
+    // brush gave it, and the handle's place may go to a new object.
+    std::weak_ptr<HGDIOBJ__> Object;
     int Users = 0;
   };
   std::mutex Lock;
@@ -265,8 +269,16 @@ HBRUSH AcquireSolidBrush(COLORREF Color) {
   std::lock_guard guard(s.Lock);
   auto it = s.ByColor.find(Color);
   if (it != s.ByColor.end()) {
-    if (it->second.Users++ == 0) --s.Idle;
-    return it->second.Handle;
+    TSolidBrushes::TEntry& e = it->second;
+    const std::shared_ptr<HGDIOBJ__> live = e.Object.lock();
+    if (live != nullptr && gdi_internal::LookupObject(e.Handle) == live) {
+      if (e.Users++ == 0) --s.Idle;
+      return e.Handle;
+    }
+    // Deleted by someone: its holders keep what they hold; the colour gets
+    // a new handle.
+    if (e.Users == 0) --s.Idle;
+    s.ByColor.erase(it);
   }
   if (s.Idle >= kIdleSolidBrushes) {
     for (auto e = s.ByColor.begin(); e != s.ByColor.end();) {
@@ -280,15 +292,15 @@ HBRUSH AcquireSolidBrush(COLORREF Color) {
     s.Idle = 0;
   }
   HBRUSH h = CreateSolidBrush(Color);
-  if (h != nullptr) s.ByColor[Color] = {h, 1};
+  if (h != nullptr) s.ByColor[Color] = {h, gdi_internal::LookupObject(h), 1};
   return h;
 }
 
-void ReleaseSolidBrush(COLORREF Color) {
+void ReleaseSolidBrush(COLORREF Color, HBRUSH Handle) {
   TSolidBrushes& s = SolidBrushes();
   std::lock_guard guard(s.Lock);
   auto it = s.ByColor.find(Color);
-  if (it != s.ByColor.end() && it->second.Users > 0 && --it->second.Users == 0) ++s.Idle;
+  if (it != s.ByColor.end() && it->second.Handle == Handle && it->second.Users > 0 && --it->second.Users == 0) ++s.Idle;
 }
 
 }  // namespace
@@ -296,7 +308,7 @@ void ReleaseSolidBrush(COLORREF Color) {
 TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
-  if (FHandle && FShared) ReleaseSolidBrush(FSharedColor);
+  if (FHandle && FShared) ReleaseSolidBrush(FSharedColor, FHandle);
   else if (FHandle) DeleteObject(FHandle);
   FHandle = nullptr;
   FShared = false;

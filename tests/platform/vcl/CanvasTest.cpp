@@ -125,6 +125,33 @@ TEST_F(VclGraphics, BrushesOfOneColourShareAHandleThatKeepsItsColour) {
   EXPECT_EQ(face.Handle(), grey.Handle());
 }
 
+TEST_F(VclGraphics, ASharedBrushHandleDeletedByTheApplicationIsNotHandedOut) {
+  // An application deletes the handle its brush gave it (as it would a
+  // handle of its own): the next brush of that colour, and every other
+  // colour, still fills in its own colour, though the deleted handle's
+  // place may go to a new object meanwhile.
+  TBitmap bmp(10, 10);
+  HDC dc = bmp.Canvas()->Handle();
+  for (int round = 0; round < 3; ++round) {
+    {
+      TBrush mine;
+      mine.SetColor(clRed);
+      DeleteObject(mine.Handle());
+    }
+    HBRUSH other = CreateSolidBrush(RGB(0, 0, 255));  // may take the freed place
+    TBrush next;
+    next.SetColor(clRed);
+    const RECT all{0, 0, 10, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(dc, &all, next.Handle());
+    EXPECT_EQ(bmp.Canvas()->Pixels(5, 5), clRed) << round;
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObjectW(next.Handle(), sizeof lb, &lb), int(sizeof lb)) << round;
+    EXPECT_EQ(lb.lbColor, COLORREF(RGB(255, 0, 0))) << round;
+    DeleteObject(other);
+  }
+}
+
 TEST_F(VclGraphics, CanvasDrawsWithItsTools) {
   TBitmap bmp(40, 30);
   TCanvas* c = bmp.Canvas();
