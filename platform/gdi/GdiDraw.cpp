@@ -322,8 +322,13 @@ void FillDeviceRect(HDC__* d, const QRect& r, const TGdiBrush* brush = nullptr) 
 QRect NormalDeviceRect(HDC__* d, int l, int t, int r, int b) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
-  QPoint a = ToDevice(d, l, t);
-  return QRect(a.x(), a.y(), r - l, b - t);
+  // In 64 bits and kept within a bound far outside any surface: a caller's
+  // "everything" (the int range) under shifted origins must not overflow.
+  const auto bound = [](Int64 v) { return int(std::clamp<Int64>(v, -(Int64(1) << 29), Int64(1) << 29)); };
+  const Int64 dx = Int64(d->State.ViewportOrg.x()) - d->State.WindowOrg.x();
+  const Int64 dy = Int64(d->State.ViewportOrg.y()) - d->State.WindowOrg.y();
+  const int left = bound(l + dx), top = bound(t + dy);
+  return QRect(left, top, bound(r + dx) - left, bound(b + dy) - top);
 }
 
 std::shared_ptr<TGdiBrush> BrushArg(HBRUSH brush) {

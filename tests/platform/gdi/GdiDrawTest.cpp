@@ -1,5 +1,6 @@
 // Pixel rules of GDI drawing: edges, end pixels, clipping, origins, saved
 // states, raster operations and blits.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,34 @@ TEST(GdiDraw, SolidFillsOnEveryKindOfSurface) {
     SelectObject(dc, old);
     for (HGDIOBJ o : {HGDIOBJ(clip), HGDIOBJ(right), HGDIOBJ(red), HGDIOBJ(blue), HGDIOBJ(bmp)}) DeleteObject(o);
     DeleteDC(dc);
+  }
+}
+
+TEST(GdiDraw, SolidFillsOfRectanglesFarPastTheSurfaceFillWhatTheyCover) {
+  // Rectangles reaching far past every edge (an application's "everything"),
+  // under shifted origins: the part on the surface is filled, nothing
+  // overflows, and the bands in one call do alike.
+  struct Case { RECT r; POINT viewport; };
+  const Case cases[] = {
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0}},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {3, 4}},
+      {{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30}, {-7, 5}},
+      {{INT_MAX - 5, 0, INT_MAX, 10}, {-INT_MAX + 2, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool bands : {false, true}) {
+      GdiSurface s(12, 12);
+      SetViewportOrgEx(s.DC, c.viewport.X, c.viewport.Y, nullptr);
+      HBRUSH red = CreateSolidBrush(kRed);
+      if (bands) {
+        const COLORREF color = kRed;
+        ASSERT_TRUE(FillSolidRects(s.DC, &c.r, &color, 1));
+      } else {
+        FillRect(s.DC, &c.r, red);
+      }
+      DeleteObject(red);
+      EXPECT_GT(s.Count(kRed), 0) << c.r.Left << " " << c.viewport.X << " " << bands;
+    }
   }
 }
 
