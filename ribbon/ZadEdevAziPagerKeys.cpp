@@ -276,7 +276,9 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
       if (!winKey)
         if (TAdvPage* page = ActivePage(); page != nullptr && Focused() && page->ZadEdevAziCount() > 0)
           if (toolbar::TZadEdevAzi* tb = page->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) {
+            // The focus change runs the application's OnEnter and OnExit.
             tb->SetFocus();
+            if (watch.Gone()) return true;
             HideTabShortCutHints(false);
           }
       break;

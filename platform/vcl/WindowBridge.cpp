@@ -1323,6 +1323,9 @@ void RouteKey(bool Down, Word VirtKey, const String& Text, TShiftState Shift, bo
       return;
     }
   }
+  // A hook that saw the key may have freed the focused window (its form
+  // closed by a shortcut): nothing is left to hear it.
+  if (BridgeOf(focus) == nullptr || (control = FindControl(focus)) == nullptr) return;
   // The control looks at the key first (dialog keys, menus); an answered key is not translated.
   if (control->Perform(CN_BASE + msg, VirtKey, data) != 0) {
     if (Down) s.LastKeyDown = 0;

@@ -1005,6 +1005,51 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
+      // Keyboard only: the focus goes down from the tabs to the page, the
+      // wheel and Ctrl+F1 and Alt with a tab's letter.
+      {"the focus taken down from the tabs (the toolbar's OnEnter)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetFocus();
+         PumpPending();
+         ASSERT_TRUE(W.Pager->Focused());
+         W.Tb->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_DOWN); }},
+      {"the wheel turned over the tabs (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 0));
+         testinput::MouseWheel(-120);
+       }},
+      // The ribbon form leaves the flat tones look with its ribbon and runs
+      // its own Resize for the frame it gets back.
+      {"the tones look left on a ribbon form (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ClearOfficeTones(); },
+       false,
+       true},
+      {"Ctrl+F1 (OnCollaps)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnCollaps = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_F1, TShiftState{ssCtrl}); }},
+      {"Alt and a tab's letter (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->AdvPages(1)->SetCaption(u"&Insert");
+         W.Pager->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(Word('I'), TShiftState{ssAlt}); }},
   };
   return rows;
 }
