@@ -29,6 +29,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
+#include "platform/vcl/Monitors.h"  // after the window header, which it names
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
@@ -42,6 +43,7 @@
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 namespace freeinside_test {
@@ -88,6 +90,12 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     toolbar::SetToolBarTextMeasure(nullptr);
     if (Glass) SetDesktopCompositionForTest(false);
     Clock.reset();
+    if (Monitors) {
+      monitors_internal::SetVirtualMonitors({});
+      toolbar::ChangeToolBarResolution(OldPPI);
+      toolbar::ToolBarDPIScale = OldScale;
+      toolbar::ToolBarScaleSet = OldSet;
+    }
     // A wait for a menu that never opened (its case freed it first) may
     // still be queued: it gives up after this test and leaves it alone.
     *Live = false;
@@ -205,7 +213,24 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     }
   }
 
+  // Two monitors, the second at 144 pixels per inch; the toolbar family's
+  // scale is put back after the test.
+  void TwoMonitors() {
+    Monitors = true;
+    OldScale = toolbar::ToolBarDPIScale;
+    OldPPI = toolbar::ToolBarPPI;
+    OldSet = toolbar::ToolBarScaleSet;
+    monitors_internal::SetVirtualMonitors(
+        {monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+         monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+    PumpPending();
+  }
+
   std::unique_ptr<TVirtualClock> Clock;
+  bool Monitors = false;
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96;
+  bool OldSet = false;
   bool Rescued = false;
   bool Glass = false;
   std::shared_ptr<bool> Live = std::make_shared<bool>(true);
@@ -1039,6 +1064,33 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { W.Pager->ClearOfficeTones(); },
        false,
        true},
+      // The form goes to a monitor of more pixels per inch: what scales
+      // hears its OnResize once the scaling is done.
+      {"the form moved to a 144 monitor (the pager's OnResize)",
+       {"the pager", "the active page", "the quick-access toolbar", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"the form moved to a 144 monitor (the active page's OnResize)",
+       {"the sender", "the pager", "the quick-access toolbar", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"the form moved to a 144 monitor (the quick-access toolbar's OnResize)",
+       {"the sender", "the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"the active page resized with its form (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
       {"Ctrl+F1 (OnCollaps)",
        {"the pager", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnCollaps = [H](TObject* S) { H(S); }; },
