@@ -82,6 +82,10 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
     testinput::MouseLeaveWindows();
     Clock = std::make_unique<TVirtualClock>();
+    // Tones another test left for the process would hold a new ribbon
+    // form's tones back until it loads: every case starts without them.
+    OldTones = toolbar::GlobalColorTones;
+    toolbar::GlobalColorTones = EmptyColorTones();
   }
   void TearDown() override {
     if (ActiveMenuWindow() != nullptr) CloseMenus();
@@ -90,6 +94,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     toolbar::SetToolBarTextMeasure(nullptr);
     if (Glass) SetDesktopCompositionForTest(false);
     Clock.reset();
+    toolbar::GlobalColorTones = OldTones;
     if (Monitors) {
       monitors_internal::SetVirtualMonitors({});
       toolbar::ChangeToolBarResolution(OldPPI);
@@ -228,6 +233,7 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
 
   std::unique_ptr<TVirtualClock> Clock;
   bool Monitors = false;
+  TColorTones OldTones;
   Single OldScale = 1.0f;
   Integer OldPPI = 96;
   bool OldSet = false;
