@@ -110,7 +110,11 @@ void TZadEdevAziForm::RevertColorTones() {
   SetBorderStyle(FOldBorderStyle);
   UpdateGlassState();
   if (FOldGlassFrameEnble) ApplyGlassFrame(true);
-  Resize();
+  {
+    TDestroyWatch watch(this);  // OnResize is the application's: it may free the form
+    Resize();
+    if (watch.Gone()) return;
+  }
   if (HandleAllocated()) {
     PostMessage(Handle(), WM_ACTIVATE, 0, 0);
     PostMessage(Handle(), WM_ACTIVATE, 1, 1);

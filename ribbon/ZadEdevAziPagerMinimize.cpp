@@ -410,7 +410,14 @@ void TZadEdevAziPager::SaveState() {
 
 void TZadEdevAziPager::LoadState() {
   if (!FPersistence->Enabled() || ComponentState().Contains(csDesigning)) return;
-  std::unique_ptr<TCustomIniFile> ini = toolbar::OpenPersistenceStore(*FPersistence);
+  std::unique_ptr<TCustomIniFile> ini;
+  try {
+    ini = toolbar::OpenPersistenceStore(*FPersistence);
+  } catch (const EStreamError&) {
+    // A store that cannot be read (a folder in the file's place, no right
+    // to read it) leaves the pager as it was made; its form still loads.
+    return;
+  }
   if (!ini) return;
   const String& sec = FPersistence->Section();
   // A stored layout is outside data: only 1 changes anything (0 never

@@ -208,7 +208,12 @@ void TZadEdevAziPager::RevertMetroLook() {
   }
   if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
   // The form leaves the flat look with its ribbon.
-  if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) form->RevertColorTones();
+  if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) {
+    // The form runs its Resize, whose OnResize may free the pager.
+    TDestroyWatch watch(this);
+    form->RevertColorTones();
+    if (watch.Gone()) return;
+  }
   SendToAppButton(toolbar::WM_TBSETMETRO, 0, 0);
   UpdatePagesBounds();
   Invalidate();
@@ -343,7 +348,9 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   const bool remeasure = (G == gsOffice2019 || FGroupStyle == gsOffice2019) && G != FGroupStyle;
   FGroupStyle = G;
   if (G != gsOffice2013 && G != gsOffice2019) {
+    TDestroyWatch watch(this);
     RevertMetroLook();
+    if (watch.Gone()) return;
     FItones = true;
     gdiplus::SetScenicRibbonFlag(true);
     FShow3D = FShadow = false;
@@ -525,7 +532,9 @@ void TZadEdevAziPager::ClearOfficeTones() {
   FItones = false;
   SendToAppButton(toolbar::WM_TBSETOFFICE2013, 0, 0);
   // Without the tones the flat look has nothing to draw with: back to the styler's look.
+  TDestroyWatch watch(this);
   RevertMetroLook();
+  if (watch.Gone()) return;
   if (was2019) {
     ResetTabMetrics();
     TabsLayout();

@@ -738,20 +738,28 @@ void TWindowBridge::Validate(const QRect* ClientRect) {
 
 void TWindowBridge::PaintNow() {
   if (FPainting || (FUpdateRgn.isEmpty() && !FFrameDirty) || RedrawSuspended()) return;
+  // A paint handler may destroy this window (its control freed, or its
+  // window made again): nothing of this bridge is read afterwards.
+  const HWND self = FHandle;
+  const auto gone = [this, self] { return BridgeOf(self) != this; };
   FPainting = true;
   try {
     const TRect in = FControl->FrameInsets();
     if (FTopLevel && FFrameDirty) {
       FFrameDirty = false;
       SendMessage(FHandle, WM_NCPAINT, 1, 0);
+      if (gone()) return;
     }
     if (!FUpdateRgn.isEmpty()) {
-      if (!FTopLevel && (in.Left > 0 || in.Top > 0 || in.Right > 0 || in.Bottom > 0))
+      if (!FTopLevel && (in.Left > 0 || in.Top > 0 || in.Right > 0 || in.Bottom > 0)) {
         SendMessage(FHandle, WM_NCPAINT, 1, 0);
+        if (gone()) return;
+      }
       SendMessage(FHandle, WM_PAINT, 0, 0);
+      if (gone()) return;
     }
   } catch (...) {
-    FPainting = false;
+    if (!gone()) FPainting = false;
     throw;
   }
   FPainting = false;
@@ -1348,6 +1356,9 @@ void RouteKey(bool Down, Word VirtKey, const String& Text, TShiftState Shift, bo
       return;
     }
   }
+  // A hook that saw the key may have freed the focused window (its form
+  // closed by a shortcut): nothing is left to hear it.
+  if (BridgeOf(focus) == nullptr || (control = FindControl(focus)) == nullptr) return;
   // The control looks at the key first (dialog keys, menus); an answered key is not translated.
   if (control->Perform(CN_BASE + msg, VirtKey, data) != 0) {
     if (Down) s.LastKeyDown = 0;

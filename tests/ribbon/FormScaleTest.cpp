@@ -585,5 +585,34 @@ TEST_F(FormScale, GlassCaptionFontFollowsTheMonitor) {
   }
 }
 
+
+// What the user left the ribbon in goes with the form to another monitor
+// and back: minimised, or with the quick-access toolbar below it, the trip
+// 96 -> 144 -> 96 ends exactly where it began, and at 144 it is still so.
+TEST_F(FormScale, TheRibbonsStateGoesWithTheFormThereAndBack) {
+  for (const int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind == 0 ? "minimised" : kind == 1 ? "toolbar below" : "minimised, toolbar below");
+    toolbar::ToolBarScaleSet = false;
+    MakeForm();
+    TZadEdevAziPager* p = AddPager(u"One");
+    PumpPending();
+    if (kind != 1) p->Collaps();
+    if (kind != 0) p->SetShowQATBelow(true);
+    PumpPending();
+    ASSERT_EQ(p->Expanded(), kind == 1);
+    ASSERT_EQ(p->ShowQATBelow(), kind != 0);
+    const std::vector<std::string> at96 = ShapeOf(Form.get(), {});
+    MoveTo(1250);
+    ASSERT_EQ(Form->PixelsPerInch(), 144);
+    EXPECT_EQ(p->Expanded(), kind == 1) << "at 144";
+    EXPECT_EQ(p->ShowQATBelow(), kind != 0) << "at 144";
+    MoveTo(20);
+    EXPECT_EQ(p->Expanded(), kind == 1) << "back at 96";
+    EXPECT_EQ(Diff(at96, ShapeOf(Form.get(), {})), "") << "96 -> 144 -> 96";
+    Form.reset();
+    PumpPending();
+  }
+}
+
 }  // namespace
 }  // namespace ribbon

@@ -30,6 +30,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
+#include "platform/vcl/Monitors.h"  // after the window header, which it names
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
@@ -43,6 +44,7 @@
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
 namespace freeinside_test {
@@ -81,6 +83,10 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
     testinput::MouseLeaveWindows();
     Clock = std::make_unique<TVirtualClock>();
+    // Tones another test left for the process would hold a new ribbon
+    // form's tones back until it loads: every case starts without them.
+    OldTones = toolbar::GlobalColorTones;
+    toolbar::GlobalColorTones = EmptyColorTones();
   }
   void TearDown() override {
     if (ActiveMenuWindow() != nullptr) CloseMenus();
@@ -89,6 +95,13 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     toolbar::SetToolBarTextMeasure(nullptr);
     if (Glass) SetDesktopCompositionForTest(false);
     Clock.reset();
+    toolbar::GlobalColorTones = OldTones;
+    if (Monitors) {
+      monitors_internal::SetVirtualMonitors({});
+      toolbar::ChangeToolBarResolution(OldPPI);
+      toolbar::ToolBarDPIScale = OldScale;
+      toolbar::ToolBarScaleSet = OldSet;
+    }
     // A wait for a menu that never opened (its case freed it first) may
     // still be queued: it gives up after this test and leaves it alone.
     *Live = false;
@@ -206,7 +219,25 @@ class FreeInside : public ::testing::TestWithParam<TRowCase> {
     }
   }
 
+  // Two monitors, the second at 144 pixels per inch; the toolbar family's
+  // scale is put back after the test.
+  void TwoMonitors() {
+    Monitors = true;
+    OldScale = toolbar::ToolBarDPIScale;
+    OldPPI = toolbar::ToolBarPPI;
+    OldSet = toolbar::ToolBarScaleSet;
+    monitors_internal::SetVirtualMonitors(
+        {monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+         monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+    PumpPending();
+  }
+
   std::unique_ptr<TVirtualClock> Clock;
+  bool Monitors = false;
+  TColorTones OldTones;
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96;
+  bool OldSet = false;
   bool Rescued = false;
   bool Glass = false;
   std::shared_ptr<bool> Live = std::make_shared<bool>(true);
@@ -1097,6 +1128,78 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
+      // Keyboard only: the focus goes down from the tabs to the page, the
+      // wheel and Ctrl+F1 and Alt with a tab's letter.
+      {"the focus taken down from the tabs (the toolbar's OnEnter)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetFocus();
+         PumpPending();
+         ASSERT_TRUE(W.Pager->Focused());
+         W.Tb->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_DOWN); }},
+      {"the wheel turned over the tabs (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 0));
+         testinput::MouseWheel(-120);
+       }},
+      // The ribbon form leaves the flat tones look with its ribbon and runs
+      // its own Resize for the frame it gets back.
+      {"the tones look left on a ribbon form (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ClearOfficeTones(); },
+       false,
+       true},
+      // The form goes to a monitor of more pixels per inch: what scales
+      // hears its OnResize once the scaling is done.
+      {"the form moved to a 144 monitor (the pager's OnResize)",
+       {"the pager", "the active page", "the quick-access toolbar", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"the form moved to a 144 monitor (the active page's OnResize)",
+       {"the sender", "the pager", "the quick-access toolbar", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"the form moved to a 144 monitor (the quick-access toolbar's OnResize)",
+       {"the sender", "the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"the active page resized with its form (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      {"Ctrl+F1 (OnCollaps)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnCollaps = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_F1, TShiftState{ssCtrl}); }},
+      {"Alt and a tab's letter (OnChange)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->AdvPages(1)->SetCaption(u"&Insert");
+         W.Pager->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(Word('I'), TShiftState{ssAlt}); }},
   };
   return rows;
 }

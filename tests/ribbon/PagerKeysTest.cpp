@@ -1213,5 +1213,51 @@ TEST_F(PagerKeys, PageSteppingDoesNotWrap) {
   EXPECT_EQ(Pager->ActivePageIndex(), 0);
 }
 
+
+// F10 serves as Alt does: pressed and released alone it shows the tabs'
+// tips; a tab's tip leads to its buttons, one runs; Escape steps back and
+// then leaves, the focus back in the edit it came from; a second F10 while
+// the tips show leaves too.
+TEST_F(PagerKeys, F10ServesAsAlt) {
+  Build(SampleRibbon());
+  auto tapF10 = [&] {
+    testinput::KeyDown(VK_F10);
+    testinput::KeyUp(VK_F10);
+    Clock->Advance(TKeyTips::TimerInterval);
+    PumpPending();
+  };
+  tapF10();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  Type(u"N");
+  ASSERT_EQ(Pager->ActivePageIndex(), 1);
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  Type(u"T");
+  EXPECT_EQ(ClicksOf(u"Table"), 1);
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  Edit->SetFocus();
+  PumpPending();
+  tapF10();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  Type(u"H");
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_TRUE(Pager->TabShortCutHintShowing());
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  EXPECT_TRUE(Edit->Focused());
+  tapF10();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  testinput::KeyDown(VK_F10);
+  PumpPending();
+  EXPECT_FALSE(Pager->TabShortCutHintShowing());
+  testinput::KeyUp(VK_F10);
+  Clock->Advance(TKeyTips::TimerInterval * 2);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace
 }  // namespace ribbon

@@ -3,11 +3,13 @@
 // away (never left behind), seeded random sequences of clicks, keys and
 // focus changes, the expand/collapse button, the saved state and the
 // quick-access toolbar's place above or below the ribbon.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/win/Keyboard.h"
+#include "tests/support/TestUtil.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziForm.h"
@@ -929,6 +932,50 @@ TEST_F(PagerState, EmptyKeyOrSectionOrDisabledDoesNothing) {
   TMemIniFile ini(String(Path.begin(), Path.end()));
   EXPECT_EQ(ini.ReadString(u"Ribbon", u"Minimized", u""), u"1");
   EXPECT_EQ(ini.ReadString(u"Ribbon", u"ShowQATBelow", u""), u"");
+}
+
+
+// A store that cannot be read (a folder in the file's place, bytes that are
+// no text) is outside data: the pager comes up as made, and the form with it.
+TEST_F(PagerState, AStoreThatCannotBeReadLeavesThePagerAsMade) {
+  ASSERT_EQ(mkdir(Path.c_str(), 0700), 0);
+  TZadEdevAziPager* p = nullptr;
+  EXPECT_NO_THROW(p = Fresh()) << "a folder in the store's place";
+  if (p != nullptr) {
+    EXPECT_TRUE(p->Expanded());
+    p->Persistence()->SetEnabled(false);
+    delete p;
+  }
+  rmdir(Path.c_str());
+  {
+    std::ofstream junk(Path, std::ios::binary | std::ios::trunc);
+    const char bytes[] = {'[', 'R', 'i', 'b', 'b', 'o', 'n', ']', '\n', 'M', 'i', 'n', 'i', 'm', 'i', 'z', 'e', 'd',
+                          '=', '1', '\0', '\xff', '\xfe', '\xc0', '\n'};
+    junk.write(bytes, sizeof bytes);
+  }
+  p = nullptr;
+  EXPECT_NO_THROW(p = Fresh()) << "bytes that are no text";
+  if (p != nullptr) {
+    p->Persistence()->SetEnabled(false);
+    delete p;
+  }
+}
+
+// The disk fills while the pager saves as its form closes: the close goes
+// on, and the store keeps what it held.
+TEST_F(PagerState, ADiskThatFillsWhileSavingKeepsTheStoreWhole) {
+  std::ofstream(Path, std::ios::trunc) << "[Ribbon]\nMinimized=0\nShowQATBelow=0\n";
+  std::ifstream before(Path);
+  const std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  TZadEdevAziPager* p = Fresh();
+  p->Collaps();
+  {
+    test_support::TFileSizeLimit full(8);
+    EXPECT_NO_THROW(delete p);
+  }
+  std::ifstream after(Path);
+  const std::string now((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, old);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar/AdvToolBarLayout.h"
@@ -541,6 +543,60 @@ TEST_F(RibbonForm, AStatusBarBesideAPagerOfADerivedClassShowsItsSizeGrip) {
     Form.reset();
     PumpPending();
   }
+}
+
+// Composition goes and comes back while the form paints (the system's
+// notice handled from inside the form's own paint): the window made again
+// under the paint is no harm, the form, its pager, the caption layer and
+// the quick-access toolbar leave glass together and come back to it
+// together, and each round ends as it began.
+TEST_F(GlassRibbonForm, GlassGoingAndComingWhileTheFormPaints) {
+  gdiplus::SetGlassFlag(true);
+  Make();
+  auto* pager = new TZadEdevAziPager(Form.get());
+  pager->SetParent(Form.get());
+  pager->AddAdvPage(u"One");
+  pager->AddAdvPage(u"Two");
+  pager->SetWin7ScenicRibbon(true);
+  auto* qat = new TAdvQuickAccessToolBar(Form.get());
+  qat->SetParent(pager);
+  pager->Loaded();
+  pager->SetActivePageIndex(0);
+  Form->UpdateGlassState();
+  Form->Show();
+  PumpPending();
+  ASSERT_TRUE(Form->IsAeroVista());
+  ASSERT_TRUE(pager->IsAeroVista());
+  auto state = [&] {
+    return std::vector<bool>{Form->IsAeroVista(), pager->IsAeroVista(), qat->IsAeroVista(),
+                             pager->CaptionLayer() != nullptr && pager->CaptionLayer()->Visible()};
+  };
+  const std::vector<bool> on = state();
+  ASSERT_EQ(on, (std::vector<bool>{true, true, true, true}));
+  int paints = 0;
+  bool want = false, flipped = true;
+  Form->OnPaint = [&](TObject*) {
+    ++paints;
+    if (flipped) return;
+    flipped = true;
+    SetDesktopCompositionForTest(want);
+    Form->Perform(WM_DWMCOMPOSITIONCHANGED, 0, 0);
+  };
+  for (bool glass : {false, true, false, true}) {
+    SCOPED_TRACE(glass ? "glass back" : "glass gone");
+    want = glass;
+    flipped = false;
+    Form->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    ASSERT_TRUE(flipped) << "the form did not paint";
+    pager->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    EXPECT_EQ(state(), glass ? on : (std::vector<bool>{false, false, false, false}));
+  }
+  Form->OnPaint = nullptr;
+  gdiplus::SetGlassFlag(false);
 }
 
 }  // namespace
