@@ -145,7 +145,8 @@ void TApplication::Minimize() {
 }
 
 void TApplication::Restore() {
-  if (FMainForm != nullptr && FMainForm->WindowState() == wsMinimized) FMainForm->SetWindowState(wsNormal);
+  if (FMainForm != nullptr && FMainForm->WindowState() == wsMinimized)
+    FMainForm->SetWindowState(FMainForm->StateBeforeMinimized());
   if (OnRestore) OnRestore(this);
 }
 

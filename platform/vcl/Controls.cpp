@@ -1456,8 +1456,12 @@ void TWinControl::PaintHandler(TMessage& M) {
   HDC dc = reinterpret_cast<HDC>(M.WParam);
   PAINTSTRUCT ps;
   const bool own = dc == nullptr;
-  if (own) dc = BeginPaint(Handle(), &ps);
+  const HWND wnd = Handle();
+  if (own) dc = BeginPaint(wnd, &ps);
   if (dc == nullptr) return;
+  // OnPaint is the application's: the control may go in it, and its window
+  // and the paint's context with it.
+  const TDestroyWatch watch(this);
   try {
     if (FControls.empty()) {
       PaintWindow(dc);
@@ -1468,14 +1472,15 @@ void TWinControl::PaintHandler(TMessage& M) {
         if (c->Visible() && c->ControlStyle().Contains(csOpaque))
           clip = ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
       if (clip != NULLREGION) PaintWindow(dc);
+      if (watch.Gone()) return;
       RestoreDC(dc, saved);
     }
-    PaintControls(dc, nullptr);
+    if (!watch.Gone()) PaintControls(dc, nullptr);
   } catch (...) {
-    if (own) EndPaint(FHandle, &ps);
+    if (own && !watch.Gone()) EndPaint(wnd, &ps);
     throw;
   }
-  if (own) EndPaint(FHandle, &ps);
+  if (own && !watch.Gone()) EndPaint(wnd, &ps);
 }
 
 namespace {
@@ -1518,19 +1523,26 @@ void TWinControl::WMPaint(TMessage& M) {
   // pixels outside that part, which must keep what they show.
   if (TWindowBridge* b = controls_internal::BridgeOf(Handle()); b != nullptr && b->UpdatesWhole(QSize(cr.Right, cr.Bottom))) {
     PAINTSTRUCT ps;
-    if (BeginBufferedPaint(this, FHandle, &ps) == nullptr) return;
+    const HWND wnd = FHandle;
+    // The erase and the paint are the application's: the control may go in
+    // them, its window and both contexts with it.
+    const TDestroyWatch watch(this);
+    if (BeginBufferedPaint(this, wnd, &ps) == nullptr || watch.Gone()) return;
     // The erase BeginPaint sends may have taken the window away.
-    b = controls_internal::BridgeOf(FHandle);
+    b = controls_internal::BridgeOf(wnd);
     HDC buffer = b != nullptr ? b->OpenBufferDC(QSize(cr.Right, cr.Bottom)) : nullptr;
     const auto close = [&] {
-      if (TWindowBridge* now = controls_internal::BridgeOf(FHandle)) now->CloseBufferDC(buffer);
-      EndPaint(FHandle, &ps);
+      if (watch.Gone()) return;
+      if (TWindowBridge* now = controls_internal::BridgeOf(wnd)) now->CloseBufferDC(buffer);
+      EndPaint(wnd, &ps);
     };
     if (buffer != nullptr) {
       try {
         Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(buffer), reinterpret_cast<LPARAM>(buffer));
-        TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(buffer), 0, 0};
-        WMPaint(inner);
+        if (!watch.Gone()) {
+          TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(buffer), 0, 0};
+          WMPaint(inner);
+        }
       } catch (...) {
         close();
         throw;
@@ -1545,20 +1557,26 @@ void TWinControl::WMPaint(TMessage& M) {
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bitmap);
   PAINTSTRUCT ps;
-  HDC dc = BeginBufferedPaint(this, Handle(), &ps);
+  const HWND wnd = Handle();
+  // The erase and the paint are the application's: the control may go in
+  // them, its window and the paint's context with it (the bitmap is ours).
+  const TDestroyWatch watch(this);
+  HDC dc = BeginBufferedPaint(this, wnd, &ps);
   try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
-    TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
-    WMPaint(inner);
-    BitBlt(dc, 0, 0, cr.Right, cr.Bottom, mem, 0, 0, SRCCOPY);
+    if (!watch.Gone()) Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+    if (!watch.Gone()) {
+      TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
+      WMPaint(inner);
+    }
+    if (!watch.Gone()) BitBlt(dc, 0, 0, cr.Right, cr.Bottom, mem, 0, 0, SRCCOPY);
   } catch (...) {
-    EndPaint(FHandle, &ps);
+    if (!watch.Gone()) EndPaint(wnd, &ps);
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(bitmap);
     throw;
   }
-  EndPaint(FHandle, &ps);
+  if (!watch.Gone()) EndPaint(wnd, &ps);
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(bitmap);
@@ -2063,11 +2081,11 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl() { FCanvas->FreeHandle(); }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  controls_internal::PaintOnCanvas(*FCanvas, DC, [this] { Paint(); });
+  controls_internal::PaintOnCanvas(this, *FCanvas, DC, [this] { Paint(); });
 }
 
 void TCustomControl::WMPaint(TMessage& M) {
-  controls_internal::WithControlState(FControlState, csCustomPaint, [&] { TWinControl::WMPaint(M); });
+  controls_internal::WithControlState(this, FControlState, csCustomPaint, [&] { TWinControl::WMPaint(M); });
 }
 
 namespace controls_internal {
@@ -2082,27 +2100,35 @@ WPARAM SizeKind(const TWinControl* Control) {
   }
 }
 
-void PaintOnCanvas(TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint) {
+void PaintOnCanvas(TComponent* Owner, TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint) {
   Canvas.FreeHandle();
   Canvas.Lock();
   Canvas.SetHandle(DC);
+  // OnPaint is the application's: the control may go in it, canvas and all.
+  const TDestroyWatch watch(Owner);
   struct Release {
     TControlCanvas& C;
+    const TDestroyWatch& W;
     ~Release() {
+      if (W.Gone()) return;
       C.SetHandle(nullptr);
       C.Unlock();
     }
-  } release{Canvas};
+  } release{Canvas, watch};
   Paint();
 }
 
-void WithControlState(TControlState& State, TControlStateItem Flag, const std::function<void()>& Body) {
+void WithControlState(TComponent* Owner, TControlState& State, TControlStateItem Flag, const std::function<void()>& Body) {
   State.Include(Flag);
+  const TDestroyWatch watch(Owner);
   struct Clear {
     TControlState& S;
     TControlStateItem F;
-    ~Clear() { S.Exclude(F); }
-  } clear{State, Flag};
+    const TDestroyWatch& W;
+    ~Clear() {
+      if (!W.Gone()) S.Exclude(F);
+    }
+  } clear{State, Flag, watch};
   Body();
 }
 

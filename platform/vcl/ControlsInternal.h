@@ -281,9 +281,11 @@ bool WindowMovedAway(const TWinControl* Control, const TWinControl* OldParent);
 // Qt window flags for a top-level window owned by another one; ties its window to the owner's.
 void PrepareOwnedWindow(TWindowBridge* Bridge);
 
-// Runs Paint with Canvas drawing on DC; the canvas lets go of DC on every exit.
-void PaintOnCanvas(TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint);
-// Runs Body with Flag set in State; the flag is cleared on every exit.
-void WithControlState(TControlState& State, TControlStateItem Flag, const std::function<void()>& Body);
+// Runs Paint with Canvas (Owner's) drawing on DC; the canvas lets go of DC
+// on every exit, unless the paint freed Owner with it.
+void PaintOnCanvas(TComponent* Owner, TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint);
+// Runs Body with Flag set in State (Owner's); the flag is cleared on every
+// exit, unless Body freed Owner with it.
+void WithControlState(TComponent* Owner, TControlState& State, TControlStateItem Flag, const std::function<void()>& Body);
 
 }  // namespace controls_internal

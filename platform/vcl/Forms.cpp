@@ -731,7 +731,10 @@ void TCustomForm::WMSysCommand(TMessage& M) {
       return;
     case SC_MINIMIZE: SetWindowState(wsMinimized); M.Result = 0; return;
     case SC_MAXIMIZE: SetWindowState(wsMaximized); M.Result = 0; return;
-    case SC_RESTORE: SetWindowState(wsNormal); M.Result = 0; return;
+    case SC_RESTORE:
+      SetWindowState(FWindowState == wsMinimized ? FStateBeforeMinimized : wsNormal);
+      M.Result = 0;
+      return;
     case SC_CLOSE: Close(); M.Result = 0; return;
     default: break;
   }
@@ -764,11 +767,11 @@ void TCustomForm::CMDialogKey(TMessage& M) {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  controls_internal::PaintOnCanvas(*FCanvas, DC, [this] { Paint(); });
+  controls_internal::PaintOnCanvas(this, *FCanvas, DC, [this] { Paint(); });
 }
 
 void TCustomForm::WMPaint(TMessage& M) {
-  controls_internal::WithControlState(FControlState, csCustomPaint, [&] { TWinControl::WMPaint(M); });
+  controls_internal::WithControlState(this, FControlState, csCustomPaint, [&] { TWinControl::WMPaint(M); });
 }
 
 TModalResult TCustomForm::ShowModal() {

@@ -51,6 +51,12 @@ class TCustomForm : public TWinControl {
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value);
   TWindowState WindowState() const { return FWindowState; }
+  // What a restore of the minimised form gives back: the state it had
+  // before it was minimised (maximised stays maximised).
+  TWindowState StateBeforeMinimized() const { return FStateBeforeMinimized; }
+  // The resolution the form's sizes are at now (PixelsPerInch keeps what a
+  // form made in code sized itself from).
+  Integer CurrentPPI() const { return FCurrentPPI; }
   // Maximised: the form fills its monitor's work area (its normal place is
   // kept for restoring); minimised: shown minimised where there is a window
   // system; normal: back to the kept place.

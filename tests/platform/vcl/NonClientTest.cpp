@@ -223,6 +223,25 @@ TEST_F(NonClient, SystemCommandsAndTheApplicationChangeTheWindowState) {
   EXPECT_EQ(log, (Log{"minimize", "restore"}));
   Application->OnMinimize = nullptr;
   Application->OnRestore = nullptr;
+  // A maximised form minimised, by the program or by the window manager,
+  // comes back maximised (it came back normal at the maximised size).
+  application_detail::AdoptForm(Application, f);  // its freeing lets it go again
+  ASSERT_EQ(Application->MainForm(), f);
+  for (const bool byManager : {false, true}) {
+    SCOPED_TRACE(byManager ? "minimised by the window manager" : "minimised by the program");
+    f->SetWindowState(wsMaximized);
+    if (byManager) testinput::SystemWindowState(f, wsMinimized, TRect{});
+    else f->SetWindowState(wsMinimized);
+    ASSERT_EQ(f->WindowState(), wsMinimized);
+    Application->Restore();
+    EXPECT_EQ(f->WindowState(), wsMaximized);
+    f->SetWindowState(wsMinimized);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(f->WindowState(), wsMaximized);
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    EXPECT_EQ(f->BoundsRect(), Bounds(100, 100, 300, 200));
+  }
   bool closed = false;
   f->OnClose = [&](TObject*, TCloseAction& Action) {
     closed = true;

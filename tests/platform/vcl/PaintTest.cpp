@@ -279,4 +279,30 @@ TEST_F(PaintTest, TwoDCsOfOneWindowDrawInTurns) {
   EXPECT_EQ(PixelOf(bmp.get(), 155, 55), clBlack);
 }
 
+// OnPaint is the application's: a form freed from it, buffered or not, is
+// touched no more (the paint's clean-up read the freed form and its canvas).
+TEST_F(PaintTest, AFormFreedInItsOwnPaint) {
+  // Plain, buffered and painted whole, buffered and painted in part.
+  for (const int way : {0, 1, 2}) {
+    TForm* f = NewForm(120, 80);
+    f->SetDoubleBuffered(way != 0);
+    f->Show();
+    Settle();
+    bool painted = false;
+    f->OnPaint = [&](TObject*) {
+      painted = true;
+      for (auto& own : Forms)
+        if (own.get() == f) own.reset();
+    };
+    if (way == 2) {
+      const TRect part{5, 5, 20, 20};
+      InvalidateRect(f->Handle(), &part, FALSE);
+    } else {
+      f->Invalidate();
+    }
+    Settle();
+    EXPECT_TRUE(painted) << way;
+  }
+}
+
 }  // namespace
