@@ -236,8 +236,8 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
   TCustomControl::SetParent(AParent);
   // It joins its form at the form's resolution.
   if (const TCustomForm* form = AParent != nullptr ? GetParentForm(this, true) : nullptr;
-      form != nullptr && form->PixelsPerInch() > 0)
-    FInitPPI = form->PixelsPerInch();
+      form != nullptr && form->CurrentPPI() > 0)
+    FInitPPI = form->CurrentPPI();
 }
 
 void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation) {
@@ -358,7 +358,7 @@ void TZadEdevAziPager::FixUnitScale() {
   if (form == nullptr) return;
   toolbar::FormScaled = form->Scaled();
   const TMonitor* m = form->Monitor();
-  toolbar::UpdateToolBarDPIScale(m != nullptr ? m->PixelsPerInch() : form->PixelsPerInch());
+  toolbar::UpdateToolBarDPIScale(m != nullptr ? m->PixelsPerInch() : form->CurrentPPI());
   if (dynamic_cast<TZadEdevAziForm*>(Parent()) == nullptr && FCaption->Visible()) {
     // On a plain form an application button asks for a taller caption.
     FScaledPagerCaptionHeight = FindAppButton() != nullptr ? 34 : FCaption->Height();
@@ -758,7 +758,23 @@ void TZadEdevAziPager::SendToAppButton(UINT Msg, WPARAM W, LPARAM L) {
 // Scaling
 
 void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
-  if (!FExpanded) Expand();
+  // A minimised ribbon is scaled expanded, as its page's sizes are the
+  // expanded ones, and minimised again afterwards: there and back it ends
+  // as it began. Expanding and minimising run the application's events,
+  // which may free the pager.
+  const TDestroyWatch watch(this);
+  struct TMinimiseAgain {
+    TZadEdevAziPager* Pager;
+    const TDestroyWatch& Watch;
+    bool Collapsed;
+    ~TMinimiseAgain() {
+      if (Collapsed && !Watch.Gone() && Pager->FExpanded) Pager->Collaps();
+    }
+  } again{this, watch, !FExpanded};
+  if (!FExpanded) {
+    Expand();
+    if (watch.Gone()) return;
+  }
   const bool scales = !ComponentState().Contains(csLoading) && M != D && M > 0 && D > 0;
   // Every scaled size comes from its 96-DPI value, so that a round trip
   // through other resolutions gives back the same sizes. A resolution

@@ -574,7 +574,7 @@ void TAdvDockPanel::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integ
   if (TCustomForm* form = GetParentForm(this)) {
     FormScaled = form->Scaled();
     const TMonitor* m = form->Monitor();
-    UpdateToolBarDPIScale(m != nullptr ? m->PixelsPerInch() : form->PixelsPerInch());
+    UpdateToolBarDPIScale(m != nullptr ? m->PixelsPerInch() : form->CurrentPPI());
   }
 }
 

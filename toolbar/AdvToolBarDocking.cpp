@@ -63,7 +63,7 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     // as a form's own controls took it when the form moved there.
     const TCustomForm* from = Parent() != nullptr ? GetParentForm(this, true) : nullptr;
     const TCustomForm* to = AParent != nullptr ? GetParentForm(AParent, true) : nullptr;
-    const Integer m = to != nullptr ? to->PixelsPerInch() : 0, d = from != nullptr ? from->PixelsPerInch() : 0;
+    const Integer m = to != nullptr ? to->CurrentPPI() : 0, d = from != nullptr ? from->CurrentPPI() : 0;
     if (m > 0 && d > 0 && m != d) {
       TDestroyWatch watch(this);
       ChangeScale(m, d, true);
@@ -208,7 +208,7 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   // monitor would scale a toolbar already at 144 a second time), and its
   // controls that take its font measure as on their form.
   const TCustomForm* from = GetParentForm(this, true);
-  const Integer ppi = from != nullptr ? from->PixelsPerInch() : ToolBarResolutionOf(this);
+  const Integer ppi = from != nullptr ? from->CurrentPPI() : ToolBarResolutionOf(this);
   w->SetPixelsPerInch(ppi);
   w->Font()->SetHeight(MulDiv(w->Font()->Height(), ppi, 96));
   TPoint pt{X, Y};

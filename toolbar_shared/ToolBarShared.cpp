@@ -108,7 +108,7 @@ Integer ToolBarResolutionOf(const TControl* Control) {
     if (const auto* r = dynamic_cast<const IToolBarResolution*>(c); r != nullptr && r->ToolBarResolution() > 0)
       return r->ToolBarResolution();
   const TCustomForm* form = Control != nullptr ? GetParentForm(Control, true) : nullptr;
-  const Integer ppi = form != nullptr ? form->PixelsPerInch() : 0;
+  const Integer ppi = form != nullptr ? form->CurrentPPI() : 0;
   return ppi > 0 ? ppi : ToolBarPPI;
 }
 

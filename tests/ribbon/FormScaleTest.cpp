@@ -556,7 +556,9 @@ TEST_F(FormScale, GlassCaptionFontFollowsTheMonitor) {
     p->Caption()->SetCaption(u"Glass caption");
     EXPECT_EQ(toolbar::ScreenPPI, screen);
     MoveTo(1250);
-    ASSERT_EQ(Form->PixelsPerInch(), 144);
+    // Made in code on a screen at 144 it is at 144 already (its
+    // PixelsPerInch keeps the 96 it was sized from).
+    ASSERT_EQ(Form->CurrentPPI(), 144);
     ASSERT_EQ(p->PagerScale(), 1.5f);
     PumpPending();
     testinput::PaintPending();

@@ -14,6 +14,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Monitors.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -26,7 +27,7 @@ void SetScreenPixelsPerInch(int ppi);
 namespace ribbon {
 namespace measure_surface_test {
 
-// A pager made on a screen of PPI pixels per inch, the family's scale that
+// A pager made on a screen and monitor of PPI pixels per inch, the family's scale that
 // of the resolution, its captions measured in their fonts (no stand-in
 // measure): the first tab's width. Every record of the screen and of the
 // family's scale is left as it was found.
@@ -37,6 +38,7 @@ Integer TabWidthAt(Integer PPI) {
     Integer Ppi = toolbar::ToolBarPPI, Screen = toolbar::ScreenPPI, Caption = toolbar::ScaledCaptionHeight,
             Size16 = toolbar::ScaledSize16;
     ~TReset() {
+      monitors_internal::SetVirtualMonitors({});
       gdi_internal::SetScreenPixelsPerInch(96);
       toolbar::ToolBarScaleSet = Set;
       toolbar::ToolBarDPIScale = Scale;
@@ -47,6 +49,8 @@ Integer TabWidthAt(Integer PPI) {
     }
   } reset;
   gdi_internal::SetScreenPixelsPerInch(PPI);
+  // The form's monitor is at that resolution too (a pager takes its form's).
+  monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1200, 900}, {}, PPI, true}});
   toolbar::ChangeToolBarResolution(PPI);
   auto form = std::make_unique<TForm>(nullptr);
   form->AfterConstruction();
