@@ -133,12 +133,15 @@ TEST_F(WindowPosition, StateChangesAreAnnouncedWithTheirFlag) {
   ASSERT_EQ(f->Changing.size(), 1u);
   EXPECT_EQ(f->Changing[0].flags & (SWP_STATECHANGED | SWP_NOMOVE | SWP_NOSIZE),
             SWP_STATECHANGED | SWP_NOMOVE | SWP_NOSIZE);
-  // Restoring is told as well.
-  f->Changing.clear();
-  SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  EXPECT_EQ(f->WindowState(), wsNormal);
-  ASSERT_EQ(f->Changing.size(), 1u);
-  EXPECT_NE(f->Changing[0].flags & SWP_STATECHANGED, 0u);
+  // Restoring is told as well: from minimised back to the maximised state
+  // it left, then to normal.
+  for (const TWindowState state : {wsMaximized, wsNormal}) {
+    f->Changing.clear();
+    SendMessage(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(f->WindowState(), state);
+    ASSERT_EQ(f->Changing.size(), 1u);
+    EXPECT_NE(f->Changing[0].flags & SWP_STATECHANGED, 0u);
+  }
 }
 
 TEST_F(WindowPosition, MaximisingTakesTheMonitorsWorkAreaAsTheFormAnswersIt) {
