@@ -218,11 +218,18 @@ bool FileMissing(const String& fileName) {
   return ::stat(StringToUtf8(fileName).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+// A settings file is outside data: one larger than this is refused unread
+// rather than held and decoded whole (up to gigabytes).
+constexpr Int64 kMaxIniFileBytes = Int64(16) << 20;
+
 // Reads the file into an image; a missing file is empty. Answers the encoding found.
 TEncoding* LoadImage(const String& fileName, TEncoding* encoding, TIniImage& image) {
   TStringList lines;
   if (!fileName.empty() && !FileMissing(fileName)) {
-    lines.LoadFromFile(fileName, encoding);
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    if (file.Size() > kMaxIniFileBytes)
+      throw EFOpenError(u"Cannot open file \"" + fileName + u"\". It is too large for a settings file");
+    lines.LoadFromStream(&file, encoding);
     encoding = lines.Encoding();
   }
   image.Parse(lines);

@@ -100,6 +100,24 @@ void CheckOddFile(TCustomIniFile& ini) {
   EXPECT_FALSE(ini.ValueExists(u"empty", u"late"));
 }
 
+// A settings file is outside data: past 16 MiB it is refused unread, by the
+// file-backed and the in-memory reader alike, and left as it was; at the
+// bound it still reads (before, any size was held and decoded whole).
+TEST(IniFile, AnOversizedFileIsRefusedUnread) {
+  TempDir dir;
+  const fs::path path = dir.Path("big.ini");
+  WriteBytes(path, "[S]\nKey=Value\n");
+  fs::resize_file(path, (std::uintmax_t(16) << 20) + 1);
+  const std::string expected =
+      "EFOpenError: Cannot open file \"" + path.string() + "\". It is too large for a settings file";
+  EXPECT_EQ(StringToUtf8(MessageOf([&] { TMemIniFile ini(dir.File("big.ini")); })), expected);
+  EXPECT_EQ(StringToUtf8(MessageOf([&] { TIniFile(dir.File("big.ini")).ReadString(u"S", u"Key", u""); })), expected);
+  EXPECT_EQ(fs::file_size(path), (std::uintmax_t(16) << 20) + 1);
+  fs::resize_file(path, std::uintmax_t(16) << 20);
+  TMemIniFile ini(dir.File("big.ini"));
+  EXPECT_EQ(ini.ReadString(u"S", u"Key", u""), u"Value");
+}
+
 TEST(IniFile, ReadsOddInputTolerantly) {
   TempDir dir;
   WriteBytes(dir.Path("odd.ini"), kOddFile);
