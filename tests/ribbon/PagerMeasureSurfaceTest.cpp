@@ -2,10 +2,7 @@
 // process: a tab's width at a resolution does not depend on the resolutions
 // measured before it in the process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "platform/vcl/Monitors.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "tests/support/FreshProcess.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 // The layer's screen resolution, which tests set.
@@ -74,23 +72,7 @@ TEST(PagerMeasureSurface, ATabsWidthAtAResolutionIsThatOfAFreshProcess) {
   InitApplication();
   gdiplus::InitializeGdiplusUnit();
   toolbar::InitializeToolBarShared();
-  // First, each resolution measured by a fresh run of this test alone: there
-  // nothing was measured before it.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::map<Integer, Integer> fresh;
-  for (const Integer ppi : {96, 144}) {
-    const auto take = [&fresh, ppi](int status) {
-      if (!WIFEXITED(status)) return false;
-      fresh[ppi] = WEXITSTATUS(status);
-      return true;
-    };
-    EXPECT_EXIT(std::_Exit(int(TabWidthAt(ppi))), take, "") << ppi;
-  }
-  ASSERT_EQ(fresh.size(), 2u);
-  EXPECT_GT(fresh[144], fresh[96]);
-  // Then one after another in this process, there and back, each way round.
-  for (const std::vector<Integer>& order : {std::vector<Integer>{96, 144, 96}, std::vector<Integer>{144, 96, 144}})
-    for (const Integer ppi : order) EXPECT_EQ(TabWidthAt(ppi), fresh[ppi]) << "at " << ppi;
+  test_support::ExpectEachResolutionMeasuresAsInAFreshProcess([](int PPI) { return int(TabWidthAt(PPI)); });
 }
 
 }  // namespace measure_surface_test
