@@ -1159,7 +1159,11 @@ const std::vector<TEventRow>& Rows() {
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
        },
-       [](FreeInside&, TWorld& W) { W.Pager->ClearOfficeTones(); },
+       [](FreeInside&, TWorld& W) {
+         // Cleared, the look goes at the styler's next change notice.
+         W.Pager->ClearOfficeTones();
+         W.Pager->StylerChanged(toolbar::skGeneral);
+       },
        false,
        true},
       // The form goes to a monitor of more pixels per inch: what scales

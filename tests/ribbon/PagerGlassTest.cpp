@@ -528,5 +528,19 @@ TEST_F(GlassPagerForm, FlatLookClearsTheWindowRegion) {
   EXPECT_EQ(GetWindowRgnBox(Pager->Handle(), &box), ERROR);
 }
 
+// Leaving the flat look the pager gets a new window, cut again around the
+// form's caption buttons.
+TEST_F(GlassPagerForm, LeavingTheFlatLookCutsTheWindowRegionAgain) {
+  ASSERT_TRUE(Pager->RegionSet());
+  Pager->SetColorTones(SystemColorTones());
+  ASSERT_FALSE(Pager->RegionSet());
+  Pager->ClearOfficeTones();
+  Pager->StylerChanged(toolbar::skGeneral);
+  ASSERT_FALSE(Pager->Metro());
+  EXPECT_TRUE(Pager->RegionSet());
+  RECT box;
+  EXPECT_NE(GetWindowRgnBox(Pager->Handle(), &box), ERROR);
+}
+
 }  // namespace
 }  // namespace ribbon
