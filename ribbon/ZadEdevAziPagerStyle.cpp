@@ -347,8 +347,9 @@ bool TZadEdevAziPager::RelayoutAtSameWidth() {
   // One pixel narrower and back: the pager, its pages and the application's
   // resize handlers lay out again in the new look. The handlers may free
   // the pager.
-  TDestroyWatch watch(this);
   const Integer w = Width();
+  if (w < 1) return true;
+  TDestroyWatch watch(this);
   SetWidth(w - 1);
   if (watch.Gone()) return false;
   SetWidth(w);
