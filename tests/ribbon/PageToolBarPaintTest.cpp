@@ -7,6 +7,7 @@
 
 #include "PagerFixture.h"
 #include "controls/AdvGlowButton.h"
+#include "controls/GlowButtonPainter.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Bitmap.h"
 #include "ribbon/MinimizedRibbonWindow.h"
@@ -178,6 +179,40 @@ TEST_P(PageToolBarPaint, TheTwoPartBackgroundInTheActivePagesHotColours) {
   s = Sample(Bar);
   EXPECT_TRUE(Near(s.Top, Upper)) << "in the floating ribbon, upper part";
   EXPECT_TRUE(Near(s.Bottom, Lower)) << "in the floating ribbon, lower part";
+}
+
+// The pointer over the clone in a compact window fades its background from
+// the page look into the hot colours; a toolbar on the active page shows
+// them at once.
+TEST_P(PageToolBarPaint, TheCompactWindowFadesIntoTheHotColours) {
+  Styler->ColorHot()->SetColor(HotUpper);  // something to fade to
+  const Integer speed = GlowSpeed;
+  ASSERT_GT(speed, 0);
+  Bar->Perform(CM_MOUSEENTER, 0, 0);
+  Clock->Advance(Cardinal(speed));
+  Clock->Advance(Cardinal(speed));
+  ASSERT_TRUE(Bar->HoverTimerRunning());
+  TSamples s = Sample(Bar);
+  EXPECT_TRUE(Near(s.Top, HotUpper)) << "on the active page";
+  EXPECT_TRUE(Near(s.Bottom, HotLower)) << "on the active page";
+  Bar->Perform(CM_MOUSELEAVE, 0, 0);
+  for (int i = 0; i < 10 && Bar->HoverTimerRunning(); ++i) Clock->Advance(Cardinal(speed));
+  TAdvCustomToolBar* clone = OpenClone();
+  ASSERT_NE(clone, nullptr);
+  clone->Perform(CM_MOUSEENTER, 0, 0);
+  Clock->Advance(Cardinal(speed));
+  Clock->Advance(Cardinal(speed));
+  ASSERT_TRUE(clone->HoverTimerRunning());
+  const Integer step = clone->HoverStep();
+  ASSERT_GT(step, 0);
+  ASSERT_LT(step, 100);
+  s = Sample(clone);
+  EXPECT_TRUE(Near(s.Top, toolbar::BlendColor(HotUpper, Upper, step))) << "half way, upper part";
+  EXPECT_TRUE(Near(s.Bottom, toolbar::BlendColor(HotLower, Lower, step))) << "half way, lower part";
+  for (int i = 0; i < 10 && clone->HoverTimerRunning(); ++i) Clock->Advance(Cardinal(speed));
+  s = Sample(clone);
+  EXPECT_TRUE(Near(s.Top, HotUpper)) << "faded in, upper part";
+  EXPECT_TRUE(Near(s.Bottom, HotLower)) << "faded in, lower part";
 }
 
 // A page in a tab group: its toolbars take the group's colours, one fill,
