@@ -374,7 +374,9 @@ TEST_P(OptionArrowPen, TheShadowBarIsAsWideAsTheScaledPen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FineScales, OptionArrowPen, ::testing::Values(1.5f, 2.0f),
-                         [](const ::testing::TestParamInfo<Single>& I) { return I.param > 1.5f ? "PPI192" : "PPI144"; });
+                         [](const ::testing::TestParamInfo<Single>& I) {
+                           return I.param > 1.5f ? "PPI192" : "PPI144";
+                         });
 
 // A full-size toolbar fills with the dock colour of its styler (its
 // panel's, which full size makes it take): a gradient docked, solid
