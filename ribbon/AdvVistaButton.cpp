@@ -186,10 +186,18 @@ void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer P
   const Integer x0 = Integer(Round((R.Right - R.Left - 2 * e - 1) / 2.0 + e));
   const Integer y0 = Integer(Round((R.Bottom - R.Top - 2 * e + 1) / 2.0 + (2 * e - 1) / 2.0));
   if (Glass) {
-    Canvas->Brush()->SetColor(clBlack);
-    Canvas->Pen()->SetColor(clBlack);
-    Canvas->Polygon({TPoint{x0 - e, y0 - e + 1}, TPoint{x0 - e, y0 + e}, TPoint{x0, y0}});
-    Canvas->Polygon({TPoint{x0 + 1, y0 - e + 1}, TPoint{x0 + 1, y0 + e}, TPoint{x0 + e + 1, y0}});
+    // Filled shapes without an outline: on glass a pen's edge would show.
+    gdiplus::TGPGraphics g(Canvas->Handle());
+    gdiplus::TGPSolidBrush black(ARGB(0xFF000000));
+    for (Integer left : {x0 - e, x0 + 1}) {
+      const Single l = Single(left), tip = Single(left + e), y = Single(y0), d = Single(e);
+      gdiplus::TGPGraphicsPath p;
+      p.AddLine(l, y - d + 1, l, y + d - 1);
+      p.AddLine(l, y + d, tip, y);
+      p.AddLine(tip, y, l, y - d);
+      p.CloseFigure();
+      g.FillPath(&black, &p);
+    }
     return;
   }
   Canvas->Pen()->SetColor(clBlack);

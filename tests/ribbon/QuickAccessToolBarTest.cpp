@@ -695,6 +695,31 @@ TEST_F(VistaButtonMouse, CustomizeGlyphHasAWhiteEdgeOverTheFaceAt96Only) {
   EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{8, 14}), green) << "no light edge at 144 PPI";
 }
 
+// The scroll button's double arrow on glass: two filled triangles without
+// an outline, apart by a clear column at the first one's tip, each 2e rows
+// high at its left edge (e = 3 at 96 PPI, 4 at 144).
+TEST(QuickAccessGlass, DoubleArrowIsTwoFilledTrianglesApart) {
+  EnsureGuiApplication();
+  gdiplus::InitializeGdiplusUnit();
+  for (Integer ppi : {96, 144}) {
+    TBitmap b;
+    b.SetSize(20, 20);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(TRect{0, 0, 20, 20});
+    DrawDoubleRightArrow(b.Canvas(), TRect{0, 0, 20, 20}, true, ppi);
+    const Integer e = ppi == 96 ? 3 : 4, x0 = 10;
+    auto blackIn = [&b](Integer X) {
+      int n = 0;
+      for (Integer y = 0; y < 20; ++y) n += b.Canvas()->Pixels(X, y) == clBlack;
+      return n;
+    };
+    EXPECT_EQ(blackIn(x0), 0) << ppi << ": the first tip stays clear of the second triangle";
+    EXPECT_EQ(blackIn(x0 - e), 2 * e) << ppi;
+    EXPECT_EQ(blackIn(x0 + 1), 2 * e) << ppi;
+    EXPECT_EQ(blackIn(x0 + e + 1), 0) << ppi << ": nothing past the second tip";
+  }
+}
+
 // On glass every second paint of the toolbar refreshes its reference glow
 // button (the windowed children draw their glass from what lies behind
 // them), and the painting settles: no paint is left pending and nothing
