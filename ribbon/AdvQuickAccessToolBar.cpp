@@ -425,7 +425,8 @@ void TAdvCustomQuickAccessToolBar::CustomizeButtonClick(TObject*) {
   FDropDownPopupMenu->Popup(p.X, p.Y);
   if (watch.Gone() || FCustomizeButton == nullptr) return;
   FCustomizeButton->SetDown(false);
-  FCustomizeButton->Invalidate();
+  FCustomizeButton->ClearHot();
+  if (FCustomizeButton->Enabled() && !FCustomizeButton->Down()) FCustomizeButton->Invalidate();
 }
 
 void TAdvCustomQuickAccessToolBar::ScrollButtonMouseDown(TObject*, TMouseButton, TShiftState, Integer, Integer) {
@@ -598,7 +599,7 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FImages) SetImages(nullptr);
-  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+  if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
   if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
   if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
   if (AComponent == FScrollButton) FScrollButton = nullptr;
@@ -615,15 +616,16 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
 
 void TAdvCustomQuickAccessToolBar::Loaded() {
   TCustomControl::Loaded();
-  Relayout();
+  // The icon first: the layout then shows it exactly with the caption.
   UpdateAppIcon();
+  Relayout();
   ApplyStyler();
 }
 
 void TAdvCustomQuickAccessToolBar::Update() {
   TCustomControl::Update();
-  Relayout();
   UpdateAppIcon();
+  Relayout();
   ApplyStyler();
 }
 
@@ -667,6 +669,8 @@ void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {
   }
   if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c))
     if (auto* q = dynamic_cast<TAdvQuickAccessToolBar*>(this)) b->SetAdvQuickAccessToolBar(q);
+  // The row is tight: a toolbar button keeps a 1-pixel margin here.
+  if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarButton*>(c)) b->SetOffSet(1);
   if (auto* g = dynamic_cast<TAdvGlowButton*>(c)) {
     if (auto* s = GetToolBarStyler(); s != nullptr && !ComponentState().Contains(csLoading))
       g->Appearance()->Assign(s->GlowButtonAppearance());
@@ -868,9 +872,18 @@ void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {
   toolbar::DrawGlassText(this, u"", gdiplus::GetGlassFlag() && Scenic(), clNone, R,
                          !FCtrlList.empty(), ClientRect());
   (void)C;
-  // The small buttons and the children paint themselves through the usual
-  // paint of the children; the toolbar does not re-invalidate them from its
-  // own paint, which would keep the window repainting for ever.
+  // The small buttons and the toolbar buttons are graphic children: the
+  // paint of the children draws them over this glass in the same context
+  // right after, so the toolbar need not paint them itself.
+  if (ComponentState().Contains(csDesigning)) return;
+  // Every second glass paint refreshes the windowed children, which draw
+  // their glass from what lies behind them.
+  if (FRef) {
+    FRef = false;
+    InvalidateGlassChildren();
+  } else {
+    FRef = true;
+  }
 }
 
 }  // namespace ribbon

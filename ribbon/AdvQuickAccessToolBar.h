@@ -199,6 +199,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   String FCustomizeHint;
   bool FIsAeroVista = false;
   TAdvGlowButton* FRefGlowButton = nullptr;  // owned (component), only on glass
+  bool FRef = false;  // alternates with each glass paint
   bool FVisibleChanged = false;
   bool FAppIconAlphaBlended = false;
   bool FIsWin7 = true;

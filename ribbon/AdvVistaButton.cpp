@@ -1,5 +1,9 @@
 #include "ribbon/AdvVistaButton.h"
 
+#include "foundation/gdiplus/GPBrush.h"
+#include "foundation/gdiplus/GPGraphics.h"
+#include "foundation/gdiplus/GPGraphicsPath.h"
+#include "foundation/gdiplus/GPPen.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
@@ -132,12 +136,15 @@ void TAdvVistaButton::Paint() {
     clr = a.Color(), clrTo = a.ColorTo(), mir = a.ColorMirror(), mirTo = a.ColorMirrorTo(), border = a.BorderColor(),
     grad = a.Gradient(), gradMirror = a.GradientMirror();
   }
-  // The face is painted on every paint, the normal one included: a paint
-  // draws the whole button, whatever was painted before.
-  FDPIScale = toolbar::ToolBarScaleOf(this);
+  // In the normal state the button is its glyph over what lies behind it;
+  // the face is drawn there only on the first paint at a new scale.
+  const Single scale = toolbar::ToolBarScaleOf(this);
   const TRect r = ClientRect();
-  toolbar::DrawVistaButtonFace(c, r, clr, clrTo, mir, mirTo, border, grad, gradMirror, FButtonPosition, FMouseEnter,
-                               FTransparent && normal, Enabled(), true, true, false);
+  if (!normal || FDPIScale != scale) {
+    FDPIScale = scale;
+    toolbar::DrawVistaButtonFace(c, r, clr, clrTo, mir, mirTo, border, grad, gradMirror, FButtonPosition,
+                                 FMouseEnter, FTransparent && normal, Enabled(), true, true, false);
+  }
 
   const Integer cx = Width() / 2, cy = Height() / 2;
   c->Pen()->SetColor(toolbar::BlendColor(clBlack, border, 50));
@@ -179,10 +186,18 @@ void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer P
   const Integer x0 = Integer(Round((R.Right - R.Left - 2 * e - 1) / 2.0 + e));
   const Integer y0 = Integer(Round((R.Bottom - R.Top - 2 * e + 1) / 2.0 + (2 * e - 1) / 2.0));
   if (Glass) {
-    Canvas->Brush()->SetColor(clBlack);
-    Canvas->Pen()->SetColor(clBlack);
-    Canvas->Polygon({TPoint{x0 - e, y0 - e + 1}, TPoint{x0 - e, y0 + e}, TPoint{x0, y0}});
-    Canvas->Polygon({TPoint{x0 + 1, y0 - e + 1}, TPoint{x0 + 1, y0 + e}, TPoint{x0 + e + 1, y0}});
+    // Filled shapes without an outline: on glass a pen's edge would show.
+    gdiplus::TGPGraphics g(Canvas->Handle());
+    gdiplus::TGPSolidBrush black(ARGB(0xFF000000));
+    for (Integer left : {x0 - e, x0 + 1}) {
+      const Single l = Single(left), tip = Single(left + e), y = Single(y0), d = Single(e);
+      gdiplus::TGPGraphicsPath p;
+      p.AddLine(l, y - d + 1, l, y + d - 1);
+      p.AddLine(l, y + d, tip, y);
+      p.AddLine(tip, y, l, y - d);
+      p.CloseFigure();
+      g.FillPath(&black, &p);
+    }
     return;
   }
   Canvas->Pen()->SetColor(clBlack);
@@ -198,26 +213,31 @@ void DrawCustomizeGlyph(TCanvas* Canvas, const TRect& R, TColor C, Integer PPI) 
   const Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   const Integer mid = (B - T) / 2;
   const double s = toolbar::ToolBarScaleAt(PPI);
-  Canvas->Pen()->SetColor(C);
-  Canvas->Brush()->SetColor(C);
+  gdiplus::TGPGraphics g(Canvas->Handle());
+  gdiplus::TGPPen pen(toolbar::ColorToARGB(C), 1);
+  gdiplus::TGPSolidBrush brush(toolbar::ColorToARGB(C));
+  auto line = [&g](gdiplus::TGPPen* P, Integer X0, Integer Y0, Integer X1, Integer Y1) {
+    g.DrawLine(P, Single(X0), Single(Y0), Single(X1), Single(Y1));
+  };
   if (s > 1.1) {
     auto sc = [s](double v) { return Integer(Round(v * s)); };
-    Canvas->MoveTo(L + sc(3), mid);
-    Canvas->LineTo(L + sc(9), mid);
-    Canvas->Polygon({TPoint{L + sc(3), mid + sc(2)}, TPoint{L + sc(9) + 1, mid + sc(2)},
-                     TPoint{(Rt - L) / 2, mid + sc(5)}});
+    line(&pen, L + sc(3), mid, L + sc(9), mid);
+    const gdiplus::TGPPoint tri[] = {
+        {L + sc(3), mid + sc(2)}, {L + sc(9) + 1, mid + sc(2)}, {(Rt - L) / 2, mid + sc(5)}, {L + sc(3), mid + sc(2)}};
+    g.FillPolygon(&brush, tri, 4);
     return;
   }
-  Canvas->MoveTo(Rt - 10, B - 9);
-  Canvas->LineTo(Rt - 5, B - 9);
-  Canvas->Polygon({TPoint{Rt - 10, B - 6}, TPoint{Rt - 4, B - 6}, TPoint{Rt - 7, B - 3}});
-  // A light edge below the bar and the triangle.
-  Canvas->Pen()->SetColor(toolbar::BlendColor(clWhite, C, 78));
-  Canvas->MoveTo(Rt - 10, B - 8);
-  Canvas->LineTo(Rt - 5, B - 8);
-  Canvas->MoveTo(Rt - 10, B - 5);
-  Canvas->LineTo(Rt - 7, B - 2);
-  Canvas->LineTo(Rt - 5, B - 5);
+  line(&pen, Rt - 10, B - 9, Rt - 5, B - 9);
+  const gdiplus::TGPPoint tri[] = {{Rt - 10, B - 6}, {Rt - 4, B - 6}, {Rt - 7, B - 3}};
+  g.FillPolygon(&brush, tri, 3);
+  // A light edge below the bar and the triangle: white, partly letting
+  // the face through.
+  gdiplus::TGPPen light(ARGB(0xC8FFFFFF), 1);
+  line(&light, Rt - 10, B - 8, Rt - 5, B - 8);
+  gdiplus::TGPGraphicsPath edge;
+  edge.AddLine(Single(Rt - 10), Single(B - 5), Single(Rt - 7), Single(B - 2));
+  edge.AddLine(Single(Rt - 7), Single(B - 2), Single(Rt - 5), Single(B - 5));
+  g.DrawPath(&light, &edge);
 }
 
 }  // namespace ribbon

@@ -33,6 +33,9 @@ class TAdvVistaButton : public TGraphicControl {
   void SetButtonPosition(TButtonPosition Value);
   bool MouseInside() const { return FMouseEnter; }
   bool MousePressed() const { return FMouseDown; }
+  // Forgets the pointer: a menu the button dropped down held the mouse, so
+  // no leave reached the button.
+  void ClearHot() { FMouseEnter = false; }
   // Drawn on the glass caption: the parent quick-access toolbar's glass
   // switch, else the glass and scenic flags together.
   bool IsGlassDrawn() const;

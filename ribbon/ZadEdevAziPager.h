@@ -542,11 +542,16 @@ class TZadEdevAziPager : public TCustomControl,
   void StartTabGlow(Integer Index, Integer Increment);
   void DblClickTimerTick(TObject* Sender);
   void ShowSystemMenu(TPoint Screen);
-  void StartFormDrag(TCustomForm* Form, TPoint ClientPoint);
+  // Mark: a maximised form in the flat looks is restored by a later drag
+  // (not from the caption layer).
+  void StartFormDrag(TCustomForm* Form, TPoint ClientPoint, bool Mark = true);
   void CaptionDblClick(TPoint P);
   void StartPendingFormDrag();
   // Tells the child controls with the pager child interface of a press.
   void TellChildrenOfClick();
+  // The click on tab group Group: its first usable page becomes active, then
+  // OnTabGroupClick. False when that freed the pager.
+  bool TabGroupClick(Integer Group);
   // --- keyboard, key tips and the parent form (ZadEdevAziPagerKeys.cpp) ---
   struct TFormLink;
   struct TFormProc;
@@ -675,6 +680,7 @@ class TZadEdevAziPager : public TCustomControl,
   TPoint FCaptionClickXY{-1, -1};
   // A caption press waiting for the first motion to move the form.
   bool FFormDragPending = false;
+  bool FFormDragFromLayer = false;  // the pending drag began on the caption layer
   TPoint FFormDragPoint{-1, -1};
   Integer FDesignedHeight = 149;
   Integer FDefTabHeight = 26, FDefTabMargin = 60;

@@ -218,6 +218,7 @@ void TZadEdevAziPager::CaptionLayerMouseDown(TObject* Sender, TMouseButton Butto
   if (FIsAeroVista && FCaption->Visible() && cap.Contains(pt) && FCanMove && gi < 0 && Button == mbLeft &&
       GetParentForm(l) != nullptr) {
     FFormDragPending = true;
+    FFormDragFromLayer = true;
     FFormDragPoint = pt;
   }
 }
@@ -231,20 +232,40 @@ void TZadEdevAziPager::CaptionLayerMouseMove(TShiftState Shift, Integer X, Integ
     StartPendingFormDrag();
 }
 
-void TZadEdevAziPager::CaptionLayerMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
-                                           Integer Y) {
+void TZadEdevAziPager::CaptionLayerMouseUp(TObject* Sender, TMouseButton, TShiftState, Integer X, Integer Y) {
   auto* l = dynamic_cast<TCaptionLayer*>(Sender);
   FFormDragPending = false;
   if (l == nullptr || !FIsAeroVista) return;
-  const TPoint pt{X + l->Left(), Y + l->Top()};
-  // Over a tab group: the pager's own release handles the group click.
-  if (TabGroupAtPos(pt.X, pt.Y) >= 0) MouseUp(Button, Shift, pt.X, pt.Y);
+  // Over a tab group the release is the group's click, nothing more: the
+  // pager's own release (its OnMouseUp, click counting) is for presses on
+  // the pager.
+  const Integer g = TabGroupAtPos(X + l->Left(), Y + l->Top());
+  if (g >= 0) TabGroupClick(g);
 }
 
 void TZadEdevAziPager::CaptionLayerDblClick(TObject* Sender, Integer X, Integer Y) {
   auto* l = dynamic_cast<TCaptionLayer*>(Sender);
   if (l == nullptr || !FIsAeroVista || ComponentState().Contains(csDesigning)) return;
-  CaptionDblClick(TPoint{X + l->Left(), Y + l->Top()});
+  const TPoint pt{X + l->Left(), Y + l->Top()};
+  // Every event and command below may free the pager.
+  TDestroyWatch watch(this);
+  if (GetTabsArea().Contains(pt)) {
+    const Integer t = PageAtPos(pt.X, pt.Y);
+    if (t >= 0 && OnTabDblClick) OnTabDblClick(this, t);
+    if (watch.Gone()) return;
+  }
+  if (!FCaptionButtons.Contains(cbMaximize) || !GetCaptionRect().Contains(pt)) return;
+  TCustomForm* form = GetParentForm(this);
+  if (form == nullptr) return;
+  if (form->WindowState() != wsNormal) {
+    form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+  } else if (form->BorderIcons().Contains(biMaximize)) {
+    // A maximised form is not dragged back by a press made before it grew.
+    FCaptionClickXY = TPoint{-1, -1};
+    form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  }
+  if (watch.Gone()) return;
+  UpdateCaptionButtons(true);
 }
 
 }  // namespace ribbon

@@ -110,7 +110,7 @@ void TZadEdevAziPager::ShowSystemMenu(TPoint Screen) {
   if (cmd != 0) form->Perform(WM_SYSCOMMAND, cmd, 0);
 }
 
-void TZadEdevAziPager::StartFormDrag(TCustomForm* Form, TPoint ClientPoint) {
+void TZadEdevAziPager::StartFormDrag(TCustomForm* Form, TPoint ClientPoint, bool Mark) {
   const TPoint screen = ClientToScreen(ClientPoint);
   TRect work{0, 0, 0, 0};
   if (Screen != nullptr) {
@@ -120,7 +120,7 @@ void TZadEdevAziPager::StartFormDrag(TCustomForm* Form, TPoint ClientPoint) {
   if (Form->WindowState() != wsMaximized || Form->Width() < work.Width() - 10) {
     SetMouseCapture(false);
     Form->Perform(WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-  } else if (FOffice2013) {
+  } else if (FOffice2013 && Mark) {
     FCaptionClickXY = ClientPoint;
   }
 }
@@ -152,15 +152,17 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
     cap.Bottom += FTabSettings->Height();
     gi = PageAtPos(X, Y);
   }
-  if (FCaption->Visible() && cap.Contains(pt) && FCanMove && gi < 0 && Button == mbLeft) {
-    if (GetParentForm(this) != nullptr) {
-      // The move starts with the first motion of the held button: a window
-      // manager given the move after a quick release would take the next
-      // click as the move's end, and a double click would never arrive.
+  if (FCaption->Visible() && cap.Contains(pt) && FCanMove && gi < 0 && GetParentForm(this) != nullptr) {
+    // The caption drags the form, and a press there does nothing else. The
+    // move starts with the first motion of the held left button: a window
+    // manager given the move after a quick release would take the next
+    // click as the move's end, and a double click would never arrive.
+    if (Button == mbLeft) {
       FFormDragPending = true;
+      FFormDragFromLayer = false;
       FFormDragPoint = pt;
-      return;
     }
+    return;
   }
   FChangeActiveTab = false;
   if (!GetTabsArea().Contains(pt)) return;
@@ -207,7 +209,7 @@ void TZadEdevAziPager::TellChildrenOfClick() {
 void TZadEdevAziPager::StartPendingFormDrag() {
   if (!FFormDragPending) return;
   FFormDragPending = false;
-  if (TCustomForm* form = GetParentForm(this)) StartFormDrag(form, FFormDragPoint);
+  if (TCustomForm* form = GetParentForm(this)) StartFormDrag(form, FFormDragPoint, !FFormDragFromLayer);
 }
 
 void TZadEdevAziPager::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -311,6 +313,8 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
         if (watch.Gone()) return;
         if (!IsFloatingRibbonShowing()) ShowFloatingRibbon();
       }
+      // Only left releases make up the double click that collapses the
+      // pages: two right clicks (the tab's context menu twice) are none.
       if (t == FActivePageIndex && !FChangeActiveTab && Button == mbLeft) {
         ++FClickCount;
         // Each counted click starts the 600 ms afresh.
@@ -320,20 +324,7 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
     }
   } else {
     const Integer g = TabGroupAtPos(X, Y);
-    if (g >= 0) {
-      const TTabGroupItem* item = FTabGroups->Items(g);
-      for (Integer i = std::max<Integer>(item->TabIndexStart(), 0);
-           i <= item->TabIndexEnd() && i < AdvPageCount(); ++i) {
-        TAdvPage* p = AdvPages(i);
-        if (p->TabEnabled() && p->TabVisible()) {
-          if (i != FActivePageIndex) SetActivePageIndex(i);
-          break;
-        }
-      }
-      if (watch.Gone()) return;
-      if (OnTabGroupClick) OnTabGroupClick(this, g);
-      if (watch.Gone()) return;
-    }
+    if (g >= 0 && !TabGroupClick(g)) return;
   }
   if (FClickCount > 1 && FHidePagesOnDblClick) {
     if (FExpanded)
@@ -346,6 +337,23 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
   }
   FChangeActiveTab = false;
   InvalidateTab(FActivePageIndex);
+}
+
+bool TZadEdevAziPager::TabGroupClick(Integer Group) {
+  // Page activation and the event may free the pager.
+  TDestroyWatch watch(this);
+  const TTabGroupItem* item = FTabGroups->Items(Group);
+  for (Integer i = std::max<Integer>(item->TabIndexStart(), 0); i <= item->TabIndexEnd() && i < AdvPageCount();
+       ++i) {
+    TAdvPage* p = AdvPages(i);
+    if (p->TabEnabled() && p->TabVisible()) {
+      if (i != FActivePageIndex) SetActivePageIndex(i);
+      break;
+    }
+  }
+  if (watch.Gone()) return false;
+  if (OnTabGroupClick) OnTabGroupClick(this, Group);
+  return !watch.Gone();
 }
 
 void TZadEdevAziPager::CMMouseEnter(TMessage& Message) {

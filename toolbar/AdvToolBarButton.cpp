@@ -244,6 +244,13 @@ void TAdvCustomToolBarButton::SetParentStyler(bool Value) {
   Invalidate();
 }
 
+void TAdvCustomToolBarButton::SetOffSet(Integer Value) {
+  if (FOffSet == Value) return;
+  FOffSet = Value;
+  AdjustSize();
+  Invalidate();
+}
+
 void TAdvCustomToolBarButton::SetPosition(TDockAlign Value) {
   if (Position() == Value) return;
   TAdvCustomToolBarControl::SetPosition(Value);

@@ -242,6 +242,8 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   void SetTransparent(bool Value);
   Integer Spacing() const { return FSpacing; }
   Integer OffSet() const { return FOffSet; }
+  // The margin around the content; the button sizes itself again.
+  void SetOffSet(Integer Value);
   Integer InternalTag() const { return FInternalTag; }
   void SetInternalTag(Integer Value) { FInternalTag = Value; }
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }

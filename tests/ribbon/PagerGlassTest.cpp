@@ -508,6 +508,69 @@ TEST_F(GlassPagerForm, CaptionLayerDoubleClickMaximizesTheForm) {
 }
 
 
+// The layer's double click maximizes through the form's own command, and
+// only a form that offers maximizing; any other state is restored.
+TEST_F(GlassPagerForm, CaptionLayerDoubleClickMaximizesOnlyAFormWithTheMaximizeIcon) {
+  TCaptionLayer* l = Pager->CaptionLayer();
+  ASSERT_NE(l, nullptr);
+  Form->SetBorderStyle(bsSizeable);
+  Form->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
+  PumpPending();
+  std::vector<WPARAM> commands;
+  auto inner = Form->WindowProc;
+  Form->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_SYSCOMMAND) commands.push_back(M.WParam);
+    inner(M);
+  };
+  l->OnDoubleClick(l, 200, 10);
+  PumpPending();
+  EXPECT_EQ(Form->WindowState(), wsNormal) << "no maximize icon";
+  EXPECT_TRUE(commands.empty());
+  Form->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  l->OnDoubleClick(l, 200, 10);
+  PumpPending();
+  EXPECT_EQ(Form->WindowState(), wsMaximized);
+  l->OnDoubleClick(l, 200, 10);
+  PumpPending();
+  EXPECT_EQ(Form->WindowState(), wsNormal);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MAXIMIZE, SC_RESTORE}));
+  Form->WindowProc = inner;
+}
+
+// A release on the layer over a tab group is that group's click and nothing
+// more: the pager's own release handling (its OnMouseUp) is not run.
+TEST_F(GlassPagerForm, CaptionLayerReleaseOverATabGroupIsTheGroupsClickAlone) {
+  TCaptionLayer* l = Pager->CaptionLayer();
+  ASSERT_NE(l, nullptr);
+  Pager->AddAdvPage(u"Two");
+  Pager->AddAdvPage(u"Three");
+  TTabGroupItem* g = Pager->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  g->SetCaption(u"Tools");
+  Pager->AdvPages(1)->SetTabEnabled(false);
+  PumpPending();
+  bool shown = false, whole = false;
+  const TRect r = Pager->GetTabGroupRect(0, shown, whole);
+  ASSERT_TRUE(shown);
+  const TPoint at{(r.Left + r.Right) / 2, r.Top + 3};
+  ASSERT_TRUE(l->BoundsRect().Contains(at)) << "the group reaches under the layer";
+  ASSERT_EQ(Pager->TabGroupAtPos(at.X, at.Y), 0);
+  std::vector<Integer> groups;
+  int pagerUps = 0;
+  Pager->OnTabGroupClick = [&](TObject*, Integer G) { groups.push_back(G); };
+  Pager->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++pagerUps; };
+  l->OnMouseUp(l, mbLeft, TShiftState{}, at.X - l->Left(), at.Y - l->Top());
+  EXPECT_EQ(Pager->ActivePageIndex(), 2) << "the group's first usable page";
+  EXPECT_EQ(groups, (std::vector<Integer>{0}));
+  EXPECT_EQ(pagerUps, 0);
+  // Elsewhere on the layer a release does nothing.
+  l->OnMouseUp(l, mbLeft, TShiftState{}, 2, 2);
+  EXPECT_EQ(groups.size(), 1u);
+  EXPECT_EQ(pagerUps, 0);
+}
+
+
 // On the caption layer, as on the pager, a press moves the form only from
 // the first motion of the held button: a click stays a click.
 TEST_F(GlassPagerForm, CaptionLayerPressMovesTheFormFromTheFirstMotion) {

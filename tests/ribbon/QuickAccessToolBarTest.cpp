@@ -3,6 +3,7 @@
 // hidden controls and the customize button last, and the small arrow
 // button's click rule.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/vcl/Bitmap.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "platform/theme/UxTheme.h"
@@ -406,6 +409,99 @@ TEST_F(QuickAccess, NewImagesSizeTheButtonsAgainAndRedrawTheirShades) {
   EXPECT_EQ(b->Height(), h);
 }
 
+// A toolbar button on the quick-access toolbar keeps a 1-pixel margin
+// around its picture (4 elsewhere). There the margin counts twice on each
+// side: a 16-pixel picture makes it 20 wide at 96 PPI (32 with 4).
+TEST_F(QuickAccess, AToolBarButtonJoiningKeepsANarrowMargin) {
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->Glyph()->SetSize(16, 16);
+  b->Glyph()->Canvas()->Brush()->SetColor(0x0000FF);
+  b->Glyph()->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  ASSERT_EQ(b->OffSet(), 4);
+  Qat->AddToolBarControl(b);
+  EXPECT_EQ(b->OffSet(), 1);
+  EXPECT_EQ(b->Width(), 16 + 4 * 1);
+}
+
+// A control that leaves the toolbar leaves no gap: the ones after it move up.
+TEST_F(QuickAccess, AControlLeavingClosesTheRow) {
+  AddButtons(3);
+  SetFormWidth(900);
+  const Integer second = Buttons[1]->Left();
+  Buttons[1]->SetParent(nullptr);
+  EXPECT_EQ(Buttons[2]->Left(), second);
+  EXPECT_EQ(Qat->ShownControls().size(), 2u);
+  delete Buttons[1];
+}
+
+// The disabled images going away repaint the toolbar.
+TEST_F(QuickAccess, FreeingTheDisabledImagesRepaintsTheToolBar) {
+  Form->Show();
+  auto* images = new TImageList(Form.get());
+  Qat->SetDisabledImages(images);
+  testinput::PaintPending();
+  PumpPending();
+  int paints = 0;
+  auto inner = Qat->WindowProc;
+  Qat->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_PAINT) ++paints;
+    inner(M);
+  };
+  delete images;
+  EXPECT_EQ(Qat->DisabledImages(), nullptr);
+  testinput::PaintPending();
+  PumpPending();
+  Qat->WindowProc = inner;
+  EXPECT_GE(paints, 1);
+}
+
+// Loading shows the application icon only with the caption: the icon is
+// made before the layout that decides its visibility.
+TEST_F(QuickAccess, LoadedHidesTheApplicationIconOfAHiddenCaption) {
+  Pager->SetWin7ScenicRibbon(true);
+  Pager->Caption()->SetVisible(false);
+  AddButtons(1);
+  Qat->Loaded();
+  ASSERT_NE(Qat->AppIconButton(), nullptr);
+  EXPECT_FALSE(Qat->AppIconButton()->Visible());
+  Pager->Caption()->SetVisible(true);
+  Qat->Update();
+  EXPECT_TRUE(Qat->AppIconButton()->Visible());
+}
+
+// The customize button's menu holds the mouse while it shows, so the
+// button hears of no leave: once the menu closes the button is not hot.
+TEST_F(QuickAccess, TheCustomizeButtonIsNotHotOnceItsMenuCloses) {
+  Form->Show();
+  PumpPending();
+  AddButtons(1);
+  Qat->SetShowCustomizeOption(true);
+  SetFormWidth(900);
+  auto* menu = new TPopupMenu(Form.get());
+  auto* item = new TMenuItem(Form.get());
+  item->SetCaption(u"Item");
+  menu->Items()->Add(item);
+  Qat->SetDropDownPopupMenu(menu);
+  TAdvVistaButton* c = Qat->CustomizeButton();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->Visible());
+  int customize = 0;
+  Qat->OnCustomizeClick = [&](TObject*) { ++customize; };
+  // Closes the menu from inside its own loop.
+  HWND helper = AllocateHWnd([](TMessage& m) {
+    if (m.Msg == WM_USER) testinput::KeyPress(VK_ESCAPE);
+  });
+  PostMessage(helper, WM_USER, 0, 0);
+  testinput::MouseMove(c, TPoint{c->Width() / 2, c->Height() / 2});
+  ASSERT_TRUE(c->MouseInside());
+  testinput::MouseDown();
+  testinput::MouseUp();
+  DeallocateHWnd(helper);
+  EXPECT_EQ(customize, 1);
+  EXPECT_FALSE(c->Down());
+  EXPECT_FALSE(c->MouseInside());
+}
+
 TEST_F(QuickAccess, CaptionPlacementWidthStaysBetweenMinimumAndReservedRoom) {
   AddButtons(1, 5);
   SetFormWidth(1400);
@@ -482,6 +578,12 @@ class VistaButtonMouse : public PagerFixture {
     Button->SetBounds(300, 2, 20, 20);
     Button->OnClick = [this](TObject*) { ++Clicks; };
   }
+  // The button takes its scale from the pager's resolution.
+  void ScaleTo(Integer PPI) {
+    const Integer now = toolbar::ToolBarResolutionOf(Pager);
+    if (now != PPI) Pager->ChangeScale(PPI, now, true);
+    ASSERT_EQ(toolbar::ToolBarResolutionOf(Button), PPI);
+  }
   TAdvVistaButton* Button = nullptr;
   int Clicks = 0;
 };
@@ -531,28 +633,98 @@ TColor PixelAt(TControl* Form, TControl* C, TPoint P) {
   return shot->Canvas()->Pixels(s.X, s.Y);
 }
 
-TEST_F(VistaButtonMouse, NormalFaceIsPaintedOnEveryPaint) {
+TColor HiddenPixelAt(TControl* Form, TControl* C, TPoint P) {
+  C->SetVisible(false);
+  const TColor behind = PixelAt(Form, C, P);
+  C->SetVisible(true);
+  return behind;
+}
+
+// In the normal state the button is its glyph over what lies behind it; the
+// face shows on the first paint at a new scale only. Other states always
+// draw their face, the disabled one winning over hover.
+TEST_F(VistaButtonMouse, NormalFaceIsPaintedOnlyOnTheFirstPaintAtANewScale) {
   const TColor red = TColor(0x000000E0), blue = TColor(0x00E00000), green = TColor(0x0000C000);
   PaintStates(Button->Appearance(), red, green, blue);
   Button->SetScrollArrow(saNone);
-  // At 100 % and after a change of scale: the normal face shows each time.
-  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{6, 10}), red);
-  toolbar::ToolBarDPIScale = 1.5f;
-  Button->Invalidate();
-  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{6, 10}), red);
+  const TPoint at{6, 10};
+  // 96 PPI: the scale the button starts with.
+  ScaleTo(96);
+  const TColor behind = HiddenPixelAt(Form.get(), Button, at);
+  ASSERT_NE(behind, red);
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), behind);
   Pager->Invalidate();
-  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{6, 10}), red);
-  // Hot, then disabled under the pointer: the disabled colours win.
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), behind);
+  // 144 PPI: the face once, then what lies behind again.
+  ScaleTo(144);
+  const TColor behind144 = HiddenPixelAt(Form.get(), Button, at);
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), red);
+  Pager->Invalidate();
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), behind144);
+  // Hot, then disabled under the pointer.
   testinput::MouseMove(Button, TPoint{10, 10});
-  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{6, 10}), green);
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), green);
   Button->SetEnabled(false);
   Button->Invalidate();
-  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{6, 10}), blue);
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), blue);
 }
 
-// On glass the toolbar's paint leaves its children alone: painting it over
-// and over repaints no child.
-TEST(QuickAccessGlass, PaintingDoesNotInvalidateTheChildren) {
+// The customize glyph at 96 PPI: a bar and a triangle with a light edge
+// below them, white at alpha 200 over the face; at 144 PPI the scaled bar
+// and triangle without that edge.
+TEST_F(VistaButtonMouse, CustomizeGlyphHasAWhiteEdgeOverTheFaceAt96Only) {
+  const TColor green = TColor(0x0000C000);
+  PaintStates(Button->Appearance(), green, green, green);
+  Button->Appearance()->SetTextColor(clBlack);
+  Button->SetScrollArrow(saBottom);
+  Button->SetArrowStyle(asWithLine);
+  ScaleTo(96);
+  Button->SetBounds(300, 2, 20, 20);
+  testinput::MouseMove(Button, TPoint{2, 2});  // hot: the face is drawn
+  // 20 x 20: the glyph's rectangle ends at y 16; the bar is at y 7, its edge at y 8.
+  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{12, 7}), clBlack);
+  const TColor edge = PixelAt(Form.get(), Button, TPoint{12, 8});
+  auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+  EXPECT_TRUE(near(GetRValue(edge), 200) && near(GetGValue(edge), 241) && near(GetBValue(edge), 200))
+      << std::hex << edge;
+  ScaleTo(144);
+  Button->SetBounds(300, 2, 30, 30);
+  testinput::MouseMove(Button, TPoint{2, 3});
+  // 30 x 30: mid 13; the bar from x 4 to 13.
+  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{8, 13}), clBlack);
+  EXPECT_EQ(PixelAt(Form.get(), Button, TPoint{8, 14}), green) << "no light edge at 144 PPI";
+}
+
+// The scroll button's double arrow on glass: two filled triangles without
+// an outline, apart by a clear column at the first one's tip, each 2e rows
+// high at its left edge (e = 3 at 96 PPI, 4 at 144).
+TEST(QuickAccessGlass, DoubleArrowIsTwoFilledTrianglesApart) {
+  EnsureGuiApplication();
+  gdiplus::InitializeGdiplusUnit();
+  for (Integer ppi : {96, 144}) {
+    TBitmap b;
+    b.SetSize(20, 20);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(TRect{0, 0, 20, 20});
+    DrawDoubleRightArrow(b.Canvas(), TRect{0, 0, 20, 20}, true, ppi);
+    const Integer e = ppi == 96 ? 3 : 4, x0 = 10;
+    auto blackIn = [&b](Integer X) {
+      int n = 0;
+      for (Integer y = 0; y < 20; ++y) n += b.Canvas()->Pixels(X, y) == clBlack;
+      return n;
+    };
+    EXPECT_EQ(blackIn(x0), 0) << ppi << ": the first tip stays clear of the second triangle";
+    EXPECT_EQ(blackIn(x0 - e), 2 * e) << ppi;
+    EXPECT_EQ(blackIn(x0 + 1), 2 * e) << ppi;
+    EXPECT_EQ(blackIn(x0 + e + 1), 0) << ppi << ": nothing past the second tip";
+  }
+}
+
+// On glass every second paint of the toolbar refreshes its reference glow
+// button (the windowed children draw their glass from what lies behind
+// them), and the painting settles: no paint is left pending and nothing
+// more is painted until something changes.
+TEST(QuickAccessGlass, EverySecondPaintRefreshesTheReferenceButtonAndPaintingSettles) {
   EnsureGuiApplication();
   InitApplication();
   gdiplus::InitializeGdiplusUnit();
@@ -575,19 +747,34 @@ TEST(QuickAccessGlass, PaintingDoesNotInvalidateTheChildren) {
     form.Show();
     PumpPending();
     testinput::PaintPending();
-    int childPaints = 0;
+    PumpPending();
+    int childPaints = 0, paints = 0;
     auto inner = qat->RefGlowButton()->WindowProc;
     qat->RefGlowButton()->WindowProc = [&](TMessage& M) {
       if (M.Msg == WM_PAINT) ++childPaints;
       inner(M);
+    };
+    auto innerQat = qat->WindowProc;
+    qat->WindowProc = [&](TMessage& M) {
+      if (M.Msg == WM_PAINT) ++paints;
+      innerQat(M);
     };
     for (int i = 0; i < 4; ++i) {
       qat->Invalidate();
       testinput::PaintPending();
       PumpPending();
     }
+    const int settledPaints = paints, settledChildPaints = childPaints;
+    testinput::PaintPending();
+    PumpPending();
+    testinput::PaintPending();
+    PumpPending();
     qat->RefGlowButton()->WindowProc = inner;
-    EXPECT_EQ(childPaints, 0);
+    qat->WindowProc = innerQat;
+    EXPECT_EQ(paints, settledPaints);
+    EXPECT_EQ(childPaints, settledChildPaints);
+    EXPECT_GE(childPaints, 2);
+    EXPECT_LE(paints, 8);
   }
   PumpPending();
   SetDesktopCompositionForTest(false);
