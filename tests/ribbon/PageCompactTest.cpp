@@ -236,6 +236,33 @@ TEST_F(PageCompact, CompactWidthAndTheCasesThatChangeNothing) {
   EXPECT_TRUE(added->IsCompact());
 }
 
+// The page closes its toolbars' compact windows only while it is visible
+// itself (and not while it loads).
+TEST_F(PageCompact, APageClosesItsCompactWindowsOnlyWhileVisible) {
+  MakePages(1);
+  Form->Show();
+  TZadEdevAzi* tb = AddToolBar(u"Theta", 3);
+  tb->ChangeCompact(true);
+  ASSERT_NE(tb->CompactButton(), nullptr);
+  tb->CompactButton()->Click();
+  toolbar::TCompactWindow* w = tb->CompactWindow();
+  ASSERT_TRUE(w != nullptr && w->Visible());
+  Page(0)->SetVisible(false);
+  Page(0)->HideCompactWindowOfZadEdevAzis();
+  EXPECT_TRUE(w->Visible()) << "a hidden page leaves them";
+  Page(0)->SetVisible(true);
+  Page(0)->Loading();
+  Page(0)->HideCompactWindowOfZadEdevAzis();
+  EXPECT_TRUE(w->Visible()) << "a loading page leaves them";
+  Page(0)->Loaded();
+  if (!tb->IsCompact()) tb->ChangeCompact(true);
+  if (!tb->CompactWindow()->Visible()) tb->CompactButton()->Click();
+  w = tb->CompactWindow();
+  ASSERT_TRUE(w->Visible());
+  Page(0)->HideCompactWindowOfZadEdevAzis();
+  EXPECT_FALSE(w->Visible());
+}
+
 // Switched on, a toolbar makes its compact window: a hidden, borderless,
 // stay-on-top pop-up without caption buttons that the toolbar owns and
 // holds, named after the toolbar (unnamed for an unnamed one), in its form's
@@ -332,33 +359,6 @@ TEST_F(PageCompact, InTheTonesLookTheCompactButtonRoundsAsThePagersTabs) {
     delete tb;
     PumpPending();
   }
-}
-
-// The page closes its toolbars' compact windows only while it is visible
-// itself (and not while it loads).
-TEST_F(PageCompact, APageClosesItsCompactWindowsOnlyWhileVisible) {
-  MakePages(1);
-  Form->Show();
-  TZadEdevAzi* tb = AddToolBar(u"Theta", 3);
-  tb->ChangeCompact(true);
-  ASSERT_NE(tb->CompactButton(), nullptr);
-  tb->CompactButton()->Click();
-  toolbar::TCompactWindow* w = tb->CompactWindow();
-  ASSERT_TRUE(w != nullptr && w->Visible());
-  Page(0)->SetVisible(false);
-  Page(0)->HideCompactWindowOfZadEdevAzis();
-  EXPECT_TRUE(w->Visible()) << "a hidden page leaves them";
-  Page(0)->SetVisible(true);
-  Page(0)->Loading();
-  Page(0)->HideCompactWindowOfZadEdevAzis();
-  EXPECT_TRUE(w->Visible()) << "a loading page leaves them";
-  Page(0)->Loaded();
-  if (!tb->IsCompact()) tb->ChangeCompact(true);
-  if (!tb->CompactWindow()->Visible()) tb->CompactButton()->Click();
-  w = tb->CompactWindow();
-  ASSERT_TRUE(w->Visible());
-  Page(0)->HideCompactWindowOfZadEdevAzis();
-  EXPECT_FALSE(w->Visible());
 }
 
 TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {
