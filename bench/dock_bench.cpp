@@ -1,11 +1,16 @@
 // Dock panels against Qt's main-window toolbar areas, in the same run:
 // - restoring a stored layout: 50 toolbars of 10 to 30 buttons in the top
-//   area, ten rows of five, so that most rows are too short and their
-//   toolbars shrink (hiding their last buttons); the two layouts swap the
-//   rows and the toolbars' order in them, so every toolbar moves. Our dock
-//   panel loads its stored section (LoadToolBarsPosition), QMainWindow
-//   restores its saved state, with the same toolbars, rows and shrinking on
-//   both sides; timed in turns (bench/PairedRuns.h);
+//   area, ten rows of five in a window too narrow for most rows, so that
+//   the last toolbars of those rows are shrunk (hiding their last buttons);
+//   the two layouts swap the rows and the toolbars' order in them, so every
+//   toolbar moves. Our dock panel loads its stored section
+//   (LoadToolBarsPosition), QMainWindow restores its saved state. Each
+//   side's layout is made by its own layout code from the same rows and
+//   stored; the same toolbars are shrunk on both sides. After every timed
+//   restore (untimed) each side is checked against what it stored: the same
+//   rows, the same order in them, the same places and lengths, and no
+//   toolbar with hidden buttons that was not shrunk. Timed in turns
+//   (bench/PairedRuns.h);
 // - one pointer move of a toolbar drag that takes a toolbar from the first
 //   row to the last and back, with 25, 50, 100 and 200 toolbars in the
 //   panel (five to a row), against QMainWindow::insertToolBar moving a
@@ -24,7 +29,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,12 +44,15 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/DockLayout.h"
 
 namespace {
 
 constexpr int kRestoreToolBars = 50;
 constexpr int kPerRow = 5;
-constexpr int kRestoreWidth = 2400;
+// Rows of five need 1,900 to 2,300 px on either side: at 2,000 px a third
+// of the rows fit and the others shrink their last toolbars.
+constexpr int kRestoreWidth = 2000;
 // Buttons of toolbar I: 10 to 30, so that rows mix long and short ones.
 int ButtonsOf(int I) { return 10 + (I * 7) % 21; }
 constexpr int kButtonWidth = 23, kButtonHeight = 22;
@@ -70,6 +80,46 @@ std::vector<int> Order(bool B) {
   return o;
 }
 
+// Where a side's toolbar stands: its row (a number on our side, the top on
+// the peer's), its place along the row and its length, and whether it is
+// shrunk: some of its buttons hidden, to be reached through its end (our
+// right handle, the peer's extension button).
+struct TPlace {
+  int Row = 0, Left = 0, Length = 0;
+  bool Shrunk = false;
+  bool operator==(const TPlace&) const = default;
+};
+
+// Empty when Now is Stored, and Stored has the rows of layout B in their
+// order (row by row, left to right); else what differs.
+std::string SameLayout(const std::vector<TPlace>& Stored, const std::vector<TPlace>& Now, bool B) {
+  for (size_t i = 0; i < Stored.size(); ++i)
+    if (!(Now[i] == Stored[i]))
+      return "toolbar " + std::to_string(i) + " is not where it was stored (row " + std::to_string(Now[i].Row) +
+             ", left " + std::to_string(Now[i].Left) + ", length " + std::to_string(Now[i].Length) + ")";
+  const std::vector<int> o = Order(B);
+  std::set<int> rows;
+  for (size_t k = 0; k < o.size(); ++k) {
+    const TPlace& p = Stored[size_t(o[k])];
+    if (k % kPerRow == 0) {
+      if (!rows.insert(p.Row).second || (k > 0 && p.Row <= Stored[size_t(o[k - 1])].Row))
+        return "toolbar " + std::to_string(o[k]) + " does not start a new row";
+    } else {
+      const TPlace& before = Stored[size_t(o[k - 1])];
+      if (p.Row != before.Row || p.Left < before.Left + before.Length)
+        return "toolbar " + std::to_string(o[k]) + " is not after " + std::to_string(o[k - 1]) + " in its row";
+    }
+  }
+  return "";
+}
+
+std::set<int> ShrunkOf(const std::vector<TPlace>& Places) {
+  std::set<int> s;
+  for (size_t i = 0; i < Places.size(); ++i)
+    if (Places[i].Shrunk) s.insert(int(i));
+  return s;
+}
+
 struct OwnDocks {
   OwnDocks() : Path(std::filesystem::temp_directory_path() / ("dock-bench-" + std::to_string(getpid()) + ".ini")),
                Ini(String(Path.u16string())) {
@@ -87,31 +137,50 @@ struct OwnDocks {
       Bars.push_back(NewToolBar(Form.get(), Panel, u"ToolBar" + IntToStr(i), ButtonsOf(i)));
     Form->Show();
     Application->ProcessMessages();
-    // Each layout made as drags make it: rows of five in that order; then
-    // stored.
+    // Each layout drafted as drags leave it: rows of five in its order, the
+    // toolbars at full length end to end; the panel places it (shrinking
+    // the last toolbar of a row too short for them) and stores what it made.
     for (const bool b : {false, true}) {
-      Arrange(Order(b));
-      Panel->SaveToolBarsPosition(&Ini, b ? u"B" : u"A");
+      const String section = b ? u"B" : u"A";
+      toolbar::TStoredDockLayout draft;
+      draft.RowCount = kRestoreToolBars / kPerRow;
+      const std::vector<int> o = Order(b);
+      Integer left = 0;
+      for (int k = 0; k < kRestoreToolBars; ++k) {
+        toolbar::TZadEdevAzi* tb = Bars[size_t(o[size_t(k)])];
+        if (k % kPerRow == 0) left = 3;
+        toolbar::TStoredToolBar t;
+        t.Name = tb->Name();
+        t.Row = k / kPerRow;
+        t.Left = left;
+        t.Top = t.Row * tb->Height();
+        t.Width = tb->MaxLength();
+        t.Height = tb->Height();
+        t.Visible = true;
+        left += tb->MaxLength() + 2;
+        draft.ToolBars.push_back(std::move(t));
+      }
+      toolbar::WriteDockLayout(Ini, u"Draft" + section, draft);
+      Panel->LoadToolBarsPosition(&Ini, u"Draft" + section);
+      Panel->SaveToolBarsPosition(&Ini, section);
+      Stored[b] = Places();
     }
-  }
-  void Arrange(const std::vector<int>& O) {
-    Panel->StackToolBars();
-    for (int k = 0; k < kRestoreToolBars; ++k) {
-      toolbar::TZadEdevAzi* tb = Bars[size_t(O[size_t(k)])];
-      const Integer row = k / kPerRow;
-      while (Panel->RowCount() <= row) Panel->Rows()->Add();
-      Panel->Rows()->MoveToolBarToRow(Panel->DockBarOf(tb), row);
-    }
-    Panel->Rows()->DeleteEmptyRows();
   }
   void Restore(bool B) { Panel->LoadToolBarsPosition(&Ini, B ? u"B" : u"A"); }
-  // The first toolbar's row, and how many toolbars are shorter than their
-  // full length.
-  Integer FirstRow() const { return Bars[0]->Row(); }
-  int Shrunk() const {
-    int n = 0;
-    for (toolbar::TZadEdevAzi* tb : Bars) n += tb->Width() < tb->MaxLength();
-    return n;
+  std::vector<TPlace> Places() const {
+    std::vector<TPlace> p;
+    for (toolbar::TZadEdevAzi* tb : Bars)
+      p.push_back({int(tb->Row()), int(tb->Left()), int(tb->Width()), tb->LUHidedControls()->Count() > 0});
+    return p;
+  }
+  // Empty when the panel shows layout B (or A) as stored.
+  std::string Check(bool B) const {
+    const String rows = Panel->CheckLayout();
+    if (!rows.empty()) return "ours: " + StringToUtf8(rows);
+    for (toolbar::TZadEdevAzi* tb : Bars)
+      if (!tb->Visible() || tb->Height() != Bars[0]->Height()) return "ours: a toolbar is hidden or resized";
+    const std::string d = SameLayout(Stored.at(B), Places(), B);
+    return d.empty() ? d : "ours: " + d;
   }
   ~OwnDocks() {
     Form.reset();
@@ -123,6 +192,7 @@ struct OwnDocks {
   std::unique_ptr<TForm> Form;
   toolbar::TAdvDockPanel* Panel = nullptr;
   std::vector<toolbar::TZadEdevAzi*> Bars;
+  std::map<bool, std::vector<TPlace>> Stored;
 };
 
 QToolBar* NewQtToolBar(QMainWindow* W, int I, int Buttons) {
@@ -143,12 +213,14 @@ struct QtDocks {
     Window = std::make_unique<QMainWindow>();
     Window->resize(kRestoreWidth, 1200);
     for (int i = 0; i < kRestoreToolBars; ++i) Bars.push_back(NewQtToolBar(Window.get(), i, ButtonsOf(i)));
-    Arrange(Order(false));
     Window->show();
-    QApplication::processEvents();
-    StateA = Window->saveState();
-    Arrange(Order(true));
-    StateB = Window->saveState();
+    for (const bool b : {false, true}) {
+      Arrange(Order(b));
+      QApplication::processEvents();
+      Window->layout()->activate();
+      State[b] = Window->saveState();
+      Stored[b] = Places();
+    }
   }
   void Arrange(const std::vector<int>& O) {
     for (QToolBar* tb : Bars) Window->removeToolBar(tb);
@@ -158,39 +230,59 @@ struct QtDocks {
       Window->addToolBar(Qt::TopToolBarArea, tb);
       tb->show();
     }
-    Window->layout()->activate();
   }
   void Restore(bool B) {
-    Window->restoreState(B ? StateB : StateA);
+    Window->restoreState(State[B]);
     Window->layout()->activate();
   }
-  int Shrunk() const {
-    int n = 0;
-    for (QToolBar* tb : Bars) n += tb->width() < tb->sizeHint().width();
-    return n;
+  std::vector<TPlace> Places() const {
+    std::vector<TPlace> p;
+    for (QToolBar* tb : Bars) p.push_back({tb->y(), tb->x(), tb->width(), tb->width() < tb->sizeHint().width()});
+    return p;
+  }
+  std::string Check(bool B) const {
+    for (QToolBar* tb : Bars) {
+      if (!tb->isVisible() || Window->toolBarArea(tb) != Qt::TopToolBarArea || tb->height() != Bars[0]->height())
+        return "peer: a toolbar is hidden, elsewhere or resized";
+      // The extension button is the peer's overflow: shown exactly on the
+      // toolbars that are shorter than their full length.
+      auto* ext = tb->findChild<QToolButton*>("qt_toolbar_ext_button");
+      const bool shrunk = tb->width() < tb->sizeHint().width();
+      if (ext == nullptr || ext->isVisible() != shrunk) return "peer: an overflow button does not match its toolbar";
+    }
+    const std::string d = SameLayout(Stored.at(B), Places(), B);
+    return d.empty() ? d : "peer: " + d;
   }
   std::unique_ptr<QMainWindow> Window;
   std::vector<QToolBar*> Bars;
-  QByteArray StateA, StateB;
+  std::map<bool, QByteArray> State;
+  std::map<bool, std::vector<TPlace>> Stored;
 };
 
 void BM_RestoreLayout(benchmark::State& state) {
   OwnDocks own;
   QtDocks peer;
-  // Both layouts really move the toolbars, leave sound rows and shrink
-  // some toolbars, on both sides.
-  own.Restore(false);
-  const Integer before = own.FirstRow();
-  const int ownShrunkA = own.Shrunk();
-  own.Restore(true);
-  peer.Restore(false);
-  const int peerShrunk = peer.Shrunk();
-  if (own.Panel->CheckLayout() != u"" || own.FirstRow() == before || ownShrunkA == 0 || own.Shrunk() == 0 ||
-      peerShrunk == 0) {
-    state.SkipWithError("the stored layouts are not the same work on both sides");
-    return;
+  // The same work on both sides: each stored layout has the same rows and
+  // the same shrunk toolbars on both, some but not all of them shrunk, and
+  // each side restores both layouts as stored.
+  for (const bool b : {false, true}) {
+    const std::set<int> shrunk = ShrunkOf(own.Stored[b]);
+    if (shrunk.empty() || shrunk.size() >= size_t(kRestoreToolBars / kPerRow) || shrunk != ShrunkOf(peer.Stored[b])) {
+      state.SkipWithError("the stored layouts do not shrink the same toolbars on both sides");
+      return;
+    }
+  }
+  for (const bool b : {true, false}) {
+    own.Restore(b);
+    peer.Restore(b);
+    const std::string d = own.Check(b) + peer.Check(b);
+    if (!d.empty()) {
+      state.SkipWithError(d.c_str());
+      return;
+    }
   }
   bool ownB = false, peerB = false;
+  std::string fault;
   paired_runs::Compare(
       state, 4,
       [&] {
@@ -200,10 +292,19 @@ void BM_RestoreLayout(benchmark::State& state) {
       [&] {
         peerB = !peerB;
         peer.Restore(peerB);
+      },
+      [&] {
+        if (fault.empty()) fault = own.Check(ownB);
+      },
+      [&] {
+        if (fault.empty()) fault = peer.Check(peerB);
       });
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
   state.counters["toolbars"] = kRestoreToolBars;
-  state.counters["shrunk_ours"] = ownShrunkA;
-  state.counters["shrunk_peer"] = peerShrunk;
+  state.counters["shrunk"] = double(ShrunkOf(own.Stored[false]).size() + ShrunkOf(own.Stored[true]).size()) / 2;
 }
 BENCHMARK(BM_RestoreLayout)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -639,17 +639,20 @@ bool TAdvPage::PagerUsesTones() const { return FZadEdevAziPager != nullptr && FZ
 Integer TAdvPage::PagerPPI() const { return FZadEdevAziPager != nullptr ? FZadEdevAziPager->InitPPI() : 96; }
 
 Integer TAdvPage::ToolBarResolution() const { return FZadEdevAziPager != nullptr ? FZadEdevAziPager->InitPPI() : 0; }
+const TAdvPage* TAdvPage::ShownPage() const {
+  // A clone answers for the page it shows.
+  return FSelfClone != nullptr && FZadEdevAziPager != nullptr && FZadEdevAziPager->IndexOfPage(this) < 0 ? FSelfClone
+                                                                                                        : this;
+}
 bool TAdvPage::IsActivePage() const {
   if (FZadEdevAziPager == nullptr) return false;
-  // A clone answers for the page it shows.
-  const TAdvPage* self = FSelfClone != nullptr && FZadEdevAziPager->IndexOfPage(this) < 0 ? FSelfClone : this;
-  return FZadEdevAziPager->ActivePage() == self;
+  return FZadEdevAziPager->ActivePage() == ShownPage();
 }
 bool TAdvPage::PagerIsOnGlass() const { return FZadEdevAziPager != nullptr && FZadEdevAziPager->IsOnGlass(true); }
 TGroupAppearance* TAdvPage::TabGroupAppearance() const {
   TZadEdevAziPager* p = FZadEdevAziPager;
   if (p == nullptr || p->GroupStyle() == gsOffice2013 || !IsActivePage()) return nullptr;
-  return p->GroupAppearanceOf(p->PageTabGroupIndex(this));
+  return p->GroupAppearanceOf(p->PageTabGroupIndex(ShownPage()));
 }
 TToolBarAppearance* TAdvPage::PagerToolBarAppearance() const {
   return FZadEdevAziPager != nullptr ? FZadEdevAziPager->OwnToolBarAppearance() : nullptr;

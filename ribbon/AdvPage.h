@@ -142,6 +142,9 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   void FreeSelfClone();
   TAdvPage* SelfClone() const { return FSelfClone; }
   bool Cloning() const { return FCloning; }
+  // The page of the pager this page stands for: itself, or for the clone
+  // the floating ribbon shows, the page it was made from.
+  const TAdvPage* ShownPage() const;
 
   // --- toolbar::IToolBarPage ---
   bool HasPager() const override { return FZadEdevAziPager != nullptr; }

@@ -509,6 +509,8 @@ class TZadEdevAziPager : public TCustomControl,
   // --- looks ---
   void SetMetroLook();
   void RevertMetroLook();
+  // Width one pixel less and back; False when a resize handler freed the pager.
+  bool RelayoutAtSameWidth();
   void MakeOwnAppearances();
   void SetInternalStylerCurrent();
   void ApplyStylerToPages();

@@ -599,11 +599,14 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   TColor face = clNone, faceTo = clNone, mirror = clNone, mirrorTo = clNone, border = clNone, text = T->TextColor();
   TGDIPGradient grad = ggVertical, gradMirror = ggVertical;
   FBold = false;
-  const TCustomTabAppearance* bgT = FItones && FTabAppearance ? FTabAppearance.get() : T;
+  // The row's background: the own tab appearance's under tones, else the
+  // styler's (a group's tab look does not change what lies behind the tabs).
+  const TCustomTabAppearance* bgT = BackgroundTabAppearance();
+  if (bgT == nullptr) bgT = T;
   const TColor background = bgT->BackGround()->Color();
+  const TColor backgroundTo = bgT->BackGround()->ColorTo() != clNone ? bgT->BackGround()->ColorTo() : background;
   // Separator of a squeezed row.
-  if (FCurrent.Spacing <= FTabSettings->MinSpacing() && FTabSettings->Spacing() > FTabSettings->MinSpacing() &&
-      (!offscreen || (glass && scenic))) {
+  if (FCurrent.Spacing <= FTabSettings->MinSpacing() && (!offscreen || (glass && scenic))) {
     bool first = true;
     for (Integer k = 0; k < i; ++k)
       if (AdvPages(k)->TabVisible()) first = false;
@@ -624,6 +627,22 @@ void TZadEdevAziPager::PaintTab(Integer i) {
       }
     }
   }
+  // The hover glow: the hot colours blended by the glow's step with what the
+  // tab shows without the mouse, its normal colours with ShowNonSelectedTabs,
+  // else the row's background. A colour neither side has stays unset.
+  const bool hoverGlow = page->GlowRunning() && page->GlowState() == gsHover;
+  const auto FadeFromHot = [&] {
+    const Integer p = std::clamp<Integer>(page->StepHover(), 0, 100);
+    const auto fade = [p](TColor from, TColor to) {
+      return from == clNone && to == clNone ? TColor(clNone) : BlendColor(from, to, p);
+    };
+    const bool normal = FShowNonSelectedTabs;
+    face = fade(hot, normal ? T->Color() : background);
+    faceTo = fade(T->ColorHotTo(), normal ? T->ColorTo() : backgroundTo);
+    mirror = fade(T->ColorMirrorHot(), normal ? T->ColorMirror() : background);
+    mirrorTo = fade(T->ColorMirrorHotTo(), normal ? T->ColorMirrorTo() : background);
+    border = fade(hotBorder, normal ? T->BorderColor() : background);
+  };
   if (page->TabEnabled() || !FShowNonSelectedTabs) {
     // The active tab shows selected while the pages show, in place or in
     // the floating ribbon.
@@ -674,15 +693,7 @@ void TZadEdevAziPager::PaintTab(Integer i) {
       text = hotText;
       FBold = FGroupStyle == gsOffice2019;
       highlight = T->HighLightColorHot();
-      if (page->GlowRunning() && page->GlowState() == gsHover) {
-        const Integer p = std::clamp<Integer>(page->StepHover(), 0, 100);
-        const TColor other = FShowNonSelectedTabs ? T->Color() : background;
-        face = BlendColor(face, other, p);
-        faceTo = BlendColor(faceTo, FShowNonSelectedTabs ? T->ColorTo() : other, p);
-        mirror = BlendColor(mirror, FShowNonSelectedTabs ? T->ColorMirror() : other, p);
-        mirrorTo = BlendColor(mirrorTo, FShowNonSelectedTabs ? T->ColorMirrorTo() : other, p);
-        border = BlendColor(border, FShowNonSelectedTabs ? T->BorderColor() : other, p);
-      }
+      if (hoverGlow) FadeFromHot();
     } else if (FShowNonSelectedTabs) {
       face = T->Color();
       faceTo = T->ColorTo();
@@ -692,13 +703,11 @@ void TZadEdevAziPager::PaintTab(Integer i) {
       grad = T->Gradient();
       gradMirror = T->GradientMirror();
       text = T->TextColor();
+      // Fading out after the mouse left it.
+      if (hoverGlow) FadeFromHot();
     } else {
       text = page->TabEnabled() ? T->TextColor() : T->TextColorDisabled();
-      if (page->GlowRunning() && page->GlowState() == gsHover && page->StepHover() > 0) {
-        const Integer p = std::clamp<Integer>(page->StepHover(), 0, 100);
-        face = BlendColor(hot, background, p);
-        border = BlendColor(hotBorder, background, p);
-      }
+      if (hoverGlow && page->StepHover() > 0) FadeFromHot();
     }
   } else {
     face = T->ColorDisabled();
@@ -730,17 +739,19 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     if (FTabRoundEdges) SmoothTabCorners(c, R, offscreen && glass, LastTabOfGroup(i, g));
   }
   if (Show3D() && face != clNone) {
-    const bool hoverGlow = page->GlowRunning() && page->GlowState() == gsHover;
     c->Pen()->SetColor(BlendColor(0xFFFFFF, face, focused || hoverGlow ? 20 : 50));
     c->MoveTo(R.Left + 3, R.Top + 3);
     c->LineTo(R.Right - 3, R.Top + 3);
   }
-  if (ShowShadow() && !glass && T->ShadowColor() != clNone && face != clNone) {
-    c->Pen()->SetColor(T->ShadowColor());
+  // The tabs' shadow is the styler's, whichever appearance draws the tab.
+  const TColor shadow = FCurrentToolBarStyler != nullptr ? FCurrentToolBarStyler->TabAppearance()->ShadowColor()
+                                                         : TColor(clNone);
+  if (ShowShadow() && !glass && shadow != clNone) {
+    c->Pen()->SetColor(shadow);
     c->MoveTo(R.Right, R.Top + 3);
     c->LineTo(R.Right, R.Bottom - 4);
     if (!LastTabOfGroup(i, g)) {
-      c->Pen()->SetColor(BlendColor(T->ShadowColor(), background, 40));
+      c->Pen()->SetColor(BlendColor(shadow, background, 40));
       c->MoveTo(R.Right + 1, R.Top + 4);
       c->LineTo(R.Right + 1, R.Bottom - 4);
     }

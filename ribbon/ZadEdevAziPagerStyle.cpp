@@ -3,6 +3,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Object.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
@@ -135,7 +136,9 @@ void TZadEdevAziPager::SetComponentStyleAndAppColor(TVornStyle AStyle, TColor AA
 void TZadEdevAziPager::UpdateStyle() {
   if (FToolBarStyler == nullptr) {
     SetComponentStyle(FVornStyle);
-  } else if (auto* office = dynamic_cast<TZadEdevAziOfficeStyler*>(FToolBarStyler)) {
+  } else {
+    // Only the office styler knows its style again.
+    auto* office = As<TZadEdevAziOfficeStyler>(FToolBarStyler);
     office->SetStyle(office->Style());
   }
   if (TAdvPage* a = ActivePage()) a->BringToFront();
@@ -214,7 +217,12 @@ void TZadEdevAziPager::RevertMetroLook() {
     form->RevertColorTones();
     if (watch.Gone()) return;
   }
+  // The page toolbars drop their tones: the compact buttons take the
+  // styler's face again.
+  for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->SetToolBarsGlowButtonsTransparent();
   SendToAppButton(toolbar::WM_TBSETMETRO, 0, 0);
+  // A new window, cut again around the form's caption buttons on glass.
+  if (HandleAllocated()) RecreateWnd();
   UpdatePagesBounds();
   Invalidate();
 }
@@ -306,8 +314,13 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
   gp->SetBorderColor(T.Background.BorderColor);
   gp->SetShadowColor(clNone);
   gp->SetHighLightColor(T.Hover.BrushColor);
-  // The styler is shared with other controls: its button caption colour is
-  // left alone; toolbars on the pages read the pager's own caption colour.
+  // The toolbar buttons' captions take the tones' text colour through the
+  // styler the pager draws with.
+  if (FCurrentToolBarStyler != nullptr) {
+    TDestroyWatch watch(this);
+    FCurrentToolBarStyler->ButtonAppearance()->SetCaptionTextColor(T.Background.TextColor);
+    if (watch.Gone()) return;
+  }
   UpdatePagesBounds();
   // The ribbon form takes the same flat look (it hands the tones back here,
   // where the guard above ends the round).
@@ -326,7 +339,21 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
   RestyleOwnButtons();
+  if (!RelayoutAtSameWidth()) return;
   FItonesBeingSet = false;
+}
+
+bool TZadEdevAziPager::RelayoutAtSameWidth() {
+  // One pixel narrower and back: the pager, its pages and the application's
+  // resize handlers lay out again in the new look. The handlers may free
+  // the pager.
+  const Integer w = Width();
+  if (w < 1) return true;
+  TDestroyWatch watch(this);
+  SetWidth(w - 1);
+  if (watch.Gone()) return false;
+  SetWidth(w);
+  return !watch.Gone();
 }
 
 void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
@@ -352,7 +379,11 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     RevertMetroLook();
     if (watch.Gone()) return;
     FItones = true;
-    gdiplus::SetScenicRibbonFlag(true);
+    // The scenic switch tells the pagers and their application controls,
+    // which restyle the own buttons in the tones look.
+    MakeOwnAppearances();
+    SetWin7ScenicRibbon(true);
+    if (watch.Gone()) return;
     FShow3D = FShadow = false;
     SetDoubleBuffered(true);
   } else {
@@ -468,7 +499,12 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     g->SetColorDown(A->SelectedColor());
     g->SetBorderColorDown(A->SelectedBorderColor());
     g->SetColorChecked(A->SelectedColor());
+    g->SetColorCheckedTo(clNone);
+    g->SetColorMirrorChecked(clNone);
+    g->SetColorMirrorCheckedTo(clNone);
     g->SetColorDisabled(Tb.Disabled.BrushColor);
+    g->SetColorMirrorDisabled(clNone);
+    g->SetColorMirrorDisabledTo(clNone);
     g->SetBorderColorChecked(A->SelectedBorderColor());
   }
   ClearGlowAppearance(FPageGlowButtonAppearance.get());
@@ -522,6 +558,7 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   }
   Invalidate();
   RestyleOwnButtons();
+  if (!RelayoutAtSameWidth()) return;
   FItonesBeingSet = false;
 }
 
@@ -531,15 +568,13 @@ void TZadEdevAziPager::ClearOfficeTones() {
   FGroupStyle = gsClassic;
   FItones = false;
   SendToAppButton(toolbar::WM_TBSETOFFICE2013, 0, 0);
-  // Without the tones the flat look has nothing to draw with: back to the styler's look.
-  TDestroyWatch watch(this);
-  RevertMetroLook();
-  if (watch.Gone()) return;
+  // The flat look stays until the styler's next change notice reverts it.
+  // Tabs measured for the Office 2019 look (bold, margins inside) are
+  // measured again now: no later step would.
   if (was2019) {
     ResetTabMetrics();
     TabsLayout();
   }
-  RestyleOwnButtons();
 }
 
 }  // namespace ribbon

@@ -685,8 +685,10 @@ void TAdvCustomToolBar::DrawOptionArrow(const TRect& R, TColor Color) {
   if (IsHorizontal()) {
     if (s >= 1.1f) {
       // The larger arrow, scaled: a bar and a triangle over their shadow.
-      // The shadow bar's pen is as wide as the scale.
-      Line(cv, shadow, Rt - N(9) + 1, Bt - N(11) + 1, Rt - N(4) + 1, Bt - N(11) + 1, N(1));
+      // The shadow bar is as wide as the scale, all of it below the bar: a
+      // wide pen would centre on its line and the bar would cover its upper
+      // half, so it is filled as a band of that width.
+      Solid(cv, TRect{Rt - N(9) + 1, Bt - N(11) + 1, Rt - N(4) + 1, Bt - N(11) + 1 + N(1)}, shadow);
       Line(cv, Color, Rt - N(9), Bt - N(11), Rt - N(4), Bt - N(11));
       cv->Brush()->SetStyle(bsSolid);
       cv->Brush()->SetColor(shadow);

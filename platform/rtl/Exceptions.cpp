@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
-String ClassNameOf(const std::type_info& type) {
+namespace {
+
+String DemangledClassName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> name(
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
@@ -15,6 +20,20 @@ String ClassNameOf(const std::type_info& type) {
   if (auto lt = full.find('<'); lt != std::string::npos) full.erase(lt);
   if (auto colon = full.rfind("::"); colon != std::string::npos) full.erase(0, colon + 2);
   return AnsiToString(full);
+}
+
+}  // namespace
+
+// Asked on every layout pass of a toolbar (what its parent is): the
+// demangling is done once per class. Never freed, so that destructors of
+// other statics may still ask.
+String ClassNameOf(const std::type_info& type) {
+  static auto* lock = new std::mutex;
+  static auto* names = new std::unordered_map<std::type_index, String>;
+  const std::lock_guard<std::mutex> hold(*lock);
+  auto it = names->find(std::type_index(type));
+  if (it == names->end()) it = names->emplace(std::type_index(type), DemangledClassName(type)).first;
+  return it->second;
 }
 
 Exception::Exception(String message) : FMessage(std::move(message)), FWhat(StringToUtf8(FMessage)) {}

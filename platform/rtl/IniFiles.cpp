@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,6 +32,15 @@ bool IsAscii(StringView s) {
 bool SameName(StringView a, StringView b) {
   if (IsAscii(a) && IsAscii(b)) return SameText(a, b);
   return AnsiSameText(a, b);
+}
+
+// The key SameName compares by: equal names fold alike.
+String FoldName(StringView s) {
+  if (!IsAscii(s)) return AnsiFoldCase(s);
+  String r(s);
+  for (Char& c : r)
+    if (c >= u'A' && c <= u'Z') c = Char(c - u'A' + u'a');
+  return r;
 }
 
 // A value or name is one line: line breaks inside it would start new keys.
@@ -82,6 +93,7 @@ class TIniImage {
   TIniImage() { FSections.push_back(TIniSection{}); }
 
   void Parse(TStrings& lines) {
+    DropIndex();
     FSections.clear();
     FSections.push_back(TIniSection{});
     for (Integer i = 0; i < lines.Count(); ++i) {
@@ -121,12 +133,20 @@ class TIniImage {
     }
     const String k = Trim(OneLine(key));
     TIniLine added{k + u"=" + v, k, Trim(v), !k.empty()};
-    for (auto& s : FSections) {
+    for (std::size_t i = 0; i < FSections.size(); ++i) {
+      auto& s = FSections[i];
       if (!s.HasHeader || !SameName(s.Name, section)) continue;
       // After the section's last non-blank line, so blank separators stay last.
       std::size_t at = s.Lines.size();
       while (at > 0 && Trim(s.Lines[at - 1].Raw).empty()) --at;
       s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
+      // Only blank lines follow it: no key moved. The key was in none of the
+      // section's parts, so it is the first of its name.
+      // (A key written with blanks around it may meet its trimmed name in a
+      // later part: then the index is made again.)
+      if (FIndex && s.Lines[at].IsKey &&
+          !(*FIndex)[FoldName(s.Name)].emplace(FoldName(s.Lines[at].Key), TLineAt{i, at}).second)
+        DropIndex();
       return;
     }
     // A blank line between the file's last text and the new section.
@@ -135,9 +155,11 @@ class TIniImage {
     if (endsWithText) last.Lines.push_back(TIniLine{});
     const String name = Trim(OneLine(section));
     FSections.push_back(TIniSection{name, u"[" + name + u"]", true, {std::move(added)}});
+    DropIndex();
   }
 
   void DeleteKey(StringView section, StringView key) {
+    DropIndex();
     for (auto& s : FSections) {
       if (!s.HasHeader || !SameName(s.Name, section)) continue;
       std::erase_if(s.Lines, [&](const TIniLine& line) { return line.IsKey && SameName(line.Key, key); });
@@ -145,6 +167,7 @@ class TIniImage {
   }
 
   void EraseSection(StringView section) {
+    DropIndex();
     std::erase_if(FSections, [&](const TIniSection& s) { return s.HasHeader && SameName(s.Name, section); });
   }
 
@@ -187,7 +210,25 @@ class TIniImage {
   }
 
  private:
+  // Through the index, so that reading a whole section costs its length,
+  // not its length squared (a dock layout of n toolbars reads 7n keys). The
+  // first few look-ups after a change scan instead: an image read once, or
+  // changed between look-ups, costs no index.
   TIniLine* FindLine(StringView section, StringView key) {
+    if (!FIndex) {
+      if (FScans < 8) {
+        ++FScans;
+        return ScanLine(section, key);
+      }
+      BuildIndex();
+    }
+    const auto s = FIndex->find(FoldName(section));
+    if (s == FIndex->end()) return nullptr;
+    const auto k = s->second.find(FoldName(key));
+    return k == s->second.end() ? nullptr : &FSections[k->second.Section].Lines[k->second.Line];
+  }
+
+  TIniLine* ScanLine(StringView section, StringView key) {
     for (auto& s : FSections) {
       if (!s.HasHeader || !SameName(s.Name, section)) continue;
       for (auto& line : s.Lines)
@@ -196,7 +237,30 @@ class TIniImage {
     return nullptr;
   }
 
+  void DropIndex() {
+    FIndex.reset();
+    FScans = 0;
+  }
+
+  // Each key's first line in file order, over all parts of a section name.
+  void BuildIndex() {
+    FIndex.emplace();
+    for (std::size_t i = 0; i < FSections.size(); ++i) {
+      const TIniSection& s = FSections[i];
+      if (!s.HasHeader) continue;
+      auto& keys = (*FIndex)[FoldName(s.Name)];
+      for (std::size_t l = 0; l < s.Lines.size(); ++l)
+        if (s.Lines[l].IsKey) keys.emplace(FoldName(s.Lines[l].Key), TLineAt{i, l});
+    }
+  }
+
+  struct TLineAt {
+    std::size_t Section, Line;
+  };
   std::vector<TIniSection> FSections;
+  // Built on the first look-up; dropped when lines or sections move.
+  std::optional<std::unordered_map<String, std::unordered_map<String, TLineAt>>> FIndex;
+  int FScans = 0;
 };
 
 // ---- Files ----

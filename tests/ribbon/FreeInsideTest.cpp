@@ -1146,6 +1146,17 @@ const std::vector<TEventRow>& Rows() {
          testinput::MouseMove(W.Pager, FreeInside::TabCentre(W.Pager, 0));
          testinput::MouseWheel(-120);
        }},
+      // Colour tones end with a re-layout at the pager's width, which the
+      // pager's OnResize hears.
+      {"colour tones set (the pager's OnResize)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         W.Pager->SetColorTones(t);
+       }},
       // The ribbon form leaves the flat tones look with its ribbon and runs
       // its own Resize for the frame it gets back.
       {"the tones look left on a ribbon form (the form's OnResize)",
@@ -1159,7 +1170,11 @@ const std::vector<TEventRow>& Rows() {
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
        },
-       [](FreeInside&, TWorld& W) { W.Pager->ClearOfficeTones(); },
+       [](FreeInside&, TWorld& W) {
+         // Cleared, the look goes at the styler's next change notice.
+         W.Pager->ClearOfficeTones();
+         W.Pager->StylerChanged(toolbar::skGeneral);
+       },
        false,
        true},
       // The form goes to a monitor of more pixels per inch: what scales

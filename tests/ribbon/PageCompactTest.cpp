@@ -361,6 +361,28 @@ TEST_F(PageCompact, InTheTonesLookTheCompactButtonRoundsAsThePagersTabs) {
   }
 }
 
+// Leaving the flat look, every page toolbar drops its tones: the compact
+// button takes the styler's compact face again.
+TEST_F(PageCompact, LeavingTheTonesLookGivesTheCompactButtonTheStylersFaceAgain) {
+  MakePages(1);
+  Form->Show();
+  TZadEdevAzi* tb = AddToolBar(u"Omicron", 2);
+  tb->ChangeCompact(true);
+  ASSERT_NE(tb->CompactButton(), nullptr);
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  tones.Tab.Background.BrushColor = 0x3366AA;
+  Pager->SetOfficeTones(tones, gsOffice2013);
+  ASSERT_EQ(tb->CompactButton()->Appearance()->Color(), 0x3366AA) << "toned";
+  Pager->ClearOfficeTones();
+  Pager->StylerChanged(toolbar::skGeneral);
+  ASSERT_FALSE(Pager->Metro());
+  EXPECT_EQ(tb->CompactButton()->Appearance()->Color(), Pager->CurrentToolBarStyler()->CompactGlowButtonAppearance()->Color());
+  EXPECT_NE(tb->CompactButton()->Appearance()->Color(), 0x3366AA);
+  tb->ChangeCompact(false);
+}
+
 TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {
   MakePages(1);
   Form->Show();

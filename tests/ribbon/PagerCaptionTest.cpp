@@ -127,7 +127,9 @@ TEST_F(PagerCaption, TheOffice2019LookTakesWideSquareButtonsAndBackAgain) {
   EXPECT_EQ(close->Appearance()->TextColorHot(), 0x00FFFFFF);
   EXPECT_EQ(close->Appearance()->ColorDown(), 0x007A70F1);
   EXPECT_EQ(Pager->Caption()->RightIndent(), 0);
+  // Cleared, the look goes at the styler's next change notice.
   Pager->ClearOfficeTones();
+  Pager->StylerChanged(toolbar::skGeneral);
   EXPECT_EQ(Pager->CaptionCloseButton()->BoundsRect(), (TRect{580, 4, 596, 20}));
   EXPECT_TRUE(Pager->CaptionCloseButton()->Rounded());
   EXPECT_EQ(Pager->CaptionCloseButton()->Appearance()->ColorHot(), 0x008384FF);
@@ -146,8 +148,10 @@ TEST_F(PagerCaption, TheExpandCollapseButtonTakesTheTonesAsTheHelpButtonDoes) {
     SCOPED_TRACE(toned ? "tones" : "cleared");
     if (toned)
       Pager->SetOfficeTones(tones, gsOffice2016);
-    else
+    else {
       Pager->ClearOfficeTones();
+      Pager->StylerChanged(toolbar::skGeneral);
+    }
     TAdvGlowButton* e = Pager->ExpandCollapsButton();
     TAdvGlowButton* h = Pager->HelpButton();
     ASSERT_NE(e, nullptr);

@@ -115,6 +115,26 @@ TEST_F(PagerChildControl, TheScenicSwitchTellsTheLookAndTheStyleInForce) {
   Pager->SetWin7ScenicRibbon(false);
 }
 
+// Office tones of the scenic group styles switch the scenic look on as the
+// scenic switch does: the application's controls on the pager hear it.
+TEST_F(PagerChildControl, ScenicOfficeTonesTellTheScenicLook) {
+  Build();
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  for (TGroupStyle g : {gsWindows8, gsOffice2016}) {
+    SCOPED_TRACE(int(g));
+    Pager->SetWin7ScenicRibbon(false);
+    Strip->Scenics.clear();
+    Pager->SetOfficeTones(tones, g);
+    EXPECT_TRUE(gdiplus::GetScenicRibbonFlag());
+    ASSERT_EQ(Strip->Scenics.size(), 1u);
+    EXPECT_TRUE(Strip->Scenics[0].Scenic);
+    Pager->ClearOfficeTones();
+  }
+  Pager->SetWin7ScenicRibbon(false);
+}
+
 TEST_F(PagerChildControl, TheFormMovingOrSizingIsTold) {
   Build();
   ASSERT_TRUE(Pager->Subclassed());

@@ -157,6 +157,24 @@ TEST_F(PagerGlass, SwitchingTheTabGlassShadesTheTabsAndRedrawsTheFrame) {
   Form->WindowProc = inner;
 }
 
+// Leaving the flat look the pager gets a new window, cut again around the
+// form's caption buttons (nothing else lays a plain form's pager out anew).
+TEST_F(PagerGlass, LeavingTheFlatLookCutsTheWindowRegionAgain) {
+  Form->Show();
+  PumpPending();
+  Pager->SetIsAeroVista(true);
+  ASSERT_TRUE(Pager->RegionSet());
+  Pager->SetColorTones(SystemColorTones());
+  ASSERT_FALSE(Pager->RegionSet());
+  Pager->ClearOfficeTones();
+  Pager->StylerChanged(toolbar::skGeneral);
+  ASSERT_FALSE(Pager->Metro());
+  ASSERT_TRUE(Pager->IsAeroVista());
+  EXPECT_TRUE(Pager->RegionSet());
+  RECT box;
+  EXPECT_NE(GetWindowRgnBox(Pager->Handle(), &box), ERROR);
+}
+
 TEST_F(PagerGlass, WithoutAFormNothingIsOnGlassWhenCheckingMaximized) {
   TZadEdevAziPager loose(nullptr);
   loose.SetIsAeroVista(true);

@@ -501,16 +501,19 @@ TEST_F(PagerModel, SetComponentStyleHandsTheStyleToEveryPageToolBar) {
   Pager->SetToolBarStyler(nullptr);
 }
 
-TEST_F(PagerModel, ColorTonesLeaveTheSharedStylerAlone) {
+// Colour tones fill the pager's own appearances; of the styler it draws
+// with only the toolbar buttons' caption colour changes (to the tones' text
+// colour), and another pager on the same styler keeps the styler's look.
+TEST_F(PagerModel, ColorTonesChangeOnlyTheButtonCaptionColourOfTheSharedStyler) {
   MakePages(2);
   toolbar::TZadEdevAziOfficeStyler shared(nullptr);
   Pager->SetToolBarStyler(&shared);
-  const TColor before = shared.ButtonAppearance()->CaptionTextColor();
   TColorTones t = SystemColorTones();
   t.Background.TextColor = 0x123456;
   t.Background.BrushColor = 0x00EEDD;
+  ASSERT_NE(shared.ButtonAppearance()->CaptionTextColor(), 0x123456);
   Pager->SetColorTones(t);
-  EXPECT_EQ(shared.ButtonAppearance()->CaptionTextColor(), before);
+  EXPECT_EQ(shared.ButtonAppearance()->CaptionTextColor(), 0x123456);
   EXPECT_TRUE(Pager->UsesTones());
   // Another pager on the same styler keeps the styler's look.
   auto* other = new TZadEdevAziPager(Form.get());
@@ -521,7 +524,6 @@ TEST_F(PagerModel, ColorTonesLeaveTheSharedStylerAlone) {
   EXPECT_FALSE(other->UsesTones());
   EXPECT_EQ(other->CurrentTabAppearance(), static_cast<TCustomTabAppearance*>(shared.TabAppearance()));
   EXPECT_EQ(other->CurrentTabAppearance()->BackGround()->Color(), otherTab);
-  EXPECT_EQ(shared.ButtonAppearance()->CaptionTextColor(), before);
   other->SetToolBarStyler(nullptr);
   EXPECT_TRUE(Pager->Metro());
   EXPECT_EQ(Pager->OwnPageAppearance()->Color(), 0x00EEDD);
@@ -534,12 +536,14 @@ TEST_F(PagerModel, ColorTonesLeaveTheSharedStylerAlone) {
   Pager->SetToolBarStyler(nullptr);
 }
 
-TEST_F(PagerModel, UpdateStyleWithAnotherKindOfStylerDoesNothing) {
+// Only the office styler can apply its style again: with a styler of
+// another class assigned UpdateStyle raises and changes nothing.
+TEST_F(PagerModel, UpdateStyleWithAnotherKindOfStylerRaisesAndChangesNothing) {
   MakePages(1);
   toolbar::TCustomZadEdevAziStyler plain(nullptr);
   Pager->SetToolBarStyler(&plain);
   plain.TabAppearance()->SetColorSelected(0x123456);
-  EXPECT_NO_THROW(Pager->UpdateStyle());
+  EXPECT_THROW(Pager->UpdateStyle(), EInvalidCast);
   EXPECT_EQ(Pager->CurrentToolBarStyler(), &plain);
   EXPECT_EQ(plain.TabAppearance()->ColorSelected(), 0x123456);
   EXPECT_EQ(Pager->UIStyle(), tsCustom);
@@ -555,7 +559,10 @@ TEST_F(PagerModel, UpdateStyleWithAnotherKindOfStylerDoesNothing) {
   Pager->SetToolBarStyler(nullptr);
 }
 
-TEST_F(PagerModel, ClearingOfficeTonesRevertsTheFlatLook) {
+// Clearing the office tones only drops them: the flat look stays until the
+// styler's next change notice reverts it, as the office styler's presets
+// send after clearing.
+TEST_F(PagerModel, ClearedOfficeTonesLeaveTheFlatLookToTheStylersNextChange) {
   MakePages(2);
   toolbar::TZadEdevAziOfficeStyler s(nullptr);
   TOfficeTones tones;
@@ -567,10 +574,66 @@ TEST_F(PagerModel, ClearingOfficeTonesRevertsTheFlatLook) {
   EXPECT_TRUE(Pager->Office2013());
   Pager->ClearOfficeTones();
   EXPECT_FALSE(Pager->UsesTones());
-  EXPECT_FALSE(Pager->Metro());
   EXPECT_FALSE(Pager->Office2013());
   EXPECT_EQ(Pager->GroupStyle(), gsClassic);
+  EXPECT_TRUE(Pager->Metro());
+  EXPECT_FALSE(Pager->TabRoundEdges());
+  Pager->StylerChanged(toolbar::skGeneral);
+  EXPECT_FALSE(Pager->Metro());
   EXPECT_TRUE(Pager->TabRoundEdges());
+  // Through the pager's own style the same happens in one call.
+  Pager->SetOfficeTones(tones, gsOffice2013);
+  Pager->SetComponentStyle(tsOffice2007Luna);
+  EXPECT_FALSE(Pager->UsesTones());
+  EXPECT_FALSE(Pager->Metro());
+  EXPECT_TRUE(Pager->TabRoundEdges());
+}
+
+// Both tone operations end by laying the pager out again at its width: the
+// application's resize handler hears it, and the width is as before.
+TEST_F(PagerModel, TonesLayThePagerOutAgainAtItsWidth) {
+  MakePages(2);
+  Form->Show();
+  PumpPending();
+  const Integer w = Pager->Width();
+  int resized = 0;
+  Pager->OnResize = [&](TObject*) { ++resized; };
+  Pager->SetColorTones(SystemColorTones());
+  EXPECT_GE(resized, 1);
+  EXPECT_EQ(Pager->Width(), w);
+  resized = 0;
+  toolbar::TZadEdevAziOfficeStyler s(nullptr);
+  TOfficeTones tones;
+  tones.App = s.AppColor();
+  for (TGroupStyle g : {gsOffice2013, gsWindows8}) {
+    resized = 0;
+    Pager->SetOfficeTones(tones, g);
+    EXPECT_GE(resized, 1) << int(g);
+    EXPECT_EQ(Pager->Width(), w) << int(g);
+  }
+  Pager->OnResize = nullptr;
+}
+
+// Office tones other than Office 2019 give the buttons' face no checked
+// gradient or mirror and no disabled mirror, whatever an earlier look left.
+TEST_F(PagerModel, OfficeTonesLeaveNoCheckedOrDisabledMirrorInTheButtonFace) {
+  MakePages(1);
+  toolbar::TZadEdevAziOfficeStyler s(nullptr);
+  TOfficeTones tones;
+  tones.App = s.AppColor();
+  tones.Buttons.Foreground.BrushColor = 0x2468AC;
+  Pager->SetOfficeTones(tones, gsOffice2019);
+  TGlowButtonAppearance* g = Pager->OwnGlowButtonAppearance();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->ColorCheckedTo(), 0x2468AC);
+  g->SetColorMirrorDisabled(0x2468AC);
+  g->SetColorMirrorDisabledTo(0x2468AC);
+  Pager->ClearOfficeTones();
+  Pager->SetOfficeTones(tones, gsOffice2013);
+  EXPECT_EQ(g->ColorChecked(), s.AppColor()->SelectedColor());
+  for (TColor c : {g->ColorCheckedTo(), g->ColorMirrorChecked(), g->ColorMirrorCheckedTo(), g->ColorMirrorDisabled(),
+                   g->ColorMirrorDisabledTo()})
+    EXPECT_EQ(c, clNone);
 }
 
 TEST_F(PagerModel, OfficeTonesOf2019MeasureTabsInBoldAndBack) {

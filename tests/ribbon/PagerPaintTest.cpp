@@ -974,6 +974,71 @@ TEST_P(PagerPaint, TonesCaptionEndsAtTheFirstCaptionButton) {
   EXPECT_NEAR((ink.Left + ink.Right) / 2.0, (tr.Left + right) / 2.0, 3 * GetParam() / 96.0);
 }
 
+// With ShowNonSelectedTabs a tab the mouse has left fades on the glow timer
+// from its hot colours back to its normal ones.
+TEST_P(PagerPaint, ANonSelectedTabFadesFromHotBackToItsNormalColours) {
+  constexpr TColor Normal = 0x40C040;
+  TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
+  t->SetColor(Normal);
+  t->SetColorHot(Yellow);
+  for (auto set : {&TTabAppearance::SetColorTo, &TTabAppearance::SetColorMirror, &TTabAppearance::SetColorMirrorTo,
+                   &TTabAppearance::SetBorderColor, &TTabAppearance::SetColorHotTo, &TTabAppearance::SetColorMirrorHot,
+                   &TTabAppearance::SetColorMirrorHotTo, &TTabAppearance::SetBorderColorHot})
+    (t->*set)(clNone);
+  Pager->SetShowNonSelectedTabs(true);
+  TVirtualClock clock;
+  Form->Show();
+  PumpPending();
+  const TRect tab = Pager->GetTabRect(1);
+  const TPoint p{tab.Left + 2, (tab.Top + tab.Bottom) / 2};
+  EXPECT_TRUE(Near(Px(Shot(), p), Normal));
+  const Cardinal tick = Cardinal(TZadEdevAziPager::GlowSpeed());
+  testinput::MouseMove(Pager, TabCentre(1));
+  clock.Advance(6 * tick);
+  EXPECT_TRUE(Near(Px(Shot(), p), Yellow));
+  // Onto the caption: the glow falls by 20 a tick from its top of 120.
+  testinput::MouseMove(Pager, TPoint{5, Pager->GetCaptionRect().Top + 5});
+  clock.Advance(3 * tick);
+  ASSERT_TRUE(Page(1)->GlowRunning());
+  ASSERT_EQ(Page(1)->StepHover(), 60);
+  EXPECT_TRUE(Near(Px(Shot(), p), toolbar::BlendColor(Yellow, Normal, 60), 3));
+  clock.Advance(5 * tick);
+  ASSERT_FALSE(Page(1)->GlowRunning());
+  EXPECT_TRUE(Near(Px(Shot(), p), Normal));
+}
+
+// A row laid out at its least spacing shows its separators, also when its
+// spacing never had room to fall.
+TEST_P(PagerPaint, ARowAtItsLeastSpacingShowsItsSeparators) {
+  Pager->CurrentToolBarStyler()->TabAppearance()->SetBorderColorSelected(Green);
+  Pager->TabSettings()->SetSpacing(Pager->TabSettings()->MinSpacing());
+  ASSERT_LE(Pager->CurrentTabMetrics().Spacing, Pager->TabSettings()->MinSpacing());
+  auto b = Shot();
+  const TRect first = Pager->GetTabRect(0);
+  EXPECT_TRUE(Near(Px(b, {first.Left - 2, first.Top + 2}), Blue));
+  for (int i = 1; i < 3; ++i) {
+    const TRect r = Pager->GetTabRect(i);
+    const TColor sep = ColorToRGB(Px(b, {r.Left - 2, r.Top + 2}));
+    EXPECT_FALSE(Near(sep, Blue)) << i;
+    EXPECT_GE(Channel(sep, 8), 0x30) << i;
+  }
+}
+
+// Every tab casts the styler's tab shadow at its right edge: those without
+// a face and those that draw with their group's tab look too.
+TEST_P(PagerPaint, EveryTabCastsTheStylersTabShadow) {
+  constexpr TColor Shadow = 0xFF00FF;
+  toolbar::TCustomZadEdevAziStyler* s = Pager->CurrentToolBarStyler();
+  s->TabAppearance()->SetShadowColor(Shadow);
+  s->SetShowShadow(true);
+  GroupOverTabs1And2(u"")->TabAppearance()->SetShadowColor(clNone);
+  auto b = Shot();
+  for (int i = 0; i < 3; ++i) {
+    const TRect r = Pager->GetTabRect(i);
+    EXPECT_TRUE(Near(Px(b, {r.Right, (r.Top + r.Bottom) / 2}), Shadow)) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));
 
 TEST_F(PagerFixture, OptionPicturesComeFromTheResources) {

@@ -173,8 +173,11 @@ TEST_P(RibbonFormToneRoundTrip, EntryTakesTheTonesAndLeavingRestoresEveryField) 
 
   if (c.Leave == TLeave::Form)
     Form->RevertColorTones();
-  else
+  else {
+    // Cleared, the look goes at the styler's next change notice.
     Pager->ClearOfficeTones();
+    Pager->StylerChanged(toolbar::skGeneral);
+  }
   PumpPending();  // the posted activation pair
   Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
   // Left by the form alone, the pager keeps its own flat look.

@@ -4,6 +4,8 @@
 // and that clNone and a picture that cannot be drawn never break a paint.
 #include "tests/toolbar/ToolBarButtonFixture.h"
 
+#include <vector>
+
 #include "platform/rtl/Exceptions.h"
 
 namespace buttontest {
@@ -216,14 +218,26 @@ class TUnallocatableBitmap : public TBitmap {
 };
 }  // namespace
 
-TEST_F(ToolBarButtonTest, AnImageThatCannotBeDrawnLeavesTheCaption) {
+// The failure is the application's to hear of, as the drawing routines
+// report theirs, with the button as its sender; the caption still paints.
+TEST_F(ToolBarButtonTest, AnImageThatCannotBeDrawnLeavesTheCaptionAndIsReported) {
   auto b = ColouredButton(80, 24);
   b->SetCaption(u"Read");
   b->SetShowCaption(true);
   b->Appearance()->SetCaptionTextColor(0x0000FF);
   TUnallocatableBitmap bad;
   auto sheet = Filled(80, 24, kSheet);
+  std::vector<String> reported;
+  TObject* sender = nullptr;
+  Application->OnException = [&](TObject* Sender, Exception* E) {
+    sender = Sender;
+    reported.push_back(E->Message());
+  };
   EXPECT_NO_THROW(b->DrawGlyphAndText(sheet->Canvas(), TRect{0, 0, 80, 24}, &bad, 0x0000FF));
+  Application->OnException = nullptr;
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], u"Could not allocate memory for image");
+  EXPECT_EQ(sender, b.get());
   int red = 0;
   for (int x = 0; x < 80; ++x)
     for (int y = 0; y < 24; ++y)

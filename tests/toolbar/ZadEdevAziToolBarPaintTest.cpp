@@ -336,6 +336,48 @@ TEST_P(ToolBarPaint, HiddenMarkerChevronsAndOptionArrows) {
   }
 }
 
+// At 144 and 192 PPI the option arrow's bar lies over a shadow bar drawn
+// with a pen as wide as the scale (rounded), the bar itself one pixel.
+class OptionArrowPen : public ToolBarPaint {};
+
+TEST_P(OptionArrowPen, TheShadowBarIsAsWideAsTheScaledPen) {
+  Tb->SetBounds(0, 0, 200, 40);  // room for the scaled arrow
+  S()->SetRoundEdges(true);
+  S()->SetBorderColor(clNone);
+  S()->SetRightHandleColor(Blue);
+  S()->SetRightHandleColorTo(clNone);
+  S()->ButtonAppearance()->SetCaptionTextColor(0x000000);  // its shadow is white
+  Tb->SetAutoOptionMenu(true);
+  const TRect r = Tb->GetRightHandleRect();
+  auto b = Shot();
+  // A column through the middle of both bars, above the triangles.
+  const int x = r.Right - N(6);
+  int black = 0, white = 0;
+  for (int y = r.Bottom - N(11) - 2; y < r.Bottom - N(7) - 2; ++y) {
+    black += Close(Px(b, x, y), 0x000000, 40);
+    white += Close(Px(b, x, y), 0xFFFFFF, 40);
+  }
+  EXPECT_EQ(black, 1) << "the bar";
+  EXPECT_EQ(white, N(1)) << "the shadow bar";
+  // Each of its rows as long as the bar, one pixel right of it.
+  const int bar = r.Bottom - N(11);
+  for (int y = bar + 1; y <= bar + N(1); ++y) {
+    int first = -1, n = 0;
+    for (int px = r.Right - N(11); px < r.Right; ++px)
+      if (Close(Px(b, px, y), 0xFFFFFF, 40)) {
+        if (first < 0) first = px;
+        ++n;
+      }
+    EXPECT_EQ(first, r.Right - N(9) + 1) << y;
+    EXPECT_EQ(n, N(9) - N(4)) << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FineScales, OptionArrowPen, ::testing::Values(1.5f, 2.0f),
+                         [](const ::testing::TestParamInfo<Single>& I) {
+                           return I.param > 1.5f ? "PPI192" : "PPI144";
+                         });
+
 // A full-size toolbar fills with the dock colour of its styler (its
 // panel's, which full size makes it take): a gradient docked, solid
 // floating, and nothing at all with a transparent styler.

@@ -326,6 +326,52 @@ TEST(IniFile, MemImageAsStringsRenameAndClear) {
   EXPECT_FALSE(mem.Modified());
 }
 
+// A memory image looked up many times answers as one looked up once: the
+// first key of its name in file order over every part of a section, names
+// compared without case (ASCII and beyond), after each kind of change. Each
+// check runs on a fresh image (few look-ups) and on one read often before.
+TEST(IniFile, ManyLookUpsFindWhatOneLookUpFinds) {
+  struct Step {
+    const char* what;
+    std::function<void(TMemIniFile&)> change;
+    std::vector<std::pair<std::u16string, std::u16string>> expect;  // "section/key" -> value ("-" absent)
+  };
+  const std::vector<Step> steps{
+      {"as read", [](TMemIniFile&) {},
+       {{u"a/k", u"1"}, {u"A/K", u"1"}, {u"a/only2", u"y"}, {u"\u00C4/\u00F6", u"u"}, {u"\u00E4/\u00D6", u"u"},
+        {u"b/k", u"3"}, {u"c/k", u"-"}}},
+      {"a new key in a section of two parts", [](TMemIniFile& m) { m.WriteString(u"A", u"New", u"n"); },
+       {{u"a/new", u"n"}, {u"a/k", u"1"}, {u"a/only2", u"y"}}},
+      {"a key of the second part written again",
+       [](TMemIniFile& m) { m.WriteString(u"a", u"ONLY2", u"z"); }, {{u"a/only2", u"z"}, {u"b/k", u"3"}}},
+      {"a key written with blanks round it",
+       [](TMemIniFile& m) { m.WriteString(u"a", u" only2 ", u"w"); }, {{u"a/only2", u"w"}}},
+      {"the first of a key deleted", [](TMemIniFile& m) { m.DeleteKey(u"a", u"k"); },
+       {{u"a/k", u"-"}, {u"a/new", u"n"}, {u"b/k", u"3"}}},
+      {"a new section", [](TMemIniFile& m) { m.WriteString(u"C", u"k", u"5"); }, {{u"c/k", u"5"}, {u"b/k", u"3"}}},
+      {"a section erased", [](TMemIniFile& m) { m.EraseSection(u"b"); }, {{u"b/k", u"-"}, {u"c/k", u"5"}}},
+  };
+  const auto value = [](TMemIniFile& m, const std::u16string& at) {
+    const auto slash = at.find(u'/');
+    return m.ReadString(at.substr(0, slash), at.substr(slash + 1), u"-");
+  };
+  for (const bool often : {false, true}) {
+    TempDir dir;
+    TMemIniFile mem(dir.File("m.ini"));
+    TStringList lines;
+    lines.SetText(u"[a]\nk=1\nK=x\n\n[\u00E4]\n\u00F6=u\n[B]\nk=3\n[A]\nk=2\nonly2=y\n\n");
+    mem.SetStrings(&lines);
+    for (const Step& step : steps) {
+      step.change(mem);
+      if (often)
+        for (int i = 0; i < 20; ++i) value(mem, u"b/k");
+      for (const auto& [at, expected] : step.expect)
+        EXPECT_EQ(StringToUtf8(value(mem, at)), StringToUtf8(expected))
+            << step.what << ", " << StringToUtf8(at) << (often ? ", read often" : "");
+    }
+  }
+}
+
 TEST(IniFile, HostileValuesCannotForgeKeysOrSections) {
   TempDir dir;
   TIniFile ini(dir.File("h.ini"));
