@@ -154,6 +154,14 @@ void TAdvPage::CMControlChange(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // Toolbars
 
+namespace {
+// Designed, loading or being read: Loaded is still to come.
+bool ReadingState(const TComponent* C) {
+  const TComponentState st = C->ComponentState();
+  return st.Contains(csDesigning) || st.Contains(csLoading) || st.Contains(csReading);
+}
+}  // namespace
+
 TZadEdevAzi* TAdvPage::CreateZadEdevAzi() {
   auto* tb = new TZadEdevAzi(this);
   tb->SetAutoSize(false);
@@ -168,6 +176,7 @@ TZadEdevAzi* TAdvPage::CreateZadEdevAzi() {
   tb->SetCaption(u"Untitled");
   AddZadEdevAzi(tb);
   tb->SetParentStyler(true);
+  if (!ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading)) tb->MarkPropertiesLoaded();
   return tb;
 }
 
@@ -185,6 +194,10 @@ Integer TAdvPage::AddZadEdevAzi(TZadEdevAzi* ToolBar) {
   if (ToolBar->Parent() != this) ToolBar->SetParent(this);
   if (!quiet && ToolBar->ToolBarStyler() == nullptr) ToolBar->SetParentStyler(true);
   ArrangeToolBars();
+  // Added at run time it gets no Loaded: marked here, the fitting takes it
+  // in (shrinks and compacts it) like a streamed one. A toolbar still being
+  // read is marked by its own Loaded.
+  if (!ReadingState(this) && !ReadingState(ToolBar)) ToolBar->MarkPropertiesLoaded();
   ToolBar->HookGlowButtons();
   ToolBarsChanged();
   return index;
@@ -192,10 +205,12 @@ Integer TAdvPage::AddZadEdevAzi(TZadEdevAzi* ToolBar) {
 
 void TAdvPage::InsertZadEdevAzi(Integer Index, TZadEdevAzi* ToolBar) {
   if (ToolBar == nullptr || FCloning || FZadEdevAzis->IndexOf(ToolBar) >= 0) return;
-  Index = std::clamp<Integer>(Index, 0, FZadEdevAzis->Count());
+  // An index outside the list raises the list's error before anything changes.
   FZadEdevAzis->Insert(Index, ToolBar);
   if (ToolBar->Parent() != this) ToolBar->SetParent(this);
   ArrangeToolBars();
+  // As AddZadEdevAzi: one inserted at run time is fitted like the others.
+  if (!ReadingState(this) && !ReadingState(ToolBar)) ToolBar->MarkPropertiesLoaded();
   ToolBarsChanged();
 }
 
@@ -371,7 +386,7 @@ void TAdvPage::Paint() {
   TVistaBackground* pa = tones ? p->OwnPageAppearance() : s->PageAppearance();
   TCustomTabAppearance* ta = tones ? static_cast<TCustomTabAppearance*>(p->OwnTabAppearance()) : s->TabAppearance();
   if (Color() != pa->Color()) SetColor(pa->Color());
-  TColor C = pa->Color(), S = clNone, H = clNone;
+  TColor C = pa->Color(), B = ta->BorderColor(), S = clNone, H = clNone;
   if (auto* vp = dynamic_cast<TVistaPageBackground*>(pa)) {
     S = vp->ShadowColor();
     H = vp->HighLightColor();
@@ -384,6 +399,7 @@ void TAdvPage::Paint() {
   if (ga != nullptr && p->GroupStyle() == gsClassic) {
     TVistaPageBackground* gp = ga->PageAppearance();
     C = gp->Color();
+    B = ga->BorderColor();
     S = gp->ShadowColor();
     toolbar::DrawGlowFace(c, r, gp->Color(), gp->ColorTo(), gp->ColorMirror(), gp->ColorMirrorTo(), gp->BorderColor(),
                           gp->Gradient(), gp->GradientMirror(), s->RoundEdges() && !scenic, false, Enabled(),
@@ -431,11 +447,13 @@ void TAdvPage::Paint() {
   const TRect tab = IsActivePage() ? p->GetVisibleTabRect(p->IndexOfPage(this)) : TRect{-1, -1, -1, -1};
   const bool topOrBottom = p->DockAlign() == toolbar::daTop || p->DockAlign() == toolbar::daBottom;
   if (IsActivePage() && topOrBottom && tab.Left > 0 && tab.Right > 0) {
+    // The page stands GetPageInset + the page margin from the tab row's
+    // frame (one pixel further left with tones, which widen it).
     if (p->TabSettings()->Height() > 0 && C != clNone) {
-      const Integer shift = Left();
+      const Integer shift = GetPageInset() + p->PageLeftMargin();
       c->Pen()->SetColor(C);
-      c->MoveTo(tab.Left - shift + 1, 0);
-      c->LineTo(tab.Right - shift - 1, 0);
+      c->MoveTo(tab.Left - shift, 0);
+      c->LineTo(tab.Right - shift, 0);
     }
     // Round corners: each two-pixel corner takes what the pager shows just
     // outside it, so the body's rounding blends into the tab area.
@@ -457,7 +475,6 @@ void TAdvPage::Paint() {
   }
   // The scenic body on glass ends in a border line over two shadow lines.
   if (scenic && p->IsAeroVista() && p->IsOnGlass(false)) {
-    const TColor B = ta->BorderColor();
     const auto line = [&](Integer y, TColor col) {
       if (col == clNone) return;
       c->Pen()->SetColor(col);
@@ -533,12 +550,14 @@ void TAdvPage::TabGlowTimerTick(TObject*) {
 // Update nesting
 
 void TAdvPage::BeginUpdate() {
-  // Counted on hidden pages as on visible ones, so that every EndUpdate
-  // finds its BeginUpdate.
+  // A hidden page neither paints nor needs its layout held back.
+  if (!Visible()) return;
   ++FUpdateCount;
 }
 
 void TAdvPage::EndUpdate() {
+  // Counted down on a page hidden in between too: a count left standing
+  // would keep the page from painting and laying out for good.
   if (FUpdateCount <= 0) return;
   if (--FUpdateCount == 0) {
     ArrangeToolBars();

@@ -34,6 +34,7 @@ class TPageToolBarItem : public IPageToolBar {
   bool IsCompact() const override { return FT->IsCompact(); }
   bool AllowAutoCompact() const override { return FT->AllowAutoCompact(); }
   bool PropertiesLoaded() const override { return FT->PropertiesLoaded(); }
+  Integer ContentCount() const override { return FT->ToolBarControlCount(); }
   Integer ReduceButtonSizes(TButtonSizeState& S, bool AApply) override { return FT->ReduceButtonSizes(S, AApply); }
   Integer EnlargeButtonSizes(TButtonSizeState& S, bool AApply) override {
     return FT->EnlargeButtonSizes(S, AApply);
@@ -125,6 +126,7 @@ void TAdvPage::ToolBarsChanged() {
 }
 
 void TAdvPage::HideCompactWindowOfZadEdevAzis() {
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading) || !Visible()) return;
   for (Integer i = 0; i < ZadEdevAziCount(); ++i)
     if (TZadEdevAzi* tb = GetZadEdevAzis(i)) tb->HideCompactWindow();
 }

@@ -90,7 +90,8 @@ IPageToolBar* TPageToolBarLayout::Find(const void* Key) const {
 std::vector<TPageToolBarLayout::TFitMark> TPageToolBarLayout::Marks() const {
   std::vector<TFitMark> m;
   for (IPageToolBar* T : FToolBars)
-    m.push_back(TFitMark{T->Key(), T->IsShown(), T->IsCompact(), T->PropertiesLoaded(), WidthOf(T)});
+    m.push_back(
+        TFitMark{T->Key(), T->IsShown(), T->IsCompact(), T->PropertiesLoaded(), WidthOf(T), T->ContentCount()});
   return m;
 }
 

@@ -40,6 +40,9 @@ class IPageToolBar {
   // False while the application holds the toolbar compact.
   virtual bool AllowAutoCompact() const = 0;
   virtual bool PropertiesLoaded() const = 0;
+  // How many controls it holds: one added or removed (a compact toolbar's
+  // too, whose width stays) fits the page again.
+  virtual Integer ContentCount() const = 0;
   // One button-size step: the width it gains (reduce) or needs (enlarge),
   // 0 when none; ANewState receives the state the buttons step to.
   virtual Integer ReduceButtonSizes(TButtonSizeState& ANewState, bool AApply) = 0;
@@ -160,7 +163,7 @@ class TPageToolBarLayout {
   struct TFitMark {
     const void* Key = nullptr;
     bool Shown = false, Compact = false, Loaded = false;
-    Integer Width = 0;
+    Integer Width = 0, Content = 0;
     bool operator==(const TFitMark&) const = default;
   };
   bool Eligible(IPageToolBar* T) const;
@@ -218,6 +221,7 @@ class TToolBarSizeModel : public IPageToolBar {
   bool IsCompact() const override { return FCompact; }
   bool AllowAutoCompact() const override { return !HeldCompact; }
   bool PropertiesLoaded() const override { return Loaded; }
+  Integer ContentCount() const override { return Content; }
   Integer ReduceButtonSizes(TButtonSizeState& ANewState, bool AApply) override;
   Integer EnlargeButtonSizes(TButtonSizeState& ANewState, bool AApply) override;
   void ChangeCompact(bool ACompact) override;
@@ -238,6 +242,7 @@ class TToolBarSizeModel : public IPageToolBar {
   void HoldCompact(bool Value);
 
   bool Shown = true;
+  Integer Content = 0;
   bool Loaded = true;
   // The application set Compact: the passes leave it alone.
   bool HeldCompact = false;

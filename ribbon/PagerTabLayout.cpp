@@ -41,6 +41,26 @@ Integer WidestShrinkable(const TTabRow& Row, bool Grouped) {
 
 bool IsShrunk(const TTabMetrics& t) { return t.Visible && t.ClientWidth < t.RealClientWidth; }
 
+// What the visible grouped tabs have given up of their text.
+Integer GroupedShrink(const TTabRow& Row) {
+  Integer g = 0;
+  for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
+    if (Row.Tabs[size_t(i)].Visible && GroupOf(Row, i) != nullptr)
+      g += Row.Tabs[size_t(i)].RealClientWidth - Row.Tabs[size_t(i)].ClientWidth;
+  return g;
+}
+
+// The widest visible tab of any kind (the first of equals); -1 when none.
+Integer Widest(const TTabRow& Row) {
+  Integer best = -1, bestWidth = 0;
+  for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
+    if (Row.Tabs[size_t(i)].Visible && (best < 0 || TabExtent(Row, i) > bestWidth)) {
+      best = i;
+      bestWidth = TabExtent(Row, i);
+    }
+  return best;
+}
+
 // The shrunk visible tab with the least content, grouped ones first; -1 when none.
 Integer NarrowestShrunk(const TTabRow& Row) {
   for (bool grouped : {true, false}) {
@@ -142,8 +162,11 @@ void PositionAllTabs(TTabRow& Row) {
 
 void LayoutTabRow(TTabRow& Row) {
   if (Row.Tabs.empty()) return;
-  const Integer A = RowWidth(Row);
+  Integer A = RowWidth(Row);
   const Integer T = TotalTabsWidth(Row);
+  // Grouped tabs may stand out past the row's end by a step: a row that
+  // fits exactly still gives shrunk grouped tabs that much back.
+  if (T == A) A += std::min(GroupedShrink(Row), TabShrinkStep);
   TTabRowCurrent& c = Row.Current;
   const TTabRowSettings& s = Row.Settings;
   auto deficit = [&] { return TotalTabsWidth(Row) - A; };
@@ -173,12 +196,21 @@ void LayoutTabRow(TTabRow& Row) {
     }
     PositionAllTabs(Row);
     // Text: the widest tab outside groups first; grouped tabs only when no
-    // other tab can give more, and then until the row fits.
+    // other tab can give more, and then only what lies past a step beyond
+    // the row's end (a smaller shortfall is left standing out).
     Integer steps = TotalTabsWidth(Row);
+    bool grouped = false;
     while (n > 0 && steps-- > 0) {
-      Integer i = WidestShrinkable(Row, false);
-      if (i < 0) i = WidestShrinkable(Row, true);
-      if (i < 0) break;
+      Integer i = grouped ? -1 : WidestShrinkable(Row, false);
+      if (i < 0) {
+        if (!grouped) {
+          if (n < TabShrinkStep + 1) break;
+          n -= TabShrinkStep;
+          grouped = true;
+        }
+        i = Widest(Row);
+        if (i < 0 || TabExtent(Row, i) <= MinTabWidth || GroupOf(Row, i) == nullptr) break;
+      }
       TTabMetrics& t = Row.Tabs[size_t(i)];
       const Integer d = std::min({n, TabShrinkStep, TabExtent(Row, i) - MinTabWidth, t.ClientWidth});
       if (d <= 0) break;
@@ -192,6 +224,9 @@ void LayoutTabRow(TTabRow& Row) {
 
   Integer a = A - T;
   if (std::any_of(Row.Tabs.begin(), Row.Tabs.end(), IsShrunk)) {
+    // Short of what the grouped tabs gave up: they take a step more.
+    const Integer g = GroupedShrink(Row);
+    if (g > 0 && a < g) a += std::min(g - a, TabShrinkStep);
     Integer steps = T;
     while (a > 0 && steps-- > 0) {
       const Integer i = NarrowestShrunk(Row);
@@ -277,12 +312,26 @@ std::string CheckTabRow(const TTabRow& Row) {
     if (t.Left != expected) return "tab " + std::to_string(i) + " out of place";
     prev = i;
   }
-  if (TotalTabsWidth(Row) > RowWidth(Row)) {
-    // Overflow only when nothing is left to give.
+  if (const Integer over = TotalTabsWidth(Row) - RowWidth(Row); over > 0) {
+    auto shrinkable = [&](Integer i) {
+      return Row.Tabs[size_t(i)].Visible && Row.Tabs[size_t(i)].ClientWidth > 0 && TabExtent(Row, i) > MinTabWidth;
+    };
     if (c.Spacing > s.MinSpacing && s.Spacing > s.MinSpacing) return "overflows with spacing to give";
+    bool anyGrouped = false;
     for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
-      if (Row.Tabs[size_t(i)].Visible && Row.Tabs[size_t(i)].ClientWidth > 0 && TabExtent(Row, i) > MinTabWidth)
-        return "overflows with tab " + std::to_string(i) + " still shrinkable";
+      anyGrouped = anyGrouped || (Row.Tabs[size_t(i)].Visible && GroupOf(Row, i) != nullptr);
+    if (anyGrouped && over <= 2 * TabShrinkStep) {
+      // Grouped tabs stand out by a step left unshrunk, and by another
+      // given back when a row fits exactly or is short of what they gave
+      // up; every other tab has given all it can.
+      for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
+        if (GroupOf(Row, i) == nullptr && shrinkable(i))
+          return "stands out with ungrouped tab " + std::to_string(i) + " still shrinkable";
+      return {};
+    }
+    // Otherwise overflow only when nothing is left to give.
+    for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
+      if (shrinkable(i)) return "overflows with tab " + std::to_string(i) + " still shrinkable";
   }
   return {};
 }

@@ -777,6 +777,9 @@ Integer TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
     ArrangeControls(true);
   }
   if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton()) tc->AdjustSize();
+  // A compact toolbar keeps its width: its page is told of the new control
+  // so that it fits the toolbars again (the compact window takes it in).
+  if (FCompact && GetPage() != nullptr) RequestAlign();
   return result;
 }
 

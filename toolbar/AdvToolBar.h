@@ -517,6 +517,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool IsCompact() const { return FCompact; }
   Integer InitPPI() const { return FInitPPI; }
   bool PropertiesLoaded() const { return FPropertiesLoaded; }
+  // A toolbar made or added at run time has no Loaded of its own: its page
+  // marks it loaded so that the page's fitting takes it in.
+  void MarkPropertiesLoaded() { FPropertiesLoaded = true; }
 
   // --- painting state read by the painters and set by pointer handling ---
   void SetHot(bool Value);

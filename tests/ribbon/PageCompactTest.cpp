@@ -220,12 +220,47 @@ TEST_F(PageCompact, CompactWidthAndTheCasesThatChangeNothing) {
   loose.ChangeCompact(true);
   EXPECT_FALSE(loose.IsCompact());
   EXPECT_FALSE(loose.Compact());
-  // Before loading, neither.
+  // Before loading (a toolbar still being read), neither.
   TZadEdevAzi* fresh = new TZadEdevAzi(Form.get());
+  fresh->Loading();
   Page(0)->AddZadEdevAzi(fresh);
+  EXPECT_FALSE(fresh->PropertiesLoaded()) << "its own Loaded is still to come";
   fresh->SetCompact(true);
   EXPECT_FALSE(fresh->IsCompact());
   EXPECT_FALSE(fresh->Compact()) << "a toolbar that did not collapse is not held compact";
+  // Added at run time it counts as loaded: no Loaded of its own will come.
+  TZadEdevAzi* added = new TZadEdevAzi(Form.get());
+  Page(0)->AddZadEdevAzi(added);
+  EXPECT_TRUE(added->PropertiesLoaded());
+  added->SetCompact(true);
+  EXPECT_TRUE(added->IsCompact());
+}
+
+// The page closes its toolbars' compact windows only while it is visible
+// itself (and not while it loads).
+TEST_F(PageCompact, APageClosesItsCompactWindowsOnlyWhileVisible) {
+  MakePages(1);
+  Form->Show();
+  TZadEdevAzi* tb = AddToolBar(u"Theta", 3);
+  tb->ChangeCompact(true);
+  ASSERT_NE(tb->CompactButton(), nullptr);
+  tb->CompactButton()->Click();
+  toolbar::TCompactWindow* w = tb->CompactWindow();
+  ASSERT_TRUE(w != nullptr && w->Visible());
+  Page(0)->SetVisible(false);
+  Page(0)->HideCompactWindowOfZadEdevAzis();
+  EXPECT_TRUE(w->Visible()) << "a hidden page leaves them";
+  Page(0)->SetVisible(true);
+  Page(0)->Loading();
+  Page(0)->HideCompactWindowOfZadEdevAzis();
+  EXPECT_TRUE(w->Visible()) << "a loading page leaves them";
+  Page(0)->Loaded();
+  if (!tb->IsCompact()) tb->ChangeCompact(true);
+  if (!tb->CompactWindow()->Visible()) tb->CompactButton()->Click();
+  w = tb->CompactWindow();
+  ASSERT_TRUE(w->Visible());
+  Page(0)->HideCompactWindowOfZadEdevAzis();
+  EXPECT_FALSE(w->Visible());
 }
 
 // Switched on, a toolbar makes its compact window: a hidden, borderless,
@@ -902,11 +937,16 @@ const std::vector<TGroupSpec>& ResizeGroups() {
   return groups;
 }
 
+// How a toolbar comes onto the page: read from a form file (parented while
+// it loads, then loaded), or by a program at run time, which no Loaded
+// reaches: made by the page, parented to it or inserted into its list.
+enum class TBarWay { Streamed, Made, Parented, Inserted };
+
 class TRibbonOnForm {
  public:
   // FormWidth: the form's width while the ribbon is made (its page is
   // narrower by the pager's margins).
-  explicit TRibbonOnForm(Integer FormWidth) {
+  explicit TRibbonOnForm(Integer FormWidth, TBarWay Way = TBarWay::Streamed) {
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
@@ -918,7 +958,23 @@ class TRibbonOnForm {
     Pager->SetActivePageIndex(0);
     TAdvPage* page = Pager->AdvPages(0);
     for (const TGroupSpec& g : ResizeGroups()) {
-      TZadEdevAzi* tb = page->CreateZadEdevAzi();
+      TZadEdevAzi* tb = nullptr;
+      if (Way == TBarWay::Made) {
+        tb = page->CreateZadEdevAzi();
+      } else {
+        tb = new TZadEdevAzi(Form.get());
+        if (Way == TBarWay::Streamed) tb->Loading();
+        if (Way == TBarWay::Inserted) {
+          // Inserting dresses the toolbar in nothing: the program does as
+          // adding would.
+          tb->SetShowRightHandle(false);
+          tb->SetShowCaption(true);
+          tb->SetCaptionPosition(toolbar::cpBottom);
+          tb->SetCaptionAlignment(taCenter);
+          page->InsertZadEdevAzi(page->ZadEdevAziCount(), tb);
+        } else
+          tb->SetParent(page);
+      }
       tb->SetCaption(g.Name);
       tb->SetCompactCaption(g.Name);
       for (int i = 0; i < g.Buttons; ++i) {
@@ -929,7 +985,7 @@ class TRibbonOnForm {
         tb->AddToolBarControl(b);
       }
       tb->SetAutoSize(true);
-      tb->Loaded();
+      if (Way == TBarWay::Streamed) tb->Loaded();
       Bars.push_back(tb);
     }
     page->ArrangeToolBars();
@@ -960,6 +1016,24 @@ class TRibbonOnForm {
     return out.str();
   }
 
+  // What shows on the page: where each toolbar stands, whether it is
+  // compact (then how many buttons its compact window holds), and the size
+  // state of the buttons of the others.
+  std::string Shape() const {
+    std::ostringstream out;
+    for (TZadEdevAzi* tb : Bars) {
+      out << "[" << tb->Left() << "," << tb->Top() << " " << tb->Width() << "x" << tb->Height();
+      if (tb->IsCompact()) {
+        out << " compact of " << (tb->SelfClone() != nullptr ? tb->SelfClone()->ToolBarControlCount() : -1);
+      } else {
+        for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+          if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i))) out << " " << int(g->ButtonSizeState());
+      }
+      out << "] ";
+    }
+    return out.str();
+  }
+
   std::unique_ptr<TForm> Form;
   TZadEdevAziPager* Pager = nullptr;
   std::vector<TZadEdevAzi*> Bars;
@@ -982,6 +1056,26 @@ TEST_F(PageCompact, AnyWayToAWidthEndsAsAFormMadeAtThatWidth) {
       ASSERT_EQ(ribbon.Look(), made[w]) << "seed " << seed << ", step " << k << ", form width " << w;
       ASSERT_EQ(ribbon.Page()->ToolBarLayoutViolation(), "");
     }
+  }
+}
+
+// A program that adds toolbars at run time calls no Loaded: its toolbars
+// shrink and compact as streamed ones do, made on a form of the final width
+// and on a wide form narrowed to it, whether the page made them, they were
+// parented to it or inserted into its list.
+TEST_F(PageCompact, ToolBarsAddedAtRunTimeShrinkAndCompactAsLoadedOnes) {
+  const std::vector<Integer> widths = {900, 503, 330, 203, 150};
+  for (const TBarWay way : {TBarWay::Made, TBarWay::Parented, TBarWay::Inserted}) {
+    const int kind = int(way);
+    TRibbonOnForm narrowed(1240, way);
+    for (TZadEdevAzi* tb : narrowed.Bars) ASSERT_TRUE(tb->PropertiesLoaded()) << "way " << kind;
+    for (Integer w : widths) {
+      const std::string streamed = TRibbonOnForm(w).Shape();
+      EXPECT_EQ(TRibbonOnForm(w, way).Shape(), streamed) << "way " << kind << ", made at " << w;
+      narrowed.SetFormWidth(w);
+      EXPECT_EQ(narrowed.Shape(), streamed) << "way " << kind << ", narrowed to " << w;
+    }
+    for (TZadEdevAzi* tb : narrowed.Bars) EXPECT_TRUE(tb->IsCompact()) << "way " << kind << " at the narrowest";
   }
 }
 

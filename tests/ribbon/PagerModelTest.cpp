@@ -150,16 +150,32 @@ TEST_F(PagerModel, ForbiddenParentsRaiseAndNegativeMarginsAreIgnored) {
   EXPECT_EQ(Page(0)->Left(), 4 + 10);
 }
 
-TEST_F(PagerModel, PageBeginUpdateCountsOnHiddenPages) {
+// BeginUpdate holds a visible page's layout back and does nothing on a
+// hidden page; EndUpdate counts down (and lays out) even when the page was
+// hidden in between, so the count never stays up.
+TEST_F(PagerModel, PageBeginUpdateHoldsOnlyAVisiblePage) {
   MakePages(2);
   ASSERT_FALSE(Page(1)->Visible());
   Page(1)->BeginUpdate();
-  EXPECT_EQ(Page(1)->UpdateCount(), 1);
-  Page(1)->SetVisible(true);
-  Page(1)->EndUpdate();
   EXPECT_EQ(Page(1)->UpdateCount(), 0);
+  toolbar::TZadEdevAzi* hidden = Page(1)->CreateZadEdevAzi();
+  EXPECT_EQ(hidden->Left(), 3) << "laid out at once";
   Page(1)->EndUpdate();  // unbalanced: stays at 0
   EXPECT_EQ(Page(1)->UpdateCount(), 0);
+
+  ASSERT_TRUE(Page(0)->Visible());
+  Page(0)->BeginUpdate();
+  Page(0)->BeginUpdate();
+  EXPECT_EQ(Page(0)->UpdateCount(), 2);
+  toolbar::TZadEdevAzi* held = Page(0)->CreateZadEdevAzi();
+  held->SetLeft(50);
+  Page(0)->EndUpdate();
+  EXPECT_EQ(held->Left(), 50) << "still held";
+  Pager->SetActivePageIndex(1);
+  ASSERT_FALSE(Page(0)->Visible());
+  Page(0)->EndUpdate();
+  EXPECT_EQ(Page(0)->UpdateCount(), 0);
+  EXPECT_EQ(held->Left(), 3);
 }
 
 TEST_F(PagerModel, ToolBarsOnAPageStandInARowAndAnswerForTheirPager) {
@@ -178,6 +194,26 @@ TEST_F(PagerModel, ToolBarsOnAPageStandInARowAndAnswerForTheirPager) {
   Page(0)->MoveZadEdevAzi(0, 5);  // ignored
   EXPECT_EQ(Page(0)->GetZadEdevAzis(0), b);
   EXPECT_EQ(Page(0)->GetZadEdevAzis(7), nullptr);
+}
+
+// Inserting a toolbar: at a place in the list and laid out there; at an
+// index outside the list the list's error, before the toolbar moves.
+TEST_F(PagerModel, InsertedToolBarTakesItsPlaceAndABadIndexRaises) {
+  MakePages(1);
+  toolbar::TZadEdevAzi* a = Page(0)->CreateZadEdevAzi();
+  auto* b = new toolbar::TZadEdevAzi(Form.get());
+  for (const Integer bad : {-1, 2}) {
+    EXPECT_THROW(Page(0)->InsertZadEdevAzi(bad, b), EListError) << bad;
+    EXPECT_EQ(Page(0)->ZadEdevAziCount(), 1) << bad;
+    EXPECT_NE(b->Parent(), Page(0)) << bad;
+  }
+  Page(0)->InsertZadEdevAzi(0, b);
+  EXPECT_EQ(Page(0)->GetZadEdevAzis(0), b);
+  EXPECT_EQ(b->Parent(), Page(0));
+  EXPECT_EQ(b->Left(), 3);
+  EXPECT_EQ(a->Left(), 3 + b->Width() + 3);
+  Page(0)->InsertZadEdevAzi(0, a);  // listed: nothing
+  EXPECT_EQ(Page(0)->GetZadEdevAzis(1), a);
 }
 
 TEST_F(PagerModel, ClonedPageHoldsTheToolBarsUntilFreed) {

@@ -468,6 +468,43 @@ TEST_P(PagerPaint, ScenicBodyOnGlassEndsInABorderOverTwoShadowLines) {
   EXPECT_TRUE(Near(Px(c, {x, Q.Bottom - 3}), Grey, 2));
 }
 
+// The active page of a classic tab group takes its body from the group:
+// on the scenic glass the border line over the shadow lines is the group's
+// border too, and the shadow lines blend the group's shadow into its body.
+TEST_P(PagerPaint, ScenicBodyOfAGroupedPageEndsInTheGroupsBorder) {
+  constexpr TColor Border = 0x11BB44, GroupBorder = 0xB01080, GroupBody = 0x40C0C0, GroupShadow = 0x203060;
+  Pager->CurrentToolBarStyler()->TabAppearance()->SetBorderColor(Border);
+  TGroupAppearance* g = GroupOverTabs1And2(u"Group");
+  g->SetBorderColor(GroupBorder);
+  TVistaPageBackground* gp = g->PageAppearance();
+  gp->SetColor(GroupBody);
+  gp->SetColorTo(GroupBody);
+  gp->SetColorMirror(clNone);
+  gp->SetColorMirrorTo(clNone);
+  gp->SetBorderColor(clNone);
+  gp->SetShadowColor(GroupShadow);
+  SetDesktopCompositionForTest(true);
+  gdiplus::SetScenicRibbonFlag(true);
+  Pager->SetWin7ScenicRibbon(true);
+  Pager->TabSettings()->SetGlass(true);
+  Pager->SetIsAeroVista(true);
+  ASSERT_TRUE(Pager->IsOnGlass(false));
+  ASSERT_EQ(Pager->GroupStyle(), gsClassic);
+  Pager->SetActivePageIndex(1);
+  Form->SetBounds(0, 0, 600, 200 * GetParam() / 96 + 20);
+  auto b = Shot();
+  const TRect P = Page(1)->BoundsRect();
+  const Integer x = (P.Left + P.Right) / 2;
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 3}), GroupBorder, 2));
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 2}), toolbar::BlendColor(GroupShadow, GroupBody, 70), 2));
+  EXPECT_TRUE(Near(Px(b, {x, P.Bottom - 1}), toolbar::BlendColor(GroupShadow, GroupBody, 50), 2));
+  // A page of no group keeps the tab border.
+  Pager->SetActivePageIndex(0);
+  auto c = Shot();
+  const TRect Q = Page(0)->BoundsRect();
+  EXPECT_TRUE(Near(Px(c, {(Q.Left + Q.Right) / 2, Q.Bottom - 3}), Border, 2));
+}
+
 // A tab hidden before the active one moves the active tab: the page's top
 // row joins the tab where it now is, not where it was.
 TEST_P(PagerPaint, HidingATabBeforeTheActiveOneMovesThePagesJoinToItsTab) {
@@ -484,6 +521,37 @@ TEST_P(PagerPaint, HidingATabBeforeTheActiveOneMovesThePagesJoinToItsTab) {
   auto c = Shot();
   EXPECT_TRUE(Near(Px(c, {newX, top}), Grey, 2));
   EXPECT_TRUE(Near(Px(c, {oldX, top}), Yellow, 2));
+}
+
+// The active page's top row takes the body's colour under the whole of its
+// tab and keeps its border beside it. The page stands the page inset and
+// the page margin from the tab row's frame; with tones it is one pixel
+// wider on the left, so the joined run starts a pixel left of the tab.
+TEST_P(PagerPaint, ActivePagesTopRowJoinsTheWholeTab) {
+  for (const bool tones : {false, true}) {
+    Pager->SetPageLeftMargin(tones ? 7 : 3);
+    TColor body = Grey, border = Yellow;
+    if (tones) {
+      TColorTones t = SystemColorTones();
+      t.Background.BrushColor = 0x30A0F0;
+      t.Background.BorderColor = 0x102080;
+      Pager->SetColorTones(t);
+      body = Pager->OwnPageAppearance()->Color();
+      border = Pager->OwnPageAppearance()->BorderColor();
+      ASSERT_FALSE(Near(body, border, 2));
+    } else {
+      Pager->CurrentToolBarStyler()->PageAppearance()->SetBorderColor(Yellow);
+    }
+    Pager->SetActivePageIndex(1);
+    auto b = Shot();
+    const TRect tab = Pager->GetTabRect(1);
+    const Integer top = Page(1)->Top();
+    const Integer from = tones ? tab.Left - 1 : tab.Left, to = tones ? tab.Right - 2 : tab.Right - 1;
+    for (Integer x = from; x <= to; ++x) EXPECT_TRUE(Near(Px(b, {x, top}), body, 2)) << "tones " << tones << " x " << x;
+    EXPECT_TRUE(Near(Px(b, {from - 1, top}), border, 2)) << "tones " << tones;
+    EXPECT_TRUE(Near(Px(b, {to + 1, top}), border, 2)) << "tones " << tones;
+    Pager->SetActivePageIndex(0);
+  }
 }
 
 // On the scenic glass the caption layer shows the glass caption: a light

@@ -104,13 +104,63 @@ TEST(PagerTabLayout, TextShrinksTheWidestUngroupedTabFiveAtATimeDownToTheMinimum
   for (Integer i = 0; i < 10; ++i) EXPECT_EQ(TabExtent(r, i), MinTabWidth) << i;
 }
 
-TEST(PagerTabLayout, SmallDeficitWithOnlyGroupedTabsIsStillResolved) {
-  // Two grouped tabs only; margins at their minimum leave 3 pixels to find.
-  TTabRow r = MakeRow({40, 40}, 0, {0, 0}, 1);
-  r.RowRight = r.RowLeft + TotalTabsWidth(r) - 1 - 4 - 3;  // spacing 1, group margins 4, then 3
+// Once only grouped tabs can give text, a shortfall of up to a step is left
+// standing out past the row's end; a larger one is shrunk down to that step.
+TEST(PagerTabLayout, GroupedTabsLeaveAStepStandingOut) {
+  struct TCase {
+    Integer Shortfall;  // left after spacing and group margins
+    Integer Shrunk;     // text the two tabs give up
+  } cases[] = {{1, 0}, {3, 0}, {5, 0}, {6, 1}, {12, 7}};
+  for (const TCase& c : cases) {
+    // Two grouped tabs only; spacing gives 1 and the group margins 4 first
+    // (the tab margins fall too, costing nothing without an ungrouped tab).
+    TTabRow r = MakeRow({40, 40}, 0, {0, 0}, 1);
+    r.RowRight = r.RowLeft + TotalTabsWidth(r) - 1 - 4 - c.Shortfall;
+    Layout(r);
+    EXPECT_EQ(r.Current, (TTabRowCurrent{3, 3, 3, 3, 3})) << c.Shortfall;
+    EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80 - c.Shrunk) << c.Shortfall;
+    EXPECT_EQ(TotalTabsWidth(r) - RowWidth(r), std::min<Integer>(c.Shortfall, TabShrinkStep)) << c.Shortfall;
+    // Laid out again at the same width nothing moves.
+    const TTabRow once = r;
+    Layout(r);
+    EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80 - c.Shrunk) << c.Shortfall;
+    EXPECT_EQ(r.Current, once.Current) << c.Shortfall;
+  }
+  // An ungrouped tab still gives all it can first.
+  TTabRow r = MakeRow({40, 40, 40}, 0, {0, 0, -1}, 1);
+  r.RowRight = r.RowLeft + TotalTabsWidth(r) - 2 - 2 - 4 - 3;  // spacing, tab margins, group margins, then 3
   Layout(r);
+  EXPECT_EQ(r.Tabs[2].ClientWidth, 37);
+  EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80);
   EXPECT_EQ(TotalTabsWidth(r), RowWidth(r));
-  EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80 - 3);
+}
+
+// Shrunk grouped tabs take back a step more than the row has room for: in
+// a row that fits them exactly, up to a step; in a row with less room
+// than they gave up, the room and up to a step more.
+TEST(PagerTabLayout, ShrunkGroupedTabsGrowAStepPastTheRoom) {
+  struct TCase {
+    const char* Name;
+    Integer Given;  // text the grouped tabs gave up
+    Integer Room;   // the row's room beyond the tabs
+    Integer Grown;  // text they take back
+  } cases[] = {
+      {"exact fit, 3 given", 3, 0, 3},  {"exact fit, 5 given", 5, 0, 5},  {"exact fit, 8 given", 8, 0, 8},
+      {"exact fit, 14 given", 14, 0, 10}, {"room 2 of 4", 4, 2, 4},       {"room 2 of 12", 12, 2, 7},
+      {"room 6 of 6", 6, 6, 6},
+  };
+  for (const TCase& c : cases) {
+    TTabRow r = MakeRow({40, 40}, 0, {0, 0}, 1);
+    r.Current = {3, 4, 4, 3, 3};
+    r.Tabs[0].ClientWidth -= c.Given / 2;
+    r.Tabs[1].ClientWidth -= c.Given - c.Given / 2;
+    PositionAllTabs(r);
+    r.RowRight = r.RowLeft + TotalTabsWidth(r) + c.Room;
+    LayoutTabRow(r);
+    EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80 - c.Given + c.Grown) << c.Name;
+    EXPECT_EQ(r.Current, (TTabRowCurrent{3, 4, 4, 3, 3})) << c.Name;
+    EXPECT_EQ(CheckTabRow(r), "") << c.Name;
+  }
 }
 
 TEST(PagerTabLayout, GroupExtraMarginsGiveWayBeforeText) {
