@@ -1062,7 +1062,10 @@ void TAdvCustomToolBar::SetCaptionHeight(Integer Value) {
   if (FCaptionHeight == Value) return;
   FCaptionHeight = Value;
   if (FShowCaption) {
-    ArrangeControls(false);
+    // Measured again: the toolbar's thickness holds the caption, else the
+    // controls below a higher caption would stand past its edge (or under
+    // the caption, when it is at the bottom).
+    ArrangeControls(true);
     Invalidate();
   }
 }

@@ -1,0 +1,151 @@
+// A toolbar's own settings changed while it stands in a dock panel's row
+// or on a form: the right handle, the caption, its height and side, the
+// grip and the image list each change the toolbar's measure, and the rows
+// and the toolbar's controls follow at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "tests/support/TestUtil.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace settings_in_rows {
+
+std::string Utf8(const String& S) { return test_support::U8(S); }
+
+class ToolBarSettingsInRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+  }
+  void TearDown() override { PumpPending(); }
+};
+
+struct TRowsForm {
+  explicit TRowsForm(Integer Width) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, Width, 400);
+  }
+  ~TRowsForm() {
+    Form.reset();
+    PumpPending();
+  }
+  TZadEdevAzi* Bar(TWinControl* Parent, const String& Name, Integer Buttons) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetName(Name);
+    tb->SetParent(Parent);
+    for (Integer i = 0; i < Buttons; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetName(Name + u"B" + IntToStr(i));
+      b->SetCaption(u"B");
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  }
+  std::unique_ptr<TForm> Form;
+};
+
+// Every visible control of the toolbar lies inside it, off its caption.
+std::string ControlsOutside(TAdvCustomToolBar* T) {
+  std::string out;
+  const TRect caption = T->GetCaptionRect();
+  for (Integer i = 0; i < T->ToolBarControlCount(); ++i) {
+    TControl* c = T->GetToolBarControls(i);
+    if (!c->Visible() || c->Parent() != T) continue;
+    const TRect r = c->BoundsRect();
+    const bool onCaption = !caption.IsEmpty() && r.Left < caption.Right && caption.Left < r.Right &&
+                           r.Top < caption.Bottom && caption.Top < r.Bottom;
+    if (onCaption || r.Left < 0 || r.Top < 0 || r.Right > T->Width() || r.Bottom > T->Height())
+      out += Utf8(c->Name()) + " at " + std::to_string(c->Left()) + "," + std::to_string(c->Top()) + " " +
+             std::to_string(c->Width()) + "x" + std::to_string(c->Height()) + " in " + std::to_string(T->Width()) +
+             "x" + std::to_string(T->Height()) + "; ";
+  }
+  return out;
+}
+
+struct SettingCase {
+  const char* What;
+  std::function<void(TZadEdevAzi*)> Change;
+};
+
+std::vector<SettingCase> Settings() {
+  return {
+      {"right handle off", [](TZadEdevAzi* t) { t->SetShowRightHandle(false); }},
+      {"right handle off and on", [](TZadEdevAzi* t) {
+         t->SetShowRightHandle(false);
+         t->SetShowRightHandle(true);
+       }},
+      {"caption shown", [](TZadEdevAzi* t) { t->SetShowCaption(true); }},
+      {"caption shown, then higher", [](TZadEdevAzi* t) {
+         t->SetShowCaption(true);
+         t->SetCaptionHeight(30);
+       }},
+      {"caption shown at the bottom, then higher", [](TZadEdevAzi* t) {
+         t->SetShowCaption(true);
+         t->SetCaptionPosition(cpBottom);
+         t->SetCaptionHeight(30);
+       }},
+      {"caption shown, then lower", [](TZadEdevAzi* t) {
+         t->SetShowCaption(true);
+         t->SetCaptionHeight(8);
+       }},
+      {"no grip", [](TZadEdevAzi* t) { t->SetDragGripStyle(dsNone); }},
+  };
+}
+
+// Two toolbars share one row of a 400 pixel panel.
+TEST_F(ToolBarSettingsInRows, ADockedToolBarsSettingsKeepTheRowsSound) {
+  for (const SettingCase& c : Settings()) {
+    TRowsForm f(400);
+    auto* p = new TAdvDockPanel(f.Form.get());
+    p->SetName(u"Dock");
+    p->SetParent(f.Form.get());
+    p->SetAlign(daTop);
+    TZadEdevAzi* a = f.Bar(p, u"A", 4);
+    TZadEdevAzi* b = f.Bar(p, u"B", 4);
+    f.Form->Show();
+    p->Rows()->MoveToolBarToRow(p->DockBarOf(b), 0);
+    ASSERT_EQ(p->RowCount(), 1) << c.What;
+    ASSERT_EQ(Utf8(p->CheckLayout()), "") << c.What;
+    c.Change(a);
+    PumpPending();
+    EXPECT_EQ(Utf8(p->CheckLayout()), "") << c.What;
+    EXPECT_EQ(ControlsOutside(a), "") << c.What;
+    EXPECT_LE(a->Left() + a->Width(), b->Left()) << c.What;
+    EXPECT_LE(a->Top() + a->Height(), p->Height()) << c.What << ": the panel holds the toolbar";
+  }
+}
+
+TEST_F(ToolBarSettingsInRows, AFixedToolBarsSettingsKeepItsControlsInside) {
+  for (const SettingCase& c : Settings()) {
+    TRowsForm f(400);
+    TZadEdevAzi* a = f.Bar(f.Form.get(), u"A", 4);
+    f.Form->Show();
+    c.Change(a);
+    PumpPending();
+    EXPECT_EQ(ControlsOutside(a), "") << c.What;
+    // Buttons 22 high: the toolbar is 26 thick and its caption more.
+    EXPECT_EQ(a->Height(), 26 + (a->ShowCaption() ? a->CaptionHeight() : 0)) << c.What;
+  }
+}
+
+}  // namespace settings_in_rows
+}  // namespace toolbar
