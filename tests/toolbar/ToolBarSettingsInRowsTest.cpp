@@ -147,5 +147,39 @@ TEST_F(ToolBarSettingsInRows, AFixedToolBarsSettingsKeepItsControlsInside) {
   }
 }
 
+// Writing the dock panel docks a floating toolbar there and frees its
+// floating window; nil and the panel it stands in change nothing.
+TEST_F(ToolBarSettingsInRows, WritingTheDockPanelDocksTheToolBarThere) {
+  TRowsForm f(400);
+  auto* top = new TAdvDockPanel(f.Form.get());
+  top->SetName(u"Top");
+  top->SetParent(f.Form.get());
+  top->SetAlign(daTop);
+  auto* bottom = new TAdvDockPanel(f.Form.get());
+  bottom->SetName(u"Bottom");
+  bottom->SetParent(f.Form.get());
+  bottom->SetAlign(daBottom);
+  TZadEdevAzi* a = f.Bar(top, u"A", 3);
+  f.Form->Show();
+  a->SetToolBarFloating(TPoint{100, 100});
+  ASSERT_EQ(a->GetToolBarState(), tsFloating);
+  ASSERT_NE(a->FloatingWindow(), nullptr);
+  a->SetAdvDockPanel(nullptr);
+  EXPECT_EQ(a->GetToolBarState(), tsFloating);
+  a->SetAdvDockPanel(bottom);
+  EXPECT_EQ(a->GetToolBarState(), tsDocked);
+  EXPECT_EQ(a->AdvDockPanel(), bottom);
+  EXPECT_EQ(a->Parent(), bottom);
+  EXPECT_EQ(a->FloatingWindow(), nullptr);
+  const TRect where = a->BoundsRect();
+  a->SetAdvDockPanel(bottom);
+  EXPECT_EQ(a->BoundsRect(), where);
+  EXPECT_EQ(Utf8(bottom->CheckLayout()), "");
+  a->SetAdvDockPanel(top);
+  EXPECT_EQ(a->AdvDockPanel(), top);
+  EXPECT_EQ(Utf8(top->CheckLayout()), "");
+  EXPECT_EQ(Utf8(bottom->CheckLayout()), "");
+}
+
 }  // namespace settings_in_rows
 }  // namespace toolbar
