@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/DBAdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
@@ -165,6 +166,8 @@ bool TAdvCustomToolBar::ParentIsClass(StringView Name) const {
 }
 
 void TAdvCustomToolBar::Loaded() {
+  // Read from a form: a customizer's file name read with it did nothing yet.
+  const bool fromForm = ComponentState().Contains(csLoading);
   TCustomControl::Loaded();
   FOldCursor = Cursor();
   BuildControlList();
@@ -181,6 +184,15 @@ void TAdvCustomToolBar::Loaded() {
   if (FAutoMDIButtons) {
     FAutoMDIButtons = false;
     SetAutoMDIButtons(true);
+  }
+  // The linked customizer records the layout the form gave and applies the
+  // user's (a file name given at run time did both already).
+  if (fromForm && FCustomizer != nullptr) {
+    TDestroyWatch watch(this);
+    FCustomizer->SaveOriginal();
+    if (watch.Gone()) return;
+    if (FCustomizer != nullptr) FCustomizer->LoadToolBar();
+    if (watch.Gone()) return;
   }
   ApplyStylerToControls();
   FPropertiesLoaded = true;
