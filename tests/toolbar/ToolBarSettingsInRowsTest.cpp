@@ -31,8 +31,19 @@ class ToolBarSettingsInRows : public ::testing::Test {
   void SetUp() override {
     EnsureGuiApplication();
     InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
   }
-  void TearDown() override { PumpPending(); }
+  void TearDown() override {
+    PumpPending();
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+    ToolBarPPI = OldPPI;
+  }
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
 };
 
 struct TRowsForm {
@@ -132,6 +143,47 @@ TEST_F(ToolBarSettingsInRows, ADockedToolBarsSettingsKeepTheRowsSound) {
     EXPECT_LE(a->Left() + a->Width(), b->Left()) << c.What;
     EXPECT_LE(a->Top() + a->Height(), p->Height()) << c.What << ": the panel holds the toolbar";
   }
+}
+
+// The same on a side panel and at 144 pixels per inch: the toolbar stays
+// inside its row and its panel, before the next toolbar, its controls
+// inside it and off its caption.
+TEST_F(ToolBarSettingsInRows, SettingsKeepTheRowsSoundOnEverySideAndScale) {
+  for (const Integer ppi : {96, 144})
+    for (const TDockAlign align : {daTop, daLeft, daBottom, daRight})
+      for (const SettingCase& c : Settings()) {
+        const std::string what =
+            std::string(c.What) + ", " + std::to_string(ppi) + " ppi, side " + std::to_string(Integer(align));
+        ToolBarScaleSet = true;
+        ToolBarPPI = ppi;
+        ToolBarDPIScale = Single(ppi / 96.0);
+        TRowsForm f(500);
+        f.Form->SetPixelsPerInch(ppi);
+        auto* p = new TAdvDockPanel(f.Form.get());
+        p->SetName(u"Dock");
+        p->SetParent(f.Form.get());
+        p->SetAlign(align);
+        TZadEdevAzi* a = f.Bar(p, u"A", 3);
+        TZadEdevAzi* b = f.Bar(p, u"B", 3);
+        f.Form->Show();
+        p->Rows()->MoveToolBarToRow(p->DockBarOf(b), 0);
+        ASSERT_EQ(p->RowCount(), 1) << what;
+        c.Change(a);
+        c.Change(b);
+        PumpPending();
+        EXPECT_EQ(Utf8(p->CheckLayout()), "") << what;
+        EXPECT_EQ(ControlsOutside(a), "") << what;
+        EXPECT_EQ(ControlsOutside(b), "") << what;
+        const bool horizontal = align == daTop || align == daBottom;
+        if (horizontal)
+          EXPECT_LE(a->Left() + a->Width(), b->Left()) << what;
+        else
+          EXPECT_LE(a->Top() + a->Height(), b->Top()) << what;
+        EXPECT_LE(a->Left() + a->Width(), p->Width()) << what;
+        EXPECT_LE(a->Top() + a->Height(), p->Height()) << what;
+        EXPECT_LE(b->Left() + b->Width(), p->Width()) << what;
+        EXPECT_LE(b->Top() + b->Height(), p->Height()) << what;
+      }
 }
 
 TEST_F(ToolBarSettingsInRows, AFixedToolBarsSettingsKeepItsControlsInside) {
