@@ -4,6 +4,7 @@
 // and the toolbar's controls follow at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ImgList.h"
 #include "tests/support/TestUtil.h"
 #include "toolbar/AdvDockPanel.h"
@@ -184,6 +186,66 @@ TEST_F(ToolBarSettingsInRows, SettingsKeepTheRowsSoundOnEverySideAndScale) {
         EXPECT_LE(b->Left() + b->Width(), p->Width()) << what;
         EXPECT_LE(b->Top() + b->Height(), p->Height()) << what;
       }
+}
+
+// Image lists of other sizes given one after the other (and taken away)
+// to a toolbar of auto-sized buttons, docked, floating and on a form: the
+// toolbar is as thick as its buttons need, its controls inside it.
+TEST_F(ToolBarSettingsInRows, ImageListsOfOtherSizesResizeTheToolBar) {
+  enum TPlace { Docked, Floating, Fixed };
+  for (const TPlace place : {Docked, Floating, Fixed}) {
+    const std::string what = place == Docked ? "docked" : place == Floating ? "floating" : "fixed";
+    TRowsForm f(500);
+    auto* p = new TAdvDockPanel(f.Form.get());
+    p->SetName(u"Dock");
+    p->SetParent(f.Form.get());
+    p->SetAlign(daTop);
+    auto list = [&](Integer Size) {
+      auto* l = new TImageList(f.Form.get());
+      l->SetWidth(Size);
+      l->SetHeight(Size);
+      TBitmap bmp(Size, Size);
+      l->Add(&bmp, nullptr);
+      return l;
+    };
+    TImageList* small = list(16);
+    TImageList* large = list(32);
+    auto* a = new TZadEdevAzi(f.Form.get());
+    a->SetName(u"A");
+    a->SetParent(place == Docked ? static_cast<TWinControl*>(p) : f.Form.get());
+    for (Integer i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(f.Form.get());
+      b->SetName(u"AB" + IntToStr(i));
+      b->SetImageIndex(0);
+      b->SetZadEdevAzi(a);
+    }
+    f.Form->Show();
+    if (place == Floating) a->SetToolBarFloating(TPoint{100, 100});
+    auto tallest = [a] {
+      Integer h = 0;
+      for (Integer i = 0; i < a->ToolBarControlCount(); ++i) h = std::max(h, a->GetToolBarControls(i)->Height());
+      return h;
+    };
+    const Integer caption = place == Floating ? a->GetCaptionRect().Height() : 0;
+    for (TImageList* l : {small, large, small, static_cast<TImageList*>(nullptr), large}) {
+      a->SetImages(l);
+      PumpPending();
+      const std::string step = what + ", images " + std::to_string(l != nullptr ? l->Height() : 0);
+      EXPECT_EQ(ControlsOutside(a), "") << step;
+      if (l != nullptr) {
+        EXPECT_GT(tallest(), l->Height()) << step << ": the buttons hold their images";
+      }
+      EXPECT_EQ(a->Height(), std::max(26, tallest() + 4) + caption) << step;
+      if (place == Docked) {
+        EXPECT_EQ(Utf8(p->CheckLayout()), "") << step;
+      }
+    }
+    delete large;
+    PumpPending();
+    EXPECT_EQ(a->Images(), nullptr) << what;
+    EXPECT_EQ(ControlsOutside(a), "") << what;
+    EXPECT_EQ(a->Height(), std::max(26, tallest() + 4) + caption) << what << ", its list freed";
+  }
 }
 
 TEST_F(ToolBarSettingsInRows, AFixedToolBarsSettingsKeepItsControlsInside) {
