@@ -521,10 +521,8 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
   // Until a dock panel or pager fixes the process's scale from its form.
   if (!ToolBarScaleSet) ToolBarDPIScale = GetControlDPIScale(this, Canvas());
-  if (IsDpiChange && FToolBarStyler == nullptr && FInternalToolBarStyler) {
-    TFont* f = FInternalToolBarStyler->CaptionFont();
-    f->SetHeight(MulDiv(f->Height(), M, D));
-  }
+  // The caption font keeps its height: painting scales it by the form's
+  // resolution, so scaling it here too drew it half as large again at 144.
   RemeasureControls();
   // The grip keeps its pixels: at the new scale more or fewer controls
   // fit than the scaled length held.
