@@ -5,8 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/Pump.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "tests/ribbon/PagerFixture.h"
@@ -55,6 +58,56 @@ TEST_F(PageToolBarCaption, ControlsStandBesideTheCaptionAtEveryScale) {
         EXPECT_LE(b->Top() + b->Height(), c.Top) << what << ": the control above the caption strip";
       }
     }
+}
+
+// ToolBarIndex moves a page toolbar within its page's list, clamped to the
+// list, the page placing its toolbars in the new order; TabOrder follows.
+// Off a page it reads -1 and a write changes nothing.
+TEST_F(PageToolBarCaption, ToolBarIndexMovesAPageToolBarWithinItsPage) {
+  Form->SetBounds(0, 0, 800, 300);
+  MakePages(1);
+  std::vector<TZadEdevAzi*> bars;
+  for (int i = 0; i < 3; ++i) {
+    TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+    tb->SetName(u"Bar" + IntToStr(i));
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetName(u"Button" + IntToStr(i));
+    b->SetCaption(u"Go");
+    b->SetBounds(0, 2, 40, 40);
+    tb->AddToolBarControl(b);
+    tb->Loaded();
+    bars.push_back(tb);
+  }
+  Page(0)->ArrangeToolBars();
+  Form->Show();
+  PumpPending();
+  auto order = [this] {
+    std::vector<TZadEdevAzi*> r;
+    for (Integer i = 0; i < Page(0)->ZadEdevAziCount(); ++i) r.push_back(Page(0)->GetZadEdevAzis(i));
+    return r;
+  };
+  ASSERT_EQ(order(), bars);
+  bars[0]->SetToolBarIndex(99);
+  EXPECT_EQ(order(), (std::vector<TZadEdevAzi*>{bars[1], bars[2], bars[0]}));
+  EXPECT_EQ(bars[0]->ToolBarIndex(), 2);
+  EXPECT_EQ(bars[0]->TabOrder(), 2);
+  PumpPending();
+  EXPECT_LT(bars[2]->Left(), bars[0]->Left()) << "placed in the new order";
+  bars[0]->SetToolBarIndex(-5);
+  EXPECT_EQ(order(), bars);
+  EXPECT_EQ(bars[0]->ToolBarIndex(), 0);
+  EXPECT_EQ(bars[0]->TabOrder(), 0);
+  PumpPending();
+  EXPECT_LT(bars[0]->Left(), bars[1]->Left());
+
+  auto* loose = new TZadEdevAzi(Form.get());
+  loose->SetParent(Form.get());
+  EXPECT_EQ(loose->ToolBarIndex(), -1);
+  const Integer tab = loose->TabOrder();
+  loose->SetToolBarIndex(0);
+  EXPECT_EQ(loose->ToolBarIndex(), -1);
+  EXPECT_EQ(loose->TabOrder(), tab);
+  EXPECT_EQ(order(), bars);
 }
 
 }  // namespace
