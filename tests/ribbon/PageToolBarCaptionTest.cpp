@@ -9,6 +9,9 @@
 
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/Input.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
 #include "platform/testing/Pump.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
@@ -108,6 +111,70 @@ TEST_F(PageToolBarCaption, ToolBarIndexMovesAPageToolBarWithinItsPage) {
   EXPECT_EQ(loose->ToolBarIndex(), -1);
   EXPECT_EQ(loose->TabOrder(), tab);
   EXPECT_EQ(order(), bars);
+}
+
+// A page toolbar's caption text at 144 pixels per inch is as large on a
+// pager made there as on one scaled there from 96.
+TEST_F(PageToolBarCaption, CaptionTextIsAsLargeOnAPagerMadeAtItsResolution) {
+  auto build = [](TZadEdevAziPager* P, TForm* F) {
+    P->AddAdvPage(u"One");
+    P->Loaded();
+    P->SetActivePageIndex(0);
+    TZadEdevAzi* tb = P->AdvPages(0)->CreateZadEdevAzi();
+    tb->SetName(u"Bar");
+    auto* b = new TAdvGlowButton(F);
+    b->SetName(u"Large");
+    b->SetCaption(u"Go");
+    b->SetButtonSizeState(bsLarge);
+    b->SetBounds(0, 2, 40, 40);
+    tb->AddToolBarControl(b);
+    tb->SetCaption(u"MMMMMMMMMMMM");
+    tb->SetShowCaption(true);
+    tb->SetCaptionPosition(cpBottom);
+    tb->Loaded();
+    P->AdvPages(0)->ArrangeToolBars();
+    return tb;
+  };
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  Form->SetBounds(0, 0, 800, 300);
+  TZadEdevAzi* moved = build(Pager, Form.get());
+  Form->Show();
+  PumpPending();
+  Form->SetBounds(1250, 0, 800, 300);
+  PumpPending();
+  ASSERT_EQ(Form->CurrentPPI(), 144);
+  auto there = std::make_unique<TForm>(nullptr);
+  there->AfterConstruction();
+  there->SetBorderStyle(bsNone);
+  there->SetBounds(1250, 320, 800, 300);
+  auto* pager = new TZadEdevAziPager(there.get());
+  pager->SetName(u"There");
+  pager->SetParent(there.get());
+  TZadEdevAzi* fresh = build(pager, there.get());
+  there->Show();
+  PumpPending();
+  ASSERT_EQ(there->CurrentPPI(), 144);
+  ASSERT_EQ(pager->InitPPI(), 144);
+  ASSERT_EQ(Pager->InitPPI(), 144);
+  auto ink = [](TZadEdevAzi* T) {
+    const std::unique_ptr<TBitmap> b = testinput::Grab(T);
+    const TRect c = T->GetCaptionRect();
+    const TColor bg = b->Canvas()->Pixels(c.Right - 2, c.Top + 1);
+    Integer n = 0;
+    for (Integer y = c.Top; y < c.Bottom; ++y)
+      for (Integer x = c.Left; x < c.Right; ++x)
+        if (b->Canvas()->Pixels(x, y) != bg) ++n;
+    return n;
+  };
+  EXPECT_EQ(moved->GetCaptionRect().Height(), fresh->GetCaptionRect().Height());
+  const Integer a = ink(moved), f = ink(fresh);
+  EXPECT_NEAR(double(f), double(a), 0.2 * a) << "caption ink: scaled there " << a << ", made there " << f;
 }
 
 }  // namespace
