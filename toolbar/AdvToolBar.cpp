@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/DBAdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
@@ -165,6 +166,8 @@ bool TAdvCustomToolBar::ParentIsClass(StringView Name) const {
 }
 
 void TAdvCustomToolBar::Loaded() {
+  // Read from a form: a customizer's file name read with it did nothing yet.
+  const bool fromForm = ComponentState().Contains(csLoading);
   TCustomControl::Loaded();
   FOldCursor = Cursor();
   BuildControlList();
@@ -181,6 +184,15 @@ void TAdvCustomToolBar::Loaded() {
   if (FAutoMDIButtons) {
     FAutoMDIButtons = false;
     SetAutoMDIButtons(true);
+  }
+  // The linked customizer records the layout the form gave and applies the
+  // user's (a file name given at run time did both already).
+  if (fromForm && FCustomizer != nullptr) {
+    TDestroyWatch watch(this);
+    FCustomizer->SaveOriginal();
+    if (watch.Gone()) return;
+    if (FCustomizer != nullptr) FCustomizer->LoadToolBar();
+    if (watch.Gone()) return;
   }
   ApplyStylerToControls();
   FPropertiesLoaded = true;
@@ -509,10 +521,8 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
   // Until a dock panel or pager fixes the process's scale from its form.
   if (!ToolBarScaleSet) ToolBarDPIScale = GetControlDPIScale(this, Canvas());
-  if (IsDpiChange && FToolBarStyler == nullptr && FInternalToolBarStyler) {
-    TFont* f = FInternalToolBarStyler->CaptionFont();
-    f->SetHeight(MulDiv(f->Height(), M, D));
-  }
+  // The caption font keeps its height: painting scales it by the form's
+  // resolution, so scaling it here too drew it half as large again at 144.
   RemeasureControls();
   // The grip keeps its pixels: at the new scale more or fewer controls
   // fit than the scaled length held.
@@ -1065,7 +1075,10 @@ void TAdvCustomToolBar::SetCaptionHeight(Integer Value) {
   if (FCaptionHeight == Value) return;
   FCaptionHeight = Value;
   if (FShowCaption) {
-    ArrangeControls(false);
+    // Measured again: the toolbar's thickness holds the caption, else the
+    // controls below a higher caption would stand past its edge (or under
+    // the caption, when it is at the bottom).
+    ArrangeControls(true);
     Invalidate();
   }
 }

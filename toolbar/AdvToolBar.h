@@ -390,6 +390,11 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void ShowCustomizer();
   TToolBarState GetToolBarState() const { return FToolBarState; }
   TAdvDockPanel* AdvDockPanel() const { return FCurrentDock; }
+  // Another panel takes the toolbar in (and its floating window goes);
+  // nil or the panel it stands in already changes nothing.
+  void SetAdvDockPanel(TAdvDockPanel* Value) {
+    if (Value != nullptr && Value != FCurrentDock) Dock(Value);
+  }
   void Dock(TAdvDockPanel* NewDockSite);
   TAdvDockPanel* LastDock() const { return FLastDock; }
   TFloatingWindow* FloatingWindow() const { return FFloatingWindow; }

@@ -27,7 +27,9 @@ Single TAdvCustomToolBar::ToolBarScale() const {
 }
 
 Integer TAdvCustomToolBar::CaptionThickness() const {
-  return FShowCaption ? ScaleToolBarSize(FCaptionHeight, ToolBarScale()) : 0;
+  // As the caption strip is drawn: a page gives its toolbars the height scaled.
+  if (!FShowCaption) return 0;
+  return OnPage() ? FCaptionHeight : ScaleToolBarSize(FCaptionHeight, ToolBarScale());
 }
 
 bool TAdvCustomToolBar::GripShown() const {

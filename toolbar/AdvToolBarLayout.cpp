@@ -27,10 +27,16 @@ void PlaceTop(TToolBarItem& I, Integer Y) { Place(I, I.Bounds.Left, Y); }
 
 bool Stacks(TToolBarItemKind K) { return K == TToolBarItemKind::SmallGlowButton; }
 
-// The caption's share across a horizontal toolbar, scaled as the painting
-// scales it (caption at the top only).
+// The caption's height as the painting draws it (scaled, except on a page,
+// whose pager gives it scaled already).
+Integer ScaledCaption(const TToolBarFrame& F) {
+  return F.OnPage ? F.CaptionHeight : ScaleToolBarSize(F.CaptionHeight, F.Scale);
+}
+
+// Where the controls start across a horizontal toolbar: below its caption
+// when that is at the top.
 Integer CaptionTop(const TToolBarFrame& F) {
-  return F.ShowCaption && F.CaptionPosition == cpTop ? ScaleToolBarSize(F.CaptionHeight, F.Scale) + 2 : 2;
+  return F.ShowCaption && F.CaptionPosition == cpTop ? ScaledCaption(F) + 2 : 2;
 }
 
 void ArrangeMultiRowPage(const TToolBarFrame& F, std::vector<TToolBarItem>& Items) {
@@ -54,10 +60,6 @@ void ArrangeMultiRowPage(const TToolBarFrame& F, std::vector<TToolBarItem>& Item
   }
 }
 
-// The caption's height as the painting draws it (scaled, except on a page).
-Integer ScaledCaption(const TToolBarFrame& F) {
-  return F.OnPage ? F.CaptionHeight : ScaleToolBarSize(F.CaptionHeight, F.Scale);
-}
 
 void ArrangeFloating(const TToolBarFrame& F, std::vector<TToolBarItem>& Items) {
   const Integer top = ScaledCaption(F) + 2;

@@ -797,4 +797,24 @@ TEST_F(CustomizerToolBar, StoredOrderIsDrawnAfterARestart) {
   }
 }
 
+// A toolbar and its customizer read from a form resource: the file name
+// came with the resource, so the customizer itself did nothing; the
+// toolbar, once loaded, records its initial layout and applies the
+// customized one.
+TEST_F(CustomizerToolBar, AToolBarLoadedFromAFormAppliesItsCustomizedLayout) {
+  TLayoutSection L = Cust->CurrentLayout();
+  L.Items = {L.Items[2], L.Items[0]};
+  L.Caption.reset();
+  WriteCustomized(L);
+  TB->Loading();
+  Cust->Loading();
+  Cust->SetFileName(String(File.begin(), File.end()));
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"})) << "nothing while loading";
+  TB->Loaded();
+  Cust->Loaded();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Open"}));
+  Cust->RestoreOriginal();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"})) << "the initial layout was recorded first";
+}
+
 }  // namespace

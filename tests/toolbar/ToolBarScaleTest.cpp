@@ -6,6 +6,7 @@
 // follows its window's monitor, scaled once.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,7 +136,10 @@ TEST_F(ToolBarScale, ScaledToolBarMeasuresItselfAgain) {
   }
 }
 
-TEST_F(ToolBarScale, OwnCaptionFontFollowsAResolutionChangeOnly) {
+// No scaling changes the caption font's height, the toolbar's own or an
+// external styler's: the painting scales it by the form's resolution
+// (ACaptionIsScaledOnceByAMove).
+TEST_F(ToolBarScale, CaptionFontsKeepTheirHeightWhenScaled) {
   ToolBarScaleSet = true;
   struct Row {
     const char* Name;
@@ -143,7 +147,7 @@ TEST_F(ToolBarScale, OwnCaptionFontFollowsAResolutionChangeOnly) {
     Integer Want;
   };
   const Row rows[] = {
-      {"resolution change", true, false, -17},  // -11 x 1.5 = -16.5, rounded away from zero
+      {"resolution change", true, false, -11},
       {"plain scaling", false, false, -11},
       {"external styler", true, true, -11},
   };
@@ -275,6 +279,57 @@ TEST_F(ToolBarScale, AHiddenDockedToolBarKeepsItsLength) {
 // A floating toolbar whose window moves to a monitor of other pixels per
 // inch measures itself there: its buttons are not cut off; and a toolbar
 // floated on a 144 monitor is not scaled a second time when its window
+
+// A captioned toolbar on a form moved to a 144 monitor draws its caption
+// as one on a form that was there from the start: its caption font is
+// scaled once, not by the move and again by the painting.
+TEST_F(ToolBarScale, ACaptionIsScaledOnceByAMove) {
+  TwoMonitors(144);
+  auto captioned = [](TForm* F, Integer W, Integer H) {
+    auto* tb = new TZadEdevAzi(F);
+    tb->SetParent(F);
+    tb->SetCaption(u"MMMMMMMM");
+    tb->SetShowCaption(true);
+    auto* b = new TZadEdevAziButton(F);
+    b->SetAutoSize(false);
+    b->SetBounds(10000, 10000, W, H);
+    b->SetZadEdevAzi(tb);
+    return tb;
+  };
+  Form->Show();
+  TZadEdevAzi* moved = captioned(Form.get(), 24, 22);
+  PumpPending();
+  Form->SetBounds(1100, 0, Form->Width(), Form->Height());
+  ASSERT_EQ(Form->PixelsPerInch(), 144);
+  auto there = std::make_unique<TForm>(nullptr);
+  there->AfterConstruction();
+  there->SetBounds(1100, 350, 600, 300);
+  there->Show();
+  ASSERT_EQ(there->PixelsPerInch(), 144);
+  // Its button as large as the moved one's became.
+  TZadEdevAzi* fresh = captioned(there.get(), 36, 33);
+  PumpPending();
+  EXPECT_EQ(moved->InternalToolBarStyler()->CaptionFont()->Height(),
+            fresh->InternalToolBarStyler()->CaptionFont()->Height());
+  ASSERT_EQ(moved->BoundsRect().Width(), fresh->BoundsRect().Width());
+  ASSERT_EQ(moved->Height(), fresh->Height());
+  // The two captions look alike.
+  const std::unique_ptr<TBitmap> a = testinput::Grab(moved), b = testinput::Grab(fresh);
+  const TRect c = fresh->GetCaptionRect();
+  ASSERT_EQ(moved->GetCaptionRect().Height(), c.Height());
+  Integer differ = 0;
+  for (Integer y = c.Top; y < c.Bottom; ++y)
+    for (Integer x = c.Left; x < c.Right; ++x) {
+      const TColor p = ColorToRGB(a->Canvas()->Pixels(x, y)), q = ColorToRGB(b->Canvas()->Pixels(x, y));
+      for (Integer shift : {0, 8, 16})
+        if (std::abs(Integer((p >> shift) & 0xFF) - Integer((q >> shift) & 0xFF)) > 64) {
+          ++differ;
+          break;
+        }
+    }
+  EXPECT_LE(differ, 4) << "caption pixels that differ";
+}
+
 // first moves. Floated from a side dock it is as high as from the top.
 TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
   using monitors_internal::SetVirtualMonitors;

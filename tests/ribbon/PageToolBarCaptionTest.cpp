@@ -1,0 +1,181 @@
+// A page toolbar's caption at the pager's resolution: the controls stand
+// just beside the caption strip the toolbar paints, at 96 and after the
+// pager was scaled to 144 pixels per inch.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/AdvGlowButton.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/Input.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "platform/testing/Pump.h"
+#include "ribbon/AdvPage.h"
+#include "ribbon/ZadEdevAziPager.h"
+#include "tests/ribbon/PagerFixture.h"
+#include "toolbar/AdvToolBar.h"
+
+namespace ribbon {
+namespace {
+
+using toolbar::TZadEdevAzi;
+using toolbar::TCaptionPosition;
+using toolbar::cpTop;
+using toolbar::cpBottom;
+
+class PageToolBarCaption : public PagerFixture {};
+
+TEST_F(PageToolBarCaption, ControlsStandBesideTheCaptionAtEveryScale) {
+  for (const TCaptionPosition at : {cpTop, cpBottom})
+    for (const Integer ppi : {96, 144}) {
+      const std::string what = std::string(at == cpTop ? "top" : "bottom") + ", " + std::to_string(ppi);
+      TearDown();
+      SetUp();
+      Form->SetBounds(0, 0, 800, 300);
+      MakePages(1);
+      TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+      tb->SetName(u"Bar");
+      auto* b = new TAdvGlowButton(Form.get());
+      b->SetName(u"Large");
+      b->SetCaption(u"Go");
+      b->SetButtonSizeState(bsLarge);
+      b->SetBounds(0, 2, 40, 40);
+      tb->AddToolBarControl(b);
+      tb->SetCaption(u"Group");
+      tb->SetShowCaption(true);
+      tb->SetCaptionPosition(at);
+      tb->Loaded();
+      Page(0)->ArrangeToolBars();
+      Form->Show();
+      PumpPending();
+      if (ppi != 96) Pager->ChangeScale(ppi, 96, true);
+      PumpPending();
+      const TRect c = tb->GetCaptionRect();
+      ASSERT_FALSE(c.IsEmpty()) << what;
+      if (at == cpTop) {
+        EXPECT_EQ(b->Top(), c.Bottom + 2) << what << ": the control below the caption strip";
+      } else {
+        EXPECT_LE(b->Top() + b->Height(), c.Top) << what << ": the control above the caption strip";
+      }
+    }
+}
+
+// ToolBarIndex moves a page toolbar within its page's list, clamped to the
+// list, the page placing its toolbars in the new order; TabOrder follows.
+// Off a page it reads -1 and a write changes nothing.
+TEST_F(PageToolBarCaption, ToolBarIndexMovesAPageToolBarWithinItsPage) {
+  Form->SetBounds(0, 0, 800, 300);
+  MakePages(1);
+  std::vector<TZadEdevAzi*> bars;
+  for (int i = 0; i < 3; ++i) {
+    TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+    tb->SetName(u"Bar" + IntToStr(i));
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetName(u"Button" + IntToStr(i));
+    b->SetCaption(u"Go");
+    b->SetBounds(0, 2, 40, 40);
+    tb->AddToolBarControl(b);
+    tb->Loaded();
+    bars.push_back(tb);
+  }
+  Page(0)->ArrangeToolBars();
+  Form->Show();
+  PumpPending();
+  auto order = [this] {
+    std::vector<TZadEdevAzi*> r;
+    for (Integer i = 0; i < Page(0)->ZadEdevAziCount(); ++i) r.push_back(Page(0)->GetZadEdevAzis(i));
+    return r;
+  };
+  ASSERT_EQ(order(), bars);
+  bars[0]->SetToolBarIndex(99);
+  EXPECT_EQ(order(), (std::vector<TZadEdevAzi*>{bars[1], bars[2], bars[0]}));
+  EXPECT_EQ(bars[0]->ToolBarIndex(), 2);
+  EXPECT_EQ(bars[0]->TabOrder(), 2);
+  PumpPending();
+  EXPECT_LT(bars[2]->Left(), bars[0]->Left()) << "placed in the new order";
+  bars[0]->SetToolBarIndex(-5);
+  EXPECT_EQ(order(), bars);
+  EXPECT_EQ(bars[0]->ToolBarIndex(), 0);
+  EXPECT_EQ(bars[0]->TabOrder(), 0);
+  PumpPending();
+  EXPECT_LT(bars[0]->Left(), bars[1]->Left());
+
+  auto* loose = new TZadEdevAzi(Form.get());
+  loose->SetParent(Form.get());
+  EXPECT_EQ(loose->ToolBarIndex(), -1);
+  const Integer tab = loose->TabOrder();
+  loose->SetToolBarIndex(0);
+  EXPECT_EQ(loose->ToolBarIndex(), -1);
+  EXPECT_EQ(loose->TabOrder(), tab);
+  EXPECT_EQ(order(), bars);
+}
+
+// A page toolbar's caption text at 144 pixels per inch is as large on a
+// pager made there as on one scaled there from 96.
+TEST_F(PageToolBarCaption, CaptionTextIsAsLargeOnAPagerMadeAtItsResolution) {
+  auto build = [](TZadEdevAziPager* P, TForm* F) {
+    P->AddAdvPage(u"One");
+    P->Loaded();
+    P->SetActivePageIndex(0);
+    TZadEdevAzi* tb = P->AdvPages(0)->CreateZadEdevAzi();
+    tb->SetName(u"Bar");
+    auto* b = new TAdvGlowButton(F);
+    b->SetName(u"Large");
+    b->SetCaption(u"Go");
+    b->SetButtonSizeState(bsLarge);
+    b->SetBounds(0, 2, 40, 40);
+    tb->AddToolBarControl(b);
+    tb->SetCaption(u"MMMMMMMMMMMM");
+    tb->SetShowCaption(true);
+    tb->SetCaptionPosition(cpBottom);
+    tb->Loaded();
+    P->AdvPages(0)->ArrangeToolBars();
+    return tb;
+  };
+  using monitors_internal::SetVirtualMonitors;
+  using monitors_internal::TVirtualMonitor;
+  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                      TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  struct TReset {
+    ~TReset() { SetVirtualMonitors({}); }
+  } reset;
+  Form->SetBounds(0, 0, 800, 300);
+  TZadEdevAzi* moved = build(Pager, Form.get());
+  Form->Show();
+  PumpPending();
+  Form->SetBounds(1250, 0, 800, 300);
+  PumpPending();
+  ASSERT_EQ(Form->CurrentPPI(), 144);
+  auto there = std::make_unique<TForm>(nullptr);
+  there->AfterConstruction();
+  there->SetBorderStyle(bsNone);
+  there->SetBounds(1250, 320, 800, 300);
+  auto* pager = new TZadEdevAziPager(there.get());
+  pager->SetName(u"There");
+  pager->SetParent(there.get());
+  TZadEdevAzi* fresh = build(pager, there.get());
+  there->Show();
+  PumpPending();
+  ASSERT_EQ(there->CurrentPPI(), 144);
+  ASSERT_EQ(pager->InitPPI(), 144);
+  ASSERT_EQ(Pager->InitPPI(), 144);
+  auto ink = [](TZadEdevAzi* T) {
+    const std::unique_ptr<TBitmap> b = testinput::Grab(T);
+    const TRect c = T->GetCaptionRect();
+    const TColor bg = b->Canvas()->Pixels(c.Right - 2, c.Top + 1);
+    Integer n = 0;
+    for (Integer y = c.Top; y < c.Bottom; ++y)
+      for (Integer x = c.Left; x < c.Right; ++x)
+        if (b->Canvas()->Pixels(x, y) != bg) ++n;
+    return n;
+  };
+  EXPECT_EQ(moved->GetCaptionRect().Height(), fresh->GetCaptionRect().Height());
+  const Integer a = ink(moved), f = ink(fresh);
+  EXPECT_NEAR(double(f), double(a), 0.2 * a) << "caption ink: scaled there " << a << ", made there " << f;
+}
+
+}  // namespace
+}  // namespace ribbon
