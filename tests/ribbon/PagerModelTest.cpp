@@ -282,6 +282,9 @@ TEST_F(PagerModel, KeyboardHookServesTheFirstLoadedPagerAndPassesToTheNext) {
   EXPECT_EQ(b->Keys, (std::vector<Word>{VK_F6}));
   testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
   testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
+  // Ctrl goes up too: the keyboard state is the process's, and a Ctrl left
+  // held makes a later test's '1' a Ctrl+1.
+  testinput::KeyUp(VK_CONTROL);
   EXPECT_FALSE(b->Expanded());
   delete b;
   EXPECT_FALSE(TZadEdevAziPager::KeyboardHookInstalled());
