@@ -629,6 +629,26 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a stored layout takes a toolbar from the other panel (OnDocked)",
+       {"its toolbar", "its dock panel", "the other dock panel", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetParent(W.Bottom);
+         PumpPending();
+         W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // The toolbar taken over first; then a name of this panel and one
+         // that names nothing, looked for among the other panels.
+         TMemIniFile ini(u"");
+         ini.WriteInteger(u"Dock", u"ToolBarCount", 3);
+         ini.WriteInteger(u"Dock", u"RowCount", 2);
+         ini.WriteString(u"Dock", u"Name1", u"Standard");
+         ini.WriteInteger(u"Dock", u"Standard.Row", 1);
+         ini.WriteString(u"Dock", u"Name2", u"MenuBar");
+         ini.WriteInteger(u"Dock", u"MenuBar.Row", 0);
+         ini.WriteString(u"Dock", u"Name3", u"Ghost");
+         W.Top->LoadToolBarsPosition(&ini, u"Dock");
+       }},
       {"floating close button (OnClose)",
        {"its toolbar", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
