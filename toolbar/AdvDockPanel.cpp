@@ -429,6 +429,10 @@ void TAdvDockPanel::ArrangeRowsIfNeeded() {
 void TAdvDockPanel::ArrangeToolBars() { FRows->PackToolBars(); }
 
 void TAdvDockPanel::StackToolBars() {
+  // A locked panel keeps its rows: stacking would delete them (a toolbar
+  // shown later would find none and stay hidden) and leave the panel as
+  // high as before.
+  if (HeightLocked()) return;
   std::vector<TDockedToolBar*> visible;
   for (Integer i = 0; i < FToolBars->Count(); ++i) {
     TAdvCustomToolBar* tb = ToolBarAt(FToolBars.get(), i);
@@ -438,17 +442,22 @@ void TAdvDockPanel::StackToolBars() {
   for (const auto& e : FEntries)
     if (e->ToolBar()->Visible()) e->SetBarRow(-1);
   FRows->Clear();
-  if (visible.empty() && HeightLocked()) return;
   if (visible.empty()) {
     FRows->UpdateRowRects();
     return;
   }
-  TRowCollectionItem* row = FRows->Add();
+  TRowCollectionItem* row = nullptr;
   const bool h = FDockAlign == daTop || FDockAlign == daBottom;
   Integer at = 0;
   for (TDockedToolBar* e : visible) {
+    // A full-size toolbar shares no row: it fills one of its own.
+    if (e->BarFullSize()) {
+      FRows->Add()->AddToolBar(e);
+      continue;
+    }
+    if (row == nullptr) row = FRows->Add();
     row->AppendToolBar(e);
-    e->SetBarRow(0);
+    e->SetBarRow(row->Index());
     TRect r = e->BarBounds();
     r = h ? TRect{at, 0, at + r.Width(), r.Height()} : TRect{0, at, r.Width(), at + r.Height()};
     FRows->RequestBounds(e, r);
