@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -649,6 +650,23 @@ const std::vector<TEventRow>& Rows() {
          ini.WriteString(u"Dock", u"Name3", u"Ghost");
          W.Top->LoadToolBarsPosition(&ini, u"Dock");
        }},
+      {"a panel's stored layout floats a toolbar by its own stored place (OnUnDocked)",
+       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         {
+           std::ofstream out(W.LayoutFile);
+           out << "[Bars]\nStandard.Name=Standard\nStandard.State=1\nStandard.Left=200\nStandard.Top=200\n"
+               << "[Dock]\nToolBarCount=1\nName1=Standard\nStandard.Row=0\n";
+         }
+         TPersistence* p = W.Top->Persistence();
+         p->SetLocation(plIniFile);
+         p->SetKey(Utf8ToString(W.LayoutFile.string()));
+         p->SetSection(u"Dock");
+         p->SetEnabled(true);
+         W.Tb->Persistence()->SetSection(u"Bars");
+         W.Tb->OnUnDocked = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Top->LoadToolBarsPosition(); }},
       {"floating close button (OnClose)",
        {"its toolbar", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
