@@ -36,8 +36,10 @@ Integer TabWidthAt(Integer PPI) {
     Integer Ppi = toolbar::ToolBarPPI, Screen = toolbar::ScreenPPI, Caption = toolbar::ScaledCaptionHeight,
             Size16 = toolbar::ScaledSize16;
     ~TReset() {
-      monitors_internal::SetVirtualMonitors({});
+      // The screen first: leaving the virtual monitors lists the screens
+      // again at the screen's resolution of that moment.
       gdi_internal::SetScreenPixelsPerInch(96);
+      monitors_internal::SetVirtualMonitors({});
       toolbar::ToolBarScaleSet = Set;
       toolbar::ToolBarDPIScale = Scale;
       toolbar::ToolBarPPI = Ppi;
