@@ -3,6 +3,7 @@
 // maximises and restores, a child's sizing answer (a size grip) sizes the
 // form, and the system commands, the application's and the window manager's
 // minimise, maximise and restore.
+#include "platform/testing/OwnApplication.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Monitors.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -225,16 +226,8 @@ TEST_F(NonClient, SystemCommandsAndTheApplicationChangeTheWindowState) {
   Application->OnRestore = nullptr;
   // A maximised form minimised, by the program or by the window manager,
   // comes back maximised (it came back normal at the maximised size). The
-  // form is the main form of an application object of the test's own,
-  // standing in for the process's one: closing a main form ends its
-  // application, and the process's one must keep running later tests.
-  TApplication own{nullptr};
-  struct TStandIn {
-    TApplication* Saved = Application;
-    explicit TStandIn(TApplication* App) { Application = App; }
-    ~TStandIn() { Application = Saved; }
-  } standIn(&own);
-  application_detail::AdoptForm(Application, f);
+  // form is the main form of an application object of the test's own.
+  TOwnApplication own(f);
   ASSERT_EQ(Application->MainForm(), f);
   for (const bool byManager : {false, true}) {
     SCOPED_TRACE(byManager ? "minimised by the window manager" : "minimised by the program");
@@ -258,7 +251,7 @@ TEST_F(NonClient, SystemCommandsAndTheApplicationChangeTheWindowState) {
   };
   SendMessage(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(own.Terminated());  // the main form's close ended its application
+  EXPECT_TRUE(own.App.Terminated());  // the main form's close ended its application
 }
 
 // The window manager's own minimise, maximise and restore (its title bar,
