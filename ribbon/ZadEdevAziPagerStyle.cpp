@@ -387,8 +387,13 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     FShow3D = FShadow = false;
     SetDoubleBuffered(true);
   } else {
+    // Applied afresh; a look already flat keeps the glass state it left,
+    // for the look that follows to take back.
+    const bool wasFlat = FMetro;
+    const bool glass = FOldAeroVista;
     FMetro = false;
     SetMetroLook();
+    if (wasFlat) FOldAeroVista = glass;
   }
   MakeOwnAppearances();
   const bool o19 = G == gsOffice2019;
