@@ -569,6 +569,9 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
 
 void TZadEdevAziPager::ClearOfficeTones() {
   const bool was2019 = FGroupStyle == gsOffice2019;
+  // The scenic office looks square the tabs without the flat look, which
+  // nothing reverts: the tabs get their corners, 3-D line and shadow back.
+  if (FOffice2013 && !FMetro) FTabRoundEdges = FShow3D = FShadow = true;
   FOffice2013 = false;
   FGroupStyle = gsClassic;
   FItones = false;
