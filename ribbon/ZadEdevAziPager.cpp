@@ -701,6 +701,7 @@ void TZadEdevAziPager::InstallKeyboardHook() {
   h.Pagers.push_back(this);
   FHooked = true;
   if (h.Handle != nullptr) return;
+  h.LastKey = -1;
   h.Handle = SetWindowsHookEx(
       WH_GETMESSAGE,
       [](int Code, WPARAM W, LPARAM L) -> LRESULT {
@@ -710,9 +711,12 @@ void TZadEdevAziPager::InstallKeyboardHook() {
           const MSG* m = reinterpret_cast<const MSG*>(L);
           if (m->message == WM_KEYDOWN) {
             const Integer key = Integer(m->wParam & 0xFFFF);
-            // Only the hooked pager (the first loaded) hears the key.
-            if (key != s.LastKey && !s.Pagers.empty()) s.Pagers.front()->HookKeyDown(Word(key));
+            // Only the hooked pager (the first loaded) hears the key. The key
+            // is noted first: the pager may go inside and take the hook with
+            // it, and a note made after that would outlive the hook.
+            const Integer last = s.LastKey;
             s.LastKey = key;
+            if (key != last && !s.Pagers.empty()) s.Pagers.front()->HookKeyDown(Word(key));
           } else if (m->message == WM_KEYUP || m->message == WM_SYSKEYUP) {
             s.LastKey = -1;
             // Alt released wherever the focus is: a second Alt ends key-tip mode.

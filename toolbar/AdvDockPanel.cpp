@@ -1,6 +1,7 @@
 #include "toolbar/AdvDockPanel.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -27,9 +28,14 @@ TAdvCustomToolBar* ToolBarAt(const TDbgList* L, Integer I) { return static_cast<
 // rebuild ends; End() switches it on early, for the last steps.
 struct TRowUpdateGuard {
   TRowCollection* Rows;
-  explicit TRowUpdateGuard(TRowCollection* R) : Rows(R) { Rows->BeginRowUpdate(); }
+  // The panel that owns the rows, when application code runs under the
+  // guard: gone, it has nothing to switch on again.
+  const TDestroyWatch* Panel;
+  explicit TRowUpdateGuard(TRowCollection* R, const TDestroyWatch* P = nullptr) : Rows(R), Panel(P) {
+    Rows->BeginRowUpdate();
+  }
   ~TRowUpdateGuard() {
-    if (Rows != nullptr) Rows->EndRowUpdate();
+    if (Rows != nullptr && (Panel == nullptr || !Panel->Gone())) Rows->EndRowUpdate();
   }
   TRowUpdateGuard(const TRowUpdateGuard&) = delete;
   TRowUpdateGuard& operator=(const TRowUpdateGuard&) = delete;
@@ -423,6 +429,10 @@ void TAdvDockPanel::ArrangeRowsIfNeeded() {
 void TAdvDockPanel::ArrangeToolBars() { FRows->PackToolBars(); }
 
 void TAdvDockPanel::StackToolBars() {
+  // A locked panel keeps its rows: stacking would delete them (a toolbar
+  // shown later would find none and stay hidden) and leave the panel as
+  // high as before.
+  if (HeightLocked()) return;
   std::vector<TDockedToolBar*> visible;
   for (Integer i = 0; i < FToolBars->Count(); ++i) {
     TAdvCustomToolBar* tb = ToolBarAt(FToolBars.get(), i);
@@ -432,17 +442,22 @@ void TAdvDockPanel::StackToolBars() {
   for (const auto& e : FEntries)
     if (e->ToolBar()->Visible()) e->SetBarRow(-1);
   FRows->Clear();
-  if (visible.empty() && HeightLocked()) return;
   if (visible.empty()) {
     FRows->UpdateRowRects();
     return;
   }
-  TRowCollectionItem* row = FRows->Add();
+  TRowCollectionItem* row = nullptr;
   const bool h = FDockAlign == daTop || FDockAlign == daBottom;
   Integer at = 0;
   for (TDockedToolBar* e : visible) {
+    // A full-size toolbar shares no row: it fills one of its own.
+    if (e->BarFullSize()) {
+      FRows->Add()->AddToolBar(e);
+      continue;
+    }
+    if (row == nullptr) row = FRows->Add();
     row->AppendToolBar(e);
-    e->SetBarRow(0);
+    e->SetBarRow(row->Index());
     TRect r = e->BarBounds();
     r = h ? TRect{at, 0, at + r.Width(), r.Height()} : TRect{0, at, r.Width(), at + r.Height()};
     FRows->RequestBounds(e, r);
@@ -805,14 +820,24 @@ void TAdvDockPanel::LoadToolBarsPosition() {
 
 void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Section) {
   if (Ini == nullptr) return;
+  // A toolbar's own stored place and a toolbar taken over run the
+  // application's events (OnDocked, OnUnDocked): they may free this panel,
+  // another panel or any toolbar.
+  TDestroyWatch self(this);
+  // Held from the placing on: the resizes it causes reach the application
+  // from the message loop, once it is done.
+  std::optional<TResizeEventHold> resizes;
   {
     // A toolbar whose own layout makes it float leaves the entries.
     std::vector<TAdvCustomToolBar*> pending;
     for (const auto& e : FEntries)
       if (FRows->IsToolBarAlreadyAdded(e.get()) >= 0 && !e->ToolBar()->FPersistSettingLoaded)
         pending.push_back(e->ToolBar());
-    for (TAdvCustomToolBar* tb : pending)
+    for (TAdvCustomToolBar* tb : pending) {
+      // A toolbar freed meanwhile has no entry any more.
       if (EntryOf(tb) != nullptr) tb->LoadPosition();
+      if (self.Gone()) return;
+    }
   }
   // Checked field by field before anything is applied.
   const TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
@@ -832,67 +857,83 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     return;
   }
 
-  // Every toolbar of this panel by name (a hidden one too, so that the
-  // store can show it again); each is placed once at most.
-  std::vector<TAdvCustomToolBar*> unplaced;
-  for (Integer i = 0; i < FToolBars->Count(); ++i) unplaced.push_back(ToolBarAt(FToolBars.get(), i));
-  auto takeByName = [&](const String& Name) -> TAdvCustomToolBar* {
-    for (auto it = unplaced.begin(); it != unplaced.end(); ++it)
-      if (!(*it)->Name().empty() && SameText((*it)->Name(), Name)) {
-        TAdvCustomToolBar* tb = *it;
-        unplaced.erase(it);
-        return tb;
-      }
-    return nullptr;
+  auto named = [](const TAdvCustomToolBar* T, const String& Name) {
+    return !T->Name().empty() && SameText(T->Name(), Name);
   };
   {
     struct TLayoutGuard {
       bool& Flag;
-      explicit TLayoutGuard(bool& F) : Flag(F) { Flag = true; }
-      ~TLayoutGuard() { Flag = false; }
-    } guard(FApplyingLayout);
+      const TDestroyWatch& Panel;
+      TLayoutGuard(bool& F, const TDestroyWatch& P) : Flag(F), Panel(P) { Flag = true; }
+      ~TLayoutGuard() {
+        if (!Panel.Gone()) Flag = false;
+      }
+    } guard(FApplyingLayout, self);
 
-    const std::vector<TAdvDockPanel*> others = OtherDockPanels();
     // Rows: no more than toolbars that could fill them; without a believable
     // count the current number of rows.
     Integer available = FToolBars->Count();
-    for (TAdvDockPanel* p : others) available += p->ZadEdevAziCount();
+    for (TAdvDockPanel* p : OtherDockPanels()) available += p->ZadEdevAziCount();
     // A locked panel may keep empty rows: as many as its form could show.
     if (FLockHeight) available = std::max(available, LockedRowBound());
     const Integer r = std::min(layout.RowCount.value_or(FRows->Count()), available);
-    TRowUpdateGuard rowUpdate(FRows.get());
+    TRowUpdateGuard rowUpdate(FRows.get(), &self);
     for (const auto& e : FEntries) e->SetBarRow(-1);
     FRows->Clear();
     for (Integer i = 0; i < r; ++i) FRows->Add();
 
+    // Toolbars the store names that stand on another panel of the form come
+    // over first: they join this panel's list, and the store decides their
+    // rows. Their own stored settings (controls the user switched off, a
+    // floating place) are read as for the toolbars that were here. The
+    // application's events run here, before anything is placed; the panels
+    // are looked for anew each time.
+    for (const TStoredToolBar& st : layout.ToolBars) {
+      bool own = false;
+      for (Integer i = 0; i < FToolBars->Count() && !own; ++i) own = named(ToolBarAt(FToolBars.get(), i), st.Name);
+      if (own) continue;
+      TAdvCustomToolBar* tb = nullptr;
+      for (TAdvDockPanel* p : OtherDockPanels()) {
+        for (Integer k = 0; k < p->ZadEdevAziCount() && tb == nullptr; ++k)
+          if (named(p->ZadEdevAzis(k), st.Name)) tb = p->ZadEdevAzis(k);
+        if (tb != nullptr) break;
+      }
+      if (tb == nullptr) continue;
+      TAdvDockPanel* from = tb->AdvDockPanel();
+      // A hidden one stands in no row, whatever row it remembers.
+      const Integer fromRow = tb->Visible() ? tb->Row() : -1;
+      {
+        TDestroyWatch watch(from);
+        tb->SetParent(this);
+        if (self.Gone()) return;
+        if (from != nullptr && !watch.Gone()) from->DropRowMadeForUnstored(fromRow);
+      }
+      // Freed, or gone elsewhere, in its events: it has no entry here.
+      if (EntryOf(tb) == nullptr || tb->FPersistSettingLoaded) continue;
+      tb->LoadPosition();
+      if (self.Gone()) return;
+    }
+    // Rows the events took away come back: the store counts on them.
+    while (FRows->Count() < r) FRows->Add();
+    resizes.emplace();
+
+    // Every toolbar of this panel by name (a hidden one too, so that the
+    // store can show it again); each is placed once at most. Nothing below
+    // calls out to the application (resizes wait for the message loop).
+    std::vector<TAdvCustomToolBar*> unplaced;
+    for (Integer i = 0; i < FToolBars->Count(); ++i) unplaced.push_back(ToolBarAt(FToolBars.get(), i));
+    auto takeByName = [&](const String& Name) -> TAdvCustomToolBar* {
+      for (auto it = unplaced.begin(); it != unplaced.end(); ++it)
+        if (named(*it, Name)) {
+          TAdvCustomToolBar* tb = *it;
+          unplaced.erase(it);
+          return tb;
+        }
+      return nullptr;
+    };
     for (const TStoredToolBar& st : layout.ToolBars) {
       TAdvCustomToolBar* tb = takeByName(st.Name);
-      if (tb == nullptr) {
-        for (TAdvDockPanel* p : others) {
-          for (Integer k = 0; k < p->ZadEdevAziCount() && tb == nullptr; ++k)
-            if (!p->ZadEdevAzis(k)->Name().empty() && SameText(p->ZadEdevAzis(k)->Name(), st.Name))
-              tb = p->ZadEdevAzis(k);
-          if (tb != nullptr) break;
-        }
-        if (tb == nullptr) continue;
-        // Taken from another panel: it joins this panel's list; the store
-        // decides its row. Its own stored settings (controls the user
-        // switched off, a floating place) are read as for the toolbars
-        // that were here.
-        TAdvDockPanel* from = tb->AdvDockPanel();
-        // A hidden one stands in no row, whatever row it remembers.
-        const Integer fromRow = tb->Visible() ? tb->Row() : -1;
-        {
-          TDestroyWatch watch(from);
-          tb->SetParent(this);
-          if (from != nullptr && !watch.Gone()) from->DropRowMadeForUnstored(fromRow);
-        }
-        if (EntryOf(tb) == nullptr) continue;
-        if (!tb->FPersistSettingLoaded) {
-          tb->LoadPosition();
-          if (EntryOf(tb) == nullptr) continue;
-        }
-      }
+      if (tb == nullptr) continue;
       TDockedToolBar* e = EntryOf(tb);
       const bool visible = st.Visible.value_or(tb->Visible());
       const bool rowOk = st.Row >= 0 && st.Row < r;

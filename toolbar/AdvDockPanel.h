@@ -111,6 +111,10 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // follow.
   void ToolBarBoundsChanged(TAdvCustomToolBar* ToolBar);
   void ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar);
+  // Hidden full-size toolbars keep the length of the row they would fill,
+  // as the panel's length changes and as they dock (stored and loaded as
+  // such).
+  void FitHiddenFullSizeToolBars();
   // A docked toolbar became full size: a row of its own. False when a
   // locked panel has none to give (no empty row, and it is not alone).
   bool ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
@@ -152,9 +156,6 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   void DropRowMadeForUnstored(Integer Row);
   // The length a full-size toolbar takes in this panel's rows, at least 1.
   Integer FullSizeLength() const;
-  // Hidden full-size toolbars keep the length of the row they would fill,
-  // as the panel's length changes (stored and loaded as such).
-  void FitHiddenFullSizeToolBars();
   // The most rows a stored layout makes on a locked panel (which keeps
   // empty ones): as many of the thinnest as the form is long.
   Integer LockedRowBound() const;

@@ -129,6 +129,9 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   }
   if (!loading) {
     ArrangeControls(true);
+    // Hidden and full size, it keeps the length of the row it would fill
+    // here, as its panel gives it when sized (and after a restart).
+    if (docked && FFullSize && !Visible()) panel->FitHiddenFullSizeToolBars();
     // The events are the application's: it may free the toolbar in them.
     TDestroyWatch watch(this);
     if (docked && OnDocked) OnDocked(this, panel);

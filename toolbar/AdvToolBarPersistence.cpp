@@ -4,6 +4,7 @@
 // checked before it is used, and a bad one leaves that setting as it is.
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/DockLayout.h"
@@ -42,7 +43,11 @@ void TAdvCustomToolBar::LoadPosition() {
     const Integer t = ini->ReadInteger(sec, n + u".Top", at.Y);
     // A place that cannot be a screen's keeps the toolbar where it is.
     if (StoredCoordinateOk(l) && StoredCoordinateOk(t)) {
+      // OnUnDocked is the application's: it may free the toolbar, or its
+      // window with it.
+      TDestroyWatch watch(this);
       MakeFloating(l, t, true);
+      if (watch.Gone()) return;
       if (rows > FFloatingRows && rows <= GetMaxFloatingRows()) SetFloatingRows(rows);
       if (FFloatingWindow != nullptr) {
         // On a monitor that exists now, with its caption reachable.

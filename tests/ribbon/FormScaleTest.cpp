@@ -85,6 +85,10 @@ class FormScale : public ::testing::Test {
     toolbar::ToolBarDPIScale = OldScale;
     toolbar::ScreenPPI = OldPPI;
     toolbar::ToolBarScaleSet = OldSet;
+    // A pager's scenic look is the process's and outlives the pager: the
+    // next test starts without it.
+    gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
   }
 
   static std::unique_ptr<TForm> NewForm(Integer Left) {

@@ -30,6 +30,10 @@ class PagerFixture : public ::testing::Test {
     // Start-up state of the family's records: tones an earlier test's
     // office look left behind would restyle every form made here.
     toolbar::InitializeToolBarShared();
+    // So are the process's look switches: a scenic look left on moves the
+    // quick-access toolbar and the page margins.
+    gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
     toolbar::SetToolBarTextMeasure([](TCanvas*, const String& Text) { return Integer(Text.size()) * 7; });
     OldScale = toolbar::ToolBarDPIScale;
     OldPPI = toolbar::ToolBarPPI;

@@ -36,8 +36,10 @@ Integer TabWidthAt(Integer PPI) {
     Integer Ppi = toolbar::ToolBarPPI, Screen = toolbar::ScreenPPI, Caption = toolbar::ScaledCaptionHeight,
             Size16 = toolbar::ScaledSize16;
     ~TReset() {
-      monitors_internal::SetVirtualMonitors({});
+      // The screen's resolution first: the window system's monitors are
+      // listed again at the screen's resolution of that moment.
       gdi_internal::SetScreenPixelsPerInch(96);
+      monitors_internal::SetVirtualMonitors({});
       toolbar::ToolBarScaleSet = Set;
       toolbar::ToolBarDPIScale = Scale;
       toolbar::ToolBarPPI = Ppi;

@@ -282,10 +282,43 @@ TEST_F(PagerModel, KeyboardHookServesTheFirstLoadedPagerAndPassesToTheNext) {
   EXPECT_EQ(b->Keys, (std::vector<Word>{VK_F6}));
   testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
   testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
+  // Ctrl goes up too: the keyboard state is the process's, and a Ctrl left
+  // held makes a later test's '1' a Ctrl+1.
+  testinput::KeyUp(VK_CONTROL);
   EXPECT_FALSE(b->Expanded());
   delete b;
   EXPECT_FALSE(TZadEdevAziPager::KeyboardHookInstalled());
   EXPECT_EQ(TZadEdevAziPager::HookedPager(), nullptr);
+}
+
+// The last pager freed from inside its Ctrl+F1 takes the hook with it while
+// F1 is still down: the F1 held then is no key-repeat of a later hook, so a
+// ribbon made next folds at its first Ctrl+F1.
+TEST_F(PagerModel, APagerFreedByItsCtrlF1LeavesNoHeldKeyToTheNextPager) {
+  auto* a = new TZadEdevAziPager(Form.get());
+  a->SetParent(Form.get());
+  a->AddAdvPage(u"A");
+  a->Loaded();
+  Form->Show();
+  PumpPending();
+  bool freed = false;
+  // The handler goes with the pager: nothing of it is read after the delete.
+  a->OnCollaps = [&freed, a](TObject*) {
+    freed = true;
+    delete a;
+  };
+  testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
+  testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
+  ASSERT_TRUE(freed);
+  ASSERT_FALSE(TZadEdevAziPager::KeyboardHookInstalled());
+  auto* b = new TZadEdevAziPager(Form.get());
+  b->SetParent(Form.get());
+  b->AddAdvPage(u"B");
+  b->Loaded();
+  ASSERT_EQ(TZadEdevAziPager::HookedPager(), b);
+  testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
+  testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
+  EXPECT_FALSE(b->Expanded()) << "the first Ctrl+F1 of the next pager was taken for a held key";
 }
 
 // --- scaling ---

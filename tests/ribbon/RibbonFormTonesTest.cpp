@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "foundation/gdiplus/LookFlags.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -93,6 +94,10 @@ class RibbonFormTones : public ::testing::Test {
     toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
     toolbar::ScaledCaptionHeight = 26;
     toolbar::ScaledSize16 = 16;
+    // A styler's look sets the process's scenic and glass switches, which
+    // outlive the pager: the next test starts without them.
+    gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
   }
   void Make(bool CreateNew = false, bool WithPager = true) {
     Form = CreateNew ? std::make_unique<TZadEdevAziForm>(nullptr, 0) : std::make_unique<TZadEdevAziForm>(nullptr);

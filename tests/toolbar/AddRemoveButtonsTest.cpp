@@ -43,6 +43,9 @@ class AddRemoveButtonsTest : public ::testing::Test {
     EnsureGuiApplication();
     InitApplication();
     testinput::MouseLeaveWindows();
+    // The pointer's buttons are the process's: one an earlier test left held
+    // would make every hover below a drag, and no list opens on a drag.
+    if (GetKeyState(VK_LBUTTON) < 0) testinput::MouseUp(mbLeft);
     Clock = std::make_unique<TVirtualClock>();
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();

@@ -277,7 +277,7 @@ class DockSequence : public ::testing::Test {
 
   // One seeded sequence; the empty string when every step kept the form
   // sound, else the step and what broke.
-  std::string Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock);
+  std::string Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock, bool More = false);
 
   std::unique_ptr<TTempHome> Home;
   Single OldScale = 1.0f;
@@ -287,7 +287,7 @@ class DockSequence : public ::testing::Test {
 
 std::string DescribeStep(int Step, const std::string& What) { return "step " + std::to_string(Step) + " (" + What + ")"; }
 
-std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock) {
+std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock, bool More) {
   std::mt19937 rng(Seed);
   auto pick = [&](int N) { return int(rng() % std::uint32_t(N)); };
   std::vector<TBarDesign> design;
@@ -309,7 +309,7 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
     TAdvDockPanel* panel = w.Panels[std::size_t(pick(int(w.Panels.size())))];
     const bool docked = tb->GetToolBarState() == tsDocked && tb->AdvDockPanel() != nullptr;
     std::string what;
-    switch (pick(12)) {
+    switch (pick(More ? 15 : 12)) {
       case 0: {
         // Dock at a place of a panel (a refused dock leaves it as it was).
         const Integer x = pick(std::max(1, panel->Width())), y = pick(std::max(1, panel->Height() + 10));
@@ -394,6 +394,22 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
           return history + "saved again differently:\n" + ReadAll(Path("a.ini")) + "---\n" + ReadAll(Path("b.ini"));
         continue;
       }
+      case 12:
+        what = "stack " + Utf8(panel->Name());
+        panel->StackToolBars();
+        break;
+      case 13:
+        what = "pack " + Utf8(panel->Name());
+        panel->ArrangeToolBars();
+        break;
+      case 14:
+        // Several changes at once: the toolbar arranges after the last.
+        what = "add two buttons at once to " + Utf8(tb->Name());
+        tb->BeginUpdate();
+        w.AddButton(tb, u"Button" + IntToStr(++buttonNames));
+        w.AddButton(tb, u"Button" + IntToStr(++buttonNames));
+        tb->EndUpdate();
+        break;
       default: {
         // A restart: the form saves, is freed and made again from its
         // design, loads, and saves to the same bytes.
@@ -457,6 +473,17 @@ TEST_F(DockSequence, EverySeedKeepsThemWithPanelsLockedAndUnlocked) {
   int broken = 0;
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const std::string fault = Run(seed, 40, true, true);
+    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
+  }
+  EXPECT_EQ(broken, 0) << "sequences that broke";
+}
+
+// The same, with the panels' own stacking and packing and changes made
+// inside an update bracket among the steps.
+TEST_F(DockSequence, EverySeedKeepsThemWhenStackedAndPacked) {
+  int broken = 0;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const std::string fault = Run(seed, 40, true, true, true);
     if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
   }
   EXPECT_EQ(broken, 0) << "sequences that broke";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -629,6 +630,43 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a stored layout takes a toolbar from the other panel (OnDocked)",
+       {"its toolbar", "its dock panel", "the other dock panel", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetParent(W.Bottom);
+         PumpPending();
+         W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         // The toolbar taken over first; then a name of this panel and one
+         // that names nothing, looked for among the other panels.
+         TMemIniFile ini(u"");
+         ini.WriteInteger(u"Dock", u"ToolBarCount", 3);
+         ini.WriteInteger(u"Dock", u"RowCount", 2);
+         ini.WriteString(u"Dock", u"Name1", u"Standard");
+         ini.WriteInteger(u"Dock", u"Standard.Row", 1);
+         ini.WriteString(u"Dock", u"Name2", u"MenuBar");
+         ini.WriteInteger(u"Dock", u"MenuBar.Row", 0);
+         ini.WriteString(u"Dock", u"Name3", u"Ghost");
+         W.Top->LoadToolBarsPosition(&ini, u"Dock");
+       }},
+      {"a panel's stored layout floats a toolbar by its own stored place (OnUnDocked)",
+       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         {
+           std::ofstream out(W.LayoutFile);
+           out << "[Bars]\nStandard.Name=Standard\nStandard.State=1\nStandard.Left=200\nStandard.Top=200\n"
+               << "[Dock]\nToolBarCount=1\nName1=Standard\nStandard.Row=0\n";
+         }
+         TPersistence* p = W.Top->Persistence();
+         p->SetLocation(plIniFile);
+         p->SetKey(Utf8ToString(W.LayoutFile.string()));
+         p->SetSection(u"Dock");
+         p->SetEnabled(true);
+         W.Tb->Persistence()->SetSection(u"Bars");
+         W.Tb->OnUnDocked = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Top->LoadToolBarsPosition(); }},
       {"floating close button (OnClose)",
        {"its toolbar", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -1,0 +1,117 @@
+// A dock panel saving its layout: when its form closes, and onto a full
+// disk, where the old file stays as it was and the failure is reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/TestUtil.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+
+namespace toolbar {
+
+namespace {
+
+// A form with a top panel of 60 toolbars, one a row: more than the small
+// limit below lets a file hold.
+struct TSavingForm {
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  explicit TSavingForm(const String& File) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 600, 300);
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    for (int i = 0; i < 60; ++i) {
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetName(u"Bar" + IntToStr(i));
+      tb->SetParent(Panel);
+    }
+    Panel->Persistence()->SetLocation(plIniFile);
+    Panel->Persistence()->SetKey(File);
+    Panel->Persistence()->SetSection(u"Dock");
+    Form->Show();
+  }
+};
+
+// The file's lines, whatever line breaks it was written with.
+std::string Lines(const std::filesystem::path& Path) {
+  std::string s = test_support::ReadFileBytes(Path);
+  std::erase(s, '\r');
+  return s;
+}
+
+class DockPanelSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    Old = Application->OnException;
+    Application->OnException = [this](TObject*, Exception*) { ++Reported; };
+  }
+  void TearDown() override { Application->OnException = Old; }
+  TExceptionEvent Old;
+  int Reported = 0;
+};
+
+}  // namespace
+
+TEST_F(DockPanelSave, ClosingTheFormSavesEveryToolBar) {
+  test_support::TTempDir dir;
+  TSavingForm w(dir.File("layout.ini"));
+  w.Panel->Persistence()->SetEnabled(true);
+  w.Form.reset();
+  EXPECT_EQ(Reported, 0);
+  TMemIniFile ini(dir.File("layout.ini"));
+  EXPECT_EQ(ini.ReadInteger(u"Dock", u"ToolBarCount", 0), 60);
+  EXPECT_EQ(ini.ReadString(u"Dock", u"Name60", u""), u"Bar59");
+  EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar59.Row", -1), 59);
+}
+
+TEST_F(DockPanelSave, OntoAFullDiskTheOldFileStaysAndTheFailureIsReported) {
+  test_support::TTempDir dir;
+  {
+    std::ofstream out(dir.Path() / "layout.ini");
+    out << "[Dock]\nToolBarCount=0\n";
+  }
+  const std::string before = Lines(dir.Path() / "layout.ini");
+  TSavingForm w(dir.File("layout.ini"));
+  bool raised = false;
+  {
+    test_support::TFileSizeLimit full(512);
+    try {
+      w.Panel->SaveToolBarsPosition();
+    } catch (const Exception&) {
+      raised = true;
+    }
+  }
+  EXPECT_TRUE(raised) << "a save asked for says that it failed";
+  EXPECT_EQ(Lines(dir.Path() / "layout.ini"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
+
+  // As the form closes: reported through the application, and the close
+  // goes on.
+  w.Panel->Persistence()->SetEnabled(true);
+  {
+    test_support::TFileSizeLimit full(512);
+    w.Form.reset();
+  }
+  EXPECT_EQ(Reported, 1);
+  EXPECT_EQ(Lines(dir.Path() / "layout.ini"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
+}
+
+}  // namespace toolbar
