@@ -1177,6 +1177,47 @@ const std::vector<TEventRow>& Rows() {
        },
        false,
        true},
+      // The same through what leaves the look for real: a preset of the
+      // office styler (its change notice), or the pager's own style (two
+      // change notices in a row).
+      {"the tones look left on a ribbon form by a styler preset (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2007Luna);
+       },
+       false,
+       true},
+      {"the tones look left on a ribbon form by the pager's own style (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetToolBarStyler(nullptr);
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         W.Pager->ClearOfficeTones();
+         W.Pager->SetComponentStyle(tsOffice2007Luna);
+       },
+       false,
+       true},
       // The form goes to a monitor of more pixels per inch: what scales
       // hears its OnResize once the scaling is done.
       {"the form moved to a 144 monitor (the pager's OnResize)",
