@@ -135,6 +135,17 @@ bool TAdvCustomQuickAccessToolBar::IsSpecial(const TControl* C) const {
          C == FOverflowWindowPanel || C == FAppIconButton || dynamic_cast<const TAppIconGlowButton*>(C) != nullptr;
 }
 
+bool TAdvCustomQuickAccessToolBar::HasButtonChild() const {
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    const TControl* c = Controls(i);
+    if (IsSpecial(c)) continue;
+    if (dynamic_cast<const toolbar::TAdvCustomToolBarButton*>(c) != nullptr ||
+        dynamic_cast<const TAdvCustomGlowButton*>(c) != nullptr)
+      return true;
+  }
+  return false;
+}
+
 Integer TAdvCustomQuickAccessToolBar::GetNeededWidth() const {
   Integer w = 0;
   for (Integer i = 0; i < ControlCount(); ++i) {
@@ -803,10 +814,9 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
   PaintParentBackground(dc);
   TRect R = GetBaseRect();
   R.Bottom -= 1;
-  const bool content = !FCtrlList.empty() || !FHiddenCtrlList.empty();
   if (Scenic()) {
     R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
-    if (content) toolbar::DrawQATFrame(dc, R, QATScale());
+    if (HasButtonChild()) toolbar::DrawQATFrame(dc, R, QATScale());
     C->Draw(0, 0, &pic);
     return;
   }
@@ -870,7 +880,7 @@ void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {
   R.Bottom -= 1;
   if (Scenic()) R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
   toolbar::DrawGlassText(this, u"", gdiplus::GetGlassFlag() && Scenic(), clNone, R,
-                         !FCtrlList.empty(), ClientRect());
+                         HasButtonChild(), ClientRect());
   (void)C;
   // The small buttons and the toolbar buttons are graphic children: the
   // paint of the children draws them over this glass in the same context

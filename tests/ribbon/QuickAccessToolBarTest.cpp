@@ -533,6 +533,38 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
   EXPECT_EQ(shot->Canvas()->Pixels(1, h / 2), red);       // no inner frame
 }
 
+// The scenic frame (its separators) stands around button children only: a
+// toolbar holding some other control has none, one with a button has it,
+// shown or not.
+TEST_F(QuickAccess, TheScenicFrameStandsAroundButtonChildrenOnly) {
+  Pager->SetWin7ScenicRibbon(true);
+  Form->Show();
+  PumpPending();
+  ASSERT_FALSE(Qat->IsAeroVista());
+  auto separator = [&] {
+    Qat->UpdateSize();
+    Qat->Invalidate();
+    testinput::PaintPending();
+    auto shot = testinput::Grab(Qat);
+    // The right separator, 3 pixels in from the frame's right edge.
+    const Integer right = Qat->GetBaseRect().Right - (QATScaledButtonWidth(1.0f, 14) + 2);
+    return shot->Canvas()->Pixels(right - 3, Qat->Height() / 2);
+  };
+  const TColor bare = separator();
+  auto* other = new TCustomControl(Form.get());
+  other->SetBounds(0, 0, 5, 16);
+  Qat->AddToolBarControl(other);
+  ASSERT_EQ(Qat->Width(), QATMinWidth(1.0f));
+  EXPECT_EQ(separator(), bare) << "a frame around no button";
+  delete other;
+  auto* button = new TAdvGlowButton(Form.get());
+  button->SetVisible(false);
+  button->SetBounds(0, 0, 5, 16);
+  Qat->AddToolBarControl(button);
+  ASSERT_EQ(Qat->Width(), QATMinWidth(1.0f));
+  EXPECT_NE(separator(), bare) << "no frame around a button";
+}
+
 // The classic pill lies on the caption behind the toolbar: the caption shows
 // above it, in the hollow that hugs the application button and past its
 // round right end; inside, the pill's gradient.
