@@ -701,6 +701,28 @@ TEST_F(VistaButtonMouse, NormalFaceIsPaintedOnlyOnTheFirstPaintAtANewScale) {
   EXPECT_EQ(PixelAt(Form.get(), Button, at), blue);
 }
 
+// A transparent button leaves its face out whenever it is neither hot nor
+// pressed, disabled too; hot or pressed it shows its face.
+TEST_F(VistaButtonMouse, TransparentFaceShowsOnlyHotOrPressed) {
+  const TColor red = TColor(0x000000E0), blue = TColor(0x00E00000), green = TColor(0x0000C000);
+  PaintStates(Button->Appearance(), red, green, blue);
+  Button->Appearance()->SetColorDown(green), Button->Appearance()->SetColorDownTo(green);
+  Button->Appearance()->SetColorMirrorDown(green), Button->Appearance()->SetColorMirrorDownTo(green);
+  Button->SetScrollArrow(saNone);
+  Button->SetTransparent(true);
+  const TPoint at{6, 10};
+  ScaleTo(96);
+  const TColor behind = HiddenPixelAt(Form.get(), Button, at);
+  ASSERT_NE(behind, blue);
+  // A disabled button draws its face on every paint.
+  Button->SetEnabled(false);
+  Button->Invalidate();
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), behind) << "disabled";
+  Button->SetEnabled(true);
+  Button->SetDown(true);
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), green) << "pressed";
+}
+
 // The customize glyph at 96 PPI: a bar and a triangle with a light edge
 // below them, white at alpha 200 over the face; at 144 PPI the scaled bar
 // and triangle without that edge.
