@@ -19,6 +19,7 @@
 #include "ribbon/ZadEdevAziForm.h"
 #include "platform/theme/UxTheme.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -778,6 +779,56 @@ TEST(QuickAccessGlass, DoubleArrowIsTwoFilledTrianglesApart) {
 // button (the windowed children draw their glass from what lies behind
 // them), and the painting settles: no paint is left pending and nothing
 // more is painted until something changes.
+// On glass too the frame stands around button children only, shown or not:
+// a bare toolbar and one holding some other control look alike.
+TEST(QuickAccessGlass, TheFrameStandsAroundButtonChildrenOnly) {
+  EnsureGuiApplication();
+  InitApplication();
+  gdiplus::InitializeGdiplusUnit();
+  RegisterThemeModules();
+  advtbxpvs::InitializeAdvTBXPVS();
+  SetDesktopCompositionForTest(true);
+  {
+    TZadEdevAziForm form(nullptr);
+    form.AfterConstruction();
+    form.SetBounds(0, 0, 800, 300);
+    auto* pager = new TZadEdevAziPager(&form);
+    pager->SetParent(&form);
+    pager->AddAdvPage(u"One");
+    pager->Loaded();
+    auto* qat = new TAdvQuickAccessToolBar(&form);
+    qat->SetParent(pager);
+    ASSERT_TRUE(qat->IsAeroVista());
+    form.Show();
+    PumpPending();
+    auto pixels = [qat] {
+      qat->Invalidate();
+      testinput::PaintPending();
+      PumpPending();
+      auto shot = testinput::Grab(qat);
+      // Right of where the controls line up.
+      std::vector<TColor> all;
+      for (Integer y = 0; y < qat->Height(); ++y)
+        for (Integer x = 30; x < qat->Width(); ++x) all.push_back(shot->Canvas()->Pixels(x, y));
+      return all;
+    };
+    const std::vector<TColor> bare = pixels();
+    auto* other = new TCustomControl(&form);
+    other->SetBounds(0, 0, 5, 4);
+    qat->AddToolBarControl(other);
+    ASSERT_LT(other->Left() + other->Width(), 30);
+    EXPECT_TRUE(pixels() == bare) << "a frame around no button";
+    delete other;
+    auto* button = new TAdvGlowButton(&form);
+    button->SetVisible(false);
+    qat->AddToolBarControl(button);
+    EXPECT_FALSE(pixels() == bare) << "no frame around a button";
+  }
+  PumpPending();
+  SetDesktopCompositionForTest(false);
+  advtbxpvs::FinalizeAdvTBXPVS();
+}
+
 TEST(QuickAccessGlass, EverySecondPaintRefreshesTheReferenceButtonAndPaintingSettles) {
   EnsureGuiApplication();
   InitApplication();
