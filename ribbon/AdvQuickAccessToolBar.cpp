@@ -780,7 +780,9 @@ void TAdvCustomQuickAccessToolBar::PaintFullSize(TCanvas* C) {
     return;
   }
   toolbar::DrawGradient(C, Q->FullSizeColor(), Q->FullSizeColorTo(), 80, R, false);
-  const Integer L = R.Left, T = R.Top, Rt = R.Right - 1, B = R.Bottom;
+  // Right is the client's right: the segments drawn there fall just past
+  // the strip, which runs on to the pager's edge without a closing line.
+  const Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   auto seg = [C](Integer x0, Integer y0, Integer x1, Integer y1) {
     C->MoveTo(x0, y0);
     C->LineTo(x1, y1);

@@ -534,6 +534,42 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
   EXPECT_EQ(shot->Canvas()->Pixels(1, h / 2), red);       // no inner frame
 }
 
+// The full-size strip's frame: a border line and a light line inside it on
+// the left; on the right the classic look closes with a border line in the
+// last column, the scenic look runs on to the edge in the strip's colour.
+TEST_F(QuickAccess, FullSizeStripFramesItsEndsByTheLook) {
+  const TColor fill = TColor(0x000000E0), border = TColor(0x00E00000);
+  TQATAppearance* q = Pager->CurrentToolBarStyler()->QATAppearance();
+  q->SetFullSizeColor(fill);
+  q->SetFullSizeColorTo(fill);
+  q->SetFullSizeBorderColor(border);
+  const TColor light = toolbar::BlendColor(TColor(0x00FFFFFF), fill, 50);
+  Qat->SetFullSize(true);
+  Form->Show();
+  PumpPending();
+  struct Case {
+    bool Scenic;
+    TColor Left0, Left1, Right1, Right0;  // columns 0, 1, width - 2, width - 1
+  };
+  for (const Case& c : {Case{false, border, light, fill, border}, Case{true, light, fill, fill, fill}}) {
+    SCOPED_TRACE(c.Scenic);
+    Pager->SetWin7ScenicRibbon(c.Scenic);
+    Qat->Invalidate();
+    testinput::PaintPending();
+    auto shot = testinput::Grab(Qat);
+    const Integer w = Qat->Width(), y = Qat->Height() / 2;
+    ASSERT_GT(w, 20);
+    auto near = [](TColor a, TColor b) {
+      return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= 2 && std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= 2 &&
+             std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= 2;
+    };
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(0, y), c.Left0)) << std::hex << shot->Canvas()->Pixels(0, y);
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(1, y), c.Left1)) << std::hex << shot->Canvas()->Pixels(1, y);
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(w - 2, y), c.Right1)) << std::hex << shot->Canvas()->Pixels(w - 2, y);
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(w - 1, y), c.Right0)) << std::hex << shot->Canvas()->Pixels(w - 1, y);
+  }
+}
+
 // The scenic frame (its separators) stands around button children only: a
 // toolbar holding some other control has none, one with a button has it,
 // shown or not.
