@@ -877,7 +877,8 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
 }
 
 void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {
-  TRect R = ClientRect();
+  // The frame keeps clear of the small buttons' column, as off glass.
+  TRect R = GetBaseRect();
   R.Top = 0;
   R.Bottom -= 1;
   if (Scenic()) R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;

@@ -859,6 +859,22 @@ TEST(QuickAccessGlass, TheFrameStandsAroundButtonChildrenOnly) {
     button->SetVisible(false);
     qat->AddToolBarControl(button);
     EXPECT_FALSE(pixels() == bare) << "no frame around a button";
+    // The frame keeps clear of the small buttons' column at the right.
+    auto column = [qat] {
+      qat->Invalidate();
+      testinput::PaintPending();
+      PumpPending();
+      auto shot = testinput::Grab(qat);
+      std::vector<TColor> all;
+      for (Integer y = 0; y < qat->Height(); ++y)
+        for (Integer x = qat->Width() - QATScaledButtonWidth(1.0f, 14); x < qat->Width(); ++x)
+          all.push_back(shot->Canvas()->Pixels(x, y));
+      return all;
+    };
+    const std::vector<TColor> framed = column();
+    button->SetParent(nullptr);
+    EXPECT_TRUE(column() == framed) << "the frame reaches into the small buttons' column";
+    delete button;
   }
   PumpPending();
   SetDesktopCompositionForTest(false);
