@@ -622,7 +622,19 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   // by then): the lists are searched by the component's address.
   auto gone = [AComponent](const TControl* c) { return static_cast<const TComponent*>(c) == AComponent; };
   std::erase_if(FCtrlList, gone);
-  std::erase_if(FHiddenCtrlList, gone);
+  // One freed in the overflow window may have been the last one waiting
+  // there: the scroll button goes, the customize button comes home and the
+  // room comes back.
+  if (std::erase_if(FHiddenCtrlList, gone) == 0 || !FHiddenCtrlList.empty() || !AppliesLayout() ||
+      Pager()->ComponentState().Contains(csDestroying))
+    return;
+  SetScrollButtonVisible(false);
+  if (FShowCustomizeOption &&
+      (FCustomizeButton == nullptr || FCustomizeButton->Parent() != this || !FCustomizeButton->Visible())) {
+    FShowCustomizeOption = false;
+    SetShowCustomizeOption(true);
+  }
+  Relayout();
 }
 
 void TAdvCustomQuickAccessToolBar::Loaded() {

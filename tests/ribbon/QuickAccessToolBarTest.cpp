@@ -534,6 +534,36 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
   EXPECT_EQ(shot->Canvas()->Pixels(1, h / 2), red);       // no inner frame
 }
 
+// Controls waiting in the overflow window that the application frees take
+// the scroll button with them once none is left: the customize button comes
+// back, and no press of a button with nothing behind it stays pressed.
+TEST_F(QuickAccess, FreeingTheLastOverflowedControlsTakesTheScrollButtonAway) {
+  AddButtons(6);
+  Qat->SetShowCustomizeOption(true);
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_FALSE(Qat->HiddenControls().empty());
+  Qat->ShowOverflowWindow(0, 0, false);
+  PumpPending();
+  Qat->HideOverflowWindow();
+  PumpPending();
+  const std::vector<TControl*> hidden = Qat->HiddenControls();
+  for (TControl* c : hidden) {
+    ASSERT_NE(c->Parent(), Qat) << "waits in the overflow window";
+    EXPECT_TRUE(Qat->ScrollButton()->Visible());
+    Buttons.erase(std::find(Buttons.begin(), Buttons.end(), c));
+    delete c;
+  }
+  PumpPending();
+  EXPECT_TRUE(Qat->HiddenControls().empty());
+  EXPECT_FALSE(Qat->ScrollButton()->Visible());
+  ASSERT_NE(Qat->CustomizeButton(), nullptr);
+  EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+  EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+  ExpectSound();
+}
+
 // The full-size strip's frame: a border line and a light line inside it on
 // the left; on the right the classic look closes with a border line in the
 // last column, the scenic look runs on to the edge in the strip's colour.
