@@ -847,36 +847,43 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     out = TRect{tl, box.Top + (box.Height() - th) / 2, tl + tw, box.Top + (box.Height() - th) / 2 + th};
   }
   // The underline of the Office 2019 look: under the text, or across the
-  // whole content while the mouse hovers the tab.
+  // whole content while the mouse hovers the tab. A slide runs to the
+  // target it started for; only a move of the start slides, a new end is
+  // drawn at once.
   if (i == a && FGroupStyle == gsOffice2019 && FLineColor != clNone) {
-    Integer start = 0, end = 0;
-    if (!hotTab || FMouseDown) {
-      if (aa != gdiplus::aaNone) {
-        start = C.Left + out.Left;
-        end = std::min(C.Left + out.Right, C.Right);
-      } else {
-        // The plain measure gives the text's size only: the line is centred.
-        const Integer J = C.Width() - out.Width();
-        start = C.Left + J / 2;
-        end = C.Right - J / 2;
-      }
-      if (R.Width() < page->TabWidth()) end -= FTabSettings->LeftMargin();
-    } else {
-      start = C.Left;
-      end = C.Right;
-    }
-    FLineBottom = aa != gdiplus::aaNone ? Rnd(s) + R.Top + out.Bottom : R.Bottom - Rnd(3 * s);
-    const bool targetMoved = start != FNewLineStart || end != FNewLineEnd;
-    FNewLineStart = start;
-    FNewLineEnd = end;
+    Integer ls = 0, le = 0;
     if (FAnimating) {
-      if (targetMoved) StartLineAnimation();
-    } else if (Rnd(FCurLineStart) != start || Rnd(FCurLineEnd) != end) {
-      // Either end moving starts the slide, so both ends stay where they are drawn.
-      StartLineAnimation();
+      ls = Rnd(FCurLineStart);
+      le = Rnd(FCurLineEnd);
+    } else {
+      Integer start = 0, end = 0;
+      if (!hotTab || FMouseDown) {
+        if (aa != gdiplus::aaNone) {
+          start = C.Left + out.Left;
+          end = std::min(C.Left + out.Right, C.Right);
+        } else {
+          // The plain measure gives the text's size only: the line is centred.
+          const Integer J = C.Width() - out.Width();
+          start = C.Left + J / 2;
+          end = C.Right - J / 2;
+        }
+        if (R.Width() < page->TabWidth()) end -= FTabSettings->LeftMargin();
+      } else {
+        start = C.Left;
+        end = C.Right;
+      }
+      FLineBottom = aa != gdiplus::aaNone ? Rnd(s) + R.Top + out.Bottom : R.Bottom - Rnd(3 * s);
+      FNewLineStart = start;
+      FNewLineEnd = end;
+      if (FCurLineStart != start) {
+        StartLineAnimation();
+      } else {
+        // The end drawn is the end the next slide starts from.
+        FCurLineEnd = end;
+      }
+      ls = FAnimating ? Rnd(FCurLineStart) : start;
+      le = FAnimating ? Rnd(FCurLineEnd) : end;
     }
-    const Integer ls = FAnimating ? Rnd(FCurLineStart) : start;
-    const Integer le = FAnimating ? Rnd(FCurLineEnd) : end;
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(FLineColor);
     c->FillRect(TRect{ls, FLineBottom - Rnd(s), le, FLineBottom + Rnd(2 * s)});
