@@ -64,7 +64,7 @@ void TZadEdevAziPager::Paint() {
   if (FCaptionLayer == nullptr || !FCaptionLayer->Visible()) PaintGlassCaption();
   PaintCaption();
   PaintTabs();
-  PaintPageShadow();
+  PaintPageShadow(Canvas(), FExpanded);
 }
 
 void TZadEdevAziPager::FillTabBackground(TCanvas* C, const TRect& R, TCustomTabAppearance* T, bool FromOneLower) {
@@ -410,18 +410,37 @@ void TZadEdevAziPager::PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0) {
   }
 }
 
-void TZadEdevAziPager::PaintTabs() {
-  TCanvas* c = Canvas();
+TRect TZadEdevAziPager::PaintTabBackground(TCanvas* C, Integer Bottom) {
   TRect bg = GetTabsArea();
-  bg.Bottom = ClientHeight();
+  bg.Bottom = Bottom;
   if (FIsAeroVista) {
     bg.Left -= 1;
     bg.Right += 1;
     bg.Top = IsOnGlass(true) ? FTabSettings->Height() - 1 : 0;
   }
+  if (!ShadedGlassTabRow()) FillTabBackground(C, bg, BackgroundTabAppearance(), FItones);
+  return bg;
+}
+
+std::unique_ptr<TBitmap> TZadEdevAziPager::ExpandedBackdrop() {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(std::max<Integer>(ClientWidth(), 1),
+             std::max<Integer>(FExpandedHeight + (ShowQATBelow() ? GetQATHeight() : 0), 1));
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(Color());
+  c->Brush()->SetStyle(bsSolid);
+  c->FillRect(TRect{0, 0, b->Width(), b->Height()});
+  PaintTabBackground(c, b->Height());
+  PaintPageShadow(c, true);
+  return b;
+}
+
+void TZadEdevAziPager::PaintTabs() {
+  TCanvas* c = Canvas();
+  const TRect bg = PaintTabBackground(c, ClientHeight());
   const bool shaded = ShadedGlassTabRow();
   TCustomTabAppearance* bt = BackgroundTabAppearance();
-  if (!shaded) FillTabBackground(c, bg, bt, FItones);
   if (!FItones && FCaption->Visible() && bt != nullptr) {
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetWidth(1);
@@ -922,14 +941,13 @@ void TZadEdevAziPager::SmoothTabCorners(TCanvas* C, const TRect& R, bool FromSur
   C->SetPixels(Rt - 1, T + 1, right);
 }
 
-void TZadEdevAziPager::PaintPageShadow() {
+void TZadEdevAziPager::PaintPageShadow(TCanvas* c, bool Expanded) {
   TAdvPage* page = ActivePage();
-  if (page == nullptr || !FExpanded || FCurrentToolBarStyler == nullptr) return;
+  if (page == nullptr || !Expanded || FCurrentToolBarStyler == nullptr) return;
   if (IsOnGlass(true) && Win7ScenicRibbon()) return;
   const TColor shadow = FCurrentToolBarStyler->PageAppearance()->ShadowColor();
   if (shadow == clNone || !ShowShadow()) return;
   const TRect P = page->BoundsRect();
-  TCanvas* c = Canvas();
   const TColor under = c->Pixels(P.Left, P.Bottom + 1);
   c->Pen()->SetColor(DarkenColor(shadow, -15));
   c->MoveTo(P.Left + 4, P.Bottom);
