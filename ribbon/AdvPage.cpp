@@ -445,7 +445,10 @@ void TAdvPage::Paint() {
     }
   }
   // The active tab joins the body: its bottom edge takes the body's colour.
-  const TRect tab = IsActivePage() ? p->GetVisibleTabRect(p->IndexOfPage(this)) : TRect{-1, -1, -1, -1};
+  // The floating ribbon's clone stands where its page stands in place and
+  // joins that page's tab.
+  const TAdvPage* at = ShownPage();
+  const TRect tab = IsActivePage() ? p->GetVisibleTabRect(p->IndexOfPage(at)) : TRect{-1, -1, -1, -1};
   const bool topOrBottom = p->DockAlign() == toolbar::daTop || p->DockAlign() == toolbar::daBottom;
   if (IsActivePage() && topOrBottom && tab.Left > 0 && tab.Right > 0) {
     // The page stands GetPageInset + the page margin from the tab row's
@@ -460,9 +463,18 @@ void TAdvPage::Paint() {
     // outside it, so the body's rounding blends into the tab area.
     if (s->RoundEdges() && !p->UsesTones() && !scenic) {
       TCanvas* pc = p->Canvas();
-      const Integer L = Left(), T = Top(), W = Width(), H = Height();
+      const Integer L = at->Left(), T = at->Top(), W = Width(), H = Height();
+      // Below a collapsed pager (the floating ribbon's case) what the pager
+      // paints there expanded.
+      std::unique_ptr<TBitmap> backdrop;
       auto take = [&](Integer x, Integer y, Integer px, Integer py) {
-        const TColor col = pc->Pixels(px, py);
+        TColor col = TColor(-1);
+        if (py < p->ClientHeight()) {
+          col = pc->Pixels(px, py);
+        } else {
+          if (backdrop == nullptr) backdrop = p->ExpandedBackdrop();
+          col = backdrop->Canvas()->Pixels(px, py);
+        }
         if (col != TColor(-1)) c->SetPixels(x, y, col);
       };
       take(0, 0, L - 1, T - 1);

@@ -527,7 +527,14 @@ class TZadEdevAziPager : public TCustomControl,
   void PaintGlassCaption(TWinControl* Layer = nullptr);
   // The tab groups' bands, images and captions on the glass caption's bitmap.
   void PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0);
-  void PaintPageShadow();
+  // The active page's shadow, drawn as on a pager expanded or not.
+  void PaintPageShadow(TCanvas* C, bool Expanded);
+  // The tab area's background from the tab row down to Bottom; its rectangle.
+  TRect PaintTabBackground(TCanvas* C, Integer Bottom);
+  // The pager's client as it paints it expanded, behind its pages (tab
+  // background and the active page's shadow): the floating ribbon's page
+  // stands where the collapsed pager no longer reaches.
+  std::unique_ptr<TBitmap> ExpandedBackdrop();
   // The assigned styler's style, else UIStyle.
   TVornStyle StyleInForce() const;
   // The tab row's background is left to the glass and shaded over it.

@@ -64,7 +64,7 @@ void TZadEdevAziPager::Paint() {
   if (FCaptionLayer == nullptr || !FCaptionLayer->Visible()) PaintGlassCaption();
   PaintCaption();
   PaintTabs();
-  PaintPageShadow();
+  PaintPageShadow(Canvas(), FExpanded);
 }
 
 void TZadEdevAziPager::FillTabBackground(TCanvas* C, const TRect& R, TCustomTabAppearance* T, bool FromOneLower) {
@@ -410,18 +410,37 @@ void TZadEdevAziPager::PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0) {
   }
 }
 
-void TZadEdevAziPager::PaintTabs() {
-  TCanvas* c = Canvas();
+TRect TZadEdevAziPager::PaintTabBackground(TCanvas* C, Integer Bottom) {
   TRect bg = GetTabsArea();
-  bg.Bottom = ClientHeight();
+  bg.Bottom = Bottom;
   if (FIsAeroVista) {
     bg.Left -= 1;
     bg.Right += 1;
     bg.Top = IsOnGlass(true) ? FTabSettings->Height() - 1 : 0;
   }
+  if (!ShadedGlassTabRow()) FillTabBackground(C, bg, BackgroundTabAppearance(), FItones);
+  return bg;
+}
+
+std::unique_ptr<TBitmap> TZadEdevAziPager::ExpandedBackdrop() {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(std::max<Integer>(ClientWidth(), 1),
+             std::max<Integer>(FExpandedHeight + (ShowQATBelow() ? GetQATHeight() : 0), 1));
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(Color());
+  c->Brush()->SetStyle(bsSolid);
+  c->FillRect(TRect{0, 0, b->Width(), b->Height()});
+  PaintTabBackground(c, b->Height());
+  PaintPageShadow(c, true);
+  return b;
+}
+
+void TZadEdevAziPager::PaintTabs() {
+  TCanvas* c = Canvas();
+  const TRect bg = PaintTabBackground(c, ClientHeight());
   const bool shaded = ShadedGlassTabRow();
   TCustomTabAppearance* bt = BackgroundTabAppearance();
-  if (!shaded) FillTabBackground(c, bg, bt, FItones);
   if (!FItones && FCaption->Visible() && bt != nullptr) {
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetWidth(1);
@@ -847,36 +866,43 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     out = TRect{tl, box.Top + (box.Height() - th) / 2, tl + tw, box.Top + (box.Height() - th) / 2 + th};
   }
   // The underline of the Office 2019 look: under the text, or across the
-  // whole content while the mouse hovers the tab.
+  // whole content while the mouse hovers the tab. A slide runs to the
+  // target it started for; only a move of the start slides, a new end is
+  // drawn at once.
   if (i == a && FGroupStyle == gsOffice2019 && FLineColor != clNone) {
-    Integer start = 0, end = 0;
-    if (!hotTab || FMouseDown) {
-      if (aa != gdiplus::aaNone) {
-        start = C.Left + out.Left;
-        end = std::min(C.Left + out.Right, C.Right);
-      } else {
-        // The plain measure gives the text's size only: the line is centred.
-        const Integer J = C.Width() - out.Width();
-        start = C.Left + J / 2;
-        end = C.Right - J / 2;
-      }
-      if (R.Width() < page->TabWidth()) end -= FTabSettings->LeftMargin();
-    } else {
-      start = C.Left;
-      end = C.Right;
-    }
-    FLineBottom = aa != gdiplus::aaNone ? Rnd(s) + R.Top + out.Bottom : R.Bottom - Rnd(3 * s);
-    const bool targetMoved = start != FNewLineStart || end != FNewLineEnd;
-    FNewLineStart = start;
-    FNewLineEnd = end;
+    Integer ls = 0, le = 0;
     if (FAnimating) {
-      if (targetMoved) StartLineAnimation();
-    } else if (Rnd(FCurLineStart) != start || Rnd(FCurLineEnd) != end) {
-      // Either end moving starts the slide, so both ends stay where they are drawn.
-      StartLineAnimation();
+      ls = Rnd(FCurLineStart);
+      le = Rnd(FCurLineEnd);
+    } else {
+      Integer start = 0, end = 0;
+      if (!hotTab || FMouseDown) {
+        if (aa != gdiplus::aaNone) {
+          start = C.Left + out.Left;
+          end = std::min(C.Left + out.Right, C.Right);
+        } else {
+          // The plain measure gives the text's size only: the line is centred.
+          const Integer J = C.Width() - out.Width();
+          start = C.Left + J / 2;
+          end = C.Right - J / 2;
+        }
+        if (R.Width() < page->TabWidth()) end -= FTabSettings->LeftMargin();
+      } else {
+        start = C.Left;
+        end = C.Right;
+      }
+      FLineBottom = aa != gdiplus::aaNone ? Rnd(s) + R.Top + out.Bottom : R.Bottom - Rnd(3 * s);
+      FNewLineStart = start;
+      FNewLineEnd = end;
+      if (FCurLineStart != start) {
+        StartLineAnimation();
+      } else {
+        // The end drawn is the end the next slide starts from.
+        FCurLineEnd = end;
+      }
+      ls = FAnimating ? Rnd(FCurLineStart) : start;
+      le = FAnimating ? Rnd(FCurLineEnd) : end;
     }
-    const Integer ls = FAnimating ? Rnd(FCurLineStart) : start;
-    const Integer le = FAnimating ? Rnd(FCurLineEnd) : end;
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(FLineColor);
     c->FillRect(TRect{ls, FLineBottom - Rnd(s), le, FLineBottom + Rnd(2 * s)});
@@ -915,14 +941,13 @@ void TZadEdevAziPager::SmoothTabCorners(TCanvas* C, const TRect& R, bool FromSur
   C->SetPixels(Rt - 1, T + 1, right);
 }
 
-void TZadEdevAziPager::PaintPageShadow() {
+void TZadEdevAziPager::PaintPageShadow(TCanvas* c, bool Expanded) {
   TAdvPage* page = ActivePage();
-  if (page == nullptr || !FExpanded || FCurrentToolBarStyler == nullptr) return;
+  if (page == nullptr || !Expanded || FCurrentToolBarStyler == nullptr) return;
   if (IsOnGlass(true) && Win7ScenicRibbon()) return;
   const TColor shadow = FCurrentToolBarStyler->PageAppearance()->ShadowColor();
   if (shadow == clNone || !ShowShadow()) return;
   const TRect P = page->BoundsRect();
-  TCanvas* c = Canvas();
   const TColor under = c->Pixels(P.Left, P.Bottom + 1);
   c->Pen()->SetColor(DarkenColor(shadow, -15));
   c->MoveTo(P.Left + 4, P.Bottom);

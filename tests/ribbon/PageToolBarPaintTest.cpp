@@ -3,6 +3,7 @@
 // shows. Sampled pixels at 96 and 144 pixels per inch: the two-part ribbon
 // background in the hot colours of an active page, the colours of the tab
 // group the page's tab is in, and the pager's tones.
+#include <array>
 #include <cstdio>
 
 #include "PagerFixture.h"
@@ -270,6 +271,57 @@ TEST_P(PageToolBarPaint, AGroupedPagesBodyInTheGroupsPageLookAlsoFloating) {
   TAdvPage* shown = Pager->MinimizedRibbonWindow()->AdvPage();
   ASSERT_NE(shown, Page(0));
   EXPECT_TRUE(Near(body(shown), GroupPage)) << "in the floating ribbon";
+}
+
+// The floating ribbon's page stands where its page stands in place: its top
+// row joins the active tab as the page's does, and its round corners take
+// what the pager shows around the page (its tab background, the shadow at
+// the bottom right) as in place, also below the collapsed pager.
+TEST_P(PageToolBarPaint, TheFloatingPageJoinsItsTabAndTakesThePagersCornersAsInPlace) {
+  constexpr TColor Body = 0x707070, Border = 0x00CCEE, Back = 0xCC4020, Shadow = 0x2040A0;
+  TVistaPageBackground* pa = Styler->PageAppearance();
+  pa->SetColor(Body);
+  pa->SetColorTo(Body);
+  pa->SetColorMirror(clNone);
+  pa->SetColorMirrorTo(clNone);
+  pa->SetBorderColor(Border);
+  pa->SetShadowColor(Shadow);
+  pa->SetHighLightColor(clNone);
+  Styler->TabAppearance()->BackGround()->SetColor(Back);
+  Styler->TabAppearance()->BackGround()->SetColorTo(clNone);
+  Styler->SetShowShadow(true);
+  Styler->SetRoundEdges(true);
+  Pager->Invalidate();
+  auto shot = [this](TAdvPage* P) {
+    P->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    return testinput::Grab(P);
+  };
+  auto in = shot(Page(0));
+  const Integer w = in->Width(), h = in->Height();
+  const TRect tab = Pager->GetVisibleTabRect(0);
+  const Integer mid = (tab.Left + tab.Right) / 2 - Page(0)->Left();
+  ASSERT_TRUE(Near(in->Canvas()->Pixels(mid, 0), Body)) << "in place, the join";
+  ASSERT_TRUE(Near(in->Canvas()->Pixels(w - 10, 0), Border)) << "in place, the border beside it";
+  ASSERT_TRUE(Near(in->Canvas()->Pixels(0, h - 1), Back)) << "in place, a corner";
+  const std::array<TPoint, 12> corners{TPoint{0, 0},         TPoint{1, 0},         TPoint{0, 1},
+                                       TPoint{0, h - 1},     TPoint{1, h - 1},     TPoint{0, h - 2},
+                                       TPoint{w - 1, 0},     TPoint{w - 2, 0},     TPoint{w - 1, 1},
+                                       TPoint{w - 1, h - 1}, TPoint{w - 2, h - 1}, TPoint{w - 1, h - 2}};
+  const TPoint pagePos{Page(0)->Left(), Page(0)->Top()};
+  Float();
+  TAdvPage* shown = Pager->MinimizedRibbonWindow()->AdvPage();
+  ASSERT_NE(shown, Page(0));
+  ASSERT_EQ(shown->Width(), w);
+  ASSERT_EQ(shown->Height(), h);
+  // Where it stands on the screen is where the page stood.
+  EXPECT_EQ(shown->ClientToScreen(TPoint{0, 0}), Pager->ClientToScreen(pagePos));
+  auto fl = shot(shown);
+  for (Integer x = 0; x < w; ++x)
+    EXPECT_TRUE(Near(fl->Canvas()->Pixels(x, 0), in->Canvas()->Pixels(x, 0), 2)) << "top row, x " << x;
+  for (const TPoint c : corners)
+    EXPECT_TRUE(Near(fl->Canvas()->Pixels(c.X, c.Y), in->Canvas()->Pixels(c.X, c.Y), 2)) << c.X << "," << c.Y;
 }
 
 // On a toned pager the toolbars fill in the pager's toolbar colour, the

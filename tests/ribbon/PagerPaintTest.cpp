@@ -1094,7 +1094,9 @@ TEST_F(PagerUnderline, SlidesToTheNewTabInFiveTicks) {
   EXPECT_EQ(Pager->CurLineEnd(), Pager->NewLineEnd());
 }
 
-TEST_F(PagerUnderline, AChangeOfOnlyTheEndMovesTheEndToo) {
+// A new end with the start in place is drawn at once, in the same paint:
+// only a move of the start slides.
+TEST_F(PagerUnderline, AChangeOfOnlyTheEndIsDrawnAtOnce) {
   TVirtualClock clock;
   MakePages(2);
   toolbar::TZadEdevAziOfficeStyler s(nullptr);
@@ -1107,13 +1109,64 @@ TEST_F(PagerUnderline, AChangeOfOnlyTheEndMovesTheEndToo) {
   clock.Advance(200);
   testinput::PaintPending();
   ASSERT_FALSE(Pager->LineAnimating());
+  const Integer start = Pager->NewLineStart(), oldEnd = Pager->NewLineEnd();
   // A longer caption keeps the start of the line and moves its end.
   Page(0)->SetCaption(u"Page1 with more words");
   testinput::PaintPending();
+  ASSERT_EQ(Pager->NewLineStart(), start);
+  const Integer end = Pager->NewLineEnd();
+  ASSERT_GT(end, oldEnd + 10);
+  EXPECT_FALSE(Pager->LineAnimating());
+  EXPECT_EQ(Pager->CurLineEnd(), end);
+  // Drawn there in that paint, no tick later.
+  auto b = testinput::Grab(Pager);
+  const Integer y = Pager->LineBottom();
+  const TColor line = b->Canvas()->Pixels(start + 1, y);
+  EXPECT_EQ(b->Canvas()->Pixels(end - 2, y), line);
+  EXPECT_EQ(b->Canvas()->Pixels((oldEnd + end) / 2, y), line);
+  EXPECT_NE(b->Canvas()->Pixels(end + 2, y), line);
+}
+
+// A target that moves while the line slides waits for the slide: the line
+// reaches the target it set out for, then slides on to the new one.
+TEST_F(PagerUnderline, ASlideRunsToItsTargetBeforeTheNextOne) {
+  TVirtualClock clock;
+  MakePages(3);
+  toolbar::TZadEdevAziOfficeStyler s(nullptr);
+  TOfficeTones tones;
+  tones.App = s.AppColor();
+  Pager->SetOfficeTones(tones, gsOffice2019);
+  Form->Show();
+  PumpPending();
+  testinput::PaintPending();
   clock.Advance(200);
   testinput::PaintPending();
-  EXPECT_EQ(Pager->CurLineEnd(), Pager->NewLineEnd());
-  EXPECT_EQ(Pager->CurLineStart(), Pager->NewLineStart());
+  ASSERT_FALSE(Pager->LineAnimating());
+  Pager->SetActivePageIndex(2);
+  testinput::PaintPending();
+  ASSERT_TRUE(Pager->LineAnimating());
+  const Integer first = Pager->NewLineStart();
+  clock.Advance(20);
+  testinput::PaintPending();
+  // A longer caption before it moves the active tab on.
+  Page(0)->SetCaption(u"Page1 with more words");
+  testinput::PaintPending();
+  ASSERT_TRUE(Pager->LineAnimating());
+  EXPECT_EQ(Pager->NewLineStart(), first);
+  for (int tick = 2; tick <= 5; ++tick) {
+    clock.Advance(20);
+    testinput::PaintPending();
+  }
+  EXPECT_EQ(Pager->CurLineStart(), first);
+  const Integer second = Pager->NewLineStart();
+  EXPECT_GT(second, first + 10);
+  EXPECT_TRUE(Pager->LineAnimating()) << "on to the new place";
+  for (int tick = 1; tick <= 5; ++tick) {
+    clock.Advance(20);
+    testinput::PaintPending();
+  }
+  EXPECT_FALSE(Pager->LineAnimating());
+  EXPECT_EQ(Pager->CurLineStart(), second);
 }
 
 }  // namespace
