@@ -193,7 +193,13 @@ void TZadEdevAziPager::Loaded() {
   }
   ResetTabMetrics();
   TabsLayout();
-  if (!ComponentState().Contains(csDesigning)) LoadState();
+  if (!ComponentState().Contains(csDesigning)) {
+    // A stored minimised state runs the application's OnCollaps and
+    // OnResize, which may free the pager or its form.
+    TDestroyWatch watch(this);
+    LoadState();
+    if (watch.Gone()) return;
+  }
   InstallKeyboardHook();
   if (dynamic_cast<TForm*>(Parent()) != nullptr) SubclassParentForm();
   if (FToolBarStyler != nullptr) FToolBarStyler->RefreshStyle();
