@@ -202,8 +202,15 @@ void TZadEdevAziPager::Loaded() {
   }
   InstallKeyboardHook();
   if (dynamic_cast<TForm*>(Parent()) != nullptr) SubclassParentForm();
-  if (FToolBarStyler != nullptr) FToolBarStyler->RefreshStyle();
-  if (FToolBarStyler == nullptr) SetComponentStyle(FVornStyle);
+  {
+    // The style may lay the pager out again: the application's resize
+    // handler may free it.
+    TDestroyWatch watch(this);
+    if (FToolBarStyler != nullptr) FToolBarStyler->RefreshStyle();
+    if (watch.Gone()) return;
+    if (FToolBarStyler == nullptr) SetComponentStyle(FVornStyle);
+    if (watch.Gone()) return;
+  }
   StylerChanged(toolbar::skPagerCaption);
   StylerChanged(toolbar::skGeneral);
   UpdateCaptionButtons(true);

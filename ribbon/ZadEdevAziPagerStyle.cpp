@@ -120,10 +120,16 @@ void TZadEdevAziPager::SetComponentStyleAndAppColor(TVornStyle AStyle, TColor AA
   if (!FStyleStyler) FStyleStyler = std::make_unique<TZadEdevAziOfficeStyler>(nullptr);
   auto* office = static_cast<TZadEdevAziOfficeStyler*>(FStyleStyler.get());
   office->AddControl(this);
-  if (AAppColor == clNone)
-    office->SetComponentStyle(AStyle);
-  else
-    office->SetComponentStyleAndAppColor(AStyle, AAppColor);
+  {
+    // A flat style lays the pager out again, and its resize handler is the
+    // application's: it may free the pager (and the styler with it).
+    TDestroyWatch watch(this);
+    if (AAppColor == clNone)
+      office->SetComponentStyle(AStyle);
+    else
+      office->SetComponentStyleAndAppColor(AStyle, AAppColor);
+    if (watch.Gone()) return;
+  }
   FCurrentToolBarStyler = office;
   // The page toolbars remember the style; their look comes from the pager.
   for (Integer p = 0; p < AdvPageCount(); ++p)

@@ -986,6 +986,39 @@ TEST_F(PagerState, AnEventOfTheStoredStateMayFreeThePagerOrItsForm) {
     }
 }
 
+// A pager made with a flat look applies it as it loads, which lays it out
+// with the look's tones: the application's OnResize may free the pager or
+// its form there.
+TEST_F(PagerMinimize, AFlatLookAppliedAtLoadMayFreeThePagerOrItsForm) {
+  for (const bool freeForm : {false, true}) {
+    SCOPED_TRACE(freeForm ? "frees the form" : "frees the pager");
+    auto* form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(0, 0, 600, 300);
+    auto* p = new TZadEdevAziPager(form);
+    p->SetParent(form);
+    p->AddAdvPage(u"A");
+    p->SetActivePageIndex(0);
+    p->SetUIStyle(tsOffice2019White);
+    TDestroyWatch formWatch(form), pagerWatch(p);
+    bool fired = false;
+    p->OnResize = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      if (freeForm)
+        delete form;
+      else
+        delete p;
+    };
+    p->Loaded();
+    PumpPending();
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(pagerWatch.Gone());
+    if (!formWatch.Gone()) delete form;
+    PumpPending();
+  }
+}
+
 // A store that cannot be read (a folder in the file's place, bytes that are
 // no text) is outside data: the pager comes up as made, and the form with it.
 TEST_F(PagerState, AStoreThatCannotBeReadLeavesThePagerAsMade) {
