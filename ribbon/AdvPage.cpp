@@ -395,7 +395,8 @@ void TAdvPage::Paint() {
   }
   TCanvas* c = Canvas();
   const TRect r = ClientRect();
-  const Integer g = p->PageTabGroupIndex(this);
+  // The floating ribbon's clone is in no list: its group is its page's.
+  const Integer g = p->PageTabGroupIndex(ShownPage());
   TGroupAppearance* ga = g >= 0 && IsActivePage() ? p->GroupAppearanceOf(g) : nullptr;
   const bool scenic = p->Win7ScenicRibbon();
   if (ga != nullptr && p->GroupStyle() == gsClassic) {

@@ -135,6 +135,17 @@ bool TAdvCustomQuickAccessToolBar::IsSpecial(const TControl* C) const {
          C == FOverflowWindowPanel || C == FAppIconButton || dynamic_cast<const TAppIconGlowButton*>(C) != nullptr;
 }
 
+bool TAdvCustomQuickAccessToolBar::HasButtonChild() const {
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    const TControl* c = Controls(i);
+    if (IsSpecial(c)) continue;
+    if (dynamic_cast<const toolbar::TAdvCustomToolBarButton*>(c) != nullptr ||
+        dynamic_cast<const TAdvCustomGlowButton*>(c) != nullptr)
+      return true;
+  }
+  return false;
+}
+
 Integer TAdvCustomQuickAccessToolBar::GetNeededWidth() const {
   Integer w = 0;
   for (Integer i = 0; i < ControlCount(); ++i) {
@@ -611,7 +622,19 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   // by then): the lists are searched by the component's address.
   auto gone = [AComponent](const TControl* c) { return static_cast<const TComponent*>(c) == AComponent; };
   std::erase_if(FCtrlList, gone);
-  std::erase_if(FHiddenCtrlList, gone);
+  // One freed in the overflow window may have been the last one waiting
+  // there: the scroll button goes, the customize button comes home and the
+  // room comes back.
+  if (std::erase_if(FHiddenCtrlList, gone) == 0 || !FHiddenCtrlList.empty() || !AppliesLayout() ||
+      Pager()->ComponentState().Contains(csDestroying))
+    return;
+  SetScrollButtonVisible(false);
+  if (FShowCustomizeOption &&
+      (FCustomizeButton == nullptr || FCustomizeButton->Parent() != this || !FCustomizeButton->Visible())) {
+    FShowCustomizeOption = false;
+    SetShowCustomizeOption(true);
+  }
+  Relayout();
 }
 
 void TAdvCustomQuickAccessToolBar::Loaded() {
@@ -769,7 +792,9 @@ void TAdvCustomQuickAccessToolBar::PaintFullSize(TCanvas* C) {
     return;
   }
   toolbar::DrawGradient(C, Q->FullSizeColor(), Q->FullSizeColorTo(), 80, R, false);
-  const Integer L = R.Left, T = R.Top, Rt = R.Right - 1, B = R.Bottom;
+  // Right is the client's right: the segments drawn there fall just past
+  // the strip, which runs on to the pager's edge without a closing line.
+  const Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   auto seg = [C](Integer x0, Integer y0, Integer x1, Integer y1) {
     C->MoveTo(x0, y0);
     C->LineTo(x1, y1);
@@ -803,10 +828,9 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
   PaintParentBackground(dc);
   TRect R = GetBaseRect();
   R.Bottom -= 1;
-  const bool content = !FCtrlList.empty() || !FHiddenCtrlList.empty();
   if (Scenic()) {
     R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
-    if (content) toolbar::DrawQATFrame(dc, R, QATScale());
+    if (HasButtonChild()) toolbar::DrawQATFrame(dc, R, QATScale());
     C->Draw(0, 0, &pic);
     return;
   }
@@ -865,12 +889,13 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
 }
 
 void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {
-  TRect R = ClientRect();
+  // The frame keeps clear of the small buttons' column, as off glass.
+  TRect R = GetBaseRect();
   R.Top = 0;
   R.Bottom -= 1;
   if (Scenic()) R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
   toolbar::DrawGlassText(this, u"", gdiplus::GetGlassFlag() && Scenic(), clNone, R,
-                         !FCtrlList.empty(), ClientRect());
+                         HasButtonChild(), ClientRect());
   (void)C;
   // The small buttons and the toolbar buttons are graphic children: the
   // paint of the children draws them over this glass in the same context

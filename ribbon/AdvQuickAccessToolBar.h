@@ -159,6 +159,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
 
  private:
   bool IsSpecial(const TControl* C) const;
+  // The frame of the scenic and glass looks stands around buttons only.
+  bool HasButtonChild() const;
   TZadEdevAziPager* Pager() const;
   // BuildControlList, UpdateSize, UpdateControlPos(false), UpdateHiddenControls.
   void Relayout();

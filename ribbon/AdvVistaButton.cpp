@@ -143,7 +143,8 @@ void TAdvVistaButton::Paint() {
   if (!normal || FDPIScale != scale) {
     FDPIScale = scale;
     toolbar::DrawVistaButtonFace(c, r, clr, clrTo, mir, mirTo, border, grad, gradMirror, FButtonPosition,
-                                 FMouseEnter, FTransparent && normal, Enabled(), true, true, false);
+                                 FMouseEnter, FTransparent && !FMouseEnter && !(FMouseDown || FDown), Enabled(), true,
+                                 true, false);
   }
 
   const Integer cx = Width() / 2, cy = Height() / 2;

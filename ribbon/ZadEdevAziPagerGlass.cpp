@@ -76,7 +76,12 @@ void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
     TellPagerChildControls(this, [Value, style](IPagerChildControl& C) { C.ScenicRibbonChanged(Value, style); });
     if (watch.Gone()) return;
   }
-  StylerChanged(11);
+  {
+    // Leaving the flat look there runs the ribbon form's resize handlers.
+    TDestroyWatch watch(this);
+    StylerChanged(11);
+    if (watch.Gone()) return;
+  }
   const TComponentState st = ComponentState();
   const bool running = !st.Contains(csDesigning) && !st.Contains(csLoading) && FPropertiesLoaded;
   if (FTabSettings->Glass() && FIsAeroVista && Win7ScenicRibbon() && running && Parent() != nullptr) {

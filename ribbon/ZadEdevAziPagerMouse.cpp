@@ -269,11 +269,18 @@ void TZadEdevAziPager::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if ((std::abs(X - FCaptionClickXY.X) > 2 || std::abs(Y - FCaptionClickXY.Y) >= 3) && form != nullptr &&
         form->WindowState() == wsMaximized) {
       FCaptionClickXY = TPoint{-1, -1};
+      // The form's OnResize may free the pager or the form itself.
+      TDestroyWatch formWatch(form);
       form->SetWindowState(wsNormal);
+      if (watch.Gone() || formWatch.Gone()) return;
       if (FGroupStyle != gsClassic) {
-        const TPoint s = ClientToScreen(pt);
+        // The pager heads its form: its point is taken as one of the
+        // form's client area, wherever the pager itself lies.
+        const TPoint s = form->ClientToScreen(pt);
         form->SetBounds(s.X - Width() / 2, s.Y - 10, form->Width(), form->Height());
+        if (watch.Gone() || formWatch.Gone()) return;
         MouseDown(mbLeft, TShiftState{ssLeft}, Width() / 2, 10);
+        if (watch.Gone()) return;
         StartPendingFormDrag();
       }
     }

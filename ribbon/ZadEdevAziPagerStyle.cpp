@@ -59,8 +59,11 @@ void TZadEdevAziPager::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
     Value->UpdatePagerStyle(Value->VornStyle());
     if (watch.Gone()) return;
     StylerChanged(toolbar::skGeneral);
+    if (watch.Gone()) return;
   } else {
+    TDestroyWatch watch(this);
     SetComponentStyle(FVornStyle);
+    if (watch.Gone()) return;
   }
   SetPopupMenu(PopupMenu());
   Invalidate();
@@ -120,22 +123,21 @@ void TZadEdevAziPager::SetComponentStyleAndAppColor(TVornStyle AStyle, TColor AA
   if (!FStyleStyler) FStyleStyler = std::make_unique<TZadEdevAziOfficeStyler>(nullptr);
   auto* office = static_cast<TZadEdevAziOfficeStyler*>(FStyleStyler.get());
   office->AddControl(this);
-  {
-    // A flat style lays the pager out again, and its resize handler is the
-    // application's: it may free the pager (and the styler with it).
-    TDestroyWatch watch(this);
-    if (AAppColor == clNone)
-      office->SetComponentStyle(AStyle);
-    else
-      office->SetComponentStyleAndAppColor(AStyle, AAppColor);
-    if (watch.Gone()) return;
-  }
+  // The preset lays the pager out and may leave the flat look, which runs
+  // the application's resize handlers: they may free the pager.
+  TDestroyWatch watch(this);
+  if (AAppColor == clNone)
+    office->SetComponentStyle(AStyle);
+  else
+    office->SetComponentStyleAndAppColor(AStyle, AAppColor);
+  if (watch.Gone()) return;
   FCurrentToolBarStyler = office;
   // The page toolbars remember the style; their look comes from the pager.
   for (Integer p = 0; p < AdvPageCount(); ++p)
     for (Integer t = 0; t < AdvPages(p)->ZadEdevAziCount(); ++t)
       if (toolbar::TZadEdevAzi* tb = AdvPages(p)->GetZadEdevAzis(t)) tb->StoreUIStyle(AStyle);
   StylerChanged(toolbar::skPagerCaption);
+  if (watch.Gone()) return;
   StylerChanged(toolbar::skGeneral);
 }
 
@@ -393,8 +395,13 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     FShow3D = FShadow = false;
     SetDoubleBuffered(true);
   } else {
+    // Applied afresh; a look already flat keeps the glass state it left,
+    // for the look that follows to take back.
+    const bool wasFlat = FMetro;
+    const bool glass = FOldAeroVista;
     FMetro = false;
     SetMetroLook();
+    if (wasFlat) FOldAeroVista = glass;
   }
   MakeOwnAppearances();
   const bool o19 = G == gsOffice2019;
@@ -570,6 +577,9 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
 
 void TZadEdevAziPager::ClearOfficeTones() {
   const bool was2019 = FGroupStyle == gsOffice2019;
+  // The scenic office looks square the tabs without the flat look, which
+  // nothing reverts: the tabs get their corners, 3-D line and shadow back.
+  if (FOffice2013 && !FMetro) FTabRoundEdges = FShow3D = FShadow = true;
   FOffice2013 = false;
   FGroupStyle = gsClassic;
   FItones = false;

@@ -122,7 +122,10 @@ void TCustomZadEdevAziStyler::NotifyChange(Integer Kind) {
   if (state.Contains(csLoading) || state.Contains(csDestroying) || FUpdateCount > 0) return;
   // A receiver may unregister itself or another one, or destroy one: walk a
   // copy, and call only controls that are still registered at their turn.
+  // A receiver's handlers are the application's: they may free this styler
+  // too (with its owner), which ends the round.
   const std::vector<TCustomControl*> snapshot = FControlList;
+  TDestroyWatch self(this);
   for (TCustomControl* c : snapshot) {
     if (!IsRegistered(c) || c->Name().empty()) continue;
     auto* r = dynamic_cast<IStyledControl*>(c);
@@ -130,11 +133,14 @@ void TCustomZadEdevAziStyler::NotifyChange(Integer Kind) {
     try {
       if (r->StyledControlKind() == TStyledControlKind::ToolBar)
         if (IStyledControl* clone = r->CompactClone()) clone->StylerChanged(Kind);
+      if (self.Gone()) return;
       if (IsRegistered(c)) r->StylerChanged(Kind);
     } catch (...) {
       // One control's failure must not keep the others stale, nor go unseen.
+      if (self.Gone()) return;
       if (Application != nullptr) Application->HandleException(this);
     }
+    if (self.Gone()) return;
   }
 }
 

@@ -11,8 +11,12 @@
 
 #include "platform/win/LoopInternal.h"
 
-void EnsureGuiApplication() {
+void DefaultToHeadlessPlatform() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);  // tests run headless unless told otherwise
+}
+
+void EnsureGuiApplication() {
+  DefaultToHeadlessPlatform();
   // The message loop makes the process's one application object.
   EnsureMessageLoop();
 }

@@ -6,6 +6,11 @@
 #include <vector>
 
 void EnsureGuiApplication();
+// Makes the headless platform the one the application object will take
+// unless the environment names another; what EnsureGuiApplication does
+// first. A suite calls it before any test, so that the platform does not
+// depend on whether a test that makes windows without this kit runs first.
+void DefaultToHeadlessPlatform();
 // Forgets the pictures the toolkit keeps by name (its pixmap cache), so that
 // the next paint reads them again the toolkit's own way.
 void ForgetCachedPictures();

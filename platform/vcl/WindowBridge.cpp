@@ -514,6 +514,14 @@ void TWindowBridge::UpdateSizeHints() {
     minH = clientSize(info.ptMinTrackSize.Y, dh, 1);
     maxW = clientSize(info.ptMaxTrackSize.X, dw, minW);
     maxH = clientSize(info.ptMaxTrackSize.Y, dh, minH);
+    // The program may place a form outside them where the system lets it (a
+    // borderless pop-up); the toolkit holds the window's own geometry to the
+    // hints too, so they take in the size the form has now.
+    const int w = std::max(FControl->ClientWidth(), 1), h = std::max(FControl->ClientHeight(), 1) + band;
+    minW = std::min(minW, w);
+    minH = std::min(minH, h);
+    maxW = std::max(maxW, w);
+    maxH = std::max(maxH, h);
   }
   if (FWidget->minimumSize() != QSize(minW, minH)) FWidget->setMinimumSize(minW, minH);
   if (FWidget->maximumSize() != QSize(maxW, maxH)) FWidget->setMaximumSize(maxW, maxH);

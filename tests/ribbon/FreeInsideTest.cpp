@@ -40,6 +40,7 @@
 #include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "ribbon_appearance/AppColor.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/CompactWindow.h"
@@ -588,6 +589,29 @@ const std::vector<TEventRow>& Rows() {
          const TRect r = W.Pager->GetCaptionRect();
          testinput::MouseMove(W.Pager, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
          testinput::MouseDoubleClick();
+       }},
+      // In an office look a drag on the caption of a maximised form restores
+      // it and starts the form's move from the pager again.
+      {"caption dragged on the maximised form in an office look (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         toolbar::TZadEdevAziOfficeStyler o(nullptr);
+         TOfficeTones tones;
+         tones.App = o.AppColor();
+         W.Pager->SetOfficeTones(tones, gsOffice2013);
+         W.Form->SetWindowState(wsMaximized);
+         PumpPending();
+         ASSERT_EQ(W.Form->WindowState(), wsMaximized);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         const TRect r = W.Pager->GetCaptionRect();
+         const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+         testinput::MouseMove(W.Pager, at);
+         testinput::MouseDown();
+         testinput::MouseMove(W.Pager, TPoint{at.X + 1, at.Y}, TShiftState{ssLeft});
+         testinput::MouseMove(W.Pager, TPoint{at.X + 6, at.Y}, TShiftState{ssLeft});
+         testinput::MouseUp();
        }},
       {"help button (OnHelpClick)",
        {"the pager", "its form"},
@@ -1179,6 +1203,47 @@ const std::vector<TEventRow>& Rows() {
          // Cleared, the look goes at the styler's next change notice.
          W.Pager->ClearOfficeTones();
          W.Pager->StylerChanged(toolbar::skGeneral);
+       },
+       false,
+       true},
+      // The same through what leaves the look for real: a preset of the
+      // office styler (its change notice), or the pager's own style (two
+      // change notices in a row).
+      {"the tones look left on a ribbon form by a styler preset (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2007Luna);
+       },
+       false,
+       true},
+      {"the tones look left on a ribbon form by the pager's own style (the form's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetToolBarStyler(nullptr);
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         W.Pager->ClearOfficeTones();
+         W.Pager->SetComponentStyle(tsOffice2007Luna);
        },
        false,
        true},

@@ -240,6 +240,38 @@ TEST_P(PageToolBarPaint, OnAGroupedPageTheGroupsColours) {
   EXPECT_TRUE(Near(s.Bottom, Group)) << "in the compact window of the floating ribbon";
 }
 
+// The body of an active page in a tab group shows the group's page look,
+// in place and on the page the floating ribbon shows (which stands for the
+// page, not in the pager's list itself).
+TEST_P(PageToolBarPaint, AGroupedPagesBodyInTheGroupsPageLookAlsoFloating) {
+  constexpr TColor GroupPage = 0x3090F0;
+  GroupPage0();
+  ASSERT_EQ(Pager->GroupStyle(), gsClassic);
+  TVistaPageBackground* gp = Styler->GroupAppearance()->PageAppearance();
+  for (auto set : {&TVistaPageBackground::SetColor, &TVistaPageBackground::SetColorTo,
+                   &TVistaPageBackground::SetColorMirror, &TVistaPageBackground::SetColorMirrorTo})
+    (gp->*set)(GroupPage);
+  gp->SetBorderColor(clNone);
+  gp->SetShadowColor(clNone);
+  gp->SetHighLightColor(clNone);
+  ASSERT_FALSE(Near(Styler->PageAppearance()->Color(), GroupPage));
+  // Right of the toolbar, half way down the body.
+  auto body = [this](TAdvPage* P) {
+    P->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    auto b = testinput::Grab(P);
+    const Integer x = std::max(Bar->Left() + Bar->Width() + 10, b->Width() - 30);
+    EXPECT_LT(x, b->Width() - 5) << "no room right of the toolbar";
+    return b->Canvas()->Pixels(x, b->Height() / 2);
+  };
+  EXPECT_TRUE(Near(body(Page(0)), GroupPage)) << "in place";
+  Float();
+  TAdvPage* shown = Pager->MinimizedRibbonWindow()->AdvPage();
+  ASSERT_NE(shown, Page(0));
+  EXPECT_TRUE(Near(body(shown), GroupPage)) << "in the floating ribbon";
+}
+
 // On a toned pager the toolbars fill in the pager's toolbar colour, the
 // clone in the compact window too.
 TEST_P(PageToolBarPaint, OnATonedPagerThePagersToolBarColour) {

@@ -175,6 +175,26 @@ TEST_F(PagerGlass, LeavingTheFlatLookCutsTheWindowRegionAgain) {
   EXPECT_NE(GetWindowRgnBox(Pager->Handle(), &box), ERROR);
 }
 
+// The flat looks leave glass and remember it: one flat preset after another
+// still hands the glass back when a glass look follows.
+TEST_F(PagerGlass, FlatPresetsInARowGiveTheGlassBackAfterwards) {
+  MakePages(2);
+  Form->Show();
+  PumpPending();
+  Pager->SetIsAeroVista(true);
+  toolbar::TZadEdevAziOfficeStyler styler(nullptr);
+  Pager->SetToolBarStyler(&styler);
+  ASSERT_TRUE(Pager->IsAeroVista());
+  styler.SetStyle(toolbar::bsOffice2013White);
+  ASSERT_FALSE(Pager->IsAeroVista());
+  styler.SetStyle(toolbar::bsOffice2019White);
+  ASSERT_FALSE(Pager->IsAeroVista());
+  styler.SetStyle(toolbar::bsOffice2010Blue);
+  EXPECT_FALSE(Pager->Metro());
+  EXPECT_TRUE(Pager->IsAeroVista());
+  Pager->SetToolBarStyler(nullptr);
+}
+
 TEST_F(PagerGlass, WithoutAFormNothingIsOnGlassWhenCheckingMaximized) {
   TZadEdevAziPager loose(nullptr);
   loose.SetIsAeroVista(true);

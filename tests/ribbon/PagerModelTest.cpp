@@ -622,6 +622,26 @@ TEST_F(PagerModel, ClearedOfficeTonesLeaveTheFlatLookToTheStylersNextChange) {
   EXPECT_TRUE(Pager->TabRoundEdges());
 }
 
+// The scenic office look (Windows 8) squares the tabs without the flat
+// look: a classic preset after it gives the tabs their round corners back,
+// as it does after a flat one.
+TEST_F(PagerModel, AClassicPresetAfterTheWindows8LookRoundsTheTabsAgain) {
+  MakePages(2);
+  toolbar::TZadEdevAziOfficeStyler styler(nullptr);
+  Pager->SetToolBarStyler(&styler);
+  for (toolbar::TToolBarStyle flat : {toolbar::bsWindows8, toolbar::bsOffice2013White}) {
+    SCOPED_TRACE(int(flat));
+    styler.SetStyle(flat);
+    ASSERT_TRUE(Pager->UsesTones());
+    ASSERT_FALSE(Pager->TabRoundEdges());
+    styler.SetStyle(toolbar::bsOffice2007Luna);
+    EXPECT_FALSE(Pager->UsesTones());
+    EXPECT_EQ(Pager->GroupStyle(), gsClassic);
+    EXPECT_TRUE(Pager->TabRoundEdges());
+  }
+  Pager->SetToolBarStyler(nullptr);
+}
+
 // Both tone operations end by laying the pager out again at its width: the
 // application's resize handler hears it, and the width is as before.
 TEST_F(PagerModel, TonesLayThePagerOutAgainAtItsWidth) {

@@ -6,6 +6,9 @@
 #include "PagerFixture.h"
 #include "ribbon/PagerChildControl.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/vcl/Monitors.h"
+#include "ribbon_appearance/AppColor.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
 namespace {
@@ -225,6 +228,47 @@ TEST_F(PagerMouse, DoubleClickOnTheCaptionMaximizesAndRestoresTheForm) {
   testinput::MouseDoubleClick();
   PumpPending();
   EXPECT_EQ(Form->WindowState(), wsNormal);
+}
+
+// Dragging the caption of a maximized form in an office look restores the
+// form and places it by the pointer taken as a point of the form's client
+// area: a pager lower on its form moves the form no lower.
+TEST_F(PagerMouse, DraggingAMaximizedOfficeFormPlacesItByTheFormsClientArea) {
+  monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 96, true}});
+  struct Reset {
+    ~Reset() { monitors_internal::SetVirtualMonitors({}); }
+  } reset;
+  toolbar::TZadEdevAziOfficeStyler o(nullptr);
+  TOfficeTones tones;
+  tones.App = o.AppColor();
+  Pager->SetOfficeTones(tones, gsOffice2013);
+  for (Integer top : {0, 40}) {
+    SCOPED_TRACE(top);
+    Form->SetWindowState(wsNormal);
+    Form->SetBounds(100, 100, 600, 300);
+    Pager->SetAlign(alNone);
+    Pager->SetBounds(0, top, 600, Pager->Height());
+    Form->SetWindowState(wsMaximized);
+    PumpPending();
+    ASSERT_EQ(Form->WindowState(), wsMaximized);
+    ASSERT_EQ(Pager->Top(), top);
+    Commands.clear();
+    const TPoint grab{300, 10};
+    testinput::MouseMove(Pager, grab);
+    testinput::MouseDown();
+    testinput::MouseMove(Pager, TPoint{301, 10}, TShiftState{ssLeft});  // marks the restore
+    EXPECT_TRUE(Commands.empty());
+    testinput::MouseMove(Pager, TPoint{306, 10}, TShiftState{ssLeft});
+    testinput::MouseUp();
+    PumpPending();
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    // Restored at (100, 100), the point (306, 10) of its client area lies at
+    // (406, 110): the form's top goes 10 above it, its left half the
+    // pager's width before it; then the form drag starts.
+    EXPECT_EQ(Form->Top(), 100);
+    EXPECT_EQ(Form->Left(), 106);
+    EXPECT_EQ(Commands, (std::vector<WPARAM>{SC_DRAGMOVE}));
+  }
 }
 
 TEST_F(PagerMouse, RightClickOnTheCaptionOpensTheSystemMenu) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/testing/OwnApplication.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Icon.h"
 #include "platform/win/Keyboard.h"
@@ -237,17 +238,7 @@ TEST_F(QuickAccessStyle, QuickSecondClickGoesThroughTheFormsClose) {
 }
 
 // The main form's road: the application ends only when the form's own
-// close road says so. An application object of the test's own stands in for
-// the process's one meanwhile, so that its end leaves later tests running.
-struct TOwnApplication {
-  TApplication App{nullptr};
-  TApplication* Saved = Application;
-  explicit TOwnApplication(TCustomForm* MainForm) {
-    Application = &App;
-    application_detail::AdoptForm(&App, MainForm);
-  }
-  ~TOwnApplication() { Application = Saved; }
-};
+// close road says so (an application object of the test's own stands in).
 
 TEST_F(QuickAccessStyle, QuickSecondClickOnTheMainFormEndsTheApplicationOnlyThroughItsClose) {
   const std::vector<CloseCase> cases = {

@@ -19,6 +19,7 @@
 #include "ribbon/ZadEdevAziForm.h"
 #include "platform/theme/UxTheme.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -533,6 +534,104 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
   EXPECT_EQ(shot->Canvas()->Pixels(1, h / 2), red);       // no inner frame
 }
 
+// Controls waiting in the overflow window that the application frees take
+// the scroll button with them once none is left: the customize button comes
+// back, and no press of a button with nothing behind it stays pressed.
+TEST_F(QuickAccess, FreeingTheLastOverflowedControlsTakesTheScrollButtonAway) {
+  AddButtons(6);
+  Qat->SetShowCustomizeOption(true);
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_FALSE(Qat->HiddenControls().empty());
+  Qat->ShowOverflowWindow(0, 0, false);
+  PumpPending();
+  Qat->HideOverflowWindow();
+  PumpPending();
+  const std::vector<TControl*> hidden = Qat->HiddenControls();
+  for (TControl* c : hidden) {
+    ASSERT_NE(c->Parent(), Qat) << "waits in the overflow window";
+    EXPECT_TRUE(Qat->ScrollButton()->Visible());
+    Buttons.erase(std::find(Buttons.begin(), Buttons.end(), c));
+    delete c;
+  }
+  PumpPending();
+  EXPECT_TRUE(Qat->HiddenControls().empty());
+  EXPECT_FALSE(Qat->ScrollButton()->Visible());
+  ASSERT_NE(Qat->CustomizeButton(), nullptr);
+  EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+  EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+  ExpectSound();
+}
+
+// The full-size strip's frame: a border line and a light line inside it on
+// the left; on the right the classic look closes with a border line in the
+// last column, the scenic look runs on to the edge in the strip's colour.
+TEST_F(QuickAccess, FullSizeStripFramesItsEndsByTheLook) {
+  const TColor fill = TColor(0x000000E0), border = TColor(0x00E00000);
+  TQATAppearance* q = Pager->CurrentToolBarStyler()->QATAppearance();
+  q->SetFullSizeColor(fill);
+  q->SetFullSizeColorTo(fill);
+  q->SetFullSizeBorderColor(border);
+  const TColor light = toolbar::BlendColor(TColor(0x00FFFFFF), fill, 50);
+  Qat->SetFullSize(true);
+  Form->Show();
+  PumpPending();
+  struct Case {
+    bool Scenic;
+    TColor Left0, Left1, Right1, Right0;  // columns 0, 1, width - 2, width - 1
+  };
+  for (const Case& c : {Case{false, border, light, fill, border}, Case{true, light, fill, fill, fill}}) {
+    SCOPED_TRACE(c.Scenic);
+    Pager->SetWin7ScenicRibbon(c.Scenic);
+    Qat->Invalidate();
+    testinput::PaintPending();
+    auto shot = testinput::Grab(Qat);
+    const Integer w = Qat->Width(), y = Qat->Height() / 2;
+    ASSERT_GT(w, 20);
+    auto near = [](TColor a, TColor b) {
+      return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= 2 && std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= 2 &&
+             std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= 2;
+    };
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(0, y), c.Left0)) << std::hex << shot->Canvas()->Pixels(0, y);
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(1, y), c.Left1)) << std::hex << shot->Canvas()->Pixels(1, y);
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(w - 2, y), c.Right1)) << std::hex << shot->Canvas()->Pixels(w - 2, y);
+    EXPECT_TRUE(near(shot->Canvas()->Pixels(w - 1, y), c.Right0)) << std::hex << shot->Canvas()->Pixels(w - 1, y);
+  }
+}
+
+// The scenic frame (its separators) stands around button children only: a
+// toolbar holding some other control has none, one with a button has it,
+// shown or not.
+TEST_F(QuickAccess, TheScenicFrameStandsAroundButtonChildrenOnly) {
+  Pager->SetWin7ScenicRibbon(true);
+  Form->Show();
+  PumpPending();
+  ASSERT_FALSE(Qat->IsAeroVista());
+  auto separator = [&] {
+    Qat->UpdateSize();
+    Qat->Invalidate();
+    testinput::PaintPending();
+    auto shot = testinput::Grab(Qat);
+    // The right separator, 3 pixels in from the frame's right edge.
+    const Integer right = Qat->GetBaseRect().Right - (QATScaledButtonWidth(1.0f, 14) + 2);
+    return shot->Canvas()->Pixels(right - 3, Qat->Height() / 2);
+  };
+  const TColor bare = separator();
+  auto* other = new TCustomControl(Form.get());
+  other->SetBounds(0, 0, 5, 16);
+  Qat->AddToolBarControl(other);
+  ASSERT_EQ(Qat->Width(), QATMinWidth(1.0f));
+  EXPECT_EQ(separator(), bare) << "a frame around no button";
+  delete other;
+  auto* button = new TAdvGlowButton(Form.get());
+  button->SetVisible(false);
+  button->SetBounds(0, 0, 5, 16);
+  Qat->AddToolBarControl(button);
+  ASSERT_EQ(Qat->Width(), QATMinWidth(1.0f));
+  EXPECT_NE(separator(), bare) << "no frame around a button";
+}
+
 // The classic pill lies on the caption behind the toolbar: the caption shows
 // above it, in the hollow that hugs the application button and past its
 // round right end; inside, the pill's gradient.
@@ -669,6 +768,28 @@ TEST_F(VistaButtonMouse, NormalFaceIsPaintedOnlyOnTheFirstPaintAtANewScale) {
   EXPECT_EQ(PixelAt(Form.get(), Button, at), blue);
 }
 
+// A transparent button leaves its face out whenever it is neither hot nor
+// pressed, disabled too; hot or pressed it shows its face.
+TEST_F(VistaButtonMouse, TransparentFaceShowsOnlyHotOrPressed) {
+  const TColor red = TColor(0x000000E0), blue = TColor(0x00E00000), green = TColor(0x0000C000);
+  PaintStates(Button->Appearance(), red, green, blue);
+  Button->Appearance()->SetColorDown(green), Button->Appearance()->SetColorDownTo(green);
+  Button->Appearance()->SetColorMirrorDown(green), Button->Appearance()->SetColorMirrorDownTo(green);
+  Button->SetScrollArrow(saNone);
+  Button->SetTransparent(true);
+  const TPoint at{6, 10};
+  ScaleTo(96);
+  const TColor behind = HiddenPixelAt(Form.get(), Button, at);
+  ASSERT_NE(behind, blue);
+  // A disabled button draws its face on every paint.
+  Button->SetEnabled(false);
+  Button->Invalidate();
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), behind) << "disabled";
+  Button->SetEnabled(true);
+  Button->SetDown(true);
+  EXPECT_EQ(PixelAt(Form.get(), Button, at), green) << "pressed";
+}
+
 // The customize glyph at 96 PPI: a bar and a triangle with a light edge
 // below them, white at alpha 200 over the face; at 144 PPI the scaled bar
 // and triangle without that edge.
@@ -724,6 +845,72 @@ TEST(QuickAccessGlass, DoubleArrowIsTwoFilledTrianglesApart) {
 // button (the windowed children draw their glass from what lies behind
 // them), and the painting settles: no paint is left pending and nothing
 // more is painted until something changes.
+// On glass too the frame stands around button children only, shown or not:
+// a bare toolbar and one holding some other control look alike.
+TEST(QuickAccessGlass, TheFrameStandsAroundButtonChildrenOnly) {
+  EnsureGuiApplication();
+  InitApplication();
+  gdiplus::InitializeGdiplusUnit();
+  RegisterThemeModules();
+  advtbxpvs::InitializeAdvTBXPVS();
+  SetDesktopCompositionForTest(true);
+  {
+    TZadEdevAziForm form(nullptr);
+    form.AfterConstruction();
+    form.SetBounds(0, 0, 800, 300);
+    auto* pager = new TZadEdevAziPager(&form);
+    pager->SetParent(&form);
+    pager->AddAdvPage(u"One");
+    pager->Loaded();
+    auto* qat = new TAdvQuickAccessToolBar(&form);
+    qat->SetParent(pager);
+    ASSERT_TRUE(qat->IsAeroVista());
+    form.Show();
+    PumpPending();
+    auto pixels = [qat] {
+      qat->Invalidate();
+      testinput::PaintPending();
+      PumpPending();
+      auto shot = testinput::Grab(qat);
+      // Right of where the controls line up.
+      std::vector<TColor> all;
+      for (Integer y = 0; y < qat->Height(); ++y)
+        for (Integer x = 30; x < qat->Width(); ++x) all.push_back(shot->Canvas()->Pixels(x, y));
+      return all;
+    };
+    const std::vector<TColor> bare = pixels();
+    auto* other = new TCustomControl(&form);
+    other->SetBounds(0, 0, 5, 4);
+    qat->AddToolBarControl(other);
+    ASSERT_LT(other->Left() + other->Width(), 30);
+    EXPECT_TRUE(pixels() == bare) << "a frame around no button";
+    delete other;
+    auto* button = new TAdvGlowButton(&form);
+    button->SetVisible(false);
+    qat->AddToolBarControl(button);
+    EXPECT_FALSE(pixels() == bare) << "no frame around a button";
+    // The frame keeps clear of the small buttons' column at the right.
+    auto column = [qat] {
+      qat->Invalidate();
+      testinput::PaintPending();
+      PumpPending();
+      auto shot = testinput::Grab(qat);
+      std::vector<TColor> all;
+      for (Integer y = 0; y < qat->Height(); ++y)
+        for (Integer x = qat->Width() - QATScaledButtonWidth(1.0f, 14); x < qat->Width(); ++x)
+          all.push_back(shot->Canvas()->Pixels(x, y));
+      return all;
+    };
+    const std::vector<TColor> framed = column();
+    button->SetParent(nullptr);
+    EXPECT_TRUE(column() == framed) << "the frame reaches into the small buttons' column";
+    delete button;
+  }
+  PumpPending();
+  SetDesktopCompositionForTest(false);
+  advtbxpvs::FinalizeAdvTBXPVS();
+}
+
 TEST(QuickAccessGlass, EverySecondPaintRefreshesTheReferenceButtonAndPaintingSettles) {
   EnsureGuiApplication();
   InitApplication();

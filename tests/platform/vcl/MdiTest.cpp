@@ -466,7 +466,16 @@ TEST_F(Mdi, KeysWalkAMergedBarWithTheChildMaximised) {
   auto steps = std::make_shared<std::vector<Word>>(std::vector<Word>{
       VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_DOWN, VK_ESCAPE, VK_RIGHT, VK_ESCAPE});
   auto at = std::make_shared<std::size_t>(0);
-  std::function<void()> next = [&, steps, at] {
+  // A step the bar's loop never took stays queued past the test (a loop that
+  // ended at once): it then touches nothing of the test's; the count of the
+  // steps seen below says what went wrong.
+  struct TTestEnds {
+    std::shared_ptr<bool> Running = std::make_shared<bool>(true);
+    ~TTestEnds() { *Running = false; }
+  } ends;
+  const std::shared_ptr<bool> running = ends.Running;
+  std::function<void()> next = [&, steps, at, running] {
+    if (!*running) return;
     const std::string hot = bar->HotItem() != nullptr ? Utf8(bar->HotItem()->Caption()) : "";
     const std::string open = bar->OpenItem() != nullptr ? "open " + Utf8(bar->OpenItem()->Caption()) : "";
     if (*at > 0) seen.emplace_back((*steps)[*at - 1], open.empty() ? hot : open);
@@ -474,7 +483,8 @@ TEST_F(Mdi, KeysWalkAMergedBarWithTheChildMaximised) {
     testinput::KeyPress((*steps)[(*at)++]);
     testinput::Queue(next);
   };
-  testinput::Queue([&] {
+  testinput::Queue([&, running] {
+    if (!*running) return;
     seen.emplace_back(0, bar->InMenuMode() && bar->HotItem() != nullptr ? Utf8(bar->HotItem()->Caption()) : "");
     testinput::Queue(next);
   });

@@ -3,6 +3,7 @@
 // maximises and restores, a child's sizing answer (a size grip) sizes the
 // form, and the system commands, the application's and the window manager's
 // minimise, maximise and restore.
+#include "platform/testing/OwnApplication.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Monitors.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -224,8 +225,9 @@ TEST_F(NonClient, SystemCommandsAndTheApplicationChangeTheWindowState) {
   Application->OnMinimize = nullptr;
   Application->OnRestore = nullptr;
   // A maximised form minimised, by the program or by the window manager,
-  // comes back maximised (it came back normal at the maximised size).
-  application_detail::AdoptForm(Application, f);  // its freeing lets it go again
+  // comes back maximised (it came back normal at the maximised size). The
+  // form is the main form of an application object of the test's own.
+  TOwnApplication own(f);
   ASSERT_EQ(Application->MainForm(), f);
   for (const bool byManager : {false, true}) {
     SCOPED_TRACE(byManager ? "minimised by the window manager" : "minimised by the program");
@@ -249,6 +251,7 @@ TEST_F(NonClient, SystemCommandsAndTheApplicationChangeTheWindowState) {
   };
   SendMessage(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(closed);
+  EXPECT_TRUE(own.App.Terminated());  // the main form's close ended its application
 }
 
 // The window manager's own minimise, maximise and restore (its title bar,
