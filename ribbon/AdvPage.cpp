@@ -209,8 +209,10 @@ void TAdvPage::InsertZadEdevAzi(Integer Index, TZadEdevAzi* ToolBar) {
   FZadEdevAzis->Insert(Index, ToolBar);
   if (ToolBar->Parent() != this) ToolBar->SetParent(this);
   ArrangeToolBars();
-  // As AddZadEdevAzi: one inserted at run time is fitted like the others.
+  // As AddZadEdevAzi: one inserted at run time is fitted like the others,
+  // and its glow buttons key as a ribbon group (arrows, Escape).
   if (!ReadingState(this) && !ReadingState(ToolBar)) ToolBar->MarkPropertiesLoaded();
+  ToolBar->HookGlowButtons();
   ToolBarsChanged();
 }
 

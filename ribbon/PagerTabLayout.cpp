@@ -1,6 +1,7 @@
 #include "ribbon/PagerTabLayout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/rtl/Math.h"
 
@@ -73,6 +74,20 @@ Integer NarrowestShrunk(const TTabRow& Row) {
     if (best >= 0) return best;
   }
   return -1;
+}
+
+// Gives up to Room pixels back to shrunk tabs, a step at a time to the one
+// with the least content (grouped ones first), at most Steps times.
+void GrowText(TTabRow& Row, Integer Room, Integer Steps) {
+  while (Room > 0 && Steps-- > 0) {
+    const Integer i = NarrowestShrunk(Row);
+    if (i < 0) break;
+    TTabMetrics& t = Row.Tabs[size_t(i)];
+    const Integer d = std::min({Room, TabShrinkStep, t.RealClientWidth - t.ClientWidth});
+    t.ClientWidth += d;
+    ShiftLater(Row, i, d);
+    Room -= d;
+  }
 }
 
 // Lowers a pair of margins one pixel at a time (left first) while Deficit
@@ -160,85 +175,84 @@ void PositionAllTabs(TTabRow& Row) {
   PositionTabs(Row, 0, Integer(Row.Tabs.size()) - 1);
 }
 
-void LayoutTabRow(TTabRow& Row) {
-  if (Row.Tabs.empty()) return;
-  Integer A = RowWidth(Row);
-  const Integer T = TotalTabsWidth(Row);
-  // Grouped tabs may stand out past the row's end by a step: a row that
-  // fits exactly still gives shrunk grouped tabs that much back.
-  if (T == A) A += std::min(GroupedShrink(Row), TabShrinkStep);
+namespace {
+
+// The row is too wide: gives up spacing, tab margins, group-tab margins,
+// extra margins of groups, then text, until it fits.
+void ShrinkRow(TTabRow& Row) {
+  const Integer A = RowWidth(Row);
   TTabRowCurrent& c = Row.Current;
   const TTabRowSettings& s = Row.Settings;
   auto deficit = [&] { return TotalTabsWidth(Row) - A; };
-  auto room = [&] { return A - TotalTabsWidth(Row); };
-
-  if (A < T) {
-    Integer n = T - A;
-    while (c.Spacing > s.MinSpacing && n > 0) {
-      --c.Spacing;
-      n = deficit();
-    }
-    PositionAllTabs(Row);
-    n = ShrinkPair(Row, c.LeftMargin, c.RightMargin, deficit);
-    PositionAllTabs(Row);
-    n = ShrinkPair(Row, c.GroupLeftMargin, c.GroupRightMargin, deficit);
-    PositionAllTabs(Row);
-    while (n > 0 && !Row.Groups.empty()) {
-      bool changed = false;
-      for (TTabGroupMetrics& g : Row.Groups) {
-        if (g.CurrentExtraXMargin <= 0) continue;
-        --g.CurrentExtraXMargin;
-        changed = true;
-        n = deficit();
-        if (n < 1) break;
-      }
-      if (!changed) break;
-    }
-    PositionAllTabs(Row);
-    // Text: the widest tab outside groups first; grouped tabs only when no
-    // other tab can give more, and then only what lies past a step beyond
-    // the row's end (a smaller shortfall is left standing out).
-    Integer steps = TotalTabsWidth(Row);
-    bool grouped = false;
-    while (n > 0 && steps-- > 0) {
-      Integer i = grouped ? -1 : WidestShrinkable(Row, false);
-      if (i < 0) {
-        if (!grouped) {
-          if (n < TabShrinkStep + 1) break;
-          n -= TabShrinkStep;
-          grouped = true;
-        }
-        i = Widest(Row);
-        if (i < 0 || TabExtent(Row, i) <= MinTabWidth || GroupOf(Row, i) == nullptr) break;
-      }
-      TTabMetrics& t = Row.Tabs[size_t(i)];
-      const Integer d = std::min({n, TabShrinkStep, TabExtent(Row, i) - MinTabWidth, t.ClientWidth});
-      if (d <= 0) break;
-      t.ClientWidth -= d;
-      ShiftLater(Row, i, -d);
-      n -= d;
-    }
-    return;
+  Integer n = deficit();
+  while (c.Spacing > s.MinSpacing && n > 0) {
+    --c.Spacing;
+    n = deficit();
   }
-  if (A == T) return;
-
-  Integer a = A - T;
-  if (std::any_of(Row.Tabs.begin(), Row.Tabs.end(), IsShrunk)) {
-    // Short of what the grouped tabs gave up: they take a step more.
-    const Integer g = GroupedShrink(Row);
-    if (g > 0 && a < g) a += std::min(g - a, TabShrinkStep);
-    Integer steps = T;
-    while (a > 0 && steps-- > 0) {
-      const Integer i = NarrowestShrunk(Row);
-      if (i < 0) break;
-      TTabMetrics& t = Row.Tabs[size_t(i)];
-      const Integer d = std::min({a, TabShrinkStep, t.RealClientWidth - t.ClientWidth});
-      t.ClientWidth += d;
-      ShiftLater(Row, i, d);
-      a -= d;
+  PositionAllTabs(Row);
+  n = ShrinkPair(Row, c.LeftMargin, c.RightMargin, deficit);
+  PositionAllTabs(Row);
+  n = ShrinkPair(Row, c.GroupLeftMargin, c.GroupRightMargin, deficit);
+  PositionAllTabs(Row);
+  while (n > 0 && !Row.Groups.empty()) {
+    bool changed = false;
+    for (TTabGroupMetrics& g : Row.Groups) {
+      if (g.CurrentExtraXMargin <= 0) continue;
+      --g.CurrentExtraXMargin;
+      changed = true;
+      n = deficit();
+      if (n < 1) break;
     }
+    if (!changed) break;
+  }
+  PositionAllTabs(Row);
+  // Text: the widest tab outside groups first; grouped tabs only when no
+  // other tab can give more, and then only what lies past a step beyond
+  // the row's end (a smaller shortfall is left standing out).
+  Integer steps = TotalTabsWidth(Row);
+  bool grouped = false;
+  while (n > 0 && steps-- > 0) {
+    Integer i = grouped ? -1 : WidestShrinkable(Row, false);
+    if (i < 0) {
+      if (!grouped) {
+        if (n < TabShrinkStep + 1) break;
+        n -= TabShrinkStep;
+        grouped = true;
+      }
+      i = Widest(Row);
+      if (i < 0 || TabExtent(Row, i) <= MinTabWidth || GroupOf(Row, i) == nullptr) break;
+    }
+    TTabMetrics& t = Row.Tabs[size_t(i)];
+    const Integer d = std::min({n, TabShrinkStep, TabExtent(Row, i) - MinTabWidth, t.ClientWidth});
+    if (d <= 0) break;
+    t.ClientWidth -= d;
+    ShiftLater(Row, i, -d);
+    n -= d;
+  }
+}
+
+// The row has room, or fits exactly: gives back text, then spacing,
+// group-tab margins, extra margins of groups and tab margins.
+void GrowRow(TTabRow& Row) {
+  const Integer A = RowWidth(Row);
+  const Integer T = TotalTabsWidth(Row);
+  TTabRowCurrent& c = Row.Current;
+  const TTabRowSettings& s = Row.Settings;
+  auto room = [&] { return A - TotalTabsWidth(Row); };
+  if (std::any_of(Row.Tabs.begin(), Row.Tabs.end(), IsShrunk)) {
+    // Grouped tabs may stand out past the row's end by one step in all:
+    // shrunk ones take back the room and up to a step more (a row that
+    // fits exactly still gives them a step). The shrink leaves that much
+    // standing, so the next layout keeps it.
+    const Integer g = GroupedShrink(Row);
+    Integer a = room();
+    if (g > 0 && a < g) a += std::min(g - a, TabShrinkStep);
+    GrowText(Row, a, T);
     if (std::any_of(Row.Tabs.begin(), Row.Tabs.end(), IsShrunk)) return;
   }
+  // Spacing and margins grow only into the row itself: the step past its
+  // end is for text alone.
+  if (room() <= 0) return;
   bool open = true;
   while (open && c.Spacing < s.Spacing) {
     ++c.Spacing;
@@ -252,24 +266,42 @@ void LayoutTabRow(TTabRow& Row) {
   open = GrowPair(c.GroupLeftMargin, c.GroupRightMargin, s.LeftMargin, s.RightMargin, room);
   PositionAllTabs(Row);
   if (!open) return;
-  while (open) {
-    bool changed = false;
-    for (TTabGroupMetrics& g : Row.Groups) {
-      if (g.CurrentExtraXMargin >= g.ExtraXMargin) continue;
+  // A group whose step overflows stops there; the others go on.
+  std::vector<bool> closed(Row.Groups.size(), false);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < Row.Groups.size(); ++i) {
+      TTabGroupMetrics& g = Row.Groups[i];
+      if (closed[i] || g.CurrentExtraXMargin >= g.ExtraXMargin) continue;
       ++g.CurrentExtraXMargin;
-      changed = true;
       if (room() < 0) {
         --g.CurrentExtraXMargin;
+        closed[i] = true;
         open = false;
-        break;
+      } else {
+        changed = true;
       }
     }
-    if (!changed) break;
   }
   PositionAllTabs(Row);
   if (!open) return;
   GrowPair(c.LeftMargin, c.RightMargin, s.LeftMargin, s.RightMargin, room);
   PositionAllTabs(Row);
+}
+
+}  // namespace
+
+void LayoutTabRow(TTabRow& Row) {
+  if (Row.Tabs.empty()) return;
+  if (TotalTabsWidth(Row) > RowWidth(Row)) {
+    ShrinkRow(Row);
+    // A margin step frees a pixel on every tab and may free more than was
+    // short: what it leaves is taken back at once as growing would, so a
+    // second layout of the same row finds nothing to change.
+    if (TotalTabsWidth(Row) < RowWidth(Row)) GrowRow(Row);
+    return;
+  }
+  GrowRow(Row);
 }
 
 Integer ShownTabLeft(const TTabRow& Row, Integer Index) {
@@ -320,10 +352,9 @@ std::string CheckTabRow(const TTabRow& Row) {
     bool anyGrouped = false;
     for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
       anyGrouped = anyGrouped || (Row.Tabs[size_t(i)].Visible && GroupOf(Row, i) != nullptr);
-    if (anyGrouped && over <= 2 * TabShrinkStep) {
-      // Grouped tabs stand out by a step left unshrunk, and by another
-      // given back when a row fits exactly or is short of what they gave
-      // up; every other tab has given all it can.
+    if (anyGrouped && over <= TabShrinkStep) {
+      // Grouped tabs stand out by a step, left unshrunk or given back past
+      // the room; every other tab has given all it can.
       for (Integer i = 0; i < Integer(Row.Tabs.size()); ++i)
         if (GroupOf(Row, i) == nullptr && shrinkable(i))
           return "stands out with ungrouped tab " + std::to_string(i) + " still shrinkable";

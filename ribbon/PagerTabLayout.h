@@ -64,9 +64,10 @@ void PositionTabs(TTabRow& Row, Integer From, Integer To);
 // The first visible tab at the row's left edge, the others after it.
 void PositionAllTabs(TTabRow& Row);
 // Shrinks or grows the row to its width (see the header's first lines).
-// Grouped tabs may stand out past the row's end: a shortfall of up to a
-// step is left when only they can give text, and shrunk ones take back up
-// to a step more than the room (at most two steps out in all).
+// Grouped tabs may stand out past the row's end by a step: a shortfall of
+// up to a step is left when only they can give text, and shrunk ones take
+// back up to a step more than the room. Laying out a row again with nothing
+// changed changes nothing.
 void LayoutTabRow(TTabRow& Row);
 // The tab's left edge as shown: its Left, or under Abut while the row fits,
 // the right edge of the visible tab before it. Changes nothing.

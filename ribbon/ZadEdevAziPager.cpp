@@ -193,11 +193,24 @@ void TZadEdevAziPager::Loaded() {
   }
   ResetTabMetrics();
   TabsLayout();
-  if (!ComponentState().Contains(csDesigning)) LoadState();
+  if (!ComponentState().Contains(csDesigning)) {
+    // A stored minimised state runs the application's OnCollaps and
+    // OnResize, which may free the pager or its form.
+    TDestroyWatch watch(this);
+    LoadState();
+    if (watch.Gone()) return;
+  }
   InstallKeyboardHook();
   if (dynamic_cast<TForm*>(Parent()) != nullptr) SubclassParentForm();
-  if (FToolBarStyler != nullptr) FToolBarStyler->RefreshStyle();
-  if (FToolBarStyler == nullptr) SetComponentStyle(FVornStyle);
+  {
+    // The style may lay the pager out again: the application's resize
+    // handler may free it.
+    TDestroyWatch watch(this);
+    if (FToolBarStyler != nullptr) FToolBarStyler->RefreshStyle();
+    if (watch.Gone()) return;
+    if (FToolBarStyler == nullptr) SetComponentStyle(FVornStyle);
+    if (watch.Gone()) return;
+  }
   StylerChanged(toolbar::skPagerCaption);
   StylerChanged(toolbar::skGeneral);
   UpdateCaptionButtons(true);

@@ -422,7 +422,12 @@ void TZadEdevAziPager::LoadState() {
   const String& sec = FPersistence->Section();
   // A stored layout is outside data: only 1 changes anything (0 never
   // expands or moves the toolbar up; other numbers are not believed).
-  if (StoredFlagIsSet(ini->ReadInteger(sec, u"Minimized", FExpanded ? 0 : 1))) Collaps();
+  if (StoredFlagIsSet(ini->ReadInteger(sec, u"Minimized", FExpanded ? 0 : 1))) {
+    // OnCollaps and OnResize are the application's: they may free the pager.
+    TDestroyWatch watch(this);
+    Collaps();
+    if (watch.Gone()) return;
+  }
   if (StoredFlagIsSet(ini->ReadInteger(sec, u"ShowQATBelow", ShowQATBelow() ? 1 : 0))) SetShowQATBelow(true);
 }
 

@@ -279,8 +279,10 @@ void TZadEdevAziOfficeStyler::SetStyle(TToolBarStyle Value) {
     ApplyCommonPart(Value);
     if (presets::GradientPresetOf(Value, true) != nullptr)
       ApplyGradientPreset(Value);
-    else if (presets::FlatPresetOf(Value) != nullptr)
-      ApplyFlatPreset(Value);
+    else if (presets::FlatPresetOf(Value) != nullptr && !ApplyFlatPreset(Value)) {
+      update.Done = true;
+      return;
+    }
   }
   // Every preset, the flat ones included, ends with the one repaint that the
   // bracket held back.
@@ -536,7 +538,7 @@ void TZadEdevAziOfficeStyler::ApplyGradientPreset(TToolBarStyle Value) {
   if (p.UpdateQAT && pager != nullptr) pager->UpdateQAT();
 }
 
-void TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
+bool TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
   const TFlatPreset& p = *presets::FlatPresetOf(Value);
   IStyledPager* pager = GetFirstPager();
   FDockColor->SetColorTo(p.Dock);
@@ -597,7 +599,12 @@ void TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
     FAppColor->SetHoverBorderColor(FAppColor->HoverColor());
     FAppColor->SetSelectedBorderColor(FAppColor->SelectedColor());
     FAppColor->SetTextColor(p.AppText);
+    // The tones re-lay the pager out, and its resize handler is the
+    // application's: it may free the pager, and this styler with it.
+    TDestroyWatch self(this), pagerWatch(dynamic_cast<TComponent*>(pager));
     pager->SetOfficeTones(tones, p.Group);
+    if (self.Gone()) return false;
+    if (pagerWatch.Gone()) pager = nullptr;
   } else if (p.SecondSet) {
     FDockColor->SetColor(p.Dock2);
     FDockColor->SetColorTo(p.Dock2);
@@ -657,6 +664,7 @@ void TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
     FCaptionAppearance->SetCaptionTextColor(p.CopyBackCaptionText);
     FCaptionAppearance->SetCaptionTextColorHot(p.CopyBackCaptionTextHot);
   }
+  return true;
 }
 
 }  // namespace toolbar

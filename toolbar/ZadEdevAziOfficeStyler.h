@@ -82,7 +82,8 @@ class TZadEdevAziOfficeStyler : public TCustomZadEdevAziStyler, public IVornStyl
 
  private:
   void ApplyGradientPreset(TToolBarStyle Value);
-  void ApplyFlatPreset(TToolBarStyle Value);
+  // False when the styler went with its pager (the tones ran its events).
+  bool ApplyFlatPreset(TToolBarStyle Value);
   void ApplyCommonPart(TToolBarStyle Value);
   void WriteStyleProperties(std::vector<String>& Lines);
   void ReadStyleProperties(const std::vector<String>& Lines);

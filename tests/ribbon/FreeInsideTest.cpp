@@ -1181,6 +1181,11 @@ const std::vector<TEventRow>& Rows() {
          t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
          W.Pager->SetColorTones(t);
        }},
+      // A flat look chosen by style lays the pager out with its tones.
+      {"a flat look chosen by style (the pager's OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetUIStyle(tsOffice2019White); }},
       // The ribbon form leaves the flat tones look with its ribbon and runs
       // its own Resize for the frame it gets back.
       {"the tones look left on a ribbon form (the form's OnResize)",

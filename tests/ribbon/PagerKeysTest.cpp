@@ -1259,5 +1259,43 @@ TEST_F(PagerKeys, F10ServesAsAlt) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A toolbar made off the page and put on it at run time is a ribbon group
+// like the page's own, whether added after them or inserted before them:
+// its glow buttons take the arrows and Escape.
+TEST_F(PagerKeys, AToolBarPutOnThePageAtRunTimeKeysAsAGroup) {
+  Build({{u"Home", u"H", {{u"A", {{u"A1", u"1"}}}}}});
+  TAdvPage* page = Page(0);
+  auto made = [&](const char16_t* Caption) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(Form.get());
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetCaption(Caption);
+    b->SetBounds(2, 2, 40, 22);
+    tb->AddToolBarControl(b);
+    Buttons[Caption] = b;
+    return tb;
+  };
+  TZadEdevAzi* added = made(u"Added");
+  TZadEdevAzi* inserted = made(u"Inserted");
+  page->AddZadEdevAzi(added);
+  page->InsertZadEdevAzi(0, inserted);
+  PumpPending();
+  ASSERT_EQ(page->IndexOfZadEdevAzi(inserted), 0);
+  ASSERT_EQ(page->IndexOfZadEdevAzi(added), 2);
+  for (const char16_t* name : {u"Added", u"Inserted"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    Buttons[name]->SetFocus();
+    ASSERT_TRUE(Buttons[name]->Focused());
+    testinput::KeyPress(VK_ESCAPE);
+    PumpPending();
+    EXPECT_TRUE(Pager->Focused());
+  }
+  // The inserted group comes before the page's own.
+  Buttons[u"Inserted"]->SetFocus();
+  testinput::KeyPress(VK_RIGHT);
+  PumpPending();
+  EXPECT_TRUE(Buttons[u"A1"]->Focused());
+}
+
 }  // namespace
 }  // namespace ribbon

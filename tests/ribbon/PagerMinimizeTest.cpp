@@ -16,6 +16,7 @@
 
 #include "PagerFixture.h"
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/testing/TempHome.h"
 #include "platform/testing/VirtualClock.h"
@@ -934,6 +935,89 @@ TEST_F(PagerState, EmptyKeyOrSectionOrDisabledDoesNothing) {
   EXPECT_EQ(ini.ReadString(u"Ribbon", u"ShowQATBelow", u""), u"");
 }
 
+
+// The stored state minimises the ribbon or moves the quick-access toolbar
+// below it while it loads: the application's OnCollaps and OnResize then run
+// inside Loaded, and may free the pager or its form there.
+TEST_F(PagerState, AnEventOfTheStoredStateMayFreeThePagerOrItsForm) {
+  struct TCase {
+    const char* Store;
+    bool ViaResize;
+  } const cases[] = {{"Minimized=1\nShowQATBelow=1\n", false},
+                     {"Minimized=1\nShowQATBelow=1\n", true},
+                     {"Minimized=0\nShowQATBelow=1\n", true}};
+  for (const TCase& c : cases)
+    for (const bool freeForm : {false, true}) {
+      const bool viaResize = c.ViaResize;
+      std::ofstream(Path, std::ios::trunc) << "[Ribbon]\n" << c.Store;
+      SCOPED_TRACE(std::string(c.Store) + (viaResize ? "OnResize" : "OnCollaps") +
+                   (freeForm ? " frees the form" : " frees the pager"));
+      auto* form = new TForm(nullptr);
+      form->AfterConstruction();
+      form->SetBounds(0, 0, 600, 300);
+      auto* p = new TZadEdevAziPager(form);
+      p->SetParent(form);
+      p->AddAdvPage(u"A");
+      p->SetActivePageIndex(0);
+      auto* q = new TAdvQuickAccessToolBar(form);
+      q->SetParent(p);
+      Use(p);
+      TDestroyWatch formWatch(form), pagerWatch(p);
+      bool fired = false;
+      auto victim = [&] {
+        if (fired) return;
+        fired = true;
+        p->Persistence()->SetEnabled(false);
+        if (freeForm)
+          delete form;
+        else
+          delete p;
+      };
+      if (viaResize)
+        p->OnResize = [&](TObject*) { victim(); };
+      else
+        p->OnCollaps = [&](TObject*) { victim(); };
+      p->Loaded();
+      PumpPending();
+      EXPECT_TRUE(fired);
+      EXPECT_TRUE(pagerWatch.Gone());
+      if (!formWatch.Gone()) delete form;
+      PumpPending();
+    }
+}
+
+// A pager made with a flat look applies it as it loads, which lays it out
+// with the look's tones: the application's OnResize may free the pager or
+// its form there.
+TEST_F(PagerMinimize, AFlatLookAppliedAtLoadMayFreeThePagerOrItsForm) {
+  for (const bool freeForm : {false, true}) {
+    SCOPED_TRACE(freeForm ? "frees the form" : "frees the pager");
+    auto* form = new TForm(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(0, 0, 600, 300);
+    auto* p = new TZadEdevAziPager(form);
+    p->SetParent(form);
+    p->AddAdvPage(u"A");
+    p->SetActivePageIndex(0);
+    p->SetUIStyle(tsOffice2019White);
+    TDestroyWatch formWatch(form), pagerWatch(p);
+    bool fired = false;
+    p->OnResize = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      if (freeForm)
+        delete form;
+      else
+        delete p;
+    };
+    p->Loaded();
+    PumpPending();
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(pagerWatch.Gone());
+    if (!formWatch.Gone()) delete form;
+    PumpPending();
+  }
+}
 
 // A store that cannot be read (a folder in the file's place, bytes that are
 // no text) is outside data: the pager comes up as made, and the form with it.

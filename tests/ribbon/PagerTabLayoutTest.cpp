@@ -69,8 +69,10 @@ TEST(PagerTabLayout, ShrinkGivesUpSpacingThenMarginsThenText) {
   const std::vector<TShrinkCase> cases = {
       {1, {3, 4, 4, 4, 4}, false},   // one pixel of spacing per gap covers it
       {2, {3, 4, 4, 4, 4}, false},   // two gaps
-      {3, {3, 3, 4, 4, 4}, false},   // then the left margins of the three tabs
-      {6, {3, 3, 3, 4, 4}, false},   // then the right margins
+      // Then the left margins of the three tabs; they free two pixels more
+      // than was short, which give the spacing back.
+      {3, {4, 3, 4, 4, 4}, false},
+      {6, {4, 3, 3, 4, 4}, false},   // then the right margins, the spacing back the same way
       {9, {3, 3, 3, 3, 3}, true},    // then text (group margins give nothing here)
       {60, {3, 3, 3, 3, 3}, true},
   };
@@ -137,7 +139,8 @@ TEST(PagerTabLayout, GroupedTabsLeaveAStepStandingOut) {
 
 // Shrunk grouped tabs take back a step more than the row has room for: in
 // a row that fits them exactly, up to a step; in a row with less room
-// than they gave up, the room and up to a step more.
+// than they gave up, the room and up to a step more. Never more than a step
+// past the row in all, which the next layout leaves standing.
 TEST(PagerTabLayout, ShrunkGroupedTabsGrowAStepPastTheRoom) {
   struct TCase {
     const char* Name;
@@ -145,8 +148,8 @@ TEST(PagerTabLayout, ShrunkGroupedTabsGrowAStepPastTheRoom) {
     Integer Room;   // the row's room beyond the tabs
     Integer Grown;  // text they take back
   } cases[] = {
-      {"exact fit, 3 given", 3, 0, 3},  {"exact fit, 5 given", 5, 0, 5},  {"exact fit, 8 given", 8, 0, 8},
-      {"exact fit, 14 given", 14, 0, 10}, {"room 2 of 4", 4, 2, 4},       {"room 2 of 12", 12, 2, 7},
+      {"exact fit, 3 given", 3, 0, 3},  {"exact fit, 5 given", 5, 0, 5},  {"exact fit, 8 given", 8, 0, 5},
+      {"exact fit, 14 given", 14, 0, 5}, {"room 2 of 4", 4, 2, 4},        {"room 2 of 12", 12, 2, 7},
       {"room 6 of 6", 6, 6, 6},
   };
   for (const TCase& c : cases) {
@@ -160,6 +163,52 @@ TEST(PagerTabLayout, ShrunkGroupedTabsGrowAStepPastTheRoom) {
     EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80 - c.Given + c.Grown) << c.Name;
     EXPECT_EQ(r.Current, (TTabRowCurrent{3, 4, 4, 3, 3})) << c.Name;
     EXPECT_EQ(CheckTabRow(r), "") << c.Name;
+    // The next layout of the same row keeps them as they are.
+    const TTabRow once = r;
+    LayoutTabRow(r);
+    EXPECT_EQ(r.Tabs[0].ClientWidth, once.Tabs[0].ClientWidth) << c.Name;
+    EXPECT_EQ(r.Tabs[1].ClientWidth, once.Tabs[1].ClientWidth) << c.Name;
+  }
+}
+
+// A layout run again with nothing changed moves no tab and changes no
+// margin: rows of every kind (hidden tabs, groups, other settings) at widths
+// that wander and at widths near an exact fit, where a margin step frees
+// more than was short or a growth step would overflow.
+TEST(PagerTabLayout, ASecondLayoutOfTheSameRowChangesNothing) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    const int count = 1 + int(rng() % 10);
+    std::vector<Integer> contents, groups;
+    for (int i = 0; i < count; ++i) {
+      contents.push_back(Integer(5 + rng() % 90));
+      groups.push_back(rng() % 2 == 0 ? Integer(rng() % 2) : -1);
+    }
+    TTabRow r = MakeRow(contents, 0, groups, 2);
+    r.Groups[0].ExtraXMargin = Integer(rng() % 5);
+    r.Groups[1].ExtraXMargin = Integer(rng() % 5);
+    if (rng() % 4 == 0)
+      for (TTabMetrics& t : r.Tabs) t.Visible = rng() % 3 != 0;
+    if (rng() % 2 == 0)
+      r.Settings = {Integer(rng() % 8), Integer(rng() % 8), Integer(rng() % 8), Integer(rng() % 4),
+                    Integer(rng() % 4)};
+    ResetTabRowCurrent(r);
+    PositionAllTabs(r);
+    const Integer full = TotalTabsWidth(r);
+    for (int step = 0; step < 12; ++step) {
+      const Integer w = rng() % 3 == 0 ? TotalTabsWidth(r) + Integer(rng() % 5) - 2 : Integer(rng() % (full + 40));
+      r.RowRight = r.RowLeft + w;
+      Layout(r);
+      const TTabRow once = r;
+      LayoutTabRow(r);
+      ASSERT_EQ(r.Current, once.Current) << "round " << round << " step " << step;
+      for (size_t g = 0; g < r.Groups.size(); ++g)
+        ASSERT_EQ(r.Groups[g].CurrentExtraXMargin, once.Groups[g].CurrentExtraXMargin) << "round " << round;
+      for (size_t i = 0; i < r.Tabs.size(); ++i) {
+        ASSERT_EQ(r.Tabs[i].ClientWidth, once.Tabs[i].ClientWidth) << "round " << round << " tab " << i;
+        ASSERT_EQ(r.Tabs[i].Left, once.Tabs[i].Left) << "round " << round << " tab " << i;
+      }
+    }
   }
 }
 
