@@ -112,21 +112,26 @@ TEST_F(ToolBarTest, ControlListOperations) {
   tb->MoveToolBarControl(1, 1);
   EXPECT_EQ(tb->GetToolBarControls(0), c);
 
-  // Added at run time: last in the list, and still subject to the
-  // recently-used rule.
+  // Added at run time: last in the list. One sorted elsewhere first is
+  // moved there, and a move leaves the recently-used list (no hiding picks
+  // it); one that sorts last anyway stays in that list.
   auto* d = new TButton(Form.get());
   d->SetBounds(5, 3, 40, 22);
   EXPECT_EQ(tb->AddToolBarControl(d), 3);
   EXPECT_EQ(tb->GetToolBarControls(3), d);
-  EXPECT_GE(tb->RUControls()->IndexOf(d), 0);
+  EXPECT_EQ(tb->RUControls()->IndexOf(d), -1);
   EXPECT_EQ(tb->AddToolBarControl(d), -1);
   EXPECT_EQ(tb->AddToolBarControl(nullptr), -1);
+  auto* f = new TButton(Form.get());
+  f->SetBounds(5000, 3, 40, 22);
+  EXPECT_EQ(tb->AddToolBarControl(f), 4);
+  EXPECT_GE(tb->RUControls()->IndexOf(f), 0);
 
   auto* e = new TButton(Form.get());
   e->SetBounds(5, 3, 40, 22);
   tb->InsertToolBarControl(1, e);
   EXPECT_EQ(tb->GetToolBarControls(1), e);
-  EXPECT_GE(tb->RUControls()->IndexOf(e), 0);
+  EXPECT_EQ(tb->RUControls()->IndexOf(e), -1);
 
   tb->EnableAllControls(false);
   EXPECT_FALSE(a->Enabled());
