@@ -501,6 +501,28 @@ TEST_F(DockPanelTest, SaveLoadSaveGivesTheSameBytes) {
   }
 }
 
+// A store that counts toolbars but names none says nothing of any: the
+// panel keeps its rows (it does not give every toolbar a row of its own).
+TEST_F(DockPanelTest, AStoreThatNamesNoToolBarKeepsTheRows) {
+  TAdvDockPanel* p = NewPanel();
+  std::vector<TZadEdevAzi*> bars;
+  for (int i = 0; i < 3; ++i) bars.push_back(NewToolBar(p));
+  p->StackToolBars();
+  ASSERT_EQ(p->RowCount(), 1);
+  std::vector<TRect> before;
+  for (TZadEdevAzi* tb : bars) before.push_back(tb->BoundsRect());
+  TMemIniFile ini(PanelU16(IniPath("unnamed.ini")));
+  ini.WriteString(u"Dock", u"ToolBarCount", u"3");
+  ini.WriteString(u"Dock", u"RowCount", u"2");
+  p->LoadToolBarsPosition(&ini, u"Dock");
+  ExpectSound(p);
+  EXPECT_EQ(p->RowCount(), 1);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i]->Row(), 0) << i;
+    EXPECT_EQ(bars[i]->BoundsRect(), before[i]) << i;
+  }
+}
+
 // Hostile stored values: each falls back to the default for its toolbar and
 // leaves the others as stored.
 TEST_F(DockPanelTest, HostileStoredValuesFallBackPerToolBar) {
