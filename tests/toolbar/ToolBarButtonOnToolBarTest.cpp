@@ -123,6 +123,32 @@ TEST_F(ButtonOnToolBarTest, HotFaceUsesTheHotColoursAndTheShade) {
   EXPECT_EQ(sheet->Canvas()->Pixels(15 + 10 + 2, 8 + 2), TColor(0x445566));
 }
 
+// An image whose bottom-left pixel is black: the shade is still the grey
+// silhouette of its other pixels, not lost with the black.
+TEST_F(ButtonOnToolBarTest, AnImageOnBlackStillCastsItsShade) {
+  auto* b = AddToolBarButton();
+  b->SetAutoSize(false);
+  b->SetBounds(b->Left(), b->Top(), 40, 26);
+  b->SetParentStyler(false);
+  b->Appearance()->SetColorHot(0x445566);
+  b->Appearance()->SetColorHotTo(clNone);
+  b->Appearance()->SetBorderHotColor(0x505050);
+  auto g = Filled(10, 10, clBlack);
+  g->Canvas()->Brush()->SetColor(0x0000FF);
+  g->Canvas()->FillRect(TRect{0, 0, 10, 9});
+  b->SetGlyph(g.get());
+  ShowForm();
+  testinput::MouseMove(b, TPoint{1, 1});
+  ASSERT_TRUE(b->Hot());
+  auto sheet = Filled(40, 26, 0x00FF00);
+  b->DrawButton(sheet->Canvas());
+  // Image at (15, 8); the shade of its red rows two pixels right and below,
+  // nothing where its black row would cast one.
+  EXPECT_EQ(sheet->Canvas()->Pixels(15, 8), TColor(0x0000FF));
+  EXPECT_EQ(sheet->Canvas()->Pixels(15 + 10 + 1, 8 + 2), TColor(0x808080));
+  EXPECT_EQ(sheet->Canvas()->Pixels(15 + 10 + 1, 8 + 9 + 2), TColor(0x445566));
+}
+
 // A menu button that does not follow the styler keeps the colours the
 // application gave it: painting does not copy the styler's over them.
 TEST_F(ButtonOnToolBarTest, AMenuButtonOffTheStylerKeepsItsOwnColours) {
