@@ -243,7 +243,9 @@ void TAdvDockPanel::TurnToolBar(TAdvCustomToolBar* ToolBar) {
 
 bool TAdvDockPanel::WouldDock(TAdvCustomToolBar* ToolBar) {
   if (ToolBar == nullptr) return false;
-  return EntryOf(ToolBar) != nullptr || !HeightLocked() || !ToolBar->Visible() || FindRowForToolBar(ToolBar) >= 0;
+  // Hidden or not: a locked panel takes only what one of its rows allows
+  // now (a hidden toolbar taken without one had no place once shown).
+  return EntryOf(ToolBar) != nullptr || !HeightLocked() || FindRowForToolBar(ToolBar) >= 0;
 }
 
 Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
@@ -251,7 +253,7 @@ Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
   Integer row = -1;
   if (HeightLocked()) {
     row = FindRowForToolBar(ToolBar);
-    if (row < 0 && ToolBar->Visible()) return -1;
+    if (row < 0) return -1;
   }
   if (ToolBar->FCurrentDock != nullptr && ToolBar->FCurrentDock != this) ToolBar->FCurrentDock->UndockToolBar(ToolBar);
   const bool loading = ComponentState().Contains(csLoading);

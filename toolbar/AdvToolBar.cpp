@@ -779,12 +779,11 @@ Integer TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
   AControl->SetHeight(h);
   Integer result = -1;
   if (const Integer at = IndexOfToolBarControl(AControl); at >= 0) {
-    // Straight to the end of the control list: the recently-used order
-    // keeps the control (unlike a user's move), so the hiding of rarely
-    // used controls goes on seeing it.
-    if (at != FATBControls->Count() - 1) FATBControls->Move(at, FATBControls->Count() - 1);
+    // Straight to the end of the control list, as any move: a control
+    // sorted elsewhere first leaves the recently-used list, so the hiding
+    // of rarely used controls leaves it shown until that list is rebuilt.
+    MoveToolBarControl(at, FATBControls->Count() - 1);
     result = FATBControls->Count() - 1;
-    ArrangeControls(true);
   }
   if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton()) tc->AdjustSize();
   // A compact toolbar keeps its width: its page is told of the new control
@@ -797,10 +796,7 @@ void TAdvCustomToolBar::InsertToolBarControl(Integer Index, TControl* AControl) 
   if (AControl == nullptr || IndexOfToolBarControl(AControl) >= 0 || AControl->Parent() == this) return;
   const Integer from = AddToolBarControl(AControl);
   FRuntimeCreate = true;
-  if (from >= 0 && Index >= 0 && Index < FATBControls->Count() && Index != from) {
-    FATBControls->Move(from, Index);
-    ArrangeControls(true);
-  }
+  MoveToolBarControl(from, Index);
   FRuntimeCreate = false;
 }
 

@@ -172,7 +172,9 @@ void TAdvCustomToolBar::PaintDockedCaption(const TRect& C, TColor& GroupBorder) 
   Frame(cv, C, frame);
   if (FCaption.empty() && FWideCaption.empty()) return;
 
-  const TDragGripStyle grip = (OnPage() || FHideDragGrip) ? dsNone : s->DragGripStyle();
+  // No grip in a page's context: a compact window's clone starts its text
+  // where the toolbar on the page does.
+  const TDragGripStyle grip = (page != nullptr || FHideDragGrip) ? dsNone : s->DragGripStyle();
   TRect T = C;
   const Integer start = grip == dsNone ? 3 : FDragGripWidth + 3;
   if (IsHorizontal()) T.Left += start;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/DockLayout.h"
@@ -113,8 +114,9 @@ void TAdvCustomToolBar::SavePosition() {
       ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() || SeparatorHiddenByItself(c) ? 1 : 0);
   }
   // Written now, so that a failure reaches the caller rather than vanishing
-  // in the store's own destructor.
-  ini->UpdateFile();
+  // in the store's own destructor; a file nothing was written to is left
+  // alone (a form of many toolbars would rewrite it once per toolbar).
+  if (auto* mem = dynamic_cast<TMemIniFile*>(ini.get()); mem == nullptr || mem->Modified()) ini->UpdateFile();
 }
 
 // ---------------------------------------------------------------------------

@@ -388,6 +388,38 @@ TEST_P(PageToolBarPaint, PageAndCompactCornersAreCut) {
   check(clone, HotUpper, HotUpper, "in the compact window");
 }
 
+// The caption text starts at the same place on the page and on the clone in
+// the compact window: neither has a grip in front of it.
+TEST_P(PageToolBarPaint, TheClonesCaptionTextStartsWhereThePagesDoes) {
+  constexpr TColor CaptionColour = 0xE0E0E0;
+  TCaptionAppearance* ca = Styler->CaptionAppearance();
+  ca->SetCaptionColor(CaptionColour);
+  ca->SetCaptionColorTo(CaptionColour);
+  ca->SetCaptionColorHot(clNone);
+  ca->SetCaptionColorHotTo(clNone);
+  ca->SetCaptionBorderColor(clNone);
+  ca->SetCaptionBorderColorHot(clNone);
+  ca->SetCaptionTextColor(clBlack);
+  ca->SetCaptionTextColorHot(clBlack);
+  ASSERT_NE(Styler->DragGripStyle(), toolbar::dsNone) << "a grip the caption could leave room for";
+  // The first column of the caption strip with ink in it.
+  auto firstInk = [this](TAdvCustomToolBar* T) -> Integer {
+    auto b = Shot(T);
+    const TRect c = T->GetCaptionRect();
+    for (Integer x = c.Left + 2; x < c.Right; ++x)
+      for (Integer y = c.Top + 1; y < c.Bottom - 1; ++y)
+        if (!Near(b->Canvas()->Pixels(x, y), CaptionColour, 96)) return x - c.Left;
+    return -1;
+  };
+  const Integer onPage = firstInk(Bar);
+  ASSERT_GT(onPage, 0) << "the caption text on the page";
+  EXPECT_LT(onPage, Bar->DragGripWidth() + 3) << "no grip's room in front of the text on the page";
+  TAdvCustomToolBar* clone = OpenClone();
+  ASSERT_NE(clone, nullptr);
+  // Within the smoothing of the letters' edges; a grip's room is 7 pixels.
+  EXPECT_NEAR(firstInk(clone), onPage, 2) << "the clone's caption text";
+}
+
 // The tones applied while a toolbar is compact reach its compact button:
 // the pager's flat face, one colour, at the toolbar's height.
 TEST_P(PageToolBarPaint, TonesAppliedWhileCompactReachTheCompactButton) {

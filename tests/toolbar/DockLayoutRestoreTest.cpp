@@ -208,10 +208,15 @@ TEST_F(DockLayoutRestore, StoredSizesAreBelievedOnlyAsFarAsTheToolBarsMeasure) {
 TEST_F(DockLayoutRestore, ALockedPanelHidesOrRefusesWhatItHasNoRoomFor) {
   struct Case {
     const char* What;
-    int Op;  // 0 show a hidden one, 1 dock a floating one, 2 full size one beside another, 3 load a layout naming none
+    // 0 show a hidden one, 1 dock a floating one, 2 full size one beside another, 3 load a layout naming none,
+    // 4 dock a hidden floating one
+    int Op;
   };
-  const Case cases[] = {{"showing a toolbar", 0}, {"docking a floating toolbar", 1}, {"making one full size", 2},
-                        {"loading a layout that leaves one out", 3}};
+  const Case cases[] = {{"showing a toolbar", 0},
+                        {"docking a floating toolbar", 1},
+                        {"making one full size", 2},
+                        {"loading a layout that leaves one out", 3},
+                        {"docking a hidden floating toolbar", 4}};
   for (const Case& c : cases) {
     TDockForm f(600);
     TAdvDockPanel* p = f.Panel(daTop, u"Dock");
@@ -224,11 +229,11 @@ TEST_F(DockLayoutRestore, ALockedPanelHidesOrRefusesWhatItHasNoRoomFor) {
     full->SetFullSize(true);
     ASSERT_EQ(p->RowCount(), 2);
     // Hidden, B leaves A alone in its row.
-    if (c.Op <= 1) b->SetVisible(false);
+    if (c.Op <= 1 || c.Op == 4) b->SetVisible(false);
     p->Loaded();
     ASSERT_EQ(p->RowCount(), 2) << c.What << ": A and B were designed in one row";
     p->SetLockHeight(true);
-    if (c.Op <= 1) {
+    if (c.Op <= 1 || c.Op == 4) {
       // Alone in its row, A may become full size: then no row allows
       // anything more.
       a->SetFullSize(true);
@@ -239,10 +244,16 @@ TEST_F(DockLayoutRestore, ALockedPanelHidesOrRefusesWhatItHasNoRoomFor) {
         b->SetVisible(true);
         EXPECT_FALSE(b->Visible()) << c.What << ": kept hidden";
         break;
-      case 1: {
+      case 1:
+      case 4: {
         TZadEdevAzi* floating = f.Bar(f.Form.get(), u"Floater", 2);
         floating->MakeFloating(400, 300, true);
         ASSERT_EQ(floating->GetToolBarState(), tsFloating);
+        if (c.Op == 4) {
+          floating->SetVisible(false);
+          ASSERT_EQ(floating->GetToolBarState(), tsFloating);
+          ASSERT_FALSE(floating->Visible());
+        }
         floating->Dock(p);
         EXPECT_EQ(floating->GetToolBarState(), tsFloating) << c.What << ": it stays where it was";
         EXPECT_EQ(floating->Parent(), floating->FloatingWindow()) << c.What;

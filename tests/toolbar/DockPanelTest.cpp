@@ -21,6 +21,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -253,6 +254,68 @@ TEST_F(DockPanelTest, LockedHeightRefusesAToolBarWithoutRoom) {
   ExpectSound(p);
 }
 
+// A control of a docked toolbar that narrows or widens: the toolbar stays
+// at its full length while its row has room (not left at its smallest or
+// its old length with controls hidden).
+TEST_F(DockPanelTest, AControlThatChangesWidthLeavesItsToolBarAtFullLength) {
+  TAdvDockPanel* p = NewPanel();
+  TZadEdevAzi* t = NewToolBar(p);
+  std::vector<TButton*> made;
+  for (int i = 0; i < 5; ++i) {
+    auto* c = new TButton(Form.get());
+    c->SetBounds(1000 + i, 3, 40, 20);
+    c->SetParent(t);
+    made.push_back(c);
+  }
+  ASSERT_EQ(t->Width(), t->Constraints()->MaxWidth());
+  for (const Integer w : {10, 90}) {
+    made[0]->SetWidth(w);
+    ExpectSound(p);
+    EXPECT_EQ(t->Width(), t->Constraints()->MaxWidth()) << "button " << w << " wide";
+    EXPECT_EQ(t->LUHidedControls()->Count(), 0) << "button " << w << " wide";
+    for (TButton* c : made) EXPECT_LT(c->Top(), t->Height()) << "shown on the toolbar, button " << w << " wide";
+  }
+}
+
+// A control of a docked toolbar that narrows gives its room to the row: a
+// neighbour shrunk to share the row grows into it at once.
+TEST_F(DockPanelTest, AControlThatNarrowsGivesItsRoomToTheRow) {
+  Form->SetBounds(0, 0, 400, 300);
+  TAdvDockPanel* p = NewPanel();
+  std::vector<TButton*> bButtons;
+  auto fill = [this](TZadEdevAzi* T, std::vector<TButton*>* Made) {
+    for (int i = 0; i < 5; ++i) {
+      auto* c = new TButton(Form.get());
+      c->SetBounds(1000 + i, 3, 40, 20);
+      c->SetParent(T);
+      if (Made != nullptr) Made->push_back(c);
+    }
+  };
+  TZadEdevAzi* a = NewToolBar(p);
+  fill(a, nullptr);
+  TZadEdevAzi* b = NewToolBar(p);
+  fill(b, &bButtons);
+  p->StackToolBars();
+  ASSERT_EQ(p->RowCount(), 1);
+  ASSERT_EQ(a->Row(), 0);
+  ASSERT_EQ(b->Row(), 0);
+  ExpectSound(p);
+  // One of the two is shorter than its full length.
+  auto short_of_full = [](TZadEdevAzi* T) { return T->Constraints()->MaxWidth() - T->Width(); };
+  const Integer before = short_of_full(a) + short_of_full(b);
+  ASSERT_GT(before, 0) << "the row squeezes a toolbar";
+  // Two of b's buttons narrow by 30 each: b needs 60 less, which the
+  // squeezed toolbar takes back.
+  bButtons[0]->SetWidth(10);
+  bButtons[1]->SetWidth(10);
+  ExpectSound(p);
+  const Integer after = short_of_full(a) + short_of_full(b);
+  EXPECT_LE(after, std::max<Integer>(0, before - 60)) << "a: " << a->Width() << " of " << a->Constraints()->MaxWidth()
+                                                       << ", b: " << b->Width() << " of " << b->Constraints()->MaxWidth();
+  // The row's far end is used or everything is at full length.
+  EXPECT_TRUE(after == 0 || b->Left() + b->Width() >= p->Width() - 4) << "b ends at " << b->Left() + b->Width();
+}
+
 // Row thickness and the panel's height follow the family's DPI scale.
 TEST_F(DockPanelTest, RowThicknessAt96And144PixelsPerInch) {
   struct Case {
@@ -435,6 +498,28 @@ TEST_F(DockPanelTest, SaveLoadSaveGivesTheSameBytes) {
       form.reset();
       delete first;
     }
+  }
+}
+
+// A store that counts toolbars but names none says nothing of any: the
+// panel keeps its rows (it does not give every toolbar a row of its own).
+TEST_F(DockPanelTest, AStoreThatNamesNoToolBarKeepsTheRows) {
+  TAdvDockPanel* p = NewPanel();
+  std::vector<TZadEdevAzi*> bars;
+  for (int i = 0; i < 3; ++i) bars.push_back(NewToolBar(p));
+  p->StackToolBars();
+  ASSERT_EQ(p->RowCount(), 1);
+  std::vector<TRect> before;
+  for (TZadEdevAzi* tb : bars) before.push_back(tb->BoundsRect());
+  TMemIniFile ini(PanelU16(IniPath("unnamed.ini")));
+  ini.WriteString(u"Dock", u"ToolBarCount", u"3");
+  ini.WriteString(u"Dock", u"RowCount", u"2");
+  p->LoadToolBarsPosition(&ini, u"Dock");
+  ExpectSound(p);
+  EXPECT_EQ(p->RowCount(), 1);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i]->Row(), 0) << i;
+    EXPECT_EQ(bars[i]->BoundsRect(), before[i]) << i;
   }
 }
 

@@ -3,6 +3,8 @@
 // fewer rows while the opposite edge stays; closing it hides the toolbar.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -158,6 +160,37 @@ TEST_F(FloatingWindowTest, ClosingTheWindowHidesTheToolBar) {
   PumpPending();
   EXPECT_FALSE(tb->Visible());
   EXPECT_FALSE(w->Visible());
+}
+
+// A shown floating toolbar measures itself again when its controls change:
+// a control added, widened or shown again stands inside it and its window
+// (a floating toolbar hides nothing in its option popup).
+TEST_F(FloatingWindowTest, AShownFloatingToolBarFitsItsControlsWhenTheyChange) {
+  TZadEdevAzi* tb = Floating(3, 100, 100);
+  TFloatingWindow* w = tb->FloatingWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->Visible());
+  ASSERT_TRUE(w->SizeInit());
+  auto* added = new TPanel(Form.get());
+  added->SetBounds(0, 0, 80, 22);
+  auto* last = tb->GetToolBarControls(2);
+  const std::function<void()> changes[] = {
+      [&] { tb->AddToolBarControl(added); },
+      [&] { last->SetWidth(70); },
+      [&] { added->SetVisible(false); },
+      [&] { added->SetVisible(true); },
+  };
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    changes[k]();
+    PumpPending();
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      TControl* c = tb->GetToolBarControls(i);
+      if (!c->Visible()) continue;
+      EXPECT_LE(c->Left() + c->Width(), tb->Width()) << "change " << k << ", control " << i;
+      EXPECT_LE(c->Top() + c->Height(), tb->Height()) << "change " << k << ", control " << i;
+    }
+    EXPECT_LE(tb->Left() + tb->Width(), w->ClientWidth()) << "change " << k << ": inside its window";
+  }
 }
 
 }  // namespace toolbar

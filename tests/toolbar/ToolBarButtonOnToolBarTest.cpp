@@ -123,6 +123,56 @@ TEST_F(ButtonOnToolBarTest, HotFaceUsesTheHotColoursAndTheShade) {
   EXPECT_EQ(sheet->Canvas()->Pixels(15 + 10 + 2, 8 + 2), TColor(0x445566));
 }
 
+// An image whose bottom-left pixel is black: the shade is still the grey
+// silhouette of its other pixels, not lost with the black.
+TEST_F(ButtonOnToolBarTest, AnImageOnBlackStillCastsItsShade) {
+  auto* b = AddToolBarButton();
+  b->SetAutoSize(false);
+  b->SetBounds(b->Left(), b->Top(), 40, 26);
+  b->SetParentStyler(false);
+  b->Appearance()->SetColorHot(0x445566);
+  b->Appearance()->SetColorHotTo(clNone);
+  b->Appearance()->SetBorderHotColor(0x505050);
+  auto g = Filled(10, 10, clBlack);
+  g->Canvas()->Brush()->SetColor(0x0000FF);
+  g->Canvas()->FillRect(TRect{0, 0, 10, 9});
+  b->SetGlyph(g.get());
+  ShowForm();
+  testinput::MouseMove(b, TPoint{1, 1});
+  ASSERT_TRUE(b->Hot());
+  auto sheet = Filled(40, 26, 0x00FF00);
+  b->DrawButton(sheet->Canvas());
+  // Image at (15, 8); the shade of its red rows two pixels right and below,
+  // nothing where its black row would cast one.
+  EXPECT_EQ(sheet->Canvas()->Pixels(15, 8), TColor(0x0000FF));
+  EXPECT_EQ(sheet->Canvas()->Pixels(15 + 10 + 1, 8 + 2), TColor(0x808080));
+  EXPECT_EQ(sheet->Canvas()->Pixels(15 + 10 + 1, 8 + 9 + 2), TColor(0x445566));
+}
+
+// A menu button that does not follow the styler keeps the colours the
+// application gave it: painting does not copy the styler's over them.
+TEST_F(ButtonOnToolBarTest, AMenuButtonOffTheStylerKeepsItsOwnColours) {
+  auto* b = new TZadEdevAziMenuButton(Form.get());
+  b->SetZadEdevAzi(ToolBar);
+  b->SetAutoSize(false);
+  b->SetBounds(b->Left(), b->Top(), 40, 26);
+  b->SetParentStyler(false);
+  b->SetTransparent(false);
+  b->Appearance()->SetColor(0x112233);
+  b->Appearance()->SetColorTo(clNone);
+  b->Appearance()->SetBorderColor(0x202020);
+  ASSERT_NE(ToolBar->CurrentToolBarStyler(), nullptr);
+  ASSERT_NE(ToolBar->CurrentToolBarStyler()->ButtonAppearance()->Color(), TColor(0x112233));
+  ShowForm();
+  for (int paint = 0; paint < 2; ++paint) {
+    auto sheet = Filled(40, 26, 0x00FF00);
+    b->DrawButton(sheet->Canvas());
+    EXPECT_EQ(sheet->Canvas()->Pixels(0, 0), TColor(0x202020)) << "paint " << paint;
+    EXPECT_EQ(sheet->Canvas()->Pixels(3, 3), TColor(0x112233)) << "paint " << paint;
+  }
+  EXPECT_EQ(b->Appearance()->Color(), TColor(0x112233));
+}
+
 TEST_F(ButtonOnToolBarTest, AutoSizeTakesTheToolBarsThickness) {
   auto* b = AddToolBarButton();
   ToolBar->SetAutoSize(false);

@@ -3,6 +3,7 @@
 // which a toolbar, its styler, its form and its controls may be destroyed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -112,21 +113,26 @@ TEST_F(ToolBarTest, ControlListOperations) {
   tb->MoveToolBarControl(1, 1);
   EXPECT_EQ(tb->GetToolBarControls(0), c);
 
-  // Added at run time: last in the list, and still subject to the
-  // recently-used rule.
+  // Added at run time: last in the list. One sorted elsewhere first is
+  // moved there, and a move leaves the recently-used list (no hiding picks
+  // it); one that sorts last anyway stays in that list.
   auto* d = new TButton(Form.get());
   d->SetBounds(5, 3, 40, 22);
   EXPECT_EQ(tb->AddToolBarControl(d), 3);
   EXPECT_EQ(tb->GetToolBarControls(3), d);
-  EXPECT_GE(tb->RUControls()->IndexOf(d), 0);
+  EXPECT_EQ(tb->RUControls()->IndexOf(d), -1);
   EXPECT_EQ(tb->AddToolBarControl(d), -1);
   EXPECT_EQ(tb->AddToolBarControl(nullptr), -1);
+  auto* f = new TButton(Form.get());
+  f->SetBounds(5000, 3, 40, 22);
+  EXPECT_EQ(tb->AddToolBarControl(f), 4);
+  EXPECT_GE(tb->RUControls()->IndexOf(f), 0);
 
   auto* e = new TButton(Form.get());
   e->SetBounds(5, 3, 40, 22);
   tb->InsertToolBarControl(1, e);
   EXPECT_EQ(tb->GetToolBarControls(1), e);
-  EXPECT_GE(tb->RUControls()->IndexOf(e), 0);
+  EXPECT_EQ(tb->RUControls()->IndexOf(e), -1);
 
   tb->EnableAllControls(false);
   EXPECT_FALSE(a->Enabled());
@@ -389,6 +395,40 @@ TEST_F(ToolBarTest, SavedLayoutHoldsControlVisibility) {
   EXPECT_EQ(ini.ReadInteger(u"UnDockedZadEdevAzis", u"ToolBar1.Shown", -1), 1);
   EXPECT_EQ(ini.ReadInteger(u"UnDockedZadEdevAzis", u"ToolBar1.Gone", -1), 0);
   EXPECT_EQ(ini.ReadString(u"UnDockedZadEdevAzis", u"ToolBar1.State", u""), u"");
+  std::filesystem::remove(path);
+}
+
+// A toolbar with nothing to store (docked or fixed, never floated, no named
+// control) leaves the layout file alone: not made, not rewritten.
+TEST_F(ToolBarTest, NothingToStoreLeavesTheLayoutFileAlone) {
+  const std::string path = ::testing::TempDir() + "/toolbar_nothing_" + std::to_string(getpid()) + ".ini";
+  const String file = Utf8ToString(path);
+  std::filesystem::remove(path);
+  TZadEdevAzi* tb = NewToolBar();
+  Add<TButton>(tb, 40, 22);  // without a name: nothing of it is stored
+  tb->Persistence()->SetLocation(plIniFile);
+  tb->Persistence()->SetKey(file);
+  tb->Persistence()->SetEnabled(true);
+  tb->SavePosition();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "made for nothing";
+  {
+    TMemIniFile other(file);
+    other.WriteString(u"Other", u"Key", u"1");
+    other.UpdateFile();
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  tb->SavePosition();
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten for nothing";
+  // A named control is stored: then the file is written.
+  Add<TButton>(tb, 40, 22)->SetName(u"Named");
+  tb->SavePosition();
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadInteger(u"UnDockedZadEdevAzis", u"ToolBar1.Named", -1), 1);
+  EXPECT_EQ(ini.ReadString(u"Other", u"Key", u""), u"1");
+  delete tb;
   std::filesystem::remove(path);
 }
 
