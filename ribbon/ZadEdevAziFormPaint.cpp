@@ -179,7 +179,11 @@ void TZadEdevAziForm::CheckWindowStateChange() {
 }
 
 void TZadEdevAziForm::Paint() {
-  TForm::Paint();
+  {
+    TDestroyWatch watch(this);  // OnPaint is the application's: it may free the form
+    TForm::Paint();
+    if (watch.Gone()) return;
+  }
   if (!FSubClassAsRibbon) return;
   const bool designing = ComponentState().Contains(csDesigning);
   const bool maximized = WindowState() == wsMaximized;

@@ -543,6 +543,34 @@ class SysShadow : public TForm {
   using TForm::TForm;
 };
 
+// An MDI frame in the tones look draws its flat frame again at once when
+// its window is activated or deactivated; a form that is no MDI frame waits
+// for its next paint.
+TEST_F(RibbonFormTones, AnMdiFrameInTheTonesLookIsDrawnAgainAtEachActivation) {
+  for (bool mdi : {true, false}) {
+    Make();
+    if (mdi) Form->SetFormStyle(fsMDIForm);
+    Form->Show();
+    PumpPending();
+    Form->SetColorTones(DistinctTones(Blue));
+    PumpPending();
+    ASSERT_TRUE(Form->ColorTonesMode());
+    for (WPARAM how : {WA_INACTIVE, WA_ACTIVE, WA_CLICKACTIVE}) {
+      SCOPED_TRACE(testing::Message() << (mdi ? "MDI frame" : "plain form") << ", activation " << how);
+      Form->Invalidate();
+      testinput::PaintPending();
+      int paints = 0;
+      Form->OnPaint = [&](TObject*) { ++paints; };
+      Form->Perform(WM_ACTIVATE, how, 0);
+      EXPECT_EQ(paints, mdi ? 1 : 0);
+      Form->OnPaint = nullptr;
+    }
+    Form.reset();
+    Pager = nullptr;
+    PumpPending();
+  }
+}
+
 TEST_F(RibbonFormTones, AnotherOfOurWindowsAtTheSamePlaceIsNeverTakenForTheShadow) {
   Make();
   Form->Show();
