@@ -161,7 +161,9 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   // --- ZadEdevAziFormPaint.cpp ---
   void EnterColorTonesMode();
   void DrawSizeGrip();
-  void CheckWindowStateChange();
+  // A new window state seen while painting on glass: the form activates
+  // itself for the frame of that state. False when the form went meanwhile.
+  bool CheckWindowStateChange();
   // Where the switched-out control is kept: its owner when that is a
   // windowed control outside this form, else nowhere (no parent).
   TWinControl* SwitchedOutParent(TControl* Control) const;
