@@ -372,7 +372,11 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   TForm::WndProc(M);
   if (M.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(M);
   else if (M.Msg == WM_WINDOWPOSCHANGING) WMWindowPosChanging(M);
-  else if (M.Msg == WM_SIZE) WMSizeRibbon();
+  else if (M.Msg == WM_SIZE) {
+    // The single border runs along the edges of the new size.
+    if (UsesSingleBorder()) Invalidate();
+    WMSizeRibbon();
+  }
   else if (M.Msg == WM_NCLBUTTONDOWN) WMNCLButtonDown(M);
   if (M.Msg == WM_SIZE || M.Msg == WM_WINDOWPOSCHANGED || M.Msg == WM_NCACTIVATE) UpdateSysShadow();
 }

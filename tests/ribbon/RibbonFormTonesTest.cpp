@@ -475,6 +475,26 @@ TEST_P(RibbonFormPaint, SingleBorderInTheStylersColourThickerWhenAsked) {
   EXPECT_TRUE(Near(Px(b, w / 2, h - pen), Green)) << "bottom band";
 }
 
+// A single border runs along the form's edges at every size: a form made
+// smaller is drawn again whole, not only where it changed.
+TEST_P(RibbonFormPaint, SingleBorderFollowsTheFormsNewSize) {
+  Make();
+  Scale();
+  Pager->CurrentToolBarStyler()->SetFormBorderColor(Green);
+  Form->SetSingleBorder(true);
+  ASSERT_TRUE(Form->UsesSingleBorder());
+  Form->Show();
+  PumpPending();
+  Shot();
+  Form->SetBounds(Form->Left(), Form->Top(), Form->Width() - 40, Form->Height() - 30);
+  PumpPending();
+  testinput::PaintPending();
+  const auto b = testinput::Grab(Form.get());
+  const Integer w = b->Width(), h = b->Height();
+  EXPECT_TRUE(Near(Px(b, w - 1, h - 20), Green)) << "the right edge";
+  EXPECT_TRUE(Near(Px(b, w / 2, h - 1), Green)) << "the bottom edge";
+}
+
 TEST_P(RibbonFormPaint, GlassFramesTheClientAreaBelowTheCaptionBand) {
   SetDesktopCompositionForTest(true);
   Make();
