@@ -180,6 +180,13 @@ void TZadEdevAziForm::ExtendGlassFrame(Integer CaptionHeight) {
 }
 
 void TZadEdevAziForm::Activate() {
+  // An MDI frame takes its activation from WM_ACTIVATE (WMActivate): here
+  // too it would raise OnActivate twice for one activation.
+  if (FormStyle() == fsMDIForm) return;
+  ActivationSteps();
+}
+
+bool TZadEdevAziForm::ActivationSteps() {
   FActivated = true;
   if (FIsAeroVista && FSubClassAsRibbon && advdwm::IsCompositionEnabled())
     ExtendGlassFrame(FormCaptionHeight());
@@ -188,9 +195,24 @@ void TZadEdevAziForm::Activate() {
   if (!FInternalActivate) {
     TDestroyWatch watch(this);  // OnActivate may free the form
     TForm::Activate();
-    if (watch.Gone()) return;
+    if (watch.Gone()) return false;
   }
   UpdateSysShadow();
+  return true;
+}
+
+void TZadEdevAziForm::WMActivate(TMessage& M) {
+  {
+    TDestroyWatch watch(this);  // OnDeactivate and the focus it moves are the application's
+    TForm::WMActivate(M);
+    if (watch.Gone()) return;
+  }
+  if (FormStyle() != fsMDIForm) return;
+  if (LOWORD(M.WParam) != WA_INACTIVE && !ActivationSteps()) return;
+  if (!FItones) return;
+  // The flat frame follows the frame's activation, either way, at once.
+  UpdateSysShadow();
+  Repaint();
 }
 
 void TZadEdevAziForm::ForceBorderStyle() {
@@ -317,7 +339,7 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   if (M.Msg == WM_DWMCOMPOSITIONCHANGED) {
     TForm::WndProc(M);
     UpdateGlassState();
-    if (!FIsAeroVista && HandleAllocated()) RecreateWnd();
+    if (!FIsAeroVista && HandleAllocated() && !LeaveGlassFrame()) return;
     SetBorderStyle(FInitBorderStyle);
     return;
   }
@@ -350,9 +372,26 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   TForm::WndProc(M);
   if (M.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(M);
   else if (M.Msg == WM_WINDOWPOSCHANGING) WMWindowPosChanging(M);
-  else if (M.Msg == WM_SIZE) WMSizeRibbon();
+  else if (M.Msg == WM_SIZE) {
+    // The single border runs along the edges of the new size.
+    if (UsesSingleBorder()) Invalidate();
+    WMSizeRibbon();
+  }
   else if (M.Msg == WM_NCLBUTTONDOWN) WMNCLButtonDown(M);
   if (M.Msg == WM_SIZE || M.Msg == WM_WINDOWPOSCHANGED || M.Msg == WM_NCACTIVATE) UpdateSysShadow();
+}
+
+bool TZadEdevAziForm::LeaveGlassFrame() {
+  // An MDI frame's client and children are controls of the frame: their
+  // windows are made again with its own, in the client's new window, in
+  // the same stack and with the same child active.
+  RecreateWnd();
+  TDestroyWatch watch(this);  // OnResize is the application's: it may free the form
+  // The client area grew by the glass border the frame lost: laid out again.
+  SetWidth(Width() + 10);
+  if (watch.Gone()) return false;
+  SetWidth(Width() - 10);
+  return !watch.Gone();
 }
 
 void TZadEdevAziForm::WMNCHitTest(TMessage& M) {

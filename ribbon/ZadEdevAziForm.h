@@ -116,13 +116,25 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   // The border style a ribbon form keeps is forced before each window.
   void CreateWnd() override;
   void AdjustClientRect(TRect& Rect) override;
+  // An MDI frame leaves its activation to WMActivate.
   void Activate() override;
+  // An MDI frame's activation: its focus goes to its active child, so it
+  // hears of being activated from its window's WM_ACTIVATE alone.
+  void WMActivate(TMessage& Message) override;
   // The system's answer, then the resize edges of a non-sizeable form.
   void WMNCHitTest(TMessage& Message) override;
   void Paint() override;
 
  private:
   void Init(bool ReadSettings);
+  // The steps of an activation: the glass frame, OnActivate (unless the
+  // form sent the activation itself) and the shadow. False when the form
+  // went in OnActivate.
+  bool ActivationSteps();
+  // Composition went off: the window is made again in the frame it has
+  // without glass (an MDI frame's children with it) and laid out again.
+  // False when the form went meanwhile.
+  bool LeaveGlassFrame();
   TZadEdevAziPager* FirstPager() const;
   // The form's own resolution and scale (its first pager's, else its own
   // where it stands) and the caption row's height at it (its pager's caption
@@ -149,7 +161,9 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   // --- ZadEdevAziFormPaint.cpp ---
   void EnterColorTonesMode();
   void DrawSizeGrip();
-  void CheckWindowStateChange();
+  // A new window state seen while painting on glass: the form activates
+  // itself for the frame of that state. False when the form went meanwhile.
+  bool CheckWindowStateChange();
   // Where the switched-out control is kept: its owner when that is a
   // windowed control outside this form, else nowhere (no parent).
   TWinControl* SwitchedOutParent(TControl* Control) const;

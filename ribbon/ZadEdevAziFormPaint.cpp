@@ -169,17 +169,25 @@ bool TZadEdevAziForm::IsMaxSizeConstrained() const {
   return Width() >= work.Width() - 10 && Height() >= work.Height() - 30;
 }
 
-void TZadEdevAziForm::CheckWindowStateChange() {
-  if (WindowState() == FOldWndState) return;
+bool TZadEdevAziForm::CheckWindowStateChange() {
+  if (WindowState() == FOldWndState) return true;
   FOldWndState = WindowState();
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated()) return true;
+  // The activation moves the focus: OnEnter and OnExit may free the form.
+  TDestroyWatch watch(this);
   FInternalActivate = true;
   Perform(WM_ACTIVATE, 1, 0);
+  if (watch.Gone()) return false;
   FInternalActivate = false;
+  return true;
 }
 
 void TZadEdevAziForm::Paint() {
-  TForm::Paint();
+  {
+    TDestroyWatch watch(this);  // OnPaint is the application's: it may free the form
+    TForm::Paint();
+    if (watch.Gone()) return;
+  }
   if (!FSubClassAsRibbon) return;
   const bool designing = ComponentState().Contains(csDesigning);
   const bool maximized = WindowState() == wsMaximized;
@@ -192,7 +200,7 @@ void TZadEdevAziForm::Paint() {
   TCanvas* c = Canvas();
   const Integer w = Width(), h = Height();
   if (FIsAeroVista) {
-    CheckWindowStateChange();
+    if (!CheckWindowStateChange()) return;
     Integer band = FormCaptionHeight();
     if (maximized && !IsScenicMaximized()) band += 6;
     // Composition just went off: the system's caption buttons are gone

@@ -1043,6 +1043,48 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { W.Form->Loaded(); },
        false,
        true},
+      // An MDI frame raises it from its window's activation; in the tones
+      // look it paints again at each activation, either way.
+      {"ribbon MDI frame activated (OnActivate)",
+       {"its form", "the pager", "the MDI child"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         AddChild(W);
+         testinput::ApplicationDeactivate();
+         W.Form->OnActivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetFocus(); },
+       true,
+       true},
+      {"ribbon MDI frame in the tones look deactivated (the form's OnPaint)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         testinput::PaintPending();
+         W.Form->OnPaint = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::ApplicationDeactivate(); },
+       true,
+       true},
+      // Composition going off: the form is made again and laid out again.
+      {"composition gone from a ribbon form (the form's OnResize)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Form->Perform(WM_DWMCOMPOSITIONCHANGED, 0, 0); },
+       false,
+       true},
+      {"composition gone from a ribbon MDI frame (the form's OnResize)",
+       {"its form", "the pager", "the MDI child"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         AddChild(W);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->Perform(WM_DWMCOMPOSITIONCHANGED, 0, 0); },
+       true,
+       true},
       {"Escape on a toolbar in the floating ribbon (OnFloatingRibbonHide)",
        {"the pager", "the active page", "the floating ribbon", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -475,6 +475,26 @@ TEST_P(RibbonFormPaint, SingleBorderInTheStylersColourThickerWhenAsked) {
   EXPECT_TRUE(Near(Px(b, w / 2, h - pen), Green)) << "bottom band";
 }
 
+// A single border runs along the form's edges at every size: a form made
+// smaller is drawn again whole, not only where it changed.
+TEST_P(RibbonFormPaint, SingleBorderFollowsTheFormsNewSize) {
+  Make();
+  Scale();
+  Pager->CurrentToolBarStyler()->SetFormBorderColor(Green);
+  Form->SetSingleBorder(true);
+  ASSERT_TRUE(Form->UsesSingleBorder());
+  Form->Show();
+  PumpPending();
+  Shot();
+  Form->SetBounds(Form->Left(), Form->Top(), Form->Width() - 40, Form->Height() - 30);
+  PumpPending();
+  testinput::PaintPending();
+  const auto b = testinput::Grab(Form.get());
+  const Integer w = b->Width(), h = b->Height();
+  EXPECT_TRUE(Near(Px(b, w - 1, h - 20), Green)) << "the right edge";
+  EXPECT_TRUE(Near(Px(b, w / 2, h - 1), Green)) << "the bottom edge";
+}
+
 TEST_P(RibbonFormPaint, GlassFramesTheClientAreaBelowTheCaptionBand) {
   SetDesktopCompositionForTest(true);
   Make();
@@ -542,6 +562,34 @@ class SysShadow : public TForm {
  public:
   using TForm::TForm;
 };
+
+// An MDI frame in the tones look draws its flat frame again at once when
+// its window is activated or deactivated; a form that is no MDI frame waits
+// for its next paint.
+TEST_F(RibbonFormTones, AnMdiFrameInTheTonesLookIsDrawnAgainAtEachActivation) {
+  for (bool mdi : {true, false}) {
+    Make();
+    if (mdi) Form->SetFormStyle(fsMDIForm);
+    Form->Show();
+    PumpPending();
+    Form->SetColorTones(DistinctTones(Blue));
+    PumpPending();
+    ASSERT_TRUE(Form->ColorTonesMode());
+    for (WPARAM how : {WA_INACTIVE, WA_ACTIVE, WA_CLICKACTIVE}) {
+      SCOPED_TRACE(testing::Message() << (mdi ? "MDI frame" : "plain form") << ", activation " << how);
+      Form->Invalidate();
+      testinput::PaintPending();
+      int paints = 0;
+      Form->OnPaint = [&](TObject*) { ++paints; };
+      Form->Perform(WM_ACTIVATE, how, 0);
+      EXPECT_EQ(paints, mdi ? 1 : 0);
+      Form->OnPaint = nullptr;
+    }
+    Form.reset();
+    Pager = nullptr;
+    PumpPending();
+  }
+}
 
 TEST_F(RibbonFormTones, AnotherOfOurWindowsAtTheSamePlaceIsNeverTakenForTheShadow) {
   Make();

@@ -23,6 +23,7 @@
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Monitors.h"
+#include "platform/vcl/PopupWindows.h"
 #include "platform/vcl/SystemMenu.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -597,6 +598,161 @@ TEST_F(GlassRibbonForm, GlassGoingAndComingWhileTheFormPaints) {
   }
   Form->OnPaint = nullptr;
   gdiplus::SetGlassFlag(false);
+}
+
+}  // namespace
+}  // namespace ribbon
+
+namespace ribbon {
+namespace {
+
+// Composition going off: the window is made again in the frame it has
+// without glass and laid out again, the application hearing of it in its
+// OnResize; the form keeps its bounds. Composition still on changes nothing.
+TEST_F(GlassRibbonForm, CompositionGoingOffLaysTheFormOutAgain) {
+  for (bool stays : {false, true}) {
+    SCOPED_TRACE(stays ? "composition still on" : "composition gone");
+    SetDesktopCompositionForTest(true);
+    Make();
+    auto* pager = new TZadEdevAziPager(Form.get());
+    pager->SetParent(Form.get());
+    pager->AddAdvPage(u"One");
+    pager->Loaded();
+    Form->UpdateGlassState();
+    Form->Show();
+    PumpPending();
+    ASSERT_TRUE(Form->IsAeroVista());
+    const TRect bounds = Form->BoundsRect();
+    std::vector<Integer> widths;
+    Form->OnResize = [&](TObject*) { widths.push_back(Form->Width()); };
+    SetDesktopCompositionForTest(stays);
+    Form->Perform(WM_DWMCOMPOSITIONCHANGED, 0, 0);
+    PumpPending();
+    Form->OnResize = nullptr;
+    EXPECT_EQ(Form->IsAeroVista(), stays);
+    EXPECT_EQ(widths, stays ? std::vector<Integer>{} : (std::vector<Integer>{bounds.Width() + 10, bounds.Width()}));
+    EXPECT_EQ(Form->BoundsRect(), bounds);
+    if (!stays) {
+      EXPECT_EQ(pager->Width(), Form->ClientWidth());
+    }
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// An MDI frame leaving glass: its client and every child are made again
+// in the frame's new window, the children in the same stack, the same one
+// active.
+TEST_F(GlassRibbonForm, CompositionGoingOffMakesTheMdiChildrenAgainInTheClient) {
+  Make();
+  Form->SetFormStyle(fsMDIForm);
+  Form->Show();
+  PumpPending();
+  std::vector<TCustomForm*> children;
+  for (int i = 0; i < 3; ++i) {
+    auto* c = new TForm(Form.get());
+    c->AfterConstruction();
+    c->SetFormStyle(fsMDIChild);
+    c->SetBounds(10 + 20 * i, 10 + 20 * i, 200, 100);
+    c->Show();
+    PumpPending();
+    children.push_back(c);
+  }
+  // The middle one on top.
+  SendMessage(Form->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(children[1]->Handle()), 0);
+  PumpPending();
+  auto stack = [&] {
+    std::vector<TCustomForm*> s;
+    for (Integer i = 0; i < Form->MDIChildCount(); ++i) s.push_back(Form->MDIChildren(i));
+    return s;
+  };
+  const std::vector<TCustomForm*> before = stack();
+  ASSERT_EQ(before.front(), children[1]);
+  std::vector<HWND> windows;
+  for (TCustomForm* c : children) windows.push_back(c->Handle());
+  const HWND oldClient = Form->ClientHandle();
+  SetDesktopCompositionForTest(false);
+  Form->Perform(WM_DWMCOMPOSITIONCHANGED, 0, 0);
+  PumpPending();
+  ASSERT_FALSE(Form->IsAeroVista());
+  EXPECT_NE(Form->ClientHandle(), oldClient);
+  EXPECT_FALSE(IsWindow(oldClient));
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(children[i]->Handle(), windows[i]);
+    EXPECT_FALSE(IsWindow(windows[i]));
+    EXPECT_EQ(GetParent(children[i]->Handle()), Form->ClientHandle());
+    EXPECT_TRUE(IsWindowVisible(children[i]->Handle()));
+  }
+  EXPECT_EQ(stack(), before);
+  EXPECT_EQ(Form->ActiveMDIChild(), children[1]);
+}
+
+// An MDI frame's focus goes to its active child: the frame hears of its
+// activation from its window's WM_ACTIVATE, and raises OnActivate once for
+// each; its focus (CM_ACTIVATE) and its deactivation raise nothing, nor
+// does its own activation when it sees a new window state as it paints,
+// which extends the glass frame for the new state.
+TEST_F(GlassRibbonForm, AnMdiFrameRaisesOnActivateOnceForEachActivationOfItsWindow) {
+  Make();
+  Form->SetFormStyle(fsMDIForm);
+  Form->Show();
+  PumpPending();
+  ASSERT_TRUE(Form->IsAeroVista());
+  auto* child = new TForm(Form.get());
+  child->AfterConstruction();
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(10, 10, 200, 100);
+  child->Show();
+  PumpPending();
+  TForm other(nullptr);
+  other.AfterConstruction();
+  other.SetBorderStyle(bsNone);
+  other.SetBounds(900, 100, 200, 150);
+  other.Show();
+  PumpPending();
+  int fired = 0;
+  Form->OnActivate = [&](TObject*) { ++fired; };
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    int Fired;
+  };
+  const Case cases[] = {
+      {"activated by the program", [&] { Form->SetFocus(); }, 1},
+      {"activated by a click", [&] { testinput::Click(Form.get(), TPoint{300, 300}); }, 1},
+      {"the frame's focus", [&] { Form->Perform(CM_ACTIVATE, 0, 0); }, 0},
+      {"deactivated",
+       [&] {
+         Form->SetFocus();
+         PumpPending();
+         fired = 0;
+         other.SetFocus();
+       },
+       0},
+      {"its own activation for a new window state",
+       [&] {
+         Form->SetWindowState(wsMaximized);
+         PumpPending();
+         Form->Invalidate();
+         testinput::PaintPending();
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    other.SetFocus();
+    PumpPending();
+    ASSERT_FALSE(Form->Active());
+    fired = 0;
+    c.Act();
+    PumpPending();
+    EXPECT_EQ(fired, c.Fired);
+  }
+  // The frame's own activation took the maximized state's glass top.
+  EXPECT_EQ(Form->GlassFrameTop(), RibbonGlassTopMargin(Form->GetGlassTabHeight(), toolbar::ScaledCaptionHeight,
+                                                        true, Form->IsScenicMaximized()));
+  Form->OnActivate = nullptr;
 }
 
 }  // namespace
