@@ -551,6 +551,7 @@ void TZadEdevAziPager::PaintTabGroups() {
     TRect cr{face.Left + 3, face.Top, face.Right - 3, face.Bottom};
     TFont font;
     font.Assign(g->Font());
+    font.SetHeight(Rnd(font.Height() * double(PagerScale())));
     font.SetColor(text);
     TCustomImageList* images = !Enabled() && FDisabledImages != nullptr ? FDisabledImages : FImages;
     if (images != nullptr && item->ImageIndex() >= 0 && scrolledIn) {
