@@ -210,7 +210,11 @@ void TZadEdevAziPager::ComputeGroupExtraMargins() {
     const TRect r = GetTabGroupRect(g, shown, whole);
     if (!shown || !whole) continue;
     TCanvas* c = MeasureCanvas(Canvas());
-    if (TGroupAppearance* ga = GroupAppearanceOf(g)) c->Font()->Assign(ga->Font());
+    if (TGroupAppearance* ga = GroupAppearanceOf(g)) {
+      c->Font()->Assign(ga->Font());
+      // Measured as large as the caption is painted: at the pager's scale.
+      c->Font()->SetHeight(Rnd(c->Font()->Height() * double(PagerScale())));
+    }
     const String& text = item->Caption().empty() ? item->WideCaption() : item->Caption();
     const Integer w = text.empty() ? 0 : toolbar::MeasureToolBarText(c, text);
     const Integer m = GroupExtraMargin(r.Width(), w, item->TabIndexEnd() - item->TabIndexStart() + 1);

@@ -374,7 +374,11 @@ void TZadEdevAziPager::PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0) {
     font.Assign(G->Font());
     font.SetColor(G->TextColor());
     const bool glow = onGlass && scrolledIn;
-    if (glow) font.SetSize(font.Size() + 1);
+    // The glowing text scales itself; the theme's text takes the font as it is.
+    if (glow)
+      font.SetSize(font.Size() + 1);
+    else
+      font.SetHeight(Rnd(font.Height() * double(PagerScale())));
     TCustomImageList* images = !Enabled() && FDisabledImages != nullptr ? FDisabledImages : FImages;
     if (images != nullptr && item->ImageIndex() >= 0 && scrolledIn) {
       TCanvas dcCanvas;
@@ -551,6 +555,7 @@ void TZadEdevAziPager::PaintTabGroups() {
     TRect cr{face.Left + 3, face.Top, face.Right - 3, face.Bottom};
     TFont font;
     font.Assign(g->Font());
+    font.SetHeight(Rnd(font.Height() * double(PagerScale())));
     font.SetColor(text);
     TCustomImageList* images = !Enabled() && FDisabledImages != nullptr ? FDisabledImages : FImages;
     if (images != nullptr && item->ImageIndex() >= 0 && scrolledIn) {

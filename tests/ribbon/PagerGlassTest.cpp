@@ -10,6 +10,7 @@
 
 #include "PagerFixture.h"
 #include "platform/theme/UxTheme.h"
+#include "toolbar_shared/AdvTBXPVS.h"
 #include "platform/win/Window.h"
 #include "platform/vcl/WindowRegion.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
@@ -629,5 +630,49 @@ TEST_F(GlassPagerForm, FlatLookClearsTheWindowRegion) {
   EXPECT_EQ(GetWindowRgnBox(Pager->Handle(), &box), ERROR);
 }
 
+
+// Off the scenic look the caption layer draws a tab group's caption with the
+// theme's glowing text, as large as the pager is scaled.
+TEST_F(GlassPagerForm, TabGroupCaptionOnPlainGlassGrowsWithThePager) {
+  // The theme library bound as the program binds it at start, for this test.
+  struct TThemeBinding {
+    TThemeBinding() { advtbxpvs::InitializeAdvTBXPVS(); }
+    ~TThemeBinding() { advtbxpvs::FinalizeAdvTBXPVS(); }
+  } binding;
+  constexpr TColor Text = 0xFF00FF;
+  Pager->AddAdvPage(u"Two");
+  Pager->AddAdvPage(u"Three");
+  TTabGroupItem* item = Pager->TabGroups()->Add();
+  item->SetTabIndexStart(1);
+  item->SetTabIndexEnd(2);
+  item->SetCaption(u"WWWW");
+  Pager->CurrentToolBarStyler()->GroupAppearance()->SetTextColor(Text);
+  ASSERT_FALSE(Pager->IsOnGlass(false));
+  auto inkHeight = [&]() {
+    PumpPending();
+    testinput::PaintPending();
+    auto b = testinput::Grab(Form.get());
+    bool shown = true, whole = true;
+    const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+    const TPoint at = Pager->ClientToScreen(TPoint{0, 0});
+    const TPoint fo = Form->ClientToScreen(TPoint{0, 0});
+    Integer top = 1 << 20, bottom = -1;
+    for (Integer y = gr.Top; y < Pager->GetTabsArea().Top; ++y)
+      for (Integer x = gr.Left; x < gr.Right; ++x) {
+        const TColor c = ColorToRGB(b->Canvas()->Pixels(x + at.X - fo.X, y + at.Y - fo.Y));
+        if ((c & 0xFF) > 0xC0 && ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x60) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    return bottom - top + 1;
+  };
+  const Integer h96 = inkHeight();
+  ASSERT_GT(h96, 3);
+  // A form moved to a 144 monitor; the screen stays at 96.
+  Pager->ChangeScale(144, 96);
+  const Integer h144 = inkHeight();
+  EXPECT_GE(h144, h96 * 13 / 10) << h96;
+}
 }  // namespace
 }  // namespace ribbon

@@ -770,6 +770,8 @@ TEST_P(PagerPaint, TabGroupImagesStandWhereTheCaptionAlignmentPutsThem) {
       f.Assign(g->Font());
       Integer x = 0, top = 0, height = 0;
       if (!glass) {
+        // The caption is painted at the pager's scale.
+        f.SetHeight(Rnd(f.Height() * GetParam() / 96.0));
         const Integer tw = toolbar::GetGlowTextWidth(measure.Canvas(), u"Grp", u"", Pager->AntiAlias(), &f) + 3;
         const TRect face{gr.Left, gr.Top + 8, gr.Right, areaTop};
         x = a == taLeftJustify ? face.Left + 3
@@ -793,6 +795,43 @@ TEST_P(PagerPaint, TabGroupImagesStandWhereTheCaptionAlignmentPutsThem) {
       EXPECT_EQ(img.Top, top + (height - 16) / 2 + 2);
     }
   }
+}
+
+// A tab group's caption grows with the pager as its tabs' captions do, and
+// the group is laid out wide enough for the caption as painted: measured in
+// the same font at the same scale.
+TEST_P(PagerPaint, TabGroupCaptionIsMeasuredAndPaintedAtThePagersScale) {
+  // Measured as the program measures, not by the fixture's fixed widths.
+  toolbar::SetToolBarTextMeasure(nullptr);
+  const String caption = u"WWWWWWWWWW";
+  TGroupAppearance* g = GroupOverTabs1And2(caption);
+  g->SetColor(Yellow);
+  g->SetColorTo(clNone);
+  g->SetColorMirror(clNone);
+  g->SetColorMirrorTo(clNone);
+  g->SetBorderColor(clNone);
+  g->Font()->SetColor(0);
+  g->SetTextColor(0);
+  TFont f;
+  f.Assign(g->Font());
+  f.SetHeight(Rnd(f.Height() * GetParam() / 96.0));
+  TBitmap measure;
+  measure.SetSize(10, 10);
+  measure.Canvas()->Font()->Assign(&f);
+  const Integer textWidth = measure.Canvas()->TextWidth(caption);
+  auto b = Shot();
+  bool shown = true, whole = true;
+  const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(whole);
+  // Its tabs widen by whole pixels per side and tab: at most 2 per tab short.
+  EXPECT_GE(gr.Width() + 4, textWidth + 26);
+  const TInk ink = InkIn(b, TRect{gr.Left, gr.Top, gr.Right, Pager->GetTabsArea().Top},
+                         [](TColor c) { return Channel(c, 0) < 60 && Channel(c, 8) < 60 && Channel(c, 16) < 60; });
+  ASSERT_GT(ink.Count, 20);
+  // The ink of ten capitals spans nearly the whole measured width.
+  EXPECT_GE(ink.Right - ink.Left + 1, textWidth * 8 / 10);
+  EXPECT_LE(ink.Right - ink.Left + 1, textWidth + 2);
 }
 
 // On scenic glass a tab's text box loses 6 scaled pixels at its foot, so
