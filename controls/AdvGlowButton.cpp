@@ -604,10 +604,15 @@ TGlowFaceParams TAdvCustomGlowButton::FaceParams(TCanvas* C, TFont* TextFont, bo
 void TAdvCustomGlowButton::Paint() {
   if (FPainting) return;
   FPainting = true;
+  // The draw events may free the button (or what holds it).
+  TDestroyWatch alive(this);
   struct TDone {
     bool& F;
-    ~TDone() { F = false; }
-  } done{FPainting};
+    const TDestroyWatch& Alive;
+    ~TDone() {
+      if (!Alive.Gone()) F = false;
+    }
+  } done{FPainting, alive};
   TCanvas* C = Canvas();
   const bool hoverTransparent = FAppearance->TranspHover() && !GlowIsClass(Parent(), u"TAdvCustomToolBar");
   // 1. Transparent background from the parent.

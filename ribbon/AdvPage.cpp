@@ -412,38 +412,43 @@ void TAdvPage::Paint() {
       c->MoveTo(r.Left, r.Top);
       c->LineTo(r.Right, r.Top);
     }
-  } else if (tones) {
-    toolbar::DrawVistaGradient(c, r, 22, pa->Color(), pa->ColorTo(), pa->ColorMirror(), pa->ColorMirrorTo(), clNone, 0);
-    if (pa->BorderColor() != clNone) {
-      c->Pen()->SetColor(pa->BorderColor());
-      c->MoveTo(r.Left, r.Bottom - 1);
-      c->LineTo(r.Right, r.Bottom - 1);
+  } else {
+    // The plain body (an active classic grouped page's glow face has edges
+    // of its own, so the shadow and highlight lines are the plain body's).
+    if (tones) {
+      toolbar::DrawVistaGradient(c, r, 22, pa->Color(), pa->ColorTo(), pa->ColorMirror(), pa->ColorMirrorTo(), clNone,
+                                 0);
+      if (pa->BorderColor() != clNone) {
+        c->Pen()->SetColor(pa->BorderColor());
+        c->MoveTo(r.Left, r.Bottom - 1);
+        c->LineTo(r.Right, r.Bottom - 1);
+        c->MoveTo(r.Left, r.Top);
+        c->LineTo(r.Right, r.Top);
+      }
+    } else {
+      toolbar::DrawVistaGradient(c, r, 22, pa->Color(), pa->ColorTo(), pa->ColorMirror(), pa->ColorMirrorTo(),
+                                 pa->BorderColor(), toolbar::GetCornerRadius());
+    }
+    if (ga != nullptr && p->GroupStyle() == gsWindows8) {
+      c->Pen()->SetColor(ga->BorderColor());
       c->MoveTo(r.Left, r.Top);
       c->LineTo(r.Right, r.Top);
     }
-  } else {
-    toolbar::DrawVistaGradient(c, r, 22, pa->Color(), pa->ColorTo(), pa->ColorMirror(), pa->ColorMirrorTo(),
-                               pa->BorderColor(), toolbar::GetCornerRadius());
-  }
-  if (ga != nullptr && p->GroupStyle() == gsWindows8) {
-    c->Pen()->SetColor(ga->BorderColor());
-    c->MoveTo(r.Left, r.Top);
-    c->LineTo(r.Right, r.Top);
-  }
-  if (!tones) {
-    if (!p->IsOnGlass(false) && S != clNone) {
-      c->Pen()->SetColor(S);
-      c->MoveTo(r.Left + 2, r.Bottom - 1);
-      c->LineTo(r.Right - 2, r.Bottom - 1);
-    }
-    if (!scenic && H != clNone) {
-      c->Pen()->SetColor(H);
-      c->MoveTo(r.Left + 1, r.Top + 10);
-      c->LineTo(r.Left + 1, r.Bottom - 2);
-      c->MoveTo(r.Right - 2, r.Top + 10);
-      c->LineTo(r.Right - 2, r.Bottom - 2);
-      c->MoveTo(r.Left + 3, r.Bottom - 2);
-      c->LineTo(r.Right - 2, r.Bottom - 2);
+    if (!tones) {
+      if (!p->IsOnGlass(false) && S != clNone) {
+        c->Pen()->SetColor(S);
+        c->MoveTo(r.Left + 2, r.Bottom - 1);
+        c->LineTo(r.Right - 2, r.Bottom - 1);
+      }
+      if (!scenic && H != clNone) {
+        c->Pen()->SetColor(H);
+        c->MoveTo(r.Left + 1, r.Top + 10);
+        c->LineTo(r.Left + 1, r.Bottom - 2);
+        c->MoveTo(r.Right - 2, r.Top + 10);
+        c->LineTo(r.Right - 2, r.Bottom - 2);
+        c->MoveTo(r.Left + 3, r.Bottom - 2);
+        c->LineTo(r.Right - 2, r.Bottom - 2);
+      }
     }
   }
   // The active tab joins the body: its bottom edge takes the body's colour.

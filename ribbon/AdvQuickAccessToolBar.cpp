@@ -1,6 +1,7 @@
 #include "ribbon/AdvQuickAccessToolBar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/gdiplus/GPGraphics.h"
 #include "foundation/gdiplus/LookFlags.h"
@@ -45,7 +46,11 @@ TRect QuickAccessReservedRect(const TZadEdevAziPager* Pager, bool FullSize) {
 
 TAdvCustomQuickAccessToolBar::TAdvCustomQuickAccessToolBar(TComponent* AOwner) : TCustomControl(AOwner) {
   toolbar::SetQuickAccessHostResolver(&ResolveHost);
-  FIsAeroVista = advdwm::IsCompositionEnabled();
+  // The class library's style services are not asked: they are never
+  // enabled here, and a toolbar placed on a pager already on glass would
+  // never draw on glass (only the pager's switch turns it on later).
+  FIsAeroVista = toolbar::IsComCtl6() && HasGetLocaleInfoEx() && advdwm::IsCompositionEnabled() &&
+                 !ComponentState().Contains(csDesigning);
   TControlStyle cs = ControlStyle();
   cs.Exclude(csOpaque);
   cs.Include(csAcceptsControls);
@@ -671,11 +676,23 @@ void TAdvCustomQuickAccessToolBar::RequestAlign() {
   if (Parent() == nullptr) return;
   if (FVisibleChanged) {
     FVisibleChanged = false;
-    if (FUpdateCount == 0 && Pager() != nullptr)
+    if (FUpdateCount == 0 && Pager() != nullptr) {
+      // Shown again, the buttons paint at once rather than after the
+      // toolbar's own frame; their draw events may free any of them or us.
+      std::vector<std::pair<TAdvGlowButton*, std::unique_ptr<TDestroyWatch>>> buttons;
       for (Integer i = 0; i < ControlCount(); ++i)
-        if (auto* g = dynamic_cast<TAdvGlowButton*>(Controls(i)); g != nullptr && g->Visible()) g->Invalidate();
+        if (auto* g = dynamic_cast<TAdvGlowButton*>(Controls(i)); g != nullptr && g->Visible())
+          buttons.emplace_back(g, std::make_unique<TDestroyWatch>(g));
+      TDestroyWatch self(this);
+      for (auto& [g, watch] : buttons) {
+        if (watch->Gone()) continue;
+        g->Repaint();
+        if (self.Gone()) return;
+        if (!watch->Gone()) g->Invalidate();
+      }
+    }
   }
-  Parent()->Invalidate();
+  if (Parent() != nullptr) Parent()->Invalidate();
 }
 
 void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {

@@ -566,6 +566,12 @@ void TZadEdevAziPager::SetDisabledImages(TCustomImageList* Value) {
   Invalidate();
 }
 
+void TZadEdevAziPager::SetBrandingPicture(TGDIPPicture* Value) {
+  FIBrandingPicture->Assign(Value);
+  Invalidate();
+  if (TAdvPage* a = ActivePage()) a->Invalidate();
+}
+
 void TZadEdevAziPager::SetAntiAlias(TAntiAlias Value) {
   FAntiAlias = Value;
   Invalidate();

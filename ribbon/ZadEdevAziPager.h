@@ -143,6 +143,17 @@ class TZadEdevAziPager : public TCustomControl,
   TGDIPPicture* BrandingPicture() const { return FIBrandingPicture.get(); }
   TAdvHintInfo* OfficeHint() const { return FOfficeHint.get(); }
   toolbar::TPersistence* Persistence() const { return FPersistence.get(); }
+  // The object properties copy Value into the pager's own object, whose
+  // change handler follows (the branding picture has none: its setter
+  // repaints the pager and the active page, which draws it).
+  void SetCaption(TAdvPageCaption* Value) { FCaption->Assign(Value); }
+  void SetTabSettings(TATBTabSettings* Value) { FTabSettings->Assign(Value); }
+  void SetTabGroups(TTabGroups* Value) { FTabGroups->Assign(Value); }
+  void SetPersistence(toolbar::TPersistence* Value) { FPersistence->Assign(Value); }
+  void SetOfficeHint(TAdvHintInfo* Value) { FOfficeHint->Assign(Value); }
+  void SetOptionPicture(TGDIPPicture* Value) { FIOptionPicture->Assign(Value); }
+  void SetOptionDisabledPicture(TGDIPPicture* Value) { FIOptionDisabledPicture->Assign(Value); }
+  void SetBrandingPicture(TGDIPPicture* Value);
   bool Expanded() const { return FExpanded; }
   bool HideState() const { return FHideState; }
   Integer DefTabHeight() const { return FDefTabHeight; }

@@ -507,6 +507,15 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "the quick-access toolbar", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.QatButton->OnClick = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { testinput::Click(W.QatButton, FreeInside::Mid(W.QatButton)); }},
+      {"quick-access button painted as its toolbar shows again (OnDrawButton)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Qat->SetVisible(false);
+         PumpPending();
+         testinput::PaintPending();
+         W.QatButton->OnDrawButton = [H](TObject* S, TCanvas*, TRect, TGlowButtonState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Qat->SetVisible(true); }},
       {"quick-access customize click (OnCustomizeClick)",
        {"the quick-access toolbar", "the menu", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnCustomizeClick = [H](TObject* S) { H(S); }; },

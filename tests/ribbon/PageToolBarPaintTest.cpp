@@ -273,6 +273,50 @@ TEST_P(PageToolBarPaint, AGroupedPagesBodyInTheGroupsPageLookAlsoFloating) {
   EXPECT_TRUE(Near(body(shown), GroupPage)) << "in the floating ribbon";
 }
 
+// An active page in a classic tab group shows the group's glow face to its
+// edges: the plain body's shadow line along the bottom and its highlight
+// lines stay off it; out of the group the page has them.
+TEST_P(PageToolBarPaint, AClassicGroupedActivePageHasNoPlainBodyShadowOrHighlight) {
+  constexpr TColor GroupPage = 0x3090F0, Shadow = 0x2040A0, High = 0xE0E0E0;
+  GroupPage0();
+  ASSERT_EQ(Pager->GroupStyle(), gsClassic);
+  Styler->SetRoundEdges(false);
+  TVistaPageBackground* gp = Styler->GroupAppearance()->PageAppearance();
+  for (auto set : {&TVistaPageBackground::SetColor, &TVistaPageBackground::SetColorTo,
+                   &TVistaPageBackground::SetColorMirror, &TVistaPageBackground::SetColorMirrorTo})
+    (gp->*set)(GroupPage);
+  gp->SetBorderColor(clNone);
+  gp->SetShadowColor(Shadow);
+  Styler->PageAppearance()->SetShadowColor(Shadow);
+  Styler->PageAppearance()->SetHighLightColor(High);
+  ASSERT_FALSE(Pager->IsOnGlass(false));
+  struct TEdges {
+    TColor Bottom, BottomHigh, RightHigh;
+  };
+  auto edges = [this](TAdvPage* P) {
+    P->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    auto b = testinput::Grab(P);
+    const Integer x = std::max(Bar->Left() + Bar->Width() + 10, b->Width() - 30);
+    EXPECT_LT(x, b->Width() - 5) << "no room right of the toolbar";
+    const Integer h = b->Height();
+    return TEdges{b->Canvas()->Pixels(x, h - 1), b->Canvas()->Pixels(x, h - 2),
+                  b->Canvas()->Pixels(b->Width() - 2, h / 2)};
+  };
+  TEdges e = edges(Page(0));
+  EXPECT_TRUE(Near(e.Bottom, GroupPage)) << "shadow line on the group's face";
+  EXPECT_TRUE(Near(e.BottomHigh, GroupPage)) << "bottom highlight on the group's face";
+  EXPECT_TRUE(Near(e.RightHigh, GroupPage)) << "right highlight on the group's face";
+  // Out of the group the page is plain and its lines show.
+  Pager->TabGroups()->Clear();
+  ASSERT_EQ(Page(0)->TabGroupAppearance(), nullptr);
+  e = edges(Page(0));
+  EXPECT_TRUE(Near(e.Bottom, Shadow)) << "plain body's shadow line";
+  EXPECT_TRUE(Near(e.BottomHigh, High)) << "plain body's bottom highlight";
+  EXPECT_TRUE(Near(e.RightHigh, High)) << "plain body's right highlight";
+}
+
 // The floating ribbon's page stands where its page stands in place: its top
 // row joins the active tab as the page's does, and its round corners take
 // what the pager shows around the page (its tab background, the shadow at

@@ -702,6 +702,101 @@ TEST_F(PagerModel, OfficeTonesOf2019MeasureTabsInBoldAndBack) {
   EXPECT_EQ(Page(0)->TabClientWidth(), w);
 }
 
+// Each object property copies its value into the pager's own object, which
+// stays the pager's, and that object's change handler follows.
+TEST_F(PagerModel, ObjectPropertiesCopyIntoThePagersOwnObjects) {
+  MakePages(2);
+  Form->Show();
+  PumpPending();
+  TAdvPageCaption* caption = Pager->Caption();
+  TATBTabSettings* tabs = Pager->TabSettings();
+  TTabGroups* groups = Pager->TabGroups();
+  toolbar::TPersistence* persistence = Pager->Persistence();
+  TAdvHintInfo* hint = Pager->OfficeHint();
+  TGDIPPicture *option = Pager->OptionPicture(), *optionDisabled = Pager->OptionDisabledPicture(),
+               *branding = Pager->BrandingPicture();
+  const Integer pageTop = Page(0)->Top();
+
+  TAdvPageCaption c;
+  c.SetCaption(u"Copied");
+  c.SetHeight(40);
+  c.SetVisible(false);
+  Pager->SetCaption(&c);
+  EXPECT_EQ(Pager->Caption(), caption);
+  EXPECT_EQ(caption->Caption(), u"Copied");
+  EXPECT_EQ(caption->Height(), 40);
+  EXPECT_FALSE(caption->Visible());
+  EXPECT_LT(Page(0)->Top(), pageTop) << "the pages stay under the hidden caption";
+
+  TATBTabSettings t;
+  t.SetLeftMargin(tabs->LeftMargin() + 7);
+  Pager->SetTabSettings(&t);
+  EXPECT_EQ(Pager->TabSettings(), tabs);
+  EXPECT_EQ(tabs->LeftMargin(), t.LeftMargin());
+
+  TTabGroups g(nullptr);
+  TTabGroupItem* item = g.Add();
+  item->SetTabIndexStart(1);
+  item->SetTabIndexEnd(1);
+  Pager->SetTabGroups(&g);
+  EXPECT_EQ(Pager->TabGroups(), groups);
+  EXPECT_EQ(Pager->PageTabGroupIndex(Page(1)), 0);
+
+  toolbar::TPersistence p(nullptr);
+  p.SetKey(u"copied.ini");
+  p.SetSection(u"Copied");
+  Pager->SetPersistence(&p);
+  EXPECT_EQ(Pager->Persistence(), persistence);
+  EXPECT_EQ(persistence->Key(), u"copied.ini");
+  EXPECT_EQ(persistence->Section(), u"Copied");
+
+  TAdvHintInfo h;
+  h.SetTitle(u"Copied");
+  Pager->SetOfficeHint(&h);
+  EXPECT_EQ(Pager->OfficeHint(), hint);
+  EXPECT_EQ(hint->Title(), u"Copied");
+
+  TGDIPPicture pic;
+  pic.LoadFromResourceName(HInstance(), u"ATBECMAX");
+  ASSERT_FALSE(pic.Empty());
+  for (auto [set, own] : {std::pair{&TZadEdevAziPager::SetOptionPicture, option},
+                          std::pair{&TZadEdevAziPager::SetOptionDisabledPicture, optionDisabled},
+                          std::pair{&TZadEdevAziPager::SetBrandingPicture, branding}}) {
+    (Pager->*set)(&pic);
+    EXPECT_EQ(own->Width(), pic.Width());
+    EXPECT_EQ(own->Height(), pic.Height());
+  }
+  EXPECT_EQ(Pager->OptionPicture(), option);
+  EXPECT_EQ(Pager->OptionDisabledPicture(), optionDisabled);
+  EXPECT_EQ(Pager->BrandingPicture(), branding);
+}
+
+// A new branding picture shows at once: the active page, which draws it,
+// paints again.
+TEST_F(PagerModel, ANewBrandingPictureRepaintsTheActivePage) {
+  MakePages(2);
+  Form->Show();
+  PumpPending();
+  testinput::PaintPending();
+  PumpPending();
+  TAdvPage* active = Pager->ActivePage();
+  ASSERT_NE(active, nullptr);
+  int paints = 0;
+  auto inner = active->WindowProc;
+  active->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_PAINT) ++paints;
+    inner(M);
+  };
+  TGDIPPicture pic;
+  pic.LoadFromResourceName(HInstance(), u"ATBECMAX");
+  ASSERT_FALSE(pic.Empty());
+  Pager->SetBrandingPicture(&pic);
+  testinput::PaintPending();
+  PumpPending();
+  active->WindowProc = inner;
+  EXPECT_GE(paints, 1);
+}
+
 TEST_F(PagerModel, VersionReadsFromItsNumber) { EXPECT_EQ(Pager->Version(), u"6.8.3.7"); }
 
 }  // namespace

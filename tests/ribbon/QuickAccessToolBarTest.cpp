@@ -435,6 +435,35 @@ TEST_F(QuickAccess, AControlLeavingClosesTheRow) {
   delete Buttons[1];
 }
 
+// Shown again, the toolbar's glow buttons paint at once, before anything
+// else is handled.
+TEST_F(QuickAccess, ShownAgainItsGlowButtonsPaintAtOnce) {
+  AddButtons(2);
+  SetFormWidth(900);
+  Form->Show();
+  PumpPending();
+  testinput::PaintPending();
+  Qat->SetVisible(false);
+  PumpPending();
+  testinput::PaintPending();
+  std::vector<int> paints(Buttons.size(), 0);
+  std::vector<std::function<void(TMessage&)>> inner;
+  for (size_t i = 0; i < Buttons.size(); ++i) {
+    ASSERT_TRUE(Buttons[i]->Visible());
+    inner.push_back(Buttons[i]->WindowProc);
+    Buttons[i]->WindowProc = [&paints, &inner, i](TMessage& M) {
+      if (M.Msg == WM_PAINT) ++paints[i];
+      inner[i](M);
+    };
+  }
+  Qat->SetVisible(true);
+  const std::vector<int> atOnce = paints;
+  for (size_t i = 0; i < Buttons.size(); ++i) {
+    Buttons[i]->WindowProc = inner[i];
+    EXPECT_GE(atOnce[i], 1) << "button " << i << " not painted at once";
+  }
+}
+
 // The disabled images going away repaint the toolbar.
 TEST_F(QuickAccess, FreeingTheDisabledImagesRepaintsTheToolBar) {
   Form->Show();
