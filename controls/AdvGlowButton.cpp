@@ -651,6 +651,7 @@ void TAdvCustomGlowButton::Paint() {
         w += GetScaledDropDownWidth();
     }
     if (FOnSetButtonSize) FOnSetButtonSize(this, w, h);
+    if (alive.Gone()) return;
     FFirstPaint = false;
     if (w != Width() || h != Height()) {
       SetBounds(Left(), Top(), w, h);
@@ -661,7 +662,9 @@ void TAdvCustomGlowButton::Paint() {
   TPoint size;
   glowpaint::DrawGlowButtonFace(p, size);
   DoAfterPaint();
+  if (alive.Gone()) return;
   DoPaintExtra(C, ClientRect());
+  if (alive.Gone()) return;
   if (OnDrawButton)
     OnDrawButton(this, C, ClientRect(), paintedState == absDown ? gsDown : FMouseEnter ? gsHot : gsNormal);
 }
