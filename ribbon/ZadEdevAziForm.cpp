@@ -183,16 +183,17 @@ void TZadEdevAziForm::Activate() {
   // An MDI frame takes its activation from WM_ACTIVATE (WMActivate): here
   // too it would raise OnActivate twice for one activation.
   if (FormStyle() == fsMDIForm) return;
-  ActivationSteps();
+  ActivationSteps(true);
 }
 
-bool TZadEdevAziForm::ActivationSteps() {
+bool TZadEdevAziForm::ActivationSteps(bool RaiseAlways) {
   FActivated = true;
   if (FIsAeroVista && FSubClassAsRibbon && advdwm::IsCompositionEnabled())
     ExtendGlassFrame(FormCaptionHeight());
-  // The form's own activation (a window-state change seen while painting)
-  // is not the user's: no OnActivate for it.
-  if (!FInternalActivate) {
+  // An MDI frame's own WM_ACTIVATE (a window-state change seen while
+  // painting) is not the user's: no OnActivate for it. Any other form
+  // activates only when it was not active, so its activation is real.
+  if (RaiseAlways || !FInternalActivate) {
     TDestroyWatch watch(this);  // OnActivate may free the form
     TForm::Activate();
     if (watch.Gone()) return false;
@@ -208,7 +209,7 @@ void TZadEdevAziForm::WMActivate(TMessage& M) {
     if (watch.Gone()) return;
   }
   if (FormStyle() != fsMDIForm) return;
-  if (LOWORD(M.WParam) != WA_INACTIVE && !ActivationSteps()) return;
+  if (LOWORD(M.WParam) != WA_INACTIVE && !ActivationSteps(false)) return;
   if (!FItones) return;
   // The flat frame follows the frame's activation, either way, at once.
   UpdateSysShadow();
@@ -290,6 +291,25 @@ void TZadEdevAziForm::UpdateSystemMenu() {
                  st != wsMaximized && BorderIcons().Contains(biMaximize) ? MF_ENABLED : MF_GRAYED);
 }
 
+namespace {
+
+bool PassesWhileLoading(UINT Msg) {
+  return Msg == WM_WINDOWPOSCHANGING || Msg == WM_WINDOWPOSCHANGED || Msg == WM_SHOWWINDOW || Msg == WM_ERASEBKGND ||
+         Msg == WM_DISPLAYCHANGE;
+}
+
+bool IsStyleMessage(UINT Msg) {
+  return Msg == WM_STYLECHANGING || Msg == WM_STYLECHANGED || Msg == WM_SETICON || Msg == WM_NCCREATE;
+}
+
+// Borderless, tool-window and dialog forms keep the frame their style
+// gives; a style change re-decides their glass.
+bool StyleKeepsItsOwnFrame(TFormBorderStyle Style) {
+  return Style == bsNone || Style == bsToolWindow || Style == bsSizeToolWin || Style == bsDialog;
+}
+
+}  // namespace
+
 bool TZadEdevAziForm::GlassBranch(TMessage& M) {
   // The glass frame procedure: the frame is extended on activation and the
   // whole window is client area but for the side and bottom borders.
@@ -356,13 +376,17 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
       UpdateSystemMenu();
       return;
     }
-    if (M.Msg == WM_STYLECHANGED && !ComponentState().Contains(csLoading)) {
-      TForm::WndProc(M);
-      UpdateGlassState();
-      return;
+    // While the form loads only placement, showing, erasing and display
+    // changes reach the glass procedure; the rest is handled plainly.
+    if (!ComponentState().Contains(csLoading) || PassesWhileLoading(M.Msg)) {
+      if (IsStyleMessage(M.Msg) && StyleKeepsItsOwnFrame(BorderStyle())) {
+        TForm::WndProc(M);
+        if (M.Msg == WM_STYLECHANGED) UpdateGlassState();
+        return;
+      }
+      if (M.Msg == WM_DESTROY || ComponentState().Contains(csDestroying)) FDestroying = true;
+      if (!FDestroying && HandleAllocated() && GlassBranch(M)) return;
     }
-    if (M.Msg == WM_DESTROY || ComponentState().Contains(csDestroying)) FDestroying = true;
-    if (!FDestroying && HandleAllocated() && GlassBranch(M)) return;
   }
   // A maximized window dragged by its caption is restored under the
   // pointer first; the inherited handling then starts the move.
@@ -495,6 +519,12 @@ void TZadEdevAziForm::WMWindowPosChanging(TMessage& M) {
 void TZadEdevAziForm::DropTimerTick(TObject*) {
   if (GetAsyncKeyState(VK_LBUTTON) < 0) return;
   FDropTimer->SetEnabled(false);
+  // A form that is not a plain ribbon window only: the ribbon form frames
+  // itself and is left where the user dropped it.
+  if (FSubClassAsRibbon && !FItones) {
+    FUserMove = false;
+    return;
+  }
   CheckDropAtTop();
 }
 

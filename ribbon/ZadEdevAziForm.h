@@ -127,10 +127,10 @@ class TZadEdevAziForm : public TForm, public IVornTones {
 
  private:
   void Init(bool ReadSettings);
-  // The steps of an activation: the glass frame, OnActivate (unless the
-  // form sent the activation itself) and the shadow. False when the form
-  // went in OnActivate.
-  bool ActivationSteps();
+  // The steps of an activation: the glass frame, OnActivate (always with
+  // RaiseAlways, else unless the form sent the activation itself) and the
+  // shadow. False when the form went in OnActivate.
+  bool ActivationSteps(bool RaiseAlways);
   // Composition went off: the window is made again in the frame it has
   // without glass (an MDI frame's children with it) and laid out again.
   // False when the form went meanwhile.

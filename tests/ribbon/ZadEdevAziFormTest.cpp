@@ -757,3 +757,148 @@ TEST_F(GlassRibbonForm, AnMdiFrameRaisesOnActivateOnceForEachActivationOfItsWind
 
 }  // namespace
 }  // namespace ribbon
+
+namespace ribbon {
+namespace {
+
+// Dropping a window at the top of the screen maximizes a plain form (the
+// ribbon behaviour off); a ribbon form frames itself and stays where the
+// user dropped it.
+TEST_F(RibbonForm, OnlyAFormWithoutTheRibbonBehaviourMaximizesWhenDroppedAtTheTop) {
+  for (bool ribbon : {false, true}) {
+    SCOPED_TRACE(ribbon ? "ribbon form" : "ribbon behaviour off");
+    TVirtualClock clock;
+    Make();
+    Form->SetSubclassAsRibbon(ribbon);
+    Form->Show();
+    PumpPending();
+    testinput::MouseMove(Form.get(), TPoint{50, 10});
+    testinput::MouseDown(mbLeft);
+    Form->Perform(WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), 0);
+    const TPoint at = Form->ClientToScreen(TPoint{50, 10});
+    testinput::MouseMove(TPoint{at.X, at.Y - 195});
+    testinput::MouseUp(mbLeft);
+    ASSERT_LT(Form->Top(), 20);
+    clock.Advance(500);  // the end of the move is looked for every 50 ms
+    PumpPending();
+    EXPECT_EQ(Form->WindowState(), ribbon ? wsNormal : wsMaximized);
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// A style change on glass re-decides the glass state of borderless, tool
+// window and dialog forms only: a sizeable glass form keeps its frame.
+TEST_F(GlassRibbonForm, AStyleChangeReDecidesGlassOnlyForBorderlessToolAndDialogForms) {
+  struct Case {
+    const char* Name;
+    TFormBorderStyle Border;
+    bool KeepsGlass;
+  };
+  const Case cases[] = {{"sizeable", bsSizeable, true},
+                        {"none", bsNone, false},
+                        {"tool window", bsToolWindow, false},
+                        {"sizeable tool window", bsSizeToolWin, false},
+                        {"dialog", bsDialog, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetDesktopCompositionForTest(true);
+    Make();
+    Form->Show();
+    PumpPending();
+    ASSERT_TRUE(Form->IsAeroVista());
+    // Composition went without the form hearing of it; the style change
+    // alone decides (a new border style makes the window again).
+    SetDesktopCompositionForTest(false);
+    Form->SetBorderStyle(c.Border);
+    PumpPending();
+    Form->Perform(WM_STYLECHANGED, 0, 0);
+    EXPECT_EQ(Form->IsAeroVista(), c.KeepsGlass);
+    Form.reset();
+    PumpPending();
+  }
+}
+
+// While the form loads, the glass procedure does not frame it: the frame
+// calculation and the activation are the plain ones until it is loaded.
+TEST_F(GlassRibbonForm, WhileLoadingTheGlassProcedureLeavesTheFrameAlone) {
+  Make();
+  Form->Show();
+  PumpPending();
+  ASSERT_TRUE(Form->IsAeroVista());
+  ASSERT_TRUE(Form->Active());
+  const TRect proposed{100, 50, 500, 350};
+  const Integer cx = GetSystemMetrics(SM_CXFRAME);
+  const TRect glass = RibbonNCCalcSize(proposed, Form->BorderStyle(), false, false, cx);
+  ASSERT_NE(glass, proposed);
+  auto calc = [&] {
+    NCCALCSIZE_PARAMS p;
+    p.rgrc[0] = proposed;
+    Form->Perform(WM_NCCALCSIZE, 1, reinterpret_cast<LPARAM>(&p));
+    return TRect(p.rgrc[0]);
+  };
+  MARGINS m{};
+  Form->Loading();
+  EXPECT_EQ(calc(), proposed);
+  ForgetExtendedFramesForTest();
+  Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_FALSE(ExtendedFrameForTest(Form->Handle(), &m));
+  Form->Loaded();
+  PumpPending();
+  EXPECT_EQ(calc(), RibbonNCCalcSize(proposed, Form->BorderStyle(), false, false, cx));
+  Form->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(ExtendedFrameForTest(Form->Handle(), &m));
+}
+
+// A form other than an MDI frame raises OnActivate whenever it becomes
+// active, also when its own activation for a new window state makes it
+// so; a form already active is not activated again by it.
+TEST_F(GlassRibbonForm, AFormRaisesOnActivateWhenItsOwnActivationMakesItActive) {
+  Make();
+  Form->Show();
+  PumpPending();
+  ASSERT_TRUE(Form->IsAeroVista());
+  TForm other(nullptr);
+  other.AfterConstruction();
+  other.SetBorderStyle(bsNone);
+  other.SetBounds(900, 100, 200, 150);
+  other.Show();
+  PumpPending();
+  int fired = 0;
+  Form->OnActivate = [&](TObject*) { ++fired; };
+  struct Case {
+    const char* Name;
+    bool ActiveBefore;
+    TWindowState State;
+    int Fired;
+  };
+  const Case cases[] = {{"inactive, maximized", false, wsMaximized, 1},
+                        {"inactive, restored", false, wsNormal, 1},
+                        {"active, maximized", true, wsMaximized, 0},
+                        {"active, restored", true, wsNormal, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The form's own activation does not reach the window system: the
+    // form is activated there first to be deactivated truly.
+    Form->SetFocus();
+    PumpPending();
+    if (!c.ActiveBefore) other.SetFocus();
+    PumpPending();
+    ASSERT_EQ(Form->Active(), c.ActiveBefore);
+    // The state changes without activating the window; the form sees the
+    // new state when it paints.
+    fired = 0;
+    Form->SetWindowState(c.State);
+    PumpPending();
+    ASSERT_EQ(Form->WindowState(), c.State);
+    Form->Invalidate();
+    testinput::PaintPending();
+    PumpPending();
+    EXPECT_EQ(fired, c.Fired);
+    EXPECT_TRUE(Form->Active());
+  }
+  Form->OnActivate = nullptr;
+}
+
+}  // namespace
+}  // namespace ribbon
