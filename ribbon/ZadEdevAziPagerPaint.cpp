@@ -383,7 +383,9 @@ void TZadEdevAziPager::PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0) {
     if (images != nullptr && item->ImageIndex() >= 0 && scrolledIn) {
       TCanvas dcCanvas;
       dcCanvas.SetHandle(DC);
-      const Integer tw = toolbar::GetGlowTextWidth(&dcCanvas, caption, u"", FAntiAlias, &font);
+      // Room for the text as it is drawn: glowing text as its larger, bold outline.
+      const Integer tw = glow ? toolbar::GetGlassGlowTextWidth(&dcCanvas, caption, u"", &font, PagerScale())
+                              : toolbar::GetGlowTextWidth(&dcCanvas, caption, u"", FAntiAlias, &font);
       Integer x = cr.Left;
       if (item->CaptionAlignment() == taRightJustify)
         x = band.Right - images->Width() - 3 - tw - 3;

@@ -1,6 +1,7 @@
 #include "toolbar/ToolBarText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/rtl/Math.h"
@@ -60,6 +61,11 @@ std::unique_ptr<TGPFontFamily> TextFamily(TFont* Font) {
   if (family->GetLastStatus() != Ok) family = std::make_unique<TGPFontFamily>(u"Arial");
   return family;
 }
+
+// The outline DrawGlowTextOnDC draws on glass: bold, two points above Font,
+// grown with Scale, in pixels (the unit of a path's text).
+constexpr Integer kGlassOutlineStyle = FontStyleBold;
+Single GlassOutlineSize(TFont* Font, Single Scale) { return (Single(Font->Size()) + 2) * Scale; }
 
 // DrawText's measurement on DC with Font selected: Box's top-left stays,
 // its right and bottom follow the text.
@@ -222,17 +228,18 @@ void DrawGlowTextOnDC(HDC DC, const String& Caption, const String& WideCaption, 
     return;
   }
   g.SetSmoothingMode(SmoothingModeHighSpeed);
-  const Single size = (Single(Font->Size()) + 2) * Scale;
+  const Single size = GlassOutlineSize(Font, Scale);
   std::unique_ptr<TGPFontFamily> family = TextFamily(Font);
   if (GlowColor != clNone) {
     // A dark copy one pixel lower sets the text off the glass.
     TGPGraphicsPath shadow;
-    shadow.AddString(caption, -1, family.get(), FontStyleBold, size, GPRectF(R.X, R.Y + 1, R.Width, R.Height), &format);
+    shadow.AddString(caption, -1, family.get(), kGlassOutlineStyle, size, GPRectF(R.X, R.Y + 1, R.Width, R.Height),
+                     &format);
     TGPSolidBrush dark(ColorToARGB(DarkenColor(GlowColor, 35)));
     g.FillPath(&dark, &shadow);
   }
   TGPGraphicsPath path;
-  path.AddString(caption, -1, family.get(), FontStyleBold, size, R, &format);
+  path.AddString(caption, -1, family.get(), kGlassOutlineStyle, size, R, &format);
   g.FillPath(&brush, &path);
 }
 
@@ -243,6 +250,22 @@ Integer GetGlowTextWidth(TCanvas* Canvas, const String& Caption, const String& W
   DrawGlowTextOnDC(Canvas->Handle(), Caption, WideCaption, Font, GPRectF(0, 0, 1000, 100), taLeftJustify, TextRendering,
                    true, false, clNone, false, r, 1.0f);  // measured off the glass: no scale applies
   return r.Right - r.Left;
+}
+
+Integer GetGlassGlowTextWidth(TCanvas* Canvas, const String& Caption, const String& WideCaption, TFont* Font,
+                              Single Scale) {
+  const String& caption = PickCaption(Caption, WideCaption);
+  if (caption.empty() || Canvas == nullptr || Font == nullptr || !(Scale > 0)) return 0;
+  TGPGraphics g(Canvas->Handle());
+  std::unique_ptr<TGPFontFamily> family = TextFamily(Font);
+  TGPFont font(family.get(), GlassOutlineSize(Font, Scale), kGlassOutlineStyle, UnitPixel);
+  TGPStringFormat format(0);
+  PrepareFormat(format, taLeftJustify);
+  format.SetTrimming(StringTrimmingNone);
+  TGPRectF box{};
+  g.MeasureString(caption, -1, &font, GPRectF(0, 0, 0, 0), &format, box);
+  // Rounded up: a box this wide holds the outline on one line.
+  return Integer(std::ceil(box.Width));
 }
 
 void DrawCompositedText(HDC DC, const String& Text, Integer Length, DWORD Flags, HTHEME Theme, const TRect& R) {

@@ -52,6 +52,12 @@ void DrawGlowTextOnDC(HDC DC, const String& Caption, const String& WideCaption, 
 Integer GetGlowTextWidth(TCanvas* Canvas, const String& Caption, const String& WideCaption,
                          gdiplus::TAntiAlias TextRendering, TFont* Font);
 
+// Width of the caption as DrawGlowTextOnDC draws it on Glass at Scale (its
+// bold, larger outline), rounded up to whole pixels; what to leave beside
+// glowing text. 0 for no caption or a nil canvas or font. Paints nothing.
+Integer GetGlassGlowTextWidth(TCanvas* Canvas, const String& Caption, const String& WideCaption, TFont* Font,
+                              Single Scale);
+
 // Text in R through the theme library's composited text with a 12-px glow
 // in black. Nothing without the library or with a nil DC.
 void DrawCompositedText(HDC DC, const String& Text, Integer Length, DWORD Flags, HTHEME Theme, const TRect& R);

@@ -781,8 +781,9 @@ TEST_P(PagerPaint, TabGroupImagesStandWhereTheCaptionAlignmentPutsThem) {
         top = face.Top;
         height = face.Height();
       } else {
+        // Glowing text is measured as it is drawn: its bold outline at the pager's scale.
         f.SetSize(f.Size() + 1);
-        const Integer tw = toolbar::GetGlowTextWidth(measure.Canvas(), u"Grp", u"", Pager->AntiAlias(), &f);
+        const Integer tw = toolbar::GetGlassGlowTextWidth(measure.Canvas(), u"Grp", u"", &f, Single(GetParam()) / 96);
         const TRect band{gr.Left, gr.Top + 3, std::min(gr.Right, Pager->Width() - 110), areaTop};
         x = a == taLeftJustify ? band.Left + 3
             : a == taCenter    ? band.Left + (band.Width() - 16 - 3 - tw) / 2
@@ -794,6 +795,58 @@ TEST_P(PagerPaint, TabGroupImagesStandWhereTheCaptionAlignmentPutsThem) {
       EXPECT_EQ(img.Left, x + 2);
       EXPECT_EQ(img.Top, top + (height - 16) / 2 + 2);
     }
+  }
+}
+
+// On glass the group caption glows in a larger, bold outline; an image
+// beside a centred or right-aligned caption leaves room for the text so
+// drawn, not for the caption in its plain font: the text keeps to one line,
+// as wide as when left-aligned, clear of the image.
+TEST_P(PagerPaint, GlowingTabGroupCaptionKeepsItsLineBesideItsImage) {
+  constexpr TColor Cyan = 0xFFFF00, Text = 0xFF00FF;
+  auto* images = new TImageList(Form.get());
+  images->SetSize(16, 16);
+  TBitmap pic;
+  pic.SetSize(16, 16);
+  pic.Canvas()->Brush()->SetColor(0xFFFFFF);
+  pic.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  pic.Canvas()->Brush()->SetColor(Cyan);
+  pic.Canvas()->FillRect(TRect{2, 2, 14, 14});
+  images->Add(&pic, nullptr);
+  Pager->SetImages(images);
+  ASSERT_NO_FATAL_FAILURE(GoOnGlass());
+  TGroupAppearance* g = GroupOverTabs1And2(u"Grp");
+  g->SetColorMirrorTo(clNone);
+  g->SetBorderColor(clNone);  // no dark copy under the text
+  g->SetTextColor(Text);
+  TTabGroupItem* item = Pager->TabGroups()->Items(0);
+  item->SetImageIndex(0);
+  struct TShot {
+    TInk Img, Text;
+  };
+  auto shoot = [&](TAlignment a) {
+    item->SetCaptionAlignment(a);
+    auto b = Shot();
+    bool shown = true, whole = true;
+    const TRect gr = Pager->GetTabGroupRect(0, shown, whole);
+    EXPECT_TRUE(shown);
+    const TRect band{gr.Left, gr.Top, std::min(gr.Right, Pager->Width() - 110), Pager->GetTabsArea().Top};
+    // The text's faint edges count too: magenta over anything but cyan.
+    return TShot{InkIn(b, band, [](TColor c) { return Near(c, Cyan, 6); }), InkIn(b, band, [](TColor c) {
+                   return Channel(c, 0) > Channel(c, 8) + 40 && Channel(c, 16) > Channel(c, 8) + 40;
+                 })};
+  };
+  const TShot left = shoot(taLeftJustify);
+  ASSERT_EQ(left.Img.Count, 144);
+  ASSERT_GT(left.Text.Count, 20);
+  for (TAlignment a : {taCenter, taRightJustify}) {
+    SCOPED_TRACE(testing::Message() << "alignment " << int(a));
+    const TShot s = shoot(a);
+    ASSERT_EQ(s.Img.Count, 144);
+    EXPECT_EQ(s.Text.Bottom - s.Text.Top, left.Text.Bottom - left.Text.Top);
+    EXPECT_NEAR(s.Text.Right - s.Text.Left, left.Text.Right - left.Text.Left, 1);  // placed to a fraction of a pixel
+    // The cyan lies two pixels inside the image.
+    EXPECT_LT(s.Img.Right + 2, s.Text.Left);
   }
 }
 
