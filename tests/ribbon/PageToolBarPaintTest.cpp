@@ -116,6 +116,12 @@ class PageToolBarPaint : public PagerFixture, public ::testing::WithParamInterfa
     const Integer x = BesideTheControls(T);
     return TSamples{b->Canvas()->Pixels(x, r.Top + 2), b->Canvas()->Pixels(x, r.Bottom - 3)};
   }
+  // T's background beside its controls: U in its upper part, L in its lower.
+  void ExpectParts(TAdvCustomToolBar* T, TColor U, TColor L, const char* Where) {
+    const TSamples s = Sample(T);
+    EXPECT_TRUE(Near(s.Top, U)) << Where << ", upper part";
+    EXPECT_TRUE(Near(s.Bottom, L)) << Where << ", lower part";
+  }
   // The compact window's clone, shown.
   TAdvCustomToolBar* OpenClone() {
     Bar->SetCompact(true);
@@ -161,14 +167,10 @@ class PageToolBarPaint : public PagerFixture, public ::testing::WithParamInterfa
 // toolbars of the active page take.
 TEST_P(PageToolBarPaint, TheTwoPartBackgroundInTheActivePagesHotColours) {
   ASSERT_LT(Bar->Top(), 18) << "an upper part to sample";
-  TSamples s = Sample(Bar);
-  EXPECT_TRUE(Near(s.Top, HotUpper)) << "on the page, upper part";
-  EXPECT_TRUE(Near(s.Bottom, HotLower)) << "on the page, lower part";
+  ExpectParts(Bar, HotUpper, HotLower, "on the page");
   TAdvCustomToolBar* clone = OpenClone();
   ASSERT_NE(clone, nullptr);
-  s = Sample(clone);
-  EXPECT_TRUE(Near(s.Top, HotUpper)) << "in the compact window, upper part";
-  EXPECT_TRUE(Near(s.Bottom, HotLower)) << "in the compact window, lower part";
+  ExpectParts(clone, HotUpper, HotLower, "in the compact window");
   Bar->HideCompactWindow();
   Bar->SetCompact(false);
   // Without hot colours the normal ones show.
@@ -177,9 +179,7 @@ TEST_P(PageToolBarPaint, TheTwoPartBackgroundInTheActivePagesHotColours) {
   Styler->ColorHot()->Mirror()->SetColorMirror(clNone);
   Styler->ColorHot()->Mirror()->SetColorMirrorTo(clNone);
   Float();
-  s = Sample(Bar);
-  EXPECT_TRUE(Near(s.Top, Upper)) << "in the floating ribbon, upper part";
-  EXPECT_TRUE(Near(s.Bottom, Lower)) << "in the floating ribbon, lower part";
+  ExpectParts(Bar, Upper, Lower, "in the floating ribbon");
 }
 
 // The pointer over the clone in a compact window fades its background from
@@ -193,9 +193,7 @@ TEST_P(PageToolBarPaint, TheCompactWindowFadesIntoTheHotColours) {
   Clock->Advance(Cardinal(speed));
   Clock->Advance(Cardinal(speed));
   ASSERT_TRUE(Bar->HoverTimerRunning());
-  TSamples s = Sample(Bar);
-  EXPECT_TRUE(Near(s.Top, HotUpper)) << "on the active page";
-  EXPECT_TRUE(Near(s.Bottom, HotLower)) << "on the active page";
+  ExpectParts(Bar, HotUpper, HotLower, "on the active page");
   Bar->Perform(CM_MOUSELEAVE, 0, 0);
   for (int i = 0; i < 10 && Bar->HoverTimerRunning(); ++i) Clock->Advance(Cardinal(speed));
   TAdvCustomToolBar* clone = OpenClone();
@@ -207,38 +205,26 @@ TEST_P(PageToolBarPaint, TheCompactWindowFadesIntoTheHotColours) {
   const Integer step = clone->HoverStep();
   ASSERT_GT(step, 0);
   ASSERT_LT(step, 100);
-  s = Sample(clone);
-  EXPECT_TRUE(Near(s.Top, toolbar::BlendColor(HotUpper, Upper, step))) << "half way, upper part";
-  EXPECT_TRUE(Near(s.Bottom, toolbar::BlendColor(HotLower, Lower, step))) << "half way, lower part";
+  ExpectParts(clone, toolbar::BlendColor(HotUpper, Upper, step), toolbar::BlendColor(HotLower, Lower, step), "half way");
   for (int i = 0; i < 10 && clone->HoverTimerRunning(); ++i) Clock->Advance(Cardinal(speed));
-  s = Sample(clone);
-  EXPECT_TRUE(Near(s.Top, HotUpper)) << "faded in, upper part";
-  EXPECT_TRUE(Near(s.Bottom, HotLower)) << "faded in, lower part";
+  ExpectParts(clone, HotUpper, HotLower, "faded in");
 }
 
 // A page in a tab group: its toolbars take the group's colours, one fill,
 // also as a compact window's clone and on the floating ribbon's page.
 TEST_P(PageToolBarPaint, OnAGroupedPageTheGroupsColours) {
   GroupPage0();
-  TSamples s = Sample(Bar);
-  EXPECT_TRUE(Near(s.Top, Group)) << "on the page";
-  EXPECT_TRUE(Near(s.Bottom, Group)) << "on the page";
+  ExpectParts(Bar, Group, Group, "on the page");
   TAdvCustomToolBar* clone = OpenClone();
   ASSERT_NE(clone, nullptr);
-  s = Sample(clone);
-  EXPECT_TRUE(Near(s.Top, Group)) << "in the compact window";
-  EXPECT_TRUE(Near(s.Bottom, Group)) << "in the compact window";
+  ExpectParts(clone, Group, Group, "in the compact window");
   Bar->HideCompactWindow();
   Bar->SetCompact(false);
   Float();
-  s = Sample(Bar);
-  EXPECT_TRUE(Near(s.Top, Group)) << "in the floating ribbon";
-  EXPECT_TRUE(Near(s.Bottom, Group)) << "in the floating ribbon";
+  ExpectParts(Bar, Group, Group, "in the floating ribbon");
   clone = OpenClone();
   ASSERT_NE(clone, nullptr);
-  s = Sample(clone);
-  EXPECT_TRUE(Near(s.Top, Group)) << "in the compact window of the floating ribbon";
-  EXPECT_TRUE(Near(s.Bottom, Group)) << "in the compact window of the floating ribbon";
+  ExpectParts(clone, Group, Group, "in the compact window of the floating ribbon");
 }
 
 // The body of an active page in a tab group shows the group's page look,
@@ -380,14 +366,10 @@ TEST_P(PageToolBarPaint, OnATonedPagerThePagersToolBarColour) {
   const TColor want = ta->Color()->Color();
   ASSERT_NE(want, clNone);
   ASSERT_FALSE(Near(want, HotUpper) || Near(want, HotLower));
-  TSamples s = Sample(Bar);
-  EXPECT_TRUE(Near(s.Top, want)) << "on the page";
-  EXPECT_TRUE(Near(s.Bottom, want)) << "on the page";
+  ExpectParts(Bar, want, want, "on the page");
   TAdvCustomToolBar* clone = OpenClone();
   ASSERT_NE(clone, nullptr);
-  s = Sample(clone);
-  EXPECT_TRUE(Near(s.Top, want)) << "in the compact window";
-  EXPECT_TRUE(Near(s.Bottom, want)) << "in the compact window";
+  ExpectParts(clone, want, want, "in the compact window");
 }
 
 // Round edges: a page toolbar's corners take the page beside them, the

@@ -404,7 +404,6 @@ TEST_F(GlassRibbonForm, ActivationExtendsTheFrameUnderCaptionAndTabs) {
   EXPECT_EQ(Form->GlassFrameTop(), RibbonGlassTopMargin(Form->GetGlassTabHeight(), c, false, false));
 }
 
-
 // A style change on glass re-decides the glass state: with composition
 // gone meanwhile, the new window leaves glass, and the pager with it.
 TEST_F(GlassRibbonForm, StyleChangeUpdatesTheGlassState) {
@@ -600,12 +599,6 @@ TEST_F(GlassRibbonForm, GlassGoingAndComingWhileTheFormPaints) {
   gdiplus::SetGlassFlag(false);
 }
 
-}  // namespace
-}  // namespace ribbon
-
-namespace ribbon {
-namespace {
-
 // Composition going off: the window is made again in the frame it has
 // without glass and laid out again, the application hearing of it in its
 // OnResize; the form keeps its bounds. Composition still on changes nothing.
@@ -754,12 +747,6 @@ TEST_F(GlassRibbonForm, AnMdiFrameRaisesOnActivateOnceForEachActivationOfItsWind
                                                         true, Form->IsScenicMaximized()));
   Form->OnActivate = nullptr;
 }
-
-}  // namespace
-}  // namespace ribbon
-
-namespace ribbon {
-namespace {
 
 // Dropping a window at the top of the screen maximizes a plain form (the
 // ribbon behaviour off); a ribbon form frames itself and stays where the
