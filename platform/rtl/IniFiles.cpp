@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -114,7 +115,9 @@ class TIniImage {
     out.EndUpdate();
   }
 
+  // Reading may build the index: readers on two threads take turns.
   const TIniLine* Find(StringView section, StringView key) const {
+    std::lock_guard<std::mutex> lock(FLookUp);
     return const_cast<TIniImage*>(this)->FindLine(section, key);
   }
 
@@ -261,6 +264,7 @@ class TIniImage {
   // Built on the first look-up; dropped when lines or sections move.
   std::optional<std::unordered_map<String, std::unordered_map<String, TLineAt>>> FIndex;
   int FScans = 0;
+  mutable std::mutex FLookUp;
 };
 
 // ---- Files ----

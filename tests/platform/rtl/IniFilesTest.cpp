@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/IniFiles.h"
@@ -369,6 +371,35 @@ TEST(IniFile, ManyLookUpsFindWhatOneLookUpFinds) {
         EXPECT_EQ(StringToUtf8(value(mem, at)), StringToUtf8(expected))
             << step.what << ", " << StringToUtf8(at) << (often ? ", read often" : "");
     }
+  }
+}
+
+// Reading is const: readers on several threads share one image, including
+// the moment the first of them builds its look-up index.
+TEST(IniFile, ReadersOnSeveralThreadsShareOneImage) {
+  TempDir dir;
+  TStringList lines;
+  String text = u"[s]\n";
+  constexpr int kKeys = 400;
+  for (int i = 0; i < kKeys; ++i) text += u"k" + IntToStr(i) + u"=" + IntToStr(i * 7) + u"\n";
+  lines.SetText(text);
+  for (int round = 0; round < 20; ++round) {
+    TMemIniFile mem(dir.File("t.ini"));
+    mem.SetStrings(&lines);
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&, t] {
+        while (!go.load()) std::this_thread::yield();
+        for (int n = 0; n < kKeys; ++n) {
+          const int i = (n * 13 + t * 101) % kKeys;
+          if (mem.ReadString(u"s", u"k" + IntToStr(i), u"-") != IntToStr(i * 7)) ++wrong;
+        }
+      });
+    go = true;
+    for (auto& r : readers) r.join();
+    ASSERT_EQ(wrong.load(), 0) << "round " << round;
   }
 }
 
