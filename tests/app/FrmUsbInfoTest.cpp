@@ -4,6 +4,7 @@
 
 #include "app/FrmBLSinfo.h"
 #include "app/FrmUsbInfo.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/Monitors.h"
 #include "tests/app/DialogsFixture.h"
 
@@ -36,10 +37,7 @@ TEST_F(DialogsTest, UsbInfoLayout) {
 // 144 the dialog and what it holds are half as large again; the bootloader
 // dialog, which is not scaled, keeps its pixels.
 TEST_F(DialogsTest, UsbInfoGrowsWithTheScreensResolution) {
-  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
-  struct TReset {
-    ~TReset() { monitors_internal::SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
   auto f = Make<TfrmUsbInfo>();
   EXPECT_EQ(f->PixelsPerInch(), 144);
   EXPECT_EQ(f->ClientWidth(), 332);  // 221 x 1.5, rounded up

@@ -5,6 +5,7 @@
 
 #include "PagerFixture.h"
 #include "controls/AdvGlowButton.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Monitors.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
@@ -93,7 +94,7 @@ TEST_F(OptionWindowSetUp, AtEveryResolutionTheWindowShowsThePanelsWholeFrame) {
   const bool oldSet = toolbar::ToolBarScaleSet;
   for (Integer ppi : {96, 144}) {
     SCOPED_TRACE(ppi);
-    monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, ppi, true}});
+    const TScopedMonitors monitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, ppi, true}});
     toolbar::ToolBarScaleSet = false;
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
@@ -131,7 +132,6 @@ TEST_F(OptionWindowSetUp, AtEveryResolutionTheWindowShowsThePanelsWholeFrame) {
     PumpPending();
     Pager = nullptr;
   }
-  monitors_internal::SetVirtualMonitors({});
   toolbar::ToolBarScaleSet = oldSet;
   toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
   toolbar::ToolBarDPIScale = 1.0f;

@@ -10,6 +10,7 @@
 #include "controls/AdvGlowButton.h"
 #include "foundation/pictures/GDIPPicture.h"
 #include "platform/rtl/Streams.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/PageToolBarLayout.h"
@@ -683,7 +684,7 @@ TEST_F(PageCompact, TheCompactWindowsHitTestAndRoundCorners) {
 TEST_F(PageCompact, AtHighResolutionTheWindowKeepsItsShapeAndADeepDropDownKeepsItUp) {
   TVirtualClock clock;
   const bool oldSet = toolbar::ToolBarScaleSet;
-  monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 144, true}});
+  const TScopedMonitors monitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 144, true}});
   toolbar::ToolBarScaleSet = false;
   MakePages(1);
   Form->Show();
@@ -751,7 +752,6 @@ TEST_F(PageCompact, AtHighResolutionTheWindowKeepsItsShapeAndADeepDropDownKeepsI
   EXPECT_EQ(outer->Parent(), tb);
   EXPECT_EQ(inner->Parent(), outer);
   EXPECT_EQ(deep->Parent(), inner);
-  monitors_internal::SetVirtualMonitors({});
   toolbar::ToolBarScaleSet = oldSet;
   toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
   toolbar::ToolBarDPIScale = 1.0f;

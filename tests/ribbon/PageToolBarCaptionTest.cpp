@@ -10,6 +10,7 @@
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/Input.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
 #include "platform/vcl/Monitors.h"
 #include "platform/testing/Pump.h"
@@ -135,13 +136,9 @@ TEST_F(PageToolBarCaption, CaptionTextIsAsLargeOnAPagerMadeAtItsResolution) {
     P->AdvPages(0)->ArrangeToolBars();
     return tb;
   };
-  using monitors_internal::SetVirtualMonitors;
   using monitors_internal::TVirtualMonitor;
-  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
-                      TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                 TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
   Form->SetBounds(0, 0, 800, 300);
   TZadEdevAzi* moved = build(Pager, Form.get());
   Form->Show();

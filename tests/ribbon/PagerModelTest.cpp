@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/win/Keyboard.h"
 #include "platform/vcl/Monitors.h"
 #include "menus/AdvMenuOfficeStyler.h"
@@ -413,7 +414,7 @@ TEST_F(PagerModel, StylerChangesRestyleTheOwnButtonsAndThePopupMenu) {
 // its height.
 TEST_F(PagerModel, FirstPagerWithAWindowFixesTheScaleFromTheFormsMonitor) {
   const bool oldSet = toolbar::ToolBarScaleSet;
-  monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 144, true}});
+  const TScopedMonitors monitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 144, true}});
   toolbar::ToolBarScaleSet = false;
   MakePages(1);
   Form->Show();
@@ -424,7 +425,6 @@ TEST_F(PagerModel, FirstPagerWithAWindowFixesTheScaleFromTheFormsMonitor) {
   EXPECT_GT(toolbar::ToolBarDPIScale, 1.0f);
   EXPECT_EQ(Pager->ScaledPagerCaptionHeight(), Pager->Caption()->Height());
   EXPECT_EQ(Pager->TabSettings()->Height(), Pager->DefTabHeight());
-  monitors_internal::SetVirtualMonitors({});
   toolbar::ToolBarScaleSet = oldSet;
   toolbar::ToolBarPPI = toolbar::ScreenPPI = 96;
 }

@@ -5,6 +5,7 @@
 
 #include "PagerFixture.h"
 #include "ribbon/PagerChildControl.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Monitors.h"
 #include "ribbon_appearance/AppColor.h"
@@ -234,10 +235,7 @@ TEST_F(PagerMouse, DoubleClickOnTheCaptionMaximizesAndRestoresTheForm) {
 // form and places it by the pointer taken as a point of the form's client
 // area: a pager lower on its form moves the form no lower.
 TEST_F(PagerMouse, DraggingAMaximizedOfficeFormPlacesItByTheFormsClientArea) {
-  monitors_internal::SetVirtualMonitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 96, true}});
-  struct Reset {
-    ~Reset() { monitors_internal::SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, 96, true}});
   toolbar::TZadEdevAziOfficeStyler o(nullptr);
   TOfficeTones tones;
   tones.App = o.AppColor();

@@ -13,6 +13,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -698,13 +699,9 @@ TEST_F(CustomizerDialog, ListsAndIconBoxesShowTheToolbarsImages) {
 // 144 pixels per inch the dialog scales itself, its buttons are half as
 // large again and so are the glyphs drawn on them.
 TEST_F(CustomizerDialog, SideGlyphsFollowTheDialogsScale) {
-  using monitors_internal::SetVirtualMonitors;
   using monitors_internal::TVirtualMonitor;
-  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                 TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
   Cust->SetFileName(File);
   // The glyph's extent: the box round every pixel that is not the face.
   auto inkBox = [](TControl* C) {
@@ -824,13 +821,9 @@ TEST_F(CustomizerDialog, KeyboardOnly) {
 // monitor's work area, not the primary one's), and the button-edit dialog
 // it opens there.
 TEST_F(CustomizerDialog, DialogsOpenAtTheirMonitorsScale) {
-  using monitors_internal::SetVirtualMonitors;
   using monitors_internal::TVirtualMonitor;
-  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                 TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
   Form->SetBounds(1100, 40, 400, 200);
   Cust->SetFileName(File);
   auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {

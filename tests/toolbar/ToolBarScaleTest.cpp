@@ -15,6 +15,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -332,13 +333,9 @@ TEST_F(ToolBarScale, ACaptionIsScaledOnceByAMove) {
 
 // first moves. Floated from a side dock it is as high as from the top.
 TEST_F(ToolBarScale, FloatingToolBarsFollowTheirMonitor) {
-  using monitors_internal::SetVirtualMonitors;
   using monitors_internal::TVirtualMonitor;
-  SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
-                      TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
-  struct TReset {
-    ~TReset() { SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                 TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
   ToolBarScaleSet = false;
   ToolBarDPIScale = 1.0f;
   ToolBarPPI = 96;

@@ -7,6 +7,7 @@
 
 #include "html/HTMLabel.h"
 #include "platform/rtl/Streams.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -101,10 +102,7 @@ TEST_F(UpdateDialogsTest, LoginDialogGivesTheTextsOnlyOnOk) {
 // Both windows are designed at 96 pixels per inch and scaled: on a screen of
 // 144 they and what they hold are half as large again.
 TEST_F(UpdateDialogsTest, TheLoginAndWizardWindowsGrowWithTheScreensResolution) {
-  monitors_internal::SetVirtualMonitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
-  struct TReset {
-    ~TReset() { monitors_internal::SetVirtualMonitors({}); }
-  } reset;
+  const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, 144, true}});
   auto login = std::make_unique<TVornLoginForm>(nullptr);
   EXPECT_EQ(login->PixelsPerInch(), 144);
   EXPECT_EQ(login->ClientWidth(), 480);
