@@ -27,9 +27,7 @@ Single TAdvCustomToolBar::ToolBarScale() const {
 }
 
 Integer TAdvCustomToolBar::CaptionThickness() const {
-  // As the caption strip is drawn: a page gives its toolbars the height scaled.
-  if (!FShowCaption) return 0;
-  return OnPage() ? FCaptionHeight : ScaleToolBarSize(FCaptionHeight, ToolBarScale());
+  return FShowCaption ? DrawnCaptionHeight(FCaptionHeight, OnPage(), ToolBarScale()) : 0;
 }
 
 bool TAdvCustomToolBar::GripShown() const {

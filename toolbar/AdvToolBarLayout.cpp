@@ -11,6 +11,10 @@ namespace toolbar {
 
 Integer ScaleToolBarSize(Integer k, Single Scale) { return Integer(Round(double(k) * double(Scale))); }
 
+Integer DrawnCaptionHeight(Integer CaptionHeight, bool OnPage, Single Scale) {
+  return OnPage ? CaptionHeight : ScaleToolBarSize(CaptionHeight, Scale);
+}
+
 Integer GripOffset(bool GripShown, Integer DragGripWidth) { return GripShown ? DragGripWidth + 2 : 2; }
 
 namespace {
@@ -27,11 +31,7 @@ void PlaceTop(TToolBarItem& I, Integer Y) { Place(I, I.Bounds.Left, Y); }
 
 bool Stacks(TToolBarItemKind K) { return K == TToolBarItemKind::SmallGlowButton; }
 
-// The caption's height as the painting draws it (scaled, except on a page,
-// whose pager gives it scaled already).
-Integer ScaledCaption(const TToolBarFrame& F) {
-  return F.OnPage ? F.CaptionHeight : ScaleToolBarSize(F.CaptionHeight, F.Scale);
-}
+Integer ScaledCaption(const TToolBarFrame& F) { return DrawnCaptionHeight(F.CaptionHeight, F.OnPage, F.Scale); }
 
 // Where the controls start across a horizontal toolbar: below its caption
 // when that is at the top.
@@ -323,11 +323,8 @@ Integer StepWidth(const TButtonSizeStep& Step, const std::vector<Integer>& OldWi
 // Rectangles of the parts
 
 namespace {
-// The caption's height as drawn: scaled, except on a ribbon page (whose
-// pager scales it already). The caption's buttons are as wide as it is high.
-Integer CaptionExtent(const TToolBarParts& P) {
-  return P.OnPage ? P.CaptionHeight : ScaleToolBarSize(P.CaptionHeight, P.Scale);
-}
+// The caption's buttons are as wide as it is high.
+Integer CaptionExtent(const TToolBarParts& P) { return DrawnCaptionHeight(P.CaptionHeight, P.OnPage, P.Scale); }
 }  // namespace
 
 TRect CaptionRect(const TToolBarParts& P) {

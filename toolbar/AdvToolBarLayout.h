@@ -22,6 +22,9 @@ enum TCaptionPosition { cpTop, cpBottom };
 
 // Rounds k x Scale half to even (every fixed pixel size of the family).
 Integer ScaleToolBarSize(Integer k, Single Scale);
+// A toolbar caption's height as drawn: scaled, except on a ribbon page,
+// whose pager gives it scaled already.
+Integer DrawnCaptionHeight(Integer CaptionHeight, bool OnPage, Single Scale);
 
 // What arrangement and measuring need to know of one child control.
 enum class TToolBarItemKind {

@@ -36,13 +36,7 @@ bool SameName(StringView a, StringView b) {
 }
 
 // The key SameName compares by: equal names fold alike.
-String FoldName(StringView s) {
-  if (!IsAscii(s)) return AnsiFoldCase(s);
-  String r(s);
-  for (Char& c : r)
-    if (c >= u'A' && c <= u'Z') c = Char(c - u'A' + u'a');
-  return r;
-}
+String FoldName(StringView s) { return IsAscii(s) ? LowerCase(s) : AnsiFoldCase(s); }
 
 // A value or name is one line: line breaks inside it would start new keys.
 String OneLine(StringView s) {
