@@ -87,12 +87,18 @@ class PageToolBarPaint : public PagerFixture, public ::testing::WithParamInterfa
     PagerFixture::TearDown();
     Clock.reset();
   }
-  // What T shows now.
-  std::unique_ptr<TBitmap> Shot(TAdvCustomToolBar* T) {
-    T->Invalidate();
+  // What C shows now.
+  std::unique_ptr<TBitmap> Shot(TControl* C) {
+    C->Invalidate();
     PumpPending();
     testinput::PaintPending();
-    return testinput::Grab(T);
+    return testinput::Grab(C);
+  }
+  // A column of a page's body right of the toolbar, clear of the page's edge.
+  Integer BodyColumn(const TBitmap& Page) {
+    const Integer x = std::max(Bar->Left() + Bar->Width() + 10, Page.Width() - 30);
+    EXPECT_LT(x, Page.Width() - 5) << "no room right of the toolbar";
+    return x;
   }
   // The toolbar's background beside its controls: a column right of the
   // last control, a row near the top (upper part) and one just above the
@@ -244,13 +250,8 @@ TEST_P(PageToolBarPaint, AGroupedPagesBodyInTheGroupsPageLookAlsoFloating) {
   ASSERT_FALSE(Near(Styler->PageAppearance()->Color(), GroupPage));
   // Right of the toolbar, half way down the body.
   auto body = [this](TAdvPage* P) {
-    P->Invalidate();
-    PumpPending();
-    testinput::PaintPending();
-    auto b = testinput::Grab(P);
-    const Integer x = std::max(Bar->Left() + Bar->Width() + 10, b->Width() - 30);
-    EXPECT_LT(x, b->Width() - 5) << "no room right of the toolbar";
-    return b->Canvas()->Pixels(x, b->Height() / 2);
+    auto b = Shot(P);
+    return b->Canvas()->Pixels(BodyColumn(*b), b->Height() / 2);
   };
   EXPECT_TRUE(Near(body(Page(0)), GroupPage)) << "in place";
   Float();
@@ -280,13 +281,8 @@ TEST_P(PageToolBarPaint, AClassicGroupedActivePageHasNoPlainBodyShadowOrHighligh
     TColor Bottom, BottomHigh, RightHigh;
   };
   auto edges = [this](TAdvPage* P) {
-    P->Invalidate();
-    PumpPending();
-    testinput::PaintPending();
-    auto b = testinput::Grab(P);
-    const Integer x = std::max(Bar->Left() + Bar->Width() + 10, b->Width() - 30);
-    EXPECT_LT(x, b->Width() - 5) << "no room right of the toolbar";
-    const Integer h = b->Height();
+    auto b = Shot(P);
+    const Integer x = BodyColumn(*b), h = b->Height();
     return TEdges{b->Canvas()->Pixels(x, h - 1), b->Canvas()->Pixels(x, h - 2),
                   b->Canvas()->Pixels(b->Width() - 2, h / 2)};
   };
@@ -322,13 +318,7 @@ TEST_P(PageToolBarPaint, TheFloatingPageJoinsItsTabAndTakesThePagersCornersAsInP
   Styler->SetShowShadow(true);
   Styler->SetRoundEdges(true);
   Pager->Invalidate();
-  auto shot = [this](TAdvPage* P) {
-    P->Invalidate();
-    PumpPending();
-    testinput::PaintPending();
-    return testinput::Grab(P);
-  };
-  auto in = shot(Page(0));
+  auto in = Shot(Page(0));
   const Integer w = in->Width(), h = in->Height();
   const TRect tab = Pager->GetVisibleTabRect(0);
   const Integer mid = (tab.Left + tab.Right) / 2 - Page(0)->Left();
@@ -347,7 +337,7 @@ TEST_P(PageToolBarPaint, TheFloatingPageJoinsItsTabAndTakesThePagersCornersAsInP
   ASSERT_EQ(shown->Height(), h);
   // Where it stands on the screen is where the page stood.
   EXPECT_EQ(shown->ClientToScreen(TPoint{0, 0}), Pager->ClientToScreen(pagePos));
-  auto fl = shot(shown);
+  auto fl = Shot(shown);
   for (Integer x = 0; x < w; ++x)
     EXPECT_TRUE(Near(fl->Canvas()->Pixels(x, 0), in->Canvas()->Pixels(x, 0), 2)) << "top row, x " << x;
   for (const TPoint c : corners)
