@@ -316,6 +316,8 @@ void TForm1::BuildComponents() {
   // before the check has run needs them too.
   WebUpdate1->SetLogFileName(UpdateLogFileName());
   WebUpdate1->URL = UpdateControlFileURL();
+  // The start-up check and the wizard's connection wait alike.
+  WebUpdate1->CheckDeadline = kUpdateCheckDeadlineMs;
 
   WebUpdateWizardEnglish1 = new TWebUpdateWizardEnglish(this);
   WebUpdateWizardEnglish1->SetName(u"WebUpdateWizardEnglish1");
@@ -411,7 +413,6 @@ void TForm1::CheckForUpdate() {
   ForceDirectories(ExtractFileDir(log));
   WebUpdate1->SetLogFileName(log);
   WebUpdate1->URL = UpdateControlFileURL();
-  WebUpdate1->CheckDeadline = kUpdateCheckDeadlineMs;
   // The check runs unasked: it shows no box of its own. Only panel 1 speaks,
   // and the log file keeps the reason of a failure (the first failing step).
   String reason;
@@ -452,6 +453,10 @@ void TForm1::CheckForUpdate() {
                    u"</blink></B></font>");
     panel->SetAppearanceStyle(psDark);
     panel->SetButton(true);
+  } else if (WebUpdate1->UpdateRefusal() != TWebUpdate::urNone) {
+    // A newer version was there and refused: neither current nor unreachable.
+    panel->SetText(WebUpdate1->UpdateRefusal() == TWebUpdate::urUnprovenSource ? kUpdateRefusedUnprovenText
+                                                                                 : kUpdateRefusedPlacesText);
   } else if (WebUpdate1->ControlFileName().empty()) {
     // The control file never arrived: nothing is known about a newer version,
     // so the panel does not claim the program is current.

@@ -38,6 +38,11 @@ String FirmwareVersionText(TmxStorage* Storage);
 // Panel 1 after a start-up check that could not fetch the update control
 // file; a click on the panel still opens the wizard to try again.
 inline constexpr const char16_t* kUpdateServerUnreachableText = u"Update server not reachable - click to retry";
+// Panel 1 after a start-up check that found a newer version and refused it,
+// by the reason (the panel's width holds them); a click on the panel opens
+// the wizard, which says more.
+inline constexpr const char16_t* kUpdateRefusedUnprovenText = u"Update found but refused: its source is not proven";
+inline constexpr const char16_t* kUpdateRefusedPlacesText = u"Update found but refused: install folder not allowed";
 // Panel 1's hint: the key that does what a click on the panel does.
 inline constexpr const char16_t* kUpdateWizardKeyHint = u"Alt+W opens the update wizard";
 

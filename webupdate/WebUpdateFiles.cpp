@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,8 @@ bool IsComponent(const String& name, const String& list) {
     if (SameText(ExtractFileName(c), name)) return true;
   return false;
 }
+
+Int64 SaturatedSum(Int64 a, Int64 b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
 // A downloaded entry waiting to be placed.
 struct TDownloaded {
@@ -217,6 +221,11 @@ bool IsMachineCode(const String& file) {
 
 }  // namespace
 
+Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace) {
+  const Int64 most = MaxRunSize > 0 ? MaxRunSize : INT64_MAX;
+  return UsableSpace >= 0 ? std::min(most, UsableSpace) : most;
+}
+
 bool TWebUpdate::TargetDirAllowed(const String& Dir) {
   const fs::path dir = RealFolder(Dir.empty() ? String(u".") : Dir);
   const fs::path program = RealFolder(ExtractFileDir(GetModuleFileName()));
@@ -337,6 +346,23 @@ Integer TWebUpdate::GetFileUpdates() {
     FDownloadFailed = true;
     return -1;
   }
+  // A run stages every entry until it ends: what it may stage is bounded
+  // before anything is downloaded, by the sizes the control file announces,
+  // and what arrives counts against the same bound.
+  const Int64 budget = RunStageBudget(MaxRunSize, UsableDiskSpace(stageRoot));
+  Int64 announced = 0;
+  for (Integer i = 0; i < count; ++i) {
+    const TFileDescription* f = FFileList->Items(i);
+    announced = SaturatedSum(announced, std::max<Int64>({f->NewSize, f->FileSize, 0}));
+  }
+  if (announced > budget) {
+    ReportTooLarge(u"the update's files (" + IntToStr(announced) + u" bytes, room for " + IntToStr(budget) + u")");
+    AddToLog(u"Refused the update: its files need " + IntToStr(announced) + u" bytes, the run may stage " +
+             IntToStr(budget));
+    FDownloadFailed = true;
+    return -1;
+  }
+  Int64 staged = 0;
   for (Integer i = 1; i <= count && !FCancelled; ++i) {
     TFileDescription* f = FFileList->Items(i - 1);
     int answer = IDYES;
@@ -374,9 +400,13 @@ Integer TWebUpdate::GetFileUpdates() {
     const String into = archive || component ? stage : stage + u"out/";
     ForceDirectories(into);
     if (FProgressForm) FProgressForm->Show();
-    // A body longer than the control file announced stops as soon as it passes that size.
-    FTransferLimit = f->NewSize > 0 ? std::min<Int64>(f->NewSize, MaxDownloadSize) : 0;
-    bool ok = !name.empty() && URLGetFile(FHintConnect, url, into, false);
+    // A body longer than the control file announced stops as soon as it
+    // passes that size, and none passes what the run may still stage.
+    const Int64 left = budget - staged;
+    FTransferLimit = std::min<Int64>(f->NewSize > 0 ? f->NewSize : MaxDownloadSize, MaxDownloadSize);
+    FTransferLimit = std::max<Int64>(std::min(FTransferLimit, left), 1);
+    bool ok = !name.empty() && left > 0 && URLGetFile(FHintConnect, url, into, false);
+    if (left <= 0) ReportTooLarge(HideURLInLogFile ? name : url);
     FTransferLimit = 0;
     if (FProgressForm) FProgressForm->Hide();
     if (!ok) {
@@ -386,6 +416,7 @@ Integer TWebUpdate::GetFileUpdates() {
       continue;
     }
     const String path = into + name;
+    staged = SaturatedSum(staged, std::max<Int64>(FileSizeOf(path), 0));
     // What arrived must be what the control file announced.
     if (f->NewSize > 0 && FileSizeOf(path) != f->NewSize) {
       DoStatus(wsSizeMismatch, HideURLInLogFile ? name : url, 20, 11);

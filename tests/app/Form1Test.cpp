@@ -225,6 +225,33 @@ TEST_F(MainWindowTest, UpdateCheckShowsTheLinkOrTheCurrentVersionText) {
                       u"</blink></B></font>");
 }
 
+// A newer program offered over plain HTTP is found and refused: the panel
+// says both and why, neither "current" nor "not reachable"; the wizard
+// waits for the server no longer than the check does.
+TEST_F(MainWindowTest, RefusedUpdateIsNotReportedAsCurrent) {
+  EXPECT_EQ(Main->WebUpdate1->CheckDeadline, kUpdateCheckDeadlineMs) << "set for the wizard too, before any check";
+  test_support::TLoopbackHttpServer server;
+  setenv(kUpdateUrlVariable, server.Url("/upd.inf").c_str(), 1);
+  struct Case {
+    std::string version;
+    String panel;
+  } cases[] = {
+      {"1.0.0.8", kUpdateRefusedUnprovenText},
+      {"1.0.0.7", u"It's current ver. of RYX-VORira UPDATER"},  // nothing newer was refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    DropWindows();
+    MakeWindows();
+    server.Route("/upd.inf", {200, "OK", "",
+                              ControlFile(c.version) + "[application]\r\nappupdate=1\r\nappname={APP}/ryxupdater\r\n"});
+    Main->CheckForUpdate();
+    EXPECT_FALSE(Main->NewVersionFound());
+    EXPECT_EQ(Panel(1), c.panel);
+    EXPECT_TRUE(Main->StatusBar1->Panels()->Items(1)->Button());
+  }
+}
+
 TEST_F(MainWindowTest, PolishWizardTextsAreTheWindowsStoredOnes) {
   EXPECT_EQ(Main->WebUpdateWizardPolish1->CurrentProgress, u"Postęp bieżącego pliku");
   EXPECT_EQ(Main->WebUpdateWizardPolish1->RestartInfo, u"Uruchom nową wersję aplikacji");
