@@ -26,6 +26,7 @@
 #include "webupdate/ProgressForm.h"
 #include "webupdate/ControlFile.h"
 #include "webupdate/StatusTexts.h"
+#include "webupdate/TransferPace.h"
 #include "webupdate/WebUpdate.h"
 #include "webupdate/restart_helper/RestartHelper.h"
 
@@ -611,6 +612,11 @@ void TWebUpdate::DoPostUpdateInfo() {
   TPostUpdateInfo* info = FPostUpdateInfo.get();
   if (info->Server.empty() || info->Action.empty()) return;
   TPostHandle session(InternetOpen(Agent, INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0));
+  if (session) {
+    // A silent server is given up within one transfer window, as in every transfer.
+    DWORD receive = static_cast<DWORD>(EffectiveReceiveTimeOut());
+    InternetSetOption(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+  }
   auto [host, port] = PostServer(info->Server);
   TPostHandle connection(session ? InternetConnect(session.get(), host, port, u"", u"", INTERNET_SERVICE_HTTP, 0, 1)
                                  : nullptr);
@@ -631,10 +637,16 @@ void TWebUpdate::DoPostUpdateInfo() {
                        static_cast<DWORD>(info->Data.size())))
     return;
   char block[4096];
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   for (;;) {
     ProcessPendingMessages();
     DWORD read = 0;
     if (!InternetReadFile(request.get(), block, sizeof block, &read) || read == 0) break;
     info->PostResult.append(block, read);
+    // A server that drips its answer does not hold the end of the update.
+    if (!pace.Keep(static_cast<Int64>(info->PostResult.size()))) {
+      ReportTooSlow(info->Server);
+      break;
+    }
   }
 }

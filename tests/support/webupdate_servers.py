@@ -6,7 +6,7 @@
 
 Each binds 127.0.0.1 on a free port, prints "PORT <n>" on one line and
 serves until stdin closes. FTP with --drip 1 sends every file one byte each
-0.3 s. HTTP paths:
+0.3 s. HTTP paths (a POST is answered as a GET):
   /files/NAME          the file ROOT/NAME
   /auth/NAME           the same behind Basic authentication (401 otherwise)
   /redirect/NAME       302 to /files/NAME;  /redirect-abs/URL  302 to URL
@@ -63,6 +63,11 @@ def serve_http(root, tls, user, password):
                 return None
             with open(path, "rb") as f:
                 return f.read()
+
+        def do_POST(self):
+            # The body is read and dropped; the answer is the GET one.
+            self.rfile.read(int(self.headers.get("Content-Length", "0") or "0"))
+            self.do_GET()
 
         def do_GET(self):
             path = self.path

@@ -263,6 +263,28 @@ TEST_F(UpdateBoundsTest, DrippingServersFailEveryTransferInTime) {
   EXPECT_EQ(ReadFileBytes(download / "data.bin"), std::string(10000, 'd'));
 }
 
+// The answer to the post after an update is a transfer too: a server that
+// drips it does not hold the end of the update.
+TEST_F(UpdateBoundsTest, DrippedAnswerToThePostEndsInTime) {
+  WriteFileBytes(Served("answer.txt"), std::string(10000, 'a'));
+  web.TransferWindow = kTestWindowMs;
+  TPostUpdateInfo* post = web.PostUpdateInfo();
+  post->Server = Utf8ToString("127.0.0.1:" + std::to_string(gBounds->http->Port()));
+  post->Action = u"/drip/answer.txt";
+  post->Data = "done=1";
+  const auto start = std::chrono::steady_clock::now();
+  web.DoPostUpdateInfo();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the drip would take 50 minutes";
+  EXPECT_LT(post->PostResult.size(), 10000u);
+  EXPECT_TRUE(Saw(Status(wsTimedOut, "127.0.0.1:" + std::to_string(gBounds->http->Port()))))
+      << testing::PrintToString(statuses);
+  // Answered at once, the whole answer arrives.
+  web.TransferWindow = TWebUpdate(nullptr).TransferWindow;
+  post->Action = u"/files/answer.txt";
+  web.DoPostUpdateInfo();
+  EXPECT_EQ(post->PostResult, std::string(10000, 'a'));
+}
+
 // The what's-new and licence texts: at most 1 MiB, whether the server
 // announces a bomb, sends without end, or sends one byte more.
 TEST_F(UpdateBoundsTest, TextsAreBoundedToWhatATextNeeds) {

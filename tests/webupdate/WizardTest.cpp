@@ -1042,6 +1042,20 @@ TEST_F(WizardTest, ARefusedUpdateIsReportedWithItsReason) {
     EXPECT_EQ(web.UpdateRefusal(), c.date == "01/01/2030" ? TWebUpdate::urUnprovenSource : TWebUpdate::urNone);
   }
   wizard.SetLanguage(nullptr);
+
+  // Over a channel that proves its source, a program that would live
+  // outside the places updates may write is refused too, and said so.
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[application]\nappupdate=1\n"
+                                    "appname=/usr/lib/ryx-elsewhere/app\nappcomps=two.bin\n");
+  web.URL = Utf8ToString(Url("/files/upd.inf"));
+  String report;
+  Run([&](TWUWIZ* w) {
+    testinput::Click(w->StartButton, {5, 5});
+    report = w->VersionInfoLabel->Caption();
+  });
+  EXPECT_EQ(report, u"An update was found on the server, but it was refused:\rit would put the program in a folder an "
+                    u"update may not write to.");
+  EXPECT_EQ(web.UpdateRefusal(), TWebUpdate::urOutsidePlaces);
 }
 
 // A what's-new text larger than a text needs is said and left out, and the
