@@ -359,6 +359,55 @@ TEST_F(UpdateTrustTest, NamesAndFilesOfTheUpdateItselfAreNeverPlaced) {
   }
 }
 
+// A program that runs from a folder other programs share (one of the PATH's
+// command folders, as ~/.local/bin was, or the home folder) has no folder of
+// its own: an update places nothing there and replaces no program there.
+TEST_F(UpdateTrustTest, AProgramInASharedFolderHasNoFolderOfItsOwn) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const std::string entry = "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                            Url(*gTrust->trusted, "https", "/files/data.bin") + "\ntargetdir=" + appDir.Path().string() + "\n";
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path != nullptr ? path : "";
+  struct TRestorePath {
+    std::string P;
+    ~TRestorePath() { setenv("PATH", P.c_str(), 1); }
+  } restore{savedPath};
+  struct Case {
+    const char* what;
+    std::string path;  // PATH while the update runs
+    std::string home;  // HOME while it runs
+    bool allowed;
+  } cases[] = {
+      {"a folder of its own", savedPath, home.Path(), true},
+      {"a folder of commands on the PATH", "/usr/bin:" + ProgramFolder(), home.Path(), false},
+      {"a folder holding the home folder", savedPath, appDir.Path().string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(appDir.Path("data.bin"));
+    statuses.clear();
+    setenv("PATH", c.path.c_str(), 1);
+    setenv("HOME", c.home.c_str(), 1);
+    WriteFileBytes(Served("upd.inf"), entry);
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_EQ(success, c.allowed);
+    EXPECT_EQ(fs::exists(appDir.Path("data.bin")), c.allowed);
+    // Nor is the program replaced there.
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[application]\nappupdate=1\nappname={APP}/prog\n");
+    web.StartConnection();
+    EXPECT_EQ(web.GetControlFile(), c.allowed ? 0 : 5);
+    web.StopConnection();
+    setenv("HOME", home.Path().c_str(), 1);
+    setenv("PATH", savedPath.c_str(), 1);
+    if (!c.allowed) {
+      EXPECT_TRUE(Saw("Folder outside the allowed places"));
+    }
+  }
+}
+
 TEST_F(UpdateTrustTest, ComponentsComeOnlyOverAVerifiedChannel) {
   // The control file is trusted, but the component it names would come over plain HTTP.
   WriteFileBytes(Served("upd.inf"),
