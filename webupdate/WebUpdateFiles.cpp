@@ -534,8 +534,7 @@ Integer TWebUpdate::GetFileUpdates() {
   if (result == 0) {
     String failed, error;
     if (!PlaceAll(moves, failed, error)) {
-      DoStatus(wsCannotRename, failed.empty() ? error : failed, 19, 7);
-      AddToLog(u"Placement failed: " + error);
+      DoStatus(wsCannotRename, (failed.empty() ? String() : failed + u": ") + error, 19, 7);
       result = -1;
     }
   }
