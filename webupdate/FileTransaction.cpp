@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -288,10 +289,23 @@ bool RecoverReplacements() {
   return RecoverLocked(state);
 }
 
-bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileReplacement>& Files, String& Failed,
-                  String& Error) {
+bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileReplacement>& AllFiles,
+                  String& Failed, String& Error) {
+  // One target named twice gets the last file named for it: two swaps of
+  // one place would take the first one's old file for the second's.
   Failed.clear();
   Error.clear();
+  if (AllFiles.size() > kMaxJournalEntries) {
+    Error = u"too many files";
+    return false;
+  }
+  std::vector<TFileReplacement> Files;
+  {
+    std::set<String> later;
+    for (auto it = AllFiles.rbegin(); it != AllFiles.rend(); ++it)
+      if (later.insert(it->Target).second) Files.push_back(*it);
+    std::reverse(Files.begin(), Files.end());
+  }
   gStep = 0;
   const std::string state = StatePath();
   // What the folder held is followed only if nobody else could have written it.
@@ -307,10 +321,6 @@ bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileR
   }
   if (trusted) RecoverLocked(state);
   if (Files.empty()) return true;
-  if (Files.size() > kMaxJournalEntries) {
-    Error = u"too many files";
-    return false;
-  }
   const std::string journalPath = JournalPath(state, Kind), stage = StageFolder(state, Kind);
   TFileJournal journal;
   journal.State = TJournalState::Staging;
@@ -367,6 +377,9 @@ bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileR
     return false;
   };
   for (std::size_t i = 0; i < Files.size(); ++i) {
+    // A backup under this name now is none of this replacement's (one a
+    // killed process of an older build left): undoing must not restore it.
+    ::unlink(journal.Entries[i].Backup.c_str());
     std::string why;
     if (!Stage(StringToUtf8(Files[i].Source), journal.Entries[i].Staged, journal.Entries[i].Target,
                StringToUtf8(Files[i].ModeOf), why))

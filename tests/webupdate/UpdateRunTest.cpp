@@ -246,6 +246,58 @@ TEST_F(UpdateRunTest, ARunKilledWhilePlacingIsFinishedOrUndoneByTheNext) {
   EXPECT_GE(killed, 5);
 }
 
+// Two entries for one place: the later one's file is placed, and a run that
+// fails after that puts the old file back (it was kept once, not taken for
+// the first entry's new file).
+TEST_F(UpdateRunTest, OnePlaceNamedTwiceKeepsItsOldFileWhenTheRunFails) {
+  test_support::WriteFileBytes(server / "a" / "one.bin", "first one");
+  test_support::WriteFileBytes(server / "b" / "one.bin", "second one");
+  test_support::WriteFileBytes(target / "one.bin", "old one");
+  test_support::WriteFileBytes(server / "upd.inf",
+                               "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=3\n"
+                               "[file1]\nurl=" + (server / "a" / "one.bin").string() + "\ntargetdir=" + target.string() +
+                                   "\n[file2]\nurl=" + (server / "b" / "one.bin").string() + "\ntargetdir=" +
+                                   target.string() + "\n[file3]\nurl=" + (server / "two.bin").string() +
+                                   "\ntargetdir=" + target.string() + "\n");
+  // Once one.bin has been swapped in, a folder takes two.bin's place: its swap fails.
+  SetReplacementStepHook([&](int) {
+    if (ReadFileBytes(target / "one.bin") != "old one" && !fs::exists(target / "two.bin"))
+      fs::create_directory(target / "two.bin");
+  });
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  SetReplacementStepHook(nullptr);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+  fs::remove(target / "two.bin");
+  // Without the failure the later entry's file is the one placed.
+  web.DoUpdate(false);
+  EXPECT_TRUE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "second one");
+  EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+}
+
+// A copy under the name a run gives the old files (one an older build's
+// killed run left) is never taken for the old file when a run is undone.
+TEST_F(UpdateRunTest, AStaleOldCopyIsNeverTakenForTheOldFile) {
+  Control("");
+  test_support::WriteFileBytes(target / "one.bin", "old one");
+  test_support::WriteFileBytes(target / "two.bin", "old two");
+  test_support::WriteFileBytes(target / "two.bin.wupd-old", "stale two");
+  // one.bin's swap fails once its old file is kept: the run is undone.
+  SetReplacementStepHook([&](int) {
+    if (fs::exists(target / "one.bin.wupd-old")) fs::remove(target / "one.bin.wupd-new");
+  });
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  SetReplacementStepHook(nullptr);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+  EXPECT_EQ(ReadFileBytes(target / "two.bin"), "old two");
+}
+
 TEST_F(UpdateRunTest, ThreadedRunRaisesEventsOnTheUserInterfaceThread) {
   Control("");
   bool done = false;
