@@ -366,6 +366,8 @@ class TWebUpdate : public TComponent {
   virtual Integer UpdateActions();
   // The HTTP POST of PostUpdateInfo (Server and Action both set); the answer
   // lands in PostResult; 951/952 when the server or resource cannot be reached.
+  // An answer longer than kMaxTextSize (984) or one that breaks the transfer
+  // pace (987) leaves PostResult empty.
   void DoPostUpdateInfo();
   virtual String ConvertPrefix(const String& Prefix);
   // Asks (OnAppRestart or text 911), unpacks the restart helper, writes

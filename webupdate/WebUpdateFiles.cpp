@@ -674,6 +674,10 @@ void TWebUpdate::DoPostUpdateInfo() {
     // A silent server is given up within one transfer window, as in every transfer.
     DWORD receive = static_cast<DWORD>(EffectiveReceiveTimeOut());
     InternetSetOption(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+    // The answer is a short text for the application: an endless or
+    // bomb-sized one is refused as it is announced or as it passes the bound.
+    std::uint64_t most = static_cast<std::uint64_t>(kMaxTextSize);
+    InternetSetOption(session.get(), INTERNET_OPTION_MAX_BODY_SIZE, &most, sizeof most);
   }
   auto [host, port] = PostServer(info->Server);
   TPostHandle connection(session ? InternetConnect(session.get(), host, port, u"", u"", INTERNET_SERVICE_HTTP, 0, 1)
@@ -691,20 +695,32 @@ void TWebUpdate::DoPostUpdateInfo() {
   }
   info->PostResult.clear();
   const String header = u"Content-Type: application/x-www-form-urlencoded";
+  // An answer past the bounds is said; what such a server sent is no answer.
+  const auto failed = [&] {
+    const DWORD error = GetLastError();
+    if (error != ERROR_NOT_ENOUGH_MEMORY && error != ERROR_INTERNET_TIMEOUT) return;
+    info->PostResult.clear();
+    if (error == ERROR_NOT_ENOUGH_MEMORY) ReportTooLarge(info->Server);
+    else ReportTooSlow(info->Server);
+  };
   if (!HttpSendRequest(request.get(), header, static_cast<DWORD>(header.size()), info->Data.data(),
-                       static_cast<DWORD>(info->Data.size())))
+                       static_cast<DWORD>(info->Data.size()))) {
+    failed();
     return;
+  }
   char block[4096];
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   for (;;) {
     ProcessPendingMessages();
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), block, sizeof block, &read) || read == 0) break;
+    if (!InternetReadFile(request.get(), block, sizeof block, &read)) return failed();
+    if (read == 0) break;
     info->PostResult.append(block, read);
     // A server that drips its answer does not hold the end of the update.
     if (!pace.Keep(static_cast<Int64>(info->PostResult.size()))) {
+      info->PostResult.clear();  // and what it sent is no answer
       ReportTooSlow(info->Server);
-      break;
+      return;
     }
   }
 }

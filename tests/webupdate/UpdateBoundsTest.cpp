@@ -240,7 +240,9 @@ TEST_F(UpdateBoundsTest, DrippingServersFailEveryTransferInTime) {
       // The text as GetWhatsNewStream fetches it, from a control file that names it.
       WriteFileBytes(Served("text.inf"), "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" + c.url + "\n");
       web.URL = Utf8ToString(Http("/files/text.inf"));
+      web.TransferWindow = TWebUpdate(nullptr).TransferWindow;  // the honest control file at the program's pace
       ASSERT_EQ(web.GetControlFile(), 0);
+      web.TransferWindow = kTestWindowMs;
       got = web.GetWhatsNewStream() != nullptr;
       EXPECT_TRUE(Saw(Status(wsDownload, c.url)));
     }
@@ -263,26 +265,46 @@ TEST_F(UpdateBoundsTest, DrippingServersFailEveryTransferInTime) {
   EXPECT_EQ(ReadFileBytes(download / "data.bin"), std::string(10000, 'd'));
 }
 
-// The answer to the post after an update is a transfer too: a server that
-// drips it does not hold the end of the update.
-TEST_F(UpdateBoundsTest, DrippedAnswerToThePostEndsInTime) {
+// The answer to the post after an update is a transfer too, and a text for
+// the application: a server that drips it does not hold the end of the
+// update, and an endless or bomb-sized answer is not kept in memory. What
+// such a server sent is no answer.
+TEST_F(UpdateBoundsTest, AnswerToThePostIsBoundedInTimeAndSize) {
   WriteFileBytes(Served("answer.txt"), std::string(10000, 'a'));
-  web.TransferWindow = kTestWindowMs;
+  const std::string server = "127.0.0.1:" + std::to_string(gBounds->http->Port());
   TPostUpdateInfo* post = web.PostUpdateInfo();
-  post->Server = Utf8ToString("127.0.0.1:" + std::to_string(gBounds->http->Port()));
-  post->Action = u"/drip/answer.txt";
+  post->Server = Utf8ToString(server);
   post->Data = "done=1";
-  const auto start = std::chrono::steady_clock::now();
-  web.DoPostUpdateInfo();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the drip would take 50 minutes";
-  EXPECT_LT(post->PostResult.size(), 10000u);
-  EXPECT_TRUE(Saw(Status(wsTimedOut, "127.0.0.1:" + std::to_string(gBounds->http->Port()))))
-      << testing::PrintToString(statuses);
-  // Answered at once, the whole answer arrives.
+  const struct {
+    const char* action;
+    Integer window;
+    TWebUpdateStatus status;
+    const char* why;
+  } cases[] = {
+      {"/drip/answer.txt", kTestWindowMs, wsTimedOut, "the drip would take 50 minutes"},
+      {"/endless-body", TWebUpdate(nullptr).TransferWindow, wsTooLarge, "an answer without end"},
+      {"/zeros/1073741824", TWebUpdate(nullptr).TransferWindow, wsTooLarge, "1 GiB announced and sent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    web.TransferWindow = c.window;
+    post->Action = Utf8ToString(c.action);
+    post->PostResult = "stale";
+    statuses.clear();
+    const auto start = std::chrono::steady_clock::now();
+    web.DoPostUpdateInfo();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.why;
+    EXPECT_TRUE(post->PostResult.empty()) << post->PostResult.size() << " bytes kept";
+    EXPECT_TRUE(Saw(Status(c.status, server))) << testing::PrintToString(statuses);
+  }
+  // Answered at once, the whole answer arrives; a text's full size is an answer.
   web.TransferWindow = TWebUpdate(nullptr).TransferWindow;
   post->Action = u"/files/answer.txt";
   web.DoPostUpdateInfo();
   EXPECT_EQ(post->PostResult, std::string(10000, 'a'));
+  post->Action = Utf8ToString("/zeros/" + std::to_string(TWebUpdate::kMaxTextSize));
+  web.DoPostUpdateInfo();
+  EXPECT_EQ(post->PostResult, std::string(TWebUpdate::kMaxTextSize, '\0'));
 }
 
 // The what's-new and licence texts: at most 1 MiB, whether the server
@@ -377,17 +399,20 @@ TEST_F(UpdateBoundsTest, ARunStagesNoMoreThanItMay) {
       // Dripping.
       {"dripping", "[files]\ncount=1\n" + entry(1, Https("/drip/data.bin"), ""), 1 << 20, ""},
   };
-  web.TransferWindow = kTestWindowMs;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     statuses.clear();
     WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n" + c.files);
     web.MaxRunSize = c.maxRun;
+    // The control file at the program's pace: a loaded machine may take
+    // longer than the short window for a first TLS handshake.
+    web.TransferWindow = TWebUpdate(nullptr).TransferWindow;
     Connect("https");
     web.URL = Utf8ToString(Https("/files/upd.inf"));
-    ASSERT_EQ(web.GetControlFile(), 0);
+    ASSERT_EQ(web.GetControlFile(), 0) << testing::PrintToString(statuses);
     ASSERT_GT(web.GetFileDetails(), 0);
     ASSERT_EQ(web.ProcessFileDetails(), 0);
+    web.TransferWindow = kTestWindowMs;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(web.GetFileUpdates(), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
