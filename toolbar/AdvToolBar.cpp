@@ -779,9 +779,8 @@ Integer TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
   AControl->SetHeight(h);
   Integer result = -1;
   if (const Integer at = IndexOfToolBarControl(AControl); at >= 0) {
-    // Straight to the end of the control list, as any move: a control
-    // sorted elsewhere first leaves the recently-used list, so the hiding
-    // of rarely used controls leaves it shown until that list is rebuilt.
+    // Straight to the end of the control list, as any move; it stays the
+    // least recently used (its insertion put it last in that list).
     MoveToolBarControl(at, FATBControls->Count() - 1);
     result = FATBControls->Count() - 1;
   }
@@ -804,10 +803,15 @@ void TAdvCustomToolBar::MoveToolBarControl(Integer FromIndex, Integer ToIndex) {
   const Integer n = ToolBarControlCount();
   if (FromIndex < 0 || FromIndex >= n || ToIndex < 0 || ToIndex >= n || FromIndex == ToIndex) return;
   TControl* c = Item(FATBControls.get(), FromIndex);
-  FRUControls->Remove(c);
-  FLUHidedControls->Remove(c);
+  // A move is no use: the control keeps its place in the recently-used
+  // list, so that it is hidden in its turn when the row shrinks. Hidden, it
+  // comes back onto the toolbar (out of the option popup that may hold it)
+  // and the hiding decides again where it now stands: taken only off the
+  // hidden list, it was neither on the toolbar nor in the popup.
+  if (FLUHidedControls->IndexOf(c) >= 0) PutBackHidden(c);
   FATBControls->Move(FromIndex, ToIndex);
   ArrangeControls(true);
+  UpdateHiddenControls();
 }
 
 void TAdvCustomToolBar::EnableAllControls(bool Value) {

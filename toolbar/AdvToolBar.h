@@ -293,6 +293,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TDbgList* RUControls() const { return FRUControls.get(); }
   TDbgList* LUHidedControls() const { return FLUHidedControls.get(); }
   TDbgList* SeqControlList() const { return FSeqControlList.get(); }
+  // The toolbar is moving its own controls (hidden ones into or out of its
+  // option popup): their leaving a parent is no leaving of the toolbar.
+  bool MovingOwnControls() const { return FInternalControlUpdation; }
 
   // --- rarely used controls (AdvToolBarHidden.cpp) ---
   // A docked toolbar too short for its controls hides the least recently
@@ -896,6 +899,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void PutBack(TControl* AControl);
   void PutBackHidden(TControl* AControl);
   TControl* GroupSeparatorToRestore(TControl* AControl) const;
+  // Where a control hidden now goes in the hidden list.
+  Integer HiddenPlaceOf(TControl* C) const;
   Integer HandleLength() const;
   Integer GripLength() const;
   Integer LengthOf(TControl* AControl) const;
