@@ -1140,17 +1140,22 @@ void TAdvCustomToolBar::SetOptionMenu(TPopupMenu* Value) {
 
 void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
-  if (FImages != nullptr) {
-    const Integer oldW = FImagesSize.X, oldH = FImagesSize.Y;
-    const Integer d = Value != nullptr ? (IsHorizontal() ? Value->Height() - oldH : Value->Width() - oldW)
-                                       : -(IsHorizontal() ? oldH : oldW);
-    if (IsHorizontal()) SetHeight(Height() + d);
-    else SetWidth(Width() + d);
-    if (FToolBarState == tsFloating && !ComponentState().Contains(csLoading))
-      FSizeAtDock += Value != nullptr ? Value->Height() - oldH : -oldH;
-    // One list may serve both: the other keeps hearing of its end.
-    if (FImages != FDisabledImages) RemoveFreeNotification(FImages);
+  // The thickness follows the images across: by the difference of the two
+  // lists' sizes, a missing list counting as none. A list taken away and
+  // given back leaves the toolbar as it was (shrinking by the old list's
+  // height but never growing by the new one's took a toolbar that does not
+  // size itself down to nothing in a few rounds).
+  const Integer oldW = FImagesSize.X, oldH = FImagesSize.Y;
+  const Integer newW = Value != nullptr ? Value->Width() : 0, newH = Value != nullptr ? Value->Height() : 0;
+  const Integer d = IsHorizontal() ? newH - oldH : newW - oldW;
+  // Read from a form, it has the thickness it was stored with.
+  if (d != 0 && !ComponentState().Contains(csLoading)) {
+    if (IsHorizontal()) SetHeight(std::max(0, Height() + d));
+    else SetWidth(std::max(0, Width() + d));
   }
+  if (FToolBarState == tsFloating && !ComponentState().Contains(csLoading)) FSizeAtDock += newH - oldH;
+  // One list may serve both: the other keeps hearing of its end.
+  if (FImages != nullptr && FImages != FDisabledImages) RemoveFreeNotification(FImages);
   FImages = Value;
   FImagesSize = Value != nullptr ? TPoint{Value->Width(), Value->Height()} : TPoint{0, 0};
   if (Value != nullptr) Value->FreeNotification(this);

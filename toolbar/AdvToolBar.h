@@ -187,6 +187,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer CaptionThickness() const;
   // Every separator takes its own measure across the toolbar again.
   void FitSeparators();
+  // The separators, and the buttons stretched to the thickness, take the
+  // toolbar's thickness now.
+  void FitAcross();
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   TRect ClientRect() const override { return TCustomControl::ClientRect(); }
   void ArrangeControls(bool AMeasure);

@@ -181,6 +181,9 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
     SetParentStyler(true);
     UpdateHiddenControls();
     ArrangeControls(false);
+    // Hidden, it takes the length of the row it will fill, as docking it
+    // hidden and full size gives it: what is saved is what it will be.
+    if (!Visible()) FCurrentDock->FitHiddenFullSizeToolBars();
   } else {
     UpdateSize();
   }
