@@ -729,7 +729,9 @@ void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
   std::erase(FSeparatorsHidden, AControl);
   if (FDestroying) return;
   if (!AControl->ComponentState().Contains(csDestroying)) {
-    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton())
+    // Every control of the family forgets the toolbar it left (a separator
+    // too): one that kept it would take setting it back for no change.
+    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc != nullptr && tc->FZadEdevAzi == this)
       tc->FZadEdevAzi = nullptr;
     if (auto* container = dynamic_cast<TZadEdevAziContainer*>(AControl); container && container->ZadEdevAzi() == this)
       container->SetZadEdevAzi(nullptr);

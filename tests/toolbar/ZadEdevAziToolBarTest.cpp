@@ -344,15 +344,25 @@ TEST_F(ToolBarTest, ControlsDestroyedBeforeTheirToolBar) {
   delete tb;
 }
 
-TEST_F(ToolBarTest, ControlMovedAwayForgetsAFreedToolBar) {
+// A separator that leaves its toolbar forgets it, as a button does: given
+// back with SetZadEdevAzi it stands on the toolbar again (a stale reference
+// made that a change to nothing), and a toolbar freed later is no concern
+// of it.
+TEST_F(ToolBarTest, ASeparatorThatLeftItsToolBarCanBeGivenBack) {
   TZadEdevAzi* tb = NewToolBar();
   auto* sep = Add<TZadEdevAziSeparator>(tb, 10, 20);
-  sep->SetParent(Form.get());  // a separator keeps its toolbar reference when it leaves
+  auto* away = Add<TZadEdevAziSeparator>(tb, 10, 20);
+  sep->SetParent(Form.get());
+  away->SetParent(Form.get());
   EXPECT_EQ(tb->IndexOfToolBarControl(sep), -1);
-  EXPECT_EQ(sep->ZadEdevAzi(), tb);
-  delete tb;
   EXPECT_EQ(sep->ZadEdevAzi(), nullptr);
-  delete sep;
+  sep->SetZadEdevAzi(tb);
+  EXPECT_EQ(sep->Parent(), static_cast<TWinControl*>(tb));
+  EXPECT_NE(tb->IndexOfToolBarControl(sep), -1);
+  EXPECT_EQ(sep->ZadEdevAzi(), tb);
+  delete tb;  // frees sep, its child
+  EXPECT_EQ(away->ZadEdevAzi(), nullptr);
+  delete away;
 }
 
 TEST_F(ToolBarTest, StoreErrorOnDestructionIsReportedNotThrown) {
