@@ -207,6 +207,10 @@ void TAdvCustomToolBar::UpdateSize() {
   }
   FAllowBoundChange = oldAllow;
   FitAcross();
+  // Hidden and full size, it keeps the length of the row it will fill (a
+  // measure of its controls alone is not what it shows, nor what a load
+  // of the layout gives it).
+  if (FFullSize && !Visible() && InDockPanel()) FCurrentDock->FitHiddenFullSizeToolBars();
 }
 
 void TAdvCustomToolBar::FitSeparators() {

@@ -209,6 +209,32 @@ TEST_F(ToolBarHiddenTest, FullSizeAndUpdateNesting) {
   EXPECT_NE(Names(tb->LUHidedControls()), "") << "too short again once not full size";
 }
 
+// A hidden docked toolbar made full size has the length of the row it will
+// fill, and keeps it as it gains and loses buttons while hidden: that
+// length is what a saved layout holds, and what a reload gives it.
+TEST_F(ToolBarHiddenTest, AHiddenFullSizeToolBarKeepsTheLengthOfItsRow) {
+  TZadEdevAzi* tb = DockedToolBar();
+  Fill(tb, "bb");
+  tb->SetFullSize(true);
+  const Integer rowLength = tb->Width();
+  ASSERT_GT(rowLength, 2 * 30 + 20) << "longer than its buttons";
+  tb->SetFullSize(false);
+  ASSERT_LT(tb->Width(), rowLength);
+  tb->SetVisible(false);
+
+  tb->SetFullSize(true);
+  EXPECT_EQ(tb->Width(), rowLength) << "made full size while hidden";
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetAutoSize(false);
+  b->SetBounds(10000, 10000, 30, 22);
+  b->SetZadEdevAzi(tb);
+  EXPECT_EQ(tb->Width(), rowLength) << "a button added while hidden";
+  delete b;
+  EXPECT_EQ(tb->Width(), rowLength) << "a button removed while hidden";
+  tb->SetVisible(true);
+  EXPECT_EQ(tb->Width(), rowLength) << "shown again";
+}
+
 namespace {
 
 // A toolbar whose hiding can be held back (so that room appears without a
