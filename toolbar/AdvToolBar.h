@@ -385,6 +385,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // control, and the state over a stored floating one); raises when the
   // store cannot be read or written.
   virtual void SavePosition();
+  // The same into a store the caller opened (Persistence's section; nothing
+  // for nil, without a name or while designing): an application saving
+  // many toolbars and their panels writes its file once.
+  void SavePosition(TCustomIniFile* Ini);
   // Applies the stored layout: a floating place (put on a monitor that
   // exists now) and the visibility of named controls; every stored value
   // is checked, a bad one leaves that setting as it is.
