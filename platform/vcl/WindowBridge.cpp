@@ -921,7 +921,11 @@ void SetActiveWindow(HWND Wnd, WPARAM How) {
   if (Wnd != nullptr && S().Active == Wnd) {
     if (TWindowBridge* b = BridgeOf(Wnd)) {
       b->Raise();
-      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow())
+      // A window that takes no focus (WS_EX_NOACTIVATE: a floating toolbar,
+      // a pop-up) is active for the layer alone; the window system is not
+      // asked to activate it, which it refuses with a warning.
+      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow() &&
+          !b->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         b->Widget()->activateWindow();
     }
     SendMessage(Wnd, WM_NCACTIVATE, TRUE, 0);

@@ -27,7 +27,9 @@
                                           between the pictures, and their bounds
 
 KIND: darkblue (the header's band), green (the progress bar's fill), link
-(the status bar's blue update link), red (a pure red ground), ink (pixels far from the commonest
+(the status bar's blue update link), red (a pure red ground), dark (the
+strokes of dark text, black or dark blue: some channel below 80; grey text
+has none), ink (pixels far from the commonest
 colour of their row in the region: whatever is drawn on its background).
 The region is clipped to the picture.
 """
@@ -84,6 +86,10 @@ def is_link(r, g, b):
 
 def is_red(r, g, b):
     return r >= 200 and g < 60 and b < 60
+
+
+def is_dark(r, g, b):
+    return min(r, g, b) < 80
 
 
 def ink_rows(image, x0, y0, x1, y1, gx0=None, gx1=None):
@@ -161,7 +167,8 @@ def main(args):
             if args[1] == "ink":
                 counts.append(count_ink(image, x0, y0, x1, y1))
                 continue
-            test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red}[args[1]]
+            test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red,
+                    "dark": is_dark}[args[1]]
             counts.append(sum(1 for p in region(image, x0, y0, x1, y1) if test(*p)))
         print(*counts)
     elif args[0] == "near":

@@ -116,7 +116,7 @@ TEST_F(FilesTest, FoldersFilesAndTheirErrors) {
   EXPECT_TRUE(DeleteFile(S(H() + "/a/other.txt")));
   EXPECT_FALSE(DeleteFile(S(H() + "/a/other.txt")));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(SysErrorMessage(ERROR_FILE_NOT_FOUND), u"The system cannot find the file specified");
+  EXPECT_EQ(SysErrorMessage(ERROR_FILE_NOT_FOUND), u"No such file or directory");
 }
 
 TEST_F(FilesTest, TimesAndAttributes) {
