@@ -624,6 +624,9 @@ class TZadEdevAziPager : public TCustomControl,
   void DetachMinimizedRibbonWindow();
   void RibbonWindowHidden(TObject* Sender);
   void UpdateExpandCollapseButton();
+  // The height the state asks for on a form wide enough: expanded or
+  // minimised, with the strip of the toolbar below or not.
+  Integer StateHeight() const;
   void ExpandCollapseMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;  // owned (component)
   bool FBlockHide = false;
