@@ -341,9 +341,12 @@ void TZadEdevAziPager::Update() {
   TCustomControl::Update();
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) return;
   if (FPropertiesLoaded) {
-    ResetTabMetrics();
-    TabsLayout();
     UpdateCaptionButtons(false);
+    // The help and expand/collapse buttons first: the tab row ends before them.
+    UpdateHelpButton();
+    if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
+    ResetTabMetrics();
+    TabsLayout();  // and the tab scroller back to its start
     UpdateCaptionLayer();
   } else {
     Loaded();

@@ -739,6 +739,13 @@ class TZadEdevAziPager : public TCustomControl,
   TAdvPageScrollButton* MakeScrollButton(bool Left);
   void StyleScrollButton(TAdvPageScrollButton* B);
   void TabHintShow(TMessage& Message);
+  // The caption of tab Index is cut short by the row ("L...").
+  bool TabCaptionCut(Integer Index) const;
+  // The pointer rests on the tab FHintPageIndex: a cut caption shows whole
+  // as a hint after the application's hint pause (or not any more).
+  void StartTabCaptionHint();
+  void StopTabCaptionHint();
+  TTimer* FTabHintTimer = nullptr;  // owned (component), made on first need
   Integer FStartTabIndex = 0;
   bool FShowTabHint = false;
   TAdvPageScrollButton* FLeftScrollBtn = nullptr;   // owned (component), made on first need

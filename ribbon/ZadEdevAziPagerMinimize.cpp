@@ -198,10 +198,13 @@ void TZadEdevAziPager::UpdateExpandCollapseButton() {
     if (TAdvGlowButton* b = FExpCollapsBtn) {
       FExpCollapsBtn = nullptr;
       delete b;
+      // The tab row takes the room back.
+      if (FPropertiesLoaded && !FDestroying) TabsLayout();
     }
     return;
   }
-  if (FExpCollapsBtn == nullptr) {
+  const bool made = FExpCollapsBtn == nullptr;
+  if (made) {
     auto* b = new TAdvGlowButton(this);
     b->SetParent(this);
     b->SetCaption(u"");
@@ -218,6 +221,8 @@ void TZadEdevAziPager::UpdateExpandCollapseButton() {
   const TRect r = GetExpandCollapseButtonRect();
   FExpCollapsBtn->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   FExpCollapsBtn->BringToFront();
+  // The tab row now ends before the button.
+  if (made && FPropertiesLoaded) TabsLayout();
 }
 
 TRect TZadEdevAziPager::GetExpandCollapseButtonRect() const {
