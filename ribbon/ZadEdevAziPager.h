@@ -331,6 +331,10 @@ class TZadEdevAziPager : public TCustomControl,
   static const std::vector<TZadEdevAziPager*>& HookedPagers();
   // The pager that hears the keys; nullptr when none is loaded.
   static TZadEdevAziPager* HookedPager();
+  // The pager a key press goes to: the first loaded one on the active
+  // window's form (a pop-up of the form counts as the form); nullptr when
+  // the active window is no ribbon's.
+  static TZadEdevAziPager* KeyPager();
   static bool KeyboardHookInstalled();
   static void SetGlowSpeed(Integer Speed);
   static Integer GlowSpeed();
@@ -372,6 +376,8 @@ class TZadEdevAziPager : public TCustomControl,
   bool IsWindowInside(HWND Outer, HWND Inner) const;
   TShortCutHintWindow* CreateShortCutHintWindow();
   void FreeShortCutHintWindow(TShortCutHintWindow* Item);
+  // The key-tip windows the pager holds now (made and not yet freed).
+  Integer ShortCutHintWindowCount() const { return Integer(FShortCutHintWinList.size()); }
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool NonActiveMouseWheelOnFocus() const { return FNonActiveMouseWheelOnFocus; }
@@ -593,7 +599,7 @@ class TZadEdevAziPager : public TCustomControl,
   bool FEnableWheel = true, FNonActiveMouseWheelOnFocus = false;
   bool FChangeByKeyPress = false;
   bool FMouseCaptured = false;
-  std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned, nil slots kept
+  std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned; a window's slot goes with it
   // The quick-access toolbar's buttons whose tips show beside the tabs'
   // (made sound together with them), in the order of their tips after the
   // tabs'.

@@ -704,7 +704,9 @@ void TZadEdevAziPager::FreeShortCutHintWindow(TShortCutHintWindow* Item) {
   if (Item == nullptr) return;
   auto it = std::find(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), Item);
   if (it == FShortCutHintWinList.end()) return;
-  *it = nullptr;
+  // The slot goes with the window: a page makes a new one at every Alt,
+  // and kept empty slots would grow the list for as long as the form lives.
+  FShortCutHintWinList.erase(it);
   delete Item;
 }
 
@@ -757,6 +759,10 @@ void TZadEdevAziPager::DropDownCompactButtonAtCursor() {
 }
 
 void TZadEdevAziPager::KeyTipNotification(TComponent* AComponent) {
+  // A key-tip window that goes (the pager's components go with it) leaves
+  // the list with it.
+  FShortCutHintWinList.erase(std::remove(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), AComponent),
+                             FShortCutHintWinList.end());
   for (TControl*& c : FKeyTipTargets)
     if (c == AComponent) c = nullptr;
   for (TControl*& c : FTabKeyTipQat)
