@@ -90,7 +90,10 @@ bool TAdvCustomGlowButton::ShowFocus() {
 }
 
 Integer TAdvCustomGlowButton::GetScaledDropDownWidth() {
-  return GlowBtnRound(FDropDownWidth * GetCanvasDPIScale(HandleAllocated() ? Canvas() : nullptr, nullptr));
+  // The scale the painter draws the part with: the form's monitor's (its
+  // canvas knows only the screen's nominal resolution), so that the room
+  // measured for the part is the room it is drawn in.
+  return GlowBtnRound(FDropDownWidth * GetControlDPIScale(this, HandleAllocated() ? Canvas() : nullptr));
 }
 
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
@@ -390,6 +393,20 @@ void TAdvCustomGlowButton::SetColorTones(const TColorTones& ATones) {
 }
 
 // --- painting ---
+
+bool TAdvCustomGlowButton::HasGlyph() {
+  TCustomImageList* list = nullptr;
+  bool listEnabled = true;
+  TGDIPPicture* pic = nullptr;
+  Integer index = FImageIndex;
+  ChooseGlyph(list, listEnabled, pic, index, true);
+  if (pic != nullptr && !pic->Empty()) return true;
+  if (list != nullptr && index >= 0 && index < list->Count()) return true;
+  TBitmap glyph;
+  glyph.SetSize(1, 1);
+  DoGetGlyphBitmap(&glyph);
+  return glyph.Width() > 1 && glyph.Height() >= 2;
+}
 
 void TAdvCustomGlowButton::ChooseGlyph(TCustomImageList*& List, bool& ListEnabled, TGDIPPicture*& Pic,
                                        Integer& Index, bool Measure) {
