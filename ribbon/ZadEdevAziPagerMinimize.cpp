@@ -337,9 +337,12 @@ TRect TZadEdevAziPager::GetQATRect(bool Below) const {
     return TRect{C.Left + 2, C.Bottom - q, C.Right - 2, C.Bottom};
   }
   if (!FCaption->Visible()) return NoPlaceRect;
-  // The room kept free on the right: the caption text's, and the caption
-  // buttons' (made with the layout; on glass the form's own buttons).
-  Integer f = FCaption->MinWidth();
+  // The room kept free on the right: the caption text's, when there is a
+  // text (an empty caption would leave it bare while the toolbar overflows),
+  // and the caption buttons' (made with the layout; on glass the form's
+  // own buttons).
+  const bool text = !FCaption->Caption().empty() || !FCaption->WideCaption().empty();
+  Integer f = text ? FCaption->MinWidth() : 0;
   if (!FCaptionButtons.Empty() &&
       (FIsAeroVista || (FCaptionCloseBtn != nullptr && FCaptionMinBtn != nullptr && FCaptionMaxBtn != nullptr))) {
     // The buttons exist, so the query makes nothing.
