@@ -632,11 +632,14 @@ void TAdvCustomGlowButton::Paint() {
   } done{FPainting, alive};
   TCanvas* C = Canvas();
   const bool hoverTransparent = FAppearance->TranspHover() && !GlowIsClass(Parent(), u"TAdvCustomToolBar");
-  // 1. Transparent background from the parent.
+  // 1. Transparent background from the parent: the parent paints itself
+  // into the button's context at the button's place (the button asks for
+  // its own parent's pixels; the parent's parent would put another
+  // control's drawing, at the parent's offset, behind the button).
   if (Parent() != nullptr && FTransparent && (hoverTransparent || !FHasMouse || FStaticButton))
-    Parent()->PaintParentBackground(C->Handle());
+    PaintParentBackground(C->Handle());
   else if (Parent() != nullptr && FRounded)
-    Parent()->PaintParentBackground(C->Handle());  // the corners outside the rounded border
+    PaintParentBackground(C->Handle());  // the corners outside the rounded border
 
   TFont textFont;
   TGlowFaceParams p = FaceParams(C, &textFont);
@@ -674,7 +677,7 @@ void TAdvCustomGlowButton::Paint() {
       SetBounds(Left(), Top(), w, h);
       return;  // the new size brings its own paint
     }
-    if (Parent() != nullptr) Parent()->PaintParentBackground(C->Handle());
+    if (Parent() != nullptr) PaintParentBackground(C->Handle());
   }
   TPoint size;
   glowpaint::DrawGlowButtonFace(p, size);

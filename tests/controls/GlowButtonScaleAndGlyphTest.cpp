@@ -1,12 +1,14 @@
 // Glow buttons on a form of a 144 PPI monitor while the screen's nominal
 // resolution is 96: the drop-down part, its split line and its click edge
 // scale with the form's monitor as the button does. A disabled glyph of a
-// 24-bit image list without disabled images is drawn saturated to grey.
+// 24-bit image list without disabled images is drawn saturated to grey. A
+// transparent button shows what its own parent draws under it.
 #include <memory>
 
 #include "GlowButtonFixture.h"
 #include "controls/GlowButtonPainter.h"
 #include "platform/testing/ScopedMonitors.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 
 // A namespace of its own: the suite is built in unity batches, where every
@@ -102,6 +104,26 @@ TEST_F(GlowButtonScale, DrawSaturatedImageGreysTheImageInPlace) {
   EXPECT_TRUE(Grey(left) && Grey(right)) << std::hex << left << " " << right;
   EXPECT_GT(std::abs(Level(left) - Level(right)), 30);
   EXPECT_EQ(target.Canvas()->Pixels(5, 5), TColor(0xFFFFFF)) << "drawn outside its place";
+}
+
+// A transparent button on a panel shows the panel's colour, not the form's
+// (nor anything the form draws at the panel's place).
+TEST_F(GlowButtonScale, ATransparentButtonShowsItsParentUnderIt) {
+  auto* panel = new TPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetParentBackground(false);
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(0xCC0000);
+  panel->SetBounds(50, 40, 200, 100);
+  auto* b = new TAdvGlowButton(Form.get());
+  b->SetParent(panel);
+  b->SetBounds(30, 20, 100, 41);
+  b->SetTransparent(true);
+  ShowForm();
+  testinput::MouseMove(Form.get(), {380, 180});
+  const TColor c = Pixel(b, 50, 20);
+  EXPECT_TRUE(Near(c, 0xCC0000, 12)) << std::hex << c;
+  EXPECT_FALSE(Near(c, 0x00FF00, 12)) << "the form's colour shows through the panel";
 }
 
 }  // namespace glow_scale_test

@@ -95,4 +95,28 @@ little_bare() {
 wait_within 15 little_bare || fail "at 310 pixels $bare pixels of bare caption between the toolbar at $qx and the caption buttons"
 note "310 pixels: $(last_qat), $bare bare"
 
+# Maximized by the pager's button, the ribbon form draws no frame line of
+# its grey border colour inside its right and bottom edges, and its help
+# button (transparent, without a picture here) shows no corner of one.
+read -r _ mx my <<<"$(last MAXBTN)"
+click_at "$mx" "$my" || fail "the pointer did not reach the maximize button"
+wait_until 100 has_line '^STATE maximized' || fail "the maximize button did not maximize the form"
+maximized_client() { read -r _ kx ky kw kh <<<"$(last CLIENT)"; (( kw > 700 )); }
+wait_until 50 maximized_client || fail "no client area of the maximized form: $(last CLIENT)"
+helped() { read -r _ hx hy hw hh <<<"$(last HELPBTN)"; (( hx > kx + kw - 60 )); }
+wait_until 50 helped || fail "no help button at the maximized form's right: $(last HELPBTN)"
+stray=""
+no_stray_frame() {
+  local right bottom help
+  grab || return 1
+  right="$(pixels near 128,128,128 "$work/screen.ppm" $((kx + kw - 12)) $((ky + kh / 2)) $((kx + kw)) $((ky + kh)))"
+  bottom="$(pixels near 128,128,128 "$work/screen.ppm" $((kx + kw / 2)) $((ky + kh - 12)) $((kx + kw)) $((ky + kh)))"
+  help="$(pixels near 128,128,128 "$work/screen.ppm" "$hx" "$hy" $((hx + hw)) $((hy + hh)))"
+  stray="$right $bottom $help"
+  [[ "$stray" == "0 0 0" ]]
+}
+wait_within 15 no_stray_frame ||
+  fail "the maximized form shows grey frame pixels (right edge, bottom edge, help button): $stray"
+note "maximized without a stray frame"
+
 echo "PASS"
