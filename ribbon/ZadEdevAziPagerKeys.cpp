@@ -111,7 +111,7 @@ void TZadEdevAziPager::UnsubclassParentForm() {
 void TZadEdevAziPager::FormWndProc(TMessage& Message) {
   const std::shared_ptr<TFormLink> link = FFormLink;
   if (link == nullptr) return;
-  if (Message.Msg == CM_MOUSEWHEEL && FEnableWheel && FExpanded && HandleAllocated()) {
+  if (Message.Msg == CM_MOUSEWHEEL && FEnableWheel && FExpanded && !FHideState && HandleAllocated()) {
     const TPoint screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     const TPoint p = ScreenToClient(screen);
     if (ClientRect().Contains(p) && (!FNonActiveMouseWheelOnFocus || GetFocus() != Handle()) &&
@@ -195,7 +195,8 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
 void TZadEdevAziPager::CMDialogKeyMsg(TMessage& Message) {
   const Word key = Word(Message.WParam);
   const bool menuKey = key == VK_MENU || key == VK_F10;
-  if (!TabStop() || FIgnoreALT || ActivePage() == nullptr || !menuKey) {
+  // A narrow ribbon form shows no tab row (the hide state): no tips over it.
+  if (!TabStop() || FIgnoreALT || ActivePage() == nullptr || FHideState || !menuKey) {
     FKeyTips.CancelArming();
     if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
     TCustomControl::Dispatch(Message);
@@ -276,7 +277,8 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
       }
       break;
     case VK_DOWN:
-      if (!winKey)
+      // Not into a page the hide state keeps out of sight.
+      if (!winKey && !FHideState)
         if (TAdvPage* page = ActivePage(); page != nullptr && Focused() && page->ZadEdevAziCount() > 0)
           if (toolbar::TZadEdevAzi* tb = page->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) {
             tb->SetFocus();  // OnEnter and OnExit may free the pager
@@ -359,7 +361,11 @@ void TZadEdevAziPager::HideShortCutHint() {
 }
 
 void TZadEdevAziPager::ShowTabShortCutHints() {
-  if (FDestroying) return;
+  // In the hide state the tabs and the quick-access toolbar are out of sight.
+  if (FDestroying || FHideState) {
+    if (FKeyTips.State() != TKeyTipState::Showing) FKeyTips.Hide();
+    return;
+  }
   if (!FTabTipsOut && KeyTipsCaptureMouse && HandleAllocated()) {
     SetCapture(Handle());
     FMouseCaptured = true;
@@ -698,7 +704,9 @@ void TZadEdevAziPager::FreeShortCutHintWindow(TShortCutHintWindow* Item) {
   if (Item == nullptr) return;
   auto it = std::find(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), Item);
   if (it == FShortCutHintWinList.end()) return;
-  *it = nullptr;
+  // The slot goes with the window: a page makes a new one at every Alt,
+  // and kept empty slots would grow the list for as long as the form lives.
+  FShortCutHintWinList.erase(it);
   delete Item;
 }
 
@@ -751,6 +759,10 @@ void TZadEdevAziPager::DropDownCompactButtonAtCursor() {
 }
 
 void TZadEdevAziPager::KeyTipNotification(TComponent* AComponent) {
+  // A key-tip window that goes (the pager's components go with it) leaves
+  // the list with it.
+  FShortCutHintWinList.erase(std::remove(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), AComponent),
+                             FShortCutHintWinList.end());
   for (TControl*& c : FKeyTipTargets)
     if (c == AComponent) c = nullptr;
   for (TControl*& c : FTabKeyTipQat)

@@ -931,6 +931,9 @@ Integer TAdvCustomToolBar::StepButtonSizes(bool AReduce, TButtonSizeState& ANewS
         b.AutoSized = g->AutoSize();
         b.State = g->ButtonSizeState();
         b.MinState = g->MinButtonSizeState();
+        // A button with only its caption to show keeps it: shrunk to a
+        // glyph it would stand blank.
+        if (!g->HasGlyph()) b.MinState = std::max<Integer>(b.MinState, bsLabel);
         b.MaxState = g->MaxButtonSizeState();
       }
       buttons.push_back(b);
