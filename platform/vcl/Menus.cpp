@@ -11,6 +11,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/MDI.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/MenuLoopInternal.h"
 #include "platform/win/Hooks.h"
@@ -354,15 +355,40 @@ TCustomForm* MenuForm(const TMenu* m) {
   return nullptr;
 }
 
+// The main menus of Form (its own and those its controls show, a toolbar's
+// menu bar among them) are asked for the shortcut.
+bool FormMenuShortCut(TCustomForm* Form, Word Key, TShiftState Shift) {
+  if (Form == nullptr) return false;
+  // A copy: a menu made or freed by the chosen item's handler is not walked into.
+  for (TMenu* m : std::vector<TMenu*>(LiveMenus()))
+    if (dynamic_cast<TMainMenu*>(m) != nullptr && MenuForm(m) == Form && m->IsShortCut(Key, Shift)) return true;
+  return false;
+}
+
+// A form whose shortcuts serve another form's keys: one that takes input
+// (a modal dialog over it keeps them to itself).
+bool TakesShortCuts(TCustomForm* Form) {
+  return Form != nullptr && !Form->ComponentState().Contains(csDestroying) && Form->HandleAllocated() &&
+         IsWindowEnabled(Form->Handle());
+}
+
 bool MenuShortCut(TWinControl* Focused, Word Key, TShiftState Shift) {
   TCustomForm* form = GetParentForm(Focused);
   // The focused control's pop-up menus first (up the parents), then the form's main menus.
   for (TControl* c = Focused; c != nullptr; c = c->Parent())
     if (TPopupMenu* p = c->PopupMenu())
       if (p->IsShortCut(Key, Shift)) return true;
-  for (TMenu* m : std::vector<TMenu*>(LiveMenus()))
-    if (dynamic_cast<TMainMenu*>(m) != nullptr && form != nullptr && MenuForm(m) == form && m->IsShortCut(Key, Shift))
-      return true;
+  if (FormMenuShortCut(form, Key, Shift)) return true;
+  // Then the forms the focused one works under, as the class library asks
+  // the main form last: an MDI child's frame (its menu bar is the child's
+  // too), and the application's main form for any other form.
+  TCustomForm* frame = nullptr;
+  if (form != nullptr)
+    if (TMDIClient* client = MDIClientOf(form)) frame = client->Frame();
+  if (frame != nullptr && frame != form && TakesShortCuts(frame) && FormMenuShortCut(frame, Key, Shift)) return true;
+  TCustomForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main != nullptr && main != form && main != frame && TakesShortCuts(main) && FormMenuShortCut(main, Key, Shift))
+    return true;
   return false;
 }
 }  // namespace
