@@ -366,7 +366,9 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
 
 void TAdvCustomToolBar::StartMenuLoop(TAdvCustomToolBarButton* Button) {
   MenuBarTracking().MenuBarKeyToolBar = this;
-  if (HandleAllocated()) SetCapture(Handle());
+  // The pointer is not captured: a press off the bar, which the key hook
+  // sees, ends the tracking and does what it does where it lands (held by
+  // the bar, it would only end the tracking and need a second click).
   FMenuFocused = true;
   InstallMenuBarKeyHook();
   if (Button != nullptr) {
