@@ -530,9 +530,13 @@ void DrawMenuItemText(TMenuItem* Item, TCanvas* Canvas, const String& Text, UINT
   const float D = GetMenuDPIScale();
   const bool rtl = intf->GetBiDiMode() == bdRightToLeft;
   if (rtl) Format |= DT_RIGHT | DT_RTLREADING;
-  // With keyboard cues off, underlines show only while Alt is held.
+  // With keyboard cues off, underlines show while Alt is held and in a
+  // menu shown after the keyboard was used (the menu's state says so, as
+  // it does for the window's own menus): a drop-down opened by Alt and a
+  // letter keeps them once Alt is up, whichever bar opened it.
   BOOL cues = TRUE;
-  if (SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0) && !cues && GetKeyState(VK_MENU) >= 0)
+  if (SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0) && !cues && GetKeyState(VK_MENU) >= 0 &&
+      State.Contains(odNoAccel))
     Format |= DT_HIDEPREFIX;
   const bool measuring = (Format & DT_CALCRECT) != 0;
   String text = Text;

@@ -554,7 +554,9 @@ bool LoopHidesAccel(const TMenuLoop* loop) {
 // open level's window; true when a filter took it.
 bool FilterMenuMessage(TMenuLoop* loop, MSG& Msg);
 void NotifyMenuSelect(TMenuLoop* loop, TMenuItem* Item);
-bool MenuKey(TMenuLoop* loop, Word key);
+// Typed: a key of the user's (it turns the underlines on), not one posted
+// to the menu's window by a filter.
+bool MenuKey(TMenuLoop* loop, Word key, bool Typed);
 
 void EndDropDown(TMenuLoop* loop, menus_internal::TDropDownEnd End, TMenuItem* Item = nullptr) {
   loop->End = End;
@@ -818,7 +820,7 @@ void TMenuWindow::WndProc(TMessage& M) {
     case WM_SYSKEYDOWN: {
       // A key posted to the menu (a filter opening it with Down, say).
       MSG msg{Handle(), UINT(M.Msg), M.WParam, M.LParam, DWORD(GetTickCount()), CursorNow()};
-      if (!FilterMenuMessage(FLoop, msg)) MenuKey(FLoop, Word(msg.wParam));
+      if (!FilterMenuMessage(FLoop, msg)) MenuKey(FLoop, Word(msg.wParam), false);
       return;
     }
     case WM_MOUSEMOVE:
@@ -867,9 +869,9 @@ void TMenuWindow::WndProc(TMessage& M) {
   }
 }
 
-bool MenuKey(TMenuLoop* loop, Word key) {
+bool MenuKey(TMenuLoop* loop, Word key, bool Typed) {
   if (loop->Levels.empty()) return false;
-  if (!loop->KeyUsed) {
+  if (Typed && !loop->KeyUsed) {
     const bool hidden = LoopHidesAccel(loop);
     loop->KeyUsed = true;
     if (hidden)
@@ -966,7 +968,7 @@ void RunMenuLoop(TMenuLoop& loop) {
       return;
     }
     if (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) {
-      Handled = MenuKey(&loop, Word(Msg.wParam));
+      Handled = MenuKey(&loop, Word(Msg.wParam), true);
       return;
     }
     if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) {
