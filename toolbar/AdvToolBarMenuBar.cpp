@@ -163,6 +163,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
         menu->SetDisabledImages(main->DisabledImages());
       }
     }
+    menu->SetHelpContext(item->HelpContext());
     menu->SetTrackButton(tbLeftButton);
     FTempMenu = menu;
     FLendingMenu = true;

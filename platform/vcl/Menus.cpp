@@ -1174,6 +1174,7 @@ void RegisterMenusClasses() {
       .Property(u"Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false)
       .Property(u"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true)
       .Property(u"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(Byte(0))
+      .Property(u"HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext).TypeName(u"THelpContext").Default(0)
       .Property(u"Hint", &TMenuItem::Hint, &TMenuItem::SetHint)
       .Property(u"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1)
       .Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false)
@@ -1192,6 +1193,7 @@ void RegisterMenusClasses() {
   TClassInfo::Of<TPopupMenu, TMenu>(u"TPopupMenu")
       .Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft)
       .Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true)
+      .Property(u"HelpContext", &TPopupMenu::HelpContext, &TPopupMenu::SetHelpContext).TypeName(u"THelpContext").Default(0)
       .Property(u"TrackButton", &TPopupMenu::TrackButton, &TPopupMenu::SetTrackButton).Default(tbRightButton)
       .Event(u"OnPopup", &TPopupMenu::OnPopup)
       .Event(u"OnClose", &TPopupMenu::OnClose);
