@@ -38,6 +38,8 @@ Integer MaximizedMDIChildButtons(TMenu* Menu) {
 
 const String kNotesBreak = u"\\n";
 const String kWinPrefix = u"Win+";
+// The least room between an item's caption and its shortcut column.
+constexpr Integer ShortCutColumnGap = 24;
 
 Integer EngineRound(double v) { return Integer(Round(v)); }
 
@@ -401,7 +403,10 @@ void MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& 
   }
   const std::vector<String> parts = EngineCaptionParts(Item->Caption(), intf->GetShowNotes());
   String text = parts[0];
-  if (Item->ShortCut() != 0) text += ShortCutName(Item->ShortCut(), intf->GetIntlKeybShortCuts());
+  // A drop-down item's shortcut stands in a column of its own at the right,
+  // apart from the caption; on the bar it is part of the caption's room.
+  const String shortCut = Item->ShortCut() != 0 ? ShortCutName(Item->ShortCut(), intf->GetIntlKeybShortCuts()) : String();
+  if (bar) text += shortCut;
   if (bar) {
     if (!St->RootItem()->UseSystemFont()) {
       Canvas->SetFont(St->RootItem()->Font());
@@ -419,6 +424,7 @@ void MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& 
   }
   const TSize ext = EngineTextSize(Canvas, text);
   Width += ext.cx + 7;
+  if (!bar && !shortCut.empty()) Width += EngineRound(ShortCutColumnGap * S) + EngineTextSize(Canvas, shortCut).cx;
   Integer TH = ext.cy + 6;
   if (bar) {
     Height = std::max(Height, TH);

@@ -254,11 +254,12 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
     Height = std::max(Height, ext.cy + 6);
     return;
   }
-  String text = StripAccel(FCaption);
-  const String sc = ShortCutToText(FShortCut);
-  if (!sc.empty()) text += u"\t" + sc;
+  const String text = StripAccel(FCaption);
   const TSize ext = ACanvas->TextExtent(text.empty() ? String(u" ") : text);
-  Width = std::max(Width, ext.cx + 24 + 16);
+  Integer w = ext.cx + 24 + 16;
+  // The shortcut stands in its own column at the right, apart from the caption.
+  if (const String sc = ShortCutToText(FShortCut); !sc.empty()) w += 24 + ACanvas->TextExtent(sc).cx;
+  Width = std::max(Width, w);
   Height = std::max(Height, ext.cy + 6);
 }
 

@@ -41,7 +41,7 @@ TEST_F(MenuEngine, PopupItemsMeasureIconBarTextAndEdge) {
   auto* hidden = AddItem(&menu, menu.Items(), u"Hidden");
   hidden->SetVisible(false);
   const Integer A = MenuEdgeWidth;
-  const TSize open_ = Text(u"Open"), key = Text(u"OpenCtrl+O"), whole = Text(u"Word\\nA much longer note line");
+  const TSize open_ = Text(u"Open"), key = Text(u"Ctrl+O"), whole = Text(u"Word\\nA much longer note line");
 
   Integer w = 0, h = 0;
   MeasureMenuItem(open, C(), w, h, false);
@@ -50,7 +50,8 @@ TEST_F(MenuEngine, PopupItemsMeasureIconBarTextAndEdge) {
 
   w = h = 0;
   MeasureMenuItem(withKey, C(), w, h, false);
-  EXPECT_EQ(w, 24 + 15 + key.cx + 7 + A);  // caption and shortcut name without separator
+  // The shortcut has a column of its own, 24 pixels or more from the caption.
+  EXPECT_EQ(w, 24 + 15 + open_.cx + 7 + 24 + key.cx + A);
 
   w = h = 0;
   MeasureMenuItem(line, C(), w, h, false);
