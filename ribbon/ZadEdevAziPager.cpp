@@ -155,6 +155,7 @@ TZadEdevAziPager::~TZadEdevAziPager() {
   DestroyMinimizedRibbonWindow();
   TrackLivePager(this, false);
   RemoveKeyboardHook();
+  StopPressWatch();
   UnsubclassParentForm();
   if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
   FKeyTipTargets.clear();

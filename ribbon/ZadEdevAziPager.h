@@ -354,6 +354,9 @@ class TZadEdevAziPager : public TCustomControl,
   // Key-tip mode shows at the tabs.
   bool TabShortCutHintShowing() const { return FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() == TKeyTipLevel::Tabs; }
   const TKeyTips& KeyTips() const { return FKeyTips; }
+  // Presses are watched (key tips show): the next one ends key-tip mode and
+  // goes on to where it was aimed.
+  bool WatchingPresses() const { return FWatchingPresses; }
   // The toolbar level of Page (as shown in whatever window holds it): its
   // glow buttons show their tips and typed keys run them.
   void ShowToolBarKeyTips(TAdvPage* Page);
@@ -598,7 +601,12 @@ class TZadEdevAziPager : public TCustomControl,
   bool FIgnoreALT = false;
   bool FEnableWheel = true, FNonActiveMouseWheelOnFocus = false;
   bool FChangeByKeyPress = false;
-  bool FMouseCaptured = false;
+  // While key tips show, a press anywhere ends them and still goes where it
+  // was aimed (the tips take no mouse capture): a thread hook watches.
+  bool FWatchingPresses = false;
+  void SyncPressWatch();
+  void StopPressWatch();
+  friend struct TKeyTipPressWatch;
   std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned; a window's slot goes with it
   // The quick-access toolbar's buttons whose tips show beside the tabs'
   // (made sound together with them), in the order of their tips after the

@@ -9,6 +9,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/PopupWindows.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
@@ -24,8 +25,6 @@ using toolbar::TAdvCustomToolBar;
 
 namespace {
 
-// Key-tip mode holds the mouse so that a press anywhere ends it.
-constexpr bool KeyTipsCaptureMouse = true;
 // Parent chains are walked this far at most.
 constexpr int MaxParentWalk = 50;
 
@@ -366,10 +365,6 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
     if (FKeyTips.State() != TKeyTipState::Showing) FKeyTips.Hide();
     return;
   }
-  if (!FTabTipsOut && KeyTipsCaptureMouse && HandleAllocated()) {
-    SetCapture(Handle());
-    FMouseCaptured = true;
-  }
   HideLevelTips();
   std::vector<String> tips;
   for (Integer i = 0; i < AdvPageCount(); ++i) {
@@ -401,13 +396,10 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
       b->ShowShortCutHintText(FKeyTips.Tips()[i]);
   }
   SendToAppButton(CM_HINTSHOW, 1, 1);
+  SyncPressWatch();
 }
 
 bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
-  if (FMouseCaptured) {
-    FMouseCaptured = false;
-    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
-  }
   // The state machine may have left the tabs already (a second Alt, a key
   // that is no key-tip key): the application button still hears of it.
   const bool wasOn = FTabTipsOut;
@@ -429,7 +421,9 @@ bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
     HideToolBarKeyTips();
     SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0);
   }
-  return !watch.Gone();
+  if (watch.Gone()) return false;
+  SyncPressWatch();
+  return true;
 }
 
 TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typed) {
@@ -556,11 +550,7 @@ void TZadEdevAziPager::ShowToolBarKeyTips(TAdvPage* Page) {
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
   Page->SetToolBarShortCutShowing(true);
   ShowLevel(TKeyTipLevel::ToolBars);
-  // The page holds the mouse while its toolbars' tips show: a press
-  // anywhere reaches it and ends them.
-  if (FKeyTips.State() == TKeyTipState::Showing && KeyTipsCaptureMouse && Page->HandleAllocated() &&
-      GetCapture() != Page->Handle())
-    SetCapture(Page->Handle());
+  SyncPressWatch();
 }
 
 void TZadEdevAziPager::ShowCloneKeyTips(TAdvCustomToolBar* Clone) {
@@ -572,16 +562,85 @@ void TZadEdevAziPager::ShowCloneKeyTips(TAdvCustomToolBar* Clone) {
   Clone->CollectKeyTipButtons(buttons);
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
   ShowLevel(TKeyTipLevel::Buttons);
+  SyncPressWatch();
+}
+
+// ---------------------------------------------------------------------------
+// Presses while key tips show
+
+namespace {
+bool IsPress(UINT Msg) {
+  switch (Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+// The pagers whose key tips show, and the one hook that watches their presses.
+struct TKeyTipPressWatch {
+  HHOOK Handle = nullptr;
+  std::vector<TZadEdevAziPager*> Pagers;
+
+  static TKeyTipPressWatch& Get() {
+    static TKeyTipPressWatch w;  // user-interface thread only
+    return w;
+  }
+  static LRESULT Proc(int Code, WPARAM W, LPARAM L) {
+    TKeyTipPressWatch& w = Get();
+    const HHOOK self = w.Handle;  // read first: the pagers may take the hook away
+    if (Code == HC_ACTION && W == PM_REMOVE && L != 0 && IsPress(reinterpret_cast<const MSG*>(L)->message)) {
+      // The press ends the tips before it reaches its window, which then
+      // does what a press there does. Ending them runs the application
+      // button's handlers, which may free a pager: each is looked up again.
+      const std::vector<TZadEdevAziPager*> pagers = w.Pagers;
+      for (TZadEdevAziPager* p : pagers) {
+        if (std::find(w.Pagers.begin(), w.Pagers.end(), p) == w.Pagers.end()) continue;
+        if ((p->FTabTipsOut || p->FKeyTips.State() == TKeyTipState::Showing) && !p->HideTabShortCutHints(true))
+          continue;
+        p->SyncPressWatch();
+      }
+    }
+    return CallNextHookEx(self, Code, W, L);
+  }
+};
+
+void TZadEdevAziPager::SyncPressWatch() {
+  const bool on = !FDestroying && (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing);
+  if (on == FWatchingPresses) return;
+  if (!on) {
+    StopPressWatch();
+    return;
+  }
+  TKeyTipPressWatch& w = TKeyTipPressWatch::Get();
+  w.Pagers.push_back(this);
+  FWatchingPresses = true;
+  if (w.Handle == nullptr) w.Handle = SetWindowsHookEx(WH_GETMESSAGE, &TKeyTipPressWatch::Proc, nullptr, 0);
+}
+
+void TZadEdevAziPager::StopPressWatch() {
+  if (!FWatchingPresses) return;
+  FWatchingPresses = false;
+  TKeyTipPressWatch& w = TKeyTipPressWatch::Get();
+  std::erase(w.Pagers, this);
+  if (w.Pagers.empty() && w.Handle != nullptr) {
+    UnhookWindowsHookEx(w.Handle);
+    w.Handle = nullptr;
+  }
 }
 
 void TZadEdevAziPager::HideLevelTips() {
   for (TControl* c : FKeyTipTargets)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) g->HideShortCutHint();
   FKeyTipTargets.clear();
-  if (FKeyTipPage != nullptr) {
-    FKeyTipPage->SetToolBarShortCutShowing(false);
-    if (FKeyTipPage->HandleAllocated() && GetCapture() == FKeyTipPage->Handle()) ReleaseCapture();
-  }
+  if (FKeyTipPage != nullptr) FKeyTipPage->SetToolBarShortCutShowing(false);
 }
 
 void TZadEdevAziPager::HideToolBarKeyTips() {
@@ -589,6 +648,7 @@ void TZadEdevAziPager::HideToolBarKeyTips() {
   if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) FKeyTips.Hide();
   FKeyTipPage = nullptr;
   FKeyTipClone = nullptr;
+  SyncPressWatch();
 }
 
 String TZadEdevAziPager::ShownKeyTip(const TControl* Button) const {

@@ -1017,6 +1017,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
  private:
   void MergeMenuButtons();
   void UnmergeMenuButtons();
+  // Frees the buttons merging made or re-bound (InternalTag 1).
+  void FreeMergedButtons();
   // Adds the window-list items to the MDI form's Window menu when it lies in
   // the tree of the menu being dropped; RemoveWindowListItems takes them out.
   void AddWindowListItems();

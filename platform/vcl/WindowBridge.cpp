@@ -1003,6 +1003,9 @@ TWinControl* WindowAt(TPoint Screen, bool ForInput) {
     const TPoint local = c->ScreenToClient(Screen);
     if (!c->ClientRect().Contains(local)) continue;
     if (!WindowRegionContains(b->Handle(), Screen)) continue;  // outside its shape: the window below
+    // A window that answers HTTRANSPARENT (a hint, a key tip) leaves the
+    // pointer to the window below it.
+    if (ForInput && c->Perform(WM_NCHITTEST, 0, PointToLParam(Screen)) == HTTRANSPARENT) continue;
     if (ForInput && !b->Enabled()) return nullptr;  // a disabled window (under a modal one) takes no input
     if (TWinControl* child = ChildAt(c, Screen, ForInput)) return child;
     return c;

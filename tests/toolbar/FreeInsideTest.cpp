@@ -783,14 +783,15 @@ const std::vector<TEventRow>& Rows() {
          item->OnClick = [H, &W](TObject*) { H(W.Bar); };
        },
        [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGKEY, VK_F5, 0); }},
-      {"a menu shortcut as a dialog character",
+      // A typed character is no shortcut: the key on its way down is.
+      {"a menu shortcut typed",
        {"the menu bar", "its dock panel", "the menu", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          TMenuItem* item = W.File->Items(0);
          item->SetShortCut(::ShortCut(Word('Q'), {}));
          item->OnClick = [H, &W](TObject*) { H(W.Bar); };
        },
-       [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGCHAR, Word('Q'), 0); }},
+       [](FreeInside&, TWorld&) { testinput::KeyPress('Q'); }},
       {"Alt with a toolbar button's letter",
        {"the sender", "its toolbar", "its dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
