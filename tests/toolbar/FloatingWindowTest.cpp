@@ -301,4 +301,27 @@ TEST_F(FloatingWindowTest, AToolBarTakenOutOfItsWindowLeavesNoWindowAndFloatsAga
   }
 }
 
+// A toolbar the application has hidden, made to float (by code, or as a
+// stored layout puts it), shows no empty window: its window shows with it.
+TEST_F(FloatingWindowTest, AHiddenToolBarMadeToFloatShowsNoEmptyWindow) {
+  auto* dock = new TAdvDockPanel(Form.get());
+  dock->SetParent(Form.get());
+  auto* tb = new TZadEdevAzi(Form.get());
+  tb->SetName(u"Hidden");
+  tb->SetParent(dock);
+  for (Integer i = 0; i < 3; ++i) {
+    auto* c = new TPanel(Form.get());
+    c->SetBounds(0, 0, 22, 22);
+    c->SetParent(tb);
+  }
+  tb->SetVisible(false);
+  tb->SetToolBarFloating(TPoint{400, 300});
+  ASSERT_NE(tb->FloatingWindow(), nullptr);
+  EXPECT_EQ(tb->GetToolBarState(), tsFloating);
+  EXPECT_FALSE(tb->FloatingWindow()->Visible()) << "an empty window on screen, with no close button";
+  tb->SetVisible(true);
+  EXPECT_TRUE(tb->FloatingWindow()->Visible()) << "shown with its toolbar";
+  EXPECT_EQ(tb->FloatingWindow()->Left(), 400);
+}
+
 }  // namespace toolbar
