@@ -642,7 +642,10 @@ Integer TWebUpdate::HandleActions() {
 
 std::unique_ptr<TMemoryStream> TWebUpdate::GetText(const String& url) {
   FTextTooLarge = false;
-  const String dir = PrivateDir();
+  // A folder of the text's own: a text named like the control file (or any
+  // other file of the run's private folder) must not replace it.
+  const TPrivateTempFolder folder(kUpdateFolderPrefix);
+  const String dir = folder.Path();
   if (dir.empty()) return nullptr;
   FTransferLimit = kMaxTextSize;
   const bool got = URLGetFile(FHintConnect, url, dir, false);
@@ -660,7 +663,6 @@ std::unique_ptr<TMemoryStream> TWebUpdate::GetText(const String& url) {
       stream.reset();
     }
   }
-  if (!URLtoFile(url).empty()) DeleteFile(file);
   return stream;
 }
 
