@@ -331,6 +331,52 @@ TEST_F(AdvMenus, ShortCutsStandInTheirOwnColumn) {
   }
 }
 
+// However long the caption, the shortcut keeps its distance from it. A
+// caption that ends just short of a tab stop is the hard case for a measure
+// that joins caption and shortcut with a tab: the tab then reaches almost
+// nowhere. The caption chosen is the one of "Open", "Open.", "Open..", ...
+// whose tab reaches least far in the menu's font.
+TEST_F(AdvMenus, TheShortCutKeepsItsDistanceWhereverTheCaptionEnds) {
+  const TShortCut sc = ShortCut(Word('O'), TShiftState{ssCtrl});
+  String caption;
+  {
+    HDC dc = GetDC(nullptr);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Screen->MenuFont());
+    const String name = ShortCutToText(sc);
+    Integer least = -1;
+    for (Integer dots = 0; dots < 40; ++dots) {
+      const String c = u"Open" + String(size_t(dots), u'.');
+      const Integer tab = canvas.TextExtent(c + u"\t" + name).cx - canvas.TextExtent(c).cx - canvas.TextExtent(name).cx;
+      if (least < 0 || tab < least) least = tab, caption = c;
+    }
+    canvas.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+  }
+  for (bool ownerDrawn : {true, false}) {
+    SCOPED_TRACE(ownerDrawn ? "the library's pop-up menu" : "a plain pop-up menu");
+    std::unique_ptr<TPopupMenu> menu;
+    if (ownerDrawn) menu = std::make_unique<TAdvPopupMenu>(nullptr);
+    else menu = std::make_unique<TPopupMenu>(nullptr);
+    TMenuItem* open = AddItem(menu.get(), menu->Items(), caption);
+    open->SetShortCut(sc);
+    std::vector<std::pair<Integer, Integer>> runs;
+    WhileOpen([&] {
+      TWinControl* w = ActiveMenuWindow();
+      ASSERT_NE(w, nullptr);
+      testinput::PaintPending();
+      const std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+      const TRect o = MenuItemRect(w, open);
+      runs = InkRuns(shot.get(), o, o.Left + 26, 6);
+      CloseMenus();
+    });
+    menu->Popup(60, 60);
+    ASSERT_GE(runs.size(), 2u) << StringToUtf8(caption);
+    EXPECT_GE(runs[1].first - runs[0].second, 20) << "\"" << StringToUtf8(caption) << "\": the shortcut follows the caption straight on";
+  }
+}
+
 // Where the glyph's ink (all but its transparent paper) shows pixel for
 // pixel inside Area of the picture; {-1, -1} when nowhere.
 TPoint FindGlyph(TBitmap* Shot, TBitmap* Glyph, const TRect& Area) {
