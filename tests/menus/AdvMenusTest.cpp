@@ -6,6 +6,7 @@
 
 #include "menus/MenuEngine.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/WindowRegion.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -239,6 +240,52 @@ TEST_F(AdvMenus, PopupAtControlOpensAtTheChosenCornerPlusDeltas) {
   const TPoint o = form.ClientOrigin();
   EXPECT_EQ(at.X, o.X + 100 + 5 - 1);
   EXPECT_EQ(at.Y, o.Y + 60 + 7 - 2);
+}
+
+// A pop-up menu opened on a monitor beside or below the primary one opens
+// there, kept inside that monitor, not pulled back onto the primary.
+TEST_F(AdvMenus, APopupOpensOnTheMonitorOfItsPoint) {
+  using monitors_internal::TVirtualMonitor;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                  TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, 96, false},
+                                  TVirtualMonitor{u"C", TRect{0, 800, 1000, 1600}, TRect{0, 800, 1000, 1560}, 96, false}});
+  struct TCase {
+    const char* Name;
+    TPoint At;
+    TRect Monitor;
+  } cases[] = {
+      {"right of the primary", {1500, 100}, {1000, 0, 2000, 800}},
+      {"at the right monitor's right edge", {1995, 790}, {1000, 0, 2000, 800}},
+      {"below the primary", {100, 1000}, {0, 800, 1000, 1600}},
+      {"at the lower monitor's foot", {990, 1595}, {0, 800, 1000, 1600}},
+  };
+  for (bool ownerDrawn : {true, false})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(ownerDrawn ? "the library's pop-up menu, " : "a plain pop-up menu, ") + c.Name);
+      std::unique_ptr<TPopupMenu> menu;
+      if (ownerDrawn) menu = std::make_unique<TAdvPopupMenu>(nullptr);
+      else menu = std::make_unique<TPopupMenu>(nullptr);
+      AddItem(menu.get(), menu->Items(), u"First");
+      AddItem(menu.get(), menu->Items(), u"Second");
+      TRect shown{0, 0, 0, 0};
+      WhileOpen([&] {
+        if (TWinControl* w = ActiveMenuWindow()) shown = w->BoundsRect();
+        CloseMenus();
+      });
+      menu->Popup(c.At.X, c.At.Y);
+      ASSERT_FALSE(shown.IsEmpty());
+      EXPECT_GE(shown.Left, c.Monitor.Left);
+      EXPECT_GE(shown.Top, c.Monitor.Top);
+      EXPECT_LE(shown.Right, c.Monitor.Right);
+      EXPECT_LE(shown.Bottom, c.Monitor.Bottom);
+      // With room, where it was asked for (within the frame's few pixels).
+      if (c.At.X + shown.Width() + 20 < c.Monitor.Right) {
+        EXPECT_NEAR(shown.Left, c.At.X, 20);
+      }
+      if (c.At.Y + shown.Height() < c.Monitor.Bottom) {
+        EXPECT_NEAR(shown.Top, c.At.Y, 4);
+      }
+    }
 }
 
 TEST_F(AdvMenus, PopupWindowIsFramedSubclassedAndAnItemChosenByKeyRunsItsHandler) {
