@@ -1016,7 +1016,9 @@ void TAdvCustomGlowButton::CMButtonPressed(TMessage& Message) {
 // --- keyboard and focus ---
 
 void TAdvCustomGlowButton::KeyDown(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);  // OnKeyDown may free the button (with its form)
   TCustomControl::KeyDown(Key, Shift);
+  if (watch.Gone()) return;
   FGotDownKey = true;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGroupIndex == 0) {
     FDown = true;
@@ -1123,13 +1125,17 @@ void TAdvCustomGlowButton::KeyboardClick() {
 }
 
 void TAdvCustomGlowButton::DoEnter() {
+  TDestroyWatch watch(this);  // OnEnter may free the button (with its form)
   TCustomControl::DoEnter();
+  if (watch.Gone()) return;
   FHasFocus = true;
   Invalidate();
 }
 
 void TAdvCustomGlowButton::DoExit() {
+  TDestroyWatch watch(this);  // OnExit may free the button (with its form)
   TCustomControl::DoExit();
+  if (watch.Gone()) return;
   FHasFocus = false;
   if (FGroupIndex == 0) {
     FDown = false;
@@ -1139,12 +1145,16 @@ void TAdvCustomGlowButton::DoExit() {
 }
 
 void TAdvCustomGlowButton::WMSetFocus(TMessage& Message) {
+  TDestroyWatch watch(this);  // the focus change runs OnEnter and OnExit
   TCustomControl::WMSetFocus(Message);
+  if (watch.Gone()) return;
   FHasFocus = true;
 }
 
 void TAdvCustomGlowButton::WMKillFocus(TMessage& Message) {
+  TDestroyWatch watch(this);  // the focus change runs OnEnter and OnExit
   TCustomControl::WMKillFocus(Message);
+  if (watch.Gone()) return;
   FHasFocus = false;
   Invalidate();
 }

@@ -128,6 +128,62 @@ TEST_F(GlowButtonTest, DestroyingAHoveredButtonRunsNoLeaveEvent) {
   EXPECT_EQ(leaves, 0);
 }
 
+// The focus and key events are the application's: a handler may free the
+// button, or the form with it, and nothing of the button is touched after.
+TEST_F(GlowButtonTest, FocusAndKeyEventsMayFreeTheButtonOrItsForm) {
+  enum class TEvent { Enter, Exit, KeyDown };
+  struct TCase {
+    const char* Name;
+    TEvent Event;
+    bool FreeForm;
+  } cases[] = {
+      {"OnEnter frees the button", TEvent::Enter, false}, {"OnEnter frees the form", TEvent::Enter, true},
+      {"OnExit frees the button", TEvent::Exit, false},   {"OnExit frees the form", TEvent::Exit, true},
+      {"OnKeyDown frees the button", TEvent::KeyDown, false}, {"OnKeyDown frees the form", TEvent::KeyDown, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Form) {
+      Form = std::make_unique<TForm>(nullptr);
+      Form->AfterConstruction();
+      Form->SetBorderStyle(bsNone);
+      Form->SetBounds(0, 0, 400, 200);
+    }
+    auto* other = AddButton(Rect(120, 10, 220, 51));
+    auto* b = AddButton(Rect(10, 10, 110, 51));
+    ShowForm();
+    if (c.Event != TEvent::Enter) {
+      b->SetFocus();
+      PumpPending();
+      ASSERT_TRUE(b->Focused());
+    } else {
+      other->SetFocus();
+      PumpPending();
+    }
+    bool fired = false;
+    const auto free = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      if (c.FreeForm) Form.reset();
+      else delete b;
+    };
+    if (c.Event == TEvent::Enter) b->OnEnter = free;
+    if (c.Event == TEvent::Exit) b->OnExit = free;
+    if (c.Event == TEvent::KeyDown) b->OnKeyDown = [free](TObject* S, Word&, TShiftState) { free(S); };
+    if (c.Event == TEvent::Enter) b->SetFocus();
+    if (c.Event == TEvent::Exit) other->SetFocus();
+    if (c.Event == TEvent::KeyDown) testinput::KeyPress(Word('A'));
+    PumpPending();
+    EXPECT_TRUE(fired);
+    if (Form) {
+      // Still answering after the button went.
+      other->SetFocus();
+      PumpPending();
+      delete other;
+    }
+  }
+}
+
 TEST_F(GlowButtonTest, CheckGroupAndDown) {
   auto* plain = AddButton(Rect(10, 10, 60, 40));
   auto* check = AddButton(Rect(70, 10, 120, 40));

@@ -1120,6 +1120,39 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
+      // An arrow key handed to a toolbar of the floating ribbon gives the
+      // focus to its first button, whose OnEnter is the application's.
+      {"arrow key on a toolbar in the floating ribbon (its first button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Tb->SetFocus();
+         PumpPending();
+         TWinControl* first = W.Tb->FirstFocusableControl(true);
+         ASSERT_NE(first, nullptr);
+         ASSERT_FALSE(first->Focused());
+         first->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_DOWN, 0); }},
+      // Escape on a button of the floating ribbon hides the ribbon, whose
+      // hide event is the application's; the key then goes on to the tabs.
+      {"Escape handed to a button in the floating ribbon (OnFloatingRibbonHide)",
+       {"its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Paste->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
       // The pointer events every control raises for the application.
       {"pager pressed on a tab (OnMouseDown)",
        {"the pager", "the active page", "its form"},
