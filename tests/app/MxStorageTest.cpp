@@ -116,10 +116,15 @@ TEST(MxStorage, TenBytesAtTheDefaultLevel) {
   TStream* s = item->AsStream();
   EXPECT_EQ(s->Position(), 0);
   EXPECT_EQ(StreamBytes(s), "0123456789");
-  // Reading does not change the item: its level, held bytes and ratio stay.
-  EXPECT_EQ(item->Compression(), TCompressionLevel::clDefault);
-  EXPECT_EQ(item->Ratio(), ratio);
-  EXPECT_GT(item->Size(), 10);
+  // The first read leaves the item raw: its held bytes are the file's.
+  EXPECT_EQ(item->Compression(), TCompressionLevel::clNone);
+  EXPECT_EQ(item->Size(), 10);
+  EXPECT_EQ(item->Ratio(), u"100" + String(1, FormatSettings.DecimalSeparator) + u"00%");
+  EXPECT_EQ(HeldBytes(item->Data()), "0123456789");
+  // A later read finds it raw and gives the same bytes.
+  EXPECT_EQ(item->AsStream(), s);
+  EXPECT_EQ(StreamBytes(item->AsStream()), "0123456789");
+  (void)ratio;
 }
 
 TEST(MxStorage, RatiosAndSums) {
