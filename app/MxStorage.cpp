@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/DestroyWatch.h"
@@ -162,7 +163,9 @@ Integer TmxStoredItem::Encode(TStream* Stream, TMemoryStream& Held) const {
 void TmxStoredItem::LoadFromStream(TStream* Stream) { Load(Stream); }
 
 bool TmxStoredItem::Load(TStream* Stream) {
-  FData = std::make_unique<TMemoryStream>();
+  // The old bytes live on until the new ones are in: Stream may be the
+  // item's own (what AsStream gave).
+  const std::unique_ptr<TMemoryStream> old = std::exchange(FData, std::make_unique<TMemoryStream>());
   if (Stream == nullptr || Stream->Size() == 0) return true;
   Stream->SetPosition(0);
   const std::shared_ptr<bool> alive = FAlive;

@@ -86,6 +86,40 @@ TEST(MxStorage, EveryLevelRoundTripsThroughTheStoredForm) {
   }
 }
 
+// Saved and loaded, or packed and unpacked, twenty times: the stored form
+// and the file's bytes come back the same each time.
+TEST(MxStorage, RepeatedRoundTripsNeitherGrowNorDrift) {
+  const std::string bytes = SampleBytes(20000, 9);
+  TmxStorage store(nullptr);
+  AddItem(store, bytes, TCompressionLevel::clMax)->SetTag(3);
+  AddItem(store, "raw bytes", TCompressionLevel::clNone);
+  const std::string form = SaveForm(store);
+  for (int i = 0; i < 20; ++i) {
+    LoadForm(store, SaveForm(store));
+    ASSERT_EQ(SaveForm(store), form) << "round " << i;
+  }
+  TmxStoredItem* item = store.ItemByIndex(0);
+  const std::string held = HeldBytes(item->Data());
+  for (int i = 0; i < 20; ++i) {
+    item->SetCompression(TCompressionLevel::clNone);
+    item->SetCompression(TCompressionLevel::clMax);
+    ASSERT_EQ(HeldBytes(item->Data()), held) << "round " << i;
+  }
+  EXPECT_EQ(item->FileSize(), 20000);
+  EXPECT_EQ(StreamBytes(item->AsStream()), bytes);
+}
+
+// The stream AsStream gives is the item's own: loading the item from it
+// takes the same bytes again.
+TEST(MxStorage, AnItemLoadsFromItsOwnStream) {
+  TmxStorage store(nullptr);
+  const std::string bytes = SampleBytes(5000, 4);
+  TmxStoredItem* item = AddItem(store, bytes);
+  item->LoadFromStream(item->AsStream());
+  EXPECT_EQ(item->FileSize(), 5000);
+  EXPECT_EQ(StreamBytes(item->AsStream()), bytes);
+}
+
 TEST(MxStorage, ItemNamesRoundTripExactly) {
   const String names[] = {
       u"fw.bin",
