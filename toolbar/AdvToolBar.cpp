@@ -268,6 +268,8 @@ void TAdvCustomToolBar::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
 }
 
 void TAdvCustomToolBar::SetParentStyler(bool Value) {
+  // The application's choice: what a move to a fixed parent put aside is forgotten.
+  FParentStylerLeftByMove = false;
   if (Value || Value != FParentStyler) {
     FParentStyler = Value;
     SetToolBarStyler(nullptr);
