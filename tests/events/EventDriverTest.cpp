@@ -1,0 +1,134 @@
+// The event driver in the suite: a bounded number of seeds in batches (each
+// batch a test of its own, so that they run side by side), and one seed or
+// a range of them from the environment:
+//   RYX_EVENT_SEED=<n>[-<m>] [RYX_EVENT_STEPS=<steps>] events_tests --gtest_filter=EventDriver.FromTheEnvironment
+// A failing seed prints its step and how to run it again. The rows of
+// events the driver wires are compared with the events the library declares.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "foundation/gdiplus/GdiplusBase.h"
+#include "foundation/gdiplus/LookFlags.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/theme/UxTheme.h"
+#include "platform/vcl/Application.h"
+#include "tests/events/EventDriver.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace eventdriver {
+namespace {
+
+constexpr int SeedsPerBatch = 3;
+constexpr int Batches = 4;
+constexpr int StepsPerSeed = 60;
+
+class EventDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    testinput::MouseLeaveWindows();
+  }
+  void TearDown() override { testinput::MouseLeaveWindows(); }
+
+  // One seed from the start of the process's state; the fault, empty when clean.
+  std::string RunSeed(std::uint32_t Seed, int Steps) {
+    // What a seed before it left process-wide: the family's records and
+    // scale, the looks, composition, the monitors.
+    toolbar::InitializeToolBarShared();
+    toolbar::ToolBarDPIScale = 1.0f;
+    toolbar::ChangeToolBarResolution(96);
+    toolbar::ToolBarScaleSet = true;
+    gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
+    SetDesktopCompositionForTest(false);
+    TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                              monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+    TVirtualClock clock;
+    TResult result;
+    {
+      TDriver driver(Seed, Steps, clock);
+      result = driver.Run();
+    }
+    SetDesktopCompositionForTest(false);
+    PumpPending();
+    TotalSteps += result.StepsRun;
+#if defined(__SANITIZE_ADDRESS__)
+    if (result.Fault.empty() && __lsan_do_recoverable_leak_check() != 0)
+      result.Fault = "memory leaked (seed " + std::to_string(Seed) + "; the report is above)";
+#endif
+    return result.Fault;
+  }
+
+  void RunSeeds(std::uint32_t First, std::uint32_t Last, int Steps) {
+    for (std::uint32_t s = First; s <= Last; ++s) {
+      const std::string fault = RunSeed(s, Steps);
+      EXPECT_TRUE(fault.empty()) << fault;
+    }
+    std::printf("event driver: seeds %u..%u, %d steps run\n", First, Last, TotalSteps);
+  }
+
+  int TotalSteps = 0;
+};
+
+class EventDriverBatch : public EventDriver, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EventDriverBatch, SeedsRunClean) {
+  const auto first = std::uint32_t(GetParam() * SeedsPerBatch + 1);
+  RunSeeds(first, first + SeedsPerBatch - 1, StepsPerSeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EventDriverBatch, ::testing::Range(0, Batches));
+
+// RYX_EVENT_SEED=<n> or <n>-<m>, RYX_EVENT_STEPS=<steps> (default 60).
+TEST_F(EventDriver, FromTheEnvironment) {
+  const char* seeds = std::getenv("RYX_EVENT_SEED");
+  if (seeds == nullptr) GTEST_SKIP() << "RYX_EVENT_SEED not set";
+  const char* steps = std::getenv("RYX_EVENT_STEPS");
+  char* end = nullptr;
+  const auto first = std::uint32_t(std::strtoul(seeds, &end, 10));
+  const auto last = (end != nullptr && *end == '-') ? std::uint32_t(std::strtoul(end + 1, nullptr, 10)) : first;
+  RunSeeds(first, last, steps != nullptr ? std::atoi(steps) : StepsPerSeed);
+}
+
+// Every event the library declares has its row, and every row names one it
+// declares: the rows are the registered ones, not text a comment holds.
+TEST(EventDriverRows, MatchTheEventsDeclared) {
+  const std::string command = std::string("python3 ") + RYX_SOURCE_DIR + "/scripts/check-events --list";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::set<std::string> declared;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (!s.empty()) declared.insert(s);
+  }
+  ASSERT_EQ(pclose(pipe), 0);
+  ASSERT_FALSE(declared.empty());
+  std::set<std::string> rows;
+  for (const TRow& r : Rows()) {
+    std::string c = r.Class;
+    if (c.rfind("::", 0) == 0) c = c.substr(2);
+    EXPECT_TRUE(rows.insert(c + "::" + r.Event).second) << "two rows for " << c << "::" << r.Event;
+  }
+  for (const std::string& d : declared) EXPECT_TRUE(rows.count(d)) << d << " is declared but has no row";
+  for (const std::string& r : rows) EXPECT_TRUE(declared.count(r)) << r << " has a row but is not declared";
+}
+
+}  // namespace
+}  // namespace eventdriver
