@@ -49,10 +49,7 @@ TAdvCustomGlowButton::TAdvCustomGlowButton(TComponent* AOwner) : TCustomControl(
   FOfficeHint = std::make_unique<TAdvHintInfo>();
   FNotes = std::make_unique<TStringList>();
   FNotes->OnChange = [this](TObject*) {
-    if (AutoSize()) {
-      UpdateAutoSize();
-      Invalidate();
-    }
+    if (AutoSize() && AutoSizeNow()) Invalidate();
   };
   FNotesFont = std::make_unique<TFont>();
   FNotesFont->SetName(u"Tahoma");
@@ -189,8 +186,9 @@ void TAdvCustomGlowButton::SetAction(TBasicAction* Value) {
     FActionLink->AssignClient(this);
     FActionLink->OnChange = [this](TBasicAction* a) { if (a != nullptr) ActionChange(a, false); };
   }
+  TDestroyWatch alive(this);  // taking the action's look measures and paints the button
   FActionLink->SetAction(Value);
-  Value->FreeNotification(this);
+  if (!alive.Gone()) Value->FreeNotification(this);
 }
 
 void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
@@ -198,8 +196,12 @@ void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   if (a == nullptr) return;
   if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
   if (FActionLink) FActionLink->FImageIndex = a->ImageIndex();
+  // Measuring paints at once, and the draw event may free the button.
+  TDestroyWatch alive(this);
   SetImageIndex(a->ImageIndex());
+  if (alive.Gone()) return;
   SetDown(a->Checked());
+  if (alive.Gone()) return;
   if (AutoSize() && Parent() != nullptr && HandleAllocated()) UpdateAutoSize();
 }
 
@@ -254,8 +256,7 @@ void GlowRelink(TCustomImageList*& field, TCustomImageList* value, TChangeLink* 
 
 void TAdvCustomGlowButton::SetImages(TCustomImageList* Value) {
   GlowRelink(FImages, Value, FImageChangeLink.get(), this, [this] {
-    UpdateAutoSize();
-    Invalidate();
+    if (AutoSizeNow()) Invalidate();
   });
 }
 
@@ -315,15 +316,26 @@ void TAdvCustomGlowButton::SetDoubleClicks(bool Value) {
   SetControlStyle(cs);
 }
 
-void TAdvCustomGlowButton::UpdateAutoSize() {
+void TAdvCustomGlowButton::UpdateAutoSize() { AutoSizeNow(); }
+
+bool TAdvCustomGlowButton::AutoSizeNow() {
   if (!AutoSize()) {
     Invalidate();
-    return;
+    return true;
   }
   FDoAutoSize = true;
   Invalidate();
+  // The paint runs the application's draw event, which may free the button.
+  TDestroyWatch alive(this);
   if (Parent() != nullptr && !ComponentState().Contains(csLoading) && HandleAllocated()) Paint();
+  if (alive.Gone()) return false;
   FDoAutoSize = false;
+  return true;
+}
+
+void TAdvCustomGlowButton::SetShowCaption(bool Value) {
+  FShowCaption = Value;
+  if (AutoSizeNow()) Invalidate();
 }
 
 void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState State) {
@@ -615,11 +627,13 @@ void TAdvCustomGlowButton::Paint() {
   } done{FPainting, alive};
   TCanvas* C = Canvas();
   const bool hoverTransparent = FAppearance->TranspHover() && !GlowIsClass(Parent(), u"TAdvCustomToolBar");
-  // 1. Transparent background from the parent.
+  // 1. Transparent background from the parent (whose form's paint handler
+  // may free the button).
   if (Parent() != nullptr && FTransparent && (hoverTransparent || !FHasMouse || FStaticButton))
     Parent()->PaintParentBackground(C->Handle());
   else if (Parent() != nullptr && FRounded)
     Parent()->PaintParentBackground(C->Handle());  // the corners outside the rounded border
+  if (alive.Gone()) return;
 
   TFont textFont;
   TGlowFaceParams p = FaceParams(C, &textFont);
@@ -658,6 +672,7 @@ void TAdvCustomGlowButton::Paint() {
       return;  // the new size brings its own paint
     }
     if (Parent() != nullptr) Parent()->PaintParentBackground(C->Handle());
+    if (alive.Gone()) return;
   }
   TPoint size;
   glowpaint::DrawGlowButtonFace(p, size);

@@ -319,7 +319,12 @@ void TAdvSmoothProgressBar::Paint() {
     }
   }
   HDC dc = Canvas()->Handle();
-  if (NeedsParentBackground() && Parent()) PaintParentBackground(dc);
+  if (NeedsParentBackground() && Parent()) {
+    // The parent's paint (a form's OnPaint) may free the bar.
+    TDestroyWatch watch(this);
+    PaintParentBackground(dc);
+    if (watch.Gone()) return;
+  }
   TGPGraphics g(dc);
   g.SetSmoothingMode(SmoothingModeAntiAlias);
   g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
