@@ -143,6 +143,7 @@ class TDriver {
   // Made by the application (the driver), not by the library.
   void Made(TComponent* C);
   bool IsMade(TComponent* C) const;
+  bool MayFree(TComponent* Victim) const;
 
   // --- steps (EventSteps.cpp) ---
   void Tick();

@@ -25,7 +25,9 @@
 #include "platform/vcl/DB.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HintWindow.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/MDI.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
@@ -203,6 +205,23 @@ void TDriver::Fired(std::size_t Row, TObject* Sender) {
   InHandler = false;
 }
 
+// What an application may free: what it made, a form, or what the library
+// made that no component of the application owns (a pop-up's panel); not
+// the parts a component of the application made for itself (a pager's
+// caption buttons), nor the layer's own windows (an MDI frame's client
+// area, the hint window).
+bool TDriver::MayFree(TComponent* Victim) const {
+  if (dynamic_cast<TMDIClient*>(Victim) != nullptr || dynamic_cast<THintWindow*>(Victim) != nullptr) return false;
+  if (IsMade(Victim)) return true;
+  TComponent* owner = Victim->Owner();
+  const bool part = dynamic_cast<TControl*>(Victim) != nullptr && dynamic_cast<TAdvPage*>(Victim) == nullptr &&
+                    dynamic_cast<TCustomForm*>(Victim) == nullptr;
+  const bool maker = dynamic_cast<TZadEdevAziPager*>(owner) != nullptr ||
+                     dynamic_cast<TAdvCustomQuickAccessToolBar*>(owner) != nullptr ||
+                     dynamic_cast<TAdvCustomToolBar*>(owner) != nullptr;
+  return !(part && maker && IsMade(owner));
+}
+
 // What an application does from inside an event, as Kind says.
 void TDriver::Act(TObject* Sender, int Kind, std::size_t Row) {
   auto* component = dynamic_cast<TComponent*>(Sender);
@@ -361,6 +380,7 @@ void TDriver::Act(TObject* Sender, int Kind, std::size_t Row) {
       break;
   }
   if (victim == nullptr || Destroying(victim)) return;
+  if (!MayFree(victim)) return;
   Note("  inside " + std::string(Rows()[Row].Class) + "::" + Rows()[Row].Event + " of " + NameOf(Sender) +
                     ": frees " + what + " (" + NameOf(victim) + ")");
   ++FResult.Freed;

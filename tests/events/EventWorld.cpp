@@ -224,6 +224,7 @@ void TDriver::BuildRibbonForm() {
   bar->SetAlign(alBottom);
   bar->SetHeight(18);
   bar->SetPosition(30);
+  bar->Appearance()->SetValueVisible(true);
 
   auto* timer = Make<TTimer>(f, u"Timer");
   timer->SetInterval(120);
