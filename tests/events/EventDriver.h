@@ -86,6 +86,9 @@ struct TResult {
 class TDriver {
  public:
   TDriver(std::uint32_t Seed, int Steps, TVirtualClock& Clock);
+  // Instead of seeded steps, one fixed round that brings every kind of
+  // object the library makes into being; the handlers do nothing.
+  void SetTour(bool Value) { FTour = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;
   TDriver& operator=(const TDriver&) = delete;
@@ -148,6 +151,7 @@ class TDriver {
   // --- steps (EventSteps.cpp) ---
   void Tick();
   void Generate();
+  void QueueTour();
   void Finish();
   void Act(TObject* Sender, int Kind, std::size_t Row);
   // The steps of one kind of operation.
@@ -196,6 +200,7 @@ class TDriver {
   void Fault(const std::string& What);
 
  private:
+  bool FTour = false;
   std::uint32_t FSeed;
   int FSteps;
   TVirtualClock& Clock;

@@ -103,6 +103,31 @@ TEST_F(EventDriver, FromTheEnvironment) {
   const auto first = std::uint32_t(std::strtoul(seeds, &end, 10));
   const auto last = (end != nullptr && *end == '-') ? std::uint32_t(std::strtoul(end + 1, nullptr, 10)) : first;
   RunSeeds(first, last, steps != nullptr ? std::atoi(steps) : StepsPerSeed);
+  // What the seeds reached: for each event, the slots that took the
+  // driver's handler, the slots the library holds, and the firings.
+  for (const TRow& r : Rows())
+    std::printf("  %-48s wired %6zu  held %6zu  fired %8zu\n", (std::string(r.Class) + "::" + r.Event).c_str(), r.Wired,
+                r.Filled, r.Fired);
+}
+
+// Every row reaches objects of its class: its slot took the driver's
+// handler, or the library holds it (an owner's own change handler). A round
+// brings what the library makes on demand (pop-ups, windows, dialogs).
+TEST_F(EventDriver, EveryRowMeetsItsObjects) {
+  for (TRow& r : Rows()) r.Wired = r.Filled = 0;
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true}});
+  TVirtualClock clock;
+  TResult result;
+  {
+    TDriver driver(1, 0, clock);
+    driver.SetTour(true);
+    result = driver.Run();
+  }
+  SetDesktopCompositionForTest(false);
+  PumpPending();
+  EXPECT_TRUE(result.Fault.empty()) << result.Fault;
+  for (const TRow& r : Rows())
+    EXPECT_GT(r.Wired + r.Filled, 0u) << r.Class << "::" << r.Event << " met no object";
 }
 
 // Every event the library declares has its row, and every row names one it

@@ -3,6 +3,7 @@
 // a dialog's), so that it goes on inside loops the library starts.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "controls/AdvGlowButton.h"
 #include "controls/AdvOfficeStatusBar.h"
@@ -75,9 +76,13 @@ void EndLoops() {
         e->SetModalResult(mrCancel);
     f->SetModalResult(mrCancel);
   }
-  if (GetCapture() != nullptr) {
-    testinput::MouseUp();
+  // A drag or a held button ends with the button's release; a loop waiting
+  // on the capture it lost wakes to a message.
+  if (GetKeyState(VK_LBUTTON) < 0) testinput::MouseUp();
+  if (GetKeyState(VK_RBUTTON) < 0) testinput::MouseUp(mbRight);
+  if (const HWND captured = GetCapture()) {
     ReleaseCapture();
+    PostMessage(captured, WM_NULL, 0, 0);
   }
 }
 
@@ -103,10 +108,16 @@ TResult TDriver::Run() {
   PumpPending();
   WireAll();
 
-  Armed = true;
+  Armed = !FTour;
+  if (FTour) QueueTour();
   testinput::Queue([this] { Tick(); });
   // Everything runs from the queued ticks; the clock moves only when a step says.
-  for (int guard = 0; !Finished && guard < 100000; ++guard) PumpPending();
+  // Once the steps are done, every tick ends what loops are open; the
+  // outer pump returning means none is left.
+  for (int guard = 0; !Finished && guard < 100000; ++guard) {
+    PumpPending();
+    if (Finishing) Finished = true;
+  }
   if (!Finished) Fault("the run did not end");
 
   // The application closes: its forms go, the last made first.
@@ -142,7 +153,7 @@ void TDriver::Tick() {
     return;
   }
   if (Actions.empty()) {
-    if (!FResult.Fault.empty() || Step >= FSteps) {
+    if (!FResult.Fault.empty() || Step >= FSteps || FTour) {
       Finishing = true;
       Armed = false;
       next();
@@ -181,15 +192,14 @@ void TDriver::Tick() {
 }
 
 void TDriver::Finish() {
-  if (Depth > 0 && ++FinishTries < 400) {
+  if (++FinishTries < 400) {
     EndLoops();
     return;
   }
-  if (Depth > 0) {
-    Fault("a loop the library runs does not end");
-    return;
-  }
-  Finished = true;
+  // A loop that outlives every way out hangs the program: the run ends here.
+  Fault("a loop the library runs does not end");
+  std::fputs(FResult.Fault.c_str(), stderr);
+  std::abort();
 }
 
 std::string TDriver::DescribeStep(const std::string& What) {
@@ -199,6 +209,103 @@ std::string TDriver::DescribeStep(const std::string& What) {
                 std::to_string(ArmedKind) + "]";
   Note(std::to_string(Step) + ": " + StepText);
   return StepText;
+}
+
+// A fixed round that brings every kind of object the library makes into
+// being (its pop-ups, windows and dialogs), the driver meeting them after
+// each action: what the rows' test reads.
+void TDriver::QueueTour() {
+  const auto meet = [this] { Queue([this] { WireAll(); }); };
+  const auto first = [this](auto Pred) -> TAdvCustomToolBar* {
+    for (TAdvCustomToolBar* t : All<TAdvCustomToolBar>())
+      if (Pred(t)) return t;
+    return nullptr;
+  };
+  // The option popup of a docked toolbar, its Add or Remove Buttons lists.
+  Queue([this, first] {
+    TAdvCustomToolBar* t = first([](TAdvCustomToolBar* x) { return x->GetToolBarState() == tsDocked && x->Visible() && x->AutoOptionMenu(); });
+    if (t == nullptr) return;
+    testinput::Click(t, TPoint{t->Width() - 3, t->Height() / 2});
+    if (TControlSelectorPanel* p = t->OptionWindowPanel()) {
+      p->ShowAddAndRemovePopup();
+      if (TATBPopupWindow* list = p->AddAndRemovePopup(); list != nullptr && list->Items()->Count() > 0) {
+        list->PopupPanel()->SetItems(list->Items()->GetItem(0));
+        PumpPending();
+        WireAll();
+      }
+    }
+  });
+  meet();
+  Queue([] { testinput::KeyPress(VK_ESCAPE); });
+  // A page toolbar compact, its window shown.
+  Queue([this, first] {
+    TAdvCustomToolBar* t = first([](TAdvCustomToolBar* x) {
+      auto* page = dynamic_cast<TAdvPage*>(x->Parent());
+      return page != nullptr && page->IsActivePage() && x->Visible();
+    });
+    auto* z = dynamic_cast<TZadEdevAzi*>(t);
+    if (z == nullptr) return;
+    z->SetCompact(true);
+    PumpPending();
+    if (TAdvGlowButton* b = z->CompactButton()) testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 2});
+  });
+  meet();
+  Queue([this] {
+    for (TAdvCustomToolBar* t : All<TAdvCustomToolBar>()) t->HideCompactWindow();
+  });
+  // The floating ribbon, glass with its caption layer, a narrow form with
+  // its tab scroll buttons, key tips.
+  Queue([this] {
+    for (TZadEdevAziPager* p : All<TZadEdevAziPager>()) {
+      TRef<TZadEdevAziPager> r(p);
+      p->Collaps();
+      if (r) r.Get()->ShowFloatingRibbon();
+    }
+  });
+  meet();
+  Queue([this] {
+    for (TZadEdevAziPager* p : All<TZadEdevAziPager>()) {
+      TRef<TZadEdevAziPager> r(p);
+      p->HideFloatingRibbon();
+      if (r) r.Get()->Expand();
+    }
+  });
+  Queue([this] {
+    SetDesktopCompositionForTest(true);
+    for (TZadEdevAziForm* f : All<TZadEdevAziForm>()) f->UpdateGlassState();
+    for (TZadEdevAziPager* p : All<TZadEdevAziPager>()) p->SetIsAeroVista(true);
+  });
+  meet();
+  Queue([this] {
+    SetDesktopCompositionForTest(false);
+    for (TZadEdevAziForm* f : All<TZadEdevAziForm>()) {
+      f->UpdateGlassState();
+      f->SetBounds(f->Left(), f->Top(), 160, f->Height());
+    }
+  });
+  meet();
+  KeyTips();
+  meet();
+  Queue([] { testinput::KeyPress(VK_ESCAPE); });
+  Queue([] { testinput::KeyPress(VK_ESCAPE); });
+  // A drop-down menu (a loop of its own), then the customizer's dialog.
+  Queue([this] {
+    for (TZadEdevAziMenuButton* b : All<TZadEdevAziMenuButton>())
+      if (Showing(b)) {
+        testinput::Click(b, TPoint{3, 3});
+        return;
+      }
+  });
+  meet();
+  Queue([] { CloseMenus(); });
+  Queue([this, first] {
+    TAdvCustomToolBar* t = first([](TAdvCustomToolBar* x) { return x->Customizer() != nullptr; });
+    if (t != nullptr) t->ShowCustomizer();
+  });
+  meet();
+  Queue([] {
+    if (TCustomizerForm* f = ActiveCustomizerForm()) f->SetModalResult(mrCancel);
+  });
 }
 
 void TDriver::Generate() {
@@ -486,6 +593,10 @@ void TDriver::LookStep() {
         for (TZadEdevAziForm* f : All<TZadEdevAziForm>()) {
           TRef<TZadEdevAziForm> r(f);
           if (auto* x = r.Get()) x->UpdateGlassState();
+        }
+        for (TZadEdevAziPager* p : All<TZadEdevAziPager>()) {
+          TRef<TZadEdevAziPager> r(p);
+          if (auto* x = r.Get()) x->SetIsAeroVista(on);
         }
       });
       break;

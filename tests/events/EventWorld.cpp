@@ -317,6 +317,14 @@ void TDriver::BuildMdiFrame() {
   action->SetCaption(u"&Act");
   action->SetShortCut(::ShortCut(VK_F6, {}));
   if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(standard->GetToolBarControls(0))) b->SetAction(action);
+  auto* glowAction = Make<TAction>(f, u"Action");
+  glowAction->SetCaption(u"&Run");
+  glowAction->SetImageIndex(1);
+  for (Integer i = 0; i < standard->ToolBarControlCount(); ++i)
+    if (auto* g = dynamic_cast<TAdvGlowButton*>(standard->GetToolBarControls(i))) {
+      g->SetAction(glowAction);
+      break;
+    }
 
   auto* side = Make<TZadEdevAzi>(f, u"Side");
   side->SetCaption(u"Side");
@@ -411,6 +419,20 @@ void TDriver::BuildSecondRibbon() {
 
 // Forms freed by the steps are made again.
 void TDriver::Rebuild() {
+  // A form that lost what makes it worth driving (its pager and pages, its
+  // toolbars) is closed and made again.
+  for (std::size_t i = 0; i < Roots.size(); ++i) {
+    if (RootWatches[i]->Gone()) continue;
+    TComponent* f = Roots[i].get();
+    bool pager = false, bars = false;
+    for (TObject* o : Objects()) {
+      if (auto* p = dynamic_cast<TZadEdevAziPager*>(o); p != nullptr && p->Owner() == f && p->AdvPageCount() > 0)
+        pager = true;
+      if (auto* t = dynamic_cast<TAdvCustomToolBar*>(o); t != nullptr && t->Owner() == f) bars = true;
+    }
+    const bool isFrame = f->Name().rfind(u"Frame", 0) == 0;
+    if (isFrame ? !bars : !pager) delete f;
+  }
   bool ribbon = false, frame = false, second = false;
   for (std::size_t i = 0; i < Roots.size(); ++i) {
     if (!RootWatches[i]->Gone()) {

@@ -237,7 +237,13 @@ std::vector<TRow> MakeRows() {
       WIRE_IN(ribbon::TCustomTabAppearance, OnChange, TCustomZadEdevAziStyler, o->TabAppearance()),
       WIRE_IN(ribbon::TVistaBackground, OnChange, TCustomZadEdevAziStyler,
               std::vector<TVistaBackground*>{o->PageAppearance(), o->PagerCaption()}),
-      WIRE_IN(ribbon::TToolBarAppearance, OnChange, TZadEdevAziPager, o->OwnToolBarAppearance()),
+      WIRE_IN(ribbon::TToolBarAppearance, OnChange, TComponent, [o] {
+        std::vector<TToolBarAppearance*> all;
+        if (auto* p = dynamic_cast<TZadEdevAziPager*>(o); p != nullptr && p->OwnToolBarAppearance() != nullptr)
+          all.push_back(p->OwnToolBarAppearance());
+        if (auto* s = dynamic_cast<TCustomZadEdevAziStyler*>(o)) all.push_back(s->GroupAppearance()->ToolBarAppearance());
+        return all;
+      }()),
   };
 }
 
