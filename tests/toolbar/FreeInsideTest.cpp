@@ -38,6 +38,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
@@ -45,6 +46,7 @@
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace toolbar {
 namespace freeinside_test {
@@ -344,6 +346,9 @@ TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
   PumpPending();
   return p->CustomizeOptionWindow() != nullptr ? p->CustomizeOptionWindow()->OptionsPanel() : nullptr;
 }
+// A control whose size is not its measure: the toolbar's next measure of
+// it sizes it (and raises its OnResize).
+void Unmeasured(TControl* C) { C->SetBounds(C->Left(), C->Top(), C->Width() + 37, C->Height() + 5); }
 // A key as the window system hands it to a pop-up's panel.
 void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
 
@@ -1374,6 +1379,65 @@ const std::vector<TEventRow>& Rows() {
          freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; }, CancelCustomizer, {});
          TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
          testinput::Click(p, FreeInside::Mid(p));
+       }},
+      // The toolbar sizes its own buttons and separators (a new image list,
+      // a new styler, its thickness, its side, a control put on it): their
+      // OnResize is the application's, and may free the control, its
+      // toolbar or its form while the toolbar goes on with the others.
+      {"images given to the toolbar (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetImages(W.Images); }},
+      {"the toolbar's image list freed by its owner (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Tb->SetImages(W.Images);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         delete W.Images;
+         W.Images = nullptr;
+       }},
+      {"a styler given to the toolbar (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Unmeasured(W.Button);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetToolBarStyler(new TZadEdevAziOfficeStyler(W.Form)); }},
+      {"docked into a side panel (a separator's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         auto* sep = new TZadEdevAziSeparator(W.Form);
+         sep->SetParent(W.Tb);
+         PumpPending();
+         sep->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"docked into a side panel (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a button put on the toolbar (its own OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetName(u"Newcomer");
+         b->SetCaption(u"A longer caption");
+         b->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<TControl*>(W.Form->FindComponent(u"Newcomer"))->SetParent(W.Tb);
        }},
   };
   return rows;
