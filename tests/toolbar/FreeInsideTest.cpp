@@ -496,6 +496,23 @@ const std::vector<TEventRow>& Rows() {
          list->PopupPanel()->SetItems(list->Items()->GetItem(0));
          list->PopupPanel()->ClickItem(0);
        }},
+      // A control the list shows goes (the application frees one as another
+      // is shown or hidden): the list draws on without it.
+      {"option popup: Add or Remove Buttons hides a control, then the list painted",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetImages(W.Images);
+         W.Button->SetImageIndex(0);
+         W.Tb->OnControlVisibleChange = [H](TObject* S, TControl*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* list = OpenAddAndRemoveList(W);
+         if (list == nullptr) return;
+         list->ClickItem(0);
+         list->Invalidate();
+         testinput::PaintPending();
+         for (Integer i = 0; i < 3; ++i) list->ClickItem(i);
+       }},
       // The same by the pointer: the toolbar's entry opens the list of its
       // controls, and the release on a control's item hides it.
       {"option popup: a control's item released on in Add or Remove Buttons",
