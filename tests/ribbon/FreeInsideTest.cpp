@@ -1336,6 +1336,42 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnChange = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld&) { testinput::KeyPress(Word('I'), TShiftState{ssAlt}); }},
+      // The pager bounds its pages again outside any alignment of the form:
+      // a page's OnResize is the application's, and may free the page or
+      // the pager while the pager goes on with its pages.
+      {"a new caption height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->Caption()->SetHeight(W.Pager->Caption()->Height() + 12); }},
+      {"a new page left margin (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetPageLeftMargin(20); }},
+      {"a new tab-row height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
+      {"a new pager height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHeight(W.Pager->Height() + 20); }},
+      {"colour tones set (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         W.Pager->SetColorTones(t);
+       }},
+      {"the floating ribbon closing (the floating page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->AdvPages(1)->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->HideFloatingRibbon(); }},
   };
   return rows;
 }
