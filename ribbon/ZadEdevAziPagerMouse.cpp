@@ -168,16 +168,25 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   if (!GetTabsArea().Contains(pt)) return;
   const Integer t = PageAtPos(X, Y);
   if (t < 0) return;
+  // The handlers below may remove or insert pages (a contextual tab going
+  // with the selection): the page clicked is followed by what it is, and
+  // the click ends with it.
+  TAdvPage* clicked = t < AdvPageCount() ? AdvPages(t) : nullptr;
   if (OnTabClick) OnTabClick(this, t);
   if (watch.Gone()) return;
-  if (t < AdvPageCount() && t != FActivePageIndex && AdvPages(t)->TabEnabled()) {
-    const bool activated = ActivatePage(t);
-    if (watch.Gone()) return;
+  const Integer at = IndexOfPage(clicked);
+  if (clicked != nullptr && at < 0) return;
+  if (clicked != nullptr && at != FActivePageIndex && clicked->TabEnabled()) {
+    TDestroyWatch page(clicked);
+    const bool activated = ActivatePage(at);
+    if (watch.Gone() || page.Gone()) return;
+    const Integer now = IndexOfPage(clicked);
+    if (now < 0) return;
     if (activated) {
       FChangeActiveTab = true;
       if (!ComponentState().Contains(csDesigning)) {
-        StartTabGlow(t, 20);
-        AdvPages(t)->SetGlowState(gsPush);
+        StartTabGlow(now, 20);
+        clicked->SetGlowState(gsPush);
       }
       Invalidate();
       FClickCount = -1;
@@ -185,7 +194,7 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
       if (watch.Gone()) return;
     }
   } else {
-    FDownPageIndex = t;
+    FDownPageIndex = clicked != nullptr ? at : t;
     InvalidateTab(-1);
   }
   // Minimised: a press on a tab floats its page, or takes the floating page
