@@ -11,6 +11,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Monitors.h"
+#include "platform/vcl/WindowRegion.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "ribbon/AdvDWM.h"
 #include "ribbon/AdvPage.h"
@@ -677,14 +678,13 @@ void TZadEdevAziPager::TabGroupsChanged(TObject*) {
   ResetTabMetrics();
   TabsLayout();
   Invalidate();
-  // On glass the groups reach into the form's frame: a width change one
-  // pixel down and back makes the frame draw again.
+  // On glass the groups reach into the form's frame: it is drawn again in
+  // place. A new look needs no new size, so nothing of the application runs
+  // here (its OnResize could free the pager under the group being changed).
   if (FIsAeroVista)
-    if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this))) {
-      TDestroyWatch watch(f);
-      f->SetWidth(f->Width() - 1);
-      if (!watch.Gone()) f->SetWidth(f->Width() + 1);
-    }
+    if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this)); f != nullptr && f->HandleAllocated())
+      SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // ---------------------------------------------------------------------------
