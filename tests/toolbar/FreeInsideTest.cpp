@@ -33,6 +33,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Window.h"
 #include "toolbar/AdvDockPanel.h"
@@ -1456,6 +1457,39 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) {
          static_cast<TControl*>(W.Form->FindComponent(u"Newcomer"))->SetParent(W.Tb);
        }},
+      // The keyboard and the focus on a docked toolbar's glow button.
+      {"Space on a glow button on a toolbar (OnClick)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         OnClickOf(W.Glow, H);
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_SPACE); }},
+      {"a key on a glow button on a toolbar (OnKeyDown)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress('A'); }},
+      {"a glow button on a toolbar focused (OnEnter)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Glow->OnEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Glow->SetFocus(); }},
+      {"a glow button on a toolbar left (OnExit)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* edit = new TEdit(W.Form);
+         edit->SetName(u"Elsewhere");
+         edit->SetParent(W.Form);
+         edit->SetBounds(300, 200, 100, 21);
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { static_cast<TEdit*>(W.Form->FindComponent(u"Elsewhere"))->SetFocus(); }},
   };
   return rows;
 }
