@@ -312,14 +312,18 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
   if (GetTabsArea().Contains(pt)) {
     const Integer t = PageAtPos(X, Y);
     if (t >= 0) {
-      if (!ComponentState().Contains(csDesigning) && t != FActivePageIndex && !FExpanded &&
-          AdvPages(t)->TabEnabled()) {
+      // As for a press: the page is followed by what it is across the handlers.
+      TAdvPage* released = t < AdvPageCount() ? AdvPages(t) : nullptr;
+      if (!ComponentState().Contains(csDesigning) && t != FActivePageIndex && !FExpanded && released != nullptr &&
+          released->TabEnabled()) {
         if (OnTabClick) OnTabClick(this, t);
         if (watch.Gone()) return;
-        if (t == FActivePageIndex) {
-          FDownPageIndex = t;
+        const Integer at = IndexOfPage(released);
+        if (at < 0) return;
+        if (at == FActivePageIndex) {
+          FDownPageIndex = at;
           InvalidateTab(-1);
-        } else if (ActivatePage(t)) {
+        } else if (ActivatePage(at)) {
           if (watch.Gone()) return;
           FChangeActiveTab = true;
           Invalidate();
@@ -331,7 +335,7 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
       }
       // Only left releases make up the double click that collapses the
       // pages: two right clicks (the tab's context menu twice) are none.
-      if (t == FActivePageIndex && !FChangeActiveTab && Button == mbLeft) {
+      if (released != nullptr && released == ActivePage() && !FChangeActiveTab && Button == mbLeft) {
         ++FClickCount;
         // Each counted click starts the 600 ms afresh.
         FDblClickTimer->SetEnabled(false);

@@ -384,5 +384,29 @@ INSTANTIATE_TEST_SUITE_P(
                       TRemovalCase{"LastTabOnChanging", true, 3}, TRemovalCase{"MiddleTabOnChanging", true, 2}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Minimised, a tab the press did not activate (its OnChanging refused) is
+// activated by the release, after OnTabClick: a page that handler removed
+// before it does not make the release activate another page.
+TEST_F(PagerMouse, AReleaseOnAMinimisedRibbonActivatesThePageReleasedOn) {
+  Pager->AddAdvPage(u"Page4");
+  Pager->Collaps();
+  PumpPending();
+  TAdvPage* released = Page(3);
+  TAdvPage* contextual = Page(1);
+  const TPoint at = TabCentre(3);
+  int changing = 0, clicks = 0;
+  Pager->OnChanging = [&](TObject*, Integer, Integer, bool& Allow) { Allow = ++changing > 1; };
+  Pager->OnTabClick = [&](TObject*, Integer) {
+    if (++clicks == 2) delete std::exchange(contextual, nullptr);
+  };
+  testinput::Click(Pager, at);
+  ASSERT_EQ(contextual, nullptr) << "the release's OnTabClick did not run";
+  EXPECT_EQ(Pager->ActivePage(), released);
+  Pager->OnChanging = nullptr;
+  Pager->OnTabClick = nullptr;
+  if (Pager->IsFloatingRibbonShowing()) Pager->HideFloatingRibbon();
+  PumpPending();
+}
+
 }  // namespace
 }  // namespace ribbon
