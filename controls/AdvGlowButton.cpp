@@ -1009,9 +1009,14 @@ void TAdvCustomGlowButton::CMButtonPressed(TMessage& Message) {
 }
 
 // --- keyboard and focus ---
+// The inherited handlers run the application's key and focus events, and a
+// click by the keyboard its OnClick: they may free the button or its form,
+// and nothing of it is touched afterwards.
 
 void TAdvCustomGlowButton::KeyDown(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);
   TCustomControl::KeyDown(Key, Shift);
+  if (watch.Gone()) return;
   FGotDownKey = true;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGroupIndex == 0) {
     FDown = true;
@@ -1025,7 +1030,9 @@ void TAdvCustomGlowButton::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TAdvCustomGlowButton::KeyPress(Char& Key) {
+  TDestroyWatch watch(this);
   TCustomControl::KeyPress(Key);
+  if (watch.Gone()) return;
   if ((Key == u' ' || Key == u'\r') && FGroupIndex == 0) {
     // Through Click, so that the modal result, the internal click and the
     // linked handlers all run as for a mouse click.
@@ -1034,7 +1041,9 @@ void TAdvCustomGlowButton::KeyPress(Char& Key) {
 }
 
 void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);
   TCustomControl::KeyUp(Key, Shift);
+  if (watch.Gone()) return;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGotDownKey) {
     if (FGroupIndex != 0) {
       if (FState == absDown || FState == absExclusive) {
@@ -1046,6 +1055,7 @@ void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
       FDownChecked = !FDownChecked;
       UpdateExclusive();
       Click();
+      if (watch.Gone()) return;
     } else {
       FDown = false;
       FState = absUp;
@@ -1118,13 +1128,17 @@ void TAdvCustomGlowButton::KeyboardClick() {
 }
 
 void TAdvCustomGlowButton::DoEnter() {
+  TDestroyWatch watch(this);
   TCustomControl::DoEnter();
+  if (watch.Gone()) return;
   FHasFocus = true;
   Invalidate();
 }
 
 void TAdvCustomGlowButton::DoExit() {
+  TDestroyWatch watch(this);
   TCustomControl::DoExit();
+  if (watch.Gone()) return;
   FHasFocus = false;
   if (FGroupIndex == 0) {
     FDown = false;
@@ -1134,12 +1148,16 @@ void TAdvCustomGlowButton::DoExit() {
 }
 
 void TAdvCustomGlowButton::WMSetFocus(TMessage& Message) {
+  TDestroyWatch watch(this);
   TCustomControl::WMSetFocus(Message);
+  if (watch.Gone()) return;
   FHasFocus = true;
 }
 
 void TAdvCustomGlowButton::WMKillFocus(TMessage& Message) {
+  TDestroyWatch watch(this);
   TCustomControl::WMKillFocus(Message);
+  if (watch.Gone()) return;
   FHasFocus = false;
   Invalidate();
 }

@@ -103,7 +103,13 @@ void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
 }
 
 void TMinimizedRibbonWindow::KeyDown(Word& Key, TShiftState Shift) {
+  // OnKeyDown is the application's: it may free the window, its pager or its form.
+  TDestroyWatch watch(this);
   TCustomForm::KeyDown(Key, Shift);
+  if (watch.Gone()) {
+    Key = 0;
+    return;
+  }
   // The window itself holds the focus while its page's key tips show: the
   // typed keys are theirs (Escape goes back a level there).
   if (FZadEdevAziPager != nullptr && FZadEdevAziPager->KeyTips().State() == TKeyTipState::Showing &&

@@ -300,6 +300,7 @@ void TAdvCustomToolBar::StylerChanged(Integer AKind) {
 void TAdvCustomToolBar::ApplyStylerToControls() {
   TCustomZadEdevAziStyler* s = FCurrentToolBarStyler;
   if (s == nullptr || s == FInternalToolBarStyler.get() || s->ComponentState().Contains(csDestroying)) return;
+  TResizeEventHold hold;  // see ArrangeControls
   auto takeAppearance = [](TAdvCustomGlowButton* b, TGlowButtonAppearance* a) {
     b->Appearance()->Assign(a);
     if (a->TextColor() != clNone) b->Font()->SetColor(a->TextColor());
@@ -373,6 +374,7 @@ void TAdvCustomToolBar::SetGlowButtonsTransparent() {
 }
 
 void TAdvCustomToolBar::UpdateGlowButtonSizes() {
+  TResizeEventHold hold;  // see ArrangeControls
   for (Integer i = 0; i < FATBControls->Count(); ++i)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(Item(FATBControls.get(), i)); g && g->Visible())
       g->UpdateAutoSize();
@@ -531,6 +533,7 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 
 void TAdvCustomToolBar::RemeasureControls() {
   if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
+  TResizeEventHold hold;  // see ArrangeControls
   auto adjustButtons = [this] {
     for (Integer i = 0; i < ToolBarControlCount(); ++i)
       if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(GetToolBarControls(i))) b->AdjustSize();
@@ -670,6 +673,9 @@ Integer TAdvCustomToolBar::ReorderControl(Integer Index, Integer X, Integer Y) {
 
 void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
   if (AControl == nullptr || FDestroying) return;
+  // The new control is sized here and its neighbours moved: their OnResize
+  // (which may free the control or this toolbar) waits until that is done.
+  TResizeEventHold hold;
   if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl)) {
     tc->FZadEdevAzi = this;
     tc->SetPosition(FPosition);
@@ -820,6 +826,7 @@ void TAdvCustomToolBar::EnableAllControls(bool Value) {
 
 void TAdvCustomToolBar::UpdateImagesShade() {
   if (FImages == nullptr) return;
+  TResizeEventHold hold;  // see ArrangeControls
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i))) {
       tc->AdjustSize();
@@ -828,11 +835,13 @@ void TAdvCustomToolBar::UpdateImagesShade() {
 }
 
 void TAdvCustomToolBar::SetButtonsRotated(bool ARotated) {
+  TResizeEventHold hold;  // see ArrangeControls
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(Item(FATBControls.get(), i))) g->SetIsRotated(ARotated);
 }
 
 void TAdvCustomToolBar::AdjustMenuButtons(bool MenuButtonsOnly) {
+  TResizeEventHold hold;  // see ArrangeControls
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i)))
       if (MenuButtonsOnly ? tc->IsMenuButton() : tc->IsToolBarButton()) tc->AdjustSize();
@@ -909,6 +918,7 @@ struct TFlags {
 
 Integer TAdvCustomToolBar::StepButtonSizes(bool AReduce, TButtonSizeState& ANewState, bool AApply) {
   if (!FAutoPositionControls || !AutoSize() || !(OnPage() || OnCompactWindow()) || FCompact) return 0;
+  TResizeEventHold hold;  // see ArrangeControls
   Integer result = 0;
   bool changed = false;
   {
@@ -976,6 +986,7 @@ std::vector<std::pair<const void*, TButtonSizeState>> TAdvCustomToolBar::ButtonS
 
 void TAdvCustomToolBar::RestoreButtonSizeStates(const std::vector<std::pair<const void*, TButtonSizeState>>& States) {
   if (!FAutoPositionControls || !AutoSize() || !(OnPage() || OnCompactWindow()) || FCompact) return;
+  TResizeEventHold hold;  // see ArrangeControls
   bool changed = false;
   {
     TFlags flags(FInternalControlPositioning, FInternalControlUpdation);
@@ -1136,6 +1147,7 @@ void TAdvCustomToolBar::SetOptionMenu(TPopupMenu* Value) {
 
 void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
+  TResizeEventHold hold;  // see ArrangeControls
   if (FImages != nullptr) {
     const Integer oldW = FImagesSize.X, oldH = FImagesSize.Y;
     const Integer d = Value != nullptr ? (IsHorizontal() ? Value->Height() - oldH : Value->Width() - oldW)
@@ -1171,6 +1183,7 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
 
 void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
   if (FDisabledImages == Value) return;
+  TResizeEventHold hold;  // see ArrangeControls
   if (FDisabledImages != nullptr && FDisabledImages != FImages) RemoveFreeNotification(FDisabledImages);
   FDisabledImages = Value;
   if (Value != nullptr) Value->FreeNotification(this);

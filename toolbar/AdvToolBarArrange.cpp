@@ -139,6 +139,11 @@ void TAdvCustomToolBar::SetControlPos(TControl* AControl, Integer X, Integer Y) 
 void TAdvCustomToolBar::ArrangeControls(bool AMeasure) {
   if (ComponentState().Contains(csLoading) || FDestroying || FUpdateCount > 0 || !FATBControls) return;
   if (FToolBarState == tsFixed && !FAutoPositionControls) return;
+  // The toolbar sizes and places its controls in loops over its lists: the
+  // controls' OnResize is the application's, and may free a control, this
+  // toolbar or its form. It runs once the step is done (the same hold in
+  // every step of this family that sizes its controls).
+  TResizeEventHold hold;
   TToolBarFrame frame = LayoutFrame();
   if (frame.Floating && frame.FloatingRows > 1 && AMeasure) {
     UpdateSize();
@@ -157,6 +162,7 @@ void TAdvCustomToolBar::ArrangeControls(bool AMeasure) {
 
 void TAdvCustomToolBar::UpdateSize() {
   if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
+  TResizeEventHold hold;  // see ArrangeControls
   std::vector<TControl*> controls;
   const std::vector<TToolBarItem> items = LayoutItems(controls);
   const TToolBarFrame frame = LayoutFrame();
@@ -209,6 +215,7 @@ void TAdvCustomToolBar::UpdateSize() {
 void TAdvCustomToolBar::FitSeparators() {
   // Separators span the toolbar across (their own measure): a thinner
   // toolbar or a new scale would leave them standing past its edge.
+  TResizeEventHold hold;  // see ArrangeControls
   const bool old = FInternalControlPositioning;
   FInternalControlPositioning = true;
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
@@ -264,6 +271,7 @@ Integer TAdvCustomToolBar::GetFloatingThickness(bool AFloating) {
 
 void TAdvCustomToolBar::SetDockPosition(TDockAlign AValue) {
   if (FPosition == AValue) return;
+  TResizeEventHold hold;  // see ArrangeControls
   FPosition = AValue;
   const bool oldAllow = FAllowBoundChange;
   FAllowBoundChange = true;

@@ -849,6 +849,10 @@ float TAdvCustomToolBarButton::ButtonScale(TCanvas* ACanvas) {
 
 void TAdvCustomToolBarButton::AdjustSize() {
   if (Parent() == nullptr || !AutoSize() || ComponentState().Contains(csLoading)) return;
+  // A measure is the framework's own sizing: the OnResize it raises runs
+  // once the button (turning with its toolbar, given a caption...) and the
+  // toolbar that asked for it are done with it.
+  TResizeEventHold hold;
   TCanvas* canvas = MeasureCanvas(Canvas());
   const float S = ButtonScale(canvas);
   const Integer M = BtnRound(FOffSet * double(S));

@@ -227,7 +227,14 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, Word& Key, TShiftStat
       return;
     }
   }
-  if (page != nullptr && Key == VK_ESCAPE && page->InFloatingRibbon()) page->HideFloatingRibbon();
+  if (page != nullptr && Key == VK_ESCAPE && page->InFloatingRibbon()) {
+    // OnFloatingRibbonHide is the application's: it may free the button,
+    // this toolbar or the page; the floating ribbon's page goes with it.
+    TDestroyWatch self(this), button(sender);
+    page->HideFloatingRibbon();
+    if (self.Gone() || button.Gone()) return;
+    page = KeyTipPage();
+  }
   if (!Shift.Empty()) return;
   // The toolbar the button stands in now (the clone while compact).
   auto* owner = dynamic_cast<TAdvCustomToolBar*>(sender->Parent());
@@ -284,6 +291,10 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
       if (page != nullptr && page->ToolBarKeyTipsShowing()) {
         if (page->ToolBarKeyTipKey(key)) return true;
       }
+      // The focus moves below: OnEnter and OnExit (and OnFloatingRibbonHide)
+      // are the application's, and may free this toolbar with its page or
+      // ribbon.
+      TDestroyWatch watch(this);
       if (!InMenuLoop()) {
         if (OnCompactWindow()) {
           if (key == VK_ESCAPE || key == VK_UP) {
@@ -293,15 +304,13 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
           }
         } else if (page != nullptr && page->InFloatingRibbon()) {
           if (key == VK_ESCAPE) {
-            // OnFloatingRibbonHide is the application's: it may free the
-            // toolbar (with its page or ribbon).
-            TDestroyWatch watch(this);
             page->HideFloatingRibbon();
             if (watch.Gone()) return true;
           }
           if (key >= VK_LEFT && key <= VK_DOWN) FocusIfCan(FirstFocusableControl(true));
         }
       }
+      if (watch.Gone()) return true;
       TCustomControl::Dispatch(Message);
       return true;
     }

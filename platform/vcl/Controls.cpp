@@ -1821,32 +1821,34 @@ bool TWinControl::DoKeyDown(TMessage& M) {
 bool TWinControl::DoKeyUp(TMessage& M) {
   const TShiftState shift = KeyDataToShiftState(M.LParam);
   TCustomForm* form = GetParentForm(this);
+  TDestroyWatch watch(this);  // as in DoKeyDown
   if (form != nullptr && form != this && form->KeyPreview()) {
     Word k = Word(M.WParam);
     form->KeyUp(k, shift);
     M.WParam = k;
-    if (k == 0) return true;
+    if (k == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Word k = Word(M.WParam);
   KeyUp(k, shift);
   M.WParam = k;
-  return k == 0;
+  return k == 0 || watch.Gone();
 }
 
 bool TWinControl::DoKeyPress(TMessage& M) {
   TCustomForm* form = GetParentForm(this);
+  TDestroyWatch watch(this);  // as in DoKeyDown (a click by Space frees the button)
   if (form != nullptr && form != this && form->KeyPreview()) {
     Char c = Char(M.WParam);
     form->KeyPress(c);
     M.WParam = c;
-    if (c == 0) return true;
+    if (c == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Char c = Char(M.WParam);
   KeyPress(c);
   M.WParam = c;
-  return c == 0;
+  return c == 0 || watch.Gone();
 }
 
 void TWinControl::WMKeyDown(TMessage& M) {
