@@ -82,11 +82,8 @@ String UpdateControlFileURL() {
 }
 
 String UpdateLogFileName() {
-  std::string folder;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') folder = state;
-  else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') folder = std::string(home) + "/.local/state";
-  else folder = "/tmp";
-  return Utf8ToString(folder + "/RyxUpdater/WUPDATE.LOG");
+  const String state = GetUserStateFolder();
+  return (state.empty() ? String(u"/tmp") : state) + u"/RyxUpdater/WUPDATE.LOG";
 }
 
 // ---------------------------------------------------------------------------

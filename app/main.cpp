@@ -13,11 +13,10 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
-#include "platform/rtl/FileNames.h"
 #include "platform/win/Instance.h"
-#include "platform/win/Module.h"
 #include "platform/win/Startup.h"
 #include "platform/win/Window.h"
+#include "webupdate/FileTransaction.h"
 #include "webupdate/restart_helper/RestartHelper.h"
 
 namespace {
@@ -55,10 +54,10 @@ int main(int argc, char** argv) {
     DoneApplication();
     return 0;
   }
-  // A restart helper killed in the middle of an install leaves a journal in
-  // the program's folder: finish or undo that install before anything reads
-  // the program's files or makes a window.
-  RecoverInstall(ExtractFileDir(GetModuleFileName()));
+  // A restart helper (or an update run) killed in the middle of replacing
+  // files leaves a journal in the update's private state folder: finish or
+  // undo that before anything reads the program's files or makes a window.
+  RecoverReplacements();
   TUnitSequence& units = ProgramUnits();
   AddAppUnits(units);
   const int code = RunProgram([] {

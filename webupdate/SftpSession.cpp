@@ -177,9 +177,22 @@ bool EnsureLibssh2() {
   });
 }
 
-// The host key as the known-hosts file must hold it, checked or added.
-bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, const String& file, bool acceptNew,
-                  String& error, bool& known) {
+// The server's key looked up in one known-hosts file (read when it exists):
+// a LIBSSH2_KNOWNHOST_CHECK_* answer. hosts receives the file's entries.
+int LookUpHostKey(LIBSSH2_KNOWNHOSTS* hosts, const std::string& path, const std::string& host, int port,
+                  const char* key, std::size_t keyLength, int typeMask) {
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec))
+    Ssh().knownhost_readfile(hosts, path.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+  libssh2_knownhost* found = nullptr;
+  return Ssh().knownhost_checkp(hosts, host.c_str(), port, key, keyLength, typeMask, &found);
+}
+
+// The host key checked against the keys the user recorded (file), then
+// against those taken on first sight (acceptedFile), where a new one is added
+// under acceptNew. Only a key the user recorded proves the server (known).
+bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, const String& file,
+                  const String& acceptedFile, bool acceptNew, String& error, bool& known) {
   known = false;
   std::size_t keyLength = 0;
   int keyType = 0;
@@ -188,48 +201,59 @@ bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, c
     error = u"The server sent no host key";
     return false;
   }
-  LIBSSH2_KNOWNHOSTS* hosts = Ssh().knownhost_init(session);
-  if (hosts == nullptr) {
+  int typeMask = LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW;
+  switch (keyType) {
+    case LIBSSH2_HOSTKEY_TYPE_RSA: typeMask |= LIBSSH2_KNOWNHOST_KEY_SSHRSA; break;
+    case LIBSSH2_HOSTKEY_TYPE_DSS: typeMask |= LIBSSH2_KNOWNHOST_KEY_SSHDSS; break;
+    case LIBSSH2_HOSTKEY_TYPE_ECDSA_256: typeMask |= LIBSSH2_KNOWNHOST_KEY_ECDSA_256; break;
+    case LIBSSH2_HOSTKEY_TYPE_ECDSA_384: typeMask |= LIBSSH2_KNOWNHOST_KEY_ECDSA_384; break;
+    case LIBSSH2_HOSTKEY_TYPE_ECDSA_521: typeMask |= LIBSSH2_KNOWNHOST_KEY_ECDSA_521; break;
+    case LIBSSH2_HOSTKEY_TYPE_ED25519: typeMask |= LIBSSH2_KNOWNHOST_KEY_ED25519; break;
+    default: typeMask |= LIBSSH2_KNOWNHOST_KEY_UNKNOWN; break;
+  }
+  struct THosts {
+    LIBSSH2_KNOWNHOSTS* H;
+    ~THosts() {
+      if (H != nullptr) Ssh().knownhost_free(H);
+    }
+  } recorded{Ssh().knownhost_init(session)}, accepted{Ssh().knownhost_init(session)};
+  if (recorded.H == nullptr || accepted.H == nullptr) {
     error = u"Cannot check the host key";
     return false;
   }
-  const std::string path = StringToUtf8(file);
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) Ssh().knownhost_readfile(hosts, path.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
-  int typeMask = LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW;
-  int keyBits = 0;
-  switch (keyType) {
-    case LIBSSH2_HOSTKEY_TYPE_RSA: keyBits = LIBSSH2_KNOWNHOST_KEY_SSHRSA; break;
-    case LIBSSH2_HOSTKEY_TYPE_DSS: keyBits = LIBSSH2_KNOWNHOST_KEY_SSHDSS; break;
-    case LIBSSH2_HOSTKEY_TYPE_ECDSA_256: keyBits = LIBSSH2_KNOWNHOST_KEY_ECDSA_256; break;
-    case LIBSSH2_HOSTKEY_TYPE_ECDSA_384: keyBits = LIBSSH2_KNOWNHOST_KEY_ECDSA_384; break;
-    case LIBSSH2_HOSTKEY_TYPE_ECDSA_521: keyBits = LIBSSH2_KNOWNHOST_KEY_ECDSA_521; break;
-    case LIBSSH2_HOSTKEY_TYPE_ED25519: keyBits = LIBSSH2_KNOWNHOST_KEY_ED25519; break;
-    default: keyBits = LIBSSH2_KNOWNHOST_KEY_UNKNOWN; break;
-  }
-  libssh2_knownhost* found = nullptr;
-  int check = Ssh().knownhost_checkp(hosts, host.c_str(), port, key, keyLength, typeMask | keyBits, &found);
-  bool ok = false;
+  int check = LookUpHostKey(recorded.H, StringToUtf8(file), host, port, key, keyLength, typeMask);
   if (check == LIBSSH2_KNOWNHOST_CHECK_MATCH) {
-    ok = true;
     known = true;
-  } else if (check == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
-    error = u"The server's host key differs from the known one";
-  } else if (check == LIBSSH2_KNOWNHOST_CHECK_NOTFOUND && acceptNew) {
-    std::string name = port == 22 ? host : "[" + host + "]:" + std::to_string(port);
-    if (Ssh().knownhost_addc(hosts, name.c_str(), nullptr, key, keyLength, nullptr, 0, typeMask | keyBits,
-                               nullptr) == 0) {
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-      ok = Ssh().knownhost_writefile(hosts, path.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH) == 0;
-      if (!ok) error = u"Cannot write the known hosts file";
-    } else {
-      error = u"Cannot record the host key";
-    }
-  } else {
-    error = u"The server's host key is not known";
+    return true;
   }
-  Ssh().knownhost_free(hosts);
-  return ok;
+  if (check == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
+    error = u"The server's host key differs from the known one";
+    return false;
+  }
+  // Taken on first sight, by this run or an earlier one: it lets the
+  // transfer go on, but proves nothing, and never becomes a recorded key.
+  const std::string acceptedPath = StringToUtf8(acceptedFile);
+  check = LookUpHostKey(accepted.H, acceptedPath, host, port, key, keyLength, typeMask);
+  if (check == LIBSSH2_KNOWNHOST_CHECK_MATCH) return true;
+  if (check == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
+    error = u"The server's host key differs from the one accepted before";
+    return false;
+  }
+  if (!acceptNew) {
+    error = u"The server's host key is not known";
+    return false;
+  }
+  if (acceptedPath.empty()) return true;  // nowhere to keep it: taken for this connection only
+  const std::string name = port == 22 ? host : "[" + host + "]:" + std::to_string(port);
+  if (Ssh().knownhost_addc(accepted.H, name.c_str(), nullptr, key, keyLength, nullptr, 0, typeMask, nullptr) != 0) {
+    error = u"Cannot record the host key";
+    return false;
+  }
+  if (Ssh().knownhost_writefile(accepted.H, acceptedPath.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH) != 0) {
+    error = u"Cannot write the accepted host keys";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -253,7 +277,7 @@ TSftpSession::~TSftpSession() {
 }
 
 bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize, const String& knownHostsFile,
-                           bool acceptNewKey, Integer timeoutMs) {
+                           const String& acceptedHostsFile, bool acceptNewKey, Integer timeoutMs) {
   if (!EnsureLibssh2()) {
     FError = Utf8ToString(SshLibrary().Error());
     return false;
@@ -337,7 +361,8 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     FError = u"Cannot start SSH session";
     return false;
   }
-  return CheckHostKey(FImpl->Session, hostName, port, knownHostsFile, acceptNewKey, FError, FHostKeyKnown);
+  return CheckHostKey(FImpl->Session, hostName, port, knownHostsFile, acceptedHostsFile, acceptNewKey, FError,
+                      FHostKeyKnown);
 }
 
 bool TSftpSession::Login(const String& user, const String& password) {

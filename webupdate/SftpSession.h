@@ -22,14 +22,19 @@ class TSftpSession {
   std::function<bool()> ShouldStop;
 
   // Connects to host:port (IPv4), sets the socket buffers to bufferSize and
-  // keep-alive, shakes hands and checks the host key. A key that
-  // differs from the known one is always refused; a host missing from the
-  // file is added only with acceptNewKey. timeoutMs bounds connecting with
-  // the handshake, the login, starting SFTP, and every call of a transfer. False with a text in Error(); no password is ever in it.
-  bool Connect(const String& host, Integer port, Integer bufferSize, const String& knownHostsFile, bool acceptNewKey,
-               Integer timeoutMs);
-  // True when the server's key was already in the known-hosts file (not
-  // just added under acceptNewKey): only then does the channel prove its source.
+  // keep-alive, shakes hands and checks the host key: first against the
+  // keys the user recorded (knownHostsFile), then against those taken on
+  // first sight (acceptedHostsFile). A key that differs from either is
+  // always refused; a host in neither is taken, and added to
+  // acceptedHostsFile (never to knownHostsFile), only with acceptNewKey.
+  // timeoutMs bounds connecting with the handshake, the login, starting
+  // SFTP, and every call of a transfer. False with a text in Error(); no
+  // password is ever in it.
+  bool Connect(const String& host, Integer port, Integer bufferSize, const String& knownHostsFile,
+               const String& acceptedHostsFile, bool acceptNewKey, Integer timeoutMs);
+  // True when the server's key is one the user recorded in knownHostsFile
+  // (a key taken on first sight, now or on an earlier run, is not): only
+  // then does the channel prove its source.
   bool HostKeyKnown() const { return FHostKeyKnown; }
   // Password authentication (user name and password sent as UTF-8).
   bool Login(const String& user, const String& password);

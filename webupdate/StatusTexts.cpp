@@ -87,6 +87,7 @@ constexpr TStatusText kTexts[] = {
     {wsTargetRefused, u"Folder outside the allowed places : %s"},
     {wsTimedOut, u"Timed out : %s"},
     {wsFileRefused, u"File an update may not write : %s"},
+    {wsOlderBuildRefused, u"Older than the installed file : %s"},
 };
 
 }  // namespace

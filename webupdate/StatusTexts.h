@@ -87,6 +87,7 @@ enum TWebUpdateStatus : Integer {
   wsSftpSessionStarted = 986,
   wsTimedOut = 987,
   wsFileRefused = 988,
+  wsOlderBuildRefused = 989,
 };
 
 String WebUpdateStatusText(Integer Ident);

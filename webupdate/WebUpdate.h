@@ -15,8 +15,10 @@
 // there.
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/net/WinInet.h"
 #include "platform/rtl/Component.h"
@@ -215,10 +217,13 @@ class TWebUpdate : public TComponent {
   // Our own limits and SFTP host-key policy (no counterpart in the control file):
   // the largest file a transfer accepts (bytes; a larger one fails and leaves nothing).
   Int64 MaxDownloadSize = Int64(1) << 30;
-  // The SSH known-hosts file; empty means "<roaming data>/RyxUpdater/known_hosts".
+  // The SSH known-hosts file of the keys the user recorded; empty means
+  // "<roaming data>/RyxUpdater/known_hosts". Only a key found there proves a server.
   String KnownHostsFile;
-  // A server key missing from KnownHostsFile is added (true) or refused (false).
-  // A key added this way proves nothing: that channel counts as unverified.
+  // A server key in no known-hosts file is taken (true) or refused (false).
+  // A key taken this way is kept apart, in the update's private state folder,
+  // never in KnownHostsFile: that server still counts as unverified, on this
+  // run and every later one.
   bool AcceptNewHostKey = false;
   // NewVersionAvailable as a whole gives up after this many milliseconds
   // (0: no limit); its connection and receive time-outs are kept within it.
@@ -391,18 +396,48 @@ class TWebUpdate : public TComponent {
   Int64 TransferCap() const { return FTransferLimit > 0 ? FTransferLimit : MaxDownloadSize; }
   bool StartProgram(const String& Program, const String& Params);
   String ResolvedKnownHosts() const;
-  // Whether this run's control file may have files placed in Dir (the
-  // program's folder tree over an unverified channel; the program's, the
-  // user's or the temporary folders over a verified one; never a folder of
-  // login or start-up files). A refusal is reported (status and log line).
+  // Where keys taken under AcceptNewHostKey are kept ("" without a state folder).
+  String AcceptedHostsFile() const;
+  // The places files may be put in, resolved: the program's own folder
+  // (unless it runs from a folder others share: the home folder or one of
+  // the PATH), its own data, configuration and state folders
+  // ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME + "/RyxUpdater") and
+  // the run's private temporary folder. Nothing else ever is.
+  std::vector<std::filesystem::path> AllowedPlaces();
+  // True for what the update reads itself inside those places (the recorded
+  // host keys, its settings store, its log).
+  bool MachineryPath(const std::filesystem::path& Path);
+  // Whether this run's control file may have files placed in Dir: inside an
+  // allowed place (over an unverified channel only the program's folder), in
+  // no folder of the update's own. A refusal is reported (status and log line).
   bool TargetDirAllowed(const String& Dir);
   // Whether this run's control file may have Target made or replaced (with
-  // Source, the staged file, when given): its folder allowed, never the
-  // running program or a login or start-up file, and when the control file
-  // or the file itself (SourceVerified false) came over an unverified
-  // channel never over a file with an execute bit, never machine code or
-  // the toolkit's settings file. A refusal is reported.
+  // Source, the staged file, when given): its folder allowed, no name the
+  // update machinery gives its own files, nothing it reads itself, never the
+  // running program, and when the control file or the file itself
+  // (SourceVerified false) came over an unverified channel never over a file
+  // with an execute bit, never machine code or the toolkit's settings file.
+  // A refusal is reported.
   bool PlacementAllowed(const String& Target, const String& Source = {}, bool SourceVerified = true);
+  // Whether a program component of this name may be installed beside the
+  // program by the restart helper (no machinery name; a folder of the
+  // program's own). A refusal is reported.
+  bool ComponentAllowed(const String& Name);
+  // Whether the running program has a folder of its own (not one others
+  // share) that the restart helper may install into. A refusal is reported.
+  bool ProgramFolderAllowed();
+  // Whether App, the program the restart helper starts, lives in the running
+  // program's own folder (links resolved). A refusal is reported.
+  bool ProgramFileAllowed(const String& App);
+  // False (reported) when Installed carries a version record and Source, the
+  // file that would replace it, carries an older one or none: whatever the
+  // control file claimed, an older build never replaces a newer one.
+  bool NotOlderThanInstalled(const String& Source, const String& Installed);
+  // The component's file in the program's folder.
+  String InstalledComponent(const String& Name);
+  // Where a file entry without a target folder stays: in the run's private
+  // temporary folder, which goes with the run ("" when it cannot be made).
+  String DownloadPlace();
   // Whether url may be read from the local file system for this run's
   // control file: only when that file is verified (else refused, reported).
   bool LocalSourceAllowed(const String& url);
@@ -411,7 +446,8 @@ class TWebUpdate : public TComponent {
   // Reports and logs a step that the run refuses; always false.
   bool Refuse(Integer Ident, const String& What, const String& Why);
   void DropPrivateDir();
-  // appname as a full path (a relative name is in the current folder); "" when none.
+  // appname as a full path (a relative name is in the current folder) with
+  // every link resolved: the file the program really is; "" when none.
   String AppPath() const;
   // The installed file a file entry would replace (its target folder, or the
   // program's folder for a component); "" when there is none yet.

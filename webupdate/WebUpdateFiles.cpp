@@ -23,7 +23,9 @@
 #include "webupdate/Checksums.h"
 #include "webupdate/ProgressForm.h"
 #include "webupdate/ControlFile.h"
+#include "webupdate/FileTransaction.h"
 #include "webupdate/StatusTexts.h"
+#include "webupdate/UpdateLog.h"
 #include "webupdate/WebUpdate.h"
 #include "webupdate/restart_helper/RestartHelper.h"
 
@@ -59,10 +61,6 @@ struct TPlacement {
   TPlacement(const String& ASource, const String& ATarget) : Source(ASource), Target(ATarget) {}
   String Source;
   String Target;
-  String New;     // the copy beside Target, made before anything is replaced
-  String Backup;  // Target's old file while the run can still be undone
-  bool Existed = false;
-  bool Placed = false;
   bool Component = false;  // waits in the helper's folder; the helper installs it
   bool Verified = true;    // its bytes came over a channel that proves its source
 };
@@ -80,69 +78,27 @@ std::vector<std::filesystem::path> FilesBelow(const String& dir) {
   return files;
 }
 
-// Puts every file in place or none: first each new file is copied beside
-// its target (nothing is replaced yet), then the targets are swapped in one
-// after the other with the old files kept, and a failed swap puts every old
-// file back. False with Failed naming the file that could not be placed.
-bool PlaceAll(std::vector<TPlacement>& moves, String& Failed) {
-  auto dropNew = [&] {
-    for (TPlacement& m : moves)
-      if (!m.New.empty()) DeleteFile(m.New);
-  };
-  for (TPlacement& m : moves) {
+String ResolvedFile(const String& file);
+
+// Puts every file in place or none, journalled so that a run killed on the
+// way is finished or undone by the next one (webupdate/FileTransaction.h).
+// False with Failed naming the file that could not be placed ("" when none
+// is at fault) and Error saying why.
+bool PlaceAll(const std::vector<TPlacement>& moves, String& Failed, String& Error) {
+  std::vector<TFileReplacement> files;
+  for (const TPlacement& m : moves) {
     const String dir = ExtractFileDir(m.Target);
     if (!dir.empty() && !DirectoryExists(dir)) ForceDirectories(dir);
-    const String temp = m.Target + u".wupd-new";
-    DeleteFile(temp);
-    // The data only: the file keeps the mode of the one it replaces, and a
-    // new file gets a data file's mode (a download is never made executable).
-    if (!CopyFileData(m.Source, temp, m.Target)) {
+    // The journal names every file by its absolute path.
+    const String target = ResolvedFile(m.Target);
+    if (target.empty()) {
       Failed = m.Target;
-      dropNew();
+      Error = u"the folder cannot be resolved";
       return false;
     }
-    m.New = temp;
+    files.push_back({m.Source, target, {}});
   }
-  auto undo = [&] {
-    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-      if (!it->Placed) continue;
-      if (it->Existed) ::rename(StringToUtf8(it->Backup).c_str(), StringToUtf8(it->Target).c_str());
-      else DeleteFile(it->Target);
-      it->Placed = false;
-    }
-    dropNew();
-  };
-  for (TPlacement& m : moves) {
-    const std::string target = StringToUtf8(m.Target);
-    // A folder is never replaced by a file.
-    if (DirectoryExists(m.Target)) {
-      Failed = m.Target;
-      undo();
-      return false;
-    }
-    m.Existed = FileExists(m.Target);
-    if (m.Existed) {
-      m.Backup = m.Target + u".wupd-old";
-      const std::string backup = StringToUtf8(m.Backup);
-      ::unlink(backup.c_str());
-      // A hard link keeps the old file where it is until the new one replaces it.
-      if (::link(target.c_str(), backup.c_str()) != 0 && ::rename(target.c_str(), backup.c_str()) != 0) {
-        Failed = m.Target;
-        undo();
-        return false;
-      }
-    }
-    m.Placed = true;  // from here on the backup (or nothing) is what undo restores
-    if (::rename(StringToUtf8(m.New).c_str(), target.c_str()) != 0) {
-      Failed = m.Target;
-      undo();
-      return false;
-    }
-    m.New.clear();
-  }
-  for (TPlacement& m : moves)
-    if (m.Existed) DeleteFile(m.Backup);
-  return true;
+  return ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error);
 }
 
 namespace fs = std::filesystem;
@@ -163,47 +119,58 @@ fs::path RealFolder(const String& folder) {
   if (folder.empty()) return {};
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(StringToUtf8(folder), ec), ec);
-  return ec ? fs::path() : p;
+  if (ec) return {};
+  // No trailing separator: "a/b/" and "a/b" are one folder.
+  if (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+  return p;
 }
 
-fs::path HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr && *home == '/' ? RealFolder(Utf8ToString(home)) : fs::path();
+// A file's path with its folder resolved (the file itself, a link or not, stays as named).
+String ResolvedFile(const String& file) {
+  const String folder = ExtractFilePath(file);
+  const fs::path dir = RealFolder(folder.empty() ? String(u".") : folder);
+  return dir.empty() ? String() : Utf8ToString((dir / StringToUtf8(ExtractFileName(file))).string());
 }
 
-// Folders whose files run or take effect at the next login: session
-// autostart entries, desktop entries, user services and environments, shell
-// start-up code, SSH keys and settings. No update needs to write there.
-std::vector<fs::path> StartupFolders() {
-  const fs::path home = HomeFolder();
-  std::vector<fs::path> folders;
-  for (const fs::path& config : {RealFolder(GetShellFolderPath(CSIDL_APPDATA)), home / ".config"}) {
-    if (config.empty() || config == ".config") continue;
-    for (const char* leaf : {"autostart", "systemd", "environment.d", "fish"}) folders.push_back(config / leaf);
+// The running program's folder: where its file really lives (the system
+// names it with every link resolved), never the folder of a link to it.
+fs::path RealProgramFolder() { return RealFolder(ExtractFileDir(GetModuleFileName())); }
+
+// A folder other programs share: the home folder (or one that holds it), or
+// a folder of commands on the PATH. A program that runs from one has no
+// folder of its own an update could write.
+bool SharedFolder(const fs::path& dir) {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+    const fs::path h = RealFolder(Utf8ToString(home));
+    if (!h.empty() && IsInside(h, dir)) return true;
   }
-  for (const fs::path& data : {RealFolder(GetShellFolderPath(CSIDL_LOCAL_APPDATA)), home / ".local/share"})
-    if (!data.empty() && data != ".local/share") folders.push_back(data / "applications");
-  if (!home.empty()) folders.push_back(home / ".ssh");
-  return folders;
-}
-
-bool InStartupFolder(const fs::path& dir) {
-  for (const fs::path& folder : StartupFolders())
-    if (IsInside(dir, folder)) return true;
+  if (const char* path = std::getenv("PATH"); path != nullptr) {
+    const std::string list = path;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      std::size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      const std::string entry = list.substr(start, end - start);
+      if (!entry.empty() && entry.front() == '/' && RealFolder(Utf8ToString(entry)) == dir) return true;
+      start = end + 1;
+    }
+  }
   return false;
 }
 
-// The shells' and the session's start-up files in the home folder.
-bool IsStartupFile(const fs::path& file) {
-  const fs::path home = HomeFolder();
-  if (home.empty() || file.parent_path() != home) return false;
-  const std::string name = file.filename().string();
-  static const char* const kNames[] = {".profile",  ".login",    ".logout",     ".cshrc",   ".tcshrc",
-                                       ".xprofile", ".xsession", ".xsessionrc", ".xinitrc", ".pam_environment"};
-  for (const char* n : kNames)
-    if (name == n) return true;
-  return name.starts_with(".bash") || name.starts_with(".zsh") || name.starts_with(".zprofile") ||
-         name.starts_with(".zlog");
+// The program's own data, configuration or state folder ("" without a home).
+fs::path OwnFolder(const String& base) {
+  return base.empty() ? fs::path() : RealFolder(IncludeTrailingPathDelimiter(base) + kProgramFolderName);
+}
+
+// Names the update machinery gives its own files and folders (journals,
+// staged and old copies): no placed file carries one, on any channel.
+bool IsMachineryName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower.starts_with(".wupdate-") || lower.ends_with(".wupdate-old") || lower.ends_with(".wupdate-new") ||
+         lower.find(".wupd-") != std::string::npos;
 }
 
 // True when the file holds machine code (an ELF program or shared object):
@@ -215,23 +182,70 @@ bool IsMachineCode(const String& file) {
   return in.read(head, sizeof head) && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
 
+// A version record as one number that orders builds (-1 for none).
+Int64 VersionOrder(const tfvi& v) {
+  if (v.versionms == -1 && v.versionls == -1) return -1;
+  return static_cast<Int64>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(v.versionms)) << 32) |
+                            static_cast<std::uint32_t>(v.versionls));
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
+  std::vector<fs::path> places;
+  const fs::path program = RealProgramFolder();
+  if (!program.empty() && !SharedFolder(program)) places.push_back(program);
+  for (const String& base : {GetShellFolderPath(CSIDL_LOCAL_APPDATA), GetShellFolderPath(CSIDL_APPDATA),
+                             GetUserStateFolder()})
+    if (const fs::path own = OwnFolder(base); !own.empty()) places.push_back(own);
+  if (const String dir = PrivateDir(); !dir.empty()) places.push_back(RealFolder(dir));
+  return places;
+}
+
+bool TWebUpdate::MachineryPath(const std::filesystem::path& Path) {
+  // What the update reads itself: the recorded host keys, its settings store
+  // (the next control file's address, the last update date) and its log.
+  const fs::path registry = OwnFolder(GetShellFolderPath(CSIDL_APPDATA)) / "registry";
+  if (IsInside(Path, registry)) return true;
+  const String log = ResolveLogFileName(WebUpdateLogFileName(), ExtractFilePath(GetModuleFileName()));
+  for (const String& file : {ResolvedKnownHosts(), log}) {
+    const String resolved = file.empty() ? String() : ResolvedFile(file);
+    if (!resolved.empty() && fs::path(StringToUtf8(resolved)) == Path) return true;
+  }
+  return false;
+}
 
 bool TWebUpdate::TargetDirAllowed(const String& Dir) {
   const fs::path dir = RealFolder(Dir.empty() ? String(u".") : Dir);
-  const fs::path program = RealFolder(ExtractFileDir(GetModuleFileName()));
   if (dir.empty()) return Refuse(wsTargetRefused, Dir, u"the folder cannot be resolved");
-  if (InStartupFolder(dir)) return Refuse(wsTargetRefused, Dir, u"files there run or take effect at login");
-  if (!FControlVerified) {
-    if (IsInside(dir, program)) return true;
+  const fs::path program = RealProgramFolder();
+  for (const fs::path& place : AllowedPlaces()) {
+    if (!IsInside(dir, place)) continue;
+    // Over a channel that proves nothing, only the program's own folder.
+    if (!FControlVerified && place != program)
+      return Refuse(wsUnverifiedRefused, Dir,
+                    u"a control file from a channel that does not prove its source places files only in the "
+                    u"program's folder");
+    for (const fs::path& part : fs::relative(dir, place))
+      if (IsMachineryName(part.string())) return Refuse(wsTargetRefused, Dir, u"a folder of the update's own");
+    if (MachineryPath(dir)) return Refuse(wsTargetRefused, Dir, u"a folder the update reads itself");
+    return true;
+  }
+  if (!FControlVerified && (program.empty() || !IsInside(dir, program)))
     return Refuse(wsUnverifiedRefused, Dir,
                   u"a control file from a channel that does not prove its source places files only in the "
                   u"program's folder");
-  }
-  const fs::path home = HomeFolder();
-  if (IsInside(dir, program) || (!home.empty() && IsInside(dir, home)) || IsInside(dir, RealFolder(GetTempPath())))
-    return true;
-  return Refuse(wsTargetRefused, Dir, u"the folder is outside those updates may write");
+  return Refuse(wsTargetRefused, Dir,
+                u"files are placed only in the program's own folder, its data, configuration and state folders "
+                u"and the run's private temporary folder");
+}
+
+bool TWebUpdate::ProgramFileAllowed(const String& App) {
+  std::error_code ec;
+  const fs::path app = fs::weakly_canonical(fs::absolute(StringToUtf8(App), ec), ec);
+  if (ec || app.parent_path() != RealProgramFolder())
+    return Refuse(wsTargetRefused, App, u"the program an update restarts lives in the running program's own folder");
+  return ProgramFolderAllowed();
 }
 
 bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bool SourceVerified) {
@@ -239,9 +253,9 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bo
   if (name.empty()) return Refuse(wsFileRefused, Target, u"no file name");
   if (!TargetDirAllowed(ExtractFilePath(Target))) return false;
   // The last part is not resolved: a link there is replaced, not followed.
-  const String folder = ExtractFilePath(Target);
-  const fs::path file = RealFolder(folder.empty() ? String(u".") : folder) / StringToUtf8(name);
-  if (IsStartupFile(file)) return Refuse(wsFileRefused, Target, u"a login or shell start-up file");
+  const fs::path file = StringToUtf8(ResolvedFile(Target));
+  if (IsMachineryName(StringToUtf8(name)) || MachineryPath(file))
+    return Refuse(wsFileRefused, Target, u"a file the update machinery reads or writes itself");
   struct stat target {}, program {};
   const bool exists = ::stat(StringToUtf8(Target).c_str(), &target) == 0;
   if (exists && ::stat(StringToUtf8(GetModuleFileName()).c_str(), &program) == 0 && target.st_dev == program.st_dev &&
@@ -260,6 +274,40 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bo
                   u"what comes over a channel that does not prove its source is never machine code or the toolkit's "
                   u"settings");
   return true;
+}
+
+bool TWebUpdate::NotOlderThanInstalled(const String& Source, const String& Installed) {
+  if (Installed.empty() || !FileExists(Installed)) return true;
+  const Int64 installed = VersionOrder(GetFileVersion(Installed));
+  if (installed < 0) return true;  // no build of a program: the control file's word stands
+  const Int64 arriving = VersionOrder(GetFileVersion(Source));
+  if (arriving >= installed) return true;
+  return Refuse(wsOlderBuildRefused, Installed,
+                arriving < 0 ? String(u"the file that arrived carries no version record")
+                             : u"the file that arrived is version " + VersionToStr(GetFileVersion(Source)) +
+                                   u", older than the installed " + VersionToStr(GetFileVersion(Installed)));
+}
+
+bool TWebUpdate::ComponentAllowed(const String& Name) {
+  if (IsMachineryName(StringToUtf8(Name)))
+    return Refuse(wsFileRefused, Name, u"a file the update machinery reads or writes itself");
+  return ProgramFolderAllowed();
+}
+
+bool TWebUpdate::ProgramFolderAllowed() {
+  const fs::path program = RealProgramFolder();
+  if (!program.empty() && !SharedFolder(program)) return true;
+  return Refuse(wsTargetRefused, Utf8ToString(program.string()),
+                u"the program runs from a folder other programs share, not from a folder of its own");
+}
+
+String TWebUpdate::InstalledComponent(const String& Name) {
+  return Utf8ToString(RealProgramFolder().string()) + u"/" + Name;
+}
+
+String TWebUpdate::DownloadPlace() {
+  const String dir = PrivateDir();
+  return dir.empty() ? String() : dir + u"files/";
 }
 
 String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
@@ -418,8 +466,9 @@ Integer TWebUpdate::GetFileUpdates() {
     TFileDescription* f = d.File;
     const String ext = UpperCase(ExtractFileExt(d.Name));
     const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
-    // Where the entry's files go: its target folder, else the download folder.
-    const String dir = !f->TargetDir.empty() ? f->TargetDir : (UseWinTempDir ? WinTempDir() : String());
+    // Where the entry's files go: its target folder, else the download folder
+    // (the run's private one: the shared temporary folder is no place of ours).
+    const String dir = !f->TargetDir.empty() ? f->TargetDir : (UseWinTempDir ? DownloadPlace() : String());
     const String out = d.Stage + u"out/";
     if (IsComponent(d.Name, FAppComps)) {
       // The restart helper installs it from a private folder of its own.
@@ -462,7 +511,7 @@ Integer TWebUpdate::GetFileUpdates() {
       keepArchive = true;  // an archive that is not unpacked is the file itself
     }
     if (keepArchive) {
-      moves.emplace_back(d.Path, (UseWinTempDir ? WinTempDir() : dir) + d.Name);
+      moves.emplace_back(d.Path, (UseWinTempDir ? DownloadPlace() : dir) + d.Name);
       moves.back().Verified = d.Verified;
     }
     for (const std::filesystem::path& rel : FilesBelow(out)) {
@@ -470,22 +519,31 @@ Integer TWebUpdate::GetFileUpdates() {
       moves.back().Verified = d.Verified;
     }
   }
-  // Each file is checked where it would land (an archive's too) before any is placed.
-  for (const TPlacement& m : moves)
-    if (result == 0 && !m.Component && !PlacementAllowed(m.Target, m.Source, m.Verified)) result = -1;
+  // Each file is checked where it would land (an archive's too) before any
+  // is placed; a component where the restart helper will install it.
+  for (const TPlacement& m : moves) {
+    if (result != 0) break;
+    const String name = ExtractFileName(m.Target);
+    if (m.Component ? !ComponentAllowed(name) : !PlacementAllowed(m.Target, m.Source, m.Verified)) result = -1;
+    // A build of a program never gives way to an older one, whatever the control file says.
+    else if (!NotOlderThanInstalled(m.Source, m.Component ? InstalledComponent(name) : m.Target)) result = -1;
+  }
   // A patch changes the installed file it names, tool or no tool.
   for (const TDownloaded* d : patches)
     if (result == 0 && !PlacementAllowed(d->File->LocalVersion, {}, d->Verified)) result = -1;
   if (result == 0) {
-    String failed;
-    if (!PlaceAll(moves, failed)) {
-      DoStatus(wsCannotRename, failed, 19, 7);
+    String failed, error;
+    if (!PlaceAll(moves, failed, error)) {
+      DoStatus(wsCannotRename, (failed.empty() ? String() : failed + u": ") + error, 19, 7);
       result = -1;
-      FAppCompIncluded = false;
-      FAppCompFiles.clear();
-      FAppCompPlaced.clear();
-      FRestartFolder.reset();
     }
+  }
+  // A run that placed nothing has no components for the restart helper either.
+  if (result != 0) {
+    FAppCompIncluded = false;
+    FAppCompFiles.clear();
+    FAppCompPlaced.clear();
+    FRestartFolder.reset();
   }
   // The patch tool changes installed files itself: it runs once the rest is in place.
   for (const TDownloaded* d : patches) {

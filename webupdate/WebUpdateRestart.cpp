@@ -169,8 +169,13 @@ String TWebUpdate::GetIDE() { return {}; }
 String TWebUpdate::GetInstalledIDEs() { return {}; }
 
 String TWebUpdate::AppPath() const {
-  if (FAppName.empty() || FAppName[0] == u'/') return FAppName;
-  return IncludeTrailingPathDelimiter(CurrentFolder()) + FAppName;
+  if (FAppName.empty()) return {};
+  const String path = FAppName[0] == u'/' ? FAppName : IncludeTrailingPathDelimiter(CurrentFolder()) + FAppName;
+  // A link (such as <prefix>/bin/ryxupdater) stands for the file it names:
+  // the program's folder is that file's.
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(StringToUtf8(path), ec);
+  return ec ? path : Utf8ToString(real.string());
 }
 
 String TWebUpdate::RestartCommandLine() {
@@ -227,9 +232,11 @@ void TWebUpdate::DoRestart() {
     ~TDrop() { W->DropPrivateDir(); }
   } drop{this};
   const String request = RestartCommandLine();
-  // The helper installs into the program's folder: that folder must be one updates may write.
-  const String programDir = AutoRestart ? ExtractFileDir(AppPath()) : CurrentFolder();
-  if (!TargetDirAllowed(IncludeTrailingPathDelimiter(programDir))) return;
+  // The helper installs into the folder of the program it restarts, or of
+  // the running program (it starts there) when it restarts none: either is
+  // the running program's own folder.
+  const String programDir = ExtractFileDir(GetModuleFileName());
+  if (AutoRestart ? !ProgramFileAllowed(AppPath()) : !ProgramFolderAllowed()) return;
   const String helper = PrivateDir() + u"upd.exe";
   if (!ExtractUpdater()) {
     DoStatus(wsCannotSpawn, helper, 0, 0);
@@ -247,7 +254,7 @@ void TWebUpdate::DoRestart() {
   DoStatus(wsSpawn, line, 0, 0);
   // A helper that cannot start would leave the update half done: the program keeps running.
   TChildProcess child;
-  if (!child.Start(helper, CommandLineToArgs(line))) {
+  if (!child.Start(helper, CommandLineToArgs(line), programDir)) {
     DoStatus(wsCannotSpawn, helper, 0, 0);
     return;
   }

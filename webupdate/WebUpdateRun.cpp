@@ -16,6 +16,7 @@
 #include "platform/win/WinError.h"
 #include "webupdate/Checksums.h"
 #include "webupdate/ControlFile.h"
+#include "webupdate/FileTransaction.h"
 #include "webupdate/InetThread.h"
 #include "webupdate/ProgressForm.h"
 #include "platform/vcl/Application.h"
@@ -129,6 +130,8 @@ Integer TWebUpdate::StartConnection() {
   FControlVerified = false;
   FSession = nullptr;
   FHintConnect = nullptr;
+  // A run killed while it put files in place is finished or undone first.
+  RecoverReplacements();
   if (UpdateType == fileUpdate) return 0;
   DoStatus(wsCheckingConnection, {}, 3, 0);
   if (UpdateConnect == wucNone) return 0;
@@ -290,8 +293,9 @@ Integer TWebUpdate::GetControlFile() {
       return 5;
     }
   }
-  // The program the helper starts lives where files may be placed, like any target folder.
-  if (FAppUpdate && !TargetDirAllowed(ExtractFilePath(AppPath()))) {
+  // The program the helper starts, and whose folder it installs into, is
+  // one in the running program's own folder.
+  if (FAppUpdate && !ProgramFileAllowed(AppPath())) {
     FAppUpdate = false;
     FAppComps.clear();
     return 5;

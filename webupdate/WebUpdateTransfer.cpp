@@ -10,6 +10,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WinError.h"
 #include "webupdate/Checksums.h"
+#include "webupdate/FileTransaction.h"
 #include "webupdate/SftpSession.h"
 #include "webupdate/StatusTexts.h"
 #include "webupdate/WebUpdate.h"
@@ -89,7 +90,12 @@ String TWebUpdate::NewTempFile() {
 
 String TWebUpdate::ResolvedKnownHosts() const {
   if (!KnownHostsFile.empty()) return KnownHostsFile;
-  return IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_APPDATA)) + u"RyxUpdater/known_hosts";
+  return IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_APPDATA)) + kProgramFolderName + u"/known_hosts";
+}
+
+String TWebUpdate::AcceptedHostsFile() const {
+  const String state = UpdateStateFolder();
+  return state.empty() ? String() : state + u".wupdate-accepted-hosts";
 }
 
 bool TWebUpdate::PlaceDownloaded(const String& temp, const String& target) {
@@ -485,7 +491,8 @@ Integer TWebUpdate::FTPConnect() {
       return stop;
     };
     PumpMessages();
-    if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptNewHostKey, timeout)) {
+    if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
+                          timeout)) {
       DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
       return -1;
     }

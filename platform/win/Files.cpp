@@ -208,6 +208,18 @@ String GetShellFolderPath(int csidl) {
   return Utf8ToString(path);
 }
 
+String GetUserStateFolder() {
+  // A relative value is ignored, as the XDG rules say.
+  std::string path = EnvOr("XDG_STATE_HOME", "");
+  if (path.empty() || path.front() != '/') path = Home().empty() ? "" : Home() + "/.local/state";
+  if (path.empty() || path.front() != '/') {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return {};
+  }
+  SetLastError(ERROR_SUCCESS);
+  return Utf8ToString(StripTrailingSlashes(path));
+}
+
 bool FileExists(const String& fileName) {
   struct stat st {};
   if (stat(Native(fileName).c_str(), &st) != 0) return Fail(errno);

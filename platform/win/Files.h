@@ -38,6 +38,10 @@ constexpr int CSIDL_FLAG_CREATE = 0x8000;
 // With CSIDL_FLAG_CREATE the folder is created when missing. An unknown number
 // or no home folder gives "" and ERROR_FILE_NOT_FOUND.
 String GetShellFolderPath(int csidl);
+// The user's state folder (logs, journals: what a program keeps between runs
+// that is neither settings nor data): $XDG_STATE_HOME, else ~/.local/state;
+// without a trailing delimiter. "" and ERROR_FILE_NOT_FOUND without a home folder.
+String GetUserStateFolder();
 
 // True for an existing file that is not a folder (links are followed).
 bool FileExists(const String& fileName);

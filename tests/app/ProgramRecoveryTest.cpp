@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,23 +60,40 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& folder, const 
 
 bool Running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
-TEST(ProgramRecoveryTest, KilledInstallIsFinishedOrUndoneWhenTheProgramStarts) {
+// A private home whose state folder shares the build's file system: the
+// program's folder holds a hard link to the program, so it sits there, and
+// the restart helper stages files in the state folder to rename them into it.
+struct TRecoveryHome {
   TTempHome home;
-  // The program's folder holds a hard link to the program: it must sit on the
-  // build's file system, and recovery looks in the folder of the running program.
   test_support::TTempDir folder{"ryx_recover", fs::path(RYX_APP_PROGRAM).parent_path().string()};
-  const fs::path program = folder.Path();
+  test_support::TTempDir stateHome{"ryx_recover_state", fs::path(RYX_APP_PROGRAM).parent_path().string()};
+  fs::path state = stateHome.Path() / "RyxUpdater";
+  TRecoveryHome() {
+    setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1);  // TTempHome puts the old value back
+    fs::create_hard_link(RYX_APP_PROGRAM, folder.Path() / "ryxupdater");
+  }
+};
+
+// What a started program is given: no display needed, and an update server
+// that refuses, so its check logs one line once it runs.
+const std::vector<std::string>& ProgramEnvironment() {
+  static const std::vector<std::string> env{
+      "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0",
+      "RYX_UPDATE_URL=http://127.0.0.1:" + std::to_string(test_support::TLoopbackHttpServer::ClosedPort()) + "/x"};
+  return env;
+}
+
+TEST(ProgramRecoveryTest, KilledInstallIsFinishedOrUndoneWhenTheProgramStarts) {
+  TRecoveryHome h;
+  const TTempHome& home = h.home;
+  const fs::path program = h.folder.Path();
   const fs::path temp = fs::path(home.Path()) / "tmp" / "dl";
   fs::create_directories(temp);
   const std::map<std::string, std::string> oldSet{{"lib1", "old lib1"}, {"lib2", "old lib2"}, {"data", "kept"}};
   const std::map<std::string, std::string> newFiles{{"lib1", "new lib1"}, {"lib2", "new lib2"}, {"added", "new"}};
   std::map<std::string, std::string> newSet = oldSet;
   for (const auto& [name, bytes] : newFiles) newSet[name] = bytes;
-  fs::create_hard_link(RYX_APP_PROGRAM, program / "ryxupdater");
-  test_support::TLoopbackHttpServer closed;  // the start-up check finds nothing
-  const std::vector<std::string> programEnv{
-      "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0",
-      "RYX_UPDATE_URL=http://127.0.0.1:" + std::to_string(test_support::TLoopbackHttpServer::ClosedPort()) + "/x"};
+  const fs::path journal = h.state / ".wupdate-install.journal";
   int killed = 0;
   bool finished = false;
   for (int k = 1; k <= 100 && !finished; ++k) {
@@ -101,12 +119,13 @@ TEST(ProgramRecoveryTest, KilledInstallIsFinishedOrUndoneWhenTheProgramStarts) {
     }
     ++killed;
     // The program, not the helper, puts the folder right.
-    pid_t app = Spawn({(program / "ryxupdater").string()}, program, programEnv);
+    EXPECT_TRUE(fs::exists(journal)) << "the install's journal is in the state folder";
+    pid_t app = Spawn({(program / "ryxupdater").string()}, program, ProgramEnvironment());
     ASSERT_GT(app, 0);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::exists(program / ".wupdate-journal") && Running(app) && std::chrono::steady_clock::now() < until)
+    while (fs::exists(journal) && Running(app) && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(fs::exists(program / ".wupdate-journal"));
+    EXPECT_FALSE(fs::exists(journal));
     EXPECT_TRUE(Running(app)) << "the program goes on after the recovery";
     const auto now = DataFiles(program);
     EXPECT_TRUE(now == oldSet || now == newSet) << "a mix of old and new files";
@@ -115,6 +134,39 @@ TEST(ProgramRecoveryTest, KilledInstallIsFinishedOrUndoneWhenTheProgramStarts) {
   }
   EXPECT_TRUE(finished);
   EXPECT_GE(killed, 10);
+}
+
+// A journal a server got placed in the program's folder (an old helper kept
+// its journal there), or one in a state folder others may write, is never
+// followed when the program starts: it would have the program's files
+// deleted or replaced with the server's bytes.
+TEST(ProgramRecoveryTest, TheProgramFollowsNoJournalButItsOwnPrivateOne) {
+  TRecoveryHome h;
+  const fs::path program = h.folder.Path();
+  const std::string lib = (program / "lib1").string();
+  test_support::WriteFileBytes(program / "lib1", "old lib1");
+  // The journal in the program's folder, as the old helper wrote it, with the "old" file it names.
+  test_support::WriteFileBytes(program / ".wupdate-journal", "swapping\n1 lib1\n");
+  test_support::WriteFileBytes(program / "lib1.wupdate-old", "server's bytes");
+  // A journal of today's form in a state folder anyone may write.
+  test_support::WriteFileBytes(h.state / ".wupdate-install.journal",
+                               "RYX-FILE-JOURNAL 1\nswapping\n1 " + lib + " " + lib + ".wupd-new " + lib + ".wupd-old\n");
+  test_support::WriteFileBytes(program / "lib1.wupd-old", "server's bytes");
+  fs::permissions(h.state, fs::perms::all);
+  pid_t app = Spawn({(program / "ryxupdater").string()}, program, ProgramEnvironment());
+  ASSERT_GT(app, 0);
+  // Its update check logs a line once the program runs: recovery came before it.
+  const fs::path log = h.state / "WUPDATE.LOG";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(log) && Running(app) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::exists(log)) << "the program did not come up";
+  EXPECT_TRUE(Running(app));
+  ::kill(app, SIGKILL);
+  ::waitpid(app, nullptr, 0);
+  fs::permissions(h.state, fs::perms::owner_all);
+  EXPECT_EQ(test_support::ReadFileBytes(program / "lib1"), "old lib1");
+  EXPECT_TRUE(fs::exists(program / "ryxupdater"));
 }
 
 }  // namespace

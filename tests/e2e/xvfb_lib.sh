@@ -145,7 +145,13 @@ start_web_server() {
 # two files into $work/srv. Sets `srv_port` and `site` (the server's
 # address); fails the script when the server does not start.
 serve_two_file_update() {
-  mkdir -p "$work/srv" "$work/app"
+  # An update places files only in the program's own places: here its data
+  # folder, in a private one, which $work/app names for the checks. The
+  # update's journal goes to a private state folder.
+  export XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
+  local app="$XDG_DATA_HOME/RyxUpdater/app"
+  mkdir -p "$work/srv" "$app"
+  ln -sfn "$app" "$work/app"
   make_test_tls
   start_web_server "$1" "$work/srv" --tls "$work/tls/server.pem" "$work/tls/server.key" ||
     { echo "FAIL: the HTTPS server did not start"; cat "$work/srv.err"; exit 1; }
@@ -159,11 +165,11 @@ descr=End-to-end
 count=2
 [file1]
 url=$site/$2/one.bin
-targetdir=$work/app
+targetdir=$app
 descr=First
 [file2]
 url=$site/$2/two.bin
-targetdir=$work/app
+targetdir=$app
 descr=Second
 INF
 }

@@ -34,6 +34,12 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The program's own data folder ($XDG_DATA_HOME/RyxUpdater) in a test home
+// (platform/testing/TempHome.h): one of the places an update may put files.
+inline std::filesystem::path UpdateDataFolder(const std::string& home) {
+  return std::filesystem::path(home) / ".local" / "share" / "RyxUpdater";
+}
+
 // Writes bytes to path, making the folders on the way first.
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

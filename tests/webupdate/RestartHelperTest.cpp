@@ -114,6 +114,8 @@ class InstallTest : public ::testing::Test {
 
   TTempHome home;
   fs::path program = fs::path(home.Path()) / "program";
+  // The update's private state folder, where the install keeps its journal and staged files.
+  fs::path state = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater";
   fs::path temp = fs::path(home.Path()) / "tmp" / "dl";
   std::map<std::string, std::string> oldSet{{"app", "old app"}, {"lib1", "old lib1"}, {"lib2", "old lib2"},
                                             {"data", "kept"}};
@@ -135,14 +137,18 @@ TEST_F(InstallTest, KilledAnywhereLeavesTheOldOrTheNewSet) {
     if (WIFSIGNALED(status)) {
       EXPECT_EQ(WTERMSIG(status), SIGKILL);
       ++points;
+      // Nothing of the install's own (journal, staged or old copies) is ever in the program's folder.
+      for (const auto& [name, bytes] : Files(program))
+        EXPECT_TRUE(oldSet.count(name) + newFiles.count(name) > 0) << "killed at step " << k << ": " << name;
       // The next helper (or its recovery) finishes the folder one way or the other.
-      ASSERT_EQ(RunHelper({"--recover", program.string()}), 0);
+      ASSERT_EQ(RunHelper({"--recover"}), 0);
     } else {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       finished = true;
     }
     auto now = Files(program);
     EXPECT_TRUE(now == oldSet || now == newSet) << "killed at step " << k << ": a mix of old and new files";
+    EXPECT_TRUE(fs::is_empty(state)) << "killed at step " << k << ": the journal or a staged file is left";
     if (finished) {
       EXPECT_EQ(now, newSet);
     }
@@ -150,6 +156,56 @@ TEST_F(InstallTest, KilledAnywhereLeavesTheOldOrTheNewSet) {
   EXPECT_TRUE(finished);
   EXPECT_GE(points, 20);
   fs::current_path(home.Path());
+}
+
+// Recovery follows only a journal in the update's private state folder that
+// belongs to the user and that nobody else may write: not one a server got
+// placed in the program's folder, nor one another user could have written.
+TEST_F(InstallTest, RecoveryFollowsOnlyAPrivateJournal) {
+  const std::string app = (program / "app").string();
+  // As the install writes it: the old file waits beside the program while the new one is swapped in.
+  const std::string journal = "RYX-FILE-JOURNAL 1\nswapping\n1 " + app + " " + app + ".wupd-new " + app + ".wupd-old\n";
+  struct Case {
+    const char* what;
+    fs::path journal;   // where the journal lies
+    fs::perms mode;     // the journal's mode
+    fs::perms folder;   // the state folder's mode
+    bool followed;
+    int exitCode;       // 1: a journal was found and not followed
+  } cases[] = {
+      {"the old journal in the program's folder", program / ".wupdate-journal", fs::perms::owner_read | fs::perms::owner_write,
+       fs::perms::owner_all, false, 0},
+      {"a journal of today's form in the program's folder", program / ".wupdate-install.journal",
+       fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_all, false, 0},
+      {"a journal others may write", state / ".wupdate-install.journal",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+       fs::perms::owner_all, false, 1},
+      {"a journal in a state folder others may write", state / ".wupdate-install.journal",
+       fs::perms::owner_read | fs::perms::owner_write, fs::perms::all, false, 1},
+      {"the user's own private journal", state / ".wupdate-install.journal",
+       fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_all, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(state);
+    fs::create_directories(state);
+    fs::permissions(state, c.folder);
+    WriteHelperFile(program / "app", "old app");
+    WriteHelperFile(program / "app.wupd-old", "server's bytes");
+    // The journal the old helper kept in the program's folder, in its own form.
+    WriteHelperFile(program / ".wupdate-journal", "swapping\n1 app\n");
+    WriteHelperFile(program / "app.wupdate-old", "server's bytes");
+    WriteHelperFile(c.journal, c.journal.filename() == ".wupdate-journal" ? "swapping\n1 app\n" : journal, c.mode);
+    const int status = RunHelper({"--recover"});
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << "a journal found and not followed is reported";
+    EXPECT_EQ(ReadFileBytes(program / "app"), c.followed ? "server's bytes" : "old app");
+    fs::permissions(state, fs::perms::owner_all);
+    fs::remove(program / "app.wupd-old");
+    fs::remove(program / "app.wupdate-old");
+    fs::remove(program / ".wupdate-journal");
+    fs::remove(program / ".wupdate-install.journal");
+  }
 }
 
 TEST_F(InstallTest, MissingComponentInstallsNothing) {

@@ -18,8 +18,10 @@
 
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Module.h"
 #include "tests/support/SshServer.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/SftpSession.h"
@@ -178,8 +180,8 @@ TEST_F(SftpTest, TransferCallsKeepTheWindowAnsweringWhileTheServerWaits) {
   test_support::WriteFileBytes(home.Path() + "/known_hosts", server.KnownHostsLine() + "\n");
   constexpr Integer kTimeOut = 5000;
   TSftpSession session;
-  ASSERT_TRUE(session.Connect(u"127.0.0.1", server.Port(), 65536, Utf8ToString(home.Path() + "/known_hosts"), false,
-                              kTimeOut))
+  ASSERT_TRUE(session.Connect(u"127.0.0.1", server.Port(), 65536, Utf8ToString(home.Path() + "/known_hosts"), {},
+                              false, kTimeOut))
       << StringToUtf8(session.Error());
   ASSERT_TRUE(session.Login(u"ryxsftp", u"s3cret"));
   ASSERT_TRUE(session.StartSftp());
@@ -251,6 +253,68 @@ TEST_F(SftpTest, OnlyAKnownHostKeyMakesTheChannelVerified) {
   EXPECT_EQ(web.GetControlFile(), 5);
   EXPECT_FALSE(web.ControlFileVerified());
   EXPECT_TRUE(Saw("Refused over an unverified channel : runafter"));
+  web.StopConnection();
+  fs::remove(gSftp->files.Path("upd.inf"));
+}
+
+// Over SFTP from a server the user recorded (a verified channel) as over any
+// other: no placed file takes a name of the update's own journal or copies.
+TEST_F(SftpTest, NamesOfTheUpdateItselfAreNeverPlaced) {
+  test_support::TTempDir appDir("ryx_sftp_app", StringToUtf8(ExtractFileDir(GetModuleFileName())));
+  web.URL = u"sftp://127.0.0.1/upd.inf";
+  web.UpdateUpdate = wuuSilent;
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  for (const std::string name : {".wupdate-journal", "prog.wupdate-old", "data.bin.wupd-new"}) {
+    SCOPED_TRACE(name);
+    statuses.clear();
+    success = false;
+    test_support::WriteFileBytes(gSftp->files.Path(name), "server's bytes");
+    test_support::WriteFileBytes(gSftp->files.Path("upd.inf"),
+                                 "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=sftp://"
+                                 "127.0.0.1/" + name + "\ntargetdir=" + appDir.Path().string() + "\n");
+    web.DoUpdate(false);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(Saw("File an update may not write"));
+    EXPECT_FALSE(fs::exists(appDir.Path(name)));
+    fs::remove(gSftp->files.Path(name));
+  }
+  // The same run with a name of its own places its file: the channel is verified.
+  test_support::WriteFileBytes(gSftp->files.Path("upd.inf"),
+                               "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=sftp://"
+                               "127.0.0.1/f.bin\ntargetdir=" + appDir.Path().string() + "\n");
+  web.DoUpdate(false);
+  EXPECT_TRUE(success);
+  EXPECT_EQ(test_support::ReadFileBytes(appDir.Path("f.bin")), kSftpPayload);
+  fs::remove(gSftp->files.Path("upd.inf"));
+}
+
+// A key taken on first sight is kept apart from the keys the user recorded:
+// on a later run it is still no proof, whether or not new keys are taken.
+TEST_F(SftpTest, AKeyTakenOnFirstSightIsNoProofOnLaterRunsEither) {
+  test_support::WriteFileBytes(gSftp->files.Path("upd.inf"),
+                               "[update]\nsignature=WebUpdate\n[action]\nrunafter=" + home.Path() + "/prog\n");
+  web.URL = u"sftp://127.0.0.1/upd.inf";
+  fs::remove(home.Path() + "/known_hosts");
+  for (bool accept : {true, true, false}) {
+    SCOPED_TRACE(accept ? "new keys taken" : "new keys refused");
+    statuses.clear();
+    web.AcceptNewHostKey = accept;
+    ASSERT_EQ(Connect(), 0) << "the key taken before still opens the connection";
+    EXPECT_EQ(web.GetControlFile(), 5);
+    EXPECT_FALSE(web.ControlFileVerified());
+    EXPECT_TRUE(Saw("Refused over an unverified channel : runafter"));
+    web.StopConnection();
+    EXPECT_TRUE(!fs::exists(home.Path() + "/known_hosts") || fs::is_empty(home.Path() + "/known_hosts"))
+        << "the user's recorded keys stay the user's";
+  }
+  // The server's key changes: refused, though it was only ever taken on first sight.
+  const fs::path accepted = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater" / ".wupdate-accepted-hosts";
+  ASSERT_TRUE(fs::exists(accepted));
+  test_support::WriteFileBytes(accepted, "[127.0.0.1]:" + std::to_string(gSftp->server->Port()) +
+                                             " ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIIvJ1kV9Hs5Vb2m0cC2vVPz8u8ZrPpDqGg9G7m2P3a0c\n");
+  web.AcceptNewHostKey = true;
+  EXPECT_EQ(Connect(), -1);
   web.StopConnection();
   fs::remove(gSftp->files.Path("upd.inf"));
 }

@@ -297,7 +297,7 @@ TEST_F(UpdateDialogsTest, LicenceIsAcceptedOnlyByChoiceAndOk) {
 }
 
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
-  fs::path server = fs::path(home.Path()) / "server", target = fs::path(home.Path()) / "app";
+  fs::path server = fs::path(home.Path()) / "server", target = test_support::UpdateDataFolder(home.Path()) / "app";
   fs::create_directories(server);
   test_support::WriteFileBytes(server / "one.bin", std::string(5000, 'x'));
   test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n"

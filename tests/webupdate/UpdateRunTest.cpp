@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/testing/TempHome.h"
@@ -17,6 +21,7 @@
 #include "platform/win/Module.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestUtil.h"
+#include "webupdate/FileTransaction.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -53,7 +58,7 @@ class UpdateRunTest : public ::testing::Test {
   TTempHome home;
   TWebUpdate web{nullptr};
   fs::path server = fs::path(home.Path()) / "server";
-  fs::path target = fs::path(home.Path()) / "app";
+  fs::path target = test_support::UpdateDataFolder(home.Path()) / "app";
   std::vector<std::string> statuses;
   bool offThread = false;
   TWebUpdatePrompts saved;
@@ -103,7 +108,7 @@ TEST_F(UpdateRunTest, PromptsDecideWhatIsDownloaded) {
 }
 
 TEST_F(UpdateRunTest, ComponentsAreWholeNamesAndStayForTheHelper) {
-  Control("[application]\nappupdate=1\nappname=app\nappcomps=TWO.BIN xone.bin\n");
+  Control("[application]\nappupdate=1\nappname={APP}/app\nappcomps=TWO.BIN xone.bin\n");
   web.OnAppRestart = [](TObject*, bool& allow) { allow = false; };
   web.DoUpdate(false);
   EXPECT_TRUE(fs::exists(target / "one.bin")) << "\"xone.bin\" does not name one.bin";
@@ -129,27 +134,40 @@ TEST_F(UpdateRunTest, ComponentsAreWholeNamesAndStayForTheHelper) {
 }
 
 TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
-  // Installed: a build with version 2.0.0.0; served: the same program as 1.0.0.0.
-  const fs::path installed = target / "prog";
+  // The same program as two builds, with versions 1.0.0.0 and 2.0.0.0.
   web.LastURLEntry()->Save = false;  // each run decides afresh
   const std::string older = ReadFileBytes(RYX_VERSIONED_1), newer = ReadFileBytes(RYX_VERSIONED_2);
   ASSERT_FALSE(older.empty());
-  test_support::WriteFileBytes(server / "prog", older);
-  const std::string url = "url=" + (server / "prog").string() + "\ntargetdir=" + target.string() + "\n";
-  const std::string local = "localversion=" + installed.string() + "\n";
+  // A program component is compared with its file in the program's folder.
+  const std::string componentName = "ryxprog-" + std::to_string(::getpid());
+  const fs::path component = fs::path(StringToUtf8(ExtractFileDir(GetModuleFileName()))) / componentName;
+  struct TRemove {
+    fs::path P;
+    ~TRemove() { fs::remove(P); }
+  } removeComponent{component};
+  const std::string appComponent =
+      "unconditional=1\n[application]\nappupdate=1\nappname={APP}/" + componentName + "\nappcomps=" + componentName + "\n";
   struct Case {
     const char* what;
     std::string update;  // the [update] section's keys
-    std::string entry;   // the [file1] section's keys beside url and targetdir
+    std::string entry;   // the [file1] section's keys beside url and targetdir ("$L": localversion=<installed>)
+    bool upgrade;        // the newer build is served over the older one (else the older over the newer)
+    bool isComponent;
     bool replaced;
   } cases[] = {
-      {"the check says no new version", "newversion=1.0.0.0\n" + local, "newversion=1.0.0.0\n" + local, false},
-      {"unconditional, the entry compared", "unconditional=1\n", "newversion=1.0.0.0\n" + local, false},
-      {"the entry's version against the file it replaces", "unconditional=1\n", "newversion=1.0.0.0\n", false},
-      {"a program component", "unconditional=1\n[application]\nappupdate=1\nappname=" + installed.string() +
-           "\nappcomps=prog\n", "newversion=1.0.0.0\n", false},
-      {"a newer build does replace it", "unconditional=1\n", "newversion=3.0.0.0\n" + local, true},
-      {"no version information: the control file decides", "unconditional=1\n", "", true},
+      {"the check says no new version", "newversion=1.0.0.0\n$L", "newversion=1.0.0.0\n$L", false, false, false},
+      {"unconditional, the entry compared", "unconditional=1\n", "newversion=1.0.0.0\n$L", false, false, false},
+      {"the entry's version against the file it replaces", "unconditional=1\n", "newversion=1.0.0.0\n", false, false,
+       false},
+      {"a program component", appComponent, "newversion=1.0.0.0\n", false, true, false},
+      // The control file's word against the file's own version record: the record holds.
+      {"the control file claims a newer version", "unconditional=1\n", "newversion=3.0.0.0\n$L", false, false, false},
+      {"the control file compares with an empty file", "newversion=3.0.0.0\nlocalversion=/dev/null\n",
+       "newversion=3.0.0.0\nlocalversion=/dev/null\n", false, false, false},
+      {"no version information in the control file", "unconditional=1\n", "", false, false, false},
+      {"a program component claimed newer", appComponent, "newversion=3.0.0.0\n", false, true, false},
+      {"a newer build does replace it", "unconditional=1\n", "newversion=2.0.0.0\n$L", true, false, true},
+      {"a newer build on the control file's word", "unconditional=1\n", "", true, false, true},
   };
   bool restart = false;
   web.OnAppRestart = [&](TObject*, bool& allow) {
@@ -158,16 +176,126 @@ TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test_support::WriteFileBytes(installed, newer);
-    test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n" + c.update +
-                                                         "[files]\ncount=1\n[file1]\n" + url + c.entry);
+    const std::string name = c.isComponent ? componentName : "prog";
+    const fs::path installed = c.isComponent ? component : target / "prog";
+    auto withLocal = [&](std::string text) {
+      if (const std::size_t at = text.find("$L"); at != std::string::npos)
+        text.replace(at, 2, "localversion=" + installed.string() + "\n");
+      return text;
+    };
+    test_support::WriteFileBytes(installed, c.upgrade ? older : newer);
+    test_support::WriteFileBytes(server / name, c.upgrade ? newer : older);
+    test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n" + withLocal(c.update) +
+                                                         "[files]\ncount=1\n[file1]\nurl=" + (server / name).string() +
+                                                         "\ntargetdir=" + target.string() + "\n" + withLocal(c.entry));
     restart = false;
-    EXPECT_EQ(web.NewVersionAvailable(false), c.replaced);
     web.DoUpdate(false);
-    EXPECT_EQ(ReadFileBytes(installed) == older, c.replaced);
+    EXPECT_EQ(ReadFileBytes(installed) == (c.upgrade ? newer : older), c.replaced);
+    EXPECT_EQ(ReadFileBytes(installed) == (c.upgrade ? older : newer), !c.replaced) << "the installed file is whole";
     EXPECT_FALSE(restart) << "no restart to install an older build";
     web.DiscardRestartFiles();
   }
+}
+
+// A run killed anywhere while it puts its files in place leaves nothing half
+// done: the next run finishes or undoes it first, so the folder holds the old
+// or the new files and no staged or old copy stays behind.
+TEST_F(UpdateRunTest, ARunKilledWhilePlacingIsFinishedOrUndoneByTheNext) {
+  Control("");
+  const fs::path state = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater";
+  const std::map<std::string, std::string> oldSet{{"one.bin", "old one"}};
+  const std::map<std::string, std::string> newSet{{"one.bin", "one"}, {"two.bin", "two"}};
+  auto files = [&] {
+    std::map<std::string, std::string> now;
+    for (const auto& e : fs::directory_iterator(target)) now[e.path().filename().string()] = ReadFileBytes(e.path());
+    return now;
+  };
+  int killed = 0;
+  bool finished = false;
+  for (int k = 1; k <= 50 && !finished; ++k) {
+    SCOPED_TRACE(k);
+    fs::remove_all(target);
+    test_support::WriteFileBytes(target / "one.bin", "old one");
+    // The run in a process of its own, ended at step k of its placement.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      SetReplacementStepHook([k](int step) {
+        if (step == k) ::raise(SIGKILL);
+      });
+      web.DoUpdate(false);
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!WIFSIGNALED(status)) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      finished = true;
+      EXPECT_EQ(files(), newSet);
+      continue;
+    }
+    ++killed;
+    // The next run begins by putting the folder right.
+    web.StartConnection();
+    web.StopConnection();
+    const auto now = files();
+    EXPECT_TRUE(now == oldSet || now == newSet) << "a mix of old and new files, or a copy left behind";
+    EXPECT_FALSE(fs::exists(state / ".wupdate-place.journal"));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(killed, 5);
+}
+
+// Two entries for one place: the later one's file is placed, and a run that
+// fails after that puts the old file back (it was kept once, not taken for
+// the first entry's new file).
+TEST_F(UpdateRunTest, OnePlaceNamedTwiceKeepsItsOldFileWhenTheRunFails) {
+  test_support::WriteFileBytes(server / "a" / "one.bin", "first one");
+  test_support::WriteFileBytes(server / "b" / "one.bin", "second one");
+  test_support::WriteFileBytes(target / "one.bin", "old one");
+  test_support::WriteFileBytes(server / "upd.inf",
+                               "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=3\n"
+                               "[file1]\nurl=" + (server / "a" / "one.bin").string() + "\ntargetdir=" + target.string() +
+                                   "\n[file2]\nurl=" + (server / "b" / "one.bin").string() + "\ntargetdir=" +
+                                   target.string() + "\n[file3]\nurl=" + (server / "two.bin").string() +
+                                   "\ntargetdir=" + target.string() + "\n");
+  // Once one.bin has been swapped in, a folder takes two.bin's place: its swap fails.
+  SetReplacementStepHook([&](int) {
+    if (ReadFileBytes(target / "one.bin") != "old one" && !fs::exists(target / "two.bin"))
+      fs::create_directory(target / "two.bin");
+  });
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  SetReplacementStepHook(nullptr);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+  fs::remove(target / "two.bin");
+  // Without the failure the later entry's file is the one placed.
+  web.DoUpdate(false);
+  EXPECT_TRUE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "second one");
+  EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+}
+
+// A copy under the name a run gives the old files (one an older build's
+// killed run left) is never taken for the old file when a run is undone.
+TEST_F(UpdateRunTest, AStaleOldCopyIsNeverTakenForTheOldFile) {
+  Control("");
+  test_support::WriteFileBytes(target / "one.bin", "old one");
+  test_support::WriteFileBytes(target / "two.bin", "old two");
+  test_support::WriteFileBytes(target / "two.bin.wupd-old", "stale two");
+  // one.bin's swap fails once its old file is kept: the run is undone.
+  SetReplacementStepHook([&](int) {
+    if (fs::exists(target / "one.bin.wupd-old")) fs::remove(target / "one.bin.wupd-new");
+  });
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  SetReplacementStepHook(nullptr);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
+  EXPECT_EQ(ReadFileBytes(target / "two.bin"), "old two");
 }
 
 TEST_F(UpdateRunTest, ThreadedRunRaisesEventsOnTheUserInterfaceThread) {

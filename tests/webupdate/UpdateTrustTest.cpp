@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,7 @@ class UpdateTrustTest : public ::testing::Test {
 
   TTempHome home;
   TWebUpdate web{nullptr};
-  fs::path target = fs::path(home.Path()) / "app";
+  fs::path target = test_support::UpdateDataFolder(home.Path()) / "app";
   std::vector<std::string> statuses;
 };
 
@@ -117,7 +118,7 @@ TEST_F(UpdateTrustTest, ChannelDecidesWhatTheControlFileMayDo) {
       {SelfSignedHttps, RunProgram, 4},    {SelfSignedHttps, DataFile, 4},
       {LocalFile, RunProgram, 0},          {LocalFile, ReplaceProgram, 0},          {LocalFile, DataFile, 0},
   };
-  const std::string program = home.Path() + "/app/prog";
+  const std::string program = ProgramFolder() + "/prog";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", step " << c.step);
     statuses.clear();
@@ -164,15 +165,26 @@ TEST_F(UpdateTrustTest, DataFilesStillArriveOverPlainHttp) {
   EXPECT_EQ(ReadFileBytes(appDir.Path("data.bin")), "new data");
 }
 
+// Files go only to places on a list: the program's own folder, its own data,
+// configuration and state folders and the run's private temporary folder;
+// over a channel that proves nothing only the program's folder. Everything
+// else is refused, whatever runs or takes effect there.
 TEST_F(UpdateTrustTest, WhatAControlFileMayPlaceDependsOnItsChannel) {
   enum Channel { PlainHttp, TrustedHttps, LocalFile };
-  enum Target { ProgramFolderFile, ProgramFile, ExecutableFile, Profile, Autostart, TempFolder };
+  enum Target {
+    ProgramFolderFile, ProgramFile, ExecutableFile, DataFolder, ConfigFolder, StateFolder, PrivateTemp, SharedTemp,
+    Home, OtherConfig, GitConfig, PlasmaEnv, OpenboxAutostart, Profile, Autostart, LookalikeDataFolder, TargetCount
+  };
+  const char* const targetNames[] = {
+      "program folder", "the running program", "an executable in the program folder", "data folder",
+      "configuration folder", "state folder", "the run's private temporary folder", "the shared temporary folder",
+      "home folder", "another program's configuration", "~/.gitconfig", "~/.config/plasma-workspace/env/x.sh",
+      "~/.config/openbox/autostart", "~/.profile", "the autostart folder", "a folder named like the data folder"};
   test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
   const fs::path program = StringToUtf8(GetModuleFileName());
-  const fs::path autostart = fs::path(home.Path()) / ".config" / "autostart";
-  const fs::path temp = StringToUtf8(GetTempPath());
+  const fs::path h = home.Path(), config = h / ".config", temp = StringToUtf8(GetTempPath());
   struct Place {
-    fs::path folder;
+    fs::path folder;  // "" : no target folder
     std::string name;
   };
   auto placeOf = [&](Target t) -> Place {
@@ -180,81 +192,218 @@ TEST_F(UpdateTrustTest, WhatAControlFileMayPlaceDependsOnItsChannel) {
       case ProgramFolderFile: return {appDir.Path(), "data.bin"};
       case ProgramFile: return {program.parent_path(), program.filename().string()};
       case ExecutableFile: return {appDir.Path(), "tool"};
-      case Profile: return {home.Path(), ".profile"};
-      case Autostart: return {autostart, "evil.desktop"};
-      case TempFolder: return {temp, "data.bin"};
+      case DataFolder: return {test_support::UpdateDataFolder(h.string()) / "sub", "data.bin"};
+      case ConfigFolder: return {config / "RyxUpdater", "data.bin"};
+      case StateFolder: return {h / ".local" / "state" / "RyxUpdater", "data.bin"};
+      case PrivateTemp: return {{}, "data.bin"};
+      case SharedTemp: return {temp, "data.bin"};
+      case Home: return {h, "data.bin"};
+      case OtherConfig: return {config / "othertool", "settings.conf"};
+      case GitConfig: return {h, ".gitconfig"};
+      case PlasmaEnv: return {config / "plasma-workspace" / "env", "x.sh"};
+      case OpenboxAutostart: return {config / "openbox", "autostart"};
+      case Profile: return {h, ".profile"};
+      case Autostart: return {config / "autostart", "evil.desktop"};
+      case LookalikeDataFolder: return {h / ".local" / "share" / "RyxUpdaterX", "data.bin"};
+      case TargetCount: break;
     }
     return {};
   };
-  struct Case {
-    Channel channel;
-    Target target;
-    bool allowed;
-  } cases[] = {
-      {PlainHttp, ProgramFolderFile, true},  {PlainHttp, ProgramFile, false},    {PlainHttp, ExecutableFile, false},
-      {PlainHttp, Profile, false},           {PlainHttp, Autostart, false},      {PlainHttp, TempFolder, false},
-      {TrustedHttps, ProgramFolderFile, true}, {TrustedHttps, ProgramFile, false}, {TrustedHttps, ExecutableFile, true},
-      {TrustedHttps, Profile, false},        {TrustedHttps, Autostart, false},   {TrustedHttps, TempFolder, true},
-      {LocalFile, ProgramFolderFile, true},  {LocalFile, ProgramFile, false},    {LocalFile, ExecutableFile, true},
-      {LocalFile, Profile, false},           {LocalFile, Autostart, false},      {LocalFile, TempFolder, true},
-  };
+  // What is there before: files of other programs and of the login; an executable tool.
+  const std::vector<fs::path> others = {h / ".profile", h / ".gitconfig", config / "openbox" / "autostart",
+                                        config / "othertool" / "settings.conf"};
   struct stat programBefore {};
   ASSERT_EQ(::stat(program.c_str(), &programBefore), 0);
   const mode_t mask = ::umask(0);
   ::umask(mask);
+  for (Channel channel : {PlainHttp, TrustedHttps, LocalFile}) {
+    for (int t = 0; t < TargetCount; ++t) {
+      const Target target = static_cast<Target>(t);
+      SCOPED_TRACE(testing::Message() << (channel == PlainHttp ? "plain HTTP" : channel == TrustedHttps ? "HTTPS" : "local file")
+                                      << ", " << targetNames[t]);
+      const bool verified = channel != PlainHttp;
+      const bool allowed = target == ProgramFolderFile ||
+                           (verified && (target == ExecutableFile || target == DataFolder || target == ConfigFolder ||
+                                         target == StateFolder || target == PrivateTemp));
+      const Place place = placeOf(target);
+      const fs::path file = place.folder / place.name;
+      fs::remove(home.Path() + "/wupdate.log");
+      fs::remove(appDir.Path("data.bin"));
+      fs::remove(appDir.Path("companion.bin"));
+      for (const Place& p : {placeOf(DataFolder), placeOf(ConfigFolder), placeOf(StateFolder), placeOf(SharedTemp),
+                             placeOf(Home), placeOf(PlasmaEnv), placeOf(Autostart), placeOf(LookalikeDataFolder)})
+        fs::remove(p.folder / p.name);
+      for (const fs::path& other : others) WriteFileBytes(other, "old " + other.filename().string());
+      WriteFileBytes(appDir.Path("tool"), "#!/bin/sh\nold\n");
+      fs::permissions(appDir.Path("tool"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+      WriteFileBytes(Served(place.name), "new " + place.name);
+      WriteFileBytes(Served("companion.bin"), "companion");
+      // Beside the target, a file the run may place anywhere: all of a run or none.
+      auto url = [&](const std::string& name) {
+        return channel == LocalFile ? Served(name).string()
+                                    : Url(channel == PlainHttp ? *gTrust->http : *gTrust->trusted,
+                                          channel == PlainHttp ? "http" : "https", "/files/" + name);
+      };
+      WriteFileBytes(Served("upd.inf"),
+                     "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                         url("companion.bin") + "\ntargetdir=" + appDir.Path().string() + "\n[file2]\nurl=" +
+                         url(place.name) + "\n" + (place.folder.empty() ? "" : "targetdir=" + place.folder.string() + "\n"));
+      web.UpdateType = channel == LocalFile ? fileUpdate : httpUpdate;
+      web.URL = Utf8ToString(url("upd.inf"));
+      statuses.clear();
+      bool success = false;
+      web.OnSuccess = [&](TObject*) { success = true; };
+      // The private folder goes with the run: what it holds is seen before.
+      std::string privateFile;
+      web.PostUpdateInfo()->Enabled = true;
+      web.OnBeforePost = [&](TObject*, bool& allow) {
+        privateFile = ReadFileBytes(StringToUtf8(web.PrivateDir()) + "files/data.bin");
+        allow = false;
+      };
+      web.DoUpdate(false);
+      EXPECT_EQ(success, allowed);
+      EXPECT_EQ(fs::exists(appDir.Path("companion.bin")), allowed) << "the other file of the run";
+      struct stat programAfter {};
+      ASSERT_EQ(::stat(program.c_str(), &programAfter), 0);
+      EXPECT_TRUE(programAfter.st_ino == programBefore.st_ino && programAfter.st_size == programBefore.st_size)
+          << "the running program is never replaced by a file entry";
+      EXPECT_FALSE(fs::exists(temp / "data.bin")) << "nothing lands in the shared temporary folder";
+      if (allowed && target == PrivateTemp) {
+        EXPECT_EQ(privateFile, "new data.bin");
+      } else if (allowed) {
+        EXPECT_EQ(ReadFileBytes(file), "new " + place.name);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        // A replaced file keeps its mode; a new one gets the user's default for data.
+        EXPECT_EQ(st.st_mode & 0777, target == ExecutableFile ? 0750u : (0666u & ~mask));
+      } else {
+        EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write") ||
+                    Saw("Folder outside the allowed places"))
+            << "a numbered status says why";
+        EXPECT_NE(Log().find("Refused "), std::string::npos) << "and so does the log";
+        for (const fs::path& other : others) EXPECT_EQ(ReadFileBytes(other), "old " + other.filename().string());
+        EXPECT_EQ(ReadFileBytes(appDir.Path("tool")), "#!/bin/sh\nold\n");
+        if (target != ProgramFile && target != ExecutableFile && !place.folder.empty() &&
+            std::find(others.begin(), others.end(), file) == others.end()) {
+          EXPECT_FALSE(fs::exists(file));
+        }
+        EXPECT_TRUE(privateFile.empty());
+      }
+    }
+  }
+  web.PostUpdateInfo()->Enabled = false;
+  web.OnBeforePost = nullptr;
+}
+
+// What the update machinery reads or writes itself is never a file a
+// control file places, on any channel: names of its journals, staged and old
+// copies, its own folders, the recorded host keys and its settings store.
+TEST_F(UpdateTrustTest, NamesAndFilesOfTheUpdateItselfAreNeverPlaced) {
+  enum Channel { PlainHttp, TrustedHttps, LocalFile };
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const fs::path config = fs::path(home.Path()) / ".config" / "RyxUpdater";
+  const fs::path state = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater";
+  struct Case {
+    fs::path folder;
+    std::string name;
+    bool verifiedOnly;  // outside the program's folder: tried over verified channels only
+  } cases[] = {
+      {appDir.Path(), ".wupdate-journal", false},
+      {appDir.Path(), "prog.wupdate-old", false},
+      {appDir.Path(), "prog.wupdate-new", false},
+      {appDir.Path(), "data.bin.wupd-new", false},
+      {appDir.Path(), "data.bin.WUPD-OLD", false},
+      {appDir.Path(), ".wupdate-install.journal", false},
+      {appDir.Path() / ".wupdate-install.stage", "0.old", false},
+      {state, ".wupdate-place.journal", true},
+      {state / ".wupdate-install.stage", "0.new", true},
+      {state, ".wupdate-accepted-hosts", true},
+      {config, "known_hosts", true},
+      {config / "registry", "HKEY_CURRENT_USER.reg", true},
+  };
+  for (Channel channel : {PlainHttp, TrustedHttps, LocalFile}) {
+    for (const Case& c : cases) {
+      if (channel == PlainHttp && c.verifiedOnly) continue;
+      SCOPED_TRACE(testing::Message() << (channel == PlainHttp ? "plain HTTP" : channel == TrustedHttps ? "HTTPS" : "local file")
+                                      << ", " << (c.folder / c.name).string());
+      fs::remove(home.Path() + "/wupdate.log");
+      fs::remove_all(appDir.Path());
+      fs::create_directories(appDir.Path());
+      fs::remove_all(state);
+      fs::remove(config / "known_hosts");
+      fs::remove_all(config / "registry");
+      WriteFileBytes(Served(c.name), "server's bytes");
+      WriteFileBytes(Served("companion.bin"), "companion");
+      auto url = [&](const std::string& name) {
+        return channel == LocalFile ? Served(name).string()
+                                    : Url(channel == PlainHttp ? *gTrust->http : *gTrust->trusted,
+                                          channel == PlainHttp ? "http" : "https", "/files/" + name);
+      };
+      WriteFileBytes(Served("upd.inf"),
+                     "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                         url("companion.bin") + "\ntargetdir=" + appDir.Path().string() + "\n[file2]\nurl=" +
+                         url(c.name) + "\ntargetdir=" + c.folder.string() + "\n");
+      web.UpdateType = channel == LocalFile ? fileUpdate : httpUpdate;
+      web.URL = Utf8ToString(url("upd.inf"));
+      statuses.clear();
+      bool success = false;
+      web.OnSuccess = [&](TObject*) { success = true; };
+      web.DoUpdate(false);
+      EXPECT_FALSE(success);
+      EXPECT_FALSE(fs::exists(c.folder / c.name));
+      EXPECT_FALSE(fs::exists(appDir.Path("companion.bin"))) << "the run places nothing";
+      EXPECT_TRUE(Saw("File an update may not write") || Saw("Folder outside the allowed places"))
+          << "a numbered status says why";
+      EXPECT_NE(Log().find("Refused "), std::string::npos) << "and so does the log";
+    }
+  }
+}
+
+// A program that runs from a folder other programs share (one of the PATH's
+// command folders, as ~/.local/bin was, or the home folder) has no folder of
+// its own: an update places nothing there and replaces no program there.
+TEST_F(UpdateTrustTest, AProgramInASharedFolderHasNoFolderOfItsOwn) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const std::string entry = "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                            Url(*gTrust->trusted, "https", "/files/data.bin") + "\ntargetdir=" + appDir.Path().string() + "\n";
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path != nullptr ? path : "";
+  struct TRestorePath {
+    std::string P;
+    ~TRestorePath() { setenv("PATH", P.c_str(), 1); }
+  } restore{savedPath};
+  struct Case {
+    const char* what;
+    std::string path;  // PATH while the update runs
+    std::string home;  // HOME while it runs
+    bool allowed;
+  } cases[] = {
+      {"a folder of its own", savedPath, home.Path(), true},
+      {"a folder of commands on the PATH", "/usr/bin:" + ProgramFolder(), home.Path(), false},
+      {"a folder holding the home folder", savedPath, appDir.Path().string(), false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", target " << c.target);
-    const Place place = placeOf(c.target);
-    const fs::path file = place.folder / place.name;
-    // What is there before: an old profile, an executable tool; nothing elsewhere.
+    SCOPED_TRACE(c.what);
     fs::remove(appDir.Path("data.bin"));
-    fs::remove(appDir.Path("companion.bin"));
-    fs::remove(temp / "data.bin");
-    fs::remove_all(autostart);
-    WriteFileBytes(fs::path(home.Path()) / ".profile", "old profile");
-    WriteFileBytes(appDir.Path("tool"), "#!/bin/sh\nold\n");
-    fs::permissions(appDir.Path("tool"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    WriteFileBytes(Served(place.name), "new " + place.name);
-    WriteFileBytes(Served("companion.bin"), "companion");
-    // Beside the target, a file the run may place anywhere: all of a run or none.
-    auto url = [&](const std::string& name) {
-      return c.channel == LocalFile ? Served(name).string()
-                                    : Url(c.channel == PlainHttp ? *gTrust->http : *gTrust->trusted,
-                                          c.channel == PlainHttp ? "http" : "https", "/files/" + name);
-    };
-    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
-                                          url("companion.bin") + "\ntargetdir=" + appDir.Path().string() +
-                                          "\n[file2]\nurl=" + url(place.name) + "\ntargetdir=" +
-                                          place.folder.string() + "\n");
-    web.UpdateType = c.channel == LocalFile ? fileUpdate : httpUpdate;
-    web.URL = Utf8ToString(url("upd.inf"));
     statuses.clear();
+    setenv("PATH", c.path.c_str(), 1);
+    setenv("HOME", c.home.c_str(), 1);
+    WriteFileBytes(Served("upd.inf"), entry);
     bool success = false;
     web.OnSuccess = [&](TObject*) { success = true; };
     web.DoUpdate(false);
     EXPECT_EQ(success, c.allowed);
-    EXPECT_EQ(fs::exists(appDir.Path("companion.bin")), c.allowed) << "the other file of the run";
-    struct stat programAfter {};
-    ASSERT_EQ(::stat(program.c_str(), &programAfter), 0);
-    EXPECT_TRUE(programAfter.st_ino == programBefore.st_ino && programAfter.st_size == programBefore.st_size)
-        << "the running program is never replaced by a file entry";
-    if (c.target == ProgramFile) continue;
-    if (c.allowed) {
-      EXPECT_EQ(ReadFileBytes(file), "new " + place.name);
-      struct stat st {};
-      ASSERT_EQ(::stat(file.c_str(), &st), 0);
-      // A replaced file keeps its mode; a new one gets the user's default for data.
-      EXPECT_EQ(st.st_mode & 0777, c.target == ExecutableFile ? 0750u : (0666u & ~mask));
-    } else {
-      EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write") ||
-                  Saw("Folder outside the allowed places"))
-          << "a numbered status says why";
-      EXPECT_NE(Log().find("Refused "), std::string::npos) << "and so does the log";
-      EXPECT_EQ(ReadFileBytes(fs::path(home.Path()) / ".profile"), "old profile");
-      EXPECT_EQ(ReadFileBytes(appDir.Path("tool")), "#!/bin/sh\nold\n");
-      EXPECT_FALSE(fs::exists(autostart / "evil.desktop"));
-      EXPECT_FALSE(fs::exists(appDir.Path("data.bin")) && c.target != ProgramFolderFile);
-      EXPECT_FALSE(fs::exists(temp / "data.bin"));
+    EXPECT_EQ(fs::exists(appDir.Path("data.bin")), c.allowed);
+    // Nor is the program replaced there.
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[application]\nappupdate=1\nappname={APP}/prog\n");
+    web.StartConnection();
+    EXPECT_EQ(web.GetControlFile(), c.allowed ? 0 : 5);
+    web.StopConnection();
+    setenv("HOME", home.Path().c_str(), 1);
+    setenv("PATH", savedPath.c_str(), 1);
+    if (!c.allowed) {
+      EXPECT_TRUE(Saw("Folder outside the allowed places"));
     }
   }
 }
@@ -262,8 +411,8 @@ TEST_F(UpdateTrustTest, WhatAControlFileMayPlaceDependsOnItsChannel) {
 TEST_F(UpdateTrustTest, ComponentsComeOnlyOverAVerifiedChannel) {
   // The control file is trusted, but the component it names would come over plain HTTP.
   WriteFileBytes(Served("upd.inf"),
-                 "[update]\nsignature=WebUpdate\nunconditional=1\n[application]\nappupdate=1\nappname=" +
-                     target.string() + "/prog\nappcomps=data.bin\n" +
+                 "[update]\nsignature=WebUpdate\nunconditional=1\n[application]\nappupdate=1\nappname={APP}/prog\n"
+                 "appcomps=data.bin\n" +
                      DataEntry(Url(*gTrust->http, "http", "/files/data.bin")));
   web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
   bool restart = false;
@@ -277,16 +426,32 @@ TEST_F(UpdateTrustTest, ComponentsComeOnlyOverAVerifiedChannel) {
   EXPECT_FALSE(fs::exists(fs::path(home.Path()) / "tmp" / "data.bin"));
 }
 
-TEST_F(UpdateTrustTest, ProgramNameIsConfinedLikeTargetFolders) {
+// The program an update restarts, and whose folder the restart helper
+// installs into, is one in the running program's own folder, where its file
+// really lives: a link elsewhere stands for the file it names.
+TEST_F(UpdateTrustTest, ProgramNameIsConfinedToTheProgramsOwnFolder) {
+  const std::string real = ProgramFolder() + "/ryxprog-" + std::to_string(::getpid());
+  WriteFileBytes(real, "#!/bin/sh\n");
+  struct TRemove {
+    std::string P;
+    ~TRemove() { fs::remove(P); }
+  } removeReal{real};
+  const fs::path link = fs::path(home.Path()) / "bin" / "prog";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(real, link);
   struct Case {
     std::string appname;
     Integer expected;
+    std::string restarted;  // the program the helper is told to start
   } cases[] = {
-      {"{APP}/../../outside/x", 5},
-      {"/bin/sh", 5},
-      {home.Path() + "/app/../../../x", 5},
-      {home.Path() + "/app/prog", 0},
-      {"{APP}/prog", 0},
+      {"{APP}/../../outside/x", 5, ""},
+      {"/bin/sh", 5, ""},
+      {home.Path() + "/app/../../../x", 5, ""},
+      {home.Path() + "/app/prog", 5, ""},
+      {(test_support::UpdateDataFolder(home.Path()) / "prog").string(), 5, ""},
+      {"{APP}/sub/prog", 5, ""},
+      {"{APP}/" + fs::path(real).filename().string(), 0, real},
+      {link.string(), 0, real},
   };
   web.UpdateType = fileUpdate;
   web.URL = Utf8ToString(Served("upd.inf").string());
@@ -298,6 +463,10 @@ TEST_F(UpdateTrustTest, ProgramNameIsConfinedLikeTargetFolders) {
     web.StartConnection();
     EXPECT_EQ(web.GetControlFile(), c.expected);
     EXPECT_EQ(Saw("Folder outside the allowed places"), c.expected == 5);
+    if (c.expected == 0) {
+      EXPECT_NE(web.RestartCommandLine().find(Utf8ToString("\"" + c.restarted + "\"")), String::npos)
+          << StringToUtf8(web.RestartCommandLine());
+    }
     web.StopConnection();
   }
 }
@@ -807,7 +976,8 @@ TEST_F(UpdateTrustTest, PatchTargetsFollowThePlacementRule) {
       web.OnSuccess = [&](TObject*) { success = true; };
       web.DoUpdate(false);
       EXPECT_FALSE(success);
-      EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write"));
+      EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write") ||
+                  Saw("Folder outside the allowed places"));
       EXPECT_EQ(ReadFileBytes(profile), "old profile");
       EXPECT_EQ(ReadFileBytes(appDir.Path("tool")), "#!/bin/sh\nold\n");
     }
@@ -818,7 +988,7 @@ TEST_F(UpdateTrustTest, PatchTargetsFollowThePlacementRule) {
 // A verified control file may list files that come over plain HTTP; their
 // bytes prove nothing, so they never become code.
 TEST_F(UpdateTrustTest, FilesOverPlainHttpNeverBecomeCodeWhoeverNamedThem) {
-  const fs::path bin = fs::path(home.Path()) / "bin";
+  const fs::path bin = test_support::UpdateDataFolder(home.Path()) / "bin";
   const std::string elf = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0');
   struct Case {
     const char* what;

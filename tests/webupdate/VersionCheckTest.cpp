@@ -99,7 +99,7 @@ TEST_F(VersionCheckTest, SignatureIsCheckedBeforeAnythingIsUsed) {
   web.StopConnection();
   web.CertCheck = ccDisable;  // both checks off: the original behaviour
   test_support::WriteFileBytes(home.Path() + "/server/upd.inf",
-                               "[update]\nsignature=Other\n[application]\nappupdate=1\nappname=" + home.Path() + "/x\n");
+                               "[update]\nsignature=Other\n[application]\nappupdate=1\nappname={APP}/x\n");
   web.StartConnection();
   EXPECT_EQ(web.GetControlFile(), 0);
   web.StopConnection();

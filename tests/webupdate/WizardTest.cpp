@@ -137,7 +137,7 @@ class WizardTest : public VclTest {
   TVirtualClock clock;
   TWebUpdate web{nullptr};
   TWebUpdateWizard wizard{nullptr};
-  fs::path target = fs::path(home.Path()) / "app";
+  fs::path target = test_support::UpdateDataFolder(home.Path()) / "app";
   std::vector<std::string> boxes;
   std::vector<String> statuses;
   TWebUpdatePrompts savedPrompts;
