@@ -821,7 +821,8 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
       FDown = !FDropDownSplit;
       FDroppedDown = true;
       FMouseEnter = false;
-      Repaint();
+      Repaint();  // draws through the application's OnDrawButton
+      if (watch.Gone() || FDropDownMenu == nullptr) return;
       FDropDownMenu->SetPopupComponent(this);
       SetMouseCapture(false);
       if (!PopupDropDownMenu()) return;  // an item's handler freed the button
@@ -887,6 +888,9 @@ void TAdvCustomGlowButton::WMLButtonDown(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
+  // Setting the state, repainting and tracking the mouse run the
+  // application's handlers (OnMouseEnter, painting), which may free the button.
+  TDestroyWatch watch(this);
   const TPoint pt = PointFromLParam(Message.LParam);
   const bool inside = pt.X >= 0 && pt.X < ClientWidth() && pt.Y >= 0 && pt.Y < ClientHeight();
   FTimeInc = -10;
@@ -901,6 +905,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   FMouseDown = FLeftDown = false;
   if (FStyle == bsCheck && inside && FDragging) {
     SetDown(!FDownChecked);
+    if (watch.Gone()) return;
     FStepPush = 0;
   }
   if ((FDropDownButton || !IsMenuButton()) && FDragging) {
@@ -908,6 +913,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     if (FGroupIndex != 0) {
       if (inside) {
         SetDown(!FDownChecked);
+        if (watch.Gone()) return;
         if (FDownChecked) Repaint();
       } else if (FDownChecked) {
         FState = absExclusive;
@@ -917,10 +923,13 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
       FState = absUp;
       FMouseInControl = false;
       if (FStyle == bsCheck && !inside && FDownChecked) SetDown(false);
+      if (watch.Gone()) return;
       FMouseInControl = true;
       Repaint();
     }
+    if (watch.Gone()) return;
     UpdateTracking();
+    if (watch.Gone()) return;
   }
   if (FGotButtonClick && inside) {
     TControlState st = ControlState();
@@ -929,7 +938,6 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   }
   FGotButtonClick = false;
   // The release clicks: the click may free the button.
-  TDestroyWatch watch(this);
   TCustomControl::WMLButtonUp(Message);
   if (!watch.Gone()) Invalidate();
 }

@@ -126,7 +126,11 @@ void TAdvPage::Dispatch(TMessage& Message) {
     CMControlChange(Message);
     return;
   }
-  TCustomControl::Dispatch(Message);
+  {
+    TDestroyWatch watch(this);  // the mouse and size events may free the page
+    TCustomControl::Dispatch(Message);
+    if (watch.Gone()) return;
+  }
   if (Message.Msg == WM_SIZE) WidthChanged();
   // A press on the page (which holds the mouse while they show) ends the
   // key tips of its toolbars.

@@ -37,6 +37,12 @@ void TMinimizedRibbonWindow::CreateParams(TCreateParams& Params) {
   Params.WindowClass.style |= CS_DROPSHADOW;
 }
 
+// The page clone is the window's component, where the application can free it.
+void TMinimizedRibbonWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && FAdvPage != nullptr && static_cast<TComponent*>(FAdvPage) == AComponent) FAdvPage = nullptr;
+}
+
 void TMinimizedRibbonWindow::SetWindowSize() {
   if (FZadEdevAziPager == nullptr || FAdvPage == nullptr) return;
   SetBounds(Left(), Top(), FAdvPage->Width() + 3, FAdvPage->Height() + 3);

@@ -438,6 +438,8 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     FSelfClone = nullptr;
   }
   if (FSelfClone != nullptr && static_cast<TComponent*>(FSelfClone) == AComponent) FSelfClone = nullptr;
+  // The compact button is among the toolbar's controls, where the application can free it.
+  if (FCompactBtn != nullptr && static_cast<TComponent*>(FCompactBtn) == AComponent) FCompactBtn = nullptr;
   if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)
     FPrevActiveControl = nullptr;
   ForgetDockTarget(AComponent);

@@ -798,7 +798,15 @@ void TControl::WMGetTextLength(TMessage& M) { M.Result = LRESULT(FText.size()); 
 void TControl::WMContextMenu(TMessage& M) {
   TPoint pos = PointFromLParam(M.LParam);
   bool handled = false;
-  if (OnContextPopup) OnContextPopup(this, ScreenToClient(pos), handled);
+  if (OnContextPopup) {
+    // The handler may free the control (or what holds it): the menu is then taken as handled.
+    TDestroyWatch watch(this);
+    OnContextPopup(this, ScreenToClient(pos), handled);
+    if (watch.Gone()) {
+      M.Result = 1;
+      return;
+    }
+  }
   if (handled) {
     M.Result = 1;
     return;

@@ -599,18 +599,23 @@ void TCustomForm::WMActivate(TMessage& M) {
   const bool active = LOWORD(M.WParam) != WA_INACTIVE;
   if (FActive == active) return;
   FActive = active;
+  // The focus raises OnActivate, OnEnter and OnExit; OnDeactivate follows:
+  // the application may free the form in any of them.
+  TDestroyWatch watch(this);
   if (active) {
     TCustomForm* child = ActiveMDIChild();
     if (FActiveControl == nullptr && child == nullptr) FActiveControl = FindNextControl(nullptr, true, true, false);
     // An MDI frame's focus goes to its active child.
     if (child != nullptr) child->SetWindowFocus();
     else SetWindowFocus();
+    if (watch.Gone()) return;
     if (Screen != nullptr && child == nullptr) Screen->SetActiveForm(this);
   } else {
     if (FMenuBar) FMenuBar->CancelMode();
     if (FFormState.Contains(fsActivated)) {
       FFormState.Exclude(fsActivated);
       Perform(CM_DEACTIVATE, 0, 0);
+      if (watch.Gone()) return;
     }
     if (HandleAllocated()) {
       const HWND focus = GetFocus();

@@ -12,6 +12,7 @@
 // in). What goes is made again, so that later steps still reach the
 // library. The sanitizers end a run that touches freed memory; the run
 // names its seed and step first.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -219,6 +220,7 @@ class TDriver {
   int Step = 0;
   int Depth = 0;        // actions under way (above 0: inside a loop an action started)
   int FinishTries = 0;
+  std::chrono::steady_clock::time_point FinishStarted;
   bool Finishing = false;
   bool Finished = false;
   bool InAdvance = false;

@@ -94,6 +94,50 @@ TEST_P(EventDriverBatch, SeedsRunClean) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EventDriverBatch, ::testing::Range(0, Batches));
 
+// Seeds that found a fault, each run to the step that showed it.
+struct TFound {
+  std::uint32_t Seed;
+  int Steps;
+  const char* Fault;
+};
+const TFound Found[] = {
+    // The application freed a toolbar's compact button (one of its
+    // controls); the toolbar read it when it left the compact state.
+    {1000, 147, "compact button freed"},
+    // A glow button's OnMouseEnter, raised as the button took the mouse's
+    // release, freed the button's form.
+    {1022, 11, "glow button freed by its mouse release"},
+    // The customizer's dialog freed from one of its controls' events while
+    // it was shown.
+    {1008, 127, "customizer dialog freed while shown"},
+    // A form freed by its own OnActivate, raised by the focus its
+    // activation moves.
+    {1018, 171, "form freed by its activation"},
+    // A control's OnContextPopup freed the control's page.
+    {1023, 38, "control freed by its context popup"},
+    // A floating window's OnDeactivate freed the form it belongs to.
+    {1032, 45, "form freed by a deactivation"},
+    // The floating ribbon's page clone freed from a toolbar's OnEnter.
+    {1034, 180, "floating ribbon's page freed"},
+    // A floating toolbar's window freed by its own OnPaint.
+    {1035, 4, "floating window freed by its paint"},
+    // A ribbon page freed by its own OnMouseDown.
+    {1046, 200, "page freed by its mouse press"},
+    // A menu glow button freed by its OnDrawButton as it opened its menu.
+    {1047, 176, "glow button freed by its paint as its menu opens"},
+    // An MDI child freed while the frame made the next one active.
+    {1048, 99, "MDI child freed as it took the activation"},
+};
+
+class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};
+
+TEST_P(EventDriverFound, SeedRunsClean) {
+  const std::string fault = RunSeed(GetParam().Seed, GetParam().Steps);
+  EXPECT_TRUE(fault.empty()) << GetParam().Fault << ": " << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found));
+
 // RYX_EVENT_SEED=<n> or <n>-<m>, RYX_EVENT_STEPS=<steps> (default 60).
 TEST_F(EventDriver, FromTheEnvironment) {
   const char* seeds = std::getenv("RYX_EVENT_SEED");

@@ -192,7 +192,11 @@ void TDriver::Tick() {
 }
 
 void TDriver::Finish() {
-  if (++FinishTries < 400) {
+  // A loop may wait on the system's own clock (a window manager's or a
+  // toolkit's timer): on a loaded machine 400 ticks can pass before it
+  // wakes, so the bound is both a count and a time.
+  if (FinishTries++ == 0) FinishStarted = std::chrono::steady_clock::now();
+  if (FinishTries < 400 || std::chrono::steady_clock::now() - FinishStarted < std::chrono::seconds(30)) {
     EndLoops();
     return;
   }
@@ -1063,10 +1067,13 @@ void TDriver::StructureStep() {
       Queue([d, what] {
         auto* x = d.Get();
         if (x == nullptr) return;
+        // Moving in a closed dataset is refused with an error; the
+        // application moves only in an open one.
+        if (what != 3 && !x->Active()) return;
         switch (what) {
           case 0: x->Next(); break;
           case 1: x->First(); break;
-          case 2: if (x->Active()) x->Edit(); break;
+          case 2: x->Edit(); break;
           case 3: x->SetActive(!x->Active()); break;
           default: x->Last(); break;
         }
