@@ -408,7 +408,8 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   TDestroyWatch watch(this);
   DoCompactShow();
   if (watch.Gone() || FCompactWindow != w || FSelfClone != clone) return;
-  w->SetVisible(true);
+  w->SetVisible(true);  // the window's OnShow is the application's too
+  if (watch.Gone() || FCompactWindow != w) return;
   w->SetBounds(p.X, p.Y, width, height);
   if (sizesChanged) size();
   w->SetRoundRegion();

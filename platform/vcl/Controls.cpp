@@ -768,7 +768,9 @@ void TControl::MouseWheelHandler(TMessage& M) {
 
 void TControl::CMMouseWheel(TMessage& M) {
   const TShiftState shift = TShiftState::FromBits(LOWORD(M.WParam));
-  if (DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(M.WParam), PointFromLParam(M.LParam))) {
+  // OnMouseWheel may free the control: the turn then counts as taken.
+  TDestroyWatch watch(this);
+  if (DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(M.WParam), PointFromLParam(M.LParam)) || watch.Gone()) {
     M.Result = 1;
     return;
   }

@@ -432,14 +432,17 @@ void TCustomForm::SetVisible(bool Value) {
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {
+  // OnShow and OnHide may free the form.
+  TDestroyWatch watch(this);
   if (FShowing) {
     FFormState.Include(fsShowing);
     try {
       DoShow();
     } catch (...) {
-      FFormState.Exclude(fsShowing);
+      if (!watch.Gone()) FFormState.Exclude(fsShowing);
       throw;
     }
+    if (watch.Gone()) return;
     FFormState.Exclude(fsShowing);
     PlaceForm();
     // Placed before it had a window (a dialog under its toolbar), the form
@@ -456,9 +459,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     try {
       DoHide();
     } catch (...) {
-      FFormState.Exclude(fsShowing);
+      if (!watch.Gone()) FFormState.Exclude(fsShowing);
       throw;
     }
+    if (watch.Gone()) return;
     FFormState.Exclude(fsShowing);
     ShowWindow(FHandle, SW_HIDE);
   }

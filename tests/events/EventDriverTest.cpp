@@ -127,6 +127,10 @@ const TFound Found[] = {
     {1047, 176, "glow button freed by its paint as its menu opens"},
     // An MDI child freed while the frame made the next one active.
     {1048, 99, "MDI child freed as it took the activation"},
+    // A control freed by its own OnMouseWheel.
+    {2005, 183, "control freed by its wheel event"},
+    // A compact window's OnShow freed the page holding its toolbar.
+    {2011, 161, "compact window's page freed by its showing"},
 };
 
 class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};

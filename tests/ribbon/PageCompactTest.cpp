@@ -19,6 +19,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/WindowRegion.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziContainer.h"
