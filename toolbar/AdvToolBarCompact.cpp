@@ -266,7 +266,12 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
     TCompactWindow* w = FCompactWindow;
     FCompactWindow = nullptr;
     FSelfClone = nullptr;
-    delete w;  // frees the clone with it
+    // The window (and the clone in it) goes from the message loop: its
+    // OnDestroy is the application's and may free this toolbar, its page or
+    // the pager whose layout is changing the toolbar's state right now.
+    // Its name is free for the next compact window meanwhile.
+    w->SetName(u"");
+    w->Release();
   }
   FCompact = false;
   SetAutoArrangeButtons(FOldAutoArrangeButtons);

@@ -466,6 +466,9 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     FFormState.Exclude(fsShowing);
     ShowWindow(FHandle, SW_HIDE);
   }
+  // Showing activates the form and hiding deactivates it: their events may
+  // have freed it.
+  if (watch.Gone()) return;
   if (TMDIClient* client = MDIClientOf(this)) client->ChildShowingChanged(this);
 }
 

@@ -131,6 +131,12 @@ const TFound Found[] = {
     {2005, 183, "control freed by its wheel event"},
     // A compact window's OnShow freed the page holding its toolbar.
     {2011, 161, "compact window's page freed by its showing"},
+    // A compact window's OnDestroy, raised as the page's layout took its
+    // toolbar out of the compact state, freed the pager doing the layout.
+    {1002, 198, "pager freed as its layout freed a compact window"},
+    // A form freed by its OnActivate, raised as a new border style showed
+    // its window again.
+    {1023, 158, "form freed by its activation as it shows"},
 };
 
 class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};

@@ -21,6 +21,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
@@ -65,6 +66,22 @@ std::string U8(const String& S) { return StringToUtf8(S); }
 
 std::string Name(TComponent* C) { return C != nullptr ? U8(C->Name()) + ":" + U8(C->ClassName()) : "-"; }
 
+// What loops are open, for the report of one that does not end.
+std::string OpenLoops() {
+  std::string open;
+  if (ActiveMenuWindow() != nullptr) open += " a menu window;";
+  if (MenuBarTracking().MenuBarKeyToolBar != nullptr) open += " a toolbar's menu tracking;";
+  if (ActiveCustomizerForm() != nullptr) open += " the customizer;";
+  for (Integer i = 0; Screen != nullptr && i < Screen->FormCount(); ++i) {
+    TCustomForm* f = Screen->Forms(i);
+    if (f->FormState().Contains(fsModal)) open += " modal form " + Name(f) + ";";
+    if (f->MenuBar() != nullptr && f->MenuBar()->InMenuMode()) open += " menu mode of " + Name(f) + ";";
+  }
+  if (GetCapture() != nullptr) open += " a capture;";
+  if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0) open += " a held button;";
+  return open.empty() ? " none the driver knows" : open;
+}
+
 // The loops the library runs end: menus close, a tracking menu bar stops,
 // a drag lets go, dialogs cancel.
 void EndLoops() {
@@ -75,6 +92,12 @@ void EndLoops() {
       if (auto* e = dynamic_cast<TCustomForm*>(f->Components(i)); e != nullptr && e->Visible())
         e->SetModalResult(mrCancel);
     f->SetModalResult(mrCancel);
+  }
+  // Any other modal form cancels; a form's own menu bar leaves its mode.
+  for (Integer i = 0; Screen != nullptr && i < Screen->FormCount(); ++i) {
+    TCustomForm* f = Screen->Forms(i);
+    if (f->FormState().Contains(fsModal)) f->SetModalResult(mrCancel);
+    if (f->MenuBar() != nullptr && f->MenuBar()->InMenuMode()) f->MenuBar()->CancelMode();
   }
   // A drag or a held button ends with the button's release; a loop waiting
   // on the capture it lost wakes to a message.
@@ -201,7 +224,7 @@ void TDriver::Finish() {
     return;
   }
   // A loop that outlives every way out hangs the program: the run ends here.
-  Fault("a loop the library runs does not end");
+  Fault("a loop the library runs does not end (open:" + OpenLoops() + ")");
   std::fputs(FResult.Fault.c_str(), stderr);
   std::abort();
 }
