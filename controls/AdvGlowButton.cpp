@@ -87,7 +87,10 @@ bool TAdvCustomGlowButton::ShowFocus() {
 }
 
 Integer TAdvCustomGlowButton::GetScaledDropDownWidth() {
-  return GlowBtnRound(FDropDownWidth * GetCanvasDPIScale(HandleAllocated() ? Canvas() : nullptr, nullptr));
+  // The scale the painter draws the part with: the form's monitor's (its
+  // canvas knows only the screen's nominal resolution), so that the room
+  // measured for the part is the room it is drawn in.
+  return GlowBtnRound(FDropDownWidth * GetControlDPIScale(this, HandleAllocated() ? Canvas() : nullptr));
 }
 
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
@@ -403,6 +406,20 @@ void TAdvCustomGlowButton::SetColorTones(const TColorTones& ATones) {
 
 // --- painting ---
 
+bool TAdvCustomGlowButton::HasGlyph() {
+  TCustomImageList* list = nullptr;
+  bool listEnabled = true;
+  TGDIPPicture* pic = nullptr;
+  Integer index = FImageIndex;
+  ChooseGlyph(list, listEnabled, pic, index, true);
+  if (pic != nullptr && !pic->Empty()) return true;
+  if (list != nullptr && index >= 0 && index < list->Count()) return true;
+  TBitmap glyph;
+  glyph.SetSize(1, 1);
+  DoGetGlyphBitmap(&glyph);
+  return glyph.Width() > 1 && glyph.Height() >= 2;
+}
+
 void TAdvCustomGlowButton::ChooseGlyph(TCustomImageList*& List, bool& ListEnabled, TGDIPPicture*& Pic,
                                        Integer& Index, bool Measure) {
   const bool enabled = Enabled();
@@ -627,12 +644,15 @@ void TAdvCustomGlowButton::Paint() {
   } done{FPainting, alive};
   TCanvas* C = Canvas();
   const bool hoverTransparent = FAppearance->TranspHover() && !GlowIsClass(Parent(), u"TAdvCustomToolBar");
-  // 1. Transparent background from the parent (whose form's paint handler
-  // may free the button).
+  // 1. Transparent background from the parent: the parent paints itself
+  // into the button's context at the button's place (the button asks for
+  // its own parent's pixels; the parent's parent would put another
+  // control's drawing, at the parent's offset, behind the button). The
+  // form's paint handler may free the button there.
   if (Parent() != nullptr && FTransparent && (hoverTransparent || !FHasMouse || FStaticButton))
-    Parent()->PaintParentBackground(C->Handle());
+    PaintParentBackground(C->Handle());
   else if (Parent() != nullptr && FRounded)
-    Parent()->PaintParentBackground(C->Handle());  // the corners outside the rounded border
+    PaintParentBackground(C->Handle());  // the corners outside the rounded border
   if (alive.Gone()) return;
 
   TFont textFont;
@@ -671,7 +691,7 @@ void TAdvCustomGlowButton::Paint() {
       SetBounds(Left(), Top(), w, h);
       return;  // the new size brings its own paint
     }
-    if (Parent() != nullptr) Parent()->PaintParentBackground(C->Handle());
+    if (Parent() != nullptr) PaintParentBackground(C->Handle());
     if (alive.Gone()) return;
   }
   TPoint size;

@@ -199,6 +199,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   TButtonSizeState MinButtonSizeState() const { return FMinButtonSizeState; }
   void SetMinButtonSizeState(TButtonSizeState Value);
   TButtonSizeState ButtonSizeState() const { return FButtonSizeState; }
+  // The button has a picture or image to show in its small states (its
+  // own, its image list's, its action's or its glyph hook's).
+  bool HasGlyph();
   bool DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(bool Value) { if (FDropDownButton != Value) { FDropDownButton = Value; AdjustSize(); Invalidate(); } }
   TDropDownPosition DropDownPosition() const { return FDropDownPosition; }

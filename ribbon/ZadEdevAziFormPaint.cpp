@@ -218,12 +218,10 @@ void TZadEdevAziForm::Paint() {
     c->Rectangle(r);
     return;
   }
-  if (BorderStyle() != bsNone && maximized && !IsScenicMaximized() && IsMaxSizeConstrained()) {
-    c->Brush()->SetStyle(bsClear);
-    c->Pen()->SetColor(border);
-    c->Pen()->SetWidth(1);
-    c->Rectangle(0, 0, w - 6, h - 6);
-  }
+  // A maximized form draws no frame of its own: the window system shows
+  // the whole window inside the work area (no frame hangs over the
+  // monitor's edges), so a frame drawn 6 pixels short of the window's size
+  // would stand as a stray line inside its right and bottom edges.
   if (UsesSingleBorder() || (FItones && !designing)) {
     c->Brush()->SetStyle(bsClear);
     c->Pen()->SetColor(FItones ? FBorderClr : border);

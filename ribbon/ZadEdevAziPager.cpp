@@ -7,6 +7,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/Window.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
@@ -45,6 +46,19 @@ THookState& Hook() {
 }
 
 Integer GlowSpeedValue = 20;
+
+// A window counts as part of a form for the keyboard when the form holds it
+// or it is a pop-up of something the form holds (the floating ribbon, a
+// compact toolbar's drop-down): up the parents, and from a window without
+// one to its owner. Bounded: chains are short, a cycle is no chain.
+bool BelongsToForm(TComponent* C, const TCustomForm* Form) {
+  for (int i = 0; C != nullptr && i < 100; ++i) {
+    if (C == Form) return true;
+    auto* control = dynamic_cast<TControl*>(C);
+    C = control != nullptr && control->Parent() != nullptr ? control->Parent() : C->Owner();
+  }
+  return false;
+}
 
 
 
@@ -96,7 +110,9 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
   FCaption->OnChange = [this](TObject* s) { CaptionChanged(s); };
   FOrigCaptionHeight = FCaption->Height();
 
-  FTabGroups = std::make_unique<TTabGroups>(nullptr);
+  // Owned by the pager: a group given its own colour starts from the
+  // styler's group look (SetCustomColor asks the owner for it).
+  FTabGroups = std::make_unique<TTabGroups>(this);
   FTabGroups->OnChange = [this](TObject* s) { TabGroupsChanged(s); };
   FPersistence = std::make_unique<toolbar::TPersistence>(this);
   FOfficeHint = std::make_unique<TAdvHintInfo>();
@@ -140,6 +156,7 @@ TZadEdevAziPager::~TZadEdevAziPager() {
   DestroyMinimizedRibbonWindow();
   TrackLivePager(this, false);
   RemoveKeyboardHook();
+  StopPressWatch();
   UnsubclassParentForm();
   if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
   FKeyTipTargets.clear();
@@ -342,9 +359,12 @@ void TZadEdevAziPager::Update() {
   TCustomControl::Update();
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) return;
   if (FPropertiesLoaded) {
-    ResetTabMetrics();
-    TabsLayout();
     UpdateCaptionButtons(false);
+    // The help and expand/collapse buttons first: the tab row ends before them.
+    UpdateHelpButton();
+    if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
+    ResetTabMetrics();
+    TabsLayout();  // and the tab scroller back to its start
     UpdateCaptionLayer();
   } else {
     Loaded();
@@ -721,6 +741,17 @@ void TZadEdevAziPager::SetIsAeroVista(bool Value) {
 const std::vector<TZadEdevAziPager*>& TZadEdevAziPager::HookedPagers() { return Hook().Pagers; }
 TZadEdevAziPager* TZadEdevAziPager::HookedPager() { return Hook().Pagers.empty() ? nullptr : Hook().Pagers.front(); }
 bool TZadEdevAziPager::KeyboardHookInstalled() { return Hook().Handle != nullptr; }
+
+TZadEdevAziPager* TZadEdevAziPager::KeyPager() {
+  // The keys go to the ribbon the user works in: the first loaded pager of
+  // the active window's form; none when another window is active (a
+  // dialog's Ctrl+F1 folds no ribbon behind it).
+  TWinControl* active = FindControl(GetActiveWindow());
+  if (active == nullptr) return nullptr;
+  for (TZadEdevAziPager* p : Hook().Pagers)
+    if (TCustomForm* form = GetParentForm(p, true); form != nullptr && BelongsToForm(active, form)) return p;
+  return nullptr;
+}
 void TZadEdevAziPager::SetGlowSpeed(Integer Speed) { GlowSpeedValue = Speed; }
 Integer TZadEdevAziPager::GlowSpeed() { return GlowSpeedValue; }
 
@@ -745,7 +776,8 @@ void TZadEdevAziPager::InstallKeyboardHook() {
             // it, and a note made after that would outlive the hook.
             const Integer last = s.LastKey;
             s.LastKey = key;
-            if (key != last && !s.Pagers.empty()) s.Pagers.front()->HookKeyDown(Word(key));
+            if (key != last)
+              if (TZadEdevAziPager* p = KeyPager()) p->HookKeyDown(Word(key));
           } else if (m->message == WM_KEYUP || m->message == WM_SYSKEYUP) {
             s.LastKey = -1;
             // Alt released wherever the focus is: a second Alt ends key-tip mode.

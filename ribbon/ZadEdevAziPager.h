@@ -331,6 +331,10 @@ class TZadEdevAziPager : public TCustomControl,
   static const std::vector<TZadEdevAziPager*>& HookedPagers();
   // The pager that hears the keys; nullptr when none is loaded.
   static TZadEdevAziPager* HookedPager();
+  // The pager a key press goes to: the first loaded one on the active
+  // window's form (a pop-up of the form counts as the form); nullptr when
+  // the active window is no ribbon's.
+  static TZadEdevAziPager* KeyPager();
   static bool KeyboardHookInstalled();
   static void SetGlowSpeed(Integer Speed);
   static Integer GlowSpeed();
@@ -350,6 +354,9 @@ class TZadEdevAziPager : public TCustomControl,
   // Key-tip mode shows at the tabs.
   bool TabShortCutHintShowing() const { return FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() == TKeyTipLevel::Tabs; }
   const TKeyTips& KeyTips() const { return FKeyTips; }
+  // Presses are watched (key tips show): the next one ends key-tip mode and
+  // goes on to where it was aimed.
+  bool WatchingPresses() const { return FWatchingPresses; }
   // The toolbar level of Page (as shown in whatever window holds it): its
   // glow buttons show their tips and typed keys run them.
   void ShowToolBarKeyTips(TAdvPage* Page);
@@ -372,6 +379,8 @@ class TZadEdevAziPager : public TCustomControl,
   bool IsWindowInside(HWND Outer, HWND Inner) const;
   TShortCutHintWindow* CreateShortCutHintWindow();
   void FreeShortCutHintWindow(TShortCutHintWindow* Item);
+  // The key-tip windows the pager holds now (made and not yet freed).
+  Integer ShortCutHintWindowCount() const { return Integer(FShortCutHintWinList.size()); }
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool NonActiveMouseWheelOnFocus() const { return FNonActiveMouseWheelOnFocus; }
@@ -592,8 +601,13 @@ class TZadEdevAziPager : public TCustomControl,
   bool FIgnoreALT = false;
   bool FEnableWheel = true, FNonActiveMouseWheelOnFocus = false;
   bool FChangeByKeyPress = false;
-  bool FMouseCaptured = false;
-  std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned, nil slots kept
+  // While key tips show, a press anywhere ends them and still goes where it
+  // was aimed (the tips take no mouse capture): a thread hook watches.
+  bool FWatchingPresses = false;
+  void SyncPressWatch();
+  void StopPressWatch();
+  friend struct TKeyTipPressWatch;
+  std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned; a window's slot goes with it
   // The quick-access toolbar's buttons whose tips show beside the tabs'
   // (made sound together with them), in the order of their tips after the
   // tabs'.
@@ -624,6 +638,9 @@ class TZadEdevAziPager : public TCustomControl,
   void DetachMinimizedRibbonWindow();
   void RibbonWindowHidden(TObject* Sender);
   void UpdateExpandCollapseButton();
+  // The height the state asks for on a form wide enough: expanded or
+  // minimised, with the strip of the toolbar below or not.
+  Integer StateHeight() const;
   void ExpandCollapseMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;  // owned (component)
   bool FBlockHide = false;
@@ -736,6 +753,13 @@ class TZadEdevAziPager : public TCustomControl,
   TAdvPageScrollButton* MakeScrollButton(bool Left);
   void StyleScrollButton(TAdvPageScrollButton* B);
   void TabHintShow(TMessage& Message);
+  // The caption of tab Index is cut short by the row ("L...").
+  bool TabCaptionCut(Integer Index) const;
+  // The pointer rests on the tab FHintPageIndex: a cut caption shows whole
+  // as a hint after the application's hint pause (or not any more).
+  void StartTabCaptionHint();
+  void StopTabCaptionHint();
+  TTimer* FTabHintTimer = nullptr;  // owned (component), made on first need
   Integer FStartTabIndex = 0;
   bool FShowTabHint = false;
   TAdvPageScrollButton* FLeftScrollBtn = nullptr;   // owned (component), made on first need

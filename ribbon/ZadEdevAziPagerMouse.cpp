@@ -260,11 +260,13 @@ void TZadEdevAziPager::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (FHintPageIndex != t) {
         FHintPageIndex = t;
         if (Application != nullptr) Application->CancelHint();
+        StartTabCaptionHint();
       }
     } else if (t < 0) {
       releaseHot();
       FHintPageIndex = -1;
       if (Application != nullptr) Application->CancelHint();
+      StopTabCaptionHint();
     }
   } else if (FHotPageIndex >= 0) {
     // Off the tab area the hot tab fades as when the pointer leaves the pager.
@@ -386,6 +388,7 @@ void TZadEdevAziPager::CMMouseLeave(TMessage& Message) {
   TCustomControl::CMMouseLeave(Message);
   if (watch.Gone()) return;
   FHintPageIndex = -1;
+  StopTabCaptionHint();
   if (ComponentState().Contains(csDesigning)) return;
   TRect row = GetTabsRect();
   row.Bottom -= 4;

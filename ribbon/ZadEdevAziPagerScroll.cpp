@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "ribbon/AdvPage.h"
 #include "toolbar/AdvToolBarLayout.h"
@@ -243,15 +244,22 @@ Integer TZadEdevAziPager::TabGroupAtPos(Integer X, Integer Y) const {
 void TZadEdevAziPager::TabHintShow(TMessage& Message) {
   auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
   if (info == nullptr) return;
+  const Integer i = FHintPageIndex;
+  TAdvPage* page = i >= 0 && i < AdvPageCount() ? AdvPages(i) : nullptr;
+  const String& whole = page == nullptr ? String() : page->Caption().empty() ? page->WideCaption() : page->Caption();
   if (!FShowTabHint) {
-    info->HintStr.clear();
+    // A caption the row has cut short ("L...") is shown whole whatever
+    // the setting: the tab alone no longer tells which page it is.
+    info->HintStr = TabCaptionCut(i) ? whole : String();
     return;
   }
-  const Integer i = FHintPageIndex;
-  if (i < 0 || i >= AdvPageCount()) return;
-  TAdvPage* page = AdvPages(i);
+  if (page == nullptr) return;
   if (!page->TabHint().empty()) {
     info->HintStr = page->TabHint();
+    return;
+  }
+  if (TabCaptionCut(i)) {
+    info->HintStr = whole;
     return;
   }
   // The caption is the hint when the tab is too narrow to show it whole.
@@ -264,6 +272,40 @@ void TZadEdevAziPager::TabHintShow(TMessage& Message) {
   const String& text = page->Caption().empty() ? page->WideCaption() : page->Caption();
   const Integer w = text.empty() ? 0 : toolbar::MeasureToolBarText(c, text);
   if (page->TabClientWidth() < w) info->HintStr = page->Caption();
+}
+
+bool TZadEdevAziPager::TabCaptionCut(Integer Index) const {
+  if (Index < 0 || Index >= AdvPageCount()) return false;
+  const TAdvPage* p = AdvPages(Index);
+  // The row shrinks a tab's content below its measured width when the tabs
+  // do not fit: its caption then ends in "...".
+  return p->TabVisible() && p->TabClientWidth() < p->TabRealClientWidth();
+}
+
+void TZadEdevAziPager::StartTabCaptionHint() {
+  if (FTabHintTimer != nullptr) FTabHintTimer->SetEnabled(false);
+  // A pager whose own hint shows lets the usual hint pause run (the hint
+  // then asks the tab); without one nothing would ask, so the pager waits
+  // the pause itself for a cut caption.
+  if (Application == nullptr || !Application->ShowHint() || (ShowHint() && !Hint().empty()) ||
+      !TabCaptionCut(FHintPageIndex))
+    return;
+  if (FTabHintTimer == nullptr) {
+    FTabHintTimer = new TTimer(this);
+    FTabHintTimer->OnTimer = [this](TObject*) {
+      FTabHintTimer->SetEnabled(false);
+      TPoint cursor;
+      if (FHintPageIndex < 0 || !HandleAllocated() || !GetCursorPos(&cursor)) return;
+      const TPoint p = ScreenToClient(cursor);
+      if (PageAtPos(p.X, p.Y) == FHintPageIndex && TabCaptionCut(FHintPageIndex)) Application->ActivateHint(cursor);
+    };
+  }
+  FTabHintTimer->SetInterval(Cardinal(std::max<Integer>(Application->HintPause(), 1)));
+  FTabHintTimer->SetEnabled(true);
+}
+
+void TZadEdevAziPager::StopTabCaptionHint() {
+  if (FTabHintTimer != nullptr) FTabHintTimer->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -178,6 +178,10 @@ void TAdvCustomToolBar::GlowButtonSetButtonSize(TObject* Sender, Integer&, Integ
 void TAdvCustomToolBar::GlowButtonShortCutHintPos(TObject* Sender, TShortCutHintPos& Pos) {
   auto* c = dynamic_cast<TControl*>(Sender);
   if (Pos != shpAuto || c == nullptr) return;
+  // The rows as the buttons stand now: the page shrinks and grows its
+  // groups long after they loaded (three rows of small buttons in a group
+  // that loaded with large ones).
+  UpdateButtonRows();
   if (c->Height() >= Height() - FCaptionHeight - 15) {
     Pos = shpBottom;
     return;

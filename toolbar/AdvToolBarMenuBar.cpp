@@ -163,6 +163,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
         menu->SetDisabledImages(main->DisabledImages());
       }
     }
+    menu->SetHelpContext(item->HelpContext());
     menu->SetTrackButton(tbLeftButton);
     FTempMenu = menu;
     FLendingMenu = true;
@@ -366,7 +367,9 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
 
 void TAdvCustomToolBar::StartMenuLoop(TAdvCustomToolBarButton* Button) {
   MenuBarTracking().MenuBarKeyToolBar = this;
-  if (HandleAllocated()) SetCapture(Handle());
+  // The pointer is not captured: a press off the bar, which the key hook
+  // sees, ends the tracking and does what it does where it lands (held by
+  // the bar, it would only end the tracking and need a second click).
   FMenuFocused = true;
   InstallMenuBarKeyHook();
   if (Button != nullptr) {
@@ -596,16 +599,11 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
       return false;
     case CM_DIALOGCHAR: {
       if (!Enabled() || !Showing()) return false;
+      // A typed character, never a key code: the menu's shortcuts are keys
+      // and reach it on the key's way down (the form's menus are asked
+      // there, this one among them). Tested here as a key, 'p' would run
+      // F1's item and '1' (raised by 64 on a page) F2's.
       const Char key = Char(M.WParam);
-      // The menu's own shortcuts see the character as it was typed (raised
-      // by 64 on a page, as once done, a digit would run the item of a
-      // function key: '1' is F2 then). Its answer is not used.
-      if (FMenu != nullptr) {
-        TDestroyWatch watch(this);
-        FMenu->IsShortCut(Word(key), KeyDataToShiftState(M.LParam));
-        if (watch.Gone()) return true;
-        if (!Enabled() || !Showing()) return false;
-      }
       // While tracking a typed letter opens its button as with Alt held.
       if (GetKeyState(VK_MENU) < 0 || FMenuFocused) {
         if (TAdvCustomToolBarButton* b = FindAccelButton(key)) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/vcl/PopupWindows.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/Keyboard.h"
@@ -174,6 +175,11 @@ void TATBPopupWindow::Hide() {
   TCustomForm::Hide();
 }
 
+void TATBPopupWindow::KeepShown() {
+  FHideTimer->SetEnabled(false);
+  FBackTo = nullptr;
+}
+
 void TATBPopupWindow::HideTimerTick(TObject*) {
   FHideTimer->SetEnabled(false);
   // Back in a window of the chain: the pop-up opened from it closes, and
@@ -223,6 +229,8 @@ void TATBPopupWindow::WMActivate(TMessage& Message) {
   TCustomForm::WMActivate(Message);
   if (FPopupPanel == nullptr) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
+    // Active again before a hide it had coming: it stays.
+    KeepShown();
     if (FPopupPanel->HandleAllocated() && FPopupPanel->CanFocus()) FPopupPanel->SetFocus();
     // The form under the menu keeps an active caption.
     HWND top = nullptr;
@@ -398,7 +406,21 @@ void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TATBCustomPopupPanel::MouseUp(Button, Shift, X, Y);
   if (watch.Gone()) return;
   const Integer i = IndexOfItemAt(X, Y);
-  if (i >= 0) ClickItem(i);
+  if (i < 0) return;
+  TATBMenuItem* it = ItemAt(i);
+  if (it == nullptr || !it->HasChildren()) {
+    ClickItem(i);
+    return;
+  }
+  // A click on an item with children opens them, as in every menu (the
+  // pointer may have come with the button held, which opens nothing); one
+  // already open stays, whatever the press did to the activation.
+  if (i == FPopupItem && FItemPopup != nullptr && FItemPopup->Visible()) {
+    FItemPopup->KeepShown();
+    return;
+  }
+  SetHotItem(i);
+  ShowItemPopup();
 }
 
 void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
@@ -450,7 +472,12 @@ void TATBPopupPanel::ShowItemPopup() {
   if (own != nullptr) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
   TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
-  const TRect wa = Screen->WorkAreaRect();
+  // Kept inside the work area of the monitor the item is on (another
+  // monitor may lie beside or below the primary one).
+  const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
+  const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
+  TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
+  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
   if (pt.Y + FItemPopup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - FItemPopup->Height() - 2;
   if (pt.X + FItemPopup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - FItemPopup->Width();
   FItemPopup->SetBounds(pt.X, pt.Y, FItemPopup->Width(), FItemPopup->Height());

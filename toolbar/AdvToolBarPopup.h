@@ -132,6 +132,9 @@ class TATBPopupWindow : public TCustomForm {
   void SetWindowSize();
   // Closes the child chain first.
   void Hide();
+  // A hide that a lost activation started is called off (a click on the
+  // item it was opened from keeps it open).
+  void KeepShown();
 
   TNotifyEvent OnDeActivateHide;
 

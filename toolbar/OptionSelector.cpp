@@ -73,6 +73,9 @@ void TOptionSelectorWindow::WMActivate(TMessage& Message) {
   TCustomForm::WMActivate(Message);
   if (FOptionsPanel == nullptr) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
+    FDeactivatedTo = nullptr;
+    // Active again before a hide it had coming: it stays.
+    KeepShown();
     if (Visible()) {
       if (FOptionsPanel->HandleAllocated() && FOptionsPanel->Visible() && FOptionsPanel->CanFocus())
         FOptionsPanel->SetFocus();
@@ -85,6 +88,7 @@ void TOptionSelectorWindow::WMActivate(TMessage& Message) {
     }
     return;
   }
+  FDeactivatedTo = reinterpret_cast<HWND>(Message.LParam);
   if (FHideOnDeActivate && Visible()) {
     FHideTimer->SetEnabled(true);
   } else if (FZadEdevAzi != nullptr && !OpensFromHere(reinterpret_cast<HWND>(Message.LParam))) {
@@ -292,13 +296,22 @@ TZadEdevAziSeparator* TControlSelectorPanel::AddSeparatorCopy(TZadEdevAziSeparat
   return s;
 }
 
-void TControlSelectorPanel::ClearControlList() { FControlList->Clear(); }
+void TControlSelectorPanel::ClearControlList() {
+  // The copies of separators go with the list they stood in: a refill makes
+  // its own (they would pile up at every refill of a popup that shows).
+  WindowHidden();
+  FControlList->Clear();
+}
 
 bool TControlSelectorPanel::IsEmpty() const {
   return FControlList->Count() == 0 && !FShowAddAndRemoveBtn && !ShowOptionsBtn();
 }
 
 void TControlSelectorPanel::WindowHidden() {
+  // What was opened from the window goes with it (a click on an entry may
+  // have kept it open while the window took the activation back).
+  HideAddAndRemovePopup();
+  HideCustomizeWindow();
   while (FSeparatorList->Count() > 0) {
     auto* s = static_cast<TZadEdevAziSeparator*>(FSeparatorList->Last());
     FSeparatorList->Remove(s);
@@ -314,9 +327,23 @@ void TControlSelectorPanel::Dispatch(TMessage& Message) {
     // longer listed.
     auto* c = reinterpret_cast<TControl*>(Message.WParam);
     if (Message.LParam == 0 && c != nullptr && FControlList->IndexOf(c) >= 0) {
+      // Not taken back by its toolbar: given away (another parent, none,
+      // or freed). The toolbar hears of it once it is out (below), or it
+      // would put the control back as soon as it had room.
+      if (FZadEdevAzi != nullptr && FSeparatorList->IndexOf(c) < 0 && !FZadEdevAzi->MovingOwnControls())
+        FLeaving = c;
       FControlList->Remove(c);
       FSeparatorList->Remove(c);
       ArrangeControls();
+    }
+    return;
+  }
+  if (Message.Msg == CM_CONTROLLISTCHANGE) {
+    TOptionSelectorPanel::Dispatch(Message);
+    auto* c = reinterpret_cast<TControl*>(Message.WParam);
+    if (Message.LParam == 0 && c != nullptr && c == FLeaving) {
+      FLeaving = nullptr;
+      if (FZadEdevAzi != nullptr) FZadEdevAzi->ControlRemoved(c);
     }
     return;
   }
@@ -575,7 +602,10 @@ void TControlSelectorPanel::ShowAddAndRemovePopup() {
   if (auto* window = dynamic_cast<TOptionSelectorWindow*>(Parent())) window->SetHideOnDeActivate(false);
   const TRect r = FAddAndRemoveBtn->BRect();
   TPoint p = ClientToScreen(TPoint{r.Right, r.Top});
-  const TRect wa = Screen->WorkAreaRect();
+  // Inside the work area of the monitor the entry is on.
+  const TPoint entry = ClientToScreen(TPoint{r.Left, r.Top});
+  TMonitor* mon = Screen->MonitorFromRect(TRect{entry.X, entry.Y, entry.X + r.Width(), entry.Y + r.Height()});
+  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
   const Integer pw = FAddAndRemovePopup->Width(), ph = FAddAndRemovePopup->Height();
   if (p.Y + ph + 2 > wa.Bottom) p.Y = wa.Bottom - ph - 2;
   if (p.X + pw > wa.Right) p.X = ClientToScreen(TPoint{r.Left, r.Top}).X - pw;
@@ -606,8 +636,49 @@ void TControlSelectorPanel::HideOptionWindow() {
     window->Hide();
 }
 
+bool TControlSelectorPanel::InOwnWindow(HWND Wnd) const {
+  const TWinControl* window = Parent();
+  for (const TWinControl* c = Wnd != nullptr ? FindControl(Wnd) : nullptr; c != nullptr; c = c->Parent())
+    if (c == window) return true;
+  return false;
+}
+
 void TControlSelectorPanel::CustomizeWindowHidden(TObject*) {
-  if (!FInternalHiding) HideOptionWindow();
+  if (FInternalHiding) return;
+  // Gone because the activation came back here (a press on an entry):
+  // only the customize window closes, as a menu's open sub-menu does.
+  if (FCustomizeOptionWindow != nullptr && InOwnWindow(FCustomizeOptionWindow->DeactivatedTo())) {
+    FOptionsBtnHot = FOptionsBtnDown = false;
+    Invalidate();
+    return;
+  }
+  HideOptionWindow();
+}
+
+void TControlSelectorPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseUp may free the panel
+  TOptionSelectorPanel::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone() || Button != mbLeft) return;
+  if (FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), X, Y)) {
+    if (FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible()) {
+      FAddAndRemovePopup->KeepShown();
+      return;
+    }
+    FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = true;
+    Invalidate();
+    HideCustomizeWindow();
+    ShowAddAndRemovePopup();
+    return;
+  }
+  if (ShowOptionsBtn() && Inside(FOptionsBtn->BRect(), X, Y)) {
+    if (FCustomizeOptionWindow != nullptr && FCustomizeOptionWindow->Visible() && FOptionsMenu == nullptr) {
+      FCustomizeOptionWindow->KeepShown();
+      return;
+    }
+    FOptionsBtnHot = FOptionsBtnDown = true;
+    Invalidate();
+    ShowOptionsPopup();
+  }
 }
 
 void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
@@ -671,7 +742,11 @@ void TControlSelectorPanel::ShowOptionsPopup() {
     FOptionsBtnHot = FOptionsBtnDown = false;
     FTimer->SetEnabled(false);
     const TPoint cur = ScreenToClient(Mouse->CursorPos());
-    if (!(FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), cur.X, cur.Y))) HideOptionWindow();
+    // Closed by a press on an entry: the window stays for the click, which
+    // opens that entry's own (this menu again, on the options entry).
+    const bool onEntry = (FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), cur.X, cur.Y)) ||
+                         Inside(FOptionsBtn->BRect(), cur.X, cur.Y);
+    if (!onEntry) HideOptionWindow();
   } else {
     FCustomizeOptionWindow->SetBounds(p.X, p.Y, FCustomizeOptionWindow->Width(), FCustomizeOptionWindow->Height());
     FCustomizeOptionWindow->Show();

@@ -42,6 +42,11 @@ class TOptionSelectorWindow : public TCustomForm {
   void SetHideOnDeActivate(bool Value) { FHideOnDeActivate = Value; }
   // Takes the panel's visible height and width.
   void SetWindowSize();
+  // A hide that a lost activation started is called off.
+  void KeepShown() { FHideTimer->SetEnabled(false); }
+  // The window that took the activation when this one last lost it
+  // (nullptr while it is active).
+  HWND DeactivatedTo() const { return FDeactivatedTo; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -61,6 +66,7 @@ class TOptionSelectorWindow : public TCustomForm {
   bool FHideOnDeActivate = true;
   TComponent* FOwner = nullptr;
   std::unique_ptr<TTimer> FHideTimer;
+  HWND FDeactivatedTo = nullptr;
 };
 
 // Makes what is missing of an option window (a toolbar's option window, the
@@ -169,7 +175,8 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   void ArrangeControls();
   void UpdateItemSizes();
   void WindowHidden() override;
-  // Forgets every listed control (the toolbar fills the panel again).
+  // Forgets every listed control and frees the separator copies (the
+  // toolbar fills the panel again).
   void ClearControlList();
   Integer ControlListCount() const { return FControlList->Count(); }
   TControl* ListedControl(Integer Index) const;
@@ -226,10 +233,14 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  // A click on an entry opens what it leads to, as hovering does.
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
 
  private:
+  // Wnd is this panel's window or one of its controls.
+  bool InOwnWindow(HWND Wnd) const;
   void OptionsTimerTick(TObject* Sender);
   void HideOptionWindow();
   void AddAndRemovePopupHidden(TObject* Sender);
@@ -255,6 +266,8 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   std::unique_ptr<TTimer> FTimer;
   std::unique_ptr<TDbgList> FSeparatorList;
   bool FInternalHiding = false;
+  // A listed control on its way out to another parent than its toolbar.
+  TControl* FLeaving = nullptr;
   TZadEdevAziCustomizer* FCustomizer = nullptr;
   TCustomizeOption* FCustomizeOptionPanel = nullptr;     // a child of its window
   TOptionSelectorWindow* FCustomizeOptionWindow = nullptr;  // owned by the panel as component owner

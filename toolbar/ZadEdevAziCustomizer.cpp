@@ -18,8 +18,10 @@ namespace toolbar {
 // --- commands ---
 
 void TATBCommand::SetCaption(const String& Value) {
+  // Kept as written: the dialog lists it and the buttons made from it show
+  // it. A glow button's name is made from it where one is needed (blanks
+  // then become underscores).
   FCaption = Value;
-  std::replace(FCaption.begin(), FCaption.end(), u' ', u'_');
 }
 
 void TATBCommand::SetAction(TBasicAction* Value) {

@@ -30,6 +30,7 @@
 #include "webupdate/FileList.h"
 
 class TControlFile;
+class TDestroyWatch;
 class TPrivateTempFolder;
 class TProgressForm;
 class TSftpSession;
@@ -227,9 +228,53 @@ class TWebUpdate : public TComponent {
   bool AcceptNewHostKey = false;
   // NewVersionAvailable as a whole gives up after this many milliseconds
   // (0: no limit); its connection and receive time-outs are kept within it.
+  // A TCheckBound bounds another caller's connection and control file alike.
   Integer CheckDeadline = 0;
   // The largest update control file accepted (bytes): a longer one stops while it downloads.
   static constexpr Int64 kMaxControlFileSize = Int64(4) << 20;
+  // The longest what's-new or licence text accepted (bytes): a text needs no
+  // more, and it is read whole into memory. A longer one stops while it
+  // downloads and is refused (status 984).
+  static constexpr Int64 kMaxTextSize = Int64(1) << 20;
+  // True when the last GetWhatsNewStream or GetEULAStream refused its text
+  // as longer than kMaxTextSize.
+  bool TextTooLarge() const { return FTextTooLarge; }
+  // Every transfer (control file, texts, files; any transport) keeps an
+  // average of at least kMinTransferRate bytes a second over each window of
+  // TransferWindow milliseconds, or fails (status 987; see TTransferPace for
+  // why these bounds); a silent server is given up after one window at the
+  // latest (the receive time-out never exceeds it).
+  static constexpr Int64 kMinTransferRate = 1024;
+  Integer TransferWindow = 30000;
+  // The most one run may stage (bytes), and never more than the room of the
+  // staging folder's file system less its margin (UsableDiskSpace): the
+  // sizes the control file announces are checked against it before anything
+  // is downloaded, and what arrives counts against it as it arrives.
+  Int64 MaxRunSize = Int64(4) << 30;
+  // Why the update the last control file offers was refused: not at all, it
+  // came over a channel that does not prove its source (and asks to replace
+  // the program or start programs), or it would place the program outside
+  // the allowed places. Only an update that is newer counts as refused;
+  // the log and OnStatus have the details.
+  enum TUpdateRefusal { urNone, urUnprovenSource, urOutsidePlaces };
+  TUpdateRefusal UpdateRefusal() const { return FUpdateRefusal; }
+  // While it lives, the connection and the control file are bounded by
+  // CheckDeadline as NewVersionAvailable bounds them (nothing when it is 0,
+  // or inside a bound already): the wizard's start step. The component may
+  // be freed meanwhile.
+  class TCheckBound {
+   public:
+    explicit TCheckBound(TWebUpdate* Web);
+    ~TCheckBound();
+    TCheckBound(const TCheckBound&) = delete;
+    TCheckBound& operator=(const TCheckBound&) = delete;
+
+   private:
+    std::unique_ptr<TDestroyWatch> FWatch;
+    TWebUpdate* FWeb = nullptr;
+    Integer FTimeOut = 0;
+    Integer FReceiveTimeOut = 0;
+  };
   // True when the last control file came over a channel that proves its
   // source: HTTPS with certificate checks, SFTP with a known host key, or a
   // local file. Only such a file may start programs or replace the program.
@@ -321,6 +366,8 @@ class TWebUpdate : public TComponent {
   virtual Integer UpdateActions();
   // The HTTP POST of PostUpdateInfo (Server and Action both set); the answer
   // lands in PostResult; 951/952 when the server or resource cannot be reached.
+  // An answer longer than kMaxTextSize (984) or one that breaks the transfer
+  // pace (987) leaves PostResult empty.
   void DoPostUpdateInfo();
   virtual String ConvertPrefix(const String& Prefix);
   // Asks (OnAppRestart or text 911), unpacks the restart helper, writes
@@ -394,6 +441,21 @@ class TWebUpdate : public TComponent {
   // True once the running check's deadline has passed.
   bool DeadlinePassed() const;
   Int64 TransferCap() const { return FTransferLimit > 0 ? FTransferLimit : MaxDownloadSize; }
+  // The receive time-out the connection uses: ReceiveTimeOut (the system's
+  // when 0), never longer than TransferWindow.
+  Integer EffectiveReceiveTimeOut() const;
+  // Gives the open session the connect and receive time-outs.
+  void ApplyTimeOuts();
+  // A transfer failed its pace: reported (987), not a cancel.
+  void ReportTooSlow(const String& What);
+  // Reports a transfer larger than it may be (984) and notes it.
+  void ReportTooLarge(const String& What);
+  // The control file's update was refused for Why: kept unless the control
+  // file offers nothing newer (then nothing was refused that was found).
+  void NoteRefusal(TUpdateRefusal Why);
+  // Downloads a what's-new or licence text into the private folder, at most
+  // kMaxTextSize bytes; nullptr when there is none, it failed or was too large.
+  std::unique_ptr<TMemoryStream> GetText(const String& url);
   bool StartProgram(const String& Program, const String& Params);
   String ResolvedKnownHosts() const;
   // Where keys taken under AcceptNewHostKey are kept ("" without a state folder).
@@ -490,6 +552,9 @@ class TWebUpdate : public TComponent {
   bool FTargetRefused = false;   // GetFileDetails refused an entry's folder: the run fails
   bool FPatcherWritten = false;  // ExtractPatcher wrote the patch tool into the private folder
   Int64 FTransferLimit = 0;      // the running transfer's cap in bytes; 0: MaxDownloadSize
+  bool FTransferTooLarge = false;  // the last transfer stopped at its cap
+  bool FTextTooLarge = false;
+  TUpdateRefusal FUpdateRefusal = urNone;
   std::unique_ptr<TPrivateTempFolder> FPrivate;
   std::unique_ptr<TPrivateTempFolder> FRestartFolder;  // the components waiting for the helper
   std::chrono::steady_clock::time_point FDeadline{};  // of the running check; epoch: none
@@ -501,7 +566,12 @@ class TWebUpdate : public TComponent {
 
 // The process-wide log file name (the last one any instance was given).
 String WebUpdateLogFileName();
-// Unpacks every file of a ZIP archive into TargetDir (names confined to it); 0 or -1.
+// What one update run may stage (bytes): MaxRunSize (no bound when 0 or
+// less) within UsableSpace, the room of the staging folder's file system
+// (UsableDiskSpace; -1 when unknown).
+Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace);
+// Unpacks every file of a ZIP archive into TargetDir (names confined to it,
+// the whole archive or nothing); 0 or -1.
 Integer ZipExtract(const String& ZipFile, const String& TargetDir);
 // Expands an SZDD-compressed file next to itself under its expanded name
 // and then removes the compressed file. A file that is not compressed, or a

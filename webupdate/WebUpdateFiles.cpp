@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "webupdate/ControlFile.h"
 #include "webupdate/FileTransaction.h"
 #include "webupdate/StatusTexts.h"
+#include "webupdate/TransferPace.h"
 #include "webupdate/UpdateLog.h"
 #include "webupdate/WebUpdate.h"
 #include "webupdate/restart_helper/RestartHelper.h"
@@ -46,6 +49,8 @@ bool IsComponent(const String& name, const String& list) {
     if (SameText(ExtractFileName(c), name)) return true;
   return false;
 }
+
+Int64 SaturatedSum(Int64 a, Int64 b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
 // A downloaded entry waiting to be placed.
 struct TDownloaded {
@@ -190,6 +195,11 @@ Int64 VersionOrder(const tfvi& v) {
 }
 
 }  // namespace
+
+Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace) {
+  const Int64 most = MaxRunSize > 0 ? MaxRunSize : INT64_MAX;
+  return UsableSpace >= 0 ? std::min(most, UsableSpace) : most;
+}
 
 std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
   std::vector<fs::path> places;
@@ -385,6 +395,23 @@ Integer TWebUpdate::GetFileUpdates() {
     FDownloadFailed = true;
     return -1;
   }
+  // A run stages every entry until it ends: what it may stage is bounded
+  // before anything is downloaded, by the sizes the control file announces,
+  // and what arrives counts against the same bound.
+  const Int64 budget = RunStageBudget(MaxRunSize, UsableDiskSpace(stageRoot));
+  Int64 announced = 0;
+  for (Integer i = 0; i < count; ++i) {
+    const TFileDescription* f = FFileList->Items(i);
+    announced = SaturatedSum(announced, std::max<Int64>({f->NewSize, f->FileSize, 0}));
+  }
+  if (announced > budget) {
+    ReportTooLarge(u"the update's files (" + IntToStr(announced) + u" bytes, room for " + IntToStr(budget) + u")");
+    AddToLog(u"Refused the update: its files need " + IntToStr(announced) + u" bytes, the run may stage " +
+             IntToStr(budget));
+    FDownloadFailed = true;
+    return -1;
+  }
+  Int64 staged = 0;
   for (Integer i = 1; i <= count && !FCancelled; ++i) {
     TFileDescription* f = FFileList->Items(i - 1);
     int answer = IDYES;
@@ -422,9 +449,13 @@ Integer TWebUpdate::GetFileUpdates() {
     const String into = archive || component ? stage : stage + u"out/";
     ForceDirectories(into);
     if (FProgressForm) FProgressForm->Show();
-    // A body longer than the control file announced stops as soon as it passes that size.
-    FTransferLimit = f->NewSize > 0 ? std::min<Int64>(f->NewSize, MaxDownloadSize) : 0;
-    bool ok = !name.empty() && URLGetFile(FHintConnect, url, into, false);
+    // A body longer than the control file announced stops as soon as it
+    // passes that size, and none passes what the run may still stage.
+    const Int64 left = budget - staged;
+    FTransferLimit = std::min<Int64>(f->NewSize > 0 ? f->NewSize : MaxDownloadSize, MaxDownloadSize);
+    FTransferLimit = std::max<Int64>(std::min(FTransferLimit, left), 1);
+    bool ok = !name.empty() && left > 0 && URLGetFile(FHintConnect, url, into, false);
+    if (left <= 0) ReportTooLarge(HideURLInLogFile ? name : url);
     FTransferLimit = 0;
     if (FProgressForm) FProgressForm->Hide();
     if (!ok) {
@@ -434,6 +465,7 @@ Integer TWebUpdate::GetFileUpdates() {
       continue;
     }
     const String path = into + name;
+    staged = SaturatedSum(staged, std::max<Int64>(FileSizeOf(path), 0));
     // What arrived must be what the control file announced.
     if (f->NewSize > 0 && FileSizeOf(path) != f->NewSize) {
       DoStatus(wsSizeMismatch, HideURLInLogFile ? name : url, 20, 11);
@@ -638,6 +670,15 @@ void TWebUpdate::DoPostUpdateInfo() {
   TPostUpdateInfo* info = FPostUpdateInfo.get();
   if (info->Server.empty() || info->Action.empty()) return;
   TPostHandle session(InternetOpen(Agent, INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0));
+  if (session) {
+    // A silent server is given up within one transfer window, as in every transfer.
+    DWORD receive = static_cast<DWORD>(EffectiveReceiveTimeOut());
+    InternetSetOption(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+    // The answer is a short text for the application: an endless or
+    // bomb-sized one is refused as it is announced or as it passes the bound.
+    std::uint64_t most = static_cast<std::uint64_t>(kMaxTextSize);
+    InternetSetOption(session.get(), INTERNET_OPTION_MAX_BODY_SIZE, &most, sizeof most);
+  }
   auto [host, port] = PostServer(info->Server);
   TPostHandle connection(session ? InternetConnect(session.get(), host, port, u"", u"", INTERNET_SERVICE_HTTP, 0, 1)
                                  : nullptr);
@@ -654,14 +695,32 @@ void TWebUpdate::DoPostUpdateInfo() {
   }
   info->PostResult.clear();
   const String header = u"Content-Type: application/x-www-form-urlencoded";
+  // An answer past the bounds is said; what such a server sent is no answer.
+  const auto failed = [&] {
+    const DWORD error = GetLastError();
+    if (error != ERROR_NOT_ENOUGH_MEMORY && error != ERROR_INTERNET_TIMEOUT) return;
+    info->PostResult.clear();
+    if (error == ERROR_NOT_ENOUGH_MEMORY) ReportTooLarge(info->Server);
+    else ReportTooSlow(info->Server);
+  };
   if (!HttpSendRequest(request.get(), header, static_cast<DWORD>(header.size()), info->Data.data(),
-                       static_cast<DWORD>(info->Data.size())))
+                       static_cast<DWORD>(info->Data.size()))) {
+    failed();
     return;
+  }
   char block[4096];
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   for (;;) {
     ProcessPendingMessages();
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), block, sizeof block, &read) || read == 0) break;
+    if (!InternetReadFile(request.get(), block, sizeof block, &read)) return failed();
+    if (read == 0) break;
     info->PostResult.append(block, read);
+    // A server that drips its answer does not hold the end of the update.
+    if (!pace.Keep(static_cast<Int64>(info->PostResult.size()))) {
+      info->PostResult.clear();  // and what it sent is no answer
+      ReportTooSlow(info->Server);
+      return;
+    }
   }
 }

@@ -49,12 +49,7 @@ String OsReleaseValue(const std::string& text, const std::string& key) {
 }  // namespace
 
 Integer ZipExtract(const String& ZipFile, const String& TargetDir) {
-  if (!FileExists(ZipFile)) return -1;
-  String dir = TargetDir.empty() ? ExtractFilePath(ZipFile) : TargetDir;
-  if (dir.empty()) dir = u"./";
-  if (!DirectoryExists(dir) && !ForceDirectories(dir)) return -1;
-  String error;
-  return ArchiveExtractZip(ZipFile, dir, error) ? 0 : -1;
+  return ExtractArchiveInto(ZipFile, TargetDir, &ArchiveExtractZip);
 }
 
 bool LZExpandFile(const String& FileName) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
@@ -144,8 +145,7 @@ Integer TWebUpdate::StartConnection() {
     return 2;
   }
   auto setDword = [&](DWORD option, DWORD value) { InternetSetOption(FSession, option, &value, sizeof value); };
-  if (TimeOut > 0) setDword(INTERNET_OPTION_CONNECT_TIMEOUT, static_cast<DWORD>(TimeOut));
-  if (ReceiveTimeOut > 0) setDword(INTERNET_OPTION_RECEIVE_TIMEOUT, static_cast<DWORD>(ReceiveTimeOut));
+  ApplyTimeOuts();
   if (CertCheck == ccDisable)
     setDword(INTERNET_OPTION_SECURITY_FLAGS, SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
                                                  SECURITY_FLAG_IGNORE_CERT_DATE_INVALID);
@@ -162,6 +162,14 @@ Integer TWebUpdate::StartConnection() {
   FLiveSession = FSession;
   FInProgress = true;
   return 0;
+}
+
+void TWebUpdate::ApplyTimeOuts() {
+  if (FSession == nullptr) return;
+  auto setDword = [&](DWORD option, DWORD value) { InternetSetOption(FSession, option, &value, sizeof value); };
+  setDword(INTERNET_OPTION_CONNECT_TIMEOUT, TimeOut > 0 ? static_cast<DWORD>(TimeOut) : kInternetConnectTimeout);
+  // A silent server is given up within one transfer window.
+  setDword(INTERNET_OPTION_RECEIVE_TIMEOUT, static_cast<DWORD>(EffectiveReceiveTimeOut()));
 }
 
 Integer TWebUpdate::StopConnection() {
@@ -191,6 +199,31 @@ void TWebUpdate::Cancel() {
   // Closing the session ends the wait of its running call; StopConnection
   // later finds the handle closed already.
   if (HINTERNET session = FLiveSession.exchange(nullptr)) InternetCloseHandle(session);
+}
+
+TWebUpdate::TCheckBound::TCheckBound(TWebUpdate* Web) {
+  // Inside a bound already: that one holds.
+  if (Web == nullptr || Web->CheckDeadline <= 0 || Web->FDeadline != std::chrono::steady_clock::time_point{}) return;
+  FWeb = Web;
+  FWatch = std::make_unique<TDestroyWatch>(Web);
+  FTimeOut = Web->TimeOut;
+  FReceiveTimeOut = Web->ReceiveTimeOut;
+  // The whole step is bounded: the time-outs of its connection and of the
+  // wait for an answer fit in the deadline, and transfers stop at it.
+  Web->FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Web->CheckDeadline);
+  const Integer share = std::max<Integer>(1, Web->CheckDeadline / 3);
+  if (Web->TimeOut <= 0 || Web->TimeOut > share) Web->TimeOut = share;
+  if (Web->ReceiveTimeOut <= 0 || Web->ReceiveTimeOut > share) Web->ReceiveTimeOut = share;
+  Web->ApplyTimeOuts();  // a connection opened before the bound
+}
+
+TWebUpdate::TCheckBound::~TCheckBound() {
+  if (FWeb == nullptr || FWatch->Gone()) return;
+  FWeb->FDeadline = {};
+  FWeb->TimeOut = FTimeOut;
+  FWeb->ReceiveTimeOut = FReceiveTimeOut;
+  // The steps after the bound (texts, downloads) wait as long as they may.
+  FWeb->ApplyTimeOuts();
 }
 
 bool TWebUpdate::DeadlinePassed() const {
@@ -241,6 +274,7 @@ std::unique_ptr<TControlFile> TWebUpdate::OpenControlFile() { return std::make_u
 Integer TWebUpdate::GetControlFile() {
   FCancelled = false;
   FControlVerified = false;
+  FUpdateRefusal = urNone;
   // An address an earlier control file stored (updateURL) rather than the
   // program or the user: a local file there proves nothing of its source.
   const bool storedByControlFile = !URLGet().empty();
@@ -290,6 +324,7 @@ Integer TWebUpdate::GetControlFile() {
       FAppUpdate = false;
       FAppComps.clear();
       Refuse(wsUnverifiedRefused, key, u"the update control file came over a channel that does not prove its source");
+      NoteRefusal(urUnprovenSource);
       return 5;
     }
   }
@@ -298,9 +333,16 @@ Integer TWebUpdate::GetControlFile() {
   if (FAppUpdate && !ProgramFileAllowed(AppPath())) {
     FAppUpdate = false;
     FAppComps.clear();
+    NoteRefusal(urOutsidePlaces);
     return 5;
   }
   return 0;
+}
+
+void TWebUpdate::NoteRefusal(TUpdateRefusal Why) {
+  // Refused is what was found: a control file that offers nothing newer
+  // refused nothing the person would miss (the log keeps the refusal).
+  FUpdateRefusal = DoVersionCheck() == 7 ? urNone : Why;
 }
 
 Integer TWebUpdate::DoVersionCheck() {
@@ -394,23 +436,7 @@ bool TWebUpdate::NewVersionAvailable(bool InitPath) {
   } leave{this};
   if (InitPath) ChangeToProgramFolder();
   FCancelled = false;
-  // The whole check is bounded: the time-outs of its connection and of the
-  // wait for an answer fit in the deadline, and transfers stop at it.
-  struct TDeadline {
-    TWebUpdate* W;
-    Integer TimeOut, ReceiveTimeOut;
-    ~TDeadline() {
-      W->FDeadline = {};
-      W->TimeOut = TimeOut;
-      W->ReceiveTimeOut = ReceiveTimeOut;
-    }
-  } deadline{this, TimeOut, ReceiveTimeOut};
-  if (CheckDeadline > 0) {
-    FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CheckDeadline);
-    const Integer share = std::max<Integer>(1, CheckDeadline / 3);
-    if (TimeOut <= 0 || TimeOut > share) TimeOut = share;
-    if (ReceiveTimeOut <= 0 || ReceiveTimeOut > share) ReceiveTimeOut = share;
-  }
+  const TCheckBound bound(this);
   // Named again only when this check fetches it: callers tell "nothing newer" from "not reached".
   FControlFileName.clear();
   if (StartConnection() != 0) return false;
@@ -515,8 +541,11 @@ void TWebUpdate::RunUpdate(bool InitPath) {
   if (HandleActions() != 0) return stop();
   Integer answer = 0;
   if (std::unique_ptr<TMemoryStream> s = GetWhatsNewStream()) answer = WhatsNewDialog(s.get());
-  if (std::unique_ptr<TMemoryStream> s = GetEULAStream())
+  if (std::unique_ptr<TMemoryStream> s = GetEULAStream()) {
     if (answer == 0) answer = EULADialog(s.get());
+  } else if (TextTooLarge()) {
+    answer = -1;  // a licence that cannot be shown cannot be accepted
+  }
   if (answer != 0 || GetFileDetails() <= 0) {
     FAppUpdate = false;
     return stop();
@@ -611,40 +640,47 @@ Integer TWebUpdate::HandleActions() {
   return result;
 }
 
-namespace {
-
-std::unique_ptr<TMemoryStream> LoadAndDelete(const String& file) {
-  auto stream = std::make_unique<TMemoryStream>();
-  try {
-    stream->LoadFromFile(file);
-  } catch (const Exception&) {
-    stream.reset();
+std::unique_ptr<TMemoryStream> TWebUpdate::GetText(const String& url) {
+  FTextTooLarge = false;
+  const String dir = PrivateDir();
+  if (dir.empty()) return nullptr;
+  FTransferLimit = kMaxTextSize;
+  const bool got = URLGetFile(FHintConnect, url, dir, false);
+  FTransferLimit = 0;
+  const String file = dir + URLtoFile(url);
+  // A handler of OnBeforeUrlToFile may have fetched it itself: the bound holds all the same.
+  if (got && FileSizeOf(file) > kMaxTextSize) ReportTooLarge(url);
+  FTextTooLarge = FTransferTooLarge;
+  std::unique_ptr<TMemoryStream> stream;
+  if (got && !FTextTooLarge) {
+    stream = std::make_unique<TMemoryStream>();
+    try {
+      stream->LoadFromFile(file);
+    } catch (const Exception&) {
+      stream.reset();
+    }
   }
-  DeleteFile(file);
+  if (!URLtoFile(url).empty()) DeleteFile(file);
   return stream;
 }
 
-}  // namespace
-
 std::unique_ptr<TMemoryStream> TWebUpdate::GetWhatsNewStream() {
+  FTextTooLarge = false;
   String url = OpenControlFile()->ReadString(u"whatsnew" + LanguageID, u"file");
   if (url.empty()) return nullptr;
   if (OnBeforeFileDownload) Raise([&] { OnBeforeFileDownload(this, 0, url, url); });
   DoStatus(wsWhatsNewFound, {}, 12, 0);
   if (!LocalSourceAllowed(url)) return nullptr;
-  const String dir = PrivateDir();
-  if (dir.empty() || !URLGetFile(FHintConnect, url, dir, false)) return nullptr;
-  return LoadAndDelete(dir + URLtoFile(url));
+  return GetText(url);
 }
 
 std::unique_ptr<TMemoryStream> TWebUpdate::GetEULAStream() {
+  FTextTooLarge = false;
   String url = OpenControlFile()->ReadString(u"eula" + LanguageID, u"file");
   if (url.empty()) return nullptr;
   DoStatus(wsLicenseFound, {}, 13, 0);
   if (!LocalSourceAllowed(url)) return nullptr;
-  const String dir = PrivateDir();
-  if (dir.empty() || !URLGetFile(FHintConnect, url, dir, false)) return nullptr;
-  return LoadAndDelete(dir + URLtoFile(url));
+  return GetText(url);
 }
 
 std::unique_ptr<TStringList> TWebUpdate::GetWhatsNew() {

@@ -13,6 +13,7 @@
 #include "webupdate/FileTransaction.h"
 #include "webupdate/SftpSession.h"
 #include "webupdate/StatusTexts.h"
+#include "webupdate/TransferPace.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -109,8 +110,26 @@ bool TWebUpdate::PlaceDownloaded(const String& temp, const String& target) {
   return false;
 }
 
+Integer TWebUpdate::EffectiveReceiveTimeOut() const {
+  const Integer window = std::max<Integer>(TransferWindow, 1);
+  const Integer asked = ReceiveTimeOut > 0 ? ReceiveTimeOut : static_cast<Integer>(kInternetReceiveTimeout);
+  return std::min(asked, window);
+}
+
+void TWebUpdate::ReportTooSlow(const String& What) {
+  DoStatus(wsTimedOut, What, 20, 10);
+  AddToLog(u"Transfer of " + What + u" too slow: less than " + IntToStr(kMinTransferRate) + u" bytes a second over " +
+           IntToStr(TransferWindow) + u" ms");
+}
+
+void TWebUpdate::ReportTooLarge(const String& What) {
+  FTransferTooLarge = true;
+  DoStatus(wsTooLarge, What, 20, 10);
+}
+
 bool TWebUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, bool uncompress) {
   (void)hfile;  // the component's own handles are used; hfile names the same
+  FTransferTooLarge = false;
   const String name = URLtoFile(url);
   DoStatus(wsDownload, HideURLInLogFile ? name : url, 3, 0);
 
@@ -240,20 +259,27 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
   const bool hasLength = TryStrToInt64(length, size) && size >= 0;
   const Int64 limit = TransferCap();
   if (hasLength && size > limit) {
-    DoStatus(wsTooLarge, url, 20, 10);
+    ReportTooLarge(url);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   bool tooLarge = false;
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, [&] {
     DoFileProgress(target, total, hasLength ? size : 0);
-    cancel = FCancelled || DeadlinePassed();
-    DoProgressCancel(cancel);
+    cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
+    if (!cancel) DoProgressCancel(cancel);
   });
   out.close();
   if (tooLarge) {
-    DoStatus(wsTooLarge, url, 20, 10);
+    ReportTooLarge(url);
+    return false;
+  }
+  // A server silent for the receive time-out (within the window) fails the pace too.
+  if (pace.TooSlow() || (!ok && !cancel && GetLastError() == ERROR_INTERNET_TIMEOUT)) {
+    cancel = false;  // a failed transfer, not the person's stop
+    ReportTooSlow(url);
     return false;
   }
   if (!ok && !cancel) {
@@ -312,20 +338,26 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   }
   const Int64 limit = TransferCap();
   if (size > limit) {
-    DoStatus(wsTooLarge, name, 20, 10);
+    ReportTooLarge(name);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   bool tooLarge = false;
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, [&] {
     DoFileProgress(target, total, std::max<Int64>(size, 0));
-    cancel = FCancelled || DeadlinePassed();
-    DoProgressCancel(cancel);
+    cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
+    if (!cancel) DoProgressCancel(cancel);
   });
   out.close();
   if (tooLarge) {
-    DoStatus(wsTooLarge, name, 20, 10);
+    ReportTooLarge(name);
+    return false;
+  }
+  if (pace.TooSlow() || (!ok && !cancel && GetLastError() == ERROR_INTERNET_TIMEOUT)) {
+    cancel = false;
+    ReportTooSlow(name);
     return false;
   }
   if (!ok) {
@@ -354,9 +386,14 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   // Messages and events run while each call waits for the server and
   // between blocks: a window closed there may stop the connection. The
   // transfer keeps its own hold on the session and ends as cancelled when
-  // the session is no longer the component's, or on a cancel.
+  // the session is no longer the component's, or on a cancel. Each wait
+  // asks the pace too, so a silent or dripping server fails in time.
   const std::shared_ptr<TSftpSession> session = FSftp;
-  const auto stopped = [this, &session] { return FCancelled || DeadlinePassed() || FSftp != session; };
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
+  bool paced = true;  // not while closing a file that kept the pace: what arrived is whole
+  const auto stopped = [this, &session, &pace, &paced, &total] {
+    return FCancelled || DeadlinePassed() || FSftp != session || (paced && !pace.Keep(total));
+  };
   session->ShouldStop = [this, stopped] {
     bool stop = stopped();
     if (!stop) DoProgressCancel(stop);
@@ -366,8 +403,16 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     TSftpSession* Session;
     ~TAskNoMore() { Session->ShouldStop = nullptr; }
   } askNoMore{session.get()};
+  // Too slow is a failed transfer, not a stop the person asked for.
+  const auto tooSlow = [&] {
+    if (!pace.TooSlow()) return false;
+    cancel = false;
+    ReportTooSlow(name);
+    return true;
+  };
   if (!FTPDirectory.empty() && !session->OpenDirectory(dir)) {
     cancel = stopped();
+    if (tooSlow()) return false;
     if (!cancel) DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
     return false;
   }
@@ -375,14 +420,14 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   Int64 size = -1;
   if (!session->Stat(path, size) || !session->OpenFile(path)) {
     cancel = stopped();
-    if (cancel) return false;
+    if (tooSlow() || cancel) return false;
     DoStatus(wsCannotDownload, name, 13, 0);
     DoStatus(wsSourceNotFound, name, 2, 1);
     return false;
   }
   if (size > TransferCap()) {
     session->CloseFile();
-    DoStatus(wsTooLarge, name, 20, 10);
+    ReportTooLarge(name);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
@@ -404,15 +449,16 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     if (!out) ok = false;
     total += n;
     DoFileProgress(target, total, size);
-    cancel = FCancelled || DeadlinePassed();
-    DoProgressCancel(cancel);
+    cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
+    if (!cancel) DoProgressCancel(cancel);
     // A cancel stops the read at once; so does a server that sends more than it announced.
     if (FSftp != session) cancel = true;
     if (cancel || total > size) break;
   }
+  paced = pace.TooSlow();  // a server too slow gets no more time for the goodbye of the file
   session->CloseFile();
   out.close();
-  if (cancel) return false;
+  if (tooSlow() || cancel) return false;
   if (!ok || !out || total != size) {
     DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
@@ -438,7 +484,7 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
     return false;
   }
   if (size > TransferCap()) {
-    DoStatus(wsTooLarge, Source, 20, 10);
+    ReportTooLarge(Source);
     return false;
   }
   const String temp = NewTempFile();
@@ -460,6 +506,7 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
       out.write(block.data(), n);
       if (!out) error = true;
       total += n;
+      if (total > size) break;  // the source grows under the copy (or never ends)
       DoFileProgress(Source, total, size);
       DoProgressCancel(cancel);
       PumpMessages();
@@ -481,7 +528,8 @@ Integer TWebUpdate::FTPConnect() {
   DoStatus(wsConnectToHost, Host, 3, 0);
   if (UpdateType == sftpUpdate) {
     auto session = std::make_unique<TSftpSession>();
-    const Integer timeout = ReceiveTimeOut > 0 ? ReceiveTimeOut : 60000;
+    // Each wait of the session (connecting, each call of a transfer) within one transfer window.
+    const Integer timeout = EffectiveReceiveTimeOut();
     // The waits of connecting and logging in keep the window answering; a
     // cancel (Cancel, or the progress handler's answer) or the run's
     // deadline ends them.

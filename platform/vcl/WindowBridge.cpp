@@ -922,7 +922,11 @@ void SetActiveWindow(HWND Wnd, WPARAM How) {
   if (Wnd != nullptr && S().Active == Wnd) {
     if (TWindowBridge* b = BridgeOf(Wnd)) {
       b->Raise();
-      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow())
+      // A window that takes no focus (WS_EX_NOACTIVATE: a floating toolbar,
+      // a pop-up) is active for the layer alone; the window system is not
+      // asked to activate it, which it refuses with a warning.
+      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow() &&
+          !b->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         b->Widget()->activateWindow();
     }
     SendMessage(Wnd, WM_NCACTIVATE, TRUE, 0);
@@ -1000,6 +1004,9 @@ TWinControl* WindowAt(TPoint Screen, bool ForInput) {
     const TPoint local = c->ScreenToClient(Screen);
     if (!c->ClientRect().Contains(local)) continue;
     if (!WindowRegionContains(b->Handle(), Screen)) continue;  // outside its shape: the window below
+    // A window that answers HTTRANSPARENT (a hint, a key tip) leaves the
+    // pointer to the window below it.
+    if (ForInput && c->Perform(WM_NCHITTEST, 0, PointToLParam(Screen)) == HTTRANSPARENT) continue;
     if (ForInput && !b->Enabled()) return nullptr;  // a disabled window (under a modal one) takes no input
     if (TWinControl* child = ChildAt(c, Screen, ForInput)) return child;
     return c;

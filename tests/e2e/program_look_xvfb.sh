@@ -49,8 +49,9 @@ look_at_scale() {
   wid="$(find_window "$title" 30)"
   [[ -n "$wid" ]] || fail "scale $scale: no visible main window"
 
-  # Panel 1 (208,146 to the right edge; inside its frame) answers the check.
-  answered() { shot "$work/w.ppm" && [[ "$(px count ink "$work/w.ppm" "$(s 210)" "$(s 149)" "$(s 518)" "$(s 164)")" -gt 20 ]]; }
+  # Panel 1 (208,146 to the right edge; inside its frame) answers the check
+  # in its dark text (while the check runs it says so in grey).
+  answered() { shot "$work/w.ppm" && [[ "$(px count dark "$work/w.ppm" "$(s 210)" "$(s 149)" "$(s 518)" "$(s 164)")" -gt 20 ]]; }
   wait_until 300 answered || fail "scale $scale: status panel 1 shows no answer of the start-up check"
   # Every window that shows with a title: the main window alone (a message
   # box has one, "Error" for instance).

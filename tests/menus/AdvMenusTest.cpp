@@ -271,6 +271,66 @@ TEST_F(AdvMenus, PopupWindowIsFramedSubclassedAndAnItemChosenByKeyRunsItsHandler
   EXPECT_EQ(closes, 1);
 }
 
+// The runs of dark ink across an item's row of a menu picture, left to
+// right: a run ends where at least Gap columns without ink follow.
+std::vector<std::pair<Integer, Integer>> InkRuns(TBitmap* Shot, const TRect& Row, Integer From, Integer Gap) {
+  std::vector<std::pair<Integer, Integer>> runs;
+  Integer blank = Gap;
+  for (Integer x = From; x < Row.Right; ++x) {
+    bool ink = false;
+    for (Integer y = Row.Top; y < Row.Bottom && !ink; ++y) {
+      const TColor c = ColorToRGB(Shot->Canvas()->Pixels(x, y));
+      ink = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110;
+    }
+    if (!ink) {
+      ++blank;
+      continue;
+    }
+    if (blank >= Gap || runs.empty()) runs.emplace_back(x, x + 1);
+    else runs.back().second = x + 1;
+    blank = 0;
+  }
+  return runs;
+}
+
+// A pop-up menu's shortcuts stand in a column of their own at the right:
+// well apart from the caption in the widest item, and ending where the
+// other items' shortcuts end. The same for an owner-drawn menu and a plain one.
+TEST_F(AdvMenus, ShortCutsStandInTheirOwnColumn) {
+  for (bool ownerDrawn : {true, false}) {
+    SCOPED_TRACE(ownerDrawn ? "the library's pop-up menu" : "a plain pop-up menu");
+    std::unique_ptr<TPopupMenu> menu;
+    if (ownerDrawn) menu = std::make_unique<TAdvPopupMenu>(nullptr);
+    else menu = std::make_unique<TPopupMenu>(nullptr);
+    TMenuItem* open = AddItem(menu.get(), menu->Items(), u"Open");
+    open->SetShortCut(ShortCut(Word('O'), TShiftState{ssCtrl}));
+    TMenuItem* save = AddItem(menu.get(), menu->Items(), u"Se");
+    save->SetShortCut(ShortCut(Word('S'), TShiftState{ssCtrl}));
+    std::vector<std::pair<Integer, Integer>> openRuns, saveRuns;
+    WhileOpen([&] {
+      TWinControl* w = ActiveMenuWindow();
+      ASSERT_NE(w, nullptr);
+      testinput::PaintPending();
+      const std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+      // Past the icon column (the caption starts 24 pixels in or more).
+      const TRect o = MenuItemRect(w, open), s = MenuItemRect(w, save);
+      const Integer from = o.Left + 26;
+      openRuns = InkRuns(shot.get(), o, from, 6);
+      saveRuns = InkRuns(shot.get(), s, from, 6);
+      CloseMenus();
+    });
+    menu->Popup(60, 60);
+    // Caption and shortcut: the first two runs ("Ctrl+O" has no wide gap
+    // inside); the menu's edge at the right may make a third.
+    ASSERT_GE(openRuns.size(), 2u);
+    ASSERT_GE(saveRuns.size(), 2u);
+    const Integer gap = openRuns[1].first - openRuns[0].second;
+    EXPECT_GE(gap, 16) << "the shortcut follows the caption straight on";
+    EXPECT_LE(std::abs(openRuns[1].second - saveRuns[1].second), 2) << "the shortcuts end in one column";
+    EXPECT_GT(saveRuns[1].first - saveRuns[0].second, gap) << "a shorter caption leaves more room";
+  }
+}
+
 // Where the glyph's ink (all but its transparent paper) shows pixel for
 // pixel inside Area of the picture; {-1, -1} when nowhere.
 TPoint FindGlyph(TBitmap* Shot, TBitmap* Glyph, const TRect& Area) {

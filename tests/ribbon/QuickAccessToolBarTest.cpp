@@ -201,7 +201,8 @@ TEST_F(QuickAccess, OverflowWindowListsTheHiddenControlsThenTheCustomizeButton) 
 // application meanwhile is not freed twice.
 TEST_F(QuickAccess, ClearFreesTheContentAndAnswersWhatItLeftAlive) {
   // No owner: the toolbar hears of a freed control only by free notification.
-  AddButtons(12, 22, false);
+  // More than fit at 400 pixels beside a caption without text.
+  AddButtons(18, 22, false);
   Qat->SetShowCustomizeOption(true);
   SetFormWidth(400);
   ASSERT_GE(Qat->HiddenControls().size(), 4u);
@@ -250,7 +251,7 @@ TEST_F(QuickAccess, AGlowButtonThatLeftKeepsNothingOfAFreedToolBar) {
     TearDown();
     SetUp();
     Buttons.clear();
-    AddButtons(12);
+    AddButtons(18);
     Qat->SetShowCustomizeOption(true);
     SetFormWidth(400);
     ASSERT_GE(Qat->HiddenControls().size(), 2u);
@@ -592,7 +593,7 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
 // the scroll button with them once none is left: the customize button comes
 // back, and no press of a button with nothing behind it stays pressed.
 TEST_F(QuickAccess, FreeingTheLastOverflowedControlsTakesTheScrollButtonAway) {
-  AddButtons(6);
+  AddButtons(12);
   Qat->SetShowCustomizeOption(true);
   Form->Show();
   PumpPending();

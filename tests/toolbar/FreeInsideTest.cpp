@@ -632,8 +632,10 @@ const std::vector<TEventRow>& Rows() {
        {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnUnDocked = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { TearOff(W); }},
+      // Docked, a toolbar has left its floating window, which is gone by
+      // the time OnDocked runs.
       {"drag docks into another panel (OnDocked)",
-       {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
+       {"its toolbar", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Tb->MakeFloating(200, 200, true);
          PumpPending();
@@ -699,7 +701,7 @@ const std::vector<TEventRow>& Rows() {
        },
        [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCloseButtonRect())); }},
       {"floating close button docks back (OnDocked)",
-       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       {"its toolbar", "its dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Tb->MakeFloating(200, 200, true);
          PumpPending();
@@ -804,14 +806,15 @@ const std::vector<TEventRow>& Rows() {
          item->OnClick = [H, &W](TObject*) { H(W.Bar); };
        },
        [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGKEY, VK_F5, 0); }},
-      {"a menu shortcut as a dialog character",
+      // A typed character is no shortcut: the key on its way down is.
+      {"a menu shortcut typed",
        {"the menu bar", "its dock panel", "the menu", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          TMenuItem* item = W.File->Items(0);
          item->SetShortCut(::ShortCut(Word('Q'), {}));
          item->OnClick = [H, &W](TObject*) { H(W.Bar); };
        },
-       [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGCHAR, Word('Q'), 0); }},
+       [](FreeInside&, TWorld&) { testinput::KeyPress('Q'); }},
       {"Alt with a toolbar button's letter",
        {"the sender", "its toolbar", "its dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

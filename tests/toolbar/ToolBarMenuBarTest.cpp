@@ -364,7 +364,7 @@ TEST_F(ToolBarMenuBar, AltWithALetterOpensItsButtonsMenu) {
 // Keys typed while the bar tracks the keyboard (the focus elsewhere) reach
 // the bar's handlers as keys typed on it would: a letter, or Alt with a
 // letter, opens its button's menu; a second Alt, or F10, ends the tracking,
-// gives up the pointer and the keys, and a Down after it opens nothing.
+// gives up the keys, and a Down after it opens nothing.
 TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
   struct TCase {
     const char* Name;
@@ -385,10 +385,10 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
     SCOPED_TRACE(c.Name);
     StepsDone = 0;
     entryDowns = 0;
-    bool captured = false;
+    bool pointerFree = false;
     std::vector<Step> steps{{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
                              [&] {
-                               captured = GetCapture() == Tb->Handle();
+                               pointerFree = GetCapture() == nullptr;
                                testinput::KeyPress(c.Key, c.Shift);
                              }}};
     if (c.OpensEdit) {
@@ -403,7 +403,7 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
     PumpUntil([&] { return StepsDone == expected && !Tb->InMenuLoop() && NoMenu(); }, 10000);
     PumpPending();
     EXPECT_EQ(StepsDone, expected);
-    EXPECT_TRUE(captured) << "tracking holds the pointer";
+    EXPECT_TRUE(pointerFree) << "tracking leaves the pointer free: a press goes where it is aimed";
     EXPECT_FALSE(Tb->InMenuLoop());
     EXPECT_TRUE(NoMenu());
     EXPECT_NE(GetCapture(), Tb->Handle());
@@ -414,6 +414,46 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
       EXPECT_EQ(entryDowns, 1);
     }
     EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t", u"&Copy"}));
+  }
+}
+
+// A press off the bar while it tracks the keyboard (after Alt) ends the
+// tracking and does its work at once: the first click on a button runs it,
+// on an edit focuses it. Held by the bar, it would only end the tracking.
+TEST_F(ToolBarMenuBar, APressOffTheTrackingBarEndsTheTrackingAndDoesItsWork) {
+  auto* push = new TAdvGlowButton(Form.get());
+  push->SetParent(Form.get());
+  push->SetBounds(200, 100, 80, 24);
+  push->SetCaption(u"Push");
+  int pushed = 0;
+  push->OnClick = [&](TObject*) { ++pushed; };
+  PumpPending();
+  struct TCase {
+    const char* Name;
+    bool OnButton;  // else on the edit
+  } cases[] = {{"a click on a button", true}, {"a click on an edit", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StepsDone = 0;
+    pushed = 0;
+    if (c.OnButton) Entry->SetFocus();
+    else push->SetFocus();
+    PumpPending();
+    TControl* target = c.OnButton ? static_cast<TControl*>(push) : Entry;
+    Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
+             [&] { testinput::Click(target, TPoint{5, 5}); }}});
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return StepsDone == 1 && !Tb->InMenuLoop(); }, 10000);
+    PumpPending();
+    EXPECT_EQ(StepsDone, 1);
+    EXPECT_FALSE(Tb->InMenuLoop()) << "the press ended the tracking";
+    EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+    EXPECT_EQ(MenuBarTracking().MenuBarKeyHook, nullptr);
+    EXPECT_EQ(pushed, c.OnButton ? 1 : 0) << "the first click ran the button";
+    if (!c.OnButton) {
+      EXPECT_TRUE(Entry->Focused()) << "the first press focused the edit";
+    }
+    EXPECT_TRUE(NoMenu());
   }
 }
 

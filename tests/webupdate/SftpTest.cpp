@@ -447,3 +447,47 @@ TEST(SftpWaitTest, WaitingForASilentServerKeepsTheWindowAnsweringAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that answers the first calls at once and then drips its bytes
+// (one each 0.3 s, through a relay after its SFTP server, while a drip file
+// exists): the transfer fails at the end of its first window, as a failure,
+// not a cancel.
+TEST_F(SftpTest, DrippingServerFailsTheTransferInTime) {
+  test_support::TTempDir dir{"ryx_sftp_drip"};
+  const std::string relay = dir.Path("drip.py").string(), drip = dir.Path("drip").string();
+  test_support::WriteFileBytes(relay,
+                               "import os, sys, time\n"
+                               "passed = 0\n"
+                               "while True:\n"
+                               "    data = os.read(0, 65536)\n"
+                               "    if not data: break\n"
+                               "    for i in range(len(data)):\n"
+                               "        if passed > 2000 and os.path.exists(sys.argv[1]): time.sleep(0.3)\n"
+                               "        os.write(1, data[i:i + 1])\n"
+                               "        passed += 1\n");
+  test_support::WriteFileBytes(drip, "");
+  struct TStopDrip {
+    std::string Drip;
+    ~TStopDrip() { fs::remove(Drip); }  // the goodbye then gets its answers
+  } stopDrip{drip};
+  test_support::TSshServer server("ryxsftp", "s3cret", "/usr/lib/openssh/sftp-server | python3 " + relay + " " + drip);
+  if (server.Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << server.Failure();
+  test_support::WriteFileBytes(home.Path() + "/known_hosts", server.KnownHostsLine() + "\n");
+  web.Port = server.Port();
+  ASSERT_EQ(Connect(), 0);
+  // The program's window is 30 s: the test's is short, set once connected.
+  web.TransferWindow = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/f.bin", target, false));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the drip would take hours";
+  EXPECT_TRUE(Saw("Timed out : f.bin (20,10)")) << testing::PrintToString(statuses);
+  EXPECT_FALSE(web.Cancelled());
+  EXPECT_FALSE(fs::exists(home.Path() + "/dl/f.bin"));
+  EXPECT_FALSE(TempFilesLeft());
+  fs::remove(drip);
+  web.StopConnection();
+}
+
+}  // namespace
