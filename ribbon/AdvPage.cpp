@@ -132,8 +132,8 @@ void TAdvPage::Dispatch(TMessage& Message) {
     if (watch.Gone()) return;
   }
   if (Message.Msg == WM_SIZE) WidthChanged();
-  // A press on the page (which holds the mouse while they show) ends the
-  // key tips of its toolbars.
+  // A press on the page ends the key tips of its toolbars (the pager's
+  // press watch has ended them already when it runs).
   const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_MBUTTONDOWN;
   if (press && (FToolBarShortCutShowing || ToolBarKeyTipsShowing())) HideToolBarsShortCutHint();
 }

@@ -823,6 +823,17 @@ void TZadEdevAziPager::SendToAppButton(UINT Msg, WPARAM W, LPARAM L) {
 // Scaling
 
 void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  // A narrow ribbon form keeps the heights it comes back to at the old
+  // resolution: it is scaled as it shows when wide, and hidden again, so
+  // that widening at the new resolution gives what a wide form has there.
+  if (FHideState) {
+    const TDestroyWatch watch(this);
+    SetHideState(false);
+    if (watch.Gone()) return;
+    ChangeScale(M, D, IsDpiChange);
+    if (!watch.Gone()) SetHideState(true);
+    return;
+  }
   // A minimised ribbon is scaled expanded, as its page's sizes are the
   // expanded ones, and minimised again afterwards: there and back it ends
   // as it began. Expanding and minimising run the application's events,

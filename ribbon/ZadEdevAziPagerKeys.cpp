@@ -179,7 +179,8 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      // Key-tip mode holds the mouse: a press anywhere ends it.
+      // A press ends key-tip mode (the press watch has ended it already
+      // when it runs) and goes on.
       if (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing)
         if (!HideTabShortCutHints(true)) return true;
       return false;

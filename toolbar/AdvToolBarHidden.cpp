@@ -388,7 +388,10 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
   const Integer pw = FOptionWindow->Width(), ph = FOptionWindow->Height();
   if (!AtPoint) {
     if (FToolBarState == tsFloating) {
-      const TPoint p = ClientToScreen(TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + FCaptionHeight - 2});
+      // At the caption's lower edge, as drawn (taller on a monitor of more
+      // pixels per inch than the stored caption height says).
+      const TPoint p =
+          ClientToScreen(TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + GetCaptionRect().Bottom - 2});
       X = p.X;
       Y = p.Y;
     } else if (Parent() != nullptr) {
@@ -444,7 +447,7 @@ void TAdvCustomToolBar::OptionIndicatorClick() {
   if (OnOptionClick || FOptionMenu != nullptr || FCustomizer != nullptr) {
     TPoint client, screen;
     if (FToolBarState == tsFloating) {
-      client = TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + FCaptionHeight - 2};
+      client = TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + GetCaptionRect().Bottom - 2};
       screen = ClientToScreen(client);
     } else {
       client = TPoint{Left() + Width() - 12, Top() + Height() + 1};

@@ -299,7 +299,9 @@ TZadEdevAziSeparator* TControlSelectorPanel::AddSeparatorCopy(TZadEdevAziSeparat
 void TControlSelectorPanel::ClearControlList() {
   // The copies of separators go with the list they stood in: a refill makes
   // its own (they would pile up at every refill of a popup that shows).
-  WindowHidden();
+  // What the window opened stays: a refill comes while it shows (a control
+  // toggled in the add-or-remove list moves the others).
+  DropSeparatorCopies();
   FControlList->Clear();
 }
 
@@ -312,6 +314,10 @@ void TControlSelectorPanel::WindowHidden() {
   // have kept it open while the window took the activation back).
   HideAddAndRemovePopup();
   HideCustomizeWindow();
+  DropSeparatorCopies();
+}
+
+void TControlSelectorPanel::DropSeparatorCopies() {
   while (FSeparatorList->Count() > 0) {
     auto* s = static_cast<TZadEdevAziSeparator*>(FSeparatorList->Last());
     FSeparatorList->Remove(s);

@@ -241,6 +241,8 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
  private:
   // Wnd is this panel's window or one of its controls.
   bool InOwnWindow(HWND Wnd) const;
+  // Frees the copies of separators the list holds.
+  void DropSeparatorCopies();
   void OptionsTimerTick(TObject* Sender);
   void HideOptionWindow();
   void AddAndRemovePopupHidden(TObject* Sender);

@@ -59,6 +59,7 @@ struct TDownloaded {
   String Path;   // where the download landed (in the entry's stage folder)
   String Stage;  // the entry's stage folder; its "out/" holds what is placed
   bool Verified;  // it came over a channel that proves its source
+  Int64 Size;     // the bytes that arrived (counted against the run's bound then)
 };
 
 // One file to put in place: Source (staged) becomes Target.
@@ -91,19 +92,39 @@ String ResolvedFile(const String& file);
 // is at fault) and Error saying why.
 bool PlaceAll(const std::vector<TPlacement>& moves, String& Failed, String& Error) {
   std::vector<TFileReplacement> files;
+  // The folders made for the files, each after the one it lies in: a run
+  // that places nothing takes them away again, deepest first.
+  std::vector<String> made;
+  const auto undoFolders = [&] {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDir(*it);
+  };
   for (const TPlacement& m : moves) {
     const String dir = ExtractFileDir(m.Target);
-    if (!dir.empty() && !DirectoryExists(dir)) ForceDirectories(dir);
+    if (!dir.empty() && !DirectoryExists(dir)) {
+      std::vector<String> missing;
+      for (String d = dir; !d.empty() && !DirectoryExists(d) && !FileExists(d);) {
+        missing.push_back(d);
+        const String up = ExtractFileDir(d);
+        if (up == d) break;
+        d = up;
+      }
+      ForceDirectories(dir);
+      for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (DirectoryExists(*it)) made.push_back(*it);
+    }
     // The journal names every file by its absolute path.
     const String target = ResolvedFile(m.Target);
     if (target.empty()) {
       Failed = m.Target;
       Error = u"the folder cannot be resolved";
+      undoFolders();
       return false;
     }
     files.push_back({m.Source, target, {}});
   }
-  return ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error);
+  if (ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error)) return true;
+  undoFolders();
+  return false;
 }
 
 namespace fs = std::filesystem;
@@ -482,7 +503,7 @@ Integer TWebUpdate::GetFileUpdates() {
         continue;
       }
     }
-    downloaded.push_back({f, name, path, stage, ChannelVerified(url)});
+    downloaded.push_back({f, name, path, stage, ChannelVerified(url), std::max<Int64>(FileSizeOf(path), 0)});
   }
   if (FCancelled) result = -1;
   // A run whose downloads did not all arrive places none of them: the
@@ -546,7 +567,22 @@ Integer TWebUpdate::GetFileUpdates() {
       moves.emplace_back(d.Path, (UseWinTempDir ? DownloadPlace() : dir) + d.Name);
       moves.back().Verified = d.Verified;
     }
-    for (const std::filesystem::path& rel : FilesBelow(out)) {
+    const std::vector<std::filesystem::path> unpacked = FilesBelow(out);
+    // What unpacking added is staged as much as what arrived: one bound for both.
+    Int64 below = 0;
+    for (const std::filesystem::path& rel : unpacked)
+      below = SaturatedSum(below, std::max<Int64>(FileSizeOf(out + FileNameOf(rel)), 0));
+    if (!archive) below = std::max<Int64>(below - d.Size, 0);  // the download itself was counted as it arrived
+    staged = SaturatedSum(staged, below);
+    if (staged > budget) {
+      ReportTooLarge(u"the update's unpacked files (" + IntToStr(staged) + u" bytes, room for " + IntToStr(budget) +
+                     u")");
+      AddToLog(u"Refused the update: its unpacked files need " + IntToStr(staged) + u" bytes, the run may stage " +
+               IntToStr(budget));
+      result = -1;
+      break;
+    }
+    for (const std::filesystem::path& rel : unpacked) {
       moves.emplace_back(out + FileNameOf(rel), dir + FileNameOf(rel));
       moves.back().Verified = d.Verified;
     }

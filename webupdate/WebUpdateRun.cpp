@@ -642,8 +642,14 @@ Integer TWebUpdate::HandleActions() {
 
 std::unique_ptr<TMemoryStream> TWebUpdate::GetText(const String& url) {
   FTextTooLarge = false;
-  const String dir = PrivateDir();
-  if (dir.empty()) return nullptr;
+  // A folder of the text's own inside the run's private one (it goes with
+  // the session): a text named like the control file (or any other file of
+  // the run) must not replace it.
+  const String priv = PrivateDir();
+  if (priv.empty()) return nullptr;
+  std::string made = StringToUtf8(priv) + "text-XXXXXX";
+  if (::mkdtemp(made.data()) == nullptr) return nullptr;
+  const String dir = Utf8ToString(made) + u"/";
   FTransferLimit = kMaxTextSize;
   const bool got = URLGetFile(FHintConnect, url, dir, false);
   FTransferLimit = 0;

@@ -21,8 +21,10 @@ Integer ScreenPixelsPerInch() { return Screen != nullptr ? Screen->PixelsPerInch
 
 // The resolution of the monitor the form stands on (the screen's when no
 // monitor is known): a form on a 144 PPI monitor scales by 1.5 whatever the
-// screen's nominal resolution is.
+// screen's nominal resolution is. With one monitor its resolution is the
+// screen's, which a resolution change sets.
 Integer FormMonitorPixelsPerInch(const TCustomForm* Form) {
+  if (Screen == nullptr || Screen->MonitorCount() < 2) return ScreenPixelsPerInch();
   const TMonitor* m = Form->Monitor();
   const Integer ppi = m != nullptr ? m->PixelsPerInch() : 0;
   return ppi > 0 ? ppi : ScreenPixelsPerInch();

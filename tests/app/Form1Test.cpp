@@ -609,9 +609,11 @@ TEST_F(MainWindowTest, AnUpdateThatPlacedItsFilesIsNoLongerOffered) {
   Main->CheckForUpdate();
   ASSERT_TRUE(Main->NewVersionFound());
   ASSERT_NE(Panel(1).find(u"Click && get update"), String::npos);
-  // The update: one data file from a local control file, placed without asking.
-  const std::string folder = Home.Path() + "/server", target = Home.Path() + "/data";
+  // The update: one data file from a local control file, placed without asking
+  // into the program's own data folder (an update places files nowhere else).
+  const std::string folder = Home.Path() + "/server", target = Home.Path() + "/.local/share/RyxUpdater";
   std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(target);
   WriteFileBytes(folder + "/notes.txt", "new notes");
   WriteFileBytes(folder + "/upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n[file1]\nurl=" +
                                           folder + "/notes.txt\ntargetdir=" + target + "\n");

@@ -14,6 +14,7 @@
 #include "PagerFixture.h"
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
@@ -288,6 +289,50 @@ TEST_F(PagerHideState, NarrowingEndsKeyTipMode) {
     EXPECT_TRUE(w == nullptr || !w->Visible()) << "page " << i;
   }
   r.Pager->SetHideState(false);
+}
+
+// A narrow form moved to a monitor of another resolution and widened there
+// shows the ribbon a form that stayed wide shows after the same move: the
+// heights kept for leaving the hide state follow the new resolution.
+TEST_F(PagerHideState, MovedToAnotherResolutionWhileNarrowEndsAsWide) {
+  TScopedMonitors monitors({{u"A", TRect{0, 0, 1200, 900}, {}, 96, true}, {u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  const auto moveTo = [](TRibbonForm& R, Integer Left) {
+    R.Form->SetBounds(Left, R.Form->Top(), R.Form->Width(), R.Form->Height());
+    PumpPending();
+  };
+  for (const bool minimised : {false, true})
+    for (const bool below : {false, true}) {
+      SCOPED_TRACE(std::string(minimised ? "minimised" : "expanded") + (below ? ", toolbar below" : ""));
+      toolbar::ToolBarScaleSet = false;
+      std::string atWide144, atWide96;
+      Integer width144 = 0;
+      {
+        TRibbonForm wide;
+        if (minimised) Do(wide, Step::Minimise);
+        if (below) Do(wide, Step::QatBelow);
+        atWide96 = Look(wide);
+        moveTo(wide, 1250);
+        ASSERT_EQ(wide.Form->PixelsPerInch(), 144);
+        atWide144 = Look(wide);
+        width144 = wide.Form->Width();
+        moveTo(wide, 0);
+        ASSERT_EQ(Look(wide), atWide96) << "a wide form there and back";
+      }
+      toolbar::ToolBarScaleSet = false;
+      TRibbonForm changing;
+      if (minimised) Do(changing, Step::Minimise);
+      if (below) Do(changing, Step::QatBelow);
+      Do(changing, Step::Narrow);
+      ASSERT_TRUE(changing.Pager->HideState());
+      moveTo(changing, 1250);
+      ASSERT_EQ(changing.Form->PixelsPerInch(), 144);
+      changing.SetWidth(width144);  // as wide as the wide form there
+      EXPECT_EQ(Look(changing), atWide144) << "narrow at 96, widened at 144";
+      Do(changing, Step::Narrow);
+      moveTo(changing, 0);
+      Do(changing, Step::Wide);
+      EXPECT_EQ(Look(changing), atWide96) << "narrow at 144, widened at 96";
+    }
 }
 
 }  // namespace hide_state_test

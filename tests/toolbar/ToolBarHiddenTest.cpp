@@ -448,3 +448,127 @@ TEST_F(ToolBarHiddenTest, ARefilledPopupKeepsOneCopyOfASeparator) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Moved by code (docked elsewhere, made to float, put on a plain panel)
+// the toolbar closes its option popup, which belongs to the place it had;
+// and out of a dock panel it shows every control it had hidden: a fixed
+// toolbar has no popup to offer them in.
+TEST_F(ToolBarHiddenTest, MovedByCodeTheToolBarClosesItsPopupAndLosesNoHiddenControl) {
+  enum TMove { ToOtherPanel, ToSide, ToFloating, ToPlainPanel };
+  struct TCase {
+    TMove Move;
+    bool Popup;
+  };
+  std::vector<TCase> cases;
+  for (const TMove move : {ToOtherPanel, ToSide, ToFloating, ToPlainPanel})
+    for (const bool popup : {true, false}) cases.push_back(TCase{move, popup});
+  for (const auto [move, popup] : cases) {
+    SCOPED_TRACE(std::to_string(int(move)) + (popup ? " with the popup shown" : " with the popup never shown"));
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto* other = new TAdvDockPanel(Form.get());
+    other->SetParent(Form.get());
+    other->SetAlign(move == ToSide ? daLeft : daBottom);
+    auto* plain = new TPanel(Form.get());
+    plain->SetParent(Form.get());
+    plain->SetBounds(0, 100, 90, 40);
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    Form->Show();
+    if (popup) {
+      tb->ShowOptionWindow(0, 0, false);
+      ASSERT_TRUE(tb->OptionWindow() != nullptr && tb->OptionWindow()->Visible());
+    }
+    switch (move) {
+      case ToOtherPanel:
+      case ToSide: tb->Dock(other); break;
+      case ToFloating: tb->SetToolBarFloating(TPoint{200, 200}); break;
+      case ToPlainPanel: tb->SetParent(plain); break;
+    }
+    if (popup) {
+      EXPECT_FALSE(tb->OptionWindow()->Visible()) << "left open where the toolbar was";
+    }
+    // Out of a dock panel nothing hides: floating or fixed, the toolbar
+    // shows every control (a fixed one has no popup to offer them in).
+    const bool docked = move == ToOtherPanel || move == ToSide;
+    if (!docked) {
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+    }
+    for (TControl* x : c) {
+      const String name = x->Name();
+      const std::string n(name.begin(), name.end());
+      if (tb->LUHidedControls()->IndexOf(x) >= 0) continue;
+      EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb)) << n;
+      if (!docked) {
+        EXPECT_LT(x->Top(), tb->Height()) << n << " out of sight";
+      }
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The right handle switched off and on again, with a paint's room check
+// between (the narrow handle leaves room for one more control): the
+// toolbar hides what no longer fits before the wide handle, as it was.
+TEST_F(ToolBarHiddenTest, TheRightHandleOffAndOnLeavesTheToolBarAsItWas) {
+  TZadEdevAzi* tb = DockedToolBar();
+  Fill(tb, "bbbbbb");
+  Form->Show();
+  for (Integer w = 90; w <= 220; ++w) {
+    SCOPED_TRACE(w);
+    Form->SetWidth(w);
+    const std::string hidden = Names(tb->LUHidedControls());
+    ASSERT_EQ(NotHeld(tb), "");
+    for (int round = 0; round < 3; ++round) {
+      tb->SetShowRightHandle(false);
+      tb->RestoreHiddenIfRoom();
+      tb->SetShowRightHandle(true);
+      EXPECT_EQ(NotHeld(tb), "");
+      EXPECT_EQ(Names(tb->LUHidedControls()), hidden);
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Full size switched on and off again leaves a docked toolbar as it was:
+// its bounds, what it hides and where every control stands, twenty rounds.
+TEST_F(ToolBarHiddenTest, FullSizeOnAndOffLeavesTheToolBarAsItWas) {
+  for (const Integer w : {100, 130, 160, 600}) {
+    SCOPED_TRACE(w);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bb|bbb");
+    Form->Show();
+    Form->SetWidth(w);
+    auto state = [&] {
+      std::string s = Names(tb->LUHidedControls()) + " / " + std::to_string(tb->Left()) + "," +
+                      std::to_string(tb->Top()) + " " + std::to_string(tb->Width()) + "x" +
+                      std::to_string(tb->Height());
+      for (TControl* x : c)
+        s += " " + std::to_string(x->Left()) + "," + std::to_string(x->Top()) + (x->Parent() == tb ? "" : "*");
+      return s;
+    };
+    const std::string before = state();
+    ASSERT_EQ(NotHeld(tb), "");
+    for (int round = 0; round < 20; ++round) {
+      tb->SetFullSize(true);
+      ASSERT_EQ(Names(tb->LUHidedControls()), "");
+      tb->SetFullSize(false);
+      ASSERT_EQ(state(), before) << "round " << round;
+      ASSERT_EQ(NotHeld(tb), "") << "round " << round;
+    }
+  }
+}
+
+}  // namespace toolbar

@@ -525,6 +525,59 @@ TEST_F(ToolBarMenuMerge, TheDroppedMenuCarriesItsItemsHelpContext) {
   EXPECT_EQ(help, 321);
 }
 
+// Merging, refreshing, dropping the merged and the Window menus and
+// unmerging, again and again, the one way and the other (UnmergeMenu,
+// MergeMenu(nil)): the bar, the menus and the toolbar's components come
+// back as they were each time; nothing grows or moves.
+TEST_F(ToolBarMenuMerge, MergeRefreshDropAndUnmergeTwentyTimesLeaveEverythingAsItWas) {
+  TForm* one = Child(u"One");
+  Tb->AddMDIChildMenu(one, u"");
+  auto* a = new TMainMenu(Frame.get());
+  TMenuItem* doc = Add(a->Items(), u"&Doc", 4);
+  Add(doc, u"&Print");
+  Add(doc, u"P&review");
+  Add(a->Items(), u"&Tools", 0);
+  const TBarList own = Buttons();
+  const TBarList merged{{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}, {u"&Tools", 0}};
+  const Integer components = Tb->ComponentCount(), controls = Tb->ControlCount(), frameComponents = Frame->ComponentCount();
+  auto drop = [&](TMenuItem* Item, std::vector<String>& Shown) {
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == Item; },
+              [&] {
+                Shown = Captions(Tb->ActiveMenu()->Items());
+                CloseMenus();
+              });
+    EXPECT_TRUE(Tb->DropDownMenuButton(Btn(Item)));
+    PumpPending();
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Tb->MergeMenu(a);
+    Tb->UpdateMenu();
+    ASSERT_EQ(Buttons(), merged);
+    std::vector<String> docShown, windowShown;
+    drop(doc, docShown);
+    drop(Window, windowShown);
+    EXPECT_EQ(docShown, (std::vector<String>{u"&Print", u"P&review"}));
+    EXPECT_EQ(windowShown, (std::vector<String>{u"&Tile", u"One"}));
+    EXPECT_EQ(Captions(doc), (std::vector<String>{u"&Print", u"P&review"}));
+    EXPECT_EQ(Captions(Window), (std::vector<String>{u"&Tile"}));
+    if (round % 2 == 0)
+      Tb->UnmergeMenu(a);
+    else
+      Tb->MergeMenu(nullptr);
+    Tb->UpdateMenu();
+    PumpPending();
+    EXPECT_EQ(Tb->MergedMenu(), nullptr);
+    ASSERT_EQ(Buttons(), own);
+    EXPECT_EQ(Tb->ComponentCount(), components);
+    EXPECT_EQ(Tb->ControlCount(), controls);
+    EXPECT_EQ(Frame->ComponentCount(), frameComponents);
+    EXPECT_EQ(Captions(File), (std::vector<String>{u"&New", u"E&xit"}));
+    EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+    EXPECT_EQ(Tb->MDIChildMenuEntries()->Count(), 1);
+  }
+}
+
 // The Window menu lists the registered children, the active one checked,
 // only while it is dropped from the bar; choosing an entry activates that child.
 TEST_F(ToolBarMenuMerge, WindowListShowsTheChildrenWhileDroppedAndActivatesTheChosenOne) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -1107,6 +1108,78 @@ TEST_F(UpdateTrustTest, ADamagedControlFileEndsTheRunQuietly) {
   web.DoUpdate(false);
   EXPECT_FALSE(success);
   EXPECT_FALSE(web.InProgress());
+}
+
+// A what's-new text and a licence are fetched under their own names: one
+// that shares its name with the control file must leave the control file
+// the run still reads.
+TEST_F(UpdateTrustTest, ATextNamedLikeTheControlFileLeavesItWhole) {
+  // The text's address ends in the control file's name (the query is no part of it).
+  WriteFileBytes(Served("upd.inf?news"), "What is new");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" +
+                                        Url(*gTrust->trusted, "https", "/files/upd.inf?news") + "\n[eula]\nfile=" +
+                                        Url(*gTrust->trusted, "https", "/files/upd.inf?news") + "\n" +
+                                        DataEntry(Url(*gTrust->trusted, "https", "/files/data.bin")));
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  std::unique_ptr<TMemoryStream> news = web.GetWhatsNewStream();
+  ASSERT_TRUE(news);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(news->Memory()), static_cast<std::size_t>(news->Size())),
+            "What is new");
+  EXPECT_TRUE(web.GetEULAStream());
+  EXPECT_EQ(web.GetFileDetails(), 1) << "the control file is still the server's";
+  web.StopConnection();
+}
+
+// A run that fails while placing leaves the folders as they were: the
+// folders it made for its files go with them.
+TEST_F(UpdateTrustTest, AFailedPlacementLeavesNoNewFolders) {
+  WriteFileBytes(Served("one.bin"), "new one");
+  WriteFileBytes(Served("dir"), "a file where a folder stands");
+  const fs::path made = target / "made" / "deeper";
+  fs::create_directories(target / "dir");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                                        Url(*gTrust->trusted, "https", "/files/one.bin") + "\ntargetdir=" +
+                                        made.string() + "\n[file2]\nurl=" +
+                                        Url(*gTrust->trusted, "https", "/files/dir") + "\ntargetdir=" +
+                                        target.string() + "\n");
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_FALSE(success);
+  EXPECT_TRUE(fs::is_directory(target / "dir"));
+  EXPECT_FALSE(fs::exists(target / "made")) << "the run placed nothing, folders included";
+}
+
+// What the run's archives unpack is staged as much as what it downloads:
+// both count against the bytes one run may stage.
+TEST_F(UpdateTrustTest, UnpackedBytesCountAgainstTheRunsBound) {
+  // Two small archives, each unpacking to 6 MiB: together past a run of 8 MiB.
+  for (const char* name : {"one.zip", "two.zip"}) {
+    const fs::path zip = Served(name);
+    const std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                               "z.writestr(sys.argv[2],bytes(6<<20))\nz.close()\n";
+    WriteFileBytes(home.Path() + "/mk.py", script);
+    ASSERT_EQ(std::system(("python3 " + home.Path() + "/mk.py " + zip.string() + " " + name + ".bin").c_str()), 0);
+  }
+  std::string text = "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n";
+  int n = 0;
+  for (const char* name : {"one.zip", "two.zip"})
+    text += "[file" + std::to_string(++n) + "]\nurl=" + Url(*gTrust->trusted, "https", std::string("/files/") + name) +
+            "\ntargetdir=" + target.string() + "\ncompressed=1\n";
+  WriteFileBytes(Served("upd.inf"), text);
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  web.ExtractZIP = true;
+  web.MaxRunSize = Int64(8) << 20;
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_FALSE(success);
+  EXPECT_TRUE(Saw("File larger than allowed")) << "the bound is said";
+  EXPECT_FALSE(fs::exists(target / "one.zip.bin"));
+  EXPECT_FALSE(fs::exists(target / "two.zip.bin"));
 }
 
 }  // namespace
