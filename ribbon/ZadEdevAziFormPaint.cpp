@@ -64,8 +64,13 @@ void TZadEdevAziForm::SetColorTones(const TColorTones& ATones) {
     FDoSetMetro = true;
     return;
   }
+  // The window is made again for the new frame: its showing runs the
+  // application's OnShow, which may free this form.
+  TDestroyWatch watch(this);
   EnterColorTonesMode();
+  if (watch.Gone()) return;
   if (TZadEdevAziPager* p = FirstPager()) p->SetColorTones(tones);
+  if (watch.Gone()) return;
   Invalidate();
   FItonesBeingSet = false;
   if (FActivated) BringToFront();
@@ -93,8 +98,11 @@ void TZadEdevAziForm::EnterColorTonesMode() {
   FOldBorderStyle = BorderStyle();
   FClassDropShadow = true;
   // A shown form makes its window again here, with the drop-shadow class
-  // and the minimize box (CreateParams).
+  // and the minimize box (CreateParams); showing it runs the application's
+  // OnShow, which may free the form.
+  TDestroyWatch watch(this);
   SetBorderStyle(bsNone);
+  if (watch.Gone()) return;
   // The new frame is drawn in place: minimizing and restoring the whole
   // application to get there would flash every window of the program.
   if (Visible() && HandleAllocated())
@@ -107,14 +115,16 @@ void TZadEdevAziForm::RevertColorTones() {
   FIsAeroVista = false;
   FClassDropShadow = false;
   FSysShadowHandle = nullptr;
+  // The window made again shows (OnShow) and the frame resizes (OnResize):
+  // both are the application's, and either may free the form.
+  TDestroyWatch watch(this);
   SetBorderStyle(FOldBorderStyle);
+  if (watch.Gone()) return;
   UpdateGlassState();
+  if (watch.Gone()) return;
   if (FOldGlassFrameEnble) ApplyGlassFrame(true);
-  {
-    TDestroyWatch watch(this);  // OnResize is the application's: it may free the form
-    Resize();
-    if (watch.Gone()) return;
-  }
+  Resize();
+  if (watch.Gone()) return;
   if (HandleAllocated()) {
     PostMessage(Handle(), WM_ACTIVATE, 0, 0);
     PostMessage(Handle(), WM_ACTIVATE, 1, 1);

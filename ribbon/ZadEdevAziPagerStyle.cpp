@@ -333,7 +333,10 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
   // The ribbon form takes the same flat look (it hands the tones back here,
   // where the guard above ends the round).
   if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) {
+    // The form makes its window again (its OnShow may free it and this pager).
+    TDestroyWatch watch(this);
     form->SetColorTones(T);
+    if (watch.Gone()) return;
     form->SetSideLineWidth(2);
   }
   for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyPagerTonesToToolBars();

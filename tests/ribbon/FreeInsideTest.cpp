@@ -1290,6 +1290,48 @@ const std::vector<TEventRow>& Rows() {
        },
        false,
        true},
+      // Entering and leaving the tones look makes the ribbon form's window
+      // again for its new frame: the window shows, and the form's OnShow
+      // may free the form (and its pager) while the look is being set.
+      {"colour tones set through the pager (the ribbon form's OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         W.Pager->SetColorTones(t);
+       },
+       false,
+       true},
+      {"colour tones set on the ribbon form (its OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+       },
+       false,
+       true},
+      {"the tones look left on a ribbon form (the form's OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnShow = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         W.Pager->ClearOfficeTones();
+         W.Pager->StylerChanged(toolbar::skGeneral);
+       },
+       false,
+       true},
       // The same through what leaves the look for real: a preset of the
       // office styler (its change notice), or the pager's own style (two
       // change notices in a row).
