@@ -137,6 +137,9 @@ const TFound Found[] = {
     // A form freed by its OnActivate, raised as a new border style showed
     // its window again.
     {1023, 158, "form freed by its activation as it shows"},
+    // A toolbar's drag loop whose capture had gone sat in GetMessage at the
+    // run's end: the driver's ticks ran inside it and nothing woke it.
+    {3000, 60, "a drag loop without its capture waits for a message"},
 };
 
 class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};

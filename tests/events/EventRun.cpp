@@ -107,6 +107,15 @@ void EndLoops() {
     ReleaseCapture();
     PostMessage(captured, WM_NULL, 0, 0);
   }
+  // A loop whose way out is already taken (a drag whose capture went
+  // elsewhere) sits in GetMessage until a message comes: the driver's ticks
+  // run inside it as queued calls and never return from it, where a user's
+  // next mouse move would. A posted message wakes it to see that it is done.
+  for (Integer i = 0; Screen != nullptr && i < Screen->FormCount(); ++i)
+    if (TCustomForm* f = Screen->Forms(i); f->HandleAllocated()) {
+      PostMessage(f->Handle(), WM_NULL, 0, 0);
+      break;
+    }
 }
 
 }  // namespace
