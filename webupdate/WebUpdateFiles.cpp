@@ -263,11 +263,12 @@ std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
 
 bool TWebUpdate::MachineryPath(const std::filesystem::path& Path) {
   // What the update reads itself: the recorded host keys, its settings store
-  // (the next control file's address, the last update date) and its log.
+  // (the next control file's address, the last update date) and its log
+  // with its older copy.
   const fs::path registry = OwnFolder(GetShellFolderPath(CSIDL_APPDATA)) / "registry";
   if (IsInside(Path, registry)) return true;
   const String log = ResolveLogFileName(WebUpdateLogFileName(), ExtractFilePath(GetModuleFileName()));
-  for (const String& file : {ResolvedKnownHosts(), log}) {
+  for (const String& file : {ResolvedKnownHosts(), log, OlderLogFileName(log)}) {
     const String resolved = file.empty() ? String() : ResolvedFile(file);
     if (!resolved.empty() && fs::path(StringToUtf8(resolved)) == Path) return true;
   }
