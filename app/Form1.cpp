@@ -50,8 +50,10 @@ constexpr const char16_t* kNoSerialPortText =
 std::string Form1FirmwareBytes(TmxStorage* Storage) {
   TmxStoredItem* item = Storage->ItemByIndex(0);
   if (item == nullptr) return {};
+  TStream* bytes = item->AsStream();
+  if (bytes == nullptr) return {};  // a handler of the item freed it
   TMemoryStream copy;
-  copy.CopyFrom(item->AsStream(), 0);
+  copy.CopyFrom(bytes, 0);
   return TQvBootload::StreamToString(&copy);
 }
 

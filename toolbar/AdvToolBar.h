@@ -895,6 +895,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // with the internal styler.
   std::unique_ptr<TCustomZadEdevAziStyler> FStyleStyler;
   bool FDestroying = false;
+  // ParentStyler was on until a move to a fixed parent turned it off: the
+  // next docking turns it on again.
+  bool FParentStylerLeftByMove = false;
   // CaptionHeight was set (by the application or the pager): it is kept as given.
   bool FCaptionHeightSet = false;
   // Separators UpdateSeparators hid (nothing stood before them): it shows

@@ -131,6 +131,10 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
       if (FLastDock != nullptr && FLastDock != panel) FLastDock->RemoveFreeNotification(this);
       FLastDock = panel;
       panel->FreeNotification(this);
+      // Off its panel's styler only for the time it stood elsewhere: docked,
+      // it follows a panel again (the application's own choice holds).
+      if (FParentStylerLeftByMove) FParentStyler = true;
+      FParentStylerLeftByMove = false;
       SetParentStyler(FParentStyler);
       docked = true;
     }
@@ -145,7 +149,11 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     // Only a docked toolbar hides controls (and offers them in its popup):
     // fixed, it shows them all.
     RestoreAllHiddenControls();
-    if (!HasClass(AParent, u"TAdvPage") && !HasClass(AParent, u"TMinimizedRibbonWindow")) SetParentStyler(false);
+    if (!HasClass(AParent, u"TAdvPage") && !HasClass(AParent, u"TMinimizedRibbonWindow")) {
+      const bool had = FParentStyler || FParentStylerLeftByMove;
+      SetParentStyler(false);
+      FParentStylerLeftByMove = had;
+    }
     // A page draws the caption height as it is: the scaled one, unless the
     // application chose its own.
     if (HasClass(AParent, u"TAdvPage") && !FCaptionHeightSet)

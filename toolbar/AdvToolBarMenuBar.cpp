@@ -13,6 +13,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 

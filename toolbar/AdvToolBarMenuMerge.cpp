@@ -158,6 +158,7 @@ void TAdvCustomToolBar::UnmergeMenuButtons() {
 }
 
 void TAdvCustomToolBar::UpdateMenu() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (FMenu == nullptr) return;
   BeginUpdate();
   try {

@@ -28,6 +28,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -1247,6 +1248,34 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // A toolbar sizes its own buttons as it lays itself out (a side, an
+      // image list, a taller neighbour): a button's OnResize
+      // comes while it does.
+      {"its panel turned to a side (a toolbar button's OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Top->SetAlign(daLeft); }},
+      {"images given to the toolbar (a toolbar button's OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "the image list", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetImages(W.Images); }},
+      {"a toolbar button's caption shown (its OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Button->SetShowCaption(true); }},
+      {"a tall control added and removed (a toolbar button's OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* tall = new TPanel(W.Form);
+         tall->SetBounds(0, 0, 24, 60);
+         TDestroyWatch watch(W.Tb);
+         W.Tb->AddToolBarControl(tall);
+         if (!watch.Gone()) delete tall;
+       }},
       {"docked into a side panel (the toolbar's OnResize)",
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
