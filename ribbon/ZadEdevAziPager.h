@@ -325,11 +325,12 @@ class TZadEdevAziPager : public TCustomControl,
   // The expanded height to restore (the toolbar below not included).
   Integer ExpandedHeight() const { return FExpandedHeight; }
 
-  // --- keyboard hook: the first loaded pager hears the thread's key presses;
-  // when it goes, the next loaded takes over ---
-  // The loaded pagers in load order; the first is the hooked one.
+  // --- keyboard hook: one hook for the thread, installed while a pager is
+  // loaded; each key press goes to KeyPager (the active form's pager) ---
+  // The loaded pagers in load order; the first holds the hook.
   static const std::vector<TZadEdevAziPager*>& HookedPagers();
-  // The pager that hears the keys; nullptr when none is loaded.
+  // The pager holding the hook (the first loaded); nullptr when none is
+  // loaded. It does not decide where keys go: KeyPager does.
   static TZadEdevAziPager* HookedPager();
   // The pager a key press goes to: the first loaded one on the active
   // window's form (a pop-up of the form counts as the form); nullptr when
