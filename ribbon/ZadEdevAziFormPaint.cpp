@@ -64,8 +64,13 @@ void TZadEdevAziForm::SetColorTones(const TColorTones& ATones) {
     FDoSetMetro = true;
     return;
   }
+  // Entering the mode makes a shown form's window again, which shows the
+  // form: its OnShow (and the pager's tone handlers) may free it.
+  TDestroyWatch watch(this);
   EnterColorTonesMode();
+  if (watch.Gone()) return;
   if (TZadEdevAziPager* p = FirstPager()) p->SetColorTones(tones);
+  if (watch.Gone()) return;
   Invalidate();
   FItonesBeingSet = false;
   if (FActivated) BringToFront();
@@ -94,7 +99,9 @@ void TZadEdevAziForm::EnterColorTonesMode() {
   FClassDropShadow = true;
   // A shown form makes its window again here, with the drop-shadow class
   // and the minimize box (CreateParams).
+  TDestroyWatch watch(this);
   SetBorderStyle(bsNone);
+  if (watch.Gone()) return;
   // The new frame is drawn in place: minimizing and restoring the whole
   // application to get there would flash every window of the program.
   if (Visible() && HandleAllocated())

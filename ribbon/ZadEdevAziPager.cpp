@@ -532,7 +532,10 @@ bool TZadEdevAziPager::ActivatePage(Integer Value) {
   TAdvPage* old = ActivePage();
   if (old != nullptr) {
     old->HideCompactWindowOfZadEdevAzis();
+    if (watch.Gone()) return false;
+    // Hiding the page moves the focus out of it: OnExit may free the pager.
     old->SetVisible(false);
+    if (watch.Gone()) return false;
     // The floating ribbon shows the old page's clone; it goes with no veto.
     if (!FExpanded) DestroyMinimizedRibbonWindow();
     if (watch.Gone()) return false;
