@@ -424,8 +424,42 @@ class TWebUpdate : public TComponent {
 
  private:
   friend class TInetThread;
-  // Runs an event or a question on the user-interface thread.
+  // Runs an event or a question on the user-interface thread. A handler
+  // that frees the component inside a step (below) ends that step there:
+  // TGone is thrown and nothing of the component is touched on the way out.
   void Raise(const std::function<void()>& fn);
+  struct TGone {};
+  // The steps of this component under way on the calling thread.
+  class TStep {
+   public:
+    explicit TStep(const TWebUpdate* Web);
+    ~TStep();
+    TStep(const TStep&) = delete;
+    TStep& operator=(const TStep&) = delete;
+    // True while a step of Web is under way on this thread (Web is only compared, never used).
+    static bool Under(const TWebUpdate* Web);
+  };
+  // Runs Body as a step of a public operation: when a handler freed the
+  // component meanwhile, the outermost step answers WhenGone (what a failure
+  // answers) without touching the component.
+  template <class R, class F>
+  R Step(R WhenGone, F&& Body) {
+    const TWebUpdate* self = this;
+    try {
+      const TStep step(self);
+      return Body();
+    } catch (const TGone&) {
+      if (TStep::Under(self)) throw;
+      return WhenGone;
+    }
+  }
+  template <class F>
+  void StepVoid(F&& Body) {
+    Step(0, [&] {
+      Body();
+      return 0;
+    });
+  }
   bool Ask(const String& Text, UINT Type, int& Answer);
   bool AskLogin(const String& Caption);
   bool EnterRun();
