@@ -519,17 +519,29 @@ void TZadEdevAziPager::SelectNextPage(bool GoForward) {
 bool TZadEdevAziPager::ActivatePage(Integer Value) {
   if (Value < 0 || Value >= AdvPageCount() || Value == FActivePageIndex) return false;
   bool allow = true;
-  // The events may free the pager: a caller checks before going on.
+  // The events may free the pager: a caller checks before going on. They
+  // may also add or remove pages: the page asked for is found again by
+  // what it is, and stays asked for only while it is still one of ours.
   TDestroyWatch watch(this);
+  TAdvPage* const target = AdvPages(Value);
+  const TDestroyWatch targetWatch(target);
+  const auto again = [&] { return watch.Gone() || targetWatch.Gone() ? -1 : IndexOfPage(target); };
   if (OnChanging) OnChanging(this, FActivePageIndex, Value, allow);
-  if (watch.Gone() || !allow || Value >= AdvPageCount()) return false;
+  if (watch.Gone() || !allow) return false;
+  Value = again();
+  if (Value < 0 || Value == FActivePageIndex) return false;
   if (TAdvPage* old = ActivePage()) {
     old->HideCompactWindowOfZadEdevAzis();
     old->SetVisible(false);
     // The floating ribbon shows the old page's clone; it goes with no veto.
     if (!FExpanded) DestroyMinimizedRibbonWindow();
   }
-  if (Value >= AdvPageCount()) return false;
+  Value = again();
+  if (Value < 0) {
+    // Gone while the old page hid: the old one shows again.
+    if (TAdvPage* a = watch.Gone() ? nullptr : ActivePage()) a->SetVisible(true);
+    return false;
+  }
   FActivePageIndex = Value;
   TAdvPage* page = AdvPages(Value);
   page->SetVisible(true);
@@ -738,6 +750,13 @@ TZadEdevAziPager* TZadEdevAziPager::KeyPager() {
   // dialog's Ctrl+F1 folds no ribbon behind it).
   TWinControl* active = FindControl(GetActiveWindow());
   if (active == nullptr) return nullptr;
+  // An MDI frame is active while the user works in its active child: a
+  // ribbon of that child comes first (the child is a form of its own, so
+  // the frame's walk below never reaches it).
+  if (auto* frame = dynamic_cast<TCustomForm*>(active); frame != nullptr && frame->FormStyle() == fsMDIForm)
+    if (TCustomForm* child = frame->ActiveMDIChild())
+      for (TZadEdevAziPager* p : Hook().Pagers)
+        if (GetParentForm(p, true) == child) return p;
   for (TZadEdevAziPager* p : Hook().Pagers)
     if (TCustomForm* form = GetParentForm(p, true); form != nullptr && BelongsToForm(active, form)) return p;
   return nullptr;
