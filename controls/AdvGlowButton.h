@@ -161,7 +161,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   TShortCutHintPos ShortCutHintPos() const { return FShortCutHintPos; }
   void SetShortCutHintPos(TShortCutHintPos Value) { FShortCutHintPos = Value; }
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value) { FShowCaption = Value; UpdateAutoSize(); Invalidate(); }
+  void SetShowCaption(bool Value);
   bool ShowDisabled() const { return FShowDisabled; }
   void SetShowDisabled(bool Value) { FShowDisabled = Value; Invalidate(); }
   Integer Spacing() const { return FSpacing; }
@@ -262,6 +262,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   bool Hot() const { return FHot; }
 
  protected:
+  // UpdateAutoSize; false when the paint it runs freed the button.
+  bool AutoSizeNow();
   void CreateWnd() override;
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

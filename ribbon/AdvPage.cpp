@@ -103,6 +103,11 @@ void TAdvPage::SetParent(TWinControl* AParent) {
 }
 
 void TAdvPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The pager bounds its pages itself (a new caption or tab-row height, its
+  // margins, its tones, the floating ribbon closing): the page's OnResize is
+  // the application's, and may free the page or the pager. It runs once the
+  // page has laid its toolbars out and the pager is done.
+  TResizeEventHold hold;
   if (AWidth != Width()) FOldWidth = Width();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   ArrangeToolBars();
@@ -121,7 +126,11 @@ void TAdvPage::Dispatch(TMessage& Message) {
     CMControlChange(Message);
     return;
   }
-  TCustomControl::Dispatch(Message);
+  {
+    TDestroyWatch watch(this);  // the mouse and size events may free the page
+    TCustomControl::Dispatch(Message);
+    if (watch.Gone()) return;
+  }
   if (Message.Msg == WM_SIZE) WidthChanged();
   // A press on the page ends the key tips of its toolbars (the pager's
   // press watch has ended them already when it runs).

@@ -12,6 +12,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Monitors.h"
+#include "platform/vcl/WindowRegion.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "ribbon/AdvDWM.h"
 #include "ribbon/AdvPage.h"
@@ -437,14 +438,17 @@ Integer TZadEdevAziPager::AddAdvPage(const String& PageCaption) {
 }
 
 void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
-  const Integer i = IndexOfPage(AdvPage);
-  if (i < 0) return;
+  if (IndexOfPage(AdvPage) < 0) return;
   if (AdvPage == ActivePage()) {
     // The activation's events may free the pager or the page.
     TDestroyWatch watch(this), page(AdvPage);
     SelectNextPage(true);
     if (watch.Gone() || page.Gone()) return;
   }
+  // Taken now: the activation's events may have removed or inserted pages
+  // (this one too).
+  const Integer i = IndexOfPage(AdvPage);
+  if (i < 0) return;
   // The active page is followed by what it is, not by its old index: the
   // indexes after the removed page move down by one.
   TAdvPage* active = ActivePage();
@@ -518,32 +522,27 @@ void TZadEdevAziPager::SelectNextPage(bool GoForward) {
 
 bool TZadEdevAziPager::ActivatePage(Integer Value) {
   if (Value < 0 || Value >= AdvPageCount() || Value == FActivePageIndex) return false;
+  // The events may free the pager (a caller checks before going on), and
+  // remove or insert pages: the page asked for is followed by what it is.
+  TAdvPage* page = AdvPages(Value);
   bool allow = true;
-  // The events may free the pager: a caller checks before going on. They
-  // may also add or remove pages: the page asked for is found again by
-  // what it is, and stays asked for only while it is still one of ours.
-  TDestroyWatch watch(this);
-  TAdvPage* const target = AdvPages(Value);
-  const TDestroyWatch targetWatch(target);
-  const auto again = [&] { return watch.Gone() || targetWatch.Gone() ? -1 : IndexOfPage(target); };
+  TDestroyWatch watch(this), pageWatch(page);
   if (OnChanging) OnChanging(this, FActivePageIndex, Value, allow);
-  if (watch.Gone() || !allow) return false;
-  Value = again();
-  if (Value < 0 || Value == FActivePageIndex) return false;
-  if (TAdvPage* old = ActivePage()) {
+  if (watch.Gone() || pageWatch.Gone() || !allow || IndexOfPage(page) < 0) return false;
+  TAdvPage* old = ActivePage();
+  if (old != nullptr) {
     old->HideCompactWindowOfZadEdevAzis();
     old->SetVisible(false);
     // The floating ribbon shows the old page's clone; it goes with no veto.
     if (!FExpanded) DestroyMinimizedRibbonWindow();
+    if (watch.Gone()) return false;
   }
-  Value = again();
-  if (Value < 0) {
-    // Gone while the old page hid: the old one shows again.
-    if (TAdvPage* a = watch.Gone() ? nullptr : ActivePage()) a->SetVisible(true);
+  const Integer at = pageWatch.Gone() ? -1 : IndexOfPage(page);
+  if (at < 0) {
+    if (old != nullptr && ActivePage() == old) old->SetVisible(true);
     return false;
   }
-  FActivePageIndex = Value;
-  TAdvPage* page = AdvPages(Value);
+  FActivePageIndex = at;
   page->SetVisible(true);
   page->BringToFront();
   if (OnChange) OnChange(this);
@@ -699,14 +698,13 @@ void TZadEdevAziPager::TabGroupsChanged(TObject*) {
   ResetTabMetrics();
   TabsLayout();
   Invalidate();
-  // On glass the groups reach into the form's frame: a width change one
-  // pixel down and back makes the frame draw again.
+  // On glass the groups reach into the form's frame: it is drawn again in
+  // place. A new look needs no new size, so nothing of the application runs
+  // here (its OnResize could free the pager under the group being changed).
   if (FIsAeroVista)
-    if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this))) {
-      TDestroyWatch watch(f);
-      f->SetWidth(f->Width() - 1);
-      if (!watch.Gone()) f->SetWidth(f->Width() + 1);
-    }
+    if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this)); f != nullptr && f->HandleAllocated())
+      SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // ---------------------------------------------------------------------------

@@ -169,10 +169,12 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
     case WM_KEYDOWN: return WMKeyDownMsg(Message);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
+    case WM_KILLFOCUS: {
+      TDestroyWatch watch(this);  // OnEnter and OnExit may free the pager
       TCustomControl::Dispatch(Message);
-      Invalidate();
+      if (!watch.Gone()) Invalidate();
       return true;
+    }
     case CM_FOCUSCHANGED: CMFocusChangedMsg(Message); return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -248,7 +250,9 @@ void TZadEdevAziPager::CMDialogCharMsg(TMessage& Message) {
 }
 
 void TZadEdevAziPager::KeyUp(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);  // OnKeyUp may free the pager
   TCustomControl::KeyUp(Key, Shift);
+  if (watch.Gone()) return;
   if (!Shift.Contains(ssAlt)) FKeyTips.AltReleased();
 }
 

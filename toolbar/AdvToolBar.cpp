@@ -304,6 +304,7 @@ void TAdvCustomToolBar::StylerChanged(Integer AKind) {
 void TAdvCustomToolBar::ApplyStylerToControls() {
   TCustomZadEdevAziStyler* s = FCurrentToolBarStyler;
   if (s == nullptr || s == FInternalToolBarStyler.get() || s->ComponentState().Contains(csDestroying)) return;
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   auto takeAppearance = [](TAdvCustomGlowButton* b, TGlowButtonAppearance* a) {
     b->Appearance()->Assign(a);
     if (a->TextColor() != clNone) b->Font()->SetColor(a->TextColor());
@@ -441,6 +442,8 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     FSelfClone = nullptr;
   }
   if (FSelfClone != nullptr && static_cast<TComponent*>(FSelfClone) == AComponent) FSelfClone = nullptr;
+  // The compact button is among the toolbar's controls, where the application can free it.
+  if (FCompactBtn != nullptr && static_cast<TComponent*>(FCompactBtn) == AComponent) FCompactBtn = nullptr;
   if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)
     FPrevActiveControl = nullptr;
   ForgetDockTarget(AComponent);

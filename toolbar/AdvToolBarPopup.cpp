@@ -58,6 +58,22 @@ TATBMenuItem* TATBMenuItem::Add() {
   return FItems.back().get();
 }
 
+void TATBMenuItem::CollectObjects(std::vector<TControl*>& Out) const {
+  if (FObjects != nullptr) Out.push_back(FObjects);
+  for (const auto& i : FItems) i->CollectObjects(Out);
+}
+
+bool TATBMenuItem::ForgetObject(const TComponent* Control) {
+  bool named = false;
+  if (FObjects != nullptr && static_cast<const TComponent*>(FObjects) == Control) {
+    FObjects = nullptr;
+    FEnabled = false;
+    named = true;
+  }
+  for (const auto& i : FItems) named = i->ForgetObject(Control) || named;
+  return named;
+}
+
 void TATBMenuItem::RemoveItem(Integer ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= Count()) return;
   FItems.erase(FItems.begin() + ItemIndex);
@@ -111,9 +127,25 @@ void TATBPopupWindow::MakePanel() {
   FPopupPanel->SetParent(this);
 }
 
+void TATBPopupWindow::WatchItemControls() {
+  if (!FItems) return;
+  std::vector<TControl*> controls;
+  FItems->CollectObjects(controls);
+  for (TControl* c : controls) c->FreeNotification(this);
+}
+
 void TATBPopupWindow::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomForm::Notification(AComponent, Operation);
-  if (Operation != opRemove || AComponent != FPopupPanel) return;
+  if (Operation != opRemove) return;
+  if (AComponent != FPopupPanel) {
+    // A control an item stands for went: the item stays, standing for
+    // nothing, and the lists showing the tree draw again.
+    if (FItems && FItems->ForgetObject(AComponent) && !ComponentState().Contains(csDestroying))
+      for (TATBPopupPanel* p = FPopupPanel; p != nullptr;
+           p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr)
+        p->Invalidate();
+    return;
+  }
   // The application freed the panel (from one of its events): the window
   // takes an empty one, which its owner fills when it shows it again.
   FPopupPanel = nullptr;

@@ -596,6 +596,7 @@ void TControlSelectorPanel::BuildAddAndRemoveItems() {
       item->SetCaption(ControlCaption(c));
     }
   }
+  FAddAndRemovePopup->WatchItemControls();
   panel->ArrangeItems();
   FAddAndRemovePopup->SetWindowSize();
 }

@@ -560,8 +560,12 @@ void TZadEdevAziCustomizer::ShowDialog() {
   f.SetBounds(p.X, p.Y, f.Width(), f.Height());
   if (OnBeforeDisplay) OnBeforeDisplay(this);
   if (watch.Gone() || FToolBar == nullptr) return;
+  // The application may free the dialog itself from one of its events:
+  // the dialog then counts as cancelled.
+  TDestroyWatch dialogWatch(&f);
   const TModalResult result = f.ShowModal();
-  if (watch.Gone()) return;
+  if (dialogWatch.Gone()) (void)form.release();
+  if (watch.Gone() || dialogWatch.Gone()) return;
   const bool modified = f.Modified();
   form.reset();
   customizer_detail::SetActiveCustomizerForm(nullptr);

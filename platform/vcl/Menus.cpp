@@ -14,6 +14,7 @@
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/MenuLoopInternal.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageLoop.h"
@@ -609,10 +610,13 @@ class TMenuWindow : public TCustomControl {
 
   void Place(Integer X, Integer Y) {
     if (!FMeasured) Measure();
-    // Kept on the screen.
+    // Kept on the monitor that holds the point: a menu opened on a second
+    // monitor stays there, whichever side of the primary it stands.
     if (Screen != nullptr) {
-      X = std::max(0, std::min(X, Screen->Width() - FWidth));
-      Y = std::max(0, std::min(Y, Screen->Height() - FHeight));
+      TRect area{0, 0, Screen->Width(), Screen->Height()};
+      if (TMonitor* m = Screen->MonitorFromPoint(TPoint{X, Y})) area = m->BoundsRect();
+      X = std::max(area.Left, std::min(X, area.Right - FWidth));
+      Y = std::max(area.Top, std::min(Y, area.Bottom - FHeight));
     }
     SetBounds(X, Y, FWidth, FHeight);
     HandleNeeded();

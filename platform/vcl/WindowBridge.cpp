@@ -847,16 +847,17 @@ void SchedulePaint() {
 void PaintAllNow() {
   // Bounded: a control that marks itself while painting is painted again next time.
   for (int pass = 0; pass < 4; ++pass) {
-    std::vector<TWindowBridge*> dirty;
+    // A window's paint runs the application's handlers, which may free
+    // the windows after it: each is found again by its handle first.
+    std::vector<std::pair<HWND, TWindowBridge*>> dirty;
     for (auto& [h, b] : S().Bridges)
-      if (b->NeedsPaint() && b->Visible() && !b->RedrawSuspended()) dirty.push_back(b);
+      if (b->NeedsPaint() && b->Visible() && !b->RedrawSuspended()) dirty.emplace_back(h, b);
     if (dirty.empty()) return;
-    std::stable_sort(dirty.begin(), dirty.end(),
-                     [](TWindowBridge* a, TWindowBridge* b) { return Depth(a->Control()) < Depth(b->Control()); });
-    for (TWindowBridge* b : dirty) {
-      const HWND h = b->Handle();
+    std::stable_sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) {
+      return Depth(a.second->Control()) < Depth(b.second->Control());
+    });
+    for (const auto& [h, b] : dirty)
       if (BridgeOf(h) == b) b->PaintNow();
-    }
   }
 }
 

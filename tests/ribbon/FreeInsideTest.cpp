@@ -1133,6 +1133,39 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
+      // An arrow key handed to a toolbar of the floating ribbon gives the
+      // focus to its first button, whose OnEnter is the application's.
+      {"arrow key on a toolbar in the floating ribbon (its first button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Tb->SetFocus();
+         PumpPending();
+         TWinControl* first = W.Tb->FirstFocusableControl(true);
+         ASSERT_NE(first, nullptr);
+         ASSERT_FALSE(first->Focused());
+         first->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_DOWN, 0); }},
+      // Escape on a button of the floating ribbon hides the ribbon, whose
+      // hide event is the application's; the key then goes on to the tabs.
+      {"Escape handed to a button in the floating ribbon (OnFloatingRibbonHide)",
+       {"its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Paste->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
       // The pointer events every control raises for the application.
       {"pager pressed on a tab (OnMouseDown)",
        {"the pager", "the active page", "its form"},
@@ -1349,6 +1382,127 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnChange = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld&) { testinput::KeyPress(Word('I'), TShiftState{ssAlt}); }},
+      // The pager bounds its pages again outside any alignment of the form:
+      // a page's OnResize is the application's, and may free the page or
+      // the pager while the pager goes on with its pages.
+      {"a new caption height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->Caption()->SetHeight(W.Pager->Caption()->Height() + 12); }},
+      {"a new page left margin (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetPageLeftMargin(20); }},
+      {"a new tab-row height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
+      {"a new pager height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHeight(W.Pager->Height() + 20); }},
+      {"colour tones set (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TColorTones t;
+         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+         W.Pager->SetColorTones(t);
+       }},
+      {"the floating ribbon closing (the floating page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->AdvPages(1)->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->HideFloatingRibbon(); }},
+      // The keyboard and the focus on the ribbon: a page's glow buttons
+      // (whose keys the toolbar answers as a ribbon group), the pager's own
+      // focus and keys, the floating ribbon's window.
+      {"Space on a glow button on a page (OnClick)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Paste->OnClick = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_SPACE); }},
+      {"Right on a glow button on a page (OnKeyDown)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Paste->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_RIGHT); }},
+      {"Right on a glow button on a page (the next button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         static_cast<TWinControl*>(W.Tb->GetToolBarControls(1))->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_RIGHT); }},
+      {"Up on a glow button on a page (its toolbar's OnExit)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_UP); }},
+      {"Escape on a glow button in the floating ribbon (OnFloatingRibbonHide)",
+       {"the pager", "the active page", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Paste->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"an arrow on a toolbar in the floating ribbon (its first button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Paste->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_LEFT, 0); }},
+      {"the pager focused (its OnEnter)",
+       {"the sender", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetFocus(); }},
+      {"the pager left (its OnExit)",
+       {"the sender", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetFocus();
+         PumpPending();
+         W.Pager->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Edit->SetFocus(); }},
+      {"a key released on the pager (its OnKeyUp)",
+       {"the sender", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetFocus();
+         PumpPending();
+         W.Pager->OnKeyUp = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress('Q'); }},
+      {"a key in the floating ribbon's window (its OnKeyDown)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->MinimizedRibbonWindow()->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->MinimizedRibbonWindow()->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
   };
   return rows;
 }

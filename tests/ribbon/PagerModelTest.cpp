@@ -1,6 +1,7 @@
 // The pager's pages: adding, removing, moving and activating them with
 // their events, the keyboard hook, scaling, and the styler and tone looks.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -144,6 +145,43 @@ TEST_F(PagerModel, PagesRemovedInOnChangingLeaveTheAskedForPageActive) {
     ASSERT_NE(Pager->ActivePage(), nullptr);
     EXPECT_TRUE(Pager->ActivePage()->Visible());
     delete pages[size_t(c.Removed)];
+  }
+}
+
+// The active page freed: the next page is activated first, and that
+// activation's handlers may remove another page (a contextual tab going with
+// the selection). The page freed leaves the list, found by what it is; the
+// others stay.
+TEST_F(PagerModel, FreeingTheActivePageSurvivesAnotherRemovedByOnChange) {
+  MakePages(0);
+  for (bool inChanging : {false, true}) {
+    SCOPED_TRACE(inChanging ? "OnChanging" : "OnChange");
+    for (int i = 0; i < 4; ++i) Pager->AddAdvPage(u"Page" + IntToStr(i + 1));
+    TAdvPage* contextual = Page(0);
+    TAdvPage* p1 = Page(1);
+    TAdvPage* freed = Page(2);
+    TAdvPage* p3 = Page(3);
+    Pager->SetActivePage(freed);
+    auto remove = [&contextual] { delete std::exchange(contextual, nullptr); };
+    Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) {
+      if (inChanging && contextual != nullptr) remove();
+    };
+    Pager->OnChange = [&](TObject*) {
+      if (!inChanging && contextual != nullptr) remove();
+    };
+    delete freed;
+    ASSERT_EQ(contextual, nullptr) << "the handler did not run";
+    ASSERT_EQ(Pager->AdvPageCount(), 2);
+    EXPECT_EQ(Page(0), p1);
+    EXPECT_EQ(Page(1), p3);
+    EXPECT_EQ(Pager->ActivePage(), p3);
+    EXPECT_TRUE(p3->Visible());
+    Pager->OnChanging = nullptr;
+    Pager->OnChange = nullptr;
+    Form->Show();
+    Pager->Invalidate();
+    testinput::PaintPending();
+    while (Pager->AdvPageCount() > 0) delete Page(0);
   }
 }
 

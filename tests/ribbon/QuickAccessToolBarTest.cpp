@@ -467,6 +467,29 @@ TEST_F(QuickAccess, ShownAgainItsGlowButtonsPaintAtOnce) {
   }
 }
 
+// The images freed while in use (by their owner): the toolbar and its
+// buttons end as with a list set to nil, the height taken off from what the
+// toolbar knew of the list (half gone when the toolbar hears of it).
+TEST_F(QuickAccess, FreeingTheImagesInUseTakesTheirHeightOff) {
+  auto* images = new TImageList(Form.get());
+  images->SetSize(24, 24);
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->SetImageIndex(0);
+  Qat->AddToolBarControl(b);
+  SetFormWidth(900);
+  Qat->SetImages(images);
+  const Integer with = Qat->Height(), buttonWith = b->Width();
+  Qat->SetImages(nullptr);
+  const Integer without = Qat->Height(), buttonWithout = b->Width();
+  Qat->SetImages(images);
+  ASSERT_EQ(Qat->Height(), with);
+  ASSERT_NE(buttonWith, buttonWithout);
+  delete images;
+  EXPECT_EQ(Qat->Images(), nullptr);
+  EXPECT_EQ(Qat->Height(), without);
+  EXPECT_EQ(b->Width(), buttonWithout);
+}
+
 // The disabled images going away repaint the toolbar.
 TEST_F(QuickAccess, FreeingTheDisabledImagesRepaintsTheToolBar) {
   Form->Show();

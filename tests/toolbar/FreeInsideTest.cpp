@@ -34,11 +34,13 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Window.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
@@ -46,6 +48,7 @@
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace toolbar {
 namespace freeinside_test {
@@ -345,6 +348,9 @@ TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
   PumpPending();
   return p->CustomizeOptionWindow() != nullptr ? p->CustomizeOptionWindow()->OptionsPanel() : nullptr;
 }
+// A control whose size is not its measure: the toolbar's next measure of
+// it sizes it (and raises its OnResize).
+void Unmeasured(TControl* C) { C->SetBounds(C->Left(), C->Top(), C->Width() + 37, C->Height() + 5); }
 // A key as the window system hands it to a pop-up's panel.
 void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
 
@@ -491,6 +497,23 @@ const std::vector<TEventRow>& Rows() {
          if (list == nullptr) return;
          list->PopupPanel()->SetItems(list->Items()->GetItem(0));
          list->PopupPanel()->ClickItem(0);
+       }},
+      // A control the list shows goes (the application frees one as another
+      // is shown or hidden): the list draws on without it.
+      {"option popup: Add or Remove Buttons hides a control, then the list painted",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetImages(W.Images);
+         W.Button->SetImageIndex(0);
+         W.Tb->OnControlVisibleChange = [H](TObject* S, TControl*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* list = OpenAddAndRemoveList(W);
+         if (list == nullptr) return;
+         list->ClickItem(0);
+         list->Invalidate();
+         testinput::PaintPending();
+         for (Integer i = 0; i < 3; ++i) list->ClickItem(i);
        }},
       // The same by the pointer: the toolbar's entry opens the list of its
       // controls, and the release on a control's item hides it.
@@ -1407,6 +1430,98 @@ const std::vector<TEventRow>& Rows() {
          TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
          testinput::Click(p, FreeInside::Mid(p));
        }},
+      // The toolbar sizes its own buttons and separators (a new image list,
+      // a new styler, its thickness, its side, a control put on it): their
+      // OnResize is the application's, and may free the control, its
+      // toolbar or its form while the toolbar goes on with the others.
+      {"images given to the toolbar (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetImages(W.Images); }},
+      {"the toolbar's image list freed by its owner (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Tb->SetImages(W.Images);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         delete W.Images;
+         W.Images = nullptr;
+       }},
+      {"a styler given to the toolbar (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Unmeasured(W.Button);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetToolBarStyler(new TZadEdevAziOfficeStyler(W.Form)); }},
+      {"docked into a side panel (a separator's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         auto* sep = new TZadEdevAziSeparator(W.Form);
+         sep->SetParent(W.Tb);
+         PumpPending();
+         sep->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"docked into a side panel (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a button put on the toolbar (its own OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetName(u"Newcomer");
+         b->SetCaption(u"A longer caption");
+         b->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<TControl*>(W.Form->FindComponent(u"Newcomer"))->SetParent(W.Tb);
+       }},
+      // The keyboard and the focus on a docked toolbar's glow button.
+      {"Space on a glow button on a toolbar (OnClick)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         OnClickOf(W.Glow, H);
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_SPACE); }},
+      {"a key on a glow button on a toolbar (OnKeyDown)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress('A'); }},
+      {"a glow button on a toolbar focused (OnEnter)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Glow->OnEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Glow->SetFocus(); }},
+      {"a glow button on a toolbar left (OnExit)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* edit = new TEdit(W.Form);
+         edit->SetName(u"Elsewhere");
+         edit->SetParent(W.Form);
+         edit->SetBounds(300, 200, 100, 21);
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { static_cast<TEdit*>(W.Form->FindComponent(u"Elsewhere"))->SetFocus(); }},
   };
   return rows;
 }

@@ -26,6 +26,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
+#include "toolbar/MenuBarTracking.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -361,7 +362,7 @@ TEST_F(MenuUnderlines, ToolBarDropDownsUnderlineAsTheFormsMenuBarDoes) {
       return i;
     };
     TMenuItem* file = add(menu->Items(), u"&File");
-    add(file, u"&Open");  // the first: selected when the keyboard opens the menu
+    TMenuItem* first = add(file, u"&Open");  // selected as the menu opens
     TMenuItem* accel = add(file, u"&New");
     TMenuItem* twin = add(file, u"New");
     // Not the last: the window's frame runs along the last item's foot.
@@ -381,7 +382,11 @@ TEST_F(MenuUnderlines, ToolBarDropDownsUnderlineAsTheFormsMenuBarDoes) {
     freeinside::Inside(
         [&] {
           TWinControl* w = ActiveMenuWindow();
-          return w != nullptr && w->Showing() && !MenuItemRect(w, accel).IsEmpty();
+          // A toolbar's drop-down is looked at once the key its bar posts
+          // to select the first item has done so: that key is not the
+          // user's and turns no underlines on.
+          return w != nullptr && w->Showing() && !MenuItemRect(w, accel).IsEmpty() &&
+                 (tb == nullptr || toolbar::MenuBarTracking().MenuBarLastItem == first);
         },
         [&] {
           // Alt is up again before the menu is looked at.
