@@ -461,10 +461,10 @@ class TWebUpdate : public TComponent {
   // Where keys taken under AcceptNewHostKey are kept ("" without a state folder).
   String AcceptedHostsFile() const;
   // The places files may be put in, resolved: the program's own folder
-  // (unless it runs from a folder others share: the home folder or one of
-  // the PATH), its own data, configuration and state folders
-  // ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME + "/RyxUpdater") and
-  // the run's private temporary folder. Nothing else ever is.
+  // (only when it is its installed folder, <prefix>/lib/ryxupdater holding
+  // the running program and kept by this user), its own data, configuration
+  // and state folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME +
+  // "/RyxUpdater") and the run's private temporary folder. Nothing else ever is.
   std::vector<std::filesystem::path> AllowedPlaces();
   // True for what the update reads itself inside those places (the recorded
   // host keys, its settings store, its log).
@@ -485,8 +485,8 @@ class TWebUpdate : public TComponent {
   // program by the restart helper (no machinery name; a folder of the
   // program's own). A refusal is reported.
   bool ComponentAllowed(const String& Name);
-  // Whether the running program has a folder of its own (not one others
-  // share) that the restart helper may install into. A refusal is reported.
+  // Whether the running program runs from its installed folder, which alone
+  // the restart helper may install into. A refusal is reported.
   bool ProgramFolderAllowed();
   // Whether App, the program the restart helper starts, lives in the running
   // program's own folder (links resolved). A refusal is reported.

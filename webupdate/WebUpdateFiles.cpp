@@ -50,6 +50,10 @@ bool IsComponent(const String& name, const String& list) {
   return false;
 }
 
+// The name of the folder the install gives the program and its restart
+// helper (<prefix>/lib/ryxupdater).
+constexpr const char* kInstalledFolderName = "ryxupdater";
+
 Int64 SaturatedSum(Int64 a, Int64 b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
 
 // A downloaded entry waiting to be placed.
@@ -163,8 +167,8 @@ String ResolvedFile(const String& file) {
 fs::path RealProgramFolder() { return RealFolder(ExtractFileDir(GetModuleFileName())); }
 
 // A folder other programs share: the home folder (or one that holds it), or
-// a folder of commands on the PATH. A program that runs from one has no
-// folder of its own an update could write.
+// a folder of commands on the PATH. A guard on top of the installed-layout
+// rule below: such a folder is never the program's own, whatever its name.
 bool SharedFolder(const fs::path& dir) {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
     const fs::path h = RealFolder(Utf8ToString(home));
@@ -182,6 +186,31 @@ bool SharedFolder(const fs::path& dir) {
     }
   }
   return false;
+}
+
+// A folder only this user (or root) can change: owned by one of them, not
+// writable by group or others.
+bool KeptByUser(const fs::path& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether dir (resolved) is the program's installed folder, the one the
+// install makes for it: <prefix>/lib/ryxupdater, holding the running program
+// itself, it and its "lib" kept by this user or root, and not a folder others
+// share. A control file places files only in folders already admitted, so it
+// cannot make a folder of its choice look like this; a program copied or
+// unpacked anywhere else (a download folder, /tmp, /opt) has no folder an
+// update may write.
+bool InstalledProgramFolder(const fs::path& dir) {
+  if (dir.empty() || dir.filename() != kInstalledFolderName || dir.parent_path().filename() != "lib") return false;
+  if (!KeptByUser(dir) || !KeptByUser(dir.parent_path()) || SharedFolder(dir)) return false;
+  // The running program's own file lies in it (not a copy, not another build).
+  struct stat running {}, held {};
+  const fs::path self = dir / StringToUtf8(ExtractFileName(GetModuleFileName()));
+  return ::stat("/proc/self/exe", &running) == 0 && ::lstat(self.c_str(), &held) == 0 && S_ISREG(held.st_mode) &&
+         running.st_dev == held.st_dev && running.st_ino == held.st_ino;
 }
 
 // The program's own data, configuration or state folder ("" without a home).
@@ -224,8 +253,7 @@ Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace) {
 
 std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
   std::vector<fs::path> places;
-  const fs::path program = RealProgramFolder();
-  if (!program.empty() && !SharedFolder(program)) places.push_back(program);
+  if (const fs::path program = RealProgramFolder(); InstalledProgramFolder(program)) places.push_back(program);
   for (const String& base : {GetShellFolderPath(CSIDL_LOCAL_APPDATA), GetShellFolderPath(CSIDL_APPDATA),
                              GetUserStateFolder()})
     if (const fs::path own = OwnFolder(base); !own.empty()) places.push_back(own);
@@ -235,11 +263,12 @@ std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
 
 bool TWebUpdate::MachineryPath(const std::filesystem::path& Path) {
   // What the update reads itself: the recorded host keys, its settings store
-  // (the next control file's address, the last update date) and its log.
+  // (the next control file's address, the last update date) and its log
+  // with its older copy.
   const fs::path registry = OwnFolder(GetShellFolderPath(CSIDL_APPDATA)) / "registry";
   if (IsInside(Path, registry)) return true;
   const String log = ResolveLogFileName(WebUpdateLogFileName(), ExtractFilePath(GetModuleFileName()));
-  for (const String& file : {ResolvedKnownHosts(), log}) {
+  for (const String& file : {ResolvedKnownHosts(), log, OlderLogFileName(log)}) {
     const String resolved = file.empty() ? String() : ResolvedFile(file);
     if (!resolved.empty() && fs::path(StringToUtf8(resolved)) == Path) return true;
   }
@@ -262,7 +291,9 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
     if (MachineryPath(dir)) return Refuse(wsTargetRefused, Dir, u"a folder the update reads itself");
     return true;
   }
-  if (!FControlVerified && (program.empty() || !IsInside(dir, program)))
+  // The folder the program runs from, not admitted: say why.
+  if (!program.empty() && IsInside(dir, program)) return ProgramFolderAllowed();
+  if (!FControlVerified)
     return Refuse(wsUnverifiedRefused, Dir,
                   u"a control file from a channel that does not prove its source places files only in the "
                   u"program's folder");
@@ -327,9 +358,10 @@ bool TWebUpdate::ComponentAllowed(const String& Name) {
 
 bool TWebUpdate::ProgramFolderAllowed() {
   const fs::path program = RealProgramFolder();
-  if (!program.empty() && !SharedFolder(program)) return true;
+  if (InstalledProgramFolder(program)) return true;
   return Refuse(wsTargetRefused, Utf8ToString(program.string()),
-                u"the program runs from a folder other programs share, not from a folder of its own");
+                u"the program does not run from its installed folder (lib/ryxupdater of the place it was installed "
+                u"to, kept by this user), so an update places nothing beside it");
 }
 
 String TWebUpdate::InstalledComponent(const String& Name) {
