@@ -64,8 +64,8 @@ void TZadEdevAziForm::SetColorTones(const TColorTones& ATones) {
     FDoSetMetro = true;
     return;
   }
-  // The window is made again for the new frame: its showing runs the
-  // application's OnShow, which may free this form.
+  // Entering the mode makes a shown form's window again, which shows the
+  // form: its OnShow (and the pager's tone handlers) may free it.
   TDestroyWatch watch(this);
   EnterColorTonesMode();
   if (watch.Gone()) return;
@@ -98,8 +98,7 @@ void TZadEdevAziForm::EnterColorTonesMode() {
   FOldBorderStyle = BorderStyle();
   FClassDropShadow = true;
   // A shown form makes its window again here, with the drop-shadow class
-  // and the minimize box (CreateParams); showing it runs the application's
-  // OnShow, which may free the form.
+  // and the minimize box (CreateParams).
   TDestroyWatch watch(this);
   SetBorderStyle(bsNone);
   if (watch.Gone()) return;

@@ -532,7 +532,10 @@ bool TZadEdevAziPager::ActivatePage(Integer Value) {
   TAdvPage* old = ActivePage();
   if (old != nullptr) {
     old->HideCompactWindowOfZadEdevAzis();
+    if (watch.Gone()) return false;
+    // Hiding the page moves the focus out of it: OnExit may free the pager.
     old->SetVisible(false);
+    if (watch.Gone()) return false;
     // The floating ribbon shows the old page's clone; it goes with no veto.
     if (!FExpanded) DestroyMinimizedRibbonWindow();
     if (watch.Gone()) return false;
@@ -748,6 +751,13 @@ TZadEdevAziPager* TZadEdevAziPager::KeyPager() {
   // dialog's Ctrl+F1 folds no ribbon behind it).
   TWinControl* active = FindControl(GetActiveWindow());
   if (active == nullptr) return nullptr;
+  // An MDI frame is active while the user works in its active child: a
+  // ribbon of that child comes first (the child is a form of its own, so
+  // the frame's walk below never reaches it).
+  if (auto* frame = dynamic_cast<TCustomForm*>(active); frame != nullptr && frame->FormStyle() == fsMDIForm)
+    if (TCustomForm* child = frame->ActiveMDIChild())
+      for (TZadEdevAziPager* p : Hook().Pagers)
+        if (GetParentForm(p, true) == child) return p;
   for (TZadEdevAziPager* p : Hook().Pagers)
     if (TCustomForm* form = GetParentForm(p, true); form != nullptr && BelongsToForm(active, form)) return p;
   return nullptr;

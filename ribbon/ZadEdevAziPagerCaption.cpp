@@ -296,8 +296,10 @@ static void SetFormState(TCustomForm* F, TWindowState State) {
   auto* rf = dynamic_cast<TZadEdevAziForm*>(F);
   const bool old = rf != nullptr && rf->NoAutoMax();
   if (rf != nullptr) rf->SetNoAutoMax(true);
+  // The form's OnResize is the application's: it may free the form.
+  const TDestroyWatch form(F);
   F->SetWindowState(State);
-  if (rf != nullptr) rf->SetNoAutoMax(old);
+  if (rf != nullptr && !form.Gone()) rf->SetNoAutoMax(old);
 }
 
 void TZadEdevAziPager::CaptionMaxClick(TObject*) {

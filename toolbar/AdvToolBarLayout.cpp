@@ -223,7 +223,13 @@ TToolBarSizing SizeToolBar(const TToolBarFrame& F, const TToolBarMeasure& M, Int
   TToolBarSizing s;
   const Integer m = M.MinLength, f = M.FullLength;
   s.FullLength = f;
-  s.MinLength = m < F.MinLength ? m : F.MinLength;
+  // The smallest length the rows may give is the toolbar's own, whatever it
+  // hides now: measured from the controls it shows at the moment, a toolbar
+  // shrunk into hiding states less than the same toolbar measured at its
+  // full length (and less again once shrunk to that), so a layout saved
+  // from the one loaded into the other at other lengths. Its full length
+  // counts every control, hidden ones too (horizontally it is m already).
+  s.MinLength = std::min(F.MinLength, f);
   s.Length = CurrentLength;
   if (F.Horizontal) {
     if (DoCheckBoundChange && CurrentMaxLength != f && f < CurrentLength && CurrentLength != m) s.Length = m;

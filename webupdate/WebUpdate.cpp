@@ -1,11 +1,13 @@
 // TWebUpdate: properties, registry records, folders, dates, status reports.
 #include "webupdate/WebUpdate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
@@ -205,9 +207,11 @@ String TWebUpdate::ConvertPrefix(const String& Prefix) {
 }
 
 String TWebUpdate::ExpandPath(const String& Path) {
-  String path = Path;
-  if (OnConvertPrefix) Raise([&] { OnConvertPrefix(this, path); });
-  return ExpandPlaceholders(path, [&](const String& name) { return ConvertPrefix(name); });
+  return Step<String>(String(), [&]() -> String {
+    String path = Path;
+    if (OnConvertPrefix) Raise([&] { OnConvertPrefix(this, path); });
+    return ExpandPlaceholders(path, [&](const String& name) { return ConvertPrefix(name); });
+  });
 }
 
 TDateTime TWebUpdate::ParseDateTime(const String& ADate, const String& ATime) const {
@@ -266,7 +270,24 @@ void TWebUpdate::Raise(const std::function<void()>& fn) {
     TThread::Synchronize(FThread.get(), fn);
     return;
   }
+  const bool inStep = TStep::Under(this);
+  const TDestroyWatch watch(this);
   fn();
+  // The handler freed the component: the steps under way end here.
+  if (watch.Gone() && inStep) throw TGone{};
+}
+
+namespace {
+// The components whose steps run on this thread, innermost last.
+thread_local std::vector<const TWebUpdate*> tSteps;
+}  // namespace
+
+TWebUpdate::TStep::TStep(const TWebUpdate* Web) { tSteps.push_back(Web); }
+
+TWebUpdate::TStep::~TStep() { tSteps.pop_back(); }
+
+bool TWebUpdate::TStep::Under(const TWebUpdate* Web) {
+  return std::find(tSteps.begin(), tSteps.end(), Web) != tSteps.end();
 }
 
 bool TWebUpdate::Ask(const String& Text, UINT Type, int& Answer) {
@@ -295,8 +316,10 @@ void TWebUpdate::DoFileProgress(const String& FileName, Int64 Pos, Int64 Size) {
 }
 
 void TWebUpdate::DoProgressCancel(bool& ACancel) {
-  if (OnProgressCancel) Raise([&] { OnProgressCancel(this, ACancel); });
-  if (ACancel) DoStatus(wsProcessCancelled, {}, 0, 0);
+  StepVoid([&] {
+    if (OnProgressCancel) Raise([&] { OnProgressCancel(this, ACancel); });
+    if (ACancel) DoStatus(wsProcessCancelled, {}, 0, 0);
+  });
 }
 
 void TWebUpdate::DoSetAppParamBefore(String& AppParams) {

@@ -424,8 +424,42 @@ class TWebUpdate : public TComponent {
 
  private:
   friend class TInetThread;
-  // Runs an event or a question on the user-interface thread.
+  // Runs an event or a question on the user-interface thread. A handler
+  // that frees the component inside a step (below) ends that step there:
+  // TGone is thrown and nothing of the component is touched on the way out.
   void Raise(const std::function<void()>& fn);
+  struct TGone {};
+  // The steps of this component under way on the calling thread.
+  class TStep {
+   public:
+    explicit TStep(const TWebUpdate* Web);
+    ~TStep();
+    TStep(const TStep&) = delete;
+    TStep& operator=(const TStep&) = delete;
+    // True while a step of Web is under way on this thread (Web is only compared, never used).
+    static bool Under(const TWebUpdate* Web);
+  };
+  // Runs Body as a step of a public operation: when a handler freed the
+  // component meanwhile, the outermost step answers WhenGone (what a failure
+  // answers) without touching the component.
+  template <class R, class F>
+  R Step(R WhenGone, F&& Body) {
+    const TWebUpdate* self = this;
+    try {
+      const TStep step(self);
+      return Body();
+    } catch (const TGone&) {
+      if (TStep::Under(self)) throw;
+      return WhenGone;
+    }
+  }
+  template <class F>
+  void StepVoid(F&& Body) {
+    Step(0, [&] {
+      Body();
+      return 0;
+    });
+  }
   bool Ask(const String& Text, UINT Type, int& Answer);
   bool AskLogin(const String& Caption);
   bool EnterRun();
@@ -461,10 +495,10 @@ class TWebUpdate : public TComponent {
   // Where keys taken under AcceptNewHostKey are kept ("" without a state folder).
   String AcceptedHostsFile() const;
   // The places files may be put in, resolved: the program's own folder
-  // (unless it runs from a folder others share: the home folder or one of
-  // the PATH), its own data, configuration and state folders
-  // ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME + "/RyxUpdater") and
-  // the run's private temporary folder. Nothing else ever is.
+  // (only when it is its installed folder, <prefix>/lib/ryxupdater holding
+  // the running program and kept by this user), its own data, configuration
+  // and state folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME +
+  // "/RyxUpdater") and the run's private temporary folder. Nothing else ever is.
   std::vector<std::filesystem::path> AllowedPlaces();
   // True for what the update reads itself inside those places (the recorded
   // host keys, its settings store, its log).
@@ -485,8 +519,8 @@ class TWebUpdate : public TComponent {
   // program by the restart helper (no machinery name; a folder of the
   // program's own). A refusal is reported.
   bool ComponentAllowed(const String& Name);
-  // Whether the running program has a folder of its own (not one others
-  // share) that the restart helper may install into. A refusal is reported.
+  // Whether the running program runs from its installed folder, which alone
+  // the restart helper may install into. A refusal is reported.
   bool ProgramFolderAllowed();
   // Whether App, the program the restart helper starts, lives in the running
   // program's own folder (links resolved). A refusal is reported.

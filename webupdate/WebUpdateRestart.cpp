@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/archive/Archive.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
@@ -207,56 +208,61 @@ void TWebUpdate::DiscardRestartFiles() {
 String TWebUpdate::RestartFolder() const { return FRestartFolder ? FRestartFolder->Path() : String(); }
 
 void TWebUpdate::DoRestart() {
-  FRestartStarted = false;
-  DoStatus(wsRestartIn, CurrentFolder(), 0, 0);
-  bool cancel = false;
-  DoProgressCancel(cancel);
-  if (cancel) return;
-  bool allow = true;
-  if (OnAppRestart) {
-    Raise([&] { OnAppRestart(this, allow); });
-  } else if (!FAppSilentRestart) {
-    int answer = IDNO;
-    Ask(WebUpdateStatusText(wsAskShutdown), MB_YESNO | MB_ICONQUESTION, answer);
-    allow = answer == IDYES;
-  }
-  if (!allow) return;
-  // The helper runs from the private folder, which goes when the helper has started (or failed to).
-  struct TDrop {
-    TWebUpdate* W;
-    ~TDrop() { W->DropPrivateDir(); }
-  } drop{this};
-  const String request = RestartCommandLine();
-  // The helper installs into the folder of the program it restarts, or of
-  // the running program (it starts there) when it restarts none: either is
-  // the running program's own folder.
-  const String programDir = ExtractFileDir(GetModuleFileName());
-  if (AutoRestart ? !ProgramFileAllowed(AppPath()) : !ProgramFolderAllowed()) return;
-  const String helper = PrivateDir() + u"upd.exe";
-  if (!ExtractUpdater()) {
-    DoStatus(wsCannotSpawn, helper, 0, 0);
-    return;
-  }
-  try {
-    TIniFile ini(IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_PERSONAL | CSIDL_FLAG_CREATE)) +
-                 u"WUPDATE.INI");
-    ini.WriteString(u"CONFIG", u"LOGFILENAME", WebUpdateLogFileName());
-    ini.UpdateFile();
-  } catch (const Exception& e) {
-    DoStatus(wsSystemError, e.Message(), 1, 0);
-  }
-  const String& line = request;
-  DoStatus(wsSpawn, line, 0, 0);
-  // A helper that cannot start would leave the update half done: the program keeps running.
-  TChildProcess child;
-  if (!child.Start(helper, CommandLineToArgs(line), programDir)) {
-    DoStatus(wsCannotSpawn, helper, 0, 0);
-    return;
-  }
-  FRestartStarted = true;
-  // The helper takes the components' folder over and removes it when it is done.
-  if (FRestartFolder) FRestartFolder->Release();
-  FRestartFolder.reset();
-  if (OnAppDoClose) Raise([&] { OnAppDoClose(this); });
-  else if (Application != nullptr) Raise([&] { Application->Terminate(); });
+  StepVoid([&] {
+    FRestartStarted = false;
+    DoStatus(wsRestartIn, CurrentFolder(), 0, 0);
+    bool cancel = false;
+    DoProgressCancel(cancel);
+    if (cancel) return;
+    bool allow = true;
+    if (OnAppRestart) {
+      Raise([&] { OnAppRestart(this, allow); });
+    } else if (!FAppSilentRestart) {
+      int answer = IDNO;
+      Ask(WebUpdateStatusText(wsAskShutdown), MB_YESNO | MB_ICONQUESTION, answer);
+      allow = answer == IDYES;
+    }
+    if (!allow) return;
+    // The helper runs from the private folder, which goes when the helper has started (or failed to).
+    struct TDrop {
+      TWebUpdate* W;
+      const TDestroyWatch Watch{W};
+      ~TDrop() {
+        if (!Watch.Gone()) W->DropPrivateDir();
+      }
+    } drop{this};
+    const String request = RestartCommandLine();
+    // The helper installs into the folder of the program it restarts, or of
+    // the running program (it starts there) when it restarts none: either is
+    // the running program's own folder.
+    const String programDir = ExtractFileDir(GetModuleFileName());
+    if (AutoRestart ? !ProgramFileAllowed(AppPath()) : !ProgramFolderAllowed()) return;
+    const String helper = PrivateDir() + u"upd.exe";
+    if (!ExtractUpdater()) {
+      DoStatus(wsCannotSpawn, helper, 0, 0);
+      return;
+    }
+    try {
+      TIniFile ini(IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_PERSONAL | CSIDL_FLAG_CREATE)) +
+                   u"WUPDATE.INI");
+      ini.WriteString(u"CONFIG", u"LOGFILENAME", WebUpdateLogFileName());
+      ini.UpdateFile();
+    } catch (const Exception& e) {
+      DoStatus(wsSystemError, e.Message(), 1, 0);
+    }
+    const String& line = request;
+    DoStatus(wsSpawn, line, 0, 0);
+    // A helper that cannot start would leave the update half done: the program keeps running.
+    TChildProcess child;
+    if (!child.Start(helper, CommandLineToArgs(line), programDir)) {
+      DoStatus(wsCannotSpawn, helper, 0, 0);
+      return;
+    }
+    FRestartStarted = true;
+    // The helper takes the components' folder over and removes it when it is done.
+    if (FRestartFolder) FRestartFolder->Release();
+    FRestartFolder.reset();
+    if (OnAppDoClose) Raise([&] { OnAppDoClose(this); });
+    else if (Application != nullptr) Raise([&] { Application->Terminate(); });
+  });
 }

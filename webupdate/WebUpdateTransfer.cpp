@@ -66,19 +66,21 @@ String TWebUpdate::URLtoFile(const String& AURL) {
 }
 
 void TWebUpdate::Error() {
-  DWORD code = GetLastError();
-  if (code == 0) return;
-  String text = SysErrorMessage(code);
-  if (code == ERROR_INTERNET_EXTENDED_ERROR) {
-    DWORD dummy = 0;
-    InternetGetLastResponseInfo(&dummy, text);
-    if (text.empty()) return;
-  }
-  DoStatus(wsSystemError, text, 1, static_cast<Integer>(code));
-  if (!OnStatus && UpdateUpdate != wuuSilent) {
-    int answer = 0;
-    Ask(text, MB_OK | MB_ICONERROR, answer);
-  }
+  StepVoid([&] {
+    DWORD code = GetLastError();
+    if (code == 0) return;
+    String text = SysErrorMessage(code);
+    if (code == ERROR_INTERNET_EXTENDED_ERROR) {
+      DWORD dummy = 0;
+      InternetGetLastResponseInfo(&dummy, text);
+      if (text.empty()) return;
+    }
+    DoStatus(wsSystemError, text, 1, static_cast<Integer>(code));
+    if (!OnStatus && UpdateUpdate != wuuSilent) {
+      int answer = 0;
+      Ask(text, MB_OK | MB_ICONERROR, answer);
+    }
+  });
 }
 
 String TWebUpdate::NewTempFile() {
@@ -128,58 +130,60 @@ void TWebUpdate::ReportTooLarge(const String& What) {
 }
 
 bool TWebUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, bool uncompress) {
-  (void)hfile;  // the component's own handles are used; hfile names the same
-  FTransferTooLarge = false;
-  const String name = URLtoFile(url);
-  DoStatus(wsDownload, HideURLInLogFile ? name : url, 3, 0);
+  return Step<bool>(false, [&]() -> bool {
+    (void)hfile;  // the component's own handles are used; hfile names the same
+    FTransferTooLarge = false;
+    const String name = URLtoFile(url);
+    DoStatus(wsDownload, HideURLInLogFile ? name : url, 3, 0);
 
-  if (OnBeforeUrlToFile) {
-    bool handled = false, success = false;
-    Raise([&] { OnBeforeUrlToFile(FHintConnect, url, tgt, uncompress, handled, success); });
-    if (handled && !name.empty() && FileExists(tgt + name)) {
-      CustomProcess(tgt + name);
-      const String upper = UpperCase(name);
-      if (upper.find(u".CAB") != String::npos || upper.find(u".ZIP") != String::npos) DoStatus(wsExtractArchive, tgt + name, 3, 0);
-      return ExtractDownloaded(tgt + name, tgt, true) && success;
+    if (OnBeforeUrlToFile) {
+      bool handled = false, success = false;
+      Raise([&] { OnBeforeUrlToFile(FHintConnect, url, tgt, uncompress, handled, success); });
+      if (handled && !name.empty() && FileExists(tgt + name)) {
+        CustomProcess(tgt + name);
+        const String upper = UpperCase(name);
+        if (upper.find(u".CAB") != String::npos || upper.find(u".ZIP") != String::npos) DoStatus(wsExtractArchive, tgt + name, 3, 0);
+        return ExtractDownloaded(tgt + name, tgt, true) && success;
+      }
     }
-  }
 
-  if (UpdateType == fileUpdate) {
-    String target = ExtractFileName(tgt).empty() ? tgt + name : tgt;
-    if (ExtractFileName(target).empty()) {
-      DoStatus(wsCopySourceNotFound, url, 2, 1);
+    if (UpdateType == fileUpdate) {
+      String target = ExtractFileName(tgt).empty() ? tgt + name : tgt;
+      if (ExtractFileName(target).empty()) {
+        DoStatus(wsCopySourceNotFound, url, 2, 1);
+        return false;
+      }
+      if (!CopyLocalFile(url, target)) return false;
+      CustomProcess(target);
+      return !uncompress || ExtractDownloaded(target, ExtractFilePath(target), true);
+    }
+
+    if (name.empty()) {
+      DoStatus(wsSourceNotFound, url, 2, 1);
       return false;
     }
-    if (!CopyLocalFile(url, target)) return false;
+    const String target = tgt + name;
+    const String temp = NewTempFile();
+    if (temp.empty()) {
+      DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
+      return false;
+    }
+    Int64 total = 0;
+    bool cancel = false;
+    bool ok = false;
+    if (UpdateType == sftpUpdate) ok = TransferSftp(name, temp, target, total, cancel);
+    else if (UpdateType == ftpUpdate) ok = TransferFtp(name, temp, target, total, cancel);
+    else ok = TransferHttp(url, temp, target, total, cancel);
+    if (cancel && DeadlinePassed()) DoStatus(wsTimedOut, HideURLInLogFile ? name : url, 20, 10);
+    if (cancel) FCancelled = true;
+    if (!ok || cancel) {
+      if (!DeleteFile(temp)) AddToLog(u"Unable to delete file " + temp);
+      return false;
+    }
+    if (!PlaceDownloaded(temp, target)) return false;
     CustomProcess(target);
-    return !uncompress || ExtractDownloaded(target, ExtractFilePath(target), true);
-  }
-
-  if (name.empty()) {
-    DoStatus(wsSourceNotFound, url, 2, 1);
-    return false;
-  }
-  const String target = tgt + name;
-  const String temp = NewTempFile();
-  if (temp.empty()) {
-    DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
-    return false;
-  }
-  Int64 total = 0;
-  bool cancel = false;
-  bool ok = false;
-  if (UpdateType == sftpUpdate) ok = TransferSftp(name, temp, target, total, cancel);
-  else if (UpdateType == ftpUpdate) ok = TransferFtp(name, temp, target, total, cancel);
-  else ok = TransferHttp(url, temp, target, total, cancel);
-  if (cancel && DeadlinePassed()) DoStatus(wsTimedOut, HideURLInLogFile ? name : url, 20, 10);
-  if (cancel) FCancelled = true;
-  if (!ok || cancel) {
-    if (!DeleteFile(temp)) AddToLog(u"Unable to delete file " + temp);
-    return false;
-  }
-  if (!PlaceDownloaded(temp, target)) return false;
-  CustomProcess(target);
-  return !uncompress || ExtractDownloaded(target, tgt, false);
+    return !uncompress || ExtractDownloaded(target, tgt, false);
+  });
 }
 
 namespace {
@@ -524,53 +528,55 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
 }
 
 Integer TWebUpdate::FTPConnect() {
-  FFTPDirSet = false;
-  DoStatus(wsConnectToHost, Host, 3, 0);
-  if (UpdateType == sftpUpdate) {
-    auto session = std::make_unique<TSftpSession>();
-    // Each wait of the session (connecting, each call of a transfer) within one transfer window.
-    const Integer timeout = EffectiveReceiveTimeOut();
-    // The waits of connecting and logging in keep the window answering; a
-    // cancel (Cancel, or the progress handler's answer) or the run's
-    // deadline ends them.
-    session->ShouldStop = [this] {
-      bool stop = FCancelled || DeadlinePassed();
-      if (!stop) DoProgressCancel(stop);
-      return stop;
-    };
-    PumpMessages();
-    if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
-                          timeout)) {
-      DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
-      return -1;
+  return Step<Integer>(-1, [&]() -> Integer {
+    FFTPDirSet = false;
+    DoStatus(wsConnectToHost, Host, 3, 0);
+    if (UpdateType == sftpUpdate) {
+      auto session = std::make_unique<TSftpSession>();
+      // Each wait of the session (connecting, each call of a transfer) within one transfer window.
+      const Integer timeout = EffectiveReceiveTimeOut();
+      // The waits of connecting and logging in keep the window answering; a
+      // cancel (Cancel, or the progress handler's answer) or the run's
+      // deadline ends them.
+      session->ShouldStop = [this] {
+        bool stop = FCancelled || DeadlinePassed();
+        if (!stop) DoProgressCancel(stop);
+        return stop;
+      };
+      PumpMessages();
+      if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
+                            timeout)) {
+        DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
+        return -1;
+      }
+      if (Authenticate == waAlways || (Authenticate == waAuto && (UserID.empty() || Password.empty())))
+        if (!AskLogin(u"Connect to " + URLToDomain(URL))) {
+          DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
+          return -1;
+        }
+      if (UserID.empty() || Password.empty() || !session->Login(UserID, Password)) {
+        DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
+        return -1;
+      }
+      PumpMessages();
+      if (!session->StartSftp()) {
+        DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
+        return -1;
+      }
+      session->ShouldStop = nullptr;  // asked only while connecting
+      FSftp = std::move(session);
+      DoStatus(wsSftpSessionStarted, u"Succesfull SFTP session", 3, 0);
+      return 0;
     }
     if (Authenticate == waAlways || (Authenticate == waAuto && (UserID.empty() || Password.empty())))
       if (!AskLogin(u"Connect to " + URLToDomain(URL))) {
         DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
         return -1;
       }
-    if (UserID.empty() || Password.empty() || !session->Login(UserID, Password)) {
-      DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
-      return -1;
-    }
-    PumpMessages();
-    if (!session->StartSftp()) {
-      DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
-      return -1;
-    }
-    session->ShouldStop = nullptr;  // asked only while connecting
-    FSftp = std::move(session);
-    DoStatus(wsSftpSessionStarted, u"Succesfull SFTP session", 3, 0);
-    return 0;
-  }
-  if (Authenticate == waAlways || (Authenticate == waAuto && (UserID.empty() || Password.empty())))
-    if (!AskLogin(u"Connect to " + URLToDomain(URL))) {
-      DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
-      return -1;
-    }
-  const bool both = !UserID.empty() && !Password.empty();
-  FHintConnect = InternetConnect(FSession, Host, static_cast<Word>(Port), both ? UserID : String(),
-                                 both ? Password : String(), INTERNET_SERVICE_FTP,
-                                 FTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0);
-  return FHintConnect != nullptr ? 0 : -1;
+    const bool both = !UserID.empty() && !Password.empty();
+    FHintConnect = InternetConnect(FSession, Host, static_cast<Word>(Port), both ? UserID : String(),
+                                   both ? Password : String(), INTERNET_SERVICE_FTP,
+                                   FTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0);
+    return FHintConnect != nullptr ? 0 : -1;
+  });
 }

@@ -1103,13 +1103,22 @@ void TWinControl::CMShowingChanged(TMessage&) {
 void TWinControl::CMVisibleChanged(TMessage& M) {
   TControl::CMVisibleChanged(M);
   if (!FVisible && FParent != nullptr)
-    if (TCustomForm* form = GetParentForm(this)) form->ForgetFocus(this);
+    if (TCustomForm* form = GetParentForm(this)) {
+      // The focus leaving runs OnExit, which may free this control.
+      TDestroyWatch watch(this);
+      form->ForgetFocus(this);
+      if (watch.Gone()) return;
+    }
   UpdateControlState();
 }
 
 void TWinControl::CMEnabledChanged(TMessage& M) {
   if (!FEnabled && FParent != nullptr)
-    if (TCustomForm* form = GetParentForm(this)) form->ForgetFocus(this);
+    if (TCustomForm* form = GetParentForm(this)) {
+      TDestroyWatch watch(this);  // as in CMVisibleChanged
+      form->ForgetFocus(this);
+      if (watch.Gone()) return;
+    }
   if (FBridge) FBridge->SetEnabled(FEnabled);
   TControl::CMEnabledChanged(M);
 }

@@ -591,6 +591,19 @@ const std::vector<TEventRow>& Rows() {
        {"the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMaxButton()); }},
+      // A ribbon form changes its state with its auto-maximize guard set
+      // and put back after: the form may have gone meanwhile.
+      {"caption maximise button restoring a maximised ribbon form (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Form->SetWindowState(wsMaximized);
+         PumpPending();
+         ASSERT_EQ(W.Form->WindowState(), wsMaximized);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMaxButton()); },
+       false,
+       true},
       {"caption double click maximising the form (its OnResize)",
        {"the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },

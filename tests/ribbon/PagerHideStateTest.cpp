@@ -337,3 +337,56 @@ TEST_F(PagerHideState, MovedToAnotherResolutionWhileNarrowEndsAsWide) {
 
 }  // namespace hide_state_test
 }  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// Narrow enough to stay narrow at 144 pixels per inch too: the user's steps
+// taken there, while narrow, count as a wide form's there; moving there and
+// back many times while narrow changes nothing.
+TEST_F(PagerHideState, StepsWhileNarrowAtAnotherResolutionAndManyMoves) {
+  TScopedMonitors monitors({{u"A", TRect{0, 0, 1200, 900}, {}, 96, true}, {u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  const auto moveTo = [](TRibbonForm& R, Integer Left) {
+    R.Form->SetBounds(Left, R.Form->Top(), R.Form->Width(), R.Form->Height());
+    PumpPending();
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {Step::Minimise}, {Step::QatBelow}, {Step::Minimise, Step::QatBelow}, {Step::QatBelow, Step::Minimise, Step::Expand}};
+  for (const auto& steps : cases) {
+    std::string trace;
+    for (Step s : steps) trace += std::string(" ") + Name(s);
+    SCOPED_TRACE(trace);
+    toolbar::ToolBarScaleSet = false;
+    std::string atWide144, atWide96;
+    Integer width144 = 0;
+    {
+      TRibbonForm wide;
+      moveTo(wide, 1250);
+      for (Step s : steps) Do(wide, s);
+      atWide144 = Look(wide);
+      width144 = wide.Form->Width();
+      moveTo(wide, 0);
+      atWide96 = Look(wide);
+    }
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm changing;
+    changing.SetWidth(180);
+    ASSERT_TRUE(changing.Pager->HideState());
+    moveTo(changing, 1250);
+    ASSERT_EQ(changing.Form->PixelsPerInch(), 144);
+    ASSERT_TRUE(changing.Pager->HideState()) << changing.Form->Width();
+    for (Step s : steps) Do(changing, s);
+    for (int i = 0; i < 10; ++i) {
+      moveTo(changing, 0);
+      moveTo(changing, 1250);
+    }
+    ASSERT_TRUE(changing.Pager->HideState()) << changing.Form->Width();
+    changing.SetWidth(width144);
+    EXPECT_EQ(Look(changing), atWide144) << "steps while narrow at 144, widened there";
+    moveTo(changing, 0);
+    EXPECT_EQ(Look(changing), atWide96) << "and moved back";
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon

@@ -110,6 +110,44 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   delete last;
 }
 
+// OnChanging that removes another page moves the indexes: the page the
+// user asked for is the one that shows, not the one now at its old index;
+// one that removes the asked-for page itself leaves the active page as it is.
+TEST_F(PagerModel, PagesRemovedInOnChangingLeaveTheAskedForPageActive) {
+  struct Case {
+    const char* Name;
+    int Removed;  // the page OnChanging takes away, once
+    int Expected;  // the page active afterwards
+  };
+  for (const Case& c : {Case{"a page before both", 0, 3}, Case{"the active page", 1, 3}, Case{"a page between", 2, 3},
+                        Case{"the asked-for page", 3, 1}, Case{"a page after both", 4, 3}}) {
+    SCOPED_TRACE(c.Name);
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 600, 200);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    MakePages(5);
+    Pager->SetActivePageIndex(1);
+    std::vector<TAdvPage*> pages;
+    for (int i = 0; i < 5; ++i) pages.push_back(Page(i));
+    bool done = false;
+    Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) {
+      if (done) return;
+      done = true;
+      Pager->RemoveAdvPage(pages[size_t(c.Removed)]);
+    };
+    Pager->SetActivePageIndex(3);
+    EXPECT_EQ(Pager->ActivePage(), pages[size_t(c.Expected)]);
+    Integer shown = 0;
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) shown += Page(i)->Visible() ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "one page shows";
+    ASSERT_NE(Pager->ActivePage(), nullptr);
+    EXPECT_TRUE(Pager->ActivePage()->Visible());
+    delete pages[size_t(c.Removed)];
+  }
+}
+
 // The active page freed: the next page is activated first, and that
 // activation's handlers may remove another page (a contextual tab going with
 // the selection). The page freed leaves the list, found by what it is; the

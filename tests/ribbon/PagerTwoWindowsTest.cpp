@@ -131,3 +131,48 @@ TEST_F(PagerTwoWindows, TheKeyTipWindowListHoldsOnlyLiveWindows) {
 
 }  // namespace two_windows_test
 }  // namespace ribbon
+
+namespace ribbon {
+namespace two_windows_test {
+
+// Ribbons on two MDI children of one frame: Ctrl+F1 folds the ribbon of the
+// child the user works in.
+TEST_F(PagerTwoWindows, CtrlF1GoesToTheRibbonOfTheActiveMDIChild) {
+  auto frame = std::make_unique<TForm>(nullptr);
+  frame->AfterConstruction();
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetBounds(0, 0, 900, 600);
+  frame->Show();
+  PumpPending();
+  std::vector<TForm*> children;
+  std::vector<TZadEdevAziPager*> pagers;
+  for (int i = 0; i < 2; ++i) {
+    auto* c = new TForm(frame.get());
+    c->AfterConstruction();
+    c->SetFormStyle(fsMDIChild);
+    c->SetBounds(10 + 420 * i, 10, 400, 300);
+    auto* p = new TZadEdevAziPager(c);
+    p->SetParent(c);
+    p->AddAdvPage(u"One");
+    p->Loaded();
+    p->SetActivePageIndex(0);
+    c->Show();
+    PumpPending();
+    children.push_back(c);
+    pagers.push_back(p);
+  }
+  for (int i : {1, 0}) {
+    SCOPED_TRACE(i);
+    children[size_t(i)]->SetFocus();
+    PumpPending();
+    ASSERT_EQ(frame->ActiveMDIChild(), children[size_t(i)]);
+    CtrlF1();
+    EXPECT_FALSE(pagers[size_t(i)]->Expanded());
+    EXPECT_TRUE(pagers[size_t(1 - i)]->Expanded());
+    CtrlF1();
+    EXPECT_TRUE(pagers[size_t(i)]->Expanded());
+  }
+}
+
+}  // namespace two_windows_test
+}  // namespace ribbon

@@ -547,6 +547,50 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, const TSteps& Kind)
   return "";
 }
 
+// Two toolbars share a side panel at 144 pixels per inch, the second shrunk
+// to show one of its buttons; the form moves to a monitor of 96. The layout
+// it saves there loads into a form made at 96 as it was saved: a toolbar's
+// smallest length does not depend on how many buttons it hides now (the
+// moved toolbar, measured while it hid, stated 45 and kept 56 pixels; the
+// loaded one, measured before it hid, stated 60 and took the rest from its
+// neighbour).
+TEST_F(DockSequence, AShrunkToolBarOnASidePanelMovedToAnotherResolutionLoadsAsSaved) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 2, buttons(1, 9), false}, {u"Bar2", 2, buttons(10, 6), false}};
+  {
+    // As the user left them: one row, the second toolbar pushed down to
+    // 89 pixels by the first.
+    std::ofstream f(Path("layout.ini"));
+    f << "[Left]\nToolBarCount=2\nRowCount=1\n"
+         "Name1=Bar1\nBar1.Row=0\nBar1.Left=1\nBar1.Top=3\nBar1.Width=49\nBar1.Height=327\n"
+         "Name2=Bar2\nBar2.Row=0\nBar2.Left=1\nBar2.Top=332\nBar2.Width=49\nBar2.Height=89\n";
+  }
+  TDockWorld w(design, {}, TRect{1250, 0, 1680, 430}, Path("layout.ini"));
+  ASSERT_EQ(w.Form->PixelsPerInch(), 144);
+  TZadEdevAzi* shrunk = w.Bars[1];
+  ASSERT_GT(shrunk->LUHidedControls()->Count(), 0) << w.Dump();
+  w.Form->SetBounds(0, 0, 430, 430);
+  ASSERT_EQ(w.Form->PixelsPerInch(), 96);
+  ASSERT_EQ(w.Fault(), "");
+  // Still shrunk: it shows fewer buttons than it has.
+  ASSERT_GT(shrunk->LUHidedControls()->Count(), 0) << w.Dump();
+  w.Save(Path("a.ini"));
+  TDockWorld fresh(w.Design(), w.Locks(), w.Form->BoundsRect(), Path("a.ini"));
+  fresh.Save(Path("b.ini"));
+  EXPECT_EQ(ReadAll(Path("a.ini")), ReadAll(Path("b.ini"))) << "this form:\n"
+                                                            << w.Dump() << "the fresh one:\n"
+                                                            << fresh.Dump();
+  for (std::size_t i = 0; i < w.Bars.size(); ++i) {
+    EXPECT_EQ(w.Bars[i]->BoundsRect(), fresh.Bars[i]->BoundsRect()) << Utf8(w.Bars[i]->Name());
+    EXPECT_EQ(w.Bars[i]->Constraints()->MinHeight(), fresh.Bars[i]->Constraints()->MinHeight())
+        << Utf8(w.Bars[i]->Name());
+  }
+}
+
 // Every seed keeps the form sound through 40 steps (full-size toolbars
 // hidden, moved between panels and restored among them).
 TEST_F(DockSequence, EverySeedKeepsTheRowsAndTheRoundTrip) {

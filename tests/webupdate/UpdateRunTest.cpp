@@ -414,3 +414,56 @@ TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem)
 }
 
 }  // namespace
+
+// An application may free the component from inside any of its events (a
+// handler that closes the window owning it). The run then stops there and
+// touches nothing of the freed component (the sanitizers watch); the files of
+// a run stopped before they were placed stay as they were. Every event the
+// run raises is tried in turn, in the check and in the whole update.
+TEST_F(UpdateRunTest, FreedFromInsideAnyOfItsEventsTheRunStops) {
+  test_support::WriteFileBytes(server / "news.txt", "line 1\n");
+  // Described entries: a file list handler keeps what has a line.
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n"
+                                                   "[file1]\ndescr=one\nurl=" + (server / "one.bin").string() +
+                                                       "\ntargetdir=" + target.string() + "\n[file2]\ndescr=two\nurl=" +
+                                                       (server / "two.bin").string() + "\ntargetdir=" + target.string() +
+                                                       "\n[whatsnew]\nfile=" + (server / "news.txt").string() + "\n");
+  enum class TRun { Check, Update };
+  for (TRun run : {TRun::Check, TRun::Update}) {
+    bool freedOnce = true;
+    for (int victim = 1; freedOnce && victim < 400; ++victim) {
+      SCOPED_TRACE((run == TRun::Check ? "check, event " : "update, event ") + std::to_string(victim));
+      auto* own = new TWebUpdate(nullptr);
+      own->UpdateType = fileUpdate;
+      own->UpdateUpdate = wuuSilent;
+      own->URL = web.URL;
+      int seen = 0;
+      bool freed = false;
+      // Each event counts; the victim-th frees the component.
+      auto hit = [&] {
+        if (freed || ++seen != victim) return;
+        freed = true;
+        delete own;
+      };
+      own->OnStatus = [&](TObject*, const String&, Integer, Integer) { hit(); };
+      own->OnFileProgress = [&](TObject*, const String&, Int64, Int64) { hit(); };
+      own->OnFileDownloaded = [&](TObject*, const String&) { hit(); };
+      own->OnProgressCancel = [&](TObject*, bool&) { hit(); };
+      own->OnBeforeFileDownload = [&](TObject*, Integer, const String&, String&) { hit(); };
+      own->OnFileNameFromURL = [&](TObject*, const String&, String&) { hit(); };
+      own->OnConvertPrefix = [&](TObject*, String&) { hit(); };
+      own->OnSetAppParams = [&](TObject*, String&) { hit(); };
+      own->OnDownloadedWhatsNew = [&](TObject*, TStrings*, Integer&) { hit(); };
+      own->OnGetFileList = [&](TObject*, TStringList*) { hit(); };
+      own->OnSuccess = [&](TObject*) { hit(); };
+      if (run == TRun::Check) own->NewVersionAvailable(false);
+      else own->DoUpdate(false);
+      freedOnce = freed;
+      if (!freed) delete own;
+      ProcessPendingMessages();
+    }
+    EXPECT_FALSE(freedOnce) << "a run raises fewer events than tried";
+  }
+  // The last update, whose events all came and went, placed its files.
+  EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+}
