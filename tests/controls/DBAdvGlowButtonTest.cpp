@@ -187,7 +187,7 @@ TEST_F(DBGlowButtonTest, HandlersMayFreeTheButtonOrItsForm) {
         Data->SetRecordCount(3);
         if (op != 0) Data->Open();
         TDBAdvGlowButton* before = Add(dbNext);
-        TDBAdvGlowButton* b = Add(op == 1 ? dbPost : dbFirst);
+        TDBAdvGlowButton* b = Add(op == 0 ? dbNext : op == 1 ? dbPost : dbFirst);
         TDBAdvGlowButton* after = Add(dbLast);
         if (onGet) b->SetDisableControl({drEvent});
         bool freed = false;
