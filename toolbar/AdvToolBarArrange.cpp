@@ -113,6 +113,7 @@ TToolBarParts TAdvCustomToolBar::PartsFrame() const {
   p.ShowPopupIndicator = FShowPopupIndicator;
   p.ShowRightHandle = FShowRightHandle;
   p.FullSize = FFullSize;
+  p.FullSizeOverflow = FullSizeOverflows();
   p.RoundEdges = Styler()->RoundEdges();
   p.ScenicRibbon = gdiplus::GetScenicRibbonFlag();
   p.PopupIndicatorWidth = FPopupIndicatorWidth;

@@ -584,8 +584,9 @@ bool TAdvCustomToolBar::PtInDragGrip(TPoint P) {
 }
 
 bool TAdvCustomToolBar::PtInRightHandle(TPoint P) {
-  // A full-size bar shows no handle (its far end holds an MDI child's buttons).
-  if (!FShowPopupIndicator || !FShowRightHandle || FFullSize) return false;
+  // A full-size bar shows no handle (its far end holds an MDI child's
+  // buttons), unless its row is too short for its controls.
+  if (!FShowPopupIndicator || !FShowRightHandle || (FFullSize && !FullSizeOverflows())) return false;
   const Integer n = ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale());
   const TRect r = IsHorizontal() ? TRect{Width() - n, 0, Width(), Height()} : TRect{0, Height() - n, Width(), Height()};
   return r.Contains(P);

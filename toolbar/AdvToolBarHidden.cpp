@@ -121,8 +121,19 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
   if (FToolBarState != tsDocked || !FATBControls || !FRUControls || !FLUHidedControls || FUpdateCount > 0 ||
       FUpdatingControls || FDestroying)
     return;
-  if (FFullSize) {
+  // A full-size toolbar shows everything while it fits its row; a row too
+  // short for it would leave controls past its edge, out of reach: then it
+  // hides and offers them as any docked toolbar does.
+  const bool overflow = FFullSize && FullSizeOverflows();
+  if (overflow != FFullSizeHandleShown) {
+    FFullSizeHandleShown = overflow;
+    Invalidate();
+  }
+  if (FFullSize && !overflow) {
+    // What came back stands where it was hidden until arranged.
+    const bool any = FLUHidedControls->Count() > 0;
     RestoreAllHiddenControls();
+    if (any) ArrangeControls(false);
     return;
   }
   TDbgList* L = FATBControls.get();
@@ -232,6 +243,12 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
     }
   }
   ArrangeControls(false);
+}
+
+bool TAdvCustomToolBar::FullSizeOverflows() const {
+  if (!FFullSize || FToolBarState != tsDocked || !InDockPanel() || !FATBControls || !FLUHidedControls) return false;
+  std::vector<TControl*> controls;
+  return AllShownFarEdge(LayoutFrame(), LayoutItems(controls)) > (IsHorizontal() ? Width() : Height());
 }
 
 void TAdvCustomToolBar::RestoreAllHiddenControls() {

@@ -152,6 +152,18 @@ void ArrangeToolBarItems(const TToolBarFrame& F, std::vector<TToolBarItem>& Item
     ArrangeVertical(F, Items);
 }
 
+Integer AllShownFarEdge(const TToolBarFrame& F, std::vector<TToolBarItem> Items) {
+  for (TToolBarItem& c : Items) {
+    c.Hidden = false;
+    c.ParentedHere = true;
+  }
+  ArrangeToolBarItems(F, Items);
+  Integer far = 0;
+  for (const TToolBarItem& c : Items)
+    if (c.Arranged()) far = std::max(far, F.Horizontal ? c.Bounds.Right : c.Bounds.Bottom);
+  return far;
+}
+
 TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBarItem>& Items) {
   TToolBarMeasure r;
   const Integer handle = F.ShowPopupIndicator ? ScaleToolBarSize(F.PopupIndicatorWidth, F.Scale) : 0;
@@ -395,7 +407,7 @@ TRect CaptionOptionRect(const TToolBarParts& P) {
 }
 
 bool RightHandleShown(const TToolBarParts& P) {
-  return P.ShowPopupIndicator && P.ShowRightHandle && !P.Floating && !P.FullSize;
+  return P.ShowPopupIndicator && P.ShowRightHandle && !P.Floating && (!P.FullSize || P.FullSizeOverflow);
 }
 
 TRect RightHandleRect(const TToolBarParts& P) {

@@ -359,8 +359,11 @@ void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
   FMDIChildForm = form != nullptr ? form->ActiveMDIChild() : nullptr;
   if (FMDIChildForm == nullptr || !FMDIChildForm->BorderIcons().Contains(biSystemMenu)) return;
   const Integer s = GetMDIButtonSize();
-  const Integer handle =
-      FShowOptionIndicator && !FFullSize ? Integer(Round(FPopupIndicatorWidth * double(ToolBarScale()))) : 0;
+  // Before the right handle, which a full-size bar shows only while its
+  // row is too short for its buttons.
+  const Integer handle = FShowOptionIndicator && (!FFullSize || FullSizeOverflows())
+                             ? Integer(Round(FPopupIndicatorWidth * double(ToolBarScale())))
+                             : 0;
   Integer x, y;
   if (IsHorizontal()) {
     x = Width() - s - 3 - handle;

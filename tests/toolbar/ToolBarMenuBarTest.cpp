@@ -29,6 +29,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziStyler.h"
 
 namespace toolbar {
@@ -652,6 +653,56 @@ TEST_F(ToolBarMenuBar, TrackingPassesOverTheButtonsADockedBarHides) {
   }
   Tb->CancelMenuLoop();
   EXPECT_EQ(seen, (std::vector<TAdvCustomToolBarButton*>{shown[1], shown[0], shown[1], shown[0]}));
+}
+
+// A full-size bar in a form narrower than its buttons: the ones that do
+// not fit are offered behind its right handle, and their letters still drop
+// their menus from the keyboard; with room again all show and the handle
+// goes.
+TEST_F(ToolBarMenuBar, AFullSizeBarTooLongForItsFormOffersItsMenusAndOpensThemByKey) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetAlign(daTop);
+  Tb->SetParent(panel);
+  Tb->SetFullSize(true);
+  PumpPending();
+  ASSERT_TRUE(Tb->FullSize());
+  ASSERT_TRUE(Tb->GetRightHandleRect().IsEmpty()) << "it fits: no handle";
+  const Integer wide = Form->Width();
+  Integer width = wide;
+  while (Tb->LUHidedControls()->IndexOf(Btn(Edit)) < 0 && width > 20) {
+    width -= 5;
+    Form->SetWidth(width);
+    PumpPending();
+  }
+  ASSERT_GE(Tb->LUHidedControls()->IndexOf(Btn(Edit)), 0);
+  const TRect handle = Tb->GetRightHandleRect();
+  ASSERT_FALSE(handle.IsEmpty());
+  for (TMenuItem* i : {File, Edit, Help})
+    if (Tb->LUHidedControls()->IndexOf(Btn(i)) < 0) {
+      EXPECT_EQ(Btn(i)->Parent(), static_cast<TWinControl*>(Tb));
+      EXPECT_LE(Btn(i)->Left() + Btn(i)->Width(), handle.Left) << "shown before the handle";
+    }
+  // By mouse: the handle opens the popup that holds the hidden buttons.
+  testinput::Click(Tb, TPoint{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2});
+  PumpPending();
+  ASSERT_NE(Tb->OptionWindow(), nullptr);
+  EXPECT_TRUE(Tb->OptionWindow()->Visible());
+  EXPECT_EQ(Btn(Edit)->Parent(), static_cast<TWinControl*>(Tb->OptionWindowPanel()));
+  Tb->HideOptionWindow();
+  PumpPending();
+  // By keyboard: Alt+E drops the hidden button's menu.
+  Script({{[&] { return Showing(Edit); }, [&] { testinput::KeyPress(VK_ESCAPE); }},
+          {[&] { return NoMenu(); }, [&] { Tb->CancelMenuLoop(); }}});
+  EXPECT_EQ(Tb->Perform(WM_SYSCOMMAND, SC_KEYMENU, u'e'), 1);
+  PumpUntil([&] { return StepsDone == 2; }, 10000);
+  EXPECT_EQ(StepsDone, 2);
+  EXPECT_FALSE(Tb->InMenuLoop());
+  Form->SetWidth(wide);
+  PumpPending();
+  EXPECT_EQ(Tb->LUHidedControls()->Count(), 0);
+  EXPECT_TRUE(Tb->GetRightHandleRect().IsEmpty());
+  for (TMenuItem* i : {File, Edit, Help}) EXPECT_EQ(Btn(i)->Parent(), static_cast<TWinControl*>(Tb));
 }
 
 TEST_F(ToolBarMenuBar, TheOpenMenusButtonIsFoundByIdentityAfterTheListChanged) {
