@@ -426,7 +426,44 @@ void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
 void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
   TDestroyWatch watch(this);
   TATBCustomPopupPanel::KeyDown(Key, Shift);
-  if (watch.Gone() || Key != VK_ESCAPE) return;
+  if (watch.Gone()) return;
+  // The keys of a menu: Up and Down move among the items, Right or Enter
+  // opens an item's children, Enter or Space checks an item, Left goes back
+  // to the list this one was opened from.
+  if (Key == VK_UP || Key == VK_DOWN) {
+    const bool down = Key == VK_DOWN;
+    Key = 0;
+    const Integer n = FItems != nullptr ? FItems->Count() : 0;
+    if (n == 0) return;
+    SetHotItem(FHotItem < 0 ? (down ? 0 : n - 1) : (FHotItem + (down ? 1 : n - 1)) % n);
+    return;
+  }
+  if (Key == VK_RIGHT || Key == VK_RETURN || Key == VK_SPACE) {
+    TATBMenuItem* it = ItemAt(FHotItem);
+    if (it == nullptr) return;
+    const Word k = Key;
+    Key = 0;
+    if (it->HasChildren()) {
+      if (k != VK_SPACE) OpenItemPopupByKey();
+      return;
+    }
+    // A check item's toggle tells the application, which may free the list.
+    if (k != VK_RIGHT) ClickItem(FHotItem);
+    return;
+  }
+  if (Key == VK_LEFT) {
+    auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
+    auto* from = w != nullptr ? dynamic_cast<TWinControl*>(w->Owner()) : nullptr;
+    if (from == nullptr || !w->Visible()) return;
+    Key = 0;
+    // Back into the list it was opened from, as a click there does: this
+    // one closes, that one stays.
+    TDestroyWatch self(w);
+    if (from->CanFocus()) from->SetFocus();
+    if (!self.Gone() && w->Visible()) w->Hide();
+    return;
+  }
+  if (Key != VK_ESCAPE) return;
   Key = 0;
   // Escape closes the menu as a click outside would: the window and the
   // chain it was opened from.
@@ -437,6 +474,11 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TATBPopupPanel::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Arrows and Enter move through and open the items, as in a menu.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    return;
+  }
   TATBCustomPopupPanel::Dispatch(Message);
   if (Message.Msg == CM_MOUSELEAVE && FPopupItem < 0 && FHotItem >= 0) {
     const Integer old = FHotItem;
@@ -486,6 +528,17 @@ void TATBPopupPanel::ShowItemPopup() {
   FItemPopup->HandleNeeded();
   SetWindowPos(FItemPopup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   FItemPopup->SetVisible(true);
+}
+
+void TATBPopupPanel::OpenItemPopupByKey() {
+  if (FHotItem < 0) return;
+  if (FHotItem != FPopupItem || FItemPopup == nullptr || !FItemPopup->Visible()) ShowItemPopup();
+  if (FItemPopup == nullptr || !FItemPopup->Visible() || FPopupItem != FHotItem) return;
+  // Opened from the keyboard, the child list takes the keys, its first item
+  // lit.
+  TATBPopupPanel* child = FItemPopup->PopupPanel();
+  if (child->CanFocus()) child->SetFocus();
+  if (child->HotItem() < 0) child->SetHotItem(0);
 }
 
 void TATBPopupPanel::HideItemPopup() {

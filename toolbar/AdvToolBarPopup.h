@@ -219,6 +219,8 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void DrawItemImage(TControl* C, const TRect& R);
   void DrawSubMenuArrow(const TRect& BR);
   void ShowItemPopup();
+  // Opens the hot item's children and gives them the keys.
+  void OpenItemPopupByKey();
   void HideItemPopup();
   void ItemPopupHidden(TObject* Sender);
   void ItemPopupDeactivated(TObject* Sender);

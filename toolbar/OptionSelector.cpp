@@ -327,6 +327,11 @@ void TControlSelectorPanel::DropSeparatorCopies() {
 }
 
 void TControlSelectorPanel::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Arrows and Enter move and open the entries, not the form's focus.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    return;
+  }
   if (Message.Msg == CM_CONTROLCHANGE) {
     TOptionSelectorPanel::Dispatch(Message);
     // A listed control that leaves the panel (back to its toolbar) is no
@@ -690,7 +695,43 @@ void TControlSelectorPanel::MouseUp(TMouseButton Button, TShiftState Shift, Inte
 void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
   TDestroyWatch watch(this);  // OnKeyDown may free the panel
   TOptionSelectorPanel::KeyDown(Key, Shift);
-  if (watch.Gone() || Key != VK_ESCAPE) return;
+  if (watch.Gone()) return;
+  // The entries by keyboard, as a menu's items: Up and Down light one,
+  // Right, Enter or Space opens what it leads to.
+  const bool options = ShowOptionsBtn(), addRemove = FShowAddAndRemoveBtn;
+  if ((Key == VK_UP || Key == VK_DOWN) && (options || addRemove)) {
+    Key = 0;
+    // Options stands above Add or Remove Buttons; with one entry it stays lit.
+    const bool toAddRemove = options && addRemove ? !FAddAndRemoveBtnHot : addRemove;
+    HideAddAndRemovePopup();
+    HideCustomizeWindow();
+    FAddAndRemoveBtnHot = toAddRemove;
+    FOptionsBtnHot = !toAddRemove;
+    FAddAndRemoveBtnDown = FOptionsBtnDown = false;
+    Invalidate();
+    return;
+  }
+  if (Key == VK_RIGHT || Key == VK_RETURN || Key == VK_SPACE) {
+    if (addRemove && FAddAndRemoveBtnHot) {
+      Key = 0;
+      FAddAndRemoveBtnDown = true;
+      Invalidate();
+      HideCustomizeWindow();
+      ShowAddAndRemovePopup();
+      // Its list takes the keys, its first item lit.
+      if (FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible()) {
+        TATBPopupPanel* list = FAddAndRemovePopup->PopupPanel();
+        if (list->HotItem() < 0) list->SetHotItem(0);
+      }
+    } else if (options && FOptionsBtnHot) {
+      Key = 0;
+      FOptionsBtnDown = true;
+      Invalidate();
+      ShowOptionsPopup();  // an option menu runs its own loop and takes its own keys
+    }
+    return;
+  }
+  if (Key != VK_ESCAPE) return;
   Key = 0;
   HideAddAndRemovePopup();
   HideOptionWindow();

@@ -250,6 +250,61 @@ TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
   for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
 }
 
+// A keyboard user reaches the lists as a menu's: Down lights the entry,
+// Enter opens the toolbar's list with its first item lit, Right opens the
+// controls' list, Up and Down move (round at the ends), Space and Enter
+// switch a control off and on, Left goes back one list, Escape closes the
+// chain.
+TEST_F(AddRemoveButtonsTest, TheListsOpenAndWorkByKeyboard) {
+  ToolBar->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+  ASSERT_TRUE(p->Focused()) << "the option window takes the keys";
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  EXPECT_TRUE(p->AddAndRemoveHot());
+  testinput::KeyPress(VK_RETURN);
+  PumpPending();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Visible());
+  EXPECT_EQ(list->PopupPanel()->HotItem(), 0);
+  testinput::KeyPress(VK_RIGHT);
+  PumpPending();
+  TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+  ASSERT_NE(controls, nullptr);
+  ASSERT_TRUE(controls->Visible());
+  TATBPopupPanel* cp = controls->PopupPanel();
+  EXPECT_TRUE(cp->Focused()) << "the controls' list takes the keys";
+  EXPECT_EQ(cp->HotItem(), 0);
+  for (Word k : {VK_DOWN, VK_DOWN, VK_UP}) testinput::KeyPress(k);
+  PumpPending();
+  EXPECT_EQ(cp->HotItem(), 1);
+  testinput::KeyPress(VK_SPACE);
+  PumpPending();
+  EXPECT_FALSE(Buttons[1]->Visible());
+  EXPECT_EQ(VisibleChanges, std::vector<TControl*>{Buttons[1]});
+  testinput::KeyPress(VK_RETURN);
+  PumpPending();
+  EXPECT_TRUE(Buttons[1]->Visible());
+  for (Word k : {VK_UP, VK_UP}) testinput::KeyPress(k);
+  PumpPending();
+  EXPECT_EQ(cp->HotItem(), 4) << "up from the first goes round to the last";
+  testinput::KeyPress(VK_LEFT);
+  Settle();
+  EXPECT_FALSE(controls->Visible());
+  EXPECT_TRUE(list->Visible());
+  EXPECT_TRUE(list->PopupPanel()->Focused());
+  EXPECT_TRUE(ToolBar->OptionWindow()->Visible());
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+  for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
+}
+
 // Opened again and again, the same windows serve: nothing piles up.
 TEST_F(AddRemoveButtonsTest, ReopeningReusesItsWindows) {
   TATBPopupWindow* first = OpenList();
