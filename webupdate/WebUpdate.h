@@ -231,8 +231,6 @@ class TWebUpdate : public TComponent {
   // (0: no limit); its connection and receive time-outs are kept within it.
   // A TCheckBound bounds another caller's connection and control file alike.
   Integer CheckDeadline = 0;
-  // The largest update control file accepted (bytes): a longer one stops while it downloads.
-  static constexpr Int64 kMaxControlFileSize = Int64(4) << 20;
   // The longest what's-new or licence text accepted (bytes): a text needs no
   // more, and it is read whole into memory. A longer one stops while it
   // downloads and is refused (status 984).
