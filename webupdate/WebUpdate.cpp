@@ -79,8 +79,15 @@ TWebUpdate::TWebUpdate(TComponent* AOwner)
       FFileList(std::make_unique<TFileList>()) {}
 
 TWebUpdate::~TWebUpdate() {
-  // A worker still running holds this object: wait for it.
-  if (FThread) FThread->WaitForRun();
+  // Handlers hear nothing of a component that is going.
+  FDestroying = true;
+  if (FThread) {
+    // A threaded run still under way ends at its next event, which no
+    // handler sees; freed from inside one of its events, the worker cannot
+    // be waited for (it waits for that event) and ends alone.
+    if (!FThread->Finished()) Cancel();
+    TInetThread::Abandon(FThread);
+  }
   if (FInProgress) {
     try {
       StopConnection();
@@ -264,12 +271,14 @@ void TWebUpdate::DoStatus(Integer Ident, const String& Text, Integer StatusCode,
 }
 
 // Runs an event or a question on the user-interface thread: directly there,
-// else through the worker's Synchronize.
+// else through the worker, which waits for it.
 void TWebUpdate::Raise(const std::function<void()>& fn) {
   if (FThread && !IsUIThread()) {
-    TThread::Synchronize(FThread.get(), fn);
+    // Freed meanwhile: nothing of the component is touched from here on.
+    if (!FThread->Call(fn)) throw TGone{};
     return;
   }
+  if (FDestroying) return;
   const bool inStep = TStep::Under(this);
   const TDestroyWatch watch(this);
   fn();

@@ -12,7 +12,8 @@
 // be re-entered: a second call while one runs is refused with status 976
 // (1, ERROR_BUSY). With DoThreadUpdate the run works on a worker thread; its
 // events and questions are carried to the user-interface thread and raised
-// there.
+// there, while the worker waits. A handler may free the component from any
+// of them: the run ends there, and the component does not wait for it.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -230,8 +231,6 @@ class TWebUpdate : public TComponent {
   // (0: no limit); its connection and receive time-outs are kept within it.
   // A TCheckBound bounds another caller's connection and control file alike.
   Integer CheckDeadline = 0;
-  // The largest update control file accepted (bytes): a longer one stops while it downloads.
-  static constexpr Int64 kMaxControlFileSize = Int64(4) << 20;
   // The longest what's-new or licence text accepted (bytes): a text needs no
   // more, and it is read whole into memory. A longer one stops while it
   // downloads and is refused (status 984).
@@ -424,9 +423,11 @@ class TWebUpdate : public TComponent {
 
  private:
   friend class TInetThread;
-  // Runs an event or a question on the user-interface thread. A handler
-  // that frees the component inside a step (below) ends that step there:
-  // TGone is thrown and nothing of the component is touched on the way out.
+  // Runs an event or a question on the user-interface thread (from the
+  // worker of a threaded run, while it waits). A handler that frees the
+  // component inside a step (below) ends that step there: TGone is thrown
+  // and nothing of the component is touched on the way out; on the worker
+  // the whole run ends so. A component being destroyed raises nothing.
   void Raise(const std::function<void()>& fn);
   struct TGone {};
   // The steps of this component under way on the calling thread.
@@ -464,7 +465,31 @@ class TWebUpdate : public TComponent {
   bool AskLogin(const String& Caption);
   bool EnterRun();
   void LeaveRun();
+  // A public step's hold on the run (one run at a time): taken when made, let
+  // go when it goes, however the step ends, unless a handler freed the
+  // component meanwhile. Made on the user-interface thread, where handlers run.
+  class TRunHold {
+   public:
+    // Takes the run; Taken() is false when another is under way (refused, status 976).
+    explicit TRunHold(TWebUpdate* Web);
+    // Holds the run a threaded update took, to let it go at its end.
+    struct TTaken {};
+    TRunHold(TWebUpdate* Web, TTaken);
+    ~TRunHold();
+    TRunHold(const TRunHold&) = delete;
+    TRunHold& operator=(const TRunHold&) = delete;
+    bool Taken() const { return FWeb != nullptr; }
+    // The worker holds the run from here on and lets it go at its end.
+    void HandOver() { FWeb = nullptr; }
+
+   private:
+    TWebUpdate* FWeb = nullptr;
+    std::unique_ptr<TDestroyWatch> FWatch;
+  };
   void RunUpdate(bool InitPath);
+  // The worker's body: the run, then its end on the user-interface thread
+  // (OnThreadUpdateDone, status 960, the restart the run asks for).
+  void RunThreaded(bool InitPath);
   std::unique_ptr<TControlFile> OpenControlFile();
   bool TransferHttp(const String& url, const String& temp, const String& target, Int64& total, bool& cancel);
   bool TransferFtp(const String& name, const String& temp, const String& target, Int64& total, bool& cancel);
@@ -578,6 +603,7 @@ class TWebUpdate : public TComponent {
   bool FAppUpdate = false;
   bool FFTPDirSet = false;
   bool FThreaded = false;
+  bool FDestroying = false;  // the destructor runs: no event is raised any more
   String FDateCheckFile;
   std::atomic<bool> FRunning{false};
   bool FDownloadFailed = false;

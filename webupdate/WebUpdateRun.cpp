@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -120,6 +121,16 @@ bool TWebUpdate::EnterRun() {
 }
 
 void TWebUpdate::LeaveRun() { FRunning = false; }
+
+TWebUpdate::TRunHold::TRunHold(TWebUpdate* Web) : FWatch(std::make_unique<TDestroyWatch>(Web)) {
+  if (Web->EnterRun()) FWeb = Web;
+}
+
+TWebUpdate::TRunHold::TRunHold(TWebUpdate* Web, TTaken) : FWeb(Web), FWatch(std::make_unique<TDestroyWatch>(Web)) {}
+
+TWebUpdate::TRunHold::~TRunHold() {
+  if (FWeb != nullptr && !FWatch->Gone()) FWeb->LeaveRun();
+}
 
 Integer TWebUpdate::StartConnection() {
   return Step<Integer>(2, [&]() -> Integer {
@@ -440,14 +451,8 @@ bool TWebUpdate::CompareFile(String& NewVersion, String& LocalFile, Int64 Size, 
 
 bool TWebUpdate::NewVersionAvailable(bool InitPath) {
   return Step<bool>(false, [&]() -> bool {
-    if (!EnterRun()) return false;
-    struct TLeave {
-      TWebUpdate* W;
-      const TDestroyWatch Watch{W};  // a handler may have freed the component
-      ~TLeave() {
-        if (!Watch.Gone()) W->LeaveRun();
-      }
-    } leave{this};
+    const TRunHold run(this);
+    if (!run.Taken()) return false;
     if (InitPath) ChangeToProgramFolder();
     FCancelled = false;
     const TCheckBound bound(this);
@@ -479,14 +484,8 @@ bool TWebUpdate::NewVersionAvailable(bool InitPath) {
 
 std::unique_ptr<TStringList> TWebUpdate::NewWhatsNew(bool showdialog) {
   return Step<std::unique_ptr<TStringList>>(nullptr, [&]() -> std::unique_ptr<TStringList> {
-    if (!EnterRun()) return nullptr;
-    struct TLeave {
-      TWebUpdate* W;
-      const TDestroyWatch Watch{W};  // a handler may have freed the component
-      ~TLeave() {
-        if (!Watch.Gone()) W->LeaveRun();
-      }
-    } leave{this};
+    const TRunHold run(this);
+    if (!run.Taken()) return nullptr;
     if (StartConnection() != 0) return nullptr;
     if (UpdateType == ftpUpdate && FTPConnect() == -1) Error();
     std::unique_ptr<TStringList> list;
@@ -519,30 +518,28 @@ std::unique_ptr<TStringList> TWebUpdate::NewWhatsNew(bool showdialog) {
 
 void TWebUpdate::DoUpdate(bool InitPath) {
   StepVoid([&] {
-    if (!EnterRun()) return;
-    struct TLeave {
-      TWebUpdate* W;
-      const TDestroyWatch Watch{W};  // a handler may have freed the component
-      ~TLeave() {
-        if (!Watch.Gone()) W->LeaveRun();
-      }
-    } leave{this};
+    const TRunHold run(this);
+    if (!run.Taken()) return;
     RunUpdate(InitPath);
   });
 }
 
 void TWebUpdate::RunUpdate(bool InitPath) {
   FCancelled = false;
-  // The progress window is a window: only a run on the user-interface thread shows one.
-  if (ShowDownloadProgress && !FThreaded && IsUIThread() && Application != nullptr)
-    FProgressForm = std::make_unique<TProgressForm>(Application);
+  // The progress window is a window: only a run on the user-interface thread
+  // shows one, and only there is the component watched (the worker never
+  // touches its bookkeeping, which the user-interface thread uses meanwhile).
   struct TDropProgress {
     TWebUpdate* W;
-    const TDestroyWatch Watch{W};
+    std::optional<TDestroyWatch> Watch;
     ~TDropProgress() {
-      if (!Watch.Gone()) W->FProgressForm.reset();
+      if (Watch && !Watch->Gone()) W->FProgressForm.reset();
     }
-  } dropProgress{this};
+  } dropProgress{this, std::nullopt};
+  if (ShowDownloadProgress && !FThreaded && IsUIThread() && Application != nullptr) {
+    dropProgress.Watch.emplace(this);
+    FProgressForm = std::make_unique<TProgressForm>(Application);
+  }
   if (InitPath) ChangeToProgramFolder();
   DoStatus(wsStartUpdate, FThreaded ? u"Threaded update" : u"Non threaded update", 0, 0);
   DoStatus(wsOSVersion, GetOSVersion(), 0, 0);
@@ -589,24 +586,47 @@ void TWebUpdate::RunUpdate(bool InitPath) {
 }
 
 bool TWebUpdate::DoThreadUpdate(bool InitPath) {
-  if (!EnterRun()) return false;
-  if (FThread) FThread.reset();  // the last run's thread has ended: EnterRun succeeded
-  FThreaded = true;
+  TRunHold run(this);
+  if (!run.Taken()) return false;
+  // The last run's worker has let its run go: it is ending, if not gone.
+  FThread.reset();
   FThread = std::make_unique<TInetThread>(this, InitPath);
-  FThread->OnTerminate = [this](TObject*) {
+  FThreaded = true;
+  try {
+    FThread->Start();
+  } catch (...) {
     FThreaded = false;
-    LeaveRun();
-    if (OnThreadUpdateDone) OnThreadUpdateDone(this);
-    DoStatus(wsThreadDone, {}, 0, 0);
-    if (AppNeedsRestart()) {
-      DoStatus(wsRestartAfterThread, {}, 0, 0);
-      DoRestart();
-    }
-  };
-  FThread->Start();
+    throw;
+  }
+  run.HandOver();
   return true;
 }
 
+void TWebUpdate::RunThreaded(bool InitPath) {
+  // The whole run is one step: a handler that frees the component ends it,
+  // and the worker touches nothing of it afterwards.
+  StepVoid([&] {
+    try {
+      RunUpdate(InitPath);
+    } catch (const std::exception& e) {
+      DoStatus(wsSystemError, Utf8ToString(e.what()), 1, 0);
+    }
+    Raise([&] {
+      // The end, on the user-interface thread; the run is let go last, so a
+      // new run cannot meet this one's state.
+      StepVoid([&] {
+        const TRunHold run(this, TRunHold::TTaken{});
+        FThreaded = false;
+        if (OnThreadUpdateDone) Raise([&] { OnThreadUpdateDone(this); });
+        DoStatus(wsThreadDone, {}, 0, 0);
+        if (AppNeedsRestart()) {
+          DoStatus(wsRestartAfterThread, {}, 0, 0);
+          DoRestart();
+        }
+      });
+    });
+  });
+}
 
 bool TWebUpdate::StartProgram(const String& Program, const String& Params) {
   // Only absolute paths: a name from a downloaded file is never looked up in

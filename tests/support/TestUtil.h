@@ -4,12 +4,17 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
-
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -141,6 +146,40 @@ class TMemoryLimit {
  private:
   rlimit FSaved{};
   bool FActive = false;
+};
+
+// While it lives, the test process ends with What on stderr once Limit has
+// passed: a step that hangs where the test cannot leave it (a call that
+// waits for itself) fails within a bound, and says which, rather than at the
+// suite's time-out.
+class THangGuard {
+ public:
+  THangGuard(std::chrono::seconds Limit, std::string What) : FWhat(std::move(What)) {
+    FWatch = std::thread([this, Limit] {
+      std::unique_lock<std::mutex> lock(FLock);
+      if (FChanged.wait_for(lock, Limit, [this] { return FDone; })) return;
+      std::fprintf(stderr, "hung: %s\n", FWhat.c_str());
+      std::fflush(stderr);
+      std::_Exit(3);
+    });
+  }
+  ~THangGuard() {
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FDone = true;
+    }
+    FChanged.notify_all();
+    FWatch.join();
+  }
+  THangGuard(const THangGuard&) = delete;
+  THangGuard& operator=(const THangGuard&) = delete;
+
+ private:
+  std::string FWhat;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FDone = false;
+  std::thread FWatch;
 };
 
 }  // namespace test_support

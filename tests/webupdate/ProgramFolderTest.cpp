@@ -4,9 +4,7 @@
 // puts the program) from folders of every kind, and each start runs a real
 // update that places a file in its program folder ({APP}) and one that
 // replaces the program there.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +18,9 @@
 
 #include "platform/rtl/FileNames.h"
 #include "platform/win/Module.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/WebUpdate.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,36 +51,6 @@ void RunAsChild(const fs::path& result) {
   seen += "app update " + std::to_string(web.GetControlFile()) + "\n";
   web.StopConnection();
   WriteFileBytes(result, seen);
-}
-
-// Starts program with env added to this process's; answers the wait status.
-int StartAndWait(const fs::path& program, const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-        const fs::path& out) {
-  std::vector<std::string> all{program.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envs;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string line = *e;
-    if (!env.contains(line.substr(0, line.find('=')))) envs.push_back(line);
-  }
-  for (const auto& [name, value] : env) envs.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
 }
 
 // Every data.bin below root but the served one (links not followed).
@@ -177,7 +144,8 @@ TEST(ProgramFolderTest, OnlyTheInstalledFolderTakesFiles) {
         {"PATH", c.what.find("PATH") != std::string::npos ? c.folder.string() + ":" + path : path},
     };
     std::set<fs::path> placedBefore = Placed(root);
-    const int status = StartAndWait(started, {"--gtest_filter=ProgramFolderTest.OnlyTheInstalledFolderTakesFiles"}, env, out);
+    const int status = test_support::RunAndWait(
+        {started.string(), "--gtest_filter=ProgramFolderTest.OnlyTheInstalledFolderTakesFiles"}, {}, env, out);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes(out);
     const std::set<fs::path> placedAfter = Placed(root);
     const std::string seen = ReadFileBytes(result);

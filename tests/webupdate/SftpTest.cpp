@@ -289,6 +289,57 @@ TEST_F(SftpTest, NamesOfTheUpdateItselfAreNeverPlaced) {
   fs::remove(gSftp->files.Path("upd.inf"));
 }
 
+// A known-hosts file is read with a bound: one past it is refused with a
+// clear error, whichever of the two files it is, though its first line
+// holds the server's key.
+TEST_F(SftpTest, HostKeyFilesLargerThanTheBoundAreRefused) {
+  const fs::path accepted = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater" / ".wupdate-accepted-hosts";
+  std::string big = gSftp->server->KnownHostsLine() + "\n";
+  while (big.size() <= static_cast<std::size_t>(TSftpSession::kMaxKnownHostsSize))
+    big += "# " + std::string(77, 'x') + "\n";
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "the user's recorded keys" : "the keys taken on first sight");
+    statuses.clear();
+    const fs::path file = recorded ? fs::path(home.Path()) / "known_hosts" : accepted;
+    fs::remove(home.Path() + "/known_hosts");
+    test_support::WriteFileBytes(file, big);
+    EXPECT_EQ(Connect(), -1);
+    EXPECT_TRUE(Saw("Cannot connect to SFTP host : The host keys file " + file.string() + " is larger than 1 MiB"));
+    web.StopConnection();
+    fs::remove(file);
+  }
+}
+
+// The keys taken on first sight are written whole or not at all: a write
+// that fails midway (the disk fills) leaves the file as it was, and the
+// connection that could not keep its key is refused; a write that works
+// keeps the earlier keys and adds the new one.
+TEST_F(SftpTest, AcceptedHostKeysAreWrittenWholeOrNotAtAll) {
+  const fs::path accepted = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater" / ".wupdate-accepted-hosts";
+  const std::string earlier =
+      "[192.0.2.7]:2222 ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIIvJ1kV9Hs5Vb2m0cC2vVPz8u8ZrPpDqGg9G7m2P3a0c\n";
+  test_support::WriteFileBytes(accepted, earlier);
+  fs::remove(home.Path() + "/known_hosts");
+  web.AcceptNewHostKey = true;
+  {
+    const test_support::TFileSizeLimit limit(earlier.size() + 16);
+    EXPECT_EQ(Connect(), -1);
+  }
+  EXPECT_TRUE(Saw("Cannot write the accepted host keys"));
+  EXPECT_EQ(test_support::ReadFileBytes(accepted), earlier);
+  web.StopConnection();
+
+  ASSERT_EQ(Connect(), 0);
+  web.StopConnection();
+  const std::string now = test_support::ReadFileBytes(accepted);
+  const std::string line = gSftp->server->KnownHostsLine();
+  EXPECT_EQ(now.rfind(earlier, 0), 0u) << now;
+  EXPECT_NE(now.find(line.substr(line.rfind(' ') + 1) + "\n", earlier.size()), std::string::npos) << now;
+  // What was written is read back: the key is found without taking it again.
+  web.AcceptNewHostKey = false;
+  EXPECT_EQ(Connect(), 0);
+}
+
 // A key taken on first sight is kept apart from the keys the user recorded:
 // on a later run it is still no proof, whether or not new keys are taken.
 TEST_F(SftpTest, AKeyTakenOnFirstSightIsNoProofOnLaterRunsEither) {
