@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -146,16 +147,26 @@ const TFound Found[] = {
     {3000, 60, "a drag loop without its capture waits for a message"},
 };
 
+// "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names.
+std::string Describe(const TFound& F) {
+  return "seed " + std::to_string(F.Seed) + ", " + std::to_string(F.Steps) + " steps";
+}
+void PrintTo(const TFound& F, std::ostream* Os) { *Os << Describe(F); }
+std::string FoundName(const ::testing::TestParamInfo<TFound>& Info) {
+  return "Seed" + std::to_string(Info.param.Seed) + "Step" + std::to_string(Info.param.Steps);
+}
+
 class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};
 
 TEST_P(EventDriverFound, SeedRunsClean) {
-  if (*GetParam().OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
-    GTEST_SKIP() << "open fault: " << GetParam().OpenFault;
-  const std::string fault = RunSeed(GetParam().Seed, GetParam().Steps);
-  EXPECT_TRUE(fault.empty()) << GetParam().Fault << ": " << fault;
+  const TFound& f = GetParam();
+  if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
+    GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
+  const std::string fault = RunSeed(f.Seed, f.Steps);
+  EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found));
+INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found), FoundName);
 
 // RYX_EVENT_SEED=<n> or <n>-<m>, RYX_EVENT_STEPS=<steps> (default 60).
 TEST_F(EventDriver, FromTheEnvironment) {
