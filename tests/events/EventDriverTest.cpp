@@ -116,8 +116,10 @@ const TFound Found[] = {
     // it was shown.
     {1008, 127, "customizer dialog freed while shown"},
     // A form freed by its own OnActivate, raised by the focus its
-    // activation moves.
-    {1018, 171, "form freed by its activation", "a page read after its pager freed it (TAdvPage destructor)"},
+    // activation moves. Run alone, the seed then frees the active page,
+    // and the pager's OnChanging, raised as the next page shows, frees the
+    // page's form, which freed the page a second time.
+    {1018, 171, "form freed by its activation; a page's form freed as the page went"},
     // A control's OnContextPopup freed the control's page.
     {1023, 38, "control freed by its context popup"},
     // A floating window's OnDeactivate freed the form it belongs to.
@@ -132,8 +134,12 @@ const TFound Found[] = {
     {1047, 176, "glow button freed by its paint as its menu opens"},
     // An MDI child freed while the frame made the next one active.
     {1048, 99, "MDI child freed as it took the activation"},
-    // A control freed by its own OnMouseWheel.
-    {2005, 183, "control freed by its wheel event", "an error box: a pager asked for its window after its form went"},
+    // A control freed by its own OnMouseWheel. Run alone, the seed then
+    // hides a toolbar on a page of the ribbon switched out of its form: the
+    // page's layout took another out of the compact state, and releasing
+    // its compact window, which had never shown, asked the parentless
+    // ribbon for a window (an error box).
+    {2005, 183, "control freed by its wheel event; a compact window released on a switched-out ribbon"},
     // A compact window's OnShow freed the page holding its toolbar.
     {2011, 161, "compact window's page freed by its showing"},
     // A compact window's OnDestroy, raised as the page's layout took its
