@@ -144,7 +144,10 @@ const TFound Found[] = {
     {2011, 161, "compact window's page freed by its showing"},
     // A compact window's OnDestroy, raised as the page's layout took its
     // toolbar out of the compact state, freed the pager doing the layout.
-    {1002, 198, "pager freed as its layout freed a compact window", "a menu bar button read after its drop-down freed it"},
+    // Run alone, the seed then drops a menu bar's menu, and an item's
+    // OnMeasureItem, raised as the bar measured the menu before showing it,
+    // frees the menu the bar made to lend the item's sub-items.
+    {1002, 198, "pager freed as its layout freed a compact window; a bar's menu freed as it was measured"},
     // A form freed by its OnActivate, raised as a new border style showed
     // its window again.
     {1023, 158, "form freed by its activation as it shows"},
