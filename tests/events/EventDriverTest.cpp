@@ -36,6 +36,15 @@ constexpr int SeedsPerBatch = 3;
 constexpr int Batches = 4;
 constexpr int StepsPerSeed = 60;
 
+// The monitors a seed runs on: the primary at 96 pixels per inch with one
+// at 144 on its right, or with one at 120 on its left and one at 144
+// below it (negative coordinates, another scale, a move down).
+enum class TMonitors { SideBySide, AroundThePrimary };
+// Batches and runs from the environment: odd seeds around the primary.
+TMonitors MonitorsOf(std::uint32_t Seed) {
+  return Seed % 2 != 0 ? TMonitors::AroundThePrimary : TMonitors::SideBySide;
+}
+
 class EventDriver : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +56,8 @@ class EventDriver : public ::testing::Test {
   void TearDown() override { testinput::MouseLeaveWindows(); }
 
   // One seed from the start of the process's state; the fault, empty when clean.
-  std::string RunSeed(std::uint32_t Seed, int Steps) {
+  std::string RunSeed(std::uint32_t Seed, int Steps) { return RunSeed(Seed, Steps, MonitorsOf(Seed)); }
+  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -57,8 +67,15 @@ class EventDriver : public ::testing::Test {
     gdiplus::SetScenicRibbonFlag(false);
     gdiplus::SetGlassFlag(false);
     SetDesktopCompositionForTest(false);
-    TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
-                              monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+    using monitors_internal::TVirtualMonitor;
+    const std::vector<TVirtualMonitor> declared =
+        Layout == TMonitors::SideBySide
+            ? std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                           TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}}
+            : std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                           TVirtualMonitor{u"L", TRect{-1000, 100, 0, 850}, {}, 120, false},
+                                           TVirtualMonitor{u"D", TRect{0, 900, 1200, 1800}, {}, 144, false}};
+    TScopedMonitors monitors(declared);
     TVirtualClock clock;
     TResult result;
     {
@@ -104,6 +121,8 @@ struct TFound {
   // the seed now reaches a fault that is not mended yet, named here. Its
   // row stays, and runs with RYX_EVENT_OPEN=1 (scripts/fuzz events).
   const char* OpenFault = "";
+  // The monitors the seed found its fault on.
+  TMonitors Monitors = TMonitors::SideBySide;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -156,13 +175,16 @@ const TFound Found[] = {
     {3000, 60, "a drag loop without its capture waits for a message"},
 };
 
-// "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names.
+// "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
+// (the monitors named when they are not side by side).
 std::string Describe(const TFound& F) {
-  return "seed " + std::to_string(F.Seed) + ", " + std::to_string(F.Steps) + " steps";
+  return "seed " + std::to_string(F.Seed) + ", " + std::to_string(F.Steps) + " steps" +
+         (F.Monitors == TMonitors::AroundThePrimary ? ", monitors around the primary" : "");
 }
 void PrintTo(const TFound& F, std::ostream* Os) { *Os << Describe(F); }
 std::string FoundName(const ::testing::TestParamInfo<TFound>& Info) {
-  return "Seed" + std::to_string(Info.param.Seed) + "Step" + std::to_string(Info.param.Steps);
+  return "Seed" + std::to_string(Info.param.Seed) + "Step" + std::to_string(Info.param.Steps) +
+         (Info.param.Monitors == TMonitors::AroundThePrimary ? "AroundThePrimary" : "");
 }
 
 class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};
@@ -171,7 +193,7 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   const TFound& f = GetParam();
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
-  const std::string fault = RunSeed(f.Seed, f.Steps);
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 
