@@ -32,6 +32,15 @@ TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TAdvPage::~TAdvPage() {
+  // Its pager's removal of it runs the application's code (OnChanging,
+  // OnChange and OnTabChanged as the next page shows, the floating ribbon
+  // going), whose handler may free the pager or the form. Either would free
+  // this page a second time, as their child or component: it leaves them
+  // first, as it would at the end of this destructor anyway.
+  if (FZadEdevAziPager != nullptr && FZadEdevAziPager->IndexOfPage(this) >= 0) {
+    SetParent(nullptr);
+    if (TComponent* o = Owner()) o->RemoveComponent(this);
+  }
   // A page going while the floating ribbon shows its clone takes the pop-up
   // with it first, so that its toolbars come home and nothing points at it.
   if (FSelfClone != nullptr && FZadEdevAziPager != nullptr && FZadEdevAziPager->IndexOfPage(this) >= 0)

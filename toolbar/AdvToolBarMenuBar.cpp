@@ -182,9 +182,6 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   }
   TAdvPopupMenu* menu = FTempMenu;
   TMenuItem* root = menu->Items();
-  Integer visible = 0;
-  for (Integer i = 0; i < root->Count(); ++i)
-    if (root->Items(i)->Visible()) ++visible;
   Perform(WM_CANCELMODE, 0, 0);
   menu->SetPopupComponent(this);
 
@@ -200,6 +197,19 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     if (HandleAllocated()) PostMessage(Handle(), WM_ATBMENUOPENED, 0, 0);
   }
   SetHotMenuButtonIndex(-1);
+
+  // Measuring runs the items' OnMeasureItem, the application's: it may free
+  // the menu (the one made to lend the items, or the button's own), the
+  // button or this toolbar, and take items away. Nothing drops then.
+  TDestroyWatch menuWatch(menu), buttonWatch(Button);
+  const auto lost = [&] { return watch.Gone() || menuWatch.Gone() || buttonWatch.Gone() || FTempMenu != menu; };
+  const auto stop = [&] {
+    if (watch.Gone()) return false;
+    if (hooked) RemoveMenuBarHook();
+    ReleaseOpenMenu();
+    if (FMenuFocused) CancelMenuLoop();
+    return false;
+  };
 
   // The widest item, measured as the menu will measure it.
   Integer W = 0;
@@ -224,6 +234,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       }
     }
     if (widest != nullptr) W = Integer(measure(widest).itemWidth);
+    if (lost()) return stop();
   }
 
   TPoint P;
@@ -245,8 +256,10 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       }
       Integer H = 0;
       if (FPosition == daTop) {
-        for (Integer i = 0; i < root->Count(); ++i)
+        for (Integer i = 0; i < root->Count(); ++i) {
           if (root->Items(i)->Visible()) H += Integer(measure(root->Items(i)).itemHeight);
+          if (lost()) return stop();
+        }
         if (bottom < H + P.Y + 10) P.Y -= Button->Height() + H + 4;
       } else {
         H = GetSystemMetrics(SM_CYMENU) * root->Count();
@@ -259,7 +272,10 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   FMenuDropped = true;
   if (TCustomZadEdevAziStyler* s = Styler()) menu->SetMenuStyler(s->CurrentAdvMenuStyler());
 
-  TDestroyWatch buttonWatch(Button);
+  // Counted now: the measuring may have taken items away.
+  Integer visible = 0;
+  for (Integer i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->Visible()) ++visible;
   if (visible > 0) {
     Button->FMenuDisplayed = true;
     menu->Popup(P.X, P.Y);
@@ -356,7 +372,17 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
     ReleaseOpenMenu();
     return;
   }
-  if (!FLendingMenu && FTempMenu != nullptr && static_cast<TComponent*>(FTempMenu) == AComponent) FTempMenu = nullptr;
+  if (FTempMenu != nullptr && static_cast<TComponent*>(FTempMenu) == AComponent) {
+    FTempMenu = nullptr;
+    // The menu made to lend the item's sub-items was freed by the
+    // application (from one of those items' events): they went with it, and
+    // nothing is left to give back.
+    if (FLendingMenu) {
+      FLendingMenu = false;
+      if (FButtonMenu != nullptr) RemoveFreeNotification(FButtonMenu);
+      FButtonMenu = nullptr;
+    }
+  }
   const bool button = FMenuButton != nullptr && static_cast<TComponent*>(FMenuButton) == AComponent;
   const bool showing = FShowingButton != nullptr && static_cast<TComponent*>(FShowingButton) == AComponent;
   if (button || showing) ReleaseOpenMenu();

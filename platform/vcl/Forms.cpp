@@ -22,6 +22,7 @@
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/LoopInternal.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -82,6 +83,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
 }
 
 TCustomForm::~TCustomForm() {
+  if (FReleaseQueued) RemoveQueuedCalls(&FReleaseQueued);
   if (!FFormState.Contains(fsCreating)) DoDestroy();
   Destroying();
   // An MDI frame's children go while the frame is still whole; a child leaves its client's list.
@@ -878,7 +880,18 @@ void TCustomForm::Close() {
   }
 }
 
-void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+void TCustomForm::Release() {
+  if (HandleAllocated()) {
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
+    return;
+  }
+  // A form that never made its window goes in turn with the posted messages
+  // all the same: making one only to post to it would ask its parents for
+  // theirs, which a control out of every form (a ribbon switched out) has not.
+  if (FReleaseQueued) return;
+  FReleaseQueued = true;
+  QueueCall(&FReleaseQueued, [this] { delete this; }, [this] { FReleaseQueued = false; });
+}
 
 // ---------------------------------------------------------------------------
 // TScreen

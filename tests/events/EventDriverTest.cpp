@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -134,8 +135,10 @@ const TFound Found[] = {
     // it was shown.
     {1008, 127, "customizer dialog freed while shown"},
     // A form freed by its own OnActivate, raised by the focus its
-    // activation moves.
-    {1018, 171, "form freed by its activation", "a page read after its pager freed it (TAdvPage destructor)"},
+    // activation moves. Run alone, the seed then frees the active page,
+    // and the pager's OnChanging, raised as the next page shows, frees the
+    // page's form, which freed the page a second time.
+    {1018, 171, "form freed by its activation; a page's form freed as the page went"},
     // A control's OnContextPopup freed the control's page.
     {1023, 38, "control freed by its context popup"},
     // A floating window's OnDeactivate freed the form it belongs to.
@@ -150,13 +153,20 @@ const TFound Found[] = {
     {1047, 176, "glow button freed by its paint as its menu opens"},
     // An MDI child freed while the frame made the next one active.
     {1048, 99, "MDI child freed as it took the activation"},
-    // A control freed by its own OnMouseWheel.
-    {2005, 183, "control freed by its wheel event", "an error box: a pager asked for its window after its form went"},
+    // A control freed by its own OnMouseWheel. Run alone, the seed then
+    // hides a toolbar on a page of the ribbon switched out of its form: the
+    // page's layout took another out of the compact state, and releasing
+    // its compact window, which had never shown, asked the parentless
+    // ribbon for a window (an error box).
+    {2005, 183, "control freed by its wheel event; a compact window released on a switched-out ribbon"},
     // A compact window's OnShow freed the page holding its toolbar.
     {2011, 161, "compact window's page freed by its showing"},
     // A compact window's OnDestroy, raised as the page's layout took its
     // toolbar out of the compact state, freed the pager doing the layout.
-    {1002, 198, "pager freed as its layout freed a compact window", "a menu bar button read after its drop-down freed it"},
+    // Run alone, the seed then drops a menu bar's menu, and an item's
+    // OnMeasureItem, raised as the bar measured the menu before showing it,
+    // frees the menu the bar made to lend the item's sub-items.
+    {1002, 198, "pager freed as its layout freed a compact window; a bar's menu freed as it was measured"},
     // A form freed by its OnActivate, raised as a new border style showed
     // its window again.
     {1023, 158, "form freed by its activation as it shows"},
@@ -165,16 +175,29 @@ const TFound Found[] = {
     {3000, 60, "a drag loop without its capture waits for a message"},
 };
 
+// "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
+// (the monitors named when they are not side by side).
+std::string Describe(const TFound& F) {
+  return "seed " + std::to_string(F.Seed) + ", " + std::to_string(F.Steps) + " steps" +
+         (F.Monitors == TMonitors::AroundThePrimary ? ", monitors around the primary" : "");
+}
+void PrintTo(const TFound& F, std::ostream* Os) { *Os << Describe(F); }
+std::string FoundName(const ::testing::TestParamInfo<TFound>& Info) {
+  return "Seed" + std::to_string(Info.param.Seed) + "Step" + std::to_string(Info.param.Steps) +
+         (Info.param.Monitors == TMonitors::AroundThePrimary ? "AroundThePrimary" : "");
+}
+
 class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};
 
 TEST_P(EventDriverFound, SeedRunsClean) {
-  if (*GetParam().OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
-    GTEST_SKIP() << "open fault: " << GetParam().OpenFault;
-  const std::string fault = RunSeed(GetParam().Seed, GetParam().Steps, GetParam().Monitors);
-  EXPECT_TRUE(fault.empty()) << GetParam().Fault << ": " << fault;
+  const TFound& f = GetParam();
+  if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
+    GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors);
+  EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found));
+INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found), FoundName);
 
 // RYX_EVENT_SEED=<n> or <n>-<m>, RYX_EVENT_STEPS=<steps> (default 60).
 TEST_F(EventDriver, FromTheEnvironment) {

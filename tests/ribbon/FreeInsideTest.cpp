@@ -866,6 +866,23 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->RemoveAdvPage(W.Pager->ActivePage()); }},
+      // The active page freed: its pager selects the next one while the
+      // page is in its destructor, and the handler frees what would free
+      // the page a second time (its pager's children, its form's components).
+      {"the active page freed (OnChanging)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnChanging = [H](TObject* S, Integer, Integer, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { delete W.Pager->ActivePage(); }},
+      {"the active page freed (OnChange)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { delete W.Pager->ActivePage(); }},
+      {"the active page freed (OnTabChanged)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnTabChanged = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { delete W.Pager->ActivePage(); }},
       {"quick-access customize button hovered (OnMouseEnter)",
        {"the sender", "the quick-access toolbar", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->CustomizeButton()->OnMouseEnter = [H](TObject* S) { H(S); }; },

@@ -261,6 +261,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the other dock panel") return W.Bottom;
   if (Name == "its form") return W.Form;
   if (Name == "the menu") return W.Menu;
+  if (Name == "its menu") return dynamic_cast<TMenuItem*>(Sender) != nullptr ? static_cast<TMenuItem*>(Sender)->GetParentMenu() : nullptr;
   if (Name == "the drop-down menu") return W.Drop;
   if (Name == "the option menu") return W.OptionMenu;
   if (Name == "the image list") return W.Images;
@@ -710,6 +711,20 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
        },
        [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCloseButtonRect())); }},
+      // The bar measures its menu's items before the menu drops: their
+      // OnMeasureItem is the application's, and may free the menu the bar
+      // made to lend them to, the bar or the form.
+      {"a bar menu's item measured as it drops (OnMeasureItem)",
+       {"its menu", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         for (Integer i = 0; i < W.File->Count(); ++i)
+           W.File->Items(i)->OnMeasureItem = [H](TObject* S, TCanvas*, Integer&, Integer&) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         // The menu shows only when its victim did not go first: it ends by itself then.
+         F.Inside([] { return ActiveMenuWindow() == nullptr; }, [] {});
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4});
+       }},
       {"application timer while a bar menu shows",
        {"the menu bar", "the menu", "its form", "its dock panel"},
        [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Bar); }); },
