@@ -2,6 +2,7 @@
 // pager as it was, however often they run: scaling there and back, the
 // caption buttons off and on, the help button off and on, the MDI buttons
 // off and on, a styler assigned and taken away again.
+#include <limits>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -9,7 +10,7 @@
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
-namespace {
+namespace pager_undo_test {
 
 class PagerUndo : public PagerFixture {
  protected:
@@ -132,5 +133,58 @@ TEST_F(PagerUndo, AStylerAssignedAndTakenAwayKeepsNoHoldOnThePager) {
   PumpPending();
 }
 
-}  // namespace
+
+// Tab groups whose ranges an application set from its own data: reversed,
+// outside the pages, or as wide as an Integer goes. The pager lays out,
+// paints and answers its queries without reading outside its pages.
+TEST_F(PagerUndo, TabGroupsOfAnyRangeAreLaidOutAndPainted) {
+  const Integer big = std::numeric_limits<Integer>::max(), small = std::numeric_limits<Integer>::min();
+  const std::vector<std::pair<Integer, Integer>> ranges = {
+      {2, 0}, {-5, 1}, {1, 99}, {small, big}, {big, small}, {big, big}, {small, small}, {-1, -1}, {0, 2}};
+  for (const auto& [from, to] : ranges) {
+    SCOPED_TRACE(testing::Message() << from << ".." << to);
+    TTabGroupItem* g = Pager->TabGroups()->Add();
+    g->SetCaption(u"Group");
+    g->SetTabIndexStart(from);
+    g->SetTabIndexEnd(to);
+    g->SetCustomColor(0x0000FF);
+    Pager->Invalidate();
+    testinput::PaintPending();
+    PumpPending();
+    const Integer gi = Pager->TabGroups()->Count() - 1;
+    EXPECT_GE(Pager->TabGroupTabCount(gi), 0);
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) (void)Pager->PageTabGroupIndex(Pager->AdvPages(i));
+    testinput::MouseMove(Pager, TabCentre(1));
+    PumpPending();
+  }
+}
+
+// A contextual tab group whose pages are all hidden is not there for the
+// user: no extra margin for its tabs, and the caption text is laid out as
+// on a pager without it.
+TEST_F(PagerUndo, AGroupWhoseTabsAreAllHiddenLeavesNoMark) {
+  Pager->Caption()->SetCaption(u"Document1 - Editor");
+  TAlignment alignBefore = taRightJustify;
+  const TRect textBefore = Pager->GetCaptionTextRect(alignBefore, TZadEdevAziPager::TCaptionTextUse::Styler);
+  TTabGroupItem* g = Pager->TabGroups()->Add();
+  g->SetCaption(u"Picture Tools");
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  Pager->AdvPages(1)->SetTabVisible(false);
+  Pager->AdvPages(2)->SetTabVisible(false);
+  Pager->Update();
+  EXPECT_EQ(g->TabExtraXMargin, 0);
+  EXPECT_EQ(g->TabCurrentExtraXMargin, 0);
+  TAlignment align = taRightJustify;
+  EXPECT_EQ(Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Styler), textBefore);
+  EXPECT_EQ(align, alignBefore);
+  // Shown again, the group takes its room as before.
+  Pager->AdvPages(1)->SetTabVisible(true);
+  Pager->Update();
+  bool shown = false, whole = false;
+  EXPECT_NE(Pager->GetTabGroupRect(0, shown, whole).Right, -1);
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace pager_undo_test
 }  // namespace ribbon
