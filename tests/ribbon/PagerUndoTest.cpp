@@ -2,11 +2,16 @@
 // pager as it was, however often they run: scaling there and back, the
 // caption buttons off and on, the help button off and on, the MDI buttons
 // off and on, a styler assigned and taken away again.
+#include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "PagerFixture.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/AdvVistaButton.h"
+#include "ribbon/QuickAccessLayout.h"
+#include "platform/rtl/Exceptions.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace ribbon {
@@ -184,6 +189,93 @@ TEST_F(PagerUndo, AGroupWhoseTabsAreAllHiddenLeavesNoMark) {
   bool shown = false, whole = false;
   EXPECT_NE(Pager->GetTabGroupRect(0, shown, whole).Right, -1);
   EXPECT_TRUE(shown);
+}
+
+// The quick-access toolbar in the caption row at 120 and 144 PPI, narrowed
+// below 300 pixels and widened again twenty times: every control is shown
+// or hidden once, the shown ones lie inside the room and clear of the small
+// button, and wide again all show in their order with the customize button.
+TEST_F(PagerUndo, QuickAccessToolBarNarrowAndWideAtOtherResolutions) {
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(ppi);
+    Pager->ChangeScale(ppi, 96, true);
+    auto* qat = new TAdvQuickAccessToolBar(Form.get());
+    qat->SetParent(Pager);
+    std::vector<TAdvGlowButton*> buttons;
+    for (int i = 0; i < 8; ++i) {
+      auto* b = new TAdvGlowButton(Form.get());
+      b->SetBounds(i * 28, 0, 28, 26);
+      qat->AddToolBarControl(b);
+      b->SetBounds(b->Left(), b->Top(), 28, 26);
+      buttons.push_back(b);
+    }
+    qat->SetShowCustomizeOption(true);
+    auto width = [&](Integer W) {
+      Form->SetBounds(0, 0, W, 300);
+      Pager->SetBounds(0, 0, W, Pager->Height());
+      PumpPending();
+    };
+    auto sound = [&](Integer W) {
+      SCOPED_TRACE(W);
+      std::vector<TControl*> all = qat->ShownControls();
+      all.insert(all.end(), qat->HiddenControls().begin(), qat->HiddenControls().end());
+      ASSERT_EQ(all.size(), buttons.size());
+      for (TControl* b : buttons) EXPECT_EQ(std::count(all.begin(), all.end(), b), 1);
+      TQATLayout probe;
+      probe.Look = qat->Look();
+      probe.Width = qat->Width();
+      probe.Height = qat->Height();
+      const Integer right = QATOverflowRight(probe);
+      for (TControl* c : qat->ShownControls()) EXPECT_LE(c->Left() + c->Width(), right);
+      const bool scroll = qat->ScrollButton() != nullptr && qat->ScrollButton()->Visible();
+      EXPECT_EQ(scroll, !qat->HiddenControls().empty());
+      for (TAdvVistaButton* b : {qat->ScrollButton(), qat->CustomizeButton()}) {
+        if (b == nullptr || !b->Visible() || b->Parent() != qat) continue;
+        for (TControl* c : qat->ShownControls())
+          EXPECT_TRUE(c->Left() + c->Width() <= b->Left() || b->Left() + b->Width() <= c->Left());
+      }
+    };
+    width(1400);
+    sound(1400);
+    const TRect wide = qat->BoundsRect();
+    ASSERT_TRUE(qat->HiddenControls().empty());
+    for (int i = 0; i < 20; ++i) {
+      width(280);
+      sound(280);
+      EXPECT_FALSE(qat->HiddenControls().empty());
+      width(1400);
+      sound(1400);
+    }
+    EXPECT_TRUE(qat->HiddenControls().empty());
+    EXPECT_EQ(qat->BoundsRect(), wide);
+    for (size_t k = 0; k < buttons.size(); ++k) EXPECT_EQ(qat->ShownControls()[k], buttons[k]);
+    EXPECT_TRUE(qat->CustomizeButton()->Visible());
+    for (TAdvGlowButton* b : buttons) delete b;
+    delete qat;
+    Pager->ChangeScale(96, ppi, true);
+  }
+}
+
+// An application's own dock panel class is a dock panel all the same.
+class TAppDockPanel : public toolbar::TAdvDockPanel {
+ public:
+  using toolbar::TAdvDockPanel::TAdvDockPanel;
+};
+
+TEST_F(PagerUndo, NoDockPanelOfAnyClassTakesThePager) {
+  auto* plain = new toolbar::TAdvDockPanel(Form.get());
+  plain->SetParent(Form.get());
+  auto* own = new TAppDockPanel(Form.get());
+  own->SetParent(Form.get());
+  for (TWinControl* panel : {static_cast<TWinControl*>(plain), static_cast<TWinControl*>(own)}) {
+    try {
+      Pager->SetParent(panel);
+      ADD_FAILURE() << "a dock panel took the pager";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Invalid Parent");
+    }
+    EXPECT_EQ(Pager->Parent(), Form.get());
+  }
 }
 
 }  // namespace pager_undo_test
