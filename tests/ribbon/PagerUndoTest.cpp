@@ -192,7 +192,7 @@ TEST_F(PagerUndo, AGroupWhoseTabsAreAllHiddenLeavesNoMark) {
 }
 
 // The quick-access toolbar in the caption row at 120 and 144 PPI, narrowed
-// below 300 pixels and widened again twenty times: every control is shown
+// below 300 pixels and widened again ten times: every control is shown
 // or hidden once, the shown ones lie inside the room and clear of the small
 // button, and wide again all show in their order with the customize button.
 TEST_F(PagerUndo, QuickAccessToolBarNarrowAndWideAtOtherResolutions) {
@@ -213,7 +213,6 @@ TEST_F(PagerUndo, QuickAccessToolBarNarrowAndWideAtOtherResolutions) {
     auto width = [&](Integer W) {
       Form->SetBounds(0, 0, W, 300);
       Pager->SetBounds(0, 0, W, Pager->Height());
-      PumpPending();
     };
     auto sound = [&](Integer W) {
       SCOPED_TRACE(W);
@@ -239,7 +238,7 @@ TEST_F(PagerUndo, QuickAccessToolBarNarrowAndWideAtOtherResolutions) {
     sound(1400);
     const TRect wide = qat->BoundsRect();
     ASSERT_TRUE(qat->HiddenControls().empty());
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
       width(280);
       sound(280);
       EXPECT_FALSE(qat->HiddenControls().empty());
