@@ -21,6 +21,7 @@
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/AdvPageScrollButton.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -249,8 +250,9 @@ String TZadEdevAziPager::Version() const {
 
 void TZadEdevAziPager::SetParent(TWinControl* AParent) {
   if (AParent != nullptr) {
-    const String cls = AParent->ClassName();
-    if (cls == u"TAdvDockPanel" || dynamic_cast<toolbar::TAdvCustomToolBar*>(AParent) != nullptr ||
+    // A class of the application's derived from these is one of them too.
+    if (dynamic_cast<toolbar::TAdvDockPanel*>(AParent) != nullptr ||
+        dynamic_cast<toolbar::TAdvCustomToolBar*>(AParent) != nullptr ||
         dynamic_cast<TZadEdevAziPager*>(AParent) != nullptr || dynamic_cast<TAdvPage*>(AParent) != nullptr)
       throw Exception(u"Invalid Parent");
   }

@@ -790,6 +790,9 @@ class TZadEdevAziPager : public TCustomControl,
   TAdvGlowButton* FCaptionMaxBtn = nullptr;    // owned (component)
   bool FCaptionMaxShowsRestore = false;
   Integer FOldCapRightIndent = 0;
+  // The right indent the caption buttons gave the caption last (-1: none):
+  // any other value there is the application's own.
+  Integer FButtonsRightIndent = -1;
   bool FMinimizeApp = true;
   bool FAutoMDIButtons = false;
   bool FMDIButtonsVisible = false;

@@ -2,6 +2,8 @@
 // PagerTabScroll.h), its two page scroll buttons, the tab groups' rectangles
 // and hit tests, and moving a page within the row.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/vcl/Application.h"
@@ -157,7 +159,9 @@ Integer TZadEdevAziPager::TabGroupOfTab(Integer TabIndex) const {
 Integer TZadEdevAziPager::TabGroupTabCount(Integer Index) const {
   if (Index < 0 || Index >= FTabGroups->Count()) return 0;
   const TTabGroupItem* item = FTabGroups->Items(Index);
-  return std::abs(item->TabIndexEnd() - item->TabIndexStart()) + 1;
+  // Any two Integers: the distance is taken wide and bounded.
+  const int64_t n = std::abs(int64_t(item->TabIndexEnd()) - item->TabIndexStart()) + 1;
+  return Integer(std::min<int64_t>(n, std::numeric_limits<Integer>::max()));
 }
 
 // A quick-access toolbar shown in the caption, above the tabs.
@@ -172,6 +176,10 @@ static TControl* QATAboveTabs(const TZadEdevAziPager* Pager) {
 
 TRect TZadEdevAziPager::GetTabGroupRect(Integer GroupIndex, bool& Shown, bool& Whole) const {
   TRect r = NoGroupRect;
+  // A group without a rectangle (no tab of it shows, or a range of no
+  // pages) is not shown, whatever the caller preset: it gets no margins,
+  // and the caption is laid out as without it.
+  Shown = Whole = false;
   if (GroupIndex < 0 || GroupIndex >= FTabGroups->Count()) return r;
   const TTabGroupItem* g = FTabGroups->Items(GroupIndex);
   const Integer from = g->TabIndexStart(), to = g->TabIndexEnd();

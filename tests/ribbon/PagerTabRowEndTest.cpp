@@ -103,7 +103,7 @@ TEST_P(PagerTabRowEnd, UpdateRefreshesTheHelpAndExpandCollapseButtons) {
   EXPECT_LE(Pager->GetTabsRect().Right, e->Left() - 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, PagerTabRowEnd, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Resolutions, PagerTabRowEnd, ::testing::Values(96, 120, 144));
 
 // A tab cut short ("L...") shows its whole caption as a hint after the
 // application's hint pause, also when the pager has no hint of its own and
