@@ -54,8 +54,6 @@ bool IsComponent(const String& name, const String& list) {
 // helper (<prefix>/lib/ryxupdater).
 constexpr const char* kInstalledFolderName = "ryxupdater";
 
-Int64 SaturatedSum(Int64 a, Int64 b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
-
 // A downloaded entry waiting to be placed.
 struct TDownloaded {
   TFileDescription* File;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -377,6 +378,24 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
   info->PostResult = "unchanged";
   web.DoUpdate(false);
   EXPECT_EQ(info->PostResult, "unchanged");
+}
+
+// The sizes a control file lists are its own word, up to the largest 64-bit
+// number: the progress totals of the list saturate instead of wrapping.
+TEST_F(UpdateRunTest, ListedSizesOfAnyMagnitudeAddUpWithoutWrapping) {
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=3\n"
+                                                   "[file1]\nfilesize=9223372036854775807\n"
+                                                   "[file2]\nfilesize=$7FFFFFFFFFFFFFFF\n[file3]\nfilesize=5\n");
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  ASSERT_EQ(web.GetFileDetails(), 3);
+  TFileList* files = web.FileList();
+  EXPECT_EQ(files->TotalSize(), INT64_MAX);
+  files->ActiveItem = 1;
+  EXPECT_EQ(files->CompletedSize(), INT64_MAX);
+  files->ActiveItem = 3;
+  EXPECT_EQ(files->CompletedSize(), INT64_MAX);
+  web.StopConnection();
 }
 
 TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem) {
