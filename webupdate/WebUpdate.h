@@ -547,7 +547,7 @@ class TWebUpdate : public TComponent {
   String AppPath() const;
   // The installed file a file entry would replace (its target folder, or the
   // program's folder for a component); "" when there is none yet.
-  String InstalledFileOf(const TFileDescription& File);
+  String InstalledFileOf(const String& URL, const String& TargetDir);
 
   String FLogFileName = u"WUPDATE.LOG";
   std::unique_ptr<TLastURLEntry> FLastURLEntry;

@@ -54,9 +54,23 @@ bool IsComponent(const String& name, const String& list) {
 // helper (<prefix>/lib/ryxupdater).
 constexpr const char* kInstalledFolderName = "ryxupdater";
 
+// What a step reads of a file entry, copied before it calls out: an
+// application's handler may change the file list meanwhile (an entry it
+// drops is freed).
+struct TEntry {
+  explicit TEntry(const TFileDescription& F)
+      : URL(F.URL), NewVersion(F.NewVersion), NewCustomVer(F.NewCustomVer), NewDate(F.NewDate), NewTime(F.NewTime),
+        LocalVersion(F.LocalVersion), Description(F.Description), TargetDir(F.TargetDir), NewSize(F.NewSize),
+        NewCheckSum(F.NewCheckSum), FileSize(F.FileSize), Compressed(F.Compressed) {}
+  String URL, NewVersion, NewCustomVer, NewDate, NewTime, LocalVersion, Description, TargetDir;
+  Integer NewSize, NewCheckSum;
+  Int64 FileSize;
+  bool Compressed;
+};
+
 // A downloaded entry waiting to be placed.
 struct TDownloaded {
-  TFileDescription* File;
+  const TEntry* File;
   String Name;
   String Path;   // where the download landed (in the entry's stage folder)
   String Stage;  // the entry's stage folder; its "out/" holds what is placed
@@ -371,10 +385,10 @@ String TWebUpdate::DownloadPlace() {
   return dir.empty() ? String() : dir + u"files/";
 }
 
-String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
-  const String name = URLtoFile(File.URL);
+String TWebUpdate::InstalledFileOf(const String& URL, const String& TargetDir) {
+  const String name = URLtoFile(URL);
   if (name.empty()) return {};
-  String folder = File.TargetDir;
+  String folder = TargetDir;
   // A program component is installed beside the program by the restart helper.
   if (IsComponent(name, FAppComps)) folder = ExtractFilePath(FAppName.empty() ? GetModuleFileName() : AppPath());
   if (folder.empty() || !FileExists(folder + name)) return {};
@@ -384,7 +398,9 @@ String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
 Integer TWebUpdate::ProcessFileDetails() {
   return Step<Integer>(-1, [&]() -> Integer {
     for (Integer i = 0; i < FFileList->Count();) {
-      TFileDescription* f = FFileList->Items(i);
+      const TEntry entry(*FFileList->Items(i));
+      const TEntry* f = &entry;
+      const Integer id = FFileList->Items(i)->ID();
       String nv = f->NewVersion;
       String lv = f->LocalVersion;
       DoStatus(wsProcessingFile,
@@ -395,7 +411,8 @@ Integer TWebUpdate::ProcessFileDetails() {
       // An entry that states a version, size or checksum but names no local
       // file is compared with the installed file it would replace: an older
       // build never replaces a newer one.
-      if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1)) lv = InstalledFileOf(*f);
+      if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1))
+        lv = InstalledFileOf(f->URL, f->TargetDir);
       if (!f->LocalVersion.empty() && !f->NewDate.empty()) {
         TDateTime date = ParseDateTime(f->NewDate, f->NewTime);
         TDateTime age = 0;
@@ -409,6 +426,10 @@ Integer TWebUpdate::ProcessFileDetails() {
         Raise([&] { OnFileVersionCheck(this, custom, lv, allow); });
         keep = allow;
       }
+      // The handlers may have moved or dropped the entry: it is found again.
+      const TCollectionItem* now = FFileList->FindItemID(id);
+      if (now == nullptr) continue;  // dropped: the entry now at i comes next
+      i = now->Index();
       if (keep) ++i;
       else FFileList->Delete(i);
     }
@@ -435,6 +456,11 @@ Integer TWebUpdate::GetFileUpdates() {
     TWebUpdateUpdate mode = UpdateUpdate;
     const Integer count = FFileList->Count();
     std::vector<TDownloaded> downloaded;
+    // The entries as the run begins, which it downloads and places whatever
+    // the handlers it calls do to the list.
+    std::vector<TEntry> entries;
+    entries.reserve(std::size_t(std::max(count, 0)));
+    for (Integer i = 0; i < count; ++i) entries.emplace_back(*FFileList->Items(i));
     FAppCompFiles.clear();
     FAppCompPlaced.clear();
     FAppCompIncluded = false;  // this run's components only
@@ -455,7 +481,7 @@ Integer TWebUpdate::GetFileUpdates() {
     const Int64 budget = RunStageBudget(MaxRunSize, UsableDiskSpace(stageRoot));
     Int64 announced = 0;
     for (Integer i = 0; i < count; ++i) {
-      const TFileDescription* f = FFileList->Items(i);
+      const TEntry* f = &entries[std::size_t(i)];
       announced = SaturatedSum(announced, std::max<Int64>({f->NewSize, f->FileSize, 0}));
     }
     if (announced > budget) {
@@ -467,7 +493,7 @@ Integer TWebUpdate::GetFileUpdates() {
     }
     Int64 staged = 0;
     for (Integer i = 1; i <= count && !FCancelled; ++i) {
-      TFileDescription* f = FFileList->Items(i - 1);
+      const TEntry* f = &entries[std::size_t(i - 1)];
       int answer = IDYES;
       if (mode == wuuPromptAll)
         Ask(WebUpdateStatusText(wsAskDownloadFile) + URLtoFile(f->URL), MB_YESNO | MB_ICONQUESTION, answer);
@@ -549,7 +575,7 @@ Integer TWebUpdate::GetFileUpdates() {
     std::vector<TPlacement> moves;
     std::vector<const TDownloaded*> patches;
     for (const TDownloaded& d : downloaded) {
-      TFileDescription* f = d.File;
+      const TEntry* f = d.File;
       const String ext = UpperCase(ExtractFileExt(d.Name));
       const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
       // Where the entry's files go: its target folder, else the download folder
@@ -649,7 +675,7 @@ Integer TWebUpdate::GetFileUpdates() {
     // The patch tool changes installed files itself: it runs once the rest is in place.
     for (const TDownloaded* d : patches) {
       if (result != 0) break;
-      TFileDescription* f = d->File;
+      const TEntry* f = d->File;
       bool showWindow = true, showAnimation = false;
       String caption, message;
       if (FUtility != nullptr) {
