@@ -537,6 +537,10 @@ class TWebUpdate : public TComponent {
   // Whether url may be read from the local file system for this run's
   // control file: only when that file is verified (else refused, reported).
   bool LocalSourceAllowed(const String& url);
+  // Whether this run's control file may have the local file Path (a
+  // localversion) read and compared: any when the control file is verified,
+  // else only a file of the program's own folder (refused, reported).
+  bool LocalCopyAllowed(const String& Path);
   // True when url (fetched over UpdateType) comes from a source it can prove.
   bool ChannelVerified(const String& url) const;
   // Reports and logs a step that the run refuses; always false.

@@ -314,6 +314,19 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
                 u"and the run's private temporary folder");
 }
 
+bool TWebUpdate::LocalCopyAllowed(const String& Path) {
+  if (Path.empty() || FControlVerified) return true;
+  // Its size, checksum, version and age decide which files are fetched: a
+  // server that proves nothing learns nothing of the user's other files.
+  const String folder = ExtractFilePath(Path);
+  const fs::path dir = RealFolder(folder.empty() ? String(u".") : folder);
+  const fs::path program = RealProgramFolder();
+  if (!dir.empty() && IsInside(dir, program) && InstalledProgramFolder(program)) return true;
+  return Refuse(wsUnverifiedRefused, Path,
+                u"a control file from a channel that does not prove its source compares only files of the "
+                u"program's folder");
+}
+
 bool TWebUpdate::ProgramFileAllowed(const String& App) {
   std::error_code ec;
   const fs::path app = fs::weakly_canonical(fs::absolute(StringToUtf8(App), ec), ec);

@@ -918,6 +918,36 @@ TEST_F(UpdateTrustTest, AnUnverifiedControlFileHasNoLocalFileRead) {
       EXPECT_TRUE(Saw("Refused over an unverified channel"));
     }
   }
+  // Nor are local files read to be compared (their size, checksum, version
+  // and age decide what is fetched, which the server sees): over plain HTTP
+  // only files of the program's own folder are. The local copies differ from
+  // what the control file announces, so a comparison finds an update.
+  WriteFileBytes(appDir.Path("data.bin"), "old data");
+  const std::string size = std::to_string(fs::file_size(secret) + 1);
+  struct Case {
+    std::string local;
+    bool inProgramFolder;
+  } cases[] = {{secret.string(), false}, {appDir.Path("data.bin").string(), true}};
+  for (const Case& c : cases) {
+    for (bool verified : {false, true}) {
+      SCOPED_TRACE(c.local + (verified ? " over HTTPS" : " over plain HTTP"));
+      const bool read = verified || c.inProgramFolder;
+      WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nnewsize=" + size + "\nlocalversion=" + c.local +
+                                            "\n[files]\ncount=1\n[file1]\nurl=" + Url(*gTrust->http, "http", "/files/x") +
+                                            "\nnewsize=" + size + "\nlocalversion=" + c.local + "\n");
+      web.URL = Utf8ToString(verified ? Url(*gTrust->trusted, "https", "/files/upd.inf")
+                                      : Url(*gTrust->http, "http", "/files/upd.inf"));
+      statuses.clear();
+      web.StartConnection();
+      ASSERT_EQ(web.GetControlFile(), 0);
+      EXPECT_EQ(web.DoVersionCheck(), read ? 9 : 7) << "found by size only when the local file was compared";
+      ASSERT_EQ(web.GetFileDetails(), 1);
+      EXPECT_EQ(web.FileList()->Count(), read ? 1 : 0);
+      EXPECT_EQ(web.ProcessFileDetails(), read ? 0 : -1);
+      EXPECT_EQ(Saw("Refused over an unverified channel : " + c.local), !read);
+      web.StopConnection();
+    }
+  }
 }
 
 // A redirect does not lend its target's trust, and never leads down from HTTPS.
