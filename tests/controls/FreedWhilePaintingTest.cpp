@@ -6,7 +6,6 @@
 #include "controls/AdvGlowButton.h"
 #include "controls/AdvSmoothProgressBar.h"
 #include "platform/vcl/ActnList.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "tests/controls/StatusFixture.h"
 
@@ -22,27 +21,23 @@ struct TBehind {
 
 TEST_F(FreedWhilePainting, TheFormsPaintBehindAControlFreesIt) {
   const TBehind cases[] = {
-      {"transparent glow button on a panel",
+      // Straight on the form: on a panel it is the panel that shows
+      // behind, and the form's paint does not run there.
+      {"transparent glow button",
        [](TForm* F) -> TControl* {
-         auto* panel = new TPanel(F);
-         panel->SetParent(F);
-         panel->SetBounds(0, 0, 200, 60);
          auto* b = new TAdvGlowButton(F);
          b->SetTransparent(true);
          b->SetCaption(u"Glow");
          b->SetBounds(10, 10, 80, 24);
-         b->SetParent(panel);
+         b->SetParent(F);
          return b;
        }},
-      {"rounded glow button on a panel",
+      {"rounded glow button",
        [](TForm* F) -> TControl* {
-         auto* panel = new TPanel(F);
-         panel->SetParent(F);
-         panel->SetBounds(0, 0, 200, 60);
          auto* b = new TAdvGlowButton(F);
          b->SetRounded(true);
          b->SetBounds(10, 10, 80, 24);
-         b->SetParent(panel);
+         b->SetParent(F);
          return b;
        }},
       {"transparent progress bar",
@@ -55,7 +50,6 @@ TEST_F(FreedWhilePainting, TheFormsPaintBehindAControlFreesIt) {
          return b;
        }},
   };
-  std::vector<std::string> unreached;
   for (const TBehind& c : cases)
     for (const bool freeForm : {false, true}) {
       TForm* form = NewForm(240, 80);
@@ -75,14 +69,10 @@ TEST_F(FreedWhilePainting, TheFormsPaintBehindAControlFreesIt) {
       };
       control->Invalidate();
       Settle();
-      // A control on a panel paints the panel behind it, and the form's
-      // paint no longer runs there: the case cannot free it (open: whether
-      // the form's own drawing should show behind the panel's).
-      if (!fired) unreached.push_back(std::string(c.Name) + (freeForm ? ", the form freed" : ", the control freed"));
+      EXPECT_TRUE(fired) << c.Name << (freeForm ? ", the form freed" : ", the control freed");
       Forms.clear();
       PumpPending();
     }
-  if (!unreached.empty()) GTEST_SKIP() << "the form's paint never ran behind: " << unreached.front();
 }
 
 // An auto-sized glow button measures itself by painting at once when what
@@ -144,13 +134,10 @@ TEST_F(FreedWhilePainting, AGlowButtonFreedByItsOwnDrawWhileItMeasures) {
 // pixels behind it, and the form's OnPaint frees it.
 TEST_F(FreedWhilePainting, AGlowButtonFreedByTheFormPaintingBehindItWhileItMeasures) {
   TForm* form = NewForm(240, 80);
-  auto* panel = new TPanel(form);
-  panel->SetParent(form);
-  panel->SetBounds(0, 0, 200, 60);
   auto* sized = new TAdvGlowButton(form);
   sized->SetCaption(u"Glow");
   sized->SetRounded(false);
-  sized->SetParent(panel);
+  sized->SetParent(form);
   sized->SetAutoSize(true);
   form->Show();
   Settle();
@@ -160,7 +147,7 @@ TEST_F(FreedWhilePainting, AGlowButtonFreedByTheFormPaintingBehindItWhileItMeasu
   b->SetCaption(u"Glow");
   b->SetRounded(false);  // square and opaque: only the measuring paints behind it
   b->SetBounds(size.Left, size.Top, size.Width(), size.Height());
-  b->SetParent(panel);
+  b->SetParent(form);
   Settle();
   bool fired = false;
   form->OnPaint = [&](TObject*) {
@@ -170,8 +157,7 @@ TEST_F(FreedWhilePainting, AGlowButtonFreedByTheFormPaintingBehindItWhileItMeasu
   };
   b->SetAutoSize(true);
   Settle();
-  // As above: on a panel the form's paint does not run behind the button.
-  if (!fired) GTEST_SKIP() << "the form's paint never ran behind the measuring button";
+  EXPECT_TRUE(fired);
 }
 
 }  // namespace

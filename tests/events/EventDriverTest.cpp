@@ -35,6 +35,15 @@ constexpr int SeedsPerBatch = 3;
 constexpr int Batches = 4;
 constexpr int StepsPerSeed = 60;
 
+// The monitors a seed runs on: the primary at 96 pixels per inch with one
+// at 144 on its right, or with one at 120 on its left and one at 144
+// below it (negative coordinates, another scale, a move down).
+enum class TMonitors { SideBySide, AroundThePrimary };
+// Batches and runs from the environment: odd seeds around the primary.
+TMonitors MonitorsOf(std::uint32_t Seed) {
+  return Seed % 2 != 0 ? TMonitors::AroundThePrimary : TMonitors::SideBySide;
+}
+
 class EventDriver : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,7 +55,8 @@ class EventDriver : public ::testing::Test {
   void TearDown() override { testinput::MouseLeaveWindows(); }
 
   // One seed from the start of the process's state; the fault, empty when clean.
-  std::string RunSeed(std::uint32_t Seed, int Steps) {
+  std::string RunSeed(std::uint32_t Seed, int Steps) { return RunSeed(Seed, Steps, MonitorsOf(Seed)); }
+  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -56,8 +66,15 @@ class EventDriver : public ::testing::Test {
     gdiplus::SetScenicRibbonFlag(false);
     gdiplus::SetGlassFlag(false);
     SetDesktopCompositionForTest(false);
-    TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
-                              monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+    using monitors_internal::TVirtualMonitor;
+    const std::vector<TVirtualMonitor> declared =
+        Layout == TMonitors::SideBySide
+            ? std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                           TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}}
+            : std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                           TVirtualMonitor{u"L", TRect{-1000, 100, 0, 850}, {}, 120, false},
+                                           TVirtualMonitor{u"D", TRect{0, 900, 1200, 1800}, {}, 144, false}};
+    TScopedMonitors monitors(declared);
     TVirtualClock clock;
     TResult result;
     {
@@ -103,6 +120,8 @@ struct TFound {
   // the seed now reaches a fault that is not mended yet, named here. Its
   // row stays, and runs with RYX_EVENT_OPEN=1 (scripts/fuzz events).
   const char* OpenFault = "";
+  // The monitors the seed found its fault on.
+  TMonitors Monitors = TMonitors::SideBySide;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -151,7 +170,7 @@ class EventDriverFound : public EventDriver, public ::testing::WithParamInterfac
 TEST_P(EventDriverFound, SeedRunsClean) {
   if (*GetParam().OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << "open fault: " << GetParam().OpenFault;
-  const std::string fault = RunSeed(GetParam().Seed, GetParam().Steps);
+  const std::string fault = RunSeed(GetParam().Seed, GetParam().Steps, GetParam().Monitors);
   EXPECT_TRUE(fault.empty()) << GetParam().Fault << ": " << fault;
 }
 

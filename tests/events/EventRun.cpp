@@ -530,11 +530,14 @@ void TDriver::FormStep() {
       break;
     }
     case 3: {
-      // Between the monitor at 96 and the one at 144 pixels per inch.
-      const bool right = f.Get()->Left() < 1200;
-      DescribeStep("move " + Name(f.Get()) + (right ? " to 144 ppi" : " to 96 ppi"));
-      Queue([f, right] {
-        if (TCustomForm* x = f.Get()) x->SetBounds(right ? 1300 : 60, x->Top(), x->Width(), x->Height());
+      // To the next monitor of the screen's list, from the last back to the
+      // first (the primary): each at its own scale.
+      const TMonitor* from = Screen->MonitorFromPoint(TPoint{f.Get()->Left(), f.Get()->Top()});
+      const TMonitor* to = Screen->Monitors((from->MonitorNum() + 1) % Screen->MonitorCount());
+      const Integer left = to->Left() + (to->Primary() ? 60 : 100), down = to->Top() - from->Top();
+      DescribeStep("move " + Name(f.Get()) + " to " + std::to_string(to->PixelsPerInch()) + " ppi");
+      Queue([f, left, down] {
+        if (TCustomForm* x = f.Get()) x->SetBounds(left, x->Top() + down, x->Width(), x->Height());
       });
       break;
     }
