@@ -15,6 +15,7 @@
 // there.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -613,8 +614,10 @@ Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace);
 Integer ZipExtract(const String& ZipFile, const String& TargetDir);
 // Expands an SZDD-compressed file next to itself under its expanded name
 // and then removes the compressed file. A file that is not compressed, or a
-// damaged one, is left exactly as it is (false).
-bool LZExpandFile(const String& FileName);
+// damaged one, is left exactly as it is (false). So is one that states or
+// reaches more than MaxSize bytes (or the free space): then TooLarge, when
+// given, is set, and no expanded byte stays on disk.
+bool LZExpandFile(const String& FileName, Int64 MaxSize = INT64_MAX, bool* TooLarge = nullptr);
 
 // True when the stream begins with "{\rtf" (any case); the position goes back to 0.
 bool IsRTFStream(TStream* Stream);

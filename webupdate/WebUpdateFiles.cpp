@@ -614,7 +614,18 @@ Integer TWebUpdate::GetFileUpdates() {
       }
       bool keepArchive = false;
       if (f->Compressed && !archive && (ExtractCAB || ExtractZIP)) {
-        LZExpandFile(d.Path);  // a file that is not compressed stays as it is
+        // The expansion replaces the download, which was counted as it
+        // arrived: it may take that and what the run may still stage.
+        const Int64 room = std::max<Int64>(budget - staged, 0) + d.Size;
+        bool tooLarge = false;
+        LZExpandFile(d.Path, room, &tooLarge);  // a file that is not compressed stays as it is
+        if (tooLarge) {
+          ReportTooLarge(d.Name + u" expanded (room for " + IntToStr(room) + u" bytes)");
+          AddToLog(u"Refused the update: " + d.Name + u" expands to more than the " + IntToStr(room) +
+                   u" bytes the run may still stage");
+          result = -1;
+          break;
+        }
       } else if (ext == u".CAB" && ExtractCAB && f->Compressed) {
         DoStatus(wsExtractArchive, d.Path, 3, 0);
         if (CabExtract(d.Path, out) != 0) {
