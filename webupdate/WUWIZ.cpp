@@ -248,6 +248,12 @@ void TWUWIZ::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FWebUpdate) FWebUpdate = nullptr;
 }
 
+bool TWUWIZ::Driving() {
+  if (FWebUpdate != nullptr) return true;
+  UpdateDone();
+  return false;
+}
+
 bool TWUWIZ::Lost(TWUWIZ* Self, const TDestroyWatch& Watch) {
   // Static: no member of a freed window is called (not even to ask).
   if (Watch.Gone()) return true;
@@ -518,6 +524,7 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
 
 void TWUWIZ::ControlButtonClick(TObject*) {
   ControlButton->SetEnabled(false);
+  if (!Driving()) return;
   if (FConnecting) {
     // "Cancel" while the start step waits for the server: the wait ends now.
     Cancelled = true;
@@ -584,6 +591,7 @@ void TWUWIZ::ControlButtonClick(TObject*) {
 
 void TWUWIZ::NewButtonClick(TObject*) {
   NewButton->SetEnabled(false);
+  if (!Driving()) return;
   const TDestroyWatch watch(this);
   std::unique_ptr<TMemoryStream> e;
   if (!Await(watch, [&] { e = FWebUpdate->GetEULAStream(); })) return;
@@ -622,6 +630,7 @@ void TWUWIZ::EULAButtonClick(TObject*) {
   // Accepted only with "I accept" chosen and the accepting caption on the button.
   if (RAccept->Checked() && EULAButton->Caption() == StrNext) {
     EULAButton->SetEnabled(false);
+    if (!Driving()) return;
     const TDestroyWatch watch(this);
     if (!Await(watch, [&] { FWebUpdate->GetFileDetails(); })) return;
     if (!Await(watch, [&] { FWebUpdate->ProcessFileDetails(); })) return;
@@ -635,6 +644,7 @@ void TWUWIZ::EULAButtonClick(TObject*) {
 
 void TWUWIZ::FilesButtonClick(TObject*) {
   FilesButton->SetEnabled(false);
+  if (!Driving()) return;
   TFileList* files = FWebUpdate->FileList();
   for (Integer i = 0; i < files->Count(); ++i) files->Items(i)->Selected = true;
   for (Integer item = 0; item < CheckListBox1->Count(); ++item) {
@@ -706,6 +716,7 @@ void TWUWIZ::DoDownload() {
 }
 
 void TWUWIZ::RestartButtonClick(TObject*) {
+  if (!Driving()) return;
   if (FWebUpdate->AppNeedsRestart()) FWebUpdate->DoRestart();
   else Close();
 }

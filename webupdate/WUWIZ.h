@@ -146,6 +146,9 @@ class TWUWIZ : public TForm {
   // whether the step goes on (not when the window was closed meanwhile).
   // Freed during an Await, the window cancels the transfer under way.
   static bool Lost(TWUWIZ* Self, const TDestroyWatch& Watch);
+  // The component went while a page waited for the person (the
+  // application freed it): a page's button then closes the wizard (false).
+  bool Driving();
   bool Await(const TDestroyWatch& Watch, const std::function<void()>& Wait);
 
   TWebUpdate* FWebUpdate = nullptr;

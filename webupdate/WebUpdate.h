@@ -16,6 +16,7 @@
 // of them: the run ends there, and the component does not wait for it.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -562,6 +563,10 @@ class TWebUpdate : public TComponent {
   // Whether url may be read from the local file system for this run's
   // control file: only when that file is verified (else refused, reported).
   bool LocalSourceAllowed(const String& url);
+  // Whether this run's control file may have the local file Path (a
+  // localversion) read and compared: any when the control file is verified,
+  // else only a file of the program's own folder (refused, reported).
+  bool LocalCopyAllowed(const String& Path);
   // True when url (fetched over UpdateType) comes from a source it can prove.
   bool ChannelVerified(const String& url) const;
   // Reports and logs a step that the run refuses; always false.
@@ -572,7 +577,7 @@ class TWebUpdate : public TComponent {
   String AppPath() const;
   // The installed file a file entry would replace (its target folder, or the
   // program's folder for a component); "" when there is none yet.
-  String InstalledFileOf(const TFileDescription& File);
+  String InstalledFileOf(const String& URL, const String& TargetDir);
 
   String FLogFileName = u"WUPDATE.LOG";
   std::unique_ptr<TLastURLEntry> FLastURLEntry;
@@ -635,8 +640,10 @@ Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace);
 Integer ZipExtract(const String& ZipFile, const String& TargetDir);
 // Expands an SZDD-compressed file next to itself under its expanded name
 // and then removes the compressed file. A file that is not compressed, or a
-// damaged one, is left exactly as it is (false).
-bool LZExpandFile(const String& FileName);
+// damaged one, is left exactly as it is (false). So is one that states or
+// reaches more than MaxSize bytes (or the free space): then TooLarge, when
+// given, is set, and no expanded byte stays on disk.
+bool LZExpandFile(const String& FileName, Int64 MaxSize = INT64_MAX, bool* TooLarge = nullptr);
 
 // True when the stream begins with "{\rtf" (any case); the position goes back to 0.
 bool IsRTFStream(TStream* Stream);

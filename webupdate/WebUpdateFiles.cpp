@@ -54,11 +54,23 @@ bool IsComponent(const String& name, const String& list) {
 // helper (<prefix>/lib/ryxupdater).
 constexpr const char* kInstalledFolderName = "ryxupdater";
 
-Int64 SaturatedSum(Int64 a, Int64 b) { return a > INT64_MAX - b ? INT64_MAX : a + b; }
+// What a step reads of a file entry, copied before it calls out: an
+// application's handler may change the file list meanwhile (an entry it
+// drops is freed).
+struct TEntry {
+  explicit TEntry(const TFileDescription& F)
+      : URL(F.URL), NewVersion(F.NewVersion), NewCustomVer(F.NewCustomVer), NewDate(F.NewDate), NewTime(F.NewTime),
+        LocalVersion(F.LocalVersion), Description(F.Description), TargetDir(F.TargetDir), NewSize(F.NewSize),
+        NewCheckSum(F.NewCheckSum), FileSize(F.FileSize), Compressed(F.Compressed) {}
+  String URL, NewVersion, NewCustomVer, NewDate, NewTime, LocalVersion, Description, TargetDir;
+  Integer NewSize, NewCheckSum;
+  Int64 FileSize;
+  bool Compressed;
+};
 
 // A downloaded entry waiting to be placed.
 struct TDownloaded {
-  TFileDescription* File;
+  const TEntry* File;
   String Name;
   String Path;   // where the download landed (in the entry's stage folder)
   String Stage;  // the entry's stage folder; its "out/" holds what is placed
@@ -302,6 +314,19 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
                 u"and the run's private temporary folder");
 }
 
+bool TWebUpdate::LocalCopyAllowed(const String& Path) {
+  if (Path.empty() || FControlVerified) return true;
+  // Its size, checksum, version and age decide which files are fetched: a
+  // server that proves nothing learns nothing of the user's other files.
+  const String folder = ExtractFilePath(Path);
+  const fs::path dir = RealFolder(folder.empty() ? String(u".") : folder);
+  const fs::path program = RealProgramFolder();
+  if (!dir.empty() && IsInside(dir, program) && InstalledProgramFolder(program)) return true;
+  return Refuse(wsUnverifiedRefused, Path,
+                u"a control file from a channel that does not prove its source compares only files of the "
+                u"program's folder");
+}
+
 bool TWebUpdate::ProgramFileAllowed(const String& App) {
   std::error_code ec;
   const fs::path app = fs::weakly_canonical(fs::absolute(StringToUtf8(App), ec), ec);
@@ -373,10 +398,10 @@ String TWebUpdate::DownloadPlace() {
   return dir.empty() ? String() : dir + u"files/";
 }
 
-String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
-  const String name = URLtoFile(File.URL);
+String TWebUpdate::InstalledFileOf(const String& URL, const String& TargetDir) {
+  const String name = URLtoFile(URL);
   if (name.empty()) return {};
-  String folder = File.TargetDir;
+  String folder = TargetDir;
   // A program component is installed beside the program by the restart helper.
   if (IsComponent(name, FAppComps)) folder = ExtractFilePath(FAppName.empty() ? GetModuleFileName() : AppPath());
   if (folder.empty() || !FileExists(folder + name)) return {};
@@ -386,7 +411,9 @@ String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
 Integer TWebUpdate::ProcessFileDetails() {
   return Step<Integer>(-1, [&]() -> Integer {
     for (Integer i = 0; i < FFileList->Count();) {
-      TFileDescription* f = FFileList->Items(i);
+      const TEntry entry(*FFileList->Items(i));
+      const TEntry* f = &entry;
+      const Integer id = FFileList->Items(i)->ID();
       String nv = f->NewVersion;
       String lv = f->LocalVersion;
       DoStatus(wsProcessingFile,
@@ -397,7 +424,8 @@ Integer TWebUpdate::ProcessFileDetails() {
       // An entry that states a version, size or checksum but names no local
       // file is compared with the installed file it would replace: an older
       // build never replaces a newer one.
-      if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1)) lv = InstalledFileOf(*f);
+      if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1))
+        lv = InstalledFileOf(f->URL, f->TargetDir);
       if (!f->LocalVersion.empty() && !f->NewDate.empty()) {
         TDateTime date = ParseDateTime(f->NewDate, f->NewTime);
         TDateTime age = 0;
@@ -411,6 +439,10 @@ Integer TWebUpdate::ProcessFileDetails() {
         Raise([&] { OnFileVersionCheck(this, custom, lv, allow); });
         keep = allow;
       }
+      // The handlers may have moved or dropped the entry: it is found again.
+      const TCollectionItem* now = FFileList->FindItemID(id);
+      if (now == nullptr) continue;  // dropped: the entry now at i comes next
+      i = now->Index();
       if (keep) ++i;
       else FFileList->Delete(i);
     }
@@ -437,6 +469,11 @@ Integer TWebUpdate::GetFileUpdates() {
     TWebUpdateUpdate mode = UpdateUpdate;
     const Integer count = FFileList->Count();
     std::vector<TDownloaded> downloaded;
+    // The entries as the run begins, which it downloads and places whatever
+    // the handlers it calls do to the list.
+    std::vector<TEntry> entries;
+    entries.reserve(std::size_t(std::max(count, 0)));
+    for (Integer i = 0; i < count; ++i) entries.emplace_back(*FFileList->Items(i));
     FAppCompFiles.clear();
     FAppCompPlaced.clear();
     FAppCompIncluded = false;  // this run's components only
@@ -457,7 +494,7 @@ Integer TWebUpdate::GetFileUpdates() {
     const Int64 budget = RunStageBudget(MaxRunSize, UsableDiskSpace(stageRoot));
     Int64 announced = 0;
     for (Integer i = 0; i < count; ++i) {
-      const TFileDescription* f = FFileList->Items(i);
+      const TEntry* f = &entries[std::size_t(i)];
       announced = SaturatedSum(announced, std::max<Int64>({f->NewSize, f->FileSize, 0}));
     }
     if (announced > budget) {
@@ -469,7 +506,7 @@ Integer TWebUpdate::GetFileUpdates() {
     }
     Int64 staged = 0;
     for (Integer i = 1; i <= count && !FCancelled; ++i) {
-      TFileDescription* f = FFileList->Items(i - 1);
+      const TEntry* f = &entries[std::size_t(i - 1)];
       int answer = IDYES;
       if (mode == wuuPromptAll)
         Ask(WebUpdateStatusText(wsAskDownloadFile) + URLtoFile(f->URL), MB_YESNO | MB_ICONQUESTION, answer);
@@ -551,7 +588,7 @@ Integer TWebUpdate::GetFileUpdates() {
     std::vector<TPlacement> moves;
     std::vector<const TDownloaded*> patches;
     for (const TDownloaded& d : downloaded) {
-      TFileDescription* f = d.File;
+      const TEntry* f = d.File;
       const String ext = UpperCase(ExtractFileExt(d.Name));
       const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
       // Where the entry's files go: its target folder, else the download folder
@@ -577,7 +614,18 @@ Integer TWebUpdate::GetFileUpdates() {
       }
       bool keepArchive = false;
       if (f->Compressed && !archive && (ExtractCAB || ExtractZIP)) {
-        LZExpandFile(d.Path);  // a file that is not compressed stays as it is
+        // The expansion replaces the download, which was counted as it
+        // arrived: it may take that and what the run may still stage.
+        const Int64 room = std::max<Int64>(budget - staged, 0) + d.Size;
+        bool tooLarge = false;
+        LZExpandFile(d.Path, room, &tooLarge);  // a file that is not compressed stays as it is
+        if (tooLarge) {
+          ReportTooLarge(d.Name + u" expanded (room for " + IntToStr(room) + u" bytes)");
+          AddToLog(u"Refused the update: " + d.Name + u" expands to more than the " + IntToStr(room) +
+                   u" bytes the run may still stage");
+          result = -1;
+          break;
+        }
       } else if (ext == u".CAB" && ExtractCAB && f->Compressed) {
         DoStatus(wsExtractArchive, d.Path, 3, 0);
         if (CabExtract(d.Path, out) != 0) {
@@ -651,7 +699,7 @@ Integer TWebUpdate::GetFileUpdates() {
     // The patch tool changes installed files itself: it runs once the rest is in place.
     for (const TDownloaded* d : patches) {
       if (result != 0) break;
-      TFileDescription* f = d->File;
+      const TEntry* f = d->File;
       bool showWindow = true, showAnimation = false;
       String caption, message;
       if (FUtility != nullptr) {

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -53,7 +54,8 @@ Integer ZipExtract(const String& ZipFile, const String& TargetDir) {
   return ExtractArchiveInto(ZipFile, TargetDir, &ArchiveExtractZip);
 }
 
-bool LZExpandFile(const String& FileName) {
+bool LZExpandFile(const String& FileName, Int64 MaxSize, bool* TooLarge) {
+  if (TooLarge != nullptr) *TooLarge = false;
   char stored = 0;
   if (ArchiveProbeSzdd(FileName, stored) != TSzddResult::Expanded) return false;
   // The expanded name: the stored last character replaces the "_" of the
@@ -63,7 +65,10 @@ bool LZExpandFile(const String& FileName) {
     if (stored != 0) expanded.back() = static_cast<Char>(static_cast<unsigned char>(stored));
     else expanded.pop_back();
   }
-  if (ArchiveExpandSzdd(FileName, expanded, stored) != TSzddResult::Expanded) return false;
+  const TSzddResult result =
+      ArchiveExpandSzdd(FileName, expanded, stored, static_cast<std::uint64_t>(std::max<Int64>(MaxSize, 0)));
+  if (result == TSzddResult::TooLarge && TooLarge != nullptr) *TooLarge = true;
+  if (result != TSzddResult::Expanded) return false;
   if (expanded != FileName) DeleteFile(FileName);
   return true;
 }

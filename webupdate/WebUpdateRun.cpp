@@ -372,6 +372,7 @@ Integer TWebUpdate::DoVersionCheck() {
       DoStatus(wsDateUpdateFound, {}, 3, 0);
       FNewVersionDate = ParseDateTime(date, ini->ReadString(u"update", u"time"));
       FDateCheckFile = ExpandPath(ini->ReadString(u"update", u"localversion"));
+      if (!LocalCopyAllowed(FDateCheckFile)) FDateCheckFile.clear();
       FCurVersionDate = UpdateDateGet();
       if (!(FNewVersionDate <= FCurVersionDate)) {  // also when either is not a number
         DoStatus(wsNewVersionFound, DateToStr(FNewVersionDate), 5, 0);
@@ -385,6 +386,7 @@ Integer TWebUpdate::DoVersionCheck() {
       String newVer = ini->ReadString(u"update", u"newversion");
       Int64 size = ini->ReadInt64(u"update", u"newsize", 0);
       String local = ExpandPath(ini->ReadString(u"update", u"localversion"));
+      if (!LocalCopyAllowed(local)) local.clear();
       Integer checksum = ini->ReadInteger(u"update", u"newchecksum", -1);
       if ((!newVer.empty() || size > 0 || checksum != -1) && !local.empty()) {
         if (checksum != -1) {
@@ -782,9 +784,16 @@ Integer TWebUpdate::GetFileDetails() {
         FTargetRefused = true;
         continue;
       }
+      const String url = ExpandPath(ini->ReadString(section, u"url"));
+      // Neither can it compare a file it may not read.
+      const String local = ExpandPath(ini->ReadString(section, u"localversion"));
+      if (!LocalCopyAllowed(local)) {
+        FTargetRefused = true;
+        continue;
+      }
       TFileDescription* f = FFileList->Add();
-      f->URL = ExpandPath(ini->ReadString(section, u"url"));
-      f->LocalVersion = ExpandPath(ini->ReadString(section, u"localversion"));
+      f->URL = url;
+      f->LocalVersion = local;
       f->TargetDir = target;
       f->NewVersion = ini->ReadString(section, u"newversion");
       f->NewSize = ini->ReadInteger(section, u"newsize", 0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <ctime>
@@ -830,14 +831,100 @@ TSzddResult ArchiveProbeSzdd(const String& source, char& storedChar) {
   return ProbeSzdd(source, storedChar, length);
 }
 
-TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar) {
+namespace {
+
+// The reader's file access, with a bound on what it may write: the
+// expansion's length is not known until the input ends (a damaged or hostile
+// file expands past its header's length), so the writer refuses the byte
+// that would pass the bound and the reader stops there.
+struct TBoundedSystem {
+  mspack_system sys;  // first: the reader hands back a pointer to it
+  std::uint64_t limit;
+  bool over = false;
+};
+
+struct TBoundedFile {
+  int fd;
+  TBoundedSystem* owner;
+  std::uint64_t written = 0;
+};
+
+mspack_file* BoundedOpen(mspack_system* self, const char* name, int mode) {
+  int flags = O_CLOEXEC | O_NOFOLLOW;
+  if (mode == MSPACK_SYS_OPEN_READ) flags |= O_RDONLY;
+  else if (mode == MSPACK_SYS_OPEN_WRITE) flags |= O_WRONLY | O_TRUNC;  // only the temporary file made for it
+  else return nullptr;
+  const int fd = ::open(name, flags);
+  if (fd < 0) return nullptr;
+  return reinterpret_cast<mspack_file*>(new TBoundedFile{fd, reinterpret_cast<TBoundedSystem*>(self)});
+}
+
+void BoundedClose(mspack_file* file) {
+  auto* f = reinterpret_cast<TBoundedFile*>(file);
+  ::close(f->fd);
+  delete f;
+}
+
+int BoundedRead(mspack_file* file, void* buffer, int bytes) {
+  auto* f = reinterpret_cast<TBoundedFile*>(file);
+  if (bytes < 0) return -1;
+  ssize_t n;
+  do n = ::read(f->fd, buffer, static_cast<std::size_t>(bytes));
+  while (n < 0 && errno == EINTR);
+  return static_cast<int>(n);
+}
+
+int BoundedWrite(mspack_file* file, void* buffer, int bytes) {
+  auto* f = reinterpret_cast<TBoundedFile*>(file);
+  if (bytes < 0) return -1;
+  if (static_cast<std::uint64_t>(bytes) > f->owner->limit - f->written) {
+    f->owner->over = true;
+    return -1;
+  }
+  for (int done = 0; done < bytes;) {
+    const ssize_t w = ::write(f->fd, static_cast<const char*>(buffer) + done, static_cast<std::size_t>(bytes - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return -1;
+    done += static_cast<int>(w);
+  }
+  f->written += static_cast<std::uint64_t>(bytes);
+  return bytes;
+}
+
+int BoundedSeek(mspack_file* file, off_t offset, int mode) {
+  const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+  return ::lseek(reinterpret_cast<TBoundedFile*>(file)->fd, offset, whence) < 0 ? 1 : 0;
+}
+
+off_t BoundedTell(mspack_file* file) { return ::lseek(reinterpret_cast<TBoundedFile*>(file)->fd, 0, SEEK_CUR); }
+
+void BoundedMessage(mspack_file*, const char*, ...) {}
+
+void* BoundedAlloc(mspack_system*, std::size_t bytes) { return std::malloc(bytes); }
+
+void BoundedFree(void* p) { std::free(p); }
+
+void BoundedCopy(void* from, void* to, std::size_t bytes) { std::memmove(to, from, bytes); }
+
+}  // namespace
+
+TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar, std::uint64_t maxLength) {
   std::uint64_t length = 0;
   TSzddResult probe = ProbeSzdd(source, storedChar, length);
   if (probe != TSzddResult::Expanded) return probe;
-  std::unique_ptr<msszdd_decompressor, TSzddDeleter> szdd(Mspack().create_szdd_decompressor(nullptr));
+  std::string out = StringToUtf8(target);
+  // Bounded by the caller's room and by the folder's free space, before a byte is written.
+  const std::string folder = out.find('/') == std::string::npos ? "." : out.substr(0, out.rfind('/') + 1);
+  const Int64 space = UsableDiskSpace(Utf8ToString(folder));
+  std::uint64_t limit = std::min(maxLength, kArchiveMaxTotal);
+  if (space >= 0) limit = std::min(limit, static_cast<std::uint64_t>(space));
+  if (length > limit) return TSzddResult::TooLarge;
+  TBoundedSystem bounded{{&BoundedOpen, &BoundedClose, &BoundedRead, &BoundedWrite, &BoundedSeek, &BoundedTell,
+                          &BoundedMessage, &BoundedAlloc, &BoundedFree, &BoundedCopy, nullptr},
+                         length};
+  std::unique_ptr<msszdd_decompressor, TSzddDeleter> szdd(Mspack().create_szdd_decompressor(&bounded.sys));
   if (!szdd) return TSzddResult::Failed;
   // The expansion goes to a temporary file beside the target, then replaces it.
-  std::string out = StringToUtf8(target);
   std::string temp = out + ".ryx-expand.XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return TSzddResult::Failed;
@@ -853,7 +940,7 @@ TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& 
   if (ok) ok = ::rename(temp.c_str(), out.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
-    return TSzddResult::Failed;
+    return bounded.over ? TSzddResult::TooLarge : TSzddResult::Failed;
   }
   return TSzddResult::Expanded;
 }

@@ -42,12 +42,15 @@ bool ArchiveExtractCabinet(const String& cabFile, const String& targetDir, Strin
 // The same for a ZIP archive (times from the archive; folder entries created).
 bool ArchiveExtractZip(const String& zipFile, const String& targetDir, String& error);
 
-enum class TSzddResult { Expanded, NotCompressed, Failed };
+enum class TSzddResult { Expanded, NotCompressed, Failed, TooLarge };
 // Expands the SZDD file source into target (which may be source itself: the
 // expansion replaces it by a rename). NotCompressed for any other file, which
-// is left untouched; Failed (nothing written) for a damaged one. storedChar
-// gets the last character of the original name's extension the file keeps
-// ('\0' when none).
-TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar);
+// is left untouched; Failed (nothing written) for a damaged one; TooLarge
+// (nothing written) when its stated length, or what it expands to, passes
+// maxLength, kArchiveMaxTotal or the free space of the target's folder: the
+// expansion stops at that bound. storedChar gets the last character of the
+// original name's extension the file keeps ('\0' when none).
+TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar,
+                              std::uint64_t maxLength = kArchiveMaxTotal);
 // Only the header: NotCompressed, Failed or Expanded (= is an SZDD file).
 TSzddResult ArchiveProbeSzdd(const String& source, char& storedChar);

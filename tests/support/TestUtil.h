@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,19 @@ inline std::filesystem::path UpdateDataFolder(const std::string& home) {
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An SZDD ("compress.exe") file that states Stated bytes and expands to
+// Groups x 144 spaces: each group is a flag byte of eight back-references,
+// each 18 bytes of the window's starting spaces. 17 bytes give 144.
+inline std::string SpacesSzdd(std::uint32_t Stated, std::size_t Groups) {
+  std::string s("SZDD\x88\xf0\x27\x33\x41\x00", 10);  // mode 'A', no stored character
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((Stated >> (8 * i)) & 0xff));
+  for (std::size_t g = 0; g < Groups; ++g) {
+    s.push_back('\0');
+    for (int m = 0; m < 8; ++m) s.append("\x00\x0f", 2);
+  }
+  return s;
 }
 
 // Text as UTF-8, for comparing the layer's strings in test expectations.

@@ -388,4 +388,36 @@ TEST(ArchiveBudget, RatioFloorTotalAndRoom) {
   EXPECT_EQ(kArchiveRatioFloor, 16 * MiB);
 }
 
+
+// An expansion is bounded before a byte is written: by the length the file
+// states, and, for a file whose data runs past what it states, where the
+// writing reaches that length. Either way nothing of it stays on disk.
+TEST_F(UnpackTest, SzddExpansionStopsAtItsBound) {
+  constexpr std::uint64_t kBound = 64 << 10;
+  struct Case {
+    const char* name;
+    std::uint32_t stated;
+    std::size_t groups;  // 144 bytes each
+    std::uint64_t bound;
+    TSzddResult result;
+  } cases[] = {
+      {"honest, within", 144 * 100, 100, kBound, TSzddResult::Expanded},
+      {"honest, stated past the bound", 144 * 8000, 8000, kBound, TSzddResult::TooLarge},
+      {"states little, expands past the bound", 1000, 8000, kBound, TSzddResult::TooLarge},
+      {"states little, expands past what it states", 1000, 100, kBound, TSzddResult::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path in = src.Path("big.tx_"), target = out.Path() / "big.txt";
+    test_support::WriteFileBytes(in, test_support::SpacesSzdd(c.stated, c.groups));
+    char stored = 'x';
+    EXPECT_EQ(ArchiveExpandSzdd(S(in), S(target), stored, c.bound), c.result);
+    if (c.result == TSzddResult::Expanded) {
+      EXPECT_EQ(ReadFileBytes(target), std::string(c.stated, ' '));
+      fs::remove(target);
+    }
+    EXPECT_TRUE(fs::is_empty(out.Path())) << "no expanded or partial file stays";
+  }
+}
+
 }  // namespace

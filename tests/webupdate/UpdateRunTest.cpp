@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -537,6 +538,84 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
   info->PostResult = "unchanged";
   web.DoUpdate(false);
   EXPECT_EQ(info->PostResult, "unchanged");
+}
+
+// An application's handler may change the file list while a step walks it
+// (drop an entry it does not want, read the list afresh). The step reads
+// nothing of an entry that went (the sanitizers watch) and keeps to the
+// entries it holds: a download places the files the run began with.
+TEST_F(UpdateRunTest, HandlersThatChangeTheFileListMidStepReadNothingFreed) {
+  Control("");
+  struct Case {
+    const char* name;
+    std::function<void(TWebUpdate&, Integer index)> change;  // in OnBeforeFileDownload
+  } cases[] = {
+      {"an earlier entry removed", [](TWebUpdate& w, Integer index) { if (index == 2) w.FileList()->Delete(0); }},
+      {"the list cleared", [](TWebUpdate& w, Integer index) { if (index == 1) w.FileList()->Clear(); }},
+      {"the list read afresh", [](TWebUpdate& w, Integer index) { if (index == 1) w.GetFileDetails(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(target);
+    web.LastURLEntry()->Save = false;
+    web.OnBeforeFileDownload = [&](TObject*, Integer index, const String&, String&) { c.change(web, index); };
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+    EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+  }
+  web.OnBeforeFileDownload = nullptr;
+
+  // While the entries are compared: a status handler empties the list at the
+  // first entry; the walk ends on the list as the handler left it.
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  ASSERT_EQ(web.GetFileDetails(), 2);
+  bool cleared = false;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+    if (!cleared && StringToUtf8(text).find("one.bin[") != std::string::npos) {
+      cleared = true;
+      web.FileList()->Clear();
+    }
+  };
+  EXPECT_EQ(web.ProcessFileDetails(), -1);
+  EXPECT_TRUE(cleared);
+  // A file-version handler that, at the second entry, drops the first and
+  // refuses its own: the entry refused is the one removed, wherever it went.
+  ASSERT_EQ(web.GetFileDetails(), 2);
+  for (Integer i = 0; i < 2; ++i) web.FileList()->Items(i)->NewCustomVer = u"x";
+  web.OnStatus = nullptr;
+  int asked = 0;
+  web.OnFileVersionCheck = [&](TObject*, const String&, const String&, bool& isNew) {
+    if (++asked == 2) {
+      web.FileList()->Delete(0);
+      isNew = false;
+    }
+  };
+  EXPECT_EQ(web.ProcessFileDetails(), -1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(web.FileList()->Count(), 0);
+  web.StopConnection();
+}
+
+// The sizes a control file lists are its own word, up to the largest 64-bit
+// number: the progress totals of the list saturate instead of wrapping.
+TEST_F(UpdateRunTest, ListedSizesOfAnyMagnitudeAddUpWithoutWrapping) {
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=3\n"
+                                                   "[file1]\nfilesize=9223372036854775807\n"
+                                                   "[file2]\nfilesize=$7FFFFFFFFFFFFFFF\n[file3]\nfilesize=5\n");
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  ASSERT_EQ(web.GetFileDetails(), 3);
+  TFileList* files = web.FileList();
+  EXPECT_EQ(files->TotalSize(), INT64_MAX);
+  files->ActiveItem = 1;
+  EXPECT_EQ(files->CompletedSize(), INT64_MAX);
+  files->ActiveItem = 3;
+  EXPECT_EQ(files->CompletedSize(), INT64_MAX);
+  web.StopConnection();
 }
 
 TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem) {

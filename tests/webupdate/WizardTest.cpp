@@ -817,6 +817,62 @@ TEST_F(WizardTest, ComponentFreedByAHandlerDuringTheRunClosesTheWizard) {
   }
 }
 
+// The component may also go while a page waits for the person (freed by the
+// application's own code, not by one of its handlers): the page's button then
+// closes the wizard and touches nothing of it.
+TEST_F(WizardTest, ComponentFreedWhileAPageWaitsForThePerson) {
+  WriteFileBytes(Served("eula.txt"), "Terms\n");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n"
+                                    "[whatsnew]\nfile=" + Url("/files/news.txt") + "\n"
+                                    "[eula]\nfile=" + Url("/files/eula.txt") + "\n[files]\ncount=1\n" +
+                                        FileSection(1, "one.bin", "descr=First\n"));
+  enum class TPage { Report, WhatsNew, Licence, Components, Done };
+  for (TPage page : {TPage::Report, TPage::WhatsNew, TPage::Licence, TPage::Components, TPage::Done}) {
+    SCOPED_TRACE(int(page));
+    auto* own = new TWebUpdate(nullptr);
+    own->URL = web.URL;
+    wizard.SetWebUpdate(own);
+    bool reached = false, closed = false;
+    Run([&](TWUWIZ* w) {
+      // Walks to the page, then frees the component and presses its button.
+      TButton* button = nullptr;
+      testinput::Click(w->StartButton, {5, 5});
+      ASSERT_TRUE(ReportShown(w));
+      button = w->ControlButton;
+      if (page > TPage::Report) {
+        testinput::Click(w->ControlButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+        button = w->NewButton;
+      }
+      if (page > TPage::WhatsNew) {
+        testinput::Click(w->NewButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet4);
+        testinput::Click(w->RAccept, {5, 5});
+        ASSERT_TRUE(w->EULAButton->Enabled());
+        button = w->EULAButton;
+      }
+      if (page > TPage::Licence) {
+        testinput::Click(w->EULAButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+        button = w->FilesButton;
+      }
+      if (page > TPage::Components) {
+        testinput::Click(w->FilesButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        button = w->RestartButton;
+      }
+      reached = true;
+      delete own;
+      testinput::Click(button, {5, 5});
+      closed = w->ModalResult() != mrNone;
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(wizard.Wizard(), nullptr);
+    EXPECT_EQ(wizard.WebUpdate(), nullptr);
+  }
+}
+
 // Enter pressed again while the download runs (repeating after "Next", or
 // pressed anew) cancels nothing, though the focused button then is Cancel:
 // the files arrive. Escape still cancels (see the Xvfb check).
