@@ -281,6 +281,14 @@ struct TEventRow {
 
 namespace {
 
+// The flat tones look the rows set, on the pager or on the ribbon form.
+TColorTones GreyAndRedTones() {
+  TColorTones t;
+  t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+  t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+  return t;
+}
+
 void OnTimerOf(TWorld& W, const THandler& H) { W.Timer->OnTimer = [H](TObject* S) { H(S); }; }
 void Tick(FreeInside& F, TWorld& W) {
   W.Timer->SetEnabled(true);
@@ -1097,10 +1105,7 @@ const std::vector<TEventRow>& Rows() {
       {"ribbon MDI frame in the tones look deactivated (the form's OnPaint)",
        {"its form", "the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          testinput::PaintPending();
          W.Form->OnPaint = [H](TObject* S) { H(S); };
@@ -1290,10 +1295,7 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         W.Pager->SetColorTones(t);
+         W.Pager->SetColorTones(GreyAndRedTones());
        }},
       // A flat look chosen by style lays the pager out with its tones.
       {"a flat look chosen by style (the pager's OnResize)",
@@ -1305,10 +1307,7 @@ const std::vector<TEventRow>& Rows() {
       {"the tones look left on a ribbon form (the form's OnResize)",
        {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
@@ -1327,10 +1326,7 @@ const std::vector<TEventRow>& Rows() {
        {"its form", "the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         W.Pager->SetColorTones(t);
+         W.Pager->SetColorTones(GreyAndRedTones());
        },
        false,
        true},
@@ -1338,20 +1334,14 @@ const std::vector<TEventRow>& Rows() {
        {"its form", "the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
        },
        false,
        true},
       {"the tones look left on a ribbon form (the form's OnShow)",
        {"its form", "the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnShow = [H](TObject* S) { H(S); };
@@ -1371,10 +1361,7 @@ const std::vector<TEventRow>& Rows() {
          auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
          styler->SetName(u"Styler");
          W.Pager->SetToolBarStyler(styler);
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
@@ -1389,10 +1376,7 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Pager->SetToolBarStyler(nullptr);
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
@@ -1464,10 +1448,7 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         W.Pager->SetColorTones(t);
+         W.Pager->SetColorTones(GreyAndRedTones());
        }},
       {"the floating ribbon closing (the floating page's OnResize)",
        {"the sender", "the pager", "its form"},
