@@ -43,6 +43,22 @@ class UpdateDialogsTest : public VclTest {
       if (Screen->Forms(i)->Name() == Name && Screen->Forms(i)->Visible()) return Screen->Forms(i);
     return nullptr;
   }
+  // A silent file update of one 5000-byte file that shows its progress
+  // window; answers the folder the file goes to.
+  fs::path OneDownloadWithProgress() {
+    const fs::path server = fs::path(home.Path()) / "server";
+    const fs::path target = test_support::UpdateDataFolder(home.Path()) / "app";
+    fs::create_directories(server);
+    test_support::WriteFileBytes(server / "one.bin", std::string(5000, 'x'));
+    test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n"
+                                                     "[file1]\nurl=" + (server / "one.bin").string() +
+                                                     "\ntargetdir=" + target.string() + "\n");
+    web.UpdateType = fileUpdate;
+    web.UpdateUpdate = wuuSilent;
+    web.URL = Utf8ToString((server / "upd.inf").string());
+    web.ShowDownloadProgress = true;
+    return target;
+  }
   template <class T>
   static T* Part(TCustomForm* Form, const String& Name) {
     return dynamic_cast<T*>(Form->FindComponent(Name));
@@ -298,16 +314,7 @@ TEST_F(UpdateDialogsTest, LicenceIsAcceptedOnlyByChoiceAndOk) {
 }
 
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
-  fs::path server = fs::path(home.Path()) / "server", target = test_support::UpdateDataFolder(home.Path()) / "app";
-  fs::create_directories(server);
-  test_support::WriteFileBytes(server / "one.bin", std::string(5000, 'x'));
-  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n"
-                                                   "[file1]\nurl=" + (server / "one.bin").string() +
-                                                   "\ntargetdir=" + target.string() + "\n");
-  web.UpdateType = fileUpdate;
-  web.UpdateUpdate = wuuSilent;
-  web.URL = Utf8ToString((server / "upd.inf").string());
-  web.ShowDownloadProgress = true;
+  const fs::path target = OneDownloadWithProgress();
   String caption, file;
   Integer max = 0;
   web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) {
@@ -330,16 +337,7 @@ TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
 // frame: on a monitor of 144 what lies inside the frame, its font and its
 // bar are half as large again, as in the other windows.
 TEST_F(UpdateDialogsTest, ProgressWindowGrowsWithItsMonitorsResolution) {
-  fs::path server = fs::path(home.Path()) / "server", target = test_support::UpdateDataFolder(home.Path()) / "app";
-  fs::create_directories(server);
-  test_support::WriteFileBytes(server / "one.bin", std::string(5000, 'x'));
-  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n"
-                                                   "[file1]\nurl=" + (server / "one.bin").string() +
-                                                   "\ntargetdir=" + target.string() + "\n");
-  web.UpdateType = fileUpdate;
-  web.UpdateUpdate = wuuSilent;
-  web.URL = Utf8ToString((server / "upd.inf").string());
-  web.ShowDownloadProgress = true;
+  const fs::path target = OneDownloadWithProgress();
   struct Case {
     Integer ppi, fontHeight, barMargin;  // the bar's width is the client width less barMargin
   } cases[] = {{96, -11, 20}, {144, -17, 30}};
