@@ -21,6 +21,7 @@
 #include "platform/win/Module.h"
 #include "platform/win/Shell.h"
 #include "platform/win/TempFolder.h"
+#include "platform/win/WinError.h"
 #include "webupdate/CabFDI.h"
 #include "webupdate/Checksums.h"
 #include "webupdate/ProgressForm.h"
