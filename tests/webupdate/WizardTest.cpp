@@ -1328,3 +1328,42 @@ TEST_F(WizardTest, ConnectionWaitIsBoundedAsTheStartUpChecksIs) {
 }
 
 }  // namespace
+
+namespace gdi_internal {
+void SetScreenPixelsPerInch(int ppi);
+}
+
+namespace {
+
+// The wizard's 9-point font, made on a screen of 120 or 144 pixels per inch
+// (as the program makes its components at start-up), reaches the window as
+// a 9-point font of that resolution: scaled once, not twice.
+TEST_F(WizardTest, ItsFontIsNinePointsAtEveryResolution) {
+  struct TScreenReset {
+    ~TScreenReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  for (int ppi : {96, 120, 144}) {
+    SCOPED_TRACE(ppi);
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    TWebUpdateWizard made(nullptr);  // made on that screen, as the main window makes it
+    made.SetWebUpdate(&web);
+    Integer height = 0, ppiOfForm = 0;
+    HWND helper = nullptr;
+    helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      TWUWIZ* w = made.Wizard();
+      if (w != nullptr) {
+        height = w->Font()->Height();
+        ppiOfForm = w->Font()->PixelsPerInch();
+      }
+      made.CloseWizard();
+    });
+    PostMessage(helper, WM_USER, 0, 0);
+    made.Execute(false);
+    DeallocateHWnd(helper);
+    const Integer expected = -((9 * ppi + 36) / 72);
+    EXPECT_EQ(height, expected) << "font of " << ppiOfForm << " pixels per inch";
+  }
+}
+
+}  // namespace
