@@ -1367,3 +1367,32 @@ TEST_F(WizardTest, ItsFontIsNinePointsAtEveryResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that announces no length (a chunked answer) for a file whose size
+// the control file lists: the overall bar counts that listed size and is not
+// full while the file is still arriving.
+TEST_F(WizardTest, TotalProgressCountsTheListedSizeOfAFileOfUnannouncedLength) {
+  struct TCase {
+    std::vector<Int64> listed;
+    Integer active;
+    Int64 pos;
+  } cases[] = {{{1000}, 0, 100}, {{1000}, 0, 999}, {{1000, 1000}, 1, 100}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.pos);
+    TWUWIZ w(nullptr);
+    w.SetWebUpdate(&web);
+    web.FileList()->Clear();
+    for (Int64 size : k.listed) web.FileList()->Add()->FileSize = size;
+    for (Integer i = 0; i <= k.active; ++i) {
+      web.FileList()->ActiveItem = i;
+      const Int64 pos = i < k.active ? k.listed[std::size_t(i)] : k.pos;
+      w.WebUpdateFileProgress(&web, u"f.bin", pos, 0);  // no length announced
+    }
+    EXPECT_LT(w.TotalProgress->Position(), w.TotalProgress->Max()) << "full while the file is still arriving";
+    w.SetWebUpdate(nullptr);
+  }
+}
+
+}  // namespace
