@@ -1396,3 +1396,35 @@ TEST_F(WizardTest, TotalProgressCountsTheListedSizeOfAFileOfUnannouncedLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keyboard only: Space on the component list toggles the chosen item, but
+// never a mandatory one; letters and digits typed on the list leave every
+// check as it was.
+TEST_F(WizardTest, KeysOnTheComponentListNeverUncheckAMandatoryFile) {
+  WriteFileBytes(Served("three.bin"), "three");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n" +
+                                        FileSection(1, "two.bin", "descr=Core\nmandatory=1\n") +
+                                        FileSection(2, "three.bin", "descr=Extra\n"));
+  Run([&](TWUWIZ* w) {
+    testinput::Click(w->StartButton, {5, 5});
+    testinput::Click(w->ControlButton, {5, 5});
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+    TCheckListBox* list = w->CheckListBox1;
+    ASSERT_EQ(list->Count(), 2);
+    list->SetFocus();
+    list->SetItemIndex(0);
+    testinput::KeyPress(VK_SPACE);
+    EXPECT_TRUE(list->Checked(0)) << "Space unchecked the mandatory file";
+    for (Word k = 'A'; k <= 'Z'; ++k) testinput::KeyPress(k);
+    for (Word k = '0'; k <= '9'; ++k) testinput::KeyPress(k);
+    EXPECT_TRUE(list->Checked(0));
+    EXPECT_TRUE(list->Checked(1));
+    list->SetItemIndex(1);
+    testinput::KeyPress(VK_SPACE);
+    EXPECT_FALSE(list->Checked(1)) << "Space toggles the chosen optional file";
+  });
+}
+
+}  // namespace
