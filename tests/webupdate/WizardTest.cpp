@@ -1428,3 +1428,84 @@ TEST_F(WizardTest, KeysOnTheComponentListNeverUncheckAMandatoryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application frees the wizard's window, or the wizard itself, from
+// inside any event the run raises while the wizard drives it: the run ends,
+// the window goes, nothing freed is touched (the sanitizers watch), and the
+// component's own handlers come back.
+TEST_F(WizardTest, FreedFromInsideTheEventsItsStepsRaise) {
+  enum class TEvent { GetFileList, FileVersionCheck, BeforeFileDownload, Success, Finished };
+  enum class TVictim { Window, Wizard };
+  const char* names[] = {"OnGetFileList", "OnFileVersionCheck", "OnBeforeFileDownload", "OnSuccess",
+                         "OnStatus finished"};
+  for (TEvent e : {TEvent::GetFileList, TEvent::FileVersionCheck, TEvent::BeforeFileDownload, TEvent::Success,
+                   TEvent::Finished})
+    for (TVictim v : {TVictim::Window, TVictim::Wizard}) {
+      SCOPED_TRACE(std::string(names[int(e)]) + (v == TVictim::Window ? ", window" : ", wizard"));
+      fs::remove_all(target);
+      fs::create_directories(target);
+      WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n" +
+                                            FileSection(1, "one.bin", "descr=First\ncustomversion=2\n"));
+      auto* wz = new TWebUpdateWizard(nullptr);
+      wz->SetWebUpdate(&web);
+      bool freed = false;
+      auto victim = [&] {
+        if (freed) return;
+        freed = true;
+        if (v == TVictim::Window) delete wz->Wizard();
+        else delete wz;
+      };
+      web.OnGetFileList = nullptr;
+      web.OnFileVersionCheck = nullptr;
+      web.OnBeforeFileDownload = nullptr;
+      web.OnSuccess = nullptr;
+      web.OnStatus = nullptr;
+      int ownProgress = 0;
+      web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) { ++ownProgress; };
+      switch (e) {
+        case TEvent::GetFileList: web.OnGetFileList = [&](TObject*, TStringList*) { victim(); }; break;
+        case TEvent::FileVersionCheck:
+          web.OnFileVersionCheck = [&](TObject*, const String&, const String&, bool&) { victim(); };
+          break;
+        case TEvent::BeforeFileDownload:
+          web.OnBeforeFileDownload = [&](TObject*, Integer i, const String&, String&) {
+            if (i > 0) victim();
+          };
+          break;
+        case TEvent::Success: web.OnSuccess = [&](TObject*) { victim(); }; break;
+        case TEvent::Finished:
+          web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+            if (text == WebUpdateStatusText(948)) victim();
+          };
+          break;
+      }
+      HWND walker = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg != WM_USER) return;
+        TWUWIZ* w = wz->Wizard();
+        ASSERT_NE(w, nullptr);
+        testinput::Click(w->StartButton, {5, 5});
+        ASSERT_TRUE(ReportShown(w));
+        testinput::Click(w->ControlButton, {5, 5});
+        if (freed) return;
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+        testinput::Click(w->FilesButton, {5, 5});
+        if (!freed && wz->Wizard() != nullptr) wz->CloseWizard();
+      });
+      PostMessage(walker, WM_USER, 0, 0);
+      wz->Execute(false);
+      DeallocateHWnd(walker);
+      EXPECT_TRUE(freed);
+      if (v == TVictim::Window) {
+        EXPECT_EQ(wz->Wizard(), nullptr);
+        delete wz;
+      }
+      ASSERT_TRUE(static_cast<bool>(web.OnFileProgress)) << "the component's own handler came back";
+      web.OnFileProgress(&web, u"x", 0, 0);
+      EXPECT_EQ(ownProgress, 1);
+      web.OnStatus = [this](TObject*, const String& text, Integer, Integer) { statuses.push_back(text); };
+    }
+}
+
+}  // namespace
