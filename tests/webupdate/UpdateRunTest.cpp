@@ -737,3 +737,39 @@ TEST_F(UpdateRunTest, FreedFromInsideAnyOfItsEventsTheRunStops) {
   // The last update, whose events all came and went, placed its files.
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
 }
+
+namespace {
+
+// The list after ProcessFileDetails: a line the application empties drops
+// its entry unless the entry is mandatory, and the next line still belongs
+// to the next entry; an entry dated no later than its local copy is dropped
+// without a version comparison, a later one stays.
+TEST_F(UpdateRunTest, FileListHandlerAndDatesDecideWhatStays) {
+  const fs::path local = target / "local.bin";
+  fs::create_directories(target);
+  test_support::WriteFileBytes(local, "local");
+  const std::string localLine = "localversion=" + local.string() + "\nnewversion=9.9.9.9\n";
+  test_support::WriteFileBytes(
+      server / "upd.inf",
+      "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=5\n"
+      "[file1]\nurl=" + (server / "a.bin").string() + "\ndescr=A\nmandatory=1\n"
+      "[file2]\nurl=" + (server / "b.bin").string() + "\ndescr=B\n"
+      "[file3]\nurl=" + (server / "c.bin").string() + "\ndescr=C\n"
+      "[file4]\nurl=" + (server / "d.bin").string() + "\ndescr=Old\ndate=01/01/2000\n" + localLine +
+      "[file5]\nurl=" + (server / "e.bin").string() + "\ndescr=New\ndate=01/01/2099\n" + localLine);
+  web.OnGetFileList = [](TObject*, TStringList* list) {
+    ASSERT_EQ(list->Count(), 4);
+    list->SetStrings(0, u"");  // mandatory: stays
+    list->SetStrings(1, u"");  // B goes
+  };
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  ASSERT_EQ(web.GetFileDetails(), 5);
+  EXPECT_EQ(web.ProcessFileDetails(), 0);
+  std::vector<std::string> left;
+  for (Integer i = 0; i < web.FileList()->Count(); ++i) left.push_back(StringToUtf8(web.FileList()->Items(i)->Description));
+  EXPECT_EQ(left, (std::vector<std::string>{"A", "C", "New"}));
+  web.StopConnection();
+}
+
+}  // namespace
