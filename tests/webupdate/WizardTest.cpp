@@ -1509,3 +1509,35 @@ TEST_F(WizardTest, FreedFromInsideTheEventsItsStepsRaise) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twenty runs, each left on a different page: every run leaves nothing
+// behind (no window, no temporary files, the component's own handlers back).
+TEST_F(WizardTest, TwentyRunsLeaveNothingBehind) {
+  StandardControl();
+  int own = 0;
+  web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) { ++own; };
+  const auto entries = [](const fs::path& dir) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) ++n;
+    return n;
+  };
+  fs::create_directories(Temp());
+  const std::size_t before = entries(Temp());
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    Run([&](TWUWIZ* w) {
+      testinput::Click(w->StartButton, {5, 5});
+      if (run % 2 == 1) testinput::Click(w->ControlButton, {5, 5});
+    });
+    EXPECT_EQ(wizard.Wizard(), nullptr);
+    EXPECT_EQ(entries(Temp()), before);
+    EXPECT_EQ(wizard.ComponentCount(), 0);
+  }
+  web.OnFileProgress(&web, u"x", 0, 0);
+  EXPECT_EQ(own, 1);
+}
+
+}  // namespace
