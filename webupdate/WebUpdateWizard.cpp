@@ -23,6 +23,9 @@ void WizardChangeToProgramFolder() {
 
 TWebUpdateWizard::TWebUpdateWizard(TComponent* AOwner)
     : TComponent(AOwner), FBillBoard(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
+  // A design font of 96 pixels per inch: Execute scales it to the window's
+  // screen once, whatever the screen was when this component was made.
+  FFont->SetPixelsPerInch(96);
   FFont->SetName(u"Verdana");
   FFont->SetStyle({fsBold});
   FFont->SetSize(9);

@@ -32,8 +32,10 @@ class TWebUpdateWizard : public TComponent {
   Integer BillBoardHeight = 201;
   Integer BillBoardWidth = 116;
   String Caption;
+  // Sized for 96 pixels per inch (a height set here is a design height);
+  // Execute scales it to the wizard window's screen.
   TFont* Font() const { return FFont.get(); }
-  // Copies the font.
+  // Copies the font, keeping its point size.
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   TWebUpdateWizardLanguage* Language() const { return FLanguage; }
   void SetLanguage(TWebUpdateWizardLanguage* Value);

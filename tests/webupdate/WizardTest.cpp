@@ -1366,6 +1366,44 @@ TEST_F(WizardTest, ItsFontIsNinePointsAtEveryResolution) {
   }
 }
 
+// A height set on the wizard's font (the program sets -11) is a height at 96
+// pixels per inch and is scaled once; a font given from another screen keeps
+// its point size.
+TEST_F(WizardTest, AFontSetOnItIsScaledOnceToTheScreen) {
+  struct TScreenReset {
+    ~TScreenReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  struct TCase {
+    int ppi;
+    bool given;  // handed over by SetFont as a 9-point font of that screen, else height -11 set
+    Integer expected;
+  } cases[] = {{96, false, -11}, {120, false, -14}, {144, false, -16},
+               {96, true, -12},  {120, true, -15},  {144, true, -18}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.ppi << (k.given ? " given" : " set"));
+    gdi_internal::SetScreenPixelsPerInch(k.ppi);
+    TWebUpdateWizard made(nullptr);
+    made.SetWebUpdate(&web);
+    if (k.given) {
+      TFont nine;
+      nine.SetSize(9);
+      made.SetFont(&nine);
+    } else {
+      made.Font()->SetHeight(-11);
+    }
+    Integer height = 0;
+    HWND helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      if (TWUWIZ* w = made.Wizard()) height = w->Font()->Height();
+      made.CloseWizard();
+    });
+    PostMessage(helper, WM_USER, 0, 0);
+    made.Execute(false);
+    DeallocateHWnd(helper);
+    EXPECT_EQ(height, k.expected);
+  }
+}
+
 }  // namespace
 
 namespace {
