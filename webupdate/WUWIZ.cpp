@@ -18,6 +18,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Shell.h"
+#include "webupdate/FileList.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -780,24 +781,29 @@ void TWUWIZ::WebUpdateCancel(TObject*, bool& Cancel) {
 
 void TWUWIZ::WebUpdateFileProgress(TObject*, const String& FileName, Int64 Pos, Int64 Size) {
   FileLabel->SetCaption(ExtractFileName(FileName));
-  // A size the server did not announce counts as what has arrived so far.
-  const Int64 fileMax = Size > 0 ? std::max(Size, Pos) : std::max<Int64>(Pos, 1);
-  FileProgress->SetMax(WizardBarValue(fileMax, fileMax));
-  FileProgress->SetPosition(WizardBarValue(Pos, fileMax));
+  if (FWebUpdate == nullptr) return;
   TFileList* files = FWebUpdate->FileList();
   const Integer active = files->ActiveItem;
+  const bool listed = active >= 0 && active < files->Count();
+  Pos = std::max<Int64>(Pos, 0);
+  // A file's size: what the server announced, else what the control file
+  // lists, else what has arrived; never less than what has arrived.
+  Int64 fileMax = Size;
+  if (fileMax <= 0 && listed) fileMax = files->Items(active)->FileSize;
+  fileMax = std::max<Int64>(std::max<Int64>(fileMax, Pos), 1);
+  FileProgress->SetMax(WizardBarValue(fileMax, fileMax));
+  FileProgress->SetPosition(WizardBarValue(Pos, fileMax));
   if (active != FLastItem) {
-    if (FLastItem >= 0) FFinishedBytes += FLastPos;
+    if (FLastItem >= 0) FFinishedBytes = SaturatedSum(FFinishedBytes, FLastPos);
     FLastItem = active;
   }
   FLastPos = Pos;
-  // The total of the sizes known: a file's announced size, else what the
-  // control file lists, else what arrived; the files still to come add
-  // their listed sizes. The listed sizes alone would not do: a control file
-  // need not list them (0), and the bar would be full from the first byte.
-  Int64 total = FFinishedBytes + fileMax;
-  for (Integer i = active + 1; i < files->Count(); ++i) total += std::max<Int64>(files->Items(i)->FileSize, 0);
-  const Int64 done = FFinishedBytes + Pos;
+  // The files still to come add their listed sizes. The listed sizes alone
+  // would not do: a control file need not list them (0), and the bar would
+  // be full from the first byte.
+  Int64 total = SaturatedSum(FFinishedBytes, fileMax);
+  for (Integer i = std::max(active + 1, 0); i < files->Count(); ++i) total = SaturatedSum(total, files->Items(i)->FileSize);
+  const Int64 done = SaturatedSum(FFinishedBytes, Pos);
   TotalProgress->SetMax(WizardBarValue(total, total));
   TotalProgress->SetPosition(WizardBarValue(done, total));
   if (Application != nullptr) Application->ProcessMessages();

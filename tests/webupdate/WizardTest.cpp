@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -1576,6 +1578,42 @@ TEST_F(WizardTest, TwentyRunsLeaveNothingBehind) {
   }
   web.OnFileProgress(&web, u"x", 0, 0);
   EXPECT_EQ(own, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Both bars take a file's size as announced, else as listed, else as arrived,
+// and never less than what has arrived; sizes near the 64-bit limit and an
+// active index outside the list leave the bars sane.
+TEST_F(WizardTest, ProgressBarsTakeTheAnnouncedThenTheListedSize) {
+  struct TCase {
+    Int64 listed, pos, announced;
+    Integer active;
+    Integer fileMax, filePos, totalMax, totalPos;
+  } cases[] = {
+      {1000, 100, 0, 0, 1000, 100, 1000, 100},         // listed only
+      {1000, 1500, 0, 0, 1500, 1500, 1500, 1500},      // more arrived than listed
+      {1000, 100, 400, 0, 400, 100, 400, 100},         // announced wins over listed
+      {0, 100, 0, 0, 100, 100, 100, 100},              // nothing known: what arrived
+      {1000, 100, 0, 5, 100, 100, 100, 100},           // active outside the list
+      {INT64_MAX, 0, 0, 0, INT_MAX - 1, 0, INT_MAX - 1, 0},  // the largest listed size, scaled into the bar
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.listed << "/" << k.pos << "/" << k.announced << "/" << k.active);
+    TWUWIZ w(nullptr);
+    w.SetWebUpdate(&web);
+    web.FileList()->Clear();
+    web.FileList()->Add()->FileSize = k.listed;
+    web.FileList()->ActiveItem = k.active;
+    w.WebUpdateFileProgress(&web, u"f.bin", k.pos, k.announced);
+    EXPECT_EQ(w.FileProgress->Max(), k.fileMax);
+    EXPECT_EQ(w.FileProgress->Position(), k.filePos);
+    EXPECT_EQ(w.TotalProgress->Max(), k.totalMax);
+    EXPECT_EQ(w.TotalProgress->Position(), k.totalPos);
+    w.SetWebUpdate(nullptr);
+  }
 }
 
 }  // namespace
