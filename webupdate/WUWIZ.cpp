@@ -283,6 +283,7 @@ Integer TWUWIZ::ItemFile(Integer Item) const {
 }
 
 void TWUWIZ::FormCreate(TObject*) {
+  FileLabel->SetEllipsisPosition(epPathEllipsis);
   FileLabel->SetAutoSize(false);
   FileLabel->SetWidth(166);
   PageControl1->SetActivePage(TabSheet1);

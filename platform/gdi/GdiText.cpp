@@ -182,11 +182,19 @@ void Ellipsize(TGdiFont* f, TLine& line, int width, UINT format, int tabWidth) {
   QString result;
   if (format & DT_PATH_ELLIPSIS) {
     qsizetype sep = std::max(s.lastIndexOf(u'\\'), s.lastIndexOf(u'/'));
-    if (sep > 0) {
+    if (sep > 0 && LineWidth(f, dots + s.mid(sep), tabWidth) <= width) {
       QString tail = s.mid(sep);
       qsizetype keep =
           LongestFitting(sep, [&](qsizetype n) { return LineWidth(f, s.left(n) + dots + tail, tabWidth) <= width; });
       result = s.left(keep) + dots + tail;
+    } else {
+      // No folder to drop (or the last part alone is too wide): the middle
+      // goes, so the end of a file name, which tells files apart, stays.
+      auto shortened = [&](qsizetype n) { return s.left((n + 1) / 2) + dots + s.right(n / 2); };
+      const qsizetype keep =
+          LongestFitting(s.size() - 1, [&](qsizetype n) { return LineWidth(f, shortened(n), tabWidth) <= width; });
+      result = shortened(keep);
+      std::erase_if(line.Underline, [&](int i) { return i >= (keep + 1) / 2; });
     }
   }
   if (result.isEmpty()) {

@@ -1256,6 +1256,8 @@ void TCustomLabel::Paint() {
   }
   UINT flags = DT_EXPANDTABS | (FAlignment == taRightJustify ? DT_RIGHT : FAlignment == taCenter ? DT_CENTER : DT_LEFT);
   if (FWordWrap) flags |= DT_WORDBREAK;
+  static constexpr UINT ellipsisFlags[] = {0, DT_PATH_ELLIPSIS, DT_END_ELLIPSIS, DT_WORD_ELLIPSIS};
+  flags |= ellipsisFlags[FEllipsisPosition];
   if (FLayout != tlTop) {
     TRect calc = r;
     DoDrawText(calc, flags | DT_CALCRECT);
@@ -1308,6 +1310,11 @@ void TCustomLabel::SetWordWrap(bool Value) {
   AdjustBounds();
   Invalidate();
 }
+void TCustomLabel::SetEllipsisPosition(TEllipsisPosition Value) {
+  if (FEllipsisPosition == Value) return;
+  FEllipsisPosition = Value;
+  Invalidate();
+}
 void TCustomLabel::SetTransparent(bool Value) {
   if (Value) FControlStyle.Exclude(csOpaque);
   else FControlStyle.Include(csOpaque);
@@ -1355,6 +1362,8 @@ void TCustomLabel::Dispatch(TMessage& M) {
 void RegisterStdCtrlsClasses() {
   RegisterEnum<TAlignment>(u"TAlignment", {u"taLeftJustify", u"taRightJustify", u"taCenter"});
   RegisterEnum<TTextLayout>(u"TTextLayout", {u"tlTop", u"tlCenter", u"tlBottom"});
+  RegisterEnum<TEllipsisPosition>(u"TEllipsisPosition",
+                                  {u"epNone", u"epPathEllipsis", u"epEndEllipsis", u"epWordEllipsis"});
   RegisterEnum<TScrollStyle>(u"TScrollStyle", {u"ssNone", u"ssHorizontal", u"ssVertical", u"ssBoth"});
   RegisterEnum<TCheckBoxState>(u"TCheckBoxState", {u"cbUnchecked", u"cbChecked", u"cbGrayed"});
   RegisterEnum<TComboBoxStyle>(u"TComboBoxStyle", {u"csDropDown", u"csSimple", u"csDropDownList", u"csOwnerDrawFixed",
@@ -1413,6 +1422,7 @@ void RegisterStdCtrlsClasses() {
   TClassInfo::Of<TLabel, TCustomLabel>(u"TLabel")
       .Property(u"Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify)
       .Property(u"AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true)
+      .Property(u"EllipsisPosition", &TLabel::EllipsisPosition, &TLabel::SetEllipsisPosition).Default(epNone)
       .Property(u"FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl)
       .Property(u"Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop)
       .Property(u"ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true)

@@ -14,6 +14,10 @@ class THostedWidget;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+// Where a label's text that does not fit its width is shortened with "...":
+// in the middle of a path (the last part kept whole), at the end, or after
+// the last whole word.
+enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
 // ssHorizontal is also a shift state; the scroll style's is TScrollStyle::ssHorizontal.
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 inline constexpr TScrollStyle ssNone = TScrollStyle::ssNone, ssVertical = TScrollStyle::ssVertical,
@@ -386,6 +390,10 @@ class TCustomLabel : public TGraphicControl {
   void SetLayout(TTextLayout Value);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // Shortens drawn text only; the caption and an automatic size keep the
+  // whole text.
+  TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+  void SetEllipsisPosition(TEllipsisPosition Value);
   // True at creation: the label draws its text only, over its parent's
   // picture; false fills its rectangle with Color first.
   bool Transparent() const { return !FControlStyle.Contains(csOpaque); }
@@ -411,6 +419,7 @@ class TCustomLabel : public TGraphicControl {
   TAlignment FAlignment = taLeftJustify;
   TTextLayout FLayout = tlTop;
   bool FWordWrap = false;
+  TEllipsisPosition FEllipsisPosition = epNone;
   bool FShowAccelChar = true;
   TWinControl* FFocusControl = nullptr;
 };

@@ -1617,3 +1617,42 @@ TEST_F(WizardTest, ProgressBarsTakeTheAnnouncedThenTheListedSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file name wider than the file label's 166 pixels is shortened in its
+// middle: the name's end (tall capitals after small letters) shows at the
+// label's right inside its width, where an end ellipsis would show dots and
+// a clipped name small letters.
+TEST_F(WizardTest, FileLabelShortensALongNameInItsMiddle) {
+  TWUWIZ w(nullptr);
+  w.SetWebUpdate(&web);
+  web.FileList()->Clear();
+  w.PageControl1->SetActivePage(w.TabSheet6);
+  w.Show();
+  auto empty = testinput::Grab(w.FileLabel);
+  const String name = String(80, u'a') + u"HHHH";
+  w.WebUpdateFileProgress(&web, u"/downloads/" + name, 1, 10);
+  EXPECT_EQ(w.FileLabel->Caption(), name);
+  auto shown = testinput::Grab(w.FileLabel);
+  ASSERT_EQ(shown->Width(), 166);
+  ASSERT_EQ(empty->Width(), shown->Width());
+  auto ink = [&](int x, int y) { return shown->Canvas()->Pixels(x, y) != empty->Canvas()->Pixels(x, y); };
+  int right = 0;
+  for (int y = 0; y < shown->Height(); ++y)
+    for (int x = 0; x < shown->Width(); ++x)
+      if (ink(x, y)) right = std::max(right, x + 1);
+  EXPECT_GT(right, 166 - 20) << "the shortened name fills the label";
+  auto topOfInk = [&](int from, int to) {
+    for (int y = 0; y < shown->Height(); ++y)
+      for (int x = std::max(from, 0); x < to; ++x)
+        if (ink(x, y)) return y;
+    return shown->Height();
+  };
+  const int smallLetters = topOfInk(0, 8);
+  ASSERT_LT(smallLetters, shown->Height()) << "the name's start shows";
+  EXPECT_LT(topOfInk(right - 8, right), smallLetters - 1) << "capitals at the end, not dots or small letters";
+  w.SetWebUpdate(nullptr);
+}
+
+}  // namespace

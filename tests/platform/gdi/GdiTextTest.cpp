@@ -374,3 +374,35 @@ TEST(GdiObjects, GetObjectAAnswersTheEightBitFontRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Path ellipsis on a name with no folder to drop, or whose last part alone is
+// too wide, takes out the middle: both ends stay, the name's end included.
+TEST(GdiText, PathEllipsisWithoutAFolderToDropKeepsBothEnds) {
+  struct TCase {
+    const char16_t* Text;
+    const char16_t* Shown;
+  } cases[] = {
+      {u"firmware_for_the_programmer_v2.hex", u"firmwa...v2.hex"},
+      {u"C:\\firmware_for_the_programmer_v2.hex", u"C:\\firm...v2.hex"},
+      {u"abcdefghijklmnopqrstuvwxyz", u"abcd...wxyz"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(&k - cases);
+    GdiSurface shortened(300, 20), expected(300, 20);
+    FontScope f1(shortened.DC, u"Tahoma", -11), f2(expected.DC, u"Tahoma", -11);
+    const std::u16string text = k.Text, shown = k.Shown;
+    const int width = Extent(shortened.DC, shown).cx;
+    EXPECT_EQ(Calc(shortened.DC, text, {0, 0, width, 0}, DT_SINGLELINE | DT_PATH_ELLIPSIS).Right, width);
+    RECT r1{0, 0, width, 20}, r2{0, 0, 300, 20};
+    DrawTextW(shortened.DC, text.data(), int(text.size()), &r1, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    DrawTextW(expected.DC, shown.data(), int(shown.size()), &r2, DT_SINGLELINE);
+    int differing = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 300; ++x) differing += shortened.Px(x, y) != expected.Px(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+}  // namespace
