@@ -467,7 +467,7 @@ Integer TWebUpdate::ProcessFileDetails() {
         next = i;
       }
     }
-    if (OnGetFileList && FFileList->Count() > 0) {
+    if (OnGetFileList) {
       TStringList list;
       for (Integer i = 0; i < FFileList->Count(); ++i) list.Add(FFileList->Items(i)->Description);
       Raise([&] { OnGetFileList(this, &list); });

@@ -773,3 +773,35 @@ TEST_F(UpdateRunTest, FileListHandlerAndDatesDecideWhatStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file-list handler is raised even when no entry is left (none listed, or
+// every one current): it is told of an empty list, and the run still ends
+// with nothing to update.
+TEST_F(UpdateRunTest, FileListHandlerIsToldOfAnEmptyList) {
+  const fs::path local = target / "local.bin";
+  fs::create_directories(target);
+  test_support::WriteFileBytes(local, "local");
+  const std::string old = "[file1]\nurl=" + (server / "a.bin").string() + "\ndescr=Old\ndate=01/01/2000\nlocalversion=" +
+                          local.string() + "\n";
+  const std::string controls[] = {"[files]\ncount=0\n", "[files]\ncount=1\n" + old};
+  for (const std::string& files : controls) {
+    SCOPED_TRACE(files);
+    test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n" + files);
+    int calls = 0, lines = -1;
+    web.OnGetFileList = [&](TObject*, TStringList* list) {
+      ++calls;
+      lines = list->Count();
+    };
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.GetControlFile(), 0);
+    web.GetFileDetails();
+    EXPECT_EQ(web.ProcessFileDetails(), -1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(lines, 0);
+    web.StopConnection();
+  }
+}
+
+}  // namespace
