@@ -121,6 +121,8 @@ TToolBarParts TAdvCustomToolBar::PartsFrame() const {
   return p;
 }
 
+bool TAdvCustomToolBar::RightHandleShown() const { return toolbar::RightHandleShown(PartsFrame()); }
+
 TRect TAdvCustomToolBar::GetCaptionRect() { return CaptionRect(PartsFrame()); }
 TRect TAdvCustomToolBar::GetControlsRect() { return ControlsRect(PartsFrame()); }
 TRect TAdvCustomToolBar::GetCloseButtonRect() { return CloseButtonRect(PartsFrame()); }
