@@ -477,6 +477,9 @@ void TAdvDockPanel::SetAlign(TDockAlign Value) {
   static constexpr TAlign aligns[] = {alLeft, alTop, alRight, alBottom};
   TCustomControl::SetAlign(aligns[Value]);
   for (Integer i = 0; i < FToolBars->Count(); ++i) TurnToolBar(ToolBarAt(FToolBars.get(), i));
+  // Turned, each row is laid anew along its new axis: a side and back gives
+  // the rows as they were.
+  FRows->LayRowsFromStart();
   FRows->UpdateRowRects();
   Invalidate();
 }

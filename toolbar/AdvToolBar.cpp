@@ -729,7 +729,9 @@ void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
   std::erase(FSeparatorsHidden, AControl);
   if (FDestroying) return;
   if (!AControl->ComponentState().Contains(csDestroying)) {
-    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc && tc->IsToolBarButton())
+    // Every control of the family forgets the toolbar it left (a separator
+    // too): one that kept it would take setting it back for no change.
+    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc != nullptr && tc->FZadEdevAzi == this)
       tc->FZadEdevAzi = nullptr;
     if (auto* container = dynamic_cast<TZadEdevAziContainer*>(AControl); container && container->ZadEdevAzi() == this)
       container->SetZadEdevAzi(nullptr);
@@ -779,9 +781,8 @@ Integer TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
   AControl->SetHeight(h);
   Integer result = -1;
   if (const Integer at = IndexOfToolBarControl(AControl); at >= 0) {
-    // Straight to the end of the control list, as any move: a control
-    // sorted elsewhere first leaves the recently-used list, so the hiding
-    // of rarely used controls leaves it shown until that list is rebuilt.
+    // Straight to the end of the control list, as any move; it stays the
+    // least recently used (its insertion put it last in that list).
     MoveToolBarControl(at, FATBControls->Count() - 1);
     result = FATBControls->Count() - 1;
   }
@@ -804,10 +805,15 @@ void TAdvCustomToolBar::MoveToolBarControl(Integer FromIndex, Integer ToIndex) {
   const Integer n = ToolBarControlCount();
   if (FromIndex < 0 || FromIndex >= n || ToIndex < 0 || ToIndex >= n || FromIndex == ToIndex) return;
   TControl* c = Item(FATBControls.get(), FromIndex);
-  FRUControls->Remove(c);
-  FLUHidedControls->Remove(c);
+  // A move is no use: the control keeps its place in the recently-used
+  // list, so that it is hidden in its turn when the row shrinks. Hidden, it
+  // comes back onto the toolbar (out of the option popup that may hold it)
+  // and the hiding decides again where it now stands: taken only off the
+  // hidden list, it was neither on the toolbar nor in the popup.
+  if (FLUHidedControls->IndexOf(c) >= 0) PutBackHidden(c);
   FATBControls->Move(FromIndex, ToIndex);
   ArrangeControls(true);
+  UpdateHiddenControls();
 }
 
 void TAdvCustomToolBar::EnableAllControls(bool Value) {
@@ -1136,17 +1142,22 @@ void TAdvCustomToolBar::SetOptionMenu(TPopupMenu* Value) {
 
 void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
-  if (FImages != nullptr) {
-    const Integer oldW = FImagesSize.X, oldH = FImagesSize.Y;
-    const Integer d = Value != nullptr ? (IsHorizontal() ? Value->Height() - oldH : Value->Width() - oldW)
-                                       : -(IsHorizontal() ? oldH : oldW);
-    if (IsHorizontal()) SetHeight(Height() + d);
-    else SetWidth(Width() + d);
-    if (FToolBarState == tsFloating && !ComponentState().Contains(csLoading))
-      FSizeAtDock += Value != nullptr ? Value->Height() - oldH : -oldH;
-    // One list may serve both: the other keeps hearing of its end.
-    if (FImages != FDisabledImages) RemoveFreeNotification(FImages);
+  // The thickness follows the images across: by the difference of the two
+  // lists' sizes, a missing list counting as none. A list taken away and
+  // given back leaves the toolbar as it was (shrinking by the old list's
+  // height but never growing by the new one's took a toolbar that does not
+  // size itself down to nothing in a few rounds).
+  const Integer oldW = FImagesSize.X, oldH = FImagesSize.Y;
+  const Integer newW = Value != nullptr ? Value->Width() : 0, newH = Value != nullptr ? Value->Height() : 0;
+  const Integer d = IsHorizontal() ? newH - oldH : newW - oldW;
+  // Read from a form, it has the thickness it was stored with.
+  if (d != 0 && !ComponentState().Contains(csLoading)) {
+    if (IsHorizontal()) SetHeight(std::max(0, Height() + d));
+    else SetWidth(std::max(0, Width() + d));
   }
+  if (FToolBarState == tsFloating && !ComponentState().Contains(csLoading)) FSizeAtDock += newH - oldH;
+  // One list may serve both: the other keeps hearing of its end.
+  if (FImages != nullptr && FImages != FDisabledImages) RemoveFreeNotification(FImages);
   FImages = Value;
   FImagesSize = Value != nullptr ? TPoint{Value->Width(), Value->Height()} : TPoint{0, 0};
   if (Value != nullptr) Value->FreeNotification(this);

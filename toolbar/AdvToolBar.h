@@ -187,6 +187,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer CaptionThickness() const;
   // Every separator takes its own measure across the toolbar again.
   void FitSeparators();
+  // The separators, and the buttons stretched to the thickness, take the
+  // toolbar's thickness now.
+  void FitAcross();
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   TRect ClientRect() const override { return TCustomControl::ClientRect(); }
   void ArrangeControls(bool AMeasure);
@@ -293,6 +296,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TDbgList* RUControls() const { return FRUControls.get(); }
   TDbgList* LUHidedControls() const { return FLUHidedControls.get(); }
   TDbgList* SeqControlList() const { return FSeqControlList.get(); }
+  // The toolbar is moving its own controls (hidden ones into or out of its
+  // option popup): their leaving a parent is no leaving of the toolbar.
+  bool MovingOwnControls() const { return FInternalControlUpdation; }
 
   // --- rarely used controls (AdvToolBarHidden.cpp) ---
   // A docked toolbar too short for its controls hides the least recently
@@ -379,6 +385,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // control, and the state over a stored floating one); raises when the
   // store cannot be read or written.
   virtual void SavePosition();
+  // The same into a store the caller opened (Persistence's section; nothing
+  // for nil, without a name or while designing): an application saving
+  // many toolbars and their panels writes its file once.
+  void SavePosition(TCustomIniFile* Ini);
   // Applies the stored layout: a floating place (put on a monitor that
   // exists now) and the visibility of named controls; every stored value
   // is checked, a bad one leaves that setting as it is.
@@ -896,6 +906,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void PutBack(TControl* AControl);
   void PutBackHidden(TControl* AControl);
   TControl* GroupSeparatorToRestore(TControl* AControl) const;
+  // Where a control hidden now goes in the hidden list.
+  Integer HiddenPlaceOf(TControl* C) const;
   Integer HandleLength() const;
   Integer GripLength() const;
   Integer LengthOf(TControl* AControl) const;

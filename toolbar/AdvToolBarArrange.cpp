@@ -51,6 +51,7 @@ TToolBarItem TAdvCustomToolBar::LayoutItem(TControl* c) const {
     it.Kind = tc->IsSeparator()      ? TToolBarItemKind::Separator
               : tc->IsToolBarButton() ? TToolBarItemKind::ToolBarButton
                                       : TToolBarItemKind::Other;
+    it.Across = tc->OwnHeight();
   } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) {
     it.Kind = g->ButtonSizeState() == bsLarge ? TToolBarItemKind::LargeGlowButton : TToolBarItemKind::SmallGlowButton;
   }
@@ -152,7 +153,9 @@ void TAdvCustomToolBar::ArrangeControls(bool AMeasure) {
   ArrangeToolBarItems(frame, items);
   for (std::size_t i = 0; i < controls.size(); ++i) SetControlPos(controls[i], items[i].Bounds.Left, items[i].Bounds.Top);
   const bool multiRowPage = frame.OnPage && !frame.AutoSize && frame.AutoPositionMultiRow;
-  if (AMeasure && !multiRowPage && !(frame.Floating && frame.FloatingRows > 1)) UpdateSize();
+  // A floating toolbar of several rows measures before its controls flow
+  // (above) and again after: the rows they took are its size.
+  if (AMeasure && !multiRowPage) UpdateSize();
 }
 
 void TAdvCustomToolBar::UpdateSize() {
@@ -175,7 +178,7 @@ void TAdvCustomToolBar::UpdateSize() {
       SetBounds(Left(), Top(), l, h);
     }
     if (FFloatingWindow != nullptr && FFloatingWindow->AdvCustomToolBar() == this) FFloatingWindow->SetWindowSize();
-    FitSeparators();
+    FitAcross();
     return;
   }
   const TToolBarMeasure m = MeasureToolBar(frame, items);
@@ -203,7 +206,11 @@ void TAdvCustomToolBar::UpdateSize() {
     if (s.Length != Height() || s.Thickness != Width()) SetBounds(Left(), Top(), s.Thickness, s.Length);
   }
   FAllowBoundChange = oldAllow;
-  FitSeparators();
+  FitAcross();
+  // Hidden and full size, it keeps the length of the row it will fill (a
+  // measure of its controls alone is not what it shows, nor what a load
+  // of the layout gives it).
+  if (FFullSize && !Visible() && InDockPanel()) FCurrentDock->FitHiddenFullSizeToolBars();
 }
 
 void TAdvCustomToolBar::FitSeparators() {
@@ -217,13 +224,27 @@ void TAdvCustomToolBar::FitSeparators() {
   FInternalControlPositioning = old;
 }
 
+void TAdvCustomToolBar::FitAcross() {
+  FitSeparators();
+  // Buttons stretched to the thickness take the one measured now: thinner
+  // once a tall control went (they gave no thickness of their own), as
+  // thick again once a side turned back.
+  const bool old = FInternalControlPositioning;
+  FInternalControlPositioning = true;
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ArrangedItem(FATBControls.get(), i)); tc && tc->IsToolBarButton())
+      tc->FitToToolBar();
+  FInternalControlPositioning = old;
+}
+
 void TAdvCustomToolBar::GetMaxControlSize(Integer& W, Integer& H) {
   W = H = 0;
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ArrangedItem(FATBControls.get(), i);
-    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(c); tc && tc->IsSeparator()) continue;
+    auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(c);
+    if (tc && tc->IsSeparator()) continue;
     W = std::max(W, c->Width());
-    H = std::max(H, c->Height());
+    H = std::max(H, tc != nullptr ? tc->OwnHeight() : c->Height());
   }
 }
 
@@ -243,8 +264,8 @@ void TAdvCustomToolBar::GetMaxButtonSize(Integer& L, Integer& T) {
     auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(ArrangedItem(FATBControls.get(), i));
     if (tc == nullptr || !tc->IsToolBarButton()) continue;
     const bool along = IsHorizontal() || tc->CanRotate();
-    L = std::max(L, along ? tc->Width() : tc->Height());
-    T = std::max(T, along ? tc->Height() : tc->Width());
+    L = std::max(L, along ? tc->Width() : tc->OwnHeight());
+    T = std::max(T, along ? tc->OwnHeight() : tc->Width());
   }
 }
 
@@ -267,18 +288,21 @@ void TAdvCustomToolBar::SetDockPosition(TDockAlign AValue) {
   FPosition = AValue;
   const bool oldAllow = FAllowBoundChange;
   FAllowBoundChange = true;
+  // The docked thickness with the caption a docked toolbar shows: without
+  // it the buttons turned below took a thickness a caption too thin.
+  const Integer thickness = FSizeAtDock + CaptionThickness();
   if (!IsHorizontal()) {
     Constraints()->SetMinWidth(0);
     Constraints()->SetMaxWidth(0);
     Constraints()->SetMinHeight(FMinLength);
     Constraints()->SetMaxHeight(FMaxLength);
-    SetBounds(Left(), Top(), FSizeAtDock, FMaxLength);
+    SetBounds(Left(), Top(), thickness, FMaxLength);
   } else {
     Constraints()->SetMinHeight(0);
     Constraints()->SetMaxHeight(0);
     Constraints()->SetMinWidth(FMinLength);
     Constraints()->SetMaxWidth(FMaxLength);
-    SetBounds(Left(), Top(), FMaxLength, FSizeAtDock);
+    SetBounds(Left(), Top(), FMaxLength, thickness);
   }
   FAllowBoundChange = oldAllow;
   const bool oldPos = FInternalControlPositioning;

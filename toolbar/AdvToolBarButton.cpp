@@ -916,29 +916,20 @@ void TAdvCustomToolBarButton::AdjustSize() {
     const Integer newWidth = std::max(E, BtnRound(15 * double(S))) + drop;
     Integer newHeight = Height();
     bool setHeight = false;
+    FOwnHeight = FFittedHeight = -1;
     if (q != nullptr) {
       const TRect r = q->GetControlsRect();
       D = std::max(D, r.Bottom - r.Top - 1);
       newHeight = D;
       setHeight = true;
     } else if (tb != nullptr) {
-      const bool floating = tb->GetToolBarState() == tsFloating;
-      if (tb->MeasuringAfresh()) {
-        // Its own measure alone (see MeasuringAfresh).
-      } else if (floating) {
-        if (FCanRotate) D = std::max(D, tb->SizeAtDock() - 4);
-      } else if (FCanRotate || Position() == daTop || Position() == daBottom) {
-        // Takes off what the toolbar's measure adds for its caption (scaled),
-        // whatever the button's own caption: a button as high as the whole
-        // toolbar would stand past its edge, below the caption, and the
-        // toolbar would grow on every measure.
-        D = std::max(D, tb->Height() - tb->CaptionThickness() - 4);
-      }
-      newHeight = D;
-      setHeight = floating || tb->AutoPositionControls();
+      newHeight = StretchAcross(D, setHeight);
+      if (setHeight) FOwnHeight = D;
     }
     SetBounds(Left(), Top(), newWidth, setHeight ? newHeight : Height());
+    if (FOwnHeight >= 0) FFittedHeight = Height();
   } else {
+    FOwnHeight = FFittedHeight = -1;
     Integer D = 0, C = 0;
     if (FGlyphPosition == gpLeft || FGlyphPosition == gpRight) {
       if (H > 0 && T > 0)
@@ -957,6 +948,39 @@ void TAdvCustomToolBarButton::AdjustSize() {
     const bool setWidth = tb == nullptr || tb->AutoPositionControls() || tb->GetToolBarState() == tsFloating;
     SetBounds(Left(), Top(), setWidth ? C : Width(), newHeight);
   }
+}
+
+Integer TAdvCustomToolBarButton::StretchAcross(Integer D, bool& SetHeight) const {
+  TAdvCustomToolBar* tb = ZadEdevAzi();
+  SetHeight = false;
+  if (tb == nullptr) return D;
+  const bool floating = tb->GetToolBarState() == tsFloating;
+  if (tb->MeasuringAfresh()) {
+    // Its own measure alone (see MeasuringAfresh).
+  } else if (floating) {
+    if (FCanRotate) D = std::max(D, tb->SizeAtDock() - 4);
+  } else if (FCanRotate || Position() == daTop || Position() == daBottom) {
+    // Takes off what the toolbar's measure adds for its caption (scaled),
+    // whatever the button's own caption: a button as high as the whole
+    // toolbar would stand past its edge, below the caption, and the
+    // toolbar would grow on every measure.
+    D = std::max(D, tb->Height() - tb->CaptionThickness() - 4);
+  }
+  SetHeight = floating || tb->AutoPositionControls();
+  return D;
+}
+
+Integer TAdvCustomToolBarButton::OwnHeight() const {
+  // Changed since (by the application): that height is its own.
+  return FOwnHeight >= 0 && Height() == FFittedHeight && AutoSize() ? FOwnHeight : Height();
+}
+
+void TAdvCustomToolBarButton::FitToToolBar() {
+  if (FOwnHeight < 0 || Height() != FFittedHeight || !AutoSize() || IsVertical() || ZadEdevAzi() == nullptr) return;
+  bool setHeight = false;
+  const Integer h = StretchAcross(FOwnHeight, setHeight);
+  if (setHeight && h != Height()) SetBounds(Left(), Top(), Width(), h);
+  FFittedHeight = Height();
 }
 
 // --- the menu button ---

@@ -133,6 +133,8 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // toolbar it sits on; only with a parent and AutoSize.
   void AdjustSize() override;
   void SetAutoSize(bool Value) override;
+  Integer OwnHeight() const override;
+  void FitToToolBar() override;
 
   // --- painting (see AdvToolBarButtonPaint.cpp) ---
   // Background, frame, open-menu frame and drop-down arrow on ACanvas over
@@ -383,6 +385,16 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // True while painting draws an image: the image's own change notices
   // (made transparent for drawing) do not re-size the button.
   bool FPaintingImage = false;
+
+ private:
+  // The last AdjustSize on a toolbar that stretches it: its own height
+  // before the stretch and the height it took (-1: none such).
+  Integer FOwnHeight = -1;
+  Integer FFittedHeight = -1;
+  // The height across a horizontal toolbar from its own D: the stretch to
+  // the toolbar's thickness where the toolbar gives one. SetHeight: the
+  // toolbar sets its buttons' heights.
+  Integer StretchAcross(Integer D, bool& SetHeight) const;
 };
 
 // The published class.

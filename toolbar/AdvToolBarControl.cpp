@@ -21,8 +21,7 @@ void TAdvCustomToolBarControl::Notification(TComponent* AComponent, TOperation O
 void TAdvCustomToolBarControl::SetZadEdevAzi(TAdvCustomToolBar* Value) {
   if (Value == FZadEdevAzi) return;
   if (FZadEdevAzi != nullptr) FZadEdevAzi->ControlRemoved(this);
-  // Leaving the old toolbar may keep the reference (only buttons drop it);
-  // the new parent's insertion sets it again.
+  // The new parent's insertion sets it again.
   FZadEdevAzi = nullptr;
   SetParent(Value);
   if (Value != nullptr && FZadEdevAzi == nullptr) throw Exception(u"ZadEdevAzi not set");

@@ -50,6 +50,13 @@ class TAdvCustomToolBarControl : public TGraphicControl {
   virtual bool CanRotate() const { return false; }
   // Rebuilds the shaded image of a button (after the image lists changed).
   virtual void CreateGlyphShade() {}
+  // The height it takes by itself, without the stretch to its toolbar's
+  // thickness that a button takes (the toolbar measures its thickness from
+  // it); its height for any other control.
+  virtual Integer OwnHeight() const { return Height(); }
+  // A button stretched to its toolbar's thickness takes the thickness the
+  // toolbar has now, without measuring its content again.
+  virtual void FitToToolBar() {}
 
  protected:
   friend class TAdvCustomToolBar;

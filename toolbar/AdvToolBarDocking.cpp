@@ -72,9 +72,16 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   }
   FChangingParent = true;
   FOldState = FToolBarState;
-  if (panel != nullptr && fromFloating) {
+  // Out of its floating window, whatever the new place (a dock panel, a
+  // plain control, none): the window's timer stops and the window goes
+  // below, or an empty window would stay on screen and keep the toolbar
+  // from floating again.
+  const bool leavesWindow = fromFloating && window == nullptr;
+  if (leavesWindow) {
     KillFloatingTimer();
     if (FFloatingWindow != nullptr) FFloatingWindow->SetAdvCustomToolBar(nullptr);
+  }
+  if (panel != nullptr && fromFloating) {
     // Back to one docked row: the caption goes.
     if (IsHorizontal()) {
       Constraints()->SetMinHeight(0);
@@ -88,7 +95,8 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   // The rows see the state the toolbar takes.
   if (panel != nullptr) FToolBarState = tsDocked;
   else if (window != nullptr) FToolBarState = tsFloating;
-  else if (AParent != nullptr) FToolBarState = tsFixed;
+  // Taken out of its window to no parent, it floats no more.
+  else if (AParent != nullptr || leavesWindow) FToolBarState = tsFixed;
   try {
     // The dock panels take and release the toolbar as it becomes and ceases
     // to be their child.
@@ -98,6 +106,10 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     FChangingParent = false;
     throw;
   }
+  if (leavesWindow) {
+    FAutoHiding = false;
+    FreeFloatingWindow();
+  }
   if (AParent == nullptr) {
     FChangingParent = false;
     return;
@@ -105,14 +117,14 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   bool docked = false, undocked = false;
   if (panel != nullptr) {
     if (FCurrentDock != panel) {
-      // Refused: the toolbar keeps its state and counts as nothing.
-      FToolBarState = FOldState;
+      // Refused: the toolbar keeps its state and counts as nothing (out of
+      // its window it floats no more).
+      FToolBarState = leavesWindow ? tsFixed : FOldState;
     } else {
       if (FLastDock != nullptr && FLastDock != panel) FLastDock->RemoveFreeNotification(this);
       FLastDock = panel;
       panel->FreeNotification(this);
       SetParentStyler(FParentStyler);
-      if (FFloatingWindow != nullptr) FFloatingWindow->SetVisible(false);
       docked = true;
     }
   } else if (window != nullptr) {
@@ -169,6 +181,9 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
     SetParentStyler(true);
     UpdateHiddenControls();
     ArrangeControls(false);
+    // Hidden, it takes the length of the row it will fill, as docking it
+    // hidden and full size gives it: what is saved is what it will be.
+    if (!Visible()) FCurrentDock->FitHiddenFullSizeToolBars();
   } else {
     UpdateSize();
   }
@@ -268,15 +283,22 @@ void TAdvCustomToolBar::SetToolBarFloating(TPoint P) {
 
 void TAdvCustomToolBar::CloseFloating() {
   if (FToolBarState != tsFloating) return;
+  TDestroyWatch watch(this);
   if (FAutoDockOnClose && FLastDock != nullptr) {
     TAdvDockPanel* dock = FLastDock;
-    TDestroyWatch watch(this);
     SetParent(dock);
-    if (!watch.Gone() && FCurrentDock == dock) FreeFloatingWindow();
-    return;
+    if (watch.Gone()) return;
+    if (FCurrentDock == dock) {
+      FreeFloatingWindow();
+      return;
+    }
+    // The panel refused it (locked, without a row for it): the close button
+    // still closes, as without docking back.
+    if (FToolBarState != tsFloating) return;
   }
   if (FFloatingWindow != nullptr) FFloatingWindow->SetVisible(false);
   SetVisible(false);
+  if (watch.Gone()) return;
   if (OnClose) OnClose(this);
 }
 

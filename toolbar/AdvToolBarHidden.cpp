@@ -103,6 +103,20 @@ TControl* TAdvCustomToolBar::GroupSeparatorToRestore(TControl* X) const {
   return nullptr;
 }
 
+Integer TAdvCustomToolBar::HiddenPlaceOf(TControl* C) const {
+  // The hidden list stands in the order of use, the least recently used
+  // first, as hiding goes: a control hidden now goes after those used less
+  // recently than it. Normally that is the end; a control that joined the
+  // toolbar (the least recently used) goes before those hidden earlier, so
+  // that the toolbar hides and restores as if it had always been there.
+  const Integer used = FRUControls->IndexOf(C);
+  for (Integer k = 0; k < FLUHidedControls->Count(); ++k) {
+    TControl* e = At(FLUHidedControls.get(), k);
+    if (!IsSep(e) && FRUControls->IndexOf(e) < used) return k;
+  }
+  return FLUHidedControls->Count();
+}
+
 void TAdvCustomToolBar::UpdateHiddenControls() {
   if (FToolBarState != tsDocked || !FATBControls || !FRUControls || !FLUHidedControls || FUpdateCount > 0 ||
       FUpdatingControls || FDestroying)
@@ -156,7 +170,8 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
       for (Integer k = FRUControls->Count() - 1; k >= 0 && c == nullptr; --k)
         if (TControl* e = At(FRUControls.get(), k); !hidden(e) && !IsSep(e) && e->Visible()) c = e;
       if (c == nullptr) break;
-      H->Add(c);
+      const Integer at = HiddenPlaceOf(c);
+      H->Insert(at, c);
       over -= LengthOf(c);
       const Integer i = L->IndexOf(c);
       if (i < 0) continue;
@@ -186,7 +201,7 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
         }
       if (kept) continue;
       if (TControl* s = leftSep != nullptr ? leftSep : rightSep) {
-        H->Add(s);
+        H->Insert(at + 1, s);
         over -= LengthOf(s);
       }
     }

@@ -188,7 +188,8 @@ TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBa
   for (const TToolBarItem& c : Items) {
     if (!c.Arranged()) continue;
     f += F.Horizontal ? W(c) : H(c);
-    if (c.Kind != TToolBarItemKind::Separator) across = std::max(across, F.Horizontal ? H(c) : W(c));
+    if (c.Kind != TToolBarItemKind::Separator)
+      across = std::max(across, F.Horizontal ? (c.Across >= 0 ? c.Across : H(c)) : W(c));
   }
   r.Thickness = std::max(26, across + 4);
   if (F.Horizontal) {

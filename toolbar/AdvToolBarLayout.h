@@ -45,6 +45,10 @@ struct TToolBarItem {
   Integer LabelMargin = 0;    // a published LabelMargin (ribbon layout), 0 when none
   bool AlignWithMargins = false;
   TRect Margins{};            // Left, Top, Right, Bottom margins used with AlignWithMargins
+  // Its own measure across a horizontal toolbar when it stretches to the
+  // toolbar's thickness (a toolbar button), -1 for its height: a control
+  // that takes the toolbar's thickness cannot also give it.
+  Integer Across = -1;
   // Arranged: visible and not a badge.
   bool Arranged() const { return Visible && Kind != TToolBarItemKind::Badge; }
 };

@@ -83,6 +83,16 @@ void TAdvCustomToolBar::SavePosition() {
   if (!FPersistence->Enabled() || ComponentState().Contains(csDesigning) || Name().empty()) return;
   std::unique_ptr<TCustomIniFile> ini = OpenPersistenceStore(*FPersistence);
   if (!ini) return;
+  SavePosition(ini.get());
+  // Written now, so that a failure reaches the caller rather than vanishing
+  // in the store's own destructor; a file nothing was written to is left
+  // alone (a form of many toolbars would rewrite it once per toolbar).
+  if (auto* mem = dynamic_cast<TMemIniFile*>(ini.get()); mem == nullptr || mem->Modified()) ini->UpdateFile();
+}
+
+void TAdvCustomToolBar::SavePosition(TCustomIniFile* Ini) {
+  if (Ini == nullptr || ComponentState().Contains(csDesigning) || Name().empty()) return;
+  TCustomIniFile* ini = Ini;
   const String& sec = FPersistence->Section();
   const String& n = Name();
   if (FToolBarState == tsFloating) {
@@ -113,10 +123,6 @@ void TAdvCustomToolBar::SavePosition() {
     if (!c->Name().empty())
       ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() || SeparatorHiddenByItself(c) ? 1 : 0);
   }
-  // Written now, so that a failure reaches the caller rather than vanishing
-  // in the store's own destructor; a file nothing was written to is left
-  // alone (a form of many toolbars would rewrite it once per toolbar).
-  if (auto* mem = dynamic_cast<TMemIniFile*>(ini.get()); mem == nullptr || mem->Modified()) ini->UpdateFile();
 }
 
 // ---------------------------------------------------------------------------

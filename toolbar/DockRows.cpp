@@ -544,6 +544,17 @@ void TRowCollection::UpdateRowRects() {
   }
 }
 
+void TRowCollection::LayRowsFromStart() {
+  const bool h = Horizontal();
+  for (Integer i = 0; i < Count(); ++i) {
+    Integer p = DockOffSetX + FOffSetX;
+    for (IDockBar* b : Items(i)->FToolBarList) {
+      SetAxisPos(b, p, h);
+      p += AxisLen(b, h) + FOffSetX;
+    }
+  }
+}
+
 void TRowCollection::EndRowUpdate() {
   if (FRowUpdateCount > 0 && --FRowUpdateCount == 0) UpdateRowRects();
 }

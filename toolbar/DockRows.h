@@ -189,6 +189,11 @@ class TRowCollection : public TCollection {
   // toolbar's bounds through its ordinary setters does.
   void RequestBounds(IDockBar* Bar, const TRect& R);
   void UpdateRowRects();
+  // Every row's toolbars end to end from the row's start, in their order:
+  // after the panel turned to another side their places along the new axis
+  // mean nothing (arranging from them squeezed whichever toolbar they
+  // happened to overlap, not the row's last one).
+  void LayRowsFromStart();
   // Rows rebuilt all at once (a stored layout applied) place their rows and
   // size the dock once, at the last EndRowUpdate, instead of at every row
   // added: each dock resize re-aligns the whole form.

@@ -292,7 +292,12 @@ TZadEdevAziSeparator* TControlSelectorPanel::AddSeparatorCopy(TZadEdevAziSeparat
   return s;
 }
 
-void TControlSelectorPanel::ClearControlList() { FControlList->Clear(); }
+void TControlSelectorPanel::ClearControlList() {
+  // The copies of separators go with the list they stood in: a refill makes
+  // its own (they would pile up at every refill of a popup that shows).
+  WindowHidden();
+  FControlList->Clear();
+}
 
 bool TControlSelectorPanel::IsEmpty() const {
   return FControlList->Count() == 0 && !FShowAddAndRemoveBtn && !ShowOptionsBtn();
@@ -314,9 +319,23 @@ void TControlSelectorPanel::Dispatch(TMessage& Message) {
     // longer listed.
     auto* c = reinterpret_cast<TControl*>(Message.WParam);
     if (Message.LParam == 0 && c != nullptr && FControlList->IndexOf(c) >= 0) {
+      // Not taken back by its toolbar: given away (another parent, none,
+      // or freed). The toolbar hears of it once it is out (below), or it
+      // would put the control back as soon as it had room.
+      if (FZadEdevAzi != nullptr && FSeparatorList->IndexOf(c) < 0 && !FZadEdevAzi->MovingOwnControls())
+        FLeaving = c;
       FControlList->Remove(c);
       FSeparatorList->Remove(c);
       ArrangeControls();
+    }
+    return;
+  }
+  if (Message.Msg == CM_CONTROLLISTCHANGE) {
+    TOptionSelectorPanel::Dispatch(Message);
+    auto* c = reinterpret_cast<TControl*>(Message.WParam);
+    if (Message.LParam == 0 && c != nullptr && c == FLeaving) {
+      FLeaving = nullptr;
+      if (FZadEdevAzi != nullptr) FZadEdevAzi->ControlRemoved(c);
     }
     return;
   }

@@ -169,7 +169,8 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   void ArrangeControls();
   void UpdateItemSizes();
   void WindowHidden() override;
-  // Forgets every listed control (the toolbar fills the panel again).
+  // Forgets every listed control and frees the separator copies (the
+  // toolbar fills the panel again).
   void ClearControlList();
   Integer ControlListCount() const { return FControlList->Count(); }
   TControl* ListedControl(Integer Index) const;
@@ -255,6 +256,8 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   std::unique_ptr<TTimer> FTimer;
   std::unique_ptr<TDbgList> FSeparatorList;
   bool FInternalHiding = false;
+  // A listed control on its way out to another parent than its toolbar.
+  TControl* FLeaving = nullptr;
   TZadEdevAziCustomizer* FCustomizer = nullptr;
   TCustomizeOption* FCustomizeOptionPanel = nullptr;     // a child of its window
   TOptionSelectorWindow* FCustomizeOptionWindow = nullptr;  // owned by the panel as component owner

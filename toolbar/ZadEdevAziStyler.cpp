@@ -124,17 +124,26 @@ void TCustomZadEdevAziStyler::NotifyChange(Integer Kind) {
   // copy, and call only controls that are still registered at their turn.
   // A receiver's handlers are the application's: they may free this styler
   // too (with its owner), which ends the round.
+  // Every registered control hears it, named or not (a toolbar made in code
+  // has no name); a compact toolbar's clone that is registered as well
+  // hears it once, before its toolbar.
   const std::vector<TCustomControl*> snapshot = FControlList;
+  std::vector<const IStyledControl*> told;
+  const auto once = [&told](const IStyledControl* R) {
+    if (std::find(told.begin(), told.end(), R) != told.end()) return false;
+    told.push_back(R);
+    return true;
+  };
   TDestroyWatch self(this);
   for (TCustomControl* c : snapshot) {
-    if (!IsRegistered(c) || c->Name().empty()) continue;
+    if (!IsRegistered(c)) continue;
     auto* r = dynamic_cast<IStyledControl*>(c);
     if (r == nullptr) continue;
     try {
       if (r->StyledControlKind() == TStyledControlKind::ToolBar)
-        if (IStyledControl* clone = r->CompactClone()) clone->StylerChanged(Kind);
+        if (IStyledControl* clone = r->CompactClone(); clone != nullptr && once(clone)) clone->StylerChanged(Kind);
       if (self.Gone()) return;
-      if (IsRegistered(c)) r->StylerChanged(Kind);
+      if (IsRegistered(c) && once(r)) r->StylerChanged(Kind);
     } catch (...) {
       // One control's failure must not keep the others stale, nor go unseen.
       if (self.Gone()) return;

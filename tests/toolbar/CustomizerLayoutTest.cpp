@@ -730,7 +730,10 @@ TEST_F(CustomizerToolBar, LargeAndSmallImages) {
     Cust->RestoreOriginal();
     EXPECT_EQ(TB->Images(), k.LargeAssigned ? static_cast<TCustomImageList*>(large) : small);
   }
-  // The toolbar takes the size of the list it is given.
+  // The toolbar takes the size of the list it is given: its buttons show
+  // images of that size (a toolbar is as thick as its controls need).
+  for (Integer i = 0; i < TB->ToolBarControlCount(); ++i)
+    if (auto* b = dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(i))) b->SetImageIndex(0);
   TB->SetImages(small);
   const Integer smallHeight = TB->Height();
   Cust->DialogSettings()->LargeIcon = true;

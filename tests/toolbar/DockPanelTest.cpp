@@ -242,6 +242,9 @@ TEST_F(DockPanelTest, FullSizeToolBarGetsARowAlone) {
   ExpectSound(p);
 }
 
+// A locked panel makes no row: a toolbar joins a row that has room for it,
+// and one that no row allows (the only row holds a full-size toolbar) is
+// refused: it stays where it was, the panel unchanged.
 TEST_F(DockPanelTest, LockedHeightRefusesAToolBarWithoutRoom) {
   TAdvDockPanel* p = NewPanel();
   TZadEdevAzi* a = NewToolBar(p);
@@ -249,7 +252,21 @@ TEST_F(DockPanelTest, LockedHeightRefusesAToolBarWithoutRoom) {
   p->SetLockHeight(true);
   TZadEdevAzi* b = NewToolBar(p);
   EXPECT_EQ(p->RowCount(), 1);
-  EXPECT_EQ(b->Row(), 0) << "joins the only row";
+  EXPECT_EQ(b->Row(), 0) << "joins the only row, which has room";
+  EXPECT_EQ(a->Row(), 0);
+  ExpectSound(p);
+
+  b->SetParent(Form.get());
+  a->SetFullSize(true);
+  ASSERT_TRUE(a->FullSize());
+  ASSERT_LT(p->FindRowForToolBar(b), 0) << "the full-size toolbar leaves the row no room";
+  EXPECT_FALSE(b->CanDockTo(p));
+  b->SetParent(p);
+  EXPECT_EQ(b->Parent(), static_cast<TWinControl*>(Form.get())) << "refused: it stays where it was";
+  EXPECT_EQ(b->AdvDockPanel(), nullptr);
+  EXPECT_EQ(p->DockToolBar(b), -1);
+  EXPECT_EQ(p->RowCount(), 1);
+  EXPECT_EQ(p->ZadEdevAziCount(), 1);
   EXPECT_EQ(a->Row(), 0);
   ExpectSound(p);
 }

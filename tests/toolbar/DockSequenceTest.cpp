@@ -7,11 +7,16 @@
 // a run-time load of the layout just saved changes nothing, and a restart
 // brings every toolbar back to its place and saves again to the same bytes.
 // Moving the form to a monitor of other pixels per inch and locking a panel
-// are steps the driver can leave out.
+// are steps the driver can leave out. The full driver adds what users do
+// with floating and hidden toolbars (buttons gained, lost and switched off,
+// closing and docking back, full size while hidden) and monitors changing
+// their resolution under the form, and after every step saves, loads what
+// it saved into a fresh form and saves that again: the same text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -108,11 +113,14 @@ class TDockWorld {
     auto* b = new TZadEdevAziButton(Form.get());
     b->SetName(Name);
     b->SetAutoSize(false);
-    // Sized as the controls around it are: at the resolution of the form
-    // it stands on (a floating one's window).
+    // Sized as the controls around it are: designed at 96 pixels per inch
+    // and scaled to the resolution of the form it stands on (a floating
+    // one's window), as a form made there scales its own, so that a form
+    // made from the design agrees with this one to the pixel.
     const TCustomForm* f = GetParentForm(Bar, true);
     const Integer ppi = (f != nullptr ? f : Form.get())->PixelsPerInch();
-    b->SetBounds(10000, 10000, MulDiv(30, ppi, 96), MulDiv(22, ppi, 96));
+    b->SetBounds(10000, 10000, 30, 22);
+    if (ppi != 96) b->ChangeScale(ppi, 96, true);
     b->SetZadEdevAzi(Bar);
   }
   // Every panel and toolbar keeps its layout in File from now on.
@@ -133,13 +141,22 @@ class TDockWorld {
     }
   }
   // What an application does as it closes: every toolbar keeps its own
-  // settings, every panel its rows.
+  // settings, every panel its rows; all of it written to the file at once
+  // (one write, not one per toolbar and panel: the sequences save often).
   void Save(const std::string& File) {
     std::remove(File.c_str());
     UseFile(File);
-    for (TZadEdevAzi* tb : Bars) tb->SavePosition();
-    for (TAdvDockPanel* p : Panels) p->SaveToolBarsPosition();
+    TWriteOnce ini(U16(File));
+    for (TZadEdevAzi* tb : Bars) tb->SavePosition(&ini);
+    for (TAdvDockPanel* p : Panels) p->SaveToolBarsPosition(&ini, p->Persistence()->Section());
+    ini.Write();
   }
+  // A store that the savers fill and that is written once, when asked.
+  struct TWriteOnce : TMemIniFile {
+    using TMemIniFile::TMemIniFile;
+    void UpdateFile() override {}
+    void Write() { TMemIniFile::UpdateFile(); }
+  };
   void Load(const std::string& File) {
     UseFile(File);
     for (TAdvDockPanel* p : Panels) p->LoadToolBarsPosition();
@@ -187,6 +204,7 @@ class TDockWorld {
       auto* panel = dynamic_cast<TAdvDockPanel*>(tb->Parent());
       if (tb->GetToolBarState() == tsFloating) {
         if (tb->FloatingWindow() == nullptr || tb->Parent() != tb->FloatingWindow()) return n + "floats without a window";
+        if (const std::string f = ControlOutside(tb); !f.empty()) return n + f;
         continue;
       }
       if (panel == nullptr) return n + "neither docked nor floating";
@@ -195,14 +213,19 @@ class TDockWorld {
       if (tb->Left() < 0 || tb->Top() < 0 || tb->Left() + tb->Width() > panel->Width() ||
           tb->Top() + tb->Height() > panel->Height())
         return n + "docked past its panel's edge";
-      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
-        const TControl* c = tb->GetToolBarControls(i);
-        if (c->Visible() && c->Parent() == tb && tb->LUHidedControls()->IndexOf(const_cast<TControl*>(c)) < 0 &&
-            (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > tb->Width() ||
-                             c->Top() + c->Height() > tb->Height()))
-          return n + "control " + std::to_string(i) + " at " + Show(c->BoundsRect()) + " outside it (" +
-                 Show(tb->BoundsRect()) + ")";
-      }
+      if (const std::string f = ControlOutside(tb); !f.empty()) return n + f;
+    }
+    return "";
+  }
+  // A control the toolbar shows that stands (partly) outside it.
+  static std::string ControlOutside(const TZadEdevAzi* tb) {
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      const TControl* c = tb->GetToolBarControls(i);
+      if (c->Visible() && c->Parent() == tb && tb->LUHidedControls()->IndexOf(const_cast<TControl*>(c)) < 0 &&
+          (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > tb->Width() ||
+           c->Top() + c->Height() > tb->Height()))
+        return "control " + std::to_string(i) + " at " + Show(c->BoundsRect()) + " outside it (" +
+               Show(tb->BoundsRect()) + ")";
     }
     return "";
   }
@@ -262,8 +285,7 @@ class DockSequence : public ::testing::Test {
     OldScale = ToolBarDPIScale;
     OldSet = ToolBarScaleSet;
     OldPPI = ToolBarPPI;
-    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
-                        TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+    SetMonitors(96, 144);
   }
   void TearDown() override {
     PumpPending();
@@ -275,9 +297,30 @@ class DockSequence : public ::testing::Test {
   }
   std::string Path(const std::string& Name) const { return Home->Path() + "/" + Name; }
 
+  // What a sequence may do beyond docking, floating, moving, hiding,
+  // adding and removing buttons, resizing the form and saving.
+  struct TSteps {
+    bool Rescale = false;  // the form moves between monitors of 96 and 144 pixels per inch
+    bool Lock = false;     // panels locked and unlocked
+    bool More = false;     // the panels' stacking and packing, an update bracket
+    // Floating and hidden toolbars gaining, losing and switching off
+    // buttons, closed and docked back, full size while hidden, monitors
+    // changing their resolution; and after every step the layout saved,
+    // loaded into a fresh form and saved again gives the same text.
+    bool Full = false;
+  };
   // One seeded sequence; the empty string when every step kept the form
   // sound, else the step and what broke.
-  std::string Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock, bool More = false);
+  std::string Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock, bool More = false) {
+    return Run(Seed, Steps, TSteps{Rescale, Lock, More, false});
+  }
+  std::string Run(std::uint32_t Seed, int Steps, const TSteps& Kind);
+  // Monitor A (where the form starts) and B (to its right) at these
+  // resolutions.
+  void SetMonitors(Integer PPIA, Integer PPIB) {
+    SetVirtualMonitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, PPIA, true},
+                        TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, PPIB, false}});
+  }
 
   std::unique_ptr<TTempHome> Home;
   Single OldScale = 1.0f;
@@ -287,7 +330,8 @@ class DockSequence : public ::testing::Test {
 
 std::string DescribeStep(int Step, const std::string& What) { return "step " + std::to_string(Step) + " (" + What + ")"; }
 
-std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool Lock, bool More) {
+std::string DockSequence::Run(std::uint32_t Seed, int Steps, const TSteps& Kind) {
+  const bool Rescale = Kind.Rescale, Lock = Kind.Lock, More = Kind.More, Full = Kind.Full;
   std::mt19937 rng(Seed);
   auto pick = [&](int N) { return int(rng() % std::uint32_t(N)); };
   std::vector<TBarDesign> design;
@@ -303,13 +347,15 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
   TRect formBounds{0, 0, 500, 500};
   auto world = std::make_unique<TDockWorld>(design, std::vector<bool>{}, formBounds, Path("layout.ini"));
   std::string history;
+  Integer ppiA = 96, ppiB = 144;
   for (int step = 0; step < Steps; ++step) {
     TDockWorld& w = *world;
     TZadEdevAzi* tb = w.Bars[std::size_t(pick(int(w.Bars.size())))];
     TAdvDockPanel* panel = w.Panels[std::size_t(pick(int(w.Panels.size())))];
     const bool docked = tb->GetToolBarState() == tsDocked && tb->AdvDockPanel() != nullptr;
+    const bool floating = tb->GetToolBarState() == tsFloating;
     std::string what;
-    switch (pick(More ? 15 : 12)) {
+    switch (pick(Full ? 20 : More ? 15 : 12)) {
       case 0: {
         // Dock at a place of a panel (a refused dock leaves it as it was).
         const Integer x = pick(std::max(1, panel->Width())), y = pick(std::max(1, panel->Height() + 10));
@@ -335,7 +381,7 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
       }
       case 4:
         what = (tb->Visible() ? "hide " : "show ") + Utf8(tb->Name());
-        if (docked) tb->SetVisible(!tb->Visible());
+        if (docked || (Full && floating)) tb->SetVisible(!tb->Visible());
         break;
       case 5:
         what = "add a button to " + Utf8(tb->Name());
@@ -372,7 +418,7 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
           panel->SetLockHeight(!panel->LockHeight());
         } else {
           what = std::string(tb->FullSize() ? "not full size " : "full size ") + Utf8(tb->Name());
-          if (docked && tb->Visible()) tb->SetFullSize(!tb->FullSize());
+          if (docked && (tb->Visible() || Full)) tb->SetFullSize(!tb->FullSize());
         }
         break;
       case 10: {
@@ -395,20 +441,64 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
         continue;
       }
       case 12:
+        if (!More) continue;
         what = "stack " + Utf8(panel->Name());
         panel->StackToolBars();
         break;
       case 13:
+        if (!More) continue;
         what = "pack " + Utf8(panel->Name());
         panel->ArrangeToolBars();
         break;
       case 14:
         // Several changes at once: the toolbar arranges after the last.
+        if (!More) continue;
         what = "add two buttons at once to " + Utf8(tb->Name());
         tb->BeginUpdate();
         w.AddButton(tb, u"Button" + IntToStr(++buttonNames));
         w.AddButton(tb, u"Button" + IntToStr(++buttonNames));
         tb->EndUpdate();
+        break;
+      case 15:
+        // The close button of its floating window.
+        what = "close " + Utf8(tb->Name());
+        if (floating && tb->Visible()) tb->CloseFloating();
+        break;
+      case 16:
+        // Closed with docking back on: into the panel it came from.
+        what = "close " + Utf8(tb->Name()) + " to dock it back";
+        if (floating && tb->Visible()) {
+          tb->SetAutoDockOnClose(true);
+          tb->CloseFloating();
+          tb->SetAutoDockOnClose(false);
+        }
+        break;
+      case 17: {
+        // A button switched off or on (the user's choice, stored with the
+        // toolbar).
+        if (tb->ToolBarControlCount() == 0) continue;
+        TControl* c = tb->GetToolBarControls(pick(tb->ToolBarControlCount()));
+        what = std::string(c->Visible() ? "switch off " : "switch on ") + Utf8(c->Name()) + " of " + Utf8(tb->Name());
+        c->SetVisible(!c->Visible());
+        break;
+      }
+      case 18: {
+        // A monitor's resolution changes under the form (or under a
+        // floating toolbar): everything on it scales.
+        const Integer ppis[] = {96, 120, 144};
+        const Integer ppi = ppis[pick(3)];
+        const bool onA = pick(2) == 0;
+        what = std::string("monitor ") + (onA ? "A" : "B") + " to " + std::to_string(ppi) + " ppi";
+        (onA ? ppiA : ppiB) = ppi;
+        SetMonitors(ppiA, ppiB);
+        PumpPending();
+        formBounds = w.Form->BoundsRect();
+        break;
+      }
+      case 19:
+        // A button added to a toolbar that floats, or is hidden.
+        what = "add a button to " + Utf8(tb->Name()) + (floating ? " (floating)" : tb->Visible() ? "" : " (hidden)");
+        w.AddButton(tb, u"Button" + IntToStr(++buttonNames));
         break;
       default: {
         // A restart: the form saves, is freed and made again from its
@@ -439,6 +529,20 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, bool Rescale, bool 
     history += DescribeStep(step, what) + "\n";
     if (const std::string f = w.Fault(); !f.empty()) return history + f + "\n" + w.Dump();
     if (const std::string f = w.MeasureAgain(); !f.empty()) return history + f + "\n" + w.Dump();
+    if (Full) {
+      // What is saved is what the user sees: loaded into a fresh form, it
+      // saves to the same text.
+      w.Save(Path("a.ini"));
+      auto fresh = std::make_unique<TDockWorld>(w.Design(), w.Locks(), formBounds, Path("a.ini"));
+      fresh->Save(Path("b.ini"));
+      const std::string a = ReadAll(Path("a.ini")), b = ReadAll(Path("b.ini"));
+      if (a != b) {
+        const std::string freshDump = fresh->Dump();
+        fresh.reset();
+        return history + "loaded into a fresh form, saved differently:\n" + a + "---\n" + b + "this form:\n" +
+               w.Dump() + "the fresh one:\n" + freshDump;
+      }
+    }
   }
   return "";
 }
@@ -485,6 +589,23 @@ TEST_F(DockSequence, EverySeedKeepsThemWhenStackedAndPacked) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const std::string fault = Run(seed, 40, true, true, true);
     if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
+  }
+  EXPECT_EQ(broken, 0) << "sequences that broke";
+}
+
+// Seeds of 100 steps of everything a user does with floating and hidden
+// toolbars too, and monitors changing their resolution; after every step
+// the saved layout, loaded into a fresh form, saves to the same text. The
+// environment variable TOOLBAR_SEQUENCE_SEEDS runs that many seeds, from
+// TOOLBAR_SEQUENCE_FIRST_SEED (1) on.
+TEST_F(DockSequence, EverySeedSavesWhatALoadSavesAgain) {
+  int seeds = 2, first = 1;
+  if (const char* n = std::getenv("TOOLBAR_SEQUENCE_SEEDS")) seeds = std::max(1, std::atoi(n));
+  if (const char* f = std::getenv("TOOLBAR_SEQUENCE_FIRST_SEED")) first = std::max(1, std::atoi(f));
+  int broken = 0;
+  for (std::uint32_t seed = std::uint32_t(first); seed < std::uint32_t(first + seeds); ++seed) {
+    const std::string fault = Run(seed, 100, TSteps{true, seed % 2 == 0, seed % 3 == 0, true});
+    if (!fault.empty() && ++broken <= 3) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
   }
   EXPECT_EQ(broken, 0) << "sequences that broke";
 }

@@ -19,6 +19,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"
 #include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/FloatingWindow.h"
 
@@ -218,6 +219,86 @@ TEST_F(FloatingWindowTest, SaveAfterTheWindowWentKeepsTheStoredPlace) {
   EXPECT_EQ(stored.ReadInteger(u"Bars", u"Floater.Left", -1), at.X);
   EXPECT_EQ(stored.ReadInteger(u"Bars", u"Floater.Top", -1), at.Y);
   EXPECT_EQ(stored.ReadInteger(u"Bars", u"Floater.State", -1), Integer(tsFloating));
+}
+
+namespace {
+
+// The floating windows the form owns (the toolbars' own floating windows).
+Integer FloatingWindowsOf(TComponent* Owner) {
+  Integer n = 0;
+  for (Integer i = 0; i < Owner->ComponentCount(); ++i)
+    if (dynamic_cast<TFloatingWindow*>(Owner->Components(i)) != nullptr) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Docking back on close where the last dock panel is locked and has no row
+// for the toolbar: the close button still closes it (hidden, OnClose).
+TEST_F(FloatingWindowTest, TheCloseButtonClosesWhereDockingBackIsRefused) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  auto* a = new TZadEdevAzi(Form.get());
+  a->SetParent(panel);
+  auto* b = new TZadEdevAzi(Form.get());
+  auto* c = new TPanel(Form.get());
+  c->SetBounds(0, 0, 22, 22);
+  c->SetParent(b);
+  b->SetParent(panel);
+  ASSERT_EQ(b->AdvDockPanel(), panel);
+  panel->Loaded();
+  b->MakeFloating(300, 200, true);
+  ASSERT_EQ(b->GetToolBarState(), tsFloating);
+  ASSERT_EQ(b->LastDock(), panel);
+  panel->SetLockHeight(true);
+  a->SetFullSize(true);
+  ASSERT_LT(panel->FindRowForToolBar(b), 0) << "no row allows it";
+  b->SetAutoDockOnClose(true);
+  int closes = 0;
+  b->OnClose = [&](TObject*) { ++closes; };
+  PumpPending();
+  const TRect r = b->GetCloseButtonRect();
+  testinput::MouseMove(b->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  testinput::MouseDown();
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(b->Visible());
+  ASSERT_NE(b->FloatingWindow(), nullptr);
+  EXPECT_FALSE(b->FloatingWindow()->Visible());
+}
+
+// A floating toolbar that code moves out of its window (onto a plain
+// panel, to no parent, into a dock panel): the window goes with its timer,
+// and the toolbar floats again when asked.
+TEST_F(FloatingWindowTest, AToolBarTakenOutOfItsWindowLeavesNoWindowAndFloatsAgain) {
+  auto* plain = new TPanel(Form.get());
+  plain->SetParent(Form.get());
+  auto* dock = new TAdvDockPanel(Form.get());
+  dock->SetParent(Form.get());
+  const std::pair<const char*, TWinControl*> places[] = {{"a plain panel", plain}, {"no parent", nullptr},
+                                                         {"a dock panel", dock}};
+  for (const auto& [what, place] : places) {
+    SCOPED_TRACE(what);
+    TZadEdevAzi* tb = Floating(3, 200, 200);
+    ASSERT_NE(tb->FloatingWindow(), nullptr);
+    ASSERT_EQ(FloatingWindowsOf(Form.get()), 1);
+    tb->SetParent(place);
+    PumpPending();
+    EXPECT_EQ(tb->Parent(), place);
+    EXPECT_EQ(tb->FloatingWindow(), nullptr);
+    EXPECT_EQ(FloatingWindowsOf(Form.get()), 0) << "no empty window left on screen";
+    EXPECT_NE(tb->GetToolBarState(), tsFloating);
+    tb->SetToolBarFloating(TPoint{400, 300});
+    ASSERT_NE(tb->FloatingWindow(), nullptr) << "it floats again";
+    EXPECT_EQ(tb->GetToolBarState(), tsFloating);
+    EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(tb->FloatingWindow()));
+    EXPECT_EQ(tb->FloatingWindow()->Left(), 400);
+    EXPECT_TRUE(tb->FloatingWindow()->Visible());
+    delete tb;
+    PumpPending();
+    EXPECT_EQ(FloatingWindowsOf(Form.get()), 0);
+  }
 }
 
 }  // namespace toolbar

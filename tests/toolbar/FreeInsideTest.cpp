@@ -609,8 +609,10 @@ const std::vector<TEventRow>& Rows() {
        {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnUnDocked = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { TearOff(W); }},
+      // Docked, a toolbar has left its floating window, which is gone by
+      // the time OnDocked runs.
       {"drag docks into another panel (OnDocked)",
-       {"its toolbar", "its dock panel", "the other dock panel", "the floating window", "its form"},
+       {"its toolbar", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Tb->MakeFloating(200, 200, true);
          PumpPending();
@@ -676,7 +678,7 @@ const std::vector<TEventRow>& Rows() {
        },
        [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCloseButtonRect())); }},
       {"floating close button docks back (OnDocked)",
-       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       {"its toolbar", "its dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Tb->MakeFloating(200, 200, true);
          PumpPending();

@@ -15,6 +15,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
@@ -178,14 +179,60 @@ TEST_F(ToolBarHiddenTest, InvisibleControlsAreNeverListed) {
   EXPECT_EQ(Names(tb->LUHidedControls()), "B3 B1");
 }
 
+// Update nesting freezes the hiding until the last EndUpdate; a full-size
+// toolbar keeps no control hidden, also when its row shrinks, and hides
+// again once it is no longer full size.
 TEST_F(ToolBarHiddenTest, FullSizeAndUpdateNesting) {
   TZadEdevAzi* tb = DockedToolBar();
-  Fill(tb, "bbbbb");
+  auto c = Fill(tb, "bbbbb");
+  tb->BeginUpdate();
   tb->BeginUpdate();
   Form->SetWidth(100);
   EXPECT_EQ(Names(tb->LUHidedControls()), "") << "frozen until EndUpdate";
   tb->EndUpdate();
-  EXPECT_NE(Names(tb->LUHidedControls()), "");
+  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "frozen until the last EndUpdate";
+  tb->EndUpdate();
+  ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3 B2");
+
+  tb->SetFullSize(true);
+  ASSERT_TRUE(tb->FullSize());
+  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "full size: every control comes back";
+  for (TControl* x : c) {
+    EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+    EXPECT_LT(x->Top(), tb->Height()) << "on the toolbar, not out of sight";
+  }
+  Form->SetWidth(70);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "a full-size toolbar hides nothing as its row shrinks";
+
+  tb->SetFullSize(false);
+  tb->UpdateHiddenControls();
+  EXPECT_NE(Names(tb->LUHidedControls()), "") << "too short again once not full size";
+}
+
+// A hidden docked toolbar made full size has the length of the row it will
+// fill, and keeps it as it gains and loses buttons while hidden: that
+// length is what a saved layout holds, and what a reload gives it.
+TEST_F(ToolBarHiddenTest, AHiddenFullSizeToolBarKeepsTheLengthOfItsRow) {
+  TZadEdevAzi* tb = DockedToolBar();
+  Fill(tb, "bb");
+  tb->SetFullSize(true);
+  const Integer rowLength = tb->Width();
+  ASSERT_GT(rowLength, 2 * 30 + 20) << "longer than its buttons";
+  tb->SetFullSize(false);
+  ASSERT_LT(tb->Width(), rowLength);
+  tb->SetVisible(false);
+
+  tb->SetFullSize(true);
+  EXPECT_EQ(tb->Width(), rowLength) << "made full size while hidden";
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetAutoSize(false);
+  b->SetBounds(10000, 10000, 30, 22);
+  b->SetZadEdevAzi(tb);
+  EXPECT_EQ(tb->Width(), rowLength) << "a button added while hidden";
+  delete b;
+  EXPECT_EQ(tb->Width(), rowLength) << "a button removed while hidden";
+  tb->SetVisible(true);
+  EXPECT_EQ(tb->Width(), rowLength) << "shown again";
 }
 
 namespace {
@@ -284,6 +331,120 @@ TEST_F(ToolBarHiddenTest, AHiddenGlowButtonClickedInTheOptionPopupClosesIt) {
   g->Click();
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(tb->OptionWindow()->Visible());
+}
+
+namespace {
+
+// Every visible control the toolbar holds is either on it (inside its
+// length before the right handle) or hidden and then in its option popup
+// (or still waiting on the toolbar, out of sight); the empty string when
+// so.
+std::string NotHeld(TAdvCustomToolBar* tb) {
+  TWinControl* popup = tb->OptionWindow() != nullptr ? tb->OptionWindowPanel() : nullptr;
+  for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+    TControl* c = tb->GetToolBarControls(i);
+    const String n = c->Name();
+    const std::string name(n.begin(), n.end());
+    if (!c->Visible()) continue;
+    if (tb->LUHidedControls()->IndexOf(c) >= 0) {
+      if (c->Parent() == tb ? c->Top() < tb->Height() : (popup == nullptr || c->Parent() != popup))
+        return name + " is hidden but neither in the popup nor out of sight";
+      continue;
+    }
+    if (c->Parent() != tb) return name + " is shown but not on the toolbar";
+    if (c->Left() + c->Width() > tb->Width() - 14 || c->Top() + c->Height() > tb->Height())
+      return name + " stands past the toolbar's end";
+  }
+  return "";
+}
+
+}  // namespace
+
+// A control hidden for lack of room and seen in the option popup (it lives
+// there now), then moved: it comes back onto the toolbar and is hidden
+// again only in its turn; with room it is on the toolbar.
+TEST_F(ToolBarHiddenTest, AHiddenControlSeenInThePopupAndMovedIsNotLost) {
+  TZadEdevAzi* tb = DockedToolBar();
+  auto c = Fill(tb, "bbbbb");
+  Form->SetWidth(130);
+  ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+  Form->Show();
+  tb->ShowOptionWindow(0, 0, false);
+  tb->HideOptionWindow();
+  ASSERT_NE(c[4]->Parent(), static_cast<TWinControl*>(tb)) << "it waits in the popup";
+  tb->MoveToolBarControl(4, 0);
+  EXPECT_EQ(NotHeld(tb), "");
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "");
+  EXPECT_EQ(c[4]->Parent(), static_cast<TWinControl*>(tb)) << "on the toolbar with plenty of room";
+  EXPECT_EQ(tb->IndexOfToolBarControl(c[4]), 0);
+  EXPECT_EQ(NotHeld(tb), "");
+}
+
+// Controls moved (as a customizer reorders them) keep their place in the
+// recently-used list: as the row shrinks they are hidden in their turn, not
+// left standing past the right handle and missing from the popup.
+TEST_F(ToolBarHiddenTest, MovedControlsAreHiddenInTheirTurn) {
+  TZadEdevAzi* tb = DockedToolBar();
+  auto c = Fill(tb, "bbbbb");
+  for (Integer to = 0; to < 4; ++to) tb->MoveToolBarControl(4, to);
+  ASSERT_EQ(tb->GetToolBarControls(0), c[4]);
+  EXPECT_EQ(Names(tb->RUControls()), "B0 B1 B2 B3 B4") << "a move is no use";
+  for (const Integer w : {130, 100, 70, 600}) {
+    Form->SetWidth(w);
+    EXPECT_EQ(NotHeld(tb), "") << w;
+  }
+  Form->SetWidth(100);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "B4 B3 B2") << "the least recently used first";
+}
+
+// A hidden control waiting in the popup that the application gives away
+// (to another parent, or to none as a customizer deletes it) leaves the
+// toolbar: with room it is not pulled back.
+TEST_F(ToolBarHiddenTest, AHiddenControlGivenAwayFromThePopupStaysAway) {
+  for (const bool toNone : {false, true}) {
+    SCOPED_TRACE(toNone ? "to no parent" : "to another parent");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    auto* other = new TPanel(Form.get());
+    other->SetParent(Form.get());
+    Form->SetWidth(130);
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    Form->Show();
+    tb->ShowOptionWindow(0, 0, false);
+    ASSERT_NE(c[4]->Parent(), static_cast<TWinControl*>(tb));
+    c[4]->SetParent(toNone ? nullptr : other);
+    tb->HideOptionWindow();
+    EXPECT_EQ(tb->IndexOfToolBarControl(c[4]), -1);
+    EXPECT_EQ(tb->RUControls()->IndexOf(c[4]), -1);
+    EXPECT_EQ(Names(tb->LUHidedControls()), "B3");
+    Form->SetWidth(600);
+    EXPECT_EQ(c[4]->Parent(), toNone ? nullptr : static_cast<TWinControl*>(other)) << "where it was given";
+    EXPECT_EQ(Names(tb->LUHidedControls()), "");
+    EXPECT_EQ(NotHeld(tb), "");
+  }
+}
+
+// With AutoOptionMenu the shown popup is refilled at every reposition of a
+// control: the separator copy it shows is one, however often.
+TEST_F(ToolBarHiddenTest, ARefilledPopupKeepsOneCopyOfASeparator) {
+  TZadEdevAzi* tb = DockedToolBar();
+  tb->SetAutoOptionMenu(true);
+  auto c = Fill(tb, "bb|bbb");
+  for (const Integer used : {5, 3, 0}) tb->MoveUpInRUList(c[std::size_t(used)]);
+  Form->SetWidth(140);
+  ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B1");
+  Form->Show();
+  tb->ShowOptionWindow(0, 0, false);
+  ASSERT_TRUE(tb->OptionWindow() != nullptr && tb->OptionWindow()->Visible());
+  TControlSelectorPanel* p = tb->OptionWindowPanel();
+  const Integer children = p->ControlCount();
+  ASSERT_EQ(p->ControlListCount(), 3) << "B1, a copy of S2, B4";
+  for (int i = 0; i < 20; ++i) c[0]->SetTop(c[0]->Top() + 1);
+  EXPECT_EQ(p->ControlListCount(), 3);
+  EXPECT_EQ(p->ControlCount(), children) << "no copy piles up";
 }
 
 }  // namespace toolbar

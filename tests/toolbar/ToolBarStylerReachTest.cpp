@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "controls/AdvGlowButton.h"
 #include "menus/AdvMenuStyler.h"
 #include "menus/AdvMenus.h"
 #include "platform/testing/GuiTestApp.h"
@@ -74,6 +75,29 @@ TEST_F(ToolBarStylerReach, ADockedToolBarTakesItsPanelsStyler) {
   delete later;
   EXPECT_NE(docked->CurrentToolBarStyler(), nullptr);
   EXPECT_NE(docked->CurrentToolBarStyler(), static_cast<TCustomZadEdevAziStyler*>(nullptr));
+}
+
+// A toolbar made in code has no name unless the application gives it one:
+// it hears its styler all the same (the grip style moves its first button,
+// the glow-button look reaches its glow buttons).
+TEST_F(ToolBarStylerReach, AToolBarWithoutANameHearsItsStyler) {
+  auto* styler = new TCustomZadEdevAziStyler(Form.get());
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetToolBarStyler(styler);
+  TZadEdevAzi* tb = Bar(panel);
+  ASSERT_TRUE(tb->Name().empty());
+  auto* glow = new TAdvGlowButton(Form.get());
+  glow->SetAutoSize(false);
+  glow->SetBounds(10000, 10000, 30, 22);
+  glow->SetParent(tb);
+  ASSERT_EQ(tb->CurrentToolBarStyler(), styler);
+  TControl* first = tb->GetToolBarControls(0);
+  const Integer withGrip = first->Left();
+  styler->SetDragGripStyle(dsNone);
+  EXPECT_LT(first->Left(), withGrip) << "off the grip's place";
+  styler->GlowButtonAppearance()->SetColor(TColor(0x00123456));
+  EXPECT_EQ(glow->Appearance()->Color(), TColor(0x00123456));
 }
 
 TEST_F(ToolBarStylerReach, TheOptionPopupOfAMenuBarLooksLikeItsMenus) {

@@ -85,7 +85,9 @@ TEST_F(StylerTest, SkipRulesAndUpdateBracket) {
   EXPECT_EQ(styler.ControlCount(), 3);
 
   styler.NotifyChange(2);
-  EXPECT_EQ(Log, (TLog{{"Bar", 2}})) << "an unnamed control and a control of another class hear nothing";
+  EXPECT_EQ(Log, (TLog{{"Bar", 2}, {"", 2}}))
+      << "named or not (a toolbar made in code has no name), every registered control hears it; a control of "
+         "another class hears nothing";
 
   Log.clear();
   styler.BeginUpdate();

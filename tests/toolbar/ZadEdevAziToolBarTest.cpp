@@ -108,31 +108,31 @@ TEST_F(ToolBarTest, ControlListOperations) {
 
   tb->MoveToolBarControl(2, 0);
   EXPECT_EQ(tb->GetToolBarControls(0), c);
-  EXPECT_EQ(tb->RUControls()->IndexOf(c), -1);  // a user's move leaves the recently-used list
+  EXPECT_EQ(tb->RUControls()->IndexOf(c), 2);  // a move is no use: its place in the recently-used list stays
   tb->MoveToolBarControl(0, 7);                 // ignored
   tb->MoveToolBarControl(1, 1);
   EXPECT_EQ(tb->GetToolBarControls(0), c);
 
-  // Added at run time: last in the list. One sorted elsewhere first is
-  // moved there, and a move leaves the recently-used list (no hiding picks
-  // it); one that sorts last anyway stays in that list.
+  // Added at run time: last in the list, and the least recently used (so
+  // the hiding picks it first), whether it sorted elsewhere first or last
+  // anyway.
   auto* d = new TButton(Form.get());
   d->SetBounds(5, 3, 40, 22);
   EXPECT_EQ(tb->AddToolBarControl(d), 3);
   EXPECT_EQ(tb->GetToolBarControls(3), d);
-  EXPECT_EQ(tb->RUControls()->IndexOf(d), -1);
+  EXPECT_EQ(tb->RUControls()->IndexOf(d), 3);
   EXPECT_EQ(tb->AddToolBarControl(d), -1);
   EXPECT_EQ(tb->AddToolBarControl(nullptr), -1);
   auto* f = new TButton(Form.get());
   f->SetBounds(5000, 3, 40, 22);
   EXPECT_EQ(tb->AddToolBarControl(f), 4);
-  EXPECT_GE(tb->RUControls()->IndexOf(f), 0);
+  EXPECT_EQ(tb->RUControls()->IndexOf(f), 4);
 
   auto* e = new TButton(Form.get());
   e->SetBounds(5, 3, 40, 22);
   tb->InsertToolBarControl(1, e);
   EXPECT_EQ(tb->GetToolBarControls(1), e);
-  EXPECT_EQ(tb->RUControls()->IndexOf(e), -1);
+  EXPECT_EQ(tb->RUControls()->IndexOf(e), 5);
 
   tb->EnableAllControls(false);
   EXPECT_FALSE(a->Enabled());
@@ -344,15 +344,25 @@ TEST_F(ToolBarTest, ControlsDestroyedBeforeTheirToolBar) {
   delete tb;
 }
 
-TEST_F(ToolBarTest, ControlMovedAwayForgetsAFreedToolBar) {
+// A separator that leaves its toolbar forgets it, as a button does: given
+// back with SetZadEdevAzi it stands on the toolbar again (a stale reference
+// made that a change to nothing), and a toolbar freed later is no concern
+// of it.
+TEST_F(ToolBarTest, ASeparatorThatLeftItsToolBarCanBeGivenBack) {
   TZadEdevAzi* tb = NewToolBar();
   auto* sep = Add<TZadEdevAziSeparator>(tb, 10, 20);
-  sep->SetParent(Form.get());  // a separator keeps its toolbar reference when it leaves
+  auto* away = Add<TZadEdevAziSeparator>(tb, 10, 20);
+  sep->SetParent(Form.get());
+  away->SetParent(Form.get());
   EXPECT_EQ(tb->IndexOfToolBarControl(sep), -1);
-  EXPECT_EQ(sep->ZadEdevAzi(), tb);
-  delete tb;
   EXPECT_EQ(sep->ZadEdevAzi(), nullptr);
-  delete sep;
+  sep->SetZadEdevAzi(tb);
+  EXPECT_EQ(sep->Parent(), static_cast<TWinControl*>(tb));
+  EXPECT_NE(tb->IndexOfToolBarControl(sep), -1);
+  EXPECT_EQ(sep->ZadEdevAzi(), tb);
+  delete tb;  // frees sep, its child
+  EXPECT_EQ(away->ZadEdevAzi(), nullptr);
+  delete away;
 }
 
 TEST_F(ToolBarTest, StoreErrorOnDestructionIsReportedNotThrown) {

@@ -1,0 +1,405 @@
+// What a user does to a toolbar and undoes leaves it as it was, at 96 and
+// 144 pixels per inch: images off and on, its panel to a side and back, a
+// tall control added and removed, hidden and shown, floated and docked back
+// to its place, an item moved in the customizer and moved back, a control
+// given away and taken back. Each pair leaves the toolbar, its controls,
+// the lists of its option popup and its panel's rows as they were, twenty
+// rounds over; and after every step every control the toolbar holds is on
+// it or in its option popup. Beside the property, one test per size that
+// used to drift.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/CustomizerForm.h"
+#include "toolbar/FloatingWindow.h"
+#include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziCustomizer.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace undo {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+std::string Show(const TRect& R) {
+  return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+         std::to_string(R.Height());
+}
+
+// Every visible control the toolbar holds is on it (inside its length
+// before the right handle, inside its thickness) or hidden and then in its
+// option popup or out of sight on it; the empty string when so.
+std::string NotHeld(TAdvCustomToolBar* tb) {
+  const bool floating = tb->GetToolBarState() == tsFloating;
+  const bool horizontal = tb->IsHorizontal() || floating;
+  const Integer handle =
+      !floating && tb->ShowPopupIndicator() ? ScaleToolBarSize(tb->PopupIndicatorWidth(), tb->ToolBarScale()) : 0;
+  const Integer length = horizontal ? tb->Width() : tb->Height();
+  TWinControl* popup = tb->OptionWindowPanel();
+  for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+    TControl* c = tb->GetToolBarControls(i);
+    if (!c->Visible()) continue;
+    const std::string n = U8(c->Name()) + " at " + Show(c->BoundsRect()) + " of " + Show(tb->BoundsRect());
+    if (tb->LUHidedControls()->IndexOf(c) >= 0) {
+      const bool outOfSight = horizontal ? c->Top() >= tb->Height() : c->Left() >= tb->Width();
+      if (c->Parent() == tb ? !outOfSight : (popup == nullptr || c->Parent() != popup))
+        return n + ": hidden, but neither in the popup nor out of sight";
+      continue;
+    }
+    if (c->Parent() != tb) return n + ": shown, but not on the toolbar";
+    const Integer farEdge = horizontal ? c->Left() + c->Width() : c->Top() + c->Height();
+    const Integer across = horizontal ? c->Top() + c->Height() : c->Left() + c->Width();
+    if (c->Left() < 0 || c->Top() < 0 || farEdge > length - handle ||
+        across > (horizontal ? tb->Height() : tb->Width()))
+      return n + ": shown, but past the toolbar's edge";
+  }
+  return "";
+}
+
+class ToolBarUndo : public ::testing::TestWithParam<Integer> {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    testinput::MouseLeaveWindows();
+    Monitors = std::make_unique<TScopedMonitors>(
+        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, GetParam(), true}});
+    Home = std::make_unique<TTempHome>();
+    Images = std::make_unique<TImageList>(nullptr);
+    for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)}) {
+      auto b = std::make_unique<TBitmap>();
+      b->SetSize(16, 16);
+      b->Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+      b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+      b->Canvas()->Brush()->SetColor(c);
+      b->Canvas()->FillRect(TRect{2, 2, 14, 14});
+      Images->AddMasked(b.get(), TColor(0xFF00FF));
+    }
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(100, 100, 600, 400);
+    Form->Show();
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Top");
+    Panel->SetParent(Form.get());
+    Side = new TAdvDockPanel(Form.get());
+    Side->SetName(u"Side");
+    Side->SetParent(Form.get());
+    Side->SetAlign(daLeft);
+    Elsewhere = new TPanel(Form.get());
+    Elsewhere->SetName(u"Elsewhere");
+    Elsewhere->SetParent(Form.get());
+    Elsewhere->SetBounds(300, 300, 200, 60);
+    // Another toolbar first in the row; the toolbar under test, with a
+    // caption, after it at the row's end (the row gives way from its end).
+    Other = new TZadEdevAzi(Form.get());
+    Other->SetName(u"Other");
+    Other->SetParent(Panel);
+    auto* o = new TZadEdevAziButton(Form.get());
+    o->SetName(u"O0");
+    o->SetCaption(u"Other");
+    o->SetShowCaption(true);
+    o->SetZadEdevAzi(Other);
+    TB = new TZadEdevAzi(Form.get());
+    TB->SetName(u"Bar");
+    TB->SetShowCaption(true);
+    TB->SetImages(Images.get());
+    TB->SetParent(Panel);
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) {
+        auto* s = new TZadEdevAziSeparator(Form.get());
+        s->SetName(u"Sep");
+        s->SetZadEdevAzi(TB);
+      }
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetName(u"B" + IntToStr(i));
+      b->SetCaption(u"B" + IntToStr(i));
+      b->SetShowCaption(true);
+      b->SetImageIndex(i % 3);
+      b->SetZadEdevAzi(TB);
+    }
+    Customizer = new TZadEdevAziCustomizer(Form.get());
+    Customizer->SetName(u"Customizer");
+    Customizer->SetZadEdevAzi(TB);
+    const std::string file = Home->Path() + "/customizer.ini";
+    Customizer->SetFileName(String(file.begin(), file.end()));
+    // Both in one row, the row too short for all of the toolbar's buttons.
+    TB->SetBounds(Other->Left() + Other->Width() + 10, Other->Top(), TB->Width(), TB->Height());
+    Form->SetWidth(TB->Width() + Other->Width() - 40);
+    PumpPending();
+  }
+  void TearDown() override {
+    Form.reset();
+    PumpPending();
+    Images.reset();
+    Home.reset();
+    Monitors.reset();
+  }
+
+  // The customizer dialog: Steps run in turn inside its modal loop.
+  void RunDialog(std::vector<std::function<void(TCustomizerForm&)>> Steps) {
+    for (auto& s : Steps)
+      testinput::Queue([s] {
+        TCustomizerForm* f = ActiveCustomizerForm();
+        ASSERT_NE(f, nullptr) << "the dialog is not showing";
+        s(*f);
+      });
+    TB->ShowCustomizer();
+    ASSERT_EQ(ActiveCustomizerForm(), nullptr);
+  }
+  static TPoint Centre(TControl* C) { return TPoint{C->Width() / 2, C->Height() / 2}; }
+  // Selects the entry at Row of the toolbar items, clicks the side button
+  // Button picks, then OK.
+  void MoveInCustomizer(Integer Row, std::function<TControl*(TCustomizerForm&)> Button) {
+    RunDialog({[Row](TCustomizerForm& f) {
+                 const TRect r = f.LstBxToolBarItems->ItemRect(Row);
+                 testinput::Click(f.LstBxToolBarItems, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+               },
+               [Button](TCustomizerForm& f) { testinput::Click(Button(f), Centre(Button(f))); },
+               [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); }});
+  }
+
+  // Everything the property compares: the toolbar, its controls, the lists
+  // of its option popup (filled as a user opening it sees them), the rows
+  // of its panel.
+  std::string State() {
+    if (TB->GetToolBarState() == tsDocked && TB->Visible()) {
+      TB->ShowOptionWindow(0, 0, false);
+      TB->HideOptionWindow();
+    }
+    std::string s = "bar " + Show(TB->BoundsRect()) + " state " + std::to_string(int(TB->GetToolBarState())) +
+                    " side " + std::to_string(int(TB->Position())) + (TB->Visible() ? " shown" : " hidden") +
+                    " row " + std::to_string(TB->Row()) + " min " + std::to_string(TB->Constraints()->MinWidth()) +
+                    "/" + std::to_string(TB->Constraints()->MinHeight()) + " max " +
+                    std::to_string(TB->Constraints()->MaxWidth()) + "/" +
+                    std::to_string(TB->Constraints()->MaxHeight()) + "\n";
+    for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) {
+      TControl* c = TB->GetToolBarControls(i);
+      const TWinControl* p = c->Parent();
+      s += "  " + U8(c->Name()) + " " + Show(c->BoundsRect()) + (c->Visible() ? "" : " invisible") + " in " +
+           (p == TB ? "bar" : p == TB->OptionWindowPanel() ? "popup" : p != nullptr ? U8(p->Name()) : "-") + "\n";
+    }
+    auto names = [](const TDbgList* L) {
+      std::string n;
+      for (Integer i = 0; i < L->Count(); ++i) n += " " + U8(static_cast<TControl*>(L->Items(i))->Name());
+      return n;
+    };
+    s += "  used" + names(TB->RUControls()) + "\n  hidden" + names(TB->LUHidedControls()) + "\n";
+    if (TControlSelectorPanel* p = TB->OptionWindowPanel()) {
+      s += "  popup";
+      for (Integer i = 0; i < p->ControlListCount(); ++i) {
+        TControl* c = p->ListedControl(i);
+        s += " " + (c->Name().empty() ? std::string("copy") : U8(c->Name()));
+      }
+      s += " (" + std::to_string(p->ControlCount()) + " children)\n";
+    }
+    for (TAdvDockPanel* d : {Panel, Side}) {
+      s += "  panel " + U8(d->Name()) + " " + Show(d->BoundsRect()) + " rows " + std::to_string(d->RowCount());
+      for (Integer i = 0; i < d->ZadEdevAziCount(); ++i) {
+        TAdvCustomToolBar* t = d->ZadEdevAzis(i);
+        s += " [" + U8(t->Name()) + " row " + std::to_string(t->Row()) + " " + Show(t->BoundsRect()) + "]";
+      }
+      s += "\n";
+    }
+    return s;
+  }
+
+  std::unique_ptr<TScopedMonitors> Monitors;
+  std::unique_ptr<TTempHome> Home;
+  std::unique_ptr<TImageList> Images;
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  TAdvDockPanel* Side = nullptr;
+  TPanel* Elsewhere = nullptr;
+  TZadEdevAzi* TB = nullptr;
+  TZadEdevAzi* Other = nullptr;
+  TZadEdevAziCustomizer* Customizer = nullptr;
+};
+
+struct TUndoPair {
+  const char* Name;
+  std::function<void()> Do, Undo;
+};
+
+TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
+  ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
+  TRect docked{};
+  TControl* tall = nullptr;
+  TControl* given = nullptr;
+  Integer givenAt = -1;
+  const std::vector<TUndoPair> pairs = {
+      {"images off and on", [&] { TB->SetImages(nullptr); }, [&] { TB->SetImages(Images.get()); }},
+      {"its panel to a side and back", [&] { Panel->SetAlign(daLeft); }, [&] { Panel->SetAlign(daTop); }},
+      {"a tall control added and removed",
+       [&] {
+         auto* p = new TPanel(Form.get());
+         p->SetBounds(0, 0, MulDiv(24, GetParam(), 96), MulDiv(44, GetParam(), 96));
+         TB->AddToolBarControl(p);
+         tall = p;
+       },
+       [&] {
+         delete tall;
+         tall = nullptr;
+       }},
+      {"hidden and shown", [&] { TB->SetVisible(false); }, [&] { TB->SetVisible(true); }},
+      {"floated and docked back to its place",
+       [&] {
+         docked = TB->BoundsRect();
+         TB->MakeFloating(700, 500, true);
+       },
+       [&] {
+         TB->Dock(Panel);
+         TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
+       }},
+      {"the last item moved to the top in the customizer and back",
+       [&] {
+         MoveInCustomizer(TB->ToolBarControlCount() - 1, [](TCustomizerForm& f) { return f.TopButton; });
+       },
+       [&] { MoveInCustomizer(0, [](TCustomizerForm& f) { return f.BottomButton; }); }},
+      {"the least recently used control given away and taken back",
+       [&] {
+         given = static_cast<TControl*>(TB->RUControls()->Last());
+         givenAt = TB->IndexOfToolBarControl(given);
+         given->SetParent(Elsewhere);
+       },
+       [&] { TB->InsertToolBarControl(givenAt, given); }},
+  };
+  const std::string start = State();
+  ASSERT_EQ(NotHeld(TB), "");
+  for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    for (const TUndoPair& p : pairs) {
+      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
+      const std::string before = State();
+      p.Do();
+      PumpPending();
+      EXPECT_EQ(NotHeld(TB), "") << "after doing";
+      if (TB->GetToolBarState() == tsDocked) {
+        EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
+      }
+      p.Undo();
+      PumpPending();
+      EXPECT_EQ(NotHeld(TB), "") << "after undoing";
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
+      EXPECT_EQ(State(), before);
+    }
+    EXPECT_EQ(State(), start) << "nothing drifts, round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ToolBarUndo, ::testing::Values(96, 144),
+                         [](const auto& I) { return "At" + std::to_string(I.param); });
+
+// --- sizes that come back ---
+
+class ToolBarSizes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    Images = std::make_unique<TImageList>(nullptr);
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 600, 400);
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetParent(Form.get());
+  }
+  void TearDown() override {
+    Form.reset();
+    PumpPending();
+    Images.reset();
+  }
+  // A docked toolbar of auto-sized buttons with captions.
+  TZadEdevAzi* Docked(bool Caption) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetShowCaption(Caption);
+    tb->SetParent(Panel);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetCaption(u"B" + IntToStr(i));
+      b->SetShowCaption(true);
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  }
+  static std::vector<Integer> Heights(TZadEdevAzi* tb) {
+    std::vector<Integer> h;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) h.push_back(tb->GetToolBarControls(i)->Height());
+    return h;
+  }
+  std::unique_ptr<TImageList> Images;
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+};
+
+// Images taken away and given back leave a toolbar that does not size
+// itself as it was, round after round.
+TEST_F(ToolBarSizes, ImagesOffAndOnKeepAToolBarThatDoesNotSizeItself) {
+  auto* tb = new TZadEdevAzi(Form.get());
+  tb->SetParent(Form.get());
+  tb->SetImages(Images.get());
+  tb->SetAutoSize(false);
+  tb->SetBounds(0, 0, 200, 40);
+  for (int round = 0; round < 3; ++round) {
+    tb->SetImages(nullptr);
+    tb->SetImages(Images.get());
+    EXPECT_EQ(tb->Width(), 200) << "round " << round;
+    EXPECT_EQ(tb->Height(), 40) << "round " << round;
+  }
+}
+
+// A tall control that goes gives its thickness back, and the buttons that
+// stretched to it come back to the toolbar's own.
+TEST_F(ToolBarSizes, ATallControlThatGoesGivesItsThicknessBack) {
+  TZadEdevAzi* tb = Docked(false);
+  const Integer thickness = tb->Height();
+  const std::vector<Integer> buttons = Heights(tb);
+  ASSERT_EQ(thickness, 26);
+  auto* tall = new TPanel(Form.get());
+  tall->SetBounds(0, 0, 24, 40);
+  tb->AddToolBarControl(tall);
+  EXPECT_EQ(tb->Height(), 44);
+  // The buttons measure again (their images changed) and take the thickness.
+  tb->SetImages(Images.get());
+  tb->SetImages(nullptr);
+  delete tall;
+  EXPECT_EQ(tb->Height(), thickness);
+  EXPECT_EQ(Heights(tb), buttons);
+}
+
+// A captioned docked toolbar turned to a side and back has its buttons as
+// they were, not a pixel shorter.
+TEST_F(ToolBarSizes, ACaptionedToolBarTurnedToASideAndBackKeepsItsButtons) {
+  TZadEdevAzi* tb = Docked(true);
+  const TRect bounds = tb->BoundsRect();
+  const std::vector<Integer> buttons = Heights(tb);
+  Panel->SetAlign(daLeft);
+  Panel->SetAlign(daTop);
+  EXPECT_EQ(Heights(tb), buttons);
+  EXPECT_EQ(tb->BoundsRect(), bounds);
+}
+
+}  // namespace undo
+}  // namespace toolbar
