@@ -5,7 +5,6 @@
 #include <QRawFont>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -540,17 +539,6 @@ QImage::Format FormatFor(int bitCount, bool dib) {
 }
 
 QImage NewImage(int w, int h, QImage::Format f) {
-  if (f == QImage::Format_ARGB32_Premultiplied && w > 0 && h > 0) {
-    // Transparent black is all zero bytes: zeroed memory from the allocator
-    // needs no fill, and memory fresh from the system is zero already (a
-    // large picture is otherwise written twice, by the system and the fill).
-    const std::size_t line = std::size_t(w) * 4;
-    void* bits = std::calloc(std::size_t(h), line);
-    if (bits == nullptr) return QImage();
-    QImage img(static_cast<uchar*>(bits), w, h, qsizetype(line), f, [](void* p) { std::free(p); }, bits);
-    if (img.isNull()) std::free(bits);
-    return img;
-  }
   QImage img(w, h, f);
   if (!img.isNull()) img.fill(f == QImage::Format_ARGB32_Premultiplied ? 0u : 0xFF000000u);
   return img;
