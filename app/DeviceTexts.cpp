@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
+#include "programmer/BootloadProtocol.h"
 #include "transport/TransportUtils.h"
 
 TUsbVersionText ParseUsbVersionText(String S) {
@@ -31,4 +32,12 @@ bool TryFormatClockMHz(const String& Hertz, String& Text) {
   if (!TryStrToFloat(Hertz, hz)) return false;
   Text = FormatFloat(u"##.000 MHz", hz / 1000000);
   return true;
+}
+
+String ClientStatusText(const String& Text, Integer Code) {
+  // The page loop's text when the programmer stopped asking for pages.
+  if (Code == QVBL_ERR_FAILED && Text == u"Timeout")
+    return u"The programmer stopped answering during the upload (Timeout), so its firmware is not complete. "
+           u"Unplug the programmer, plug it in again and press UPDATE NOW once more.";
+  return Text;
 }

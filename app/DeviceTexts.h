@@ -20,3 +20,7 @@ String ShownMicrocontrollerName(const String& Name);
 // The bootloader's clock (a decimal number of hertz in the user's number
 // format) in megahertz, "16.000 MHz"; false when the text is not a number.
 bool TryFormatClockMHz(const String& Hertz, String& Text);
+// A failure the bootloader client reports, as the main window's error box
+// says it: what happened and what to do where the client's own text is a
+// bare word (the upload's "Timeout"); any other text as it comes.
+String ClientStatusText(const String& Text, Integer Code);

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/AppResources.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Files.h"
 #include "platform/win/MessageLoop.h"
@@ -48,8 +50,10 @@ constexpr const char16_t* kNoSerialPortText =
 std::string Form1FirmwareBytes(TmxStorage* Storage) {
   TmxStoredItem* item = Storage->ItemByIndex(0);
   if (item == nullptr) return {};
+  TStream* bytes = item->AsStream();
+  if (bytes == nullptr) return {};  // a handler of the item freed it
   TMemoryStream copy;
-  copy.CopyFrom(item->AsStream(), 0);
+  copy.CopyFrom(bytes, 0);
   return TQvBootload::StreamToString(&copy);
 }
 
@@ -146,6 +150,7 @@ void TForm1::BuildControls() {
   ComboBox1->SetBounds(46, 23, 75, 21);
   ComboBox1->SetText(u"COM1");
   ComboBox1->OnDropDown = [this](TObject* Sender) { ComboBox1DropDown(Sender); };
+  ComboBox1->OnChange = [this](TObject*) { FitPortBox(); };
   Image1 = MakeImage(GroupBox2, u"Image1", 136, 6, 49, 50, RES_PORT, false);
   Label1->SetFocusControl(ComboBox1);
 
@@ -309,10 +314,13 @@ void TForm1::BuildComponents() {
   WebUpdate1->ApplyPatch = true;
   WebUpdate1->PostUpdateInfo()->Enabled = false;
   WebUpdate1->OnAppRestart = [this](TObject* S, bool& Allow) { WebUpdate1AppRestart(S, Allow); };
+  WebUpdate1->OnSuccess = [this](TObject* S) { WebUpdate1Success(S); };
   // As designed; the check sets both again. The wizard opened from panel 1
   // before the check has run needs them too.
   WebUpdate1->SetLogFileName(UpdateLogFileName());
   WebUpdate1->URL = UpdateControlFileURL();
+  // The start-up check and the wizard's connection wait alike.
+  WebUpdate1->CheckDeadline = kUpdateCheckDeadlineMs;
 
   WebUpdateWizardEnglish1 = new TWebUpdateWizardEnglish(this);
   WebUpdateWizardEnglish1->SetName(u"WebUpdateWizardEnglish1");
@@ -354,6 +362,7 @@ void TForm1::FormCreate(TObject*) {
     // of the window is set up all the same.
   }
   ComboBox1->SetText(QvFormSR1->ReadRegINI(u"comPort", u"COM1"));
+  FitPortBox();
   SetHeight(kRestHeight);
   StatusBar1->Panels()->Items(0)->SetText(FirmwareVersionText(mxStorage1));
 }
@@ -373,7 +382,33 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
   }
 }
 
-void TForm1::FormClose(TObject*, TCloseAction&) { QvFormSR1->SaveRegINI(u"comPort", ComboBox1->Text()); }
+void TForm1::FormClose(TObject*, TCloseAction&) {
+  // Only a port the bootloader answered on: a name typed wrong, or a device
+  // that was not there, would come back at the next start and fail again.
+  if (!FWorkedPort.empty()) QvFormSR1->SaveRegINI(u"comPort", FWorkedPort);
+}
+
+void TForm1::FitPortBox() {
+  // The designed width, or as much as the text needs beside the list's
+  // button, up to the group box's right edge (over its picture).
+  constexpr Integer kDesignedWidth = 75, kButtonAndMargins = 34, kGroupMargin = 6;
+  TBitmap measure;
+  TCanvas* c = measure.Canvas();
+  c->Font()->Assign(ComboBox1->Font());
+  const Integer most = GroupBox2->ClientWidth() - ComboBox1->Left() - kGroupMargin;
+  const Integer wanted = c->TextWidth(ComboBox1->Text()) + kButtonAndMargins;
+  const Integer width = std::clamp(wanted, kDesignedWidth, std::max(kDesignedWidth, most));
+  if (width != ComboBox1->Width()) ComboBox1->SetWidth(width);
+}
+
+void TForm1::WebUpdate1Success(TObject*) {
+  // The run placed what the control file offered (data files only, or the
+  // program, which then restarts): nothing is left to get.
+  FNewVersionFound = false;
+  TAdvOfficeStatusPanel* panel = StatusBar1->Panels()->Items(1);
+  panel->SetAppearanceStyle(psLight);
+  panel->SetText(kCurrentVersionText);
+}
 
 void TForm1::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
@@ -408,7 +443,6 @@ void TForm1::CheckForUpdate() {
   ForceDirectories(ExtractFileDir(log));
   WebUpdate1->SetLogFileName(log);
   WebUpdate1->URL = UpdateControlFileURL();
-  WebUpdate1->CheckDeadline = kUpdateCheckDeadlineMs;
   // The check runs unasked: it shows no box of its own. Only panel 1 speaks,
   // and the log file keeps the reason of a failure (the first failing step).
   String reason;
@@ -429,6 +463,8 @@ void TForm1::CheckForUpdate() {
     if (reason.empty() && Error != 0) reason = Text;
     if (previous) previous(Sender, Text, Status, Error);
   };
+  // The panel says what goes on while the server is asked.
+  StatusBar1->Panels()->Items(1)->SetText(kUpdateCheckRunningText);
   FUpdateCheckRunning = true;
   const bool found = WebUpdate1->NewVersionAvailable(false);
   FUpdateCheckRunning = false;
@@ -449,6 +485,10 @@ void TForm1::CheckForUpdate() {
                    u"</blink></B></font>");
     panel->SetAppearanceStyle(psDark);
     panel->SetButton(true);
+  } else if (WebUpdate1->UpdateRefusal() != TWebUpdate::urNone) {
+    // A newer version was there and refused: neither current nor unreachable.
+    panel->SetText(WebUpdate1->UpdateRefusal() == TWebUpdate::urUnprovenSource ? kUpdateRefusedUnprovenText
+                                                                                 : kUpdateRefusedPlacesText);
   } else if (WebUpdate1->ControlFileName().empty()) {
     // The control file never arrived: nothing is known about a newer version,
     // so the panel does not claim the program is current.
@@ -494,7 +534,10 @@ void TForm1::QvLibUSB1Disconnected(TObject*) {}
 bool TForm1::SetSerialOptions() {
   // Blanks around a typed or pasted name are no part of it.
   const String port = Trim(ComboBox1->Text());
-  if (port != ComboBox1->Text()) ComboBox1->SetText(port);
+  if (port != ComboBox1->Text()) {
+    ComboBox1->SetText(port);
+    FitPortBox();
+  }
   // A COMn name of the port table, or a device file as Linux names it
   // ("/dev/ttyUSB0"; the port layer opens nothing but serial lines).
   const bool comName = SerialPortNumber(port) != 0;
@@ -566,6 +609,8 @@ void TForm1::CenterOnMe(TCustomForm* Dialog) const {
 }
 
 void TForm1::QvBootload1InfoBLS(TObject*, const TBLSINFO& InfoBLS, TMBaction mbAction, bool&) {
+  // The port opened and the bootloader answered on it.
+  FWorkedPort = QvBootload1->ComPort();
   if (mbAction == TMBaction::_check_bls) {
     Screen->SetCursor(crDefault);
     frmBLSinfo->lbUC->SetCaption(ShownMicrocontrollerName(InfoBLS.Microcontroller));
@@ -583,7 +628,7 @@ void TForm1::QvBootload1Status(TObject*, const String& Description, Integer Erro
   // Code 0 tells of a success ("WiFi Connected Success"); every other code is a failure.
   if (Error == 0) return;
   Screen->SetCursor(crDefault);
-  ShowErrorMsg(Description, kErrorCaption, MB_ICONERROR);
+  ShowErrorMsg(ClientStatusText(Description, Error), kErrorCaption, MB_ICONERROR);
 }
 
 void TForm1::QvBootload1UploadStart(TObject*, Integer) { prg->SetVisible(true); }

@@ -38,6 +38,15 @@ String FirmwareVersionText(TmxStorage* Storage);
 // Panel 1 after a start-up check that could not fetch the update control
 // file; a click on the panel still opens the wizard to try again.
 inline constexpr const char16_t* kUpdateServerUnreachableText = u"Update server not reachable - click to retry";
+// Panel 1 after a start-up check that found a newer version and refused it,
+// by the reason (the panel's width holds them); a click on the panel opens
+// the wizard, which says more.
+inline constexpr const char16_t* kUpdateRefusedUnprovenText = u"Update found but refused: its source is not proven";
+inline constexpr const char16_t* kUpdateRefusedPlacesText = u"Update found but refused: install folder not allowed";
+// Panel 1 while the start-up check asks the server: in grey, as a state
+// that passes (its answer then shows in the panel's own colour).
+inline constexpr const char16_t* kUpdateCheckRunningText =
+    u"<FONT color=\"#8C8C8C\">Looking for an update ...</FONT>";
 // Panel 1's hint: the key that does what a click on the panel does.
 inline constexpr const char16_t* kUpdateWizardKeyHint = u"Alt+W opens the update wizard";
 
@@ -134,6 +143,11 @@ class TForm1 : public TForm {
   void WMCheckUpdate(TMessage& Message);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void CenterOnMe(TCustomForm* Dialog) const;
+  // The port box grows to show a whole device path ("/dev/ttyUSB0"), as far
+  // as its group box reaches.
+  void FitPortBox();
+  // An update run placed its files: panel 1 no longer offers it.
+  void WebUpdate1Success(TObject* Sender);
   // The status bar shows the hint of the panel under the pointer, and none
   // where a panel has none.
   void StatusBar1MouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
@@ -144,6 +158,8 @@ class TForm1 : public TForm {
   bool FCloseAfterCheck = false;  // the window was closed while the check ran
   bool FNewVersionFound = false;
   String FNewVersionInfo;
+  // The last port the bootloader answered on: the one remembered at close.
+  String FWorkedPort;
 };
 
 // The main window made at start-up.

@@ -39,5 +39,6 @@ TfrmBLSinfo::TfrmBLSinfo(TComponent* AOwner) : TForm(AOwner) {
 void TfrmBLSinfo::AdvGlowButton1Click(TObject*) { Close(); }
 
 void TfrmBLSinfo::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_ESCAPE) Close();
+  // Enter closes as Escape does: the window only tells, it asks nothing.
+  if (Key == VK_ESCAPE || Key == VK_RETURN) Close();
 }

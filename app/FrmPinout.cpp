@@ -62,7 +62,8 @@ void TfrmPinout::DoShow() {
 void TfrmPinout::AdvGlowButton1Click(TObject*) { Close(); }
 
 void TfrmPinout::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_ESCAPE) Close();
+  // Enter closes as Escape does: the window only tells, it asks nothing.
+  if (Key == VK_ESCAPE || Key == VK_RETURN) Close();
 }
 
 void TfrmPinout::Image1DblClick(TObject*) { Close(); }

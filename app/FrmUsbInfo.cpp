@@ -46,5 +46,6 @@ TfrmUsbInfo::TfrmUsbInfo(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TfrmUsbInfo::FormKeyDown(TObject*, Word& Key, TShiftState) {
-  if (Key == VK_ESCAPE) Close();
+  // Enter closes as Escape does: the window only tells, it asks nothing.
+  if (Key == VK_ESCAPE || Key == VK_RETURN) Close();
 }

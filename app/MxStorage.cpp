@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
@@ -95,6 +97,7 @@ TmxStoredItem::TmxStoredItem(TCollection* Collection)
 }
 
 TmxStoredItem::~TmxStoredItem() {
+  *FAlive = false;
   SetCollection(nullptr);
   if (OnDestroy) {
     try {
@@ -129,7 +132,6 @@ void TmxStoredItem::Assign(TPersistent* Source) {
       held->WriteBuffer(source->FData->Memory(), static_cast<Integer>(source->FData->Size()));
     held->SetPosition(0);
     FData = std::move(held);
-    FView.reset();
     // The held bytes mean nothing without the level and length they were made with.
     FCompression = source->FCompression;
     FFileSize = source->FFileSize;
@@ -158,12 +160,19 @@ Integer TmxStoredItem::Encode(TStream* Stream, TMemoryStream& Held) const {
   return static_cast<Integer>(length);
 }
 
-void TmxStoredItem::LoadFromStream(TStream* Stream) {
-  FData = std::make_unique<TMemoryStream>();
-  FView.reset();
-  if (Stream == nullptr || Stream->Size() == 0) return;
+void TmxStoredItem::LoadFromStream(TStream* Stream) { Load(Stream); }
+
+bool TmxStoredItem::Load(TStream* Stream) {
+  // The old bytes live on until the new ones are in: Stream may be the
+  // item's own (what AsStream gave).
+  const std::unique_ptr<TMemoryStream> old = std::exchange(FData, std::make_unique<TMemoryStream>());
+  if (Stream == nullptr || Stream->Size() == 0) return true;
   Stream->SetPosition(0);
-  if (OnBeforeLoad) OnBeforeLoad(this, Stream);
+  const std::shared_ptr<bool> alive = FAlive;
+  if (OnBeforeLoad) {
+    OnBeforeLoad(this, Stream);
+    if (!*alive) return false;
+  }
   auto held = std::make_unique<TMemoryStream>();
   const Integer length = Encode(Stream, *held);
   held->SetPosition(0);
@@ -171,6 +180,7 @@ void TmxStoredItem::LoadFromStream(TStream* Stream) {
   // Raw items too: FileSize always tells the file's length.
   FFileSize = length;
   if (OnAfterLoad) OnAfterLoad(this);
+  return *alive;
 }
 
 void TmxStoredItem::Decode(TStream* Stream) {
@@ -193,35 +203,47 @@ void TmxStoredItem::Decode(TStream* Stream) {
   CopyBlocks<EZDecompressionError>(&z, Stream, length, u"Stored data ends before the stored length");
 }
 
-void TmxStoredItem::SaveToStream(TStream* Stream) {
-  if (Stream == nullptr) return;
+void TmxStoredItem::SaveToStream(TStream* Stream) { Save(Stream); }
+
+bool TmxStoredItem::Save(TStream* Stream, bool* Complete) {
+  if (Stream == nullptr) return true;
   FData->SetPosition(0);
-  if (OnBeforeSave) OnBeforeSave(this, Stream);
+  const std::shared_ptr<bool> alive = FAlive;
+  if (OnBeforeSave) {
+    OnBeforeSave(this, Stream);
+    if (!*alive) return false;
+  }
   Decode(Stream);
+  if (Complete != nullptr) *Complete = true;
   if (OnAfterSave) OnAfterSave(this);
+  return *alive;
 }
 
-void TmxStoredItem::SaveToFile(const String& FileName) {
-  // Inflate first: damaged data then leaves no truncated file behind.
+void TmxStoredItem::SaveToFile(const String& FileName) { WriteFile(FileName); }
+
+bool TmxStoredItem::WriteFile(const String& FileName) {
+  // Inflate first: damaged data then leaves no truncated file behind. A
+  // handler that freed the item after its bytes were complete does not
+  // stop the file, which needs nothing more of the item.
   TMemoryStream bytes;
-  SaveToStream(&bytes);
-  TFileStream file(FileName, fmCreate);
-  bytes.SetPosition(0);
-  CopyBlocks<EReadError>(&bytes, &file, bytes.Size(), u"Stream read error");
+  const String target = FileName;  // the name may be the item's own
+  bool complete = false;
+  Save(&bytes, &complete);
+  if (!complete) return false;
+  bytes.SaveToFile(target);
+  return true;
 }
 
 void TmxStoredItem::LoadFromFile(const String& FileName) {
+  const String name = ExtractFileName(FileName);
   TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
-  LoadFromStream(&file);
-  FFileName = ExtractFileName(FileName);
+  if (Load(&file)) FFileName = name;
 }
 
 TStream* TmxStoredItem::AsStream() {
-  auto view = std::make_unique<TMemoryStream>();
-  Decode(view.get());
-  view->SetPosition(0);
-  FView = std::move(view);
-  return FView.get();
+  if (!Recode(TCompressionLevel::clNone)) return nullptr;
+  FData->SetPosition(0);
+  return FData.get();
 }
 
 void TmxStoredItem::SetName(const String& Value) {
@@ -248,15 +270,20 @@ void TmxStoredItem::SetCompression(TCompressionLevel Value) {
     FCompression = Value;
     return;
   }
-  if (Value == FCompression) return;
+  Recode(Value);
+}
+
+bool TmxStoredItem::Recode(TCompressionLevel Value) {
+  if (Value == FCompression) return true;
   TMemoryStream bytes;
-  SaveToStream(&bytes);
+  if (!Save(&bytes)) return false;
   const TCompressionLevel old = FCompression;
   FCompression = Value;
+  const std::shared_ptr<bool> alive = FAlive;
   try {
-    LoadFromStream(&bytes);
+    return Load(&bytes);
   } catch (...) {
-    FCompression = old;
+    if (*alive) FCompression = old;
     throw;
   }
 }
@@ -268,7 +295,6 @@ void TmxStoredItem::SetHeldData(const void* Buffer, Integer Count) {
   if (Count > 0) held->WriteBuffer(Buffer, Count);
   held->SetPosition(0);
   FData = std::move(held);
-  FView.reset();
 }
 
 // --- TmxStoredItems ---
@@ -281,7 +307,23 @@ TmxStoredItems::TmxStoredItems(TmxStorage* AStorage)
 TmxStorage::TmxStorage(TComponent* AOwner)
     : TComponent(AOwner), FStoredItems(std::make_unique<TmxStoredItems>(this)) {}
 
-TmxStorage::~TmxStorage() = default;
+TmxStorage::~TmxStorage() {
+  // The items' OnDestroy runs while the store is still whole.
+  ClearItems();
+}
+
+bool TmxStorage::ClearItems() {
+  // One by one from the end: a handler may free more items, or the store.
+  TDestroyWatch self(this);
+  while (!self.Gone() && FStoredItems->Count() > 0) delete FStoredItems->Items(FStoredItems->Count() - 1);
+  return !self.Gone();
+}
+
+TmxStoredItem* TmxStorage::FindItem(Integer ID, Integer Hint) const {
+  if (Hint >= 0 && Hint < FStoredItems->Count() && FStoredItems->Items(Hint)->ID() == ID)
+    return FStoredItems->Items(Hint);
+  return static_cast<TmxStoredItem*>(FStoredItems->FindItemID(ID));
+}
 
 TmxStoredItem* TmxStorage::ItemByIndex(Integer Index) const {
   if (Index >= FStoredItems->Count()) return nullptr;
@@ -304,36 +346,61 @@ TmxStoredItem* TmxStorage::ItemByFileName(const String& FileName) const {
 // it; the folder is created when missing (an item whose folder cannot be
 // made is skipped); names that would leave the folder fail. A failure
 // raises OnExtractError with the folder and name that were tried.
+//
+// Handlers may free items, the store or the list: the items are those there
+// at the start, each looked up again by its ID after every handler (an item
+// that went is skipped), and the run stops when the store went.
 bool TmxStorage::ExtractTo(const String& Path) {
   bool result = true;
-  for (Integer i = 0; i < FStoredItems->Count(); ++i) {
-    TmxStoredItem* item = FStoredItems->Items(i);
-    String dir = IncludeTrailingPathDelimiter(Path);
+  std::vector<Integer> ids;
+  ids.reserve(static_cast<std::size_t>(FStoredItems->Count()));
+  for (Integer i = 0; i < FStoredItems->Count(); ++i) ids.push_back(FStoredItems->Items(i)->ID());
+  const String path = Path;  // the text may belong to an item or handler that goes
+  TDestroyWatch self(this);
+  Integer hint = -1;  // where the item is while nothing is removed
+  for (const Integer id : ids) {
+    TmxStoredItem* item = FindItem(id, ++hint);
+    if (item == nullptr) continue;
+    String dir = IncludeTrailingPathDelimiter(path);
     String fileName = item->FileName();
     bool canExtract = true;
-    if (OnBeforeExtract) OnBeforeExtract(this, dir, fileName, canExtract);
+    if (OnBeforeExtract) {
+      OnBeforeExtract(this, dir, fileName, canExtract);
+      if (self.Gone()) return result;
+      item = FindItem(id, hint);
+      if (item == nullptr) continue;
+    }
     if (!canExtract) continue;
     if (!ForceDirectories(dir)) continue;
     dir = IncludeTrailingPathDelimiter(dir);
     bool ok = false;
+    bool written = true;
     try {
       if (ConfinedName(fileName)) {
         const String target = dir + fileName;
         const String folder = ExtractFilePath(target);
         if (folder == dir || ForceDirectories(folder)) {
-          item->SaveToFile(target);
+          written = item->WriteFile(target);
           ok = true;
         }
       }
     } catch (const Exception&) {
       ok = false;
     }
+    if (self.Gone()) return result;
+    if (!written) continue;  // a handler freed the item before its file was made
     if (!ok) {
       result = false;
-      if (OnExtractError) OnExtractError(this, dir, fileName);
+      if (OnExtractError) {
+        OnExtractError(this, dir, fileName);
+        if (self.Gone()) return result;
+      }
       continue;
     }
-    if (OnAfterExtract) OnAfterExtract(this, dir, fileName);
+    if (OnAfterExtract) {
+      OnAfterExtract(this, dir, fileName);
+      if (self.Gone()) return result;
+    }
   }
   return result;
 }
@@ -354,4 +421,9 @@ String TmxStorage::Ratio() const { return RatioText(Size(), OriginalSize()); }
 
 String TmxStorage::Version() const { return Format(u"%d.%d", {Integer(FVersion >> 8), Integer(FVersion & 0xFF)}); }
 
-void TmxStorage::SetStoredItems(TmxStoredItems* Value) { FStoredItems->Assign(Value); }
+void TmxStorage::SetStoredItems(TmxStoredItems* Value) {
+  if (Value == FStoredItems.get()) return;
+  // The old items go first, one by one: their OnDestroy may free the store.
+  if (!ClearItems()) return;
+  FStoredItems->Assign(Value);
+}

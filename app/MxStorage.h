@@ -50,18 +50,23 @@ class TmxStoredItem : public TCollectionItem {
   // Writes the file's bytes at Stream's position; nullptr does nothing.
   // Held data that does not inflate, or inflates to fewer bytes than it
   // announces, raises EZDecompressionError (Stream may have part of them).
+  // A handler that frees the item ends it there.
   void SaveToStream(TStream* Stream);
   // Takes all of Stream's bytes as the item's file; nullptr or an empty
   // stream leaves the item empty with FileSize unchanged. A stream above
   // kMaxStoredFileSize raises EStreamError and leaves the item empty.
   void LoadFromStream(TStream* Stream);
-  // Creates or overwrites the file with the file's bytes; file errors as TFileStream.
+  // Creates or replaces the file whole with the file's bytes, through the
+  // atomic writer: a failed write (EFCreateError) leaves the old file as it
+  // was. Nothing is written when a handler frees the item before its bytes
+  // are complete.
   void SaveToFile(const String& FileName);
   // Loads the file and takes its name (without folder) as FileName.
   void LoadFromFile(const String& FileName);
-  // A stream of the file's bytes at position 0, owned by the item and valid
-  // until the item next changes. The item itself (held bytes, Compression,
-  // Size) stays as it is. Decompression errors as SaveToStream.
+  // The item's own held data at position 0, made raw once (Compression
+  // becomes clNone, so Size equals FileSize afterwards); owned by the item
+  // and valid until the item next changes. Decompression errors as
+  // SaveToStream. nullptr when a handler freed the item on the way.
   TStream* AsStream();
 
   Integer Tag() const { return FTag; }
@@ -99,6 +104,15 @@ class TmxStoredItem : public TCollectionItem {
   TNotifyEvent OnAfterSave;
 
  private:
+  friend class TmxStorage;
+  // Each answers whether the item still lives after the handlers it ran.
+  bool Load(TStream* Stream);
+  // Complete: set once the file's bytes are all in Stream.
+  bool Save(TStream* Stream, bool* Complete = nullptr);
+  bool Recode(TCompressionLevel Value);
+  // True when FileName was written; false when the item went first.
+  bool WriteFile(const String& FileName);
+
   TmxStoredItems* Items() const;
   bool StorageLoading() const;
   // Encodes Stream's bytes into Held at the item's level; answers the file length.
@@ -106,12 +120,14 @@ class TmxStoredItem : public TCollectionItem {
   void Decode(TStream* Stream);
 
   std::unique_ptr<TMemoryStream> FData;
-  std::unique_ptr<TMemoryStream> FView;  // AsStream's copy of the file bytes
   TCompressionLevel FCompression = TCompressionLevel::clDefault;
   Integer FTag = 0;
   String FName;
   String FFileName;
   Integer FFileSize = 0;
+  // False once the item is destroyed: a call out to a handler keeps a copy
+  // and looks at it before it touches the item again.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TmxStoredItems : public TOwnedCollection {
@@ -141,6 +157,8 @@ class TmxStorage : public TComponent {
   TmxStoredItem* ItemByName(const String& Name) const;
   TmxStoredItem* ItemByFileName(const String& FileName) const;
   // Writes every item's file into Path (see the .cpp); false when any item failed.
+  // Handlers may free items, the store or the list: an item that went is
+  // skipped, and a store that went stops the run.
   bool ExtractTo(const String& Path);
 
   // Sum of FileSize, sum of Size (held bytes), and their ratio as Ratio formats it.
@@ -169,6 +187,12 @@ class TmxStorage : public TComponent {
   TmxAfterExtract OnAfterExtract;
 
  private:
+  // Frees the items one by one (their OnDestroy runs with the store whole);
+  // false when a handler freed the store.
+  bool ClearItems();
+  // The item with ID, looked for at Hint first.
+  TmxStoredItem* FindItem(Integer ID, Integer Hint) const;
+
   std::unique_ptr<TmxStoredItems> FStoredItems;
   Word FVersion = 0x0115;
 };

@@ -240,6 +240,8 @@ void ReadItems(TFormReader& r, TmxStoredItems& items) {
 
 void TmxStorage::LoadStore(TStream* Stream) {
   if (Stream == nullptr) Invalid(u"no data");
+  // The old items go first, one by one: their OnDestroy may free the store.
+  if (!ClearItems()) return;
   TFormReader r(Stream);
   Loading();
   try {

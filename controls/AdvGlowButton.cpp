@@ -49,10 +49,7 @@ TAdvCustomGlowButton::TAdvCustomGlowButton(TComponent* AOwner) : TCustomControl(
   FOfficeHint = std::make_unique<TAdvHintInfo>();
   FNotes = std::make_unique<TStringList>();
   FNotes->OnChange = [this](TObject*) {
-    if (AutoSize()) {
-      UpdateAutoSize();
-      Invalidate();
-    }
+    if (AutoSize() && AutoSizeNow()) Invalidate();
   };
   FNotesFont = std::make_unique<TFont>();
   FNotesFont->SetName(u"Tahoma");
@@ -90,7 +87,10 @@ bool TAdvCustomGlowButton::ShowFocus() {
 }
 
 Integer TAdvCustomGlowButton::GetScaledDropDownWidth() {
-  return GlowBtnRound(FDropDownWidth * GetCanvasDPIScale(HandleAllocated() ? Canvas() : nullptr, nullptr));
+  // The scale the painter draws the part with: the form's monitor's (its
+  // canvas knows only the screen's nominal resolution), so that the room
+  // measured for the part is the room it is drawn in.
+  return GlowBtnRound(FDropDownWidth * GetControlDPIScale(this, HandleAllocated() ? Canvas() : nullptr));
 }
 
 void TAdvCustomGlowButton::Assign(TPersistent* Source) {
@@ -189,8 +189,9 @@ void TAdvCustomGlowButton::SetAction(TBasicAction* Value) {
     FActionLink->AssignClient(this);
     FActionLink->OnChange = [this](TBasicAction* a) { if (a != nullptr) ActionChange(a, false); };
   }
+  TDestroyWatch alive(this);  // taking the action's look measures and paints the button
   FActionLink->SetAction(Value);
-  Value->FreeNotification(this);
+  if (!alive.Gone()) Value->FreeNotification(this);
 }
 
 void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
@@ -198,8 +199,12 @@ void TAdvCustomGlowButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   if (a == nullptr) return;
   if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
   if (FActionLink) FActionLink->FImageIndex = a->ImageIndex();
+  // Measuring paints at once, and the draw event may free the button.
+  TDestroyWatch alive(this);
   SetImageIndex(a->ImageIndex());
+  if (alive.Gone()) return;
   SetDown(a->Checked());
+  if (alive.Gone()) return;
   if (AutoSize() && Parent() != nullptr && HandleAllocated()) UpdateAutoSize();
 }
 
@@ -254,8 +259,7 @@ void GlowRelink(TCustomImageList*& field, TCustomImageList* value, TChangeLink* 
 
 void TAdvCustomGlowButton::SetImages(TCustomImageList* Value) {
   GlowRelink(FImages, Value, FImageChangeLink.get(), this, [this] {
-    UpdateAutoSize();
-    Invalidate();
+    if (AutoSizeNow()) Invalidate();
   });
 }
 
@@ -315,15 +319,26 @@ void TAdvCustomGlowButton::SetDoubleClicks(bool Value) {
   SetControlStyle(cs);
 }
 
-void TAdvCustomGlowButton::UpdateAutoSize() {
+void TAdvCustomGlowButton::UpdateAutoSize() { AutoSizeNow(); }
+
+bool TAdvCustomGlowButton::AutoSizeNow() {
   if (!AutoSize()) {
     Invalidate();
-    return;
+    return true;
   }
   FDoAutoSize = true;
   Invalidate();
+  // The paint runs the application's draw event, which may free the button.
+  TDestroyWatch alive(this);
   if (Parent() != nullptr && !ComponentState().Contains(csLoading) && HandleAllocated()) Paint();
+  if (alive.Gone()) return false;
   FDoAutoSize = false;
+  return true;
+}
+
+void TAdvCustomGlowButton::SetShowCaption(bool Value) {
+  FShowCaption = Value;
+  if (AutoSizeNow()) Invalidate();
 }
 
 void TAdvCustomGlowButton::SetButtonSizeState(TButtonSizeState State) {
@@ -390,6 +405,20 @@ void TAdvCustomGlowButton::SetColorTones(const TColorTones& ATones) {
 }
 
 // --- painting ---
+
+bool TAdvCustomGlowButton::HasGlyph() {
+  TCustomImageList* list = nullptr;
+  bool listEnabled = true;
+  TGDIPPicture* pic = nullptr;
+  Integer index = FImageIndex;
+  ChooseGlyph(list, listEnabled, pic, index, true);
+  if (pic != nullptr && !pic->Empty()) return true;
+  if (list != nullptr && index >= 0 && index < list->Count()) return true;
+  TBitmap glyph;
+  glyph.SetSize(1, 1);
+  DoGetGlyphBitmap(&glyph);
+  return glyph.Width() > 1 && glyph.Height() >= 2;
+}
 
 void TAdvCustomGlowButton::ChooseGlyph(TCustomImageList*& List, bool& ListEnabled, TGDIPPicture*& Pic,
                                        Integer& Index, bool Measure) {
@@ -615,11 +644,16 @@ void TAdvCustomGlowButton::Paint() {
   } done{FPainting, alive};
   TCanvas* C = Canvas();
   const bool hoverTransparent = FAppearance->TranspHover() && !GlowIsClass(Parent(), u"TAdvCustomToolBar");
-  // 1. Transparent background from the parent.
+  // 1. Transparent background from the parent: the parent paints itself
+  // into the button's context at the button's place (the button asks for
+  // its own parent's pixels; the parent's parent would put another
+  // control's drawing, at the parent's offset, behind the button). The
+  // form's paint handler may free the button there.
   if (Parent() != nullptr && FTransparent && (hoverTransparent || !FHasMouse || FStaticButton))
-    Parent()->PaintParentBackground(C->Handle());
+    PaintParentBackground(C->Handle());
   else if (Parent() != nullptr && FRounded)
-    Parent()->PaintParentBackground(C->Handle());  // the corners outside the rounded border
+    PaintParentBackground(C->Handle());  // the corners outside the rounded border
+  if (alive.Gone()) return;
 
   TFont textFont;
   TGlowFaceParams p = FaceParams(C, &textFont);
@@ -657,7 +691,8 @@ void TAdvCustomGlowButton::Paint() {
       SetBounds(Left(), Top(), w, h);
       return;  // the new size brings its own paint
     }
-    if (Parent() != nullptr) Parent()->PaintParentBackground(C->Handle());
+    if (Parent() != nullptr) PaintParentBackground(C->Handle());
+    if (alive.Gone()) return;
   }
   TPoint size;
   glowpaint::DrawGlowButtonFace(p, size);
@@ -806,7 +841,8 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
       FDown = !FDropDownSplit;
       FDroppedDown = true;
       FMouseEnter = false;
-      Repaint();
+      Repaint();  // draws through the application's OnDrawButton
+      if (watch.Gone() || FDropDownMenu == nullptr) return;
       FDropDownMenu->SetPopupComponent(this);
       SetMouseCapture(false);
       if (!PopupDropDownMenu()) return;  // an item's handler freed the button
@@ -872,6 +908,9 @@ void TAdvCustomGlowButton::WMLButtonDown(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
+  // Setting the state, repainting and tracking the mouse run the
+  // application's handlers (OnMouseEnter, painting), which may free the button.
+  TDestroyWatch watch(this);
   const TPoint pt = PointFromLParam(Message.LParam);
   const bool inside = pt.X >= 0 && pt.X < ClientWidth() && pt.Y >= 0 && pt.Y < ClientHeight();
   FTimeInc = -10;
@@ -886,6 +925,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   FMouseDown = FLeftDown = false;
   if (FStyle == bsCheck && inside && FDragging) {
     SetDown(!FDownChecked);
+    if (watch.Gone()) return;
     FStepPush = 0;
   }
   if ((FDropDownButton || !IsMenuButton()) && FDragging) {
@@ -893,6 +933,7 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     if (FGroupIndex != 0) {
       if (inside) {
         SetDown(!FDownChecked);
+        if (watch.Gone()) return;
         if (FDownChecked) Repaint();
       } else if (FDownChecked) {
         FState = absExclusive;
@@ -902,10 +943,13 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
       FState = absUp;
       FMouseInControl = false;
       if (FStyle == bsCheck && !inside && FDownChecked) SetDown(false);
+      if (watch.Gone()) return;
       FMouseInControl = true;
       Repaint();
     }
+    if (watch.Gone()) return;
     UpdateTracking();
+    if (watch.Gone()) return;
   }
   if (FGotButtonClick && inside) {
     TControlState st = ControlState();
@@ -914,7 +958,6 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   }
   FGotButtonClick = false;
   // The release clicks: the click may free the button.
-  TDestroyWatch watch(this);
   TCustomControl::WMLButtonUp(Message);
   if (!watch.Gone()) Invalidate();
 }
@@ -994,9 +1037,14 @@ void TAdvCustomGlowButton::CMButtonPressed(TMessage& Message) {
 }
 
 // --- keyboard and focus ---
+// The inherited handlers run the application's key and focus events, and a
+// click by the keyboard its OnClick: they may free the button or its form,
+// and nothing of it is touched afterwards.
 
 void TAdvCustomGlowButton::KeyDown(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);
   TCustomControl::KeyDown(Key, Shift);
+  if (watch.Gone()) return;
   FGotDownKey = true;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGroupIndex == 0) {
     FDown = true;
@@ -1010,7 +1058,9 @@ void TAdvCustomGlowButton::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TAdvCustomGlowButton::KeyPress(Char& Key) {
+  TDestroyWatch watch(this);
   TCustomControl::KeyPress(Key);
+  if (watch.Gone()) return;
   if ((Key == u' ' || Key == u'\r') && FGroupIndex == 0) {
     // Through Click, so that the modal result, the internal click and the
     // linked handlers all run as for a mouse click.
@@ -1019,7 +1069,9 @@ void TAdvCustomGlowButton::KeyPress(Char& Key) {
 }
 
 void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);
   TCustomControl::KeyUp(Key, Shift);
+  if (watch.Gone()) return;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGotDownKey) {
     if (FGroupIndex != 0) {
       if (FState == absDown || FState == absExclusive) {
@@ -1031,6 +1083,7 @@ void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
       FDownChecked = !FDownChecked;
       UpdateExclusive();
       Click();
+      if (watch.Gone()) return;
     } else {
       FDown = false;
       FState = absUp;
@@ -1103,13 +1156,17 @@ void TAdvCustomGlowButton::KeyboardClick() {
 }
 
 void TAdvCustomGlowButton::DoEnter() {
+  TDestroyWatch watch(this);
   TCustomControl::DoEnter();
+  if (watch.Gone()) return;
   FHasFocus = true;
   Invalidate();
 }
 
 void TAdvCustomGlowButton::DoExit() {
+  TDestroyWatch watch(this);
   TCustomControl::DoExit();
+  if (watch.Gone()) return;
   FHasFocus = false;
   if (FGroupIndex == 0) {
     FDown = false;
@@ -1119,12 +1176,16 @@ void TAdvCustomGlowButton::DoExit() {
 }
 
 void TAdvCustomGlowButton::WMSetFocus(TMessage& Message) {
+  TDestroyWatch watch(this);
   TCustomControl::WMSetFocus(Message);
+  if (watch.Gone()) return;
   FHasFocus = true;
 }
 
 void TAdvCustomGlowButton::WMKillFocus(TMessage& Message) {
+  TDestroyWatch watch(this);
   TCustomControl::WMKillFocus(Message);
+  if (watch.Gone()) return;
   FHasFocus = false;
   Invalidate();
 }

@@ -161,7 +161,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   TShortCutHintPos ShortCutHintPos() const { return FShortCutHintPos; }
   void SetShortCutHintPos(TShortCutHintPos Value) { FShortCutHintPos = Value; }
   bool ShowCaption() const { return FShowCaption; }
-  void SetShowCaption(bool Value) { FShowCaption = Value; UpdateAutoSize(); Invalidate(); }
+  void SetShowCaption(bool Value);
   bool ShowDisabled() const { return FShowDisabled; }
   void SetShowDisabled(bool Value) { FShowDisabled = Value; Invalidate(); }
   Integer Spacing() const { return FSpacing; }
@@ -199,6 +199,9 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   TButtonSizeState MinButtonSizeState() const { return FMinButtonSizeState; }
   void SetMinButtonSizeState(TButtonSizeState Value);
   TButtonSizeState ButtonSizeState() const { return FButtonSizeState; }
+  // The button has a picture or image to show in its small states (its
+  // own, its image list's, its action's or its glyph hook's).
+  bool HasGlyph();
   bool DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(bool Value) { if (FDropDownButton != Value) { FDropDownButton = Value; AdjustSize(); Invalidate(); } }
   TDropDownPosition DropDownPosition() const { return FDropDownPosition; }
@@ -259,6 +262,8 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   bool Hot() const { return FHot; }
 
  protected:
+  // UpdateAutoSize; false when the paint it runs freed the button.
+  bool AutoSizeNow();
   void CreateWnd() override;
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -6,6 +6,7 @@
 #include "foundation/gdiplus/GPGraphics.h"
 #include "foundation/gdiplus/GPRegion.h"
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 
 using namespace gdiplus;
 
@@ -76,9 +77,9 @@ TAdvSmoothProgressBar::TAdvSmoothProgressBar(TComponent* AOwner)
       FMarqueeTimer(std::make_unique<TTimer>(nullptr)) {
   SetDoubleBuffered(true);
   FAppearance->OnChange = [this](TObject* s) { AppearanceChanged(s); };
-  FAppearance->OnDrawValue = [this](TObject* Sender, const String& Format, String& Text) {
-    if (OnDrawValue) OnDrawValue(Sender, Format, Text);
-  };
+  // The value text is asked of the application before drawing starts (see
+  // Paint): a handler that frees the bar must not leave the drawing half done.
+  FAppearance->OnDrawValue = [this](TObject*, const String&, String& Text) { Text = FValueText; };
   FAnimationTimer->SetInterval(10);
   FAnimationTimer->OnTimer = [this](TObject* s) { AnimationTick(s); };
   FMarqueeTimer->SetInterval(Cardinal(FMarqueeInterval));
@@ -118,6 +119,14 @@ bool TAdvSmoothProgressBar::GlowActive() const {
   return FGlowAnimation && !FComponentState.Contains(csDesigning) && !FComponentState.Contains(csLoading);
 }
 
+bool TAdvSmoothProgressBar::PositionChanged(Double Value) {
+  if (!OnPositionChanged) return true;
+  // The application's handler may free the bar.
+  TDestroyWatch watch(this);
+  OnPositionChanged(this, Value);
+  return !watch.Gone();
+}
+
 bool TAdvSmoothProgressBar::AnimationInProgress() const {
   return AnimationActive() && std::fabs(FPositionTemp - FPositionTo) >= 0.001;
 }
@@ -137,7 +146,7 @@ void TAdvSmoothProgressBar::SetPosition(Double Value) {
     FAnimate = true;
   } else {
     FPosition = FPositionTemp = target;
-    if (OnPositionChanged) OnPositionChanged(this, target);
+    if (!PositionChanged(target)) return;
     Invalidate();
   }
   UpdateTimers();
@@ -252,12 +261,11 @@ void TAdvSmoothProgressBar::AnimationTick(TObject*) {
     FDoAnimation = SmoothProgressStepToward(v, FPositionTo, 0.000001, stepSize);
     if (FDoAnimation) {
       FPosition = FPositionTemp = v;
-      if (OnPositionChanged) OnPositionChanged(this, v);
     } else {
       FAnimate = false;
       FPosition = FPositionTemp = FPositionTo;
-      if (OnPositionChanged) OnPositionChanged(this, FPosition);
     }
+    if (!PositionChanged(FPosition)) return;
     Invalidate();
   }
   if (FPosition > FMinimum && GlowActive()) {
@@ -301,14 +309,28 @@ void TAdvSmoothProgressBar::WMEraseBkgnd(TMessage& Message) { Message.Result = 1
 
 void TAdvSmoothProgressBar::Paint() {
   UpdateTimers();  // painted means shown: timers that rested while the form was hidden go on
+  const Double shown = FStyle == pbstMarquee ? 0.0 : FPosition;
+  if (FAppearance->ValueVisible()) {
+    FValueText = FAppearance->FormatValue(FMinimum, FMaximum, shown);
+    if (OnDrawValue) {
+      TDestroyWatch watch(this);
+      OnDrawValue(FAppearance.get(), FAppearance->ValueFormat(), FValueText);
+      if (watch.Gone()) return;
+    }
+  }
   HDC dc = Canvas()->Handle();
-  if (NeedsParentBackground() && Parent()) PaintParentBackground(dc);
+  if (NeedsParentBackground() && Parent()) {
+    // The parent's paint (a form's OnPaint) may free the bar.
+    TDestroyWatch watch(this);
+    PaintParentBackground(dc);
+    if (watch.Gone()) return;
+  }
   TGPGraphics g(dc);
   g.SetSmoothingMode(SmoothingModeAntiAlias);
   g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
   const TRect r = Rect(0, 0, Width(), Height());
   FRect = r;
-  FAppearance->Draw(&g, r, FMinimum, FMaximum, FStyle == pbstMarquee ? 0.0 : FPosition, FDirection, 1.0f);
+  FAppearance->Draw(&g, r, FMinimum, FMaximum, shown, FDirection, 1.0f);
   // The band is stepped by the timer only above the minimum, so it is drawn under the same condition.
   if ((GlowActive() && FPosition > FMinimum) || FStyle == pbstMarquee) DrawGlow(g, r);
 }

@@ -105,6 +105,8 @@ class TAdvSmoothProgressBar : public TCustomControl, public IVornTones, public I
   void WMEraseBkgnd(TMessage& Message) override;
 
  private:
+  // Raises OnPositionChanged; false when its handler freed the bar.
+  bool PositionChanged(Double Value);
   bool AnimationActive() const;
   bool GlowActive() const;
   bool NeedsParentBackground() const;
@@ -127,6 +129,8 @@ class TAdvSmoothProgressBar : public TCustomControl, public IVornTones, public I
   Double FGlowPos = -40.0;
   TRect FRect;
   std::unique_ptr<gdiplus::TGDIPProgress> FAppearance;
+  // The value text of the paint under way, as OnDrawValue left it.
+  String FValueText;
   std::unique_ptr<TTimer> FAnimationTimer, FMarqueeTimer;
   TProgressBarStyle FStyle = pbstNormal;
   Integer FMarqueeInterval = 10;

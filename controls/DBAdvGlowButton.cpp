@@ -1,5 +1,6 @@
 #include "controls/DBAdvGlowButton.h"
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Bitmap.h"
 
 namespace {
@@ -123,10 +124,15 @@ void TDBAdvGlowButton::SetDBButtonType(TDBGlowButtonType Value) {
 void TDBAdvGlowButton::UpdateEnabledState() {
   if (ComponentState().Contains(csDestroying) || !FAutoDisable || FUpdating) return;
   FUpdating = true;
+  // Cleared on the way out unless a handler freed the button.
   struct TClear {
-    bool& F;
-    ~TClear() { F = false; }
-  } clear{FUpdating};
+    explicit TClear(TDBAdvGlowButton* B) : Button(B), Watch(B) {}
+    ~TClear() {
+      if (!Watch.Gone()) Button->FUpdating = false;
+    }
+    TDBAdvGlowButton* Button;
+    TDestroyWatch Watch;
+  } clear(this);
   const bool was = Enabled();
   bool enabled = false;
   if (FDataLink->Active()) {
@@ -140,10 +146,18 @@ void TDBAdvGlowButton::UpdateEnabledState() {
     enabled = true;
     for (int c = drBOF; c <= drEmpty; ++c)
       if (FDisableControl.Contains(TDBBDisableControl(c)) && now.Contains(TDBBDisableControl(c))) enabled = false;
-    if (FDisableControl.Contains(drEvent) && OnGetEnabled) OnGetEnabled(this, enabled);
+    if (FDisableControl.Contains(drEvent) && OnGetEnabled) {
+      TDestroyWatch watch(this);  // the application's: it may free this button or its form
+      OnGetEnabled(this, enabled);
+      if (watch.Gone()) return;
+    }
   }
   SetEnabled(enabled);
-  if (enabled != was && OnEnabledChanged) OnEnabledChanged(this);
+  if (enabled != was && OnEnabledChanged) {
+    TDestroyWatch watch(this);  // as OnGetEnabled
+    OnEnabledChanged(this);
+    if (watch.Gone()) return;
+  }
   UpdateDBGlyph();
 }
 

@@ -45,6 +45,8 @@ class TDBAdvGlowButton : public TAdvCustomGlowButton {
   const String& ConfirmActionString() const { return FConfirmActionString; }
   void SetConfirmActionString(const String& Value) { FConfirmActionString = Value; }
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  // The link to the data source, whose events the button handles.
+  TDBGlowButtonDataLink* DataLink() const { return FDataLink.get(); }
   void SetDataSource(TDataSource* Value);
   TDBGlowButtonType DBButtonType() const { return FDBButtonType; }
   // Stores the type, draws its glyph and sets its default disabling conditions.

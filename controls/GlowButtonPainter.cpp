@@ -352,6 +352,62 @@ UINT GetHidePrefixFlag(TControl* Control) {
   return (state & UISF_HIDEACCEL) != 0 ? DT_HIDEPREFIX : 0;
 }
 
+void DrawSaturatedImage(HDC DC, TCustomImageList* ImageList, Integer Index, Integer X, Integer Y) {
+  if (DC == nullptr || ImageList == nullptr || Index < 0 || Index >= ImageList->Count()) return;
+  IMAGELISTDRAWPARAMS p;
+  p.himl = ImageList->Handle();
+  p.i = Index;
+  p.hdcDst = DC;
+  p.x = X;
+  p.y = Y;
+  p.fStyle = ILD_NORMAL;
+  p.fState = ILS_SATURATE;
+  ImageList_DrawIndirect(&p);
+}
+
+void DrawImageListImage(TGPGraphics* G, TPoint P, TCustomImageList* ImageList, bool Enabled, Integer Index) {
+  if (G == nullptr || ImageList == nullptr || Index < 0 || Index >= ImageList->Count()) return;
+  const Integer w = ImageList->Width(), h = ImageList->Height();
+  // A glyph, not a picture: a list of absurd sizes draws nothing.
+  constexpr Integer MaxSide = 1024;
+  if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) return;
+  const bool alpha = ImageList->ColorDepth() == cd32Bit;
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(alpha ? pf32bit : pf24bit);
+  bitmap.SetSize(w, h);
+  IMAGELISTDRAWPARAMS p;
+  p.himl = ImageList->Handle();
+  p.i = Index;
+  p.hdcDst = bitmap.Canvas()->Handle();
+  p.fStyle = alpha ? ILD_TRANSPARENT : ILD_NORMAL;
+  p.fState = Enabled ? ILS_NORMAL : ILS_SATURATE;
+  if (!ImageList_DrawIndirect(&p)) return;
+  TGPBitmap image(w, h, PixelFormat32bppARGB);
+  if (image.GetLastStatus() != Ok) return;
+  // The bitmap route keys out the colour found at the bottom-left corner.
+  const auto* corner = static_cast<const Byte*>(bitmap.ScanLine(h - 1));
+  const DWORD key = DWORD(corner[2]) << 16 | DWORD(corner[1]) << 8 | DWORD(corner[0]);
+  for (Integer y = 0; y < h; ++y) {
+    const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
+    for (Integer x = 0; x < w; ++x) {
+      const Byte* px = row + x * (alpha ? 4 : 3);
+      Byte a = alpha ? px[3] : 255;
+      Integer b = px[0], gr = px[1], r = px[2];
+      if (alpha && a > 0 && a < 255) {
+        // The bitmap holds premultiplied pixels; GDI+ takes straight ones.
+        b = std::min(255, b * 255 / a);
+        gr = std::min(255, gr * 255 / a);
+        r = std::min(255, r * 255 / a);
+      }
+      const DWORD rgb = DWORD(r) << 16 | DWORD(gr) << 8 | DWORD(b);
+      if (!alpha && rgb == key) a = 0;
+      image.SetPixel(x, y, a == 0 ? 0 : (ARGB(a) << 24 | rgb));
+    }
+  }
+  G->DrawImage(&image, GPRectF(Single(P.X), Single(P.Y), Single(w), Single(h)), 0, 0, Single(w), Single(h),
+               UnitPixel, nullptr);
+}
+
 void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   TRect R = P.R;
   TCanvas* canvas = P.Canvas;
@@ -740,7 +796,15 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   } else if (hasImage) {
     const Integer px = hasText ? IX : R.Left + std::max((Cw - GW) / 2, 0);
     const Integer py = hasText ? IY : R.Top + std::max((Ch - GH) / 2, 0);
-    if (!P.ImgEnabled && P.DisabledImages != nullptr)
+    TWinControl* parent = P.Button != nullptr ? P.Button->Parent() : nullptr;
+    const bool glassQAT = parent != nullptr && parent->ClassName() == u"TAdvQuickAccessToolBar" &&
+                          (P.OnGlassQAT || (GetGlassFlag() && GetScenicRibbonFlag()));
+    if (glassQAT)
+      // Through GDI+, so that glass keeps the alpha around the glyph.
+      DrawImageListImage(&g, TPoint{px, py}, P.Images, P.ImgEnabled, P.ImageIndex);
+    else if (!P.ImgEnabled && P.DisabledImages == nullptr && HasGetLocaleInfoEx())
+      DrawSaturatedImage(canvas->Handle(), P.Images, P.ImageIndex, px, py);
+    else if (!P.ImgEnabled && P.DisabledImages != nullptr)
       P.DisabledImages->Draw(canvas, px, py, P.ImageIndex, true);
     else
       P.Images->Draw(canvas, px, py, P.ImageIndex, P.ImgEnabled);

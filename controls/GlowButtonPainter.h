@@ -126,5 +126,15 @@ void DrawChevronArrow(TControl* Button, TCanvas* Canvas, TPoint P, TColor Color,
 void DrawDropDownArrow(TControl* Button, TCanvas* Canvas, TPoint P, TColor Color);
 // DT_HIDEPREFIX when the control's top window hides accelerators, else 0.
 UINT GetHidePrefixFlag(TControl* Control);
+// Image Index of ImageList through G at P at the list's size, greyed when
+// not Enabled: a 32-bit list keeps its alpha; any other list is drawn on a
+// bitmap whose bottom-left colour then goes transparent (the list's key
+// colour, which glass would otherwise show as an opaque box). Nothing for
+// a nil list or graphics, or an index outside the list.
+void DrawImageListImage(gdiplus::TGPGraphics* G, TPoint P, TCustomImageList* ImageList, bool Enabled,
+                        Integer Index);
+// Image Index of ImageList at (X, Y) on DC, saturated to grey (the disabled
+// look of a list that has no disabled images). Nothing for a bad list or index.
+void DrawSaturatedImage(HDC DC, TCustomImageList* ImageList, Integer Index, Integer X, Integer Y);
 
 }  // namespace glowpaint

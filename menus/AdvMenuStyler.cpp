@@ -538,7 +538,9 @@ void TCustomAdvMenuStyler::Assign(TPersistent* Source) {
 void TCustomAdvMenuStyler::Loaded() { TComponent::Loaded(); }
 
 void TCustomAdvMenuStyler::SetMenu(TMenu* Value) {
-  if (FMenu != nullptr && FMenu != Value) FMenu->RemoveFreeNotification(this);
+  // The menu it leaves is not told to forget the link: several menus may
+  // share one styler (a toolbar's menus), and cancelling the notice would
+  // cancel it both ways, so that menu would not hear of the styler's end.
   FMenu = Value;
   if (Value != nullptr) Value->FreeNotification(this);
   FBackground->SetMenu(Value);

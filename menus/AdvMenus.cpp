@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MenuBar.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -282,9 +283,16 @@ void TAdvPopupMenu::Popup(Integer X, Integer Y) {
   SendMessage(PopupListWindow(), WM_MEASUREITEM, 0, LPARAM(&mis));
   const Integer IW = Integer(mis.itemWidth);
   const Integer A = MenuEdgeWidth;
-  const Integer desktop = GetSystemMetrics(SM_CXSCREEN);
+  // The right edge of the monitor the menu opens on (a monitor need not
+  // start at 0, nor be the primary one).
+  Integer desktopLeft = 0, desktop = GetSystemMetrics(SM_CXSCREEN);
+  if (Screen != nullptr)
+    if (TMonitor* m = Screen->MonitorFromPoint(TPoint{X, Y})) {
+      desktopLeft = m->BoundsRect().Left;
+      desktop = m->BoundsRect().Right;
+    }
   if (Alignment() == paRight) {
-    if (X - A - (IW + A) >= 0) X += A;
+    if (X - A - (IW + A) >= desktopLeft) X += A;
   } else if (Alignment() == paLeft) {
     if (X + IW + 3 * A >= desktop) X += A;
   } else {

@@ -38,6 +38,8 @@ Integer MaximizedMDIChildButtons(TMenu* Menu) {
 
 const String kNotesBreak = u"\\n";
 const String kWinPrefix = u"Win+";
+// The least room between an item's caption and its shortcut column.
+constexpr Integer ShortCutColumnGap = 24;
 
 Integer EngineRound(double v) { return Integer(Round(v)); }
 
@@ -401,7 +403,10 @@ void MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& 
   }
   const std::vector<String> parts = EngineCaptionParts(Item->Caption(), intf->GetShowNotes());
   String text = parts[0];
-  if (Item->ShortCut() != 0) text += ShortCutName(Item->ShortCut(), intf->GetIntlKeybShortCuts());
+  // A drop-down item's shortcut stands in a column of its own at the right,
+  // apart from the caption; on the bar it is part of the caption's room.
+  const String shortCut = Item->ShortCut() != 0 ? ShortCutName(Item->ShortCut(), intf->GetIntlKeybShortCuts()) : String();
+  if (bar) text += shortCut;
   if (bar) {
     if (!St->RootItem()->UseSystemFont()) {
       Canvas->SetFont(St->RootItem()->Font());
@@ -419,6 +424,7 @@ void MeasureMenuItem(TMenuItem* Item, TCanvas* Canvas, Integer& Width, Integer& 
   }
   const TSize ext = EngineTextSize(Canvas, text);
   Width += ext.cx + 7;
+  if (!bar && !shortCut.empty()) Width += EngineRound(ShortCutColumnGap * S) + EngineTextSize(Canvas, shortCut).cx;
   Integer TH = ext.cy + 6;
   if (bar) {
     Height = std::max(Height, TH);
@@ -530,9 +536,13 @@ void DrawMenuItemText(TMenuItem* Item, TCanvas* Canvas, const String& Text, UINT
   const float D = GetMenuDPIScale();
   const bool rtl = intf->GetBiDiMode() == bdRightToLeft;
   if (rtl) Format |= DT_RIGHT | DT_RTLREADING;
-  // With keyboard cues off, underlines show only while Alt is held.
+  // With keyboard cues off, underlines show while Alt is held and in a
+  // menu shown after the keyboard was used (the menu's state says so, as
+  // it does for the window's own menus): a drop-down opened by Alt and a
+  // letter keeps them once Alt is up, whichever bar opened it.
   BOOL cues = TRUE;
-  if (SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0) && !cues && GetKeyState(VK_MENU) >= 0)
+  if (SystemParametersInfo(SPI_GETKEYBOARDCUES, 0, &cues, 0) && !cues && GetKeyState(VK_MENU) >= 0 &&
+      State.Contains(odNoAccel))
     Format |= DT_HIDEPREFIX;
   const bool measuring = (Format & DT_CALCRECT) != 0;
   String text = Text;

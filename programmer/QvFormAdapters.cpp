@@ -1,6 +1,7 @@
 #include "programmer/QvFormAdapters.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Monitors.h"
 #include "programmer/QvMessage.h"
 
 namespace {
@@ -69,8 +70,16 @@ void TQvFormSRAdapter::SetWindowState(Integer Value) {
   if (Value >= wsNormal && Value <= wsMaximized) FForm->SetWindowState(static_cast<TWindowState>(Value));
 }
 
-Integer TQvFormSRAdapter::ScreenWidth() const { return Screen != nullptr ? Screen->Width() : 0; }
-Integer TQvFormSRAdapter::ScreenHeight() const { return Screen != nullptr ? Screen->Height() : 0; }
+Integer TQvFormSRAdapter::PixelsPerInch() const { return FForm->Scaled() ? FForm->CurrentPPI() : 96; }
+
+bool TQvFormSRAdapter::WorkAreaFor(const TRect& R, TRect& WorkArea) const {
+  WorkArea = TRect{};
+  const bool on = MonitorFromRect(&R, MONITOR_DEFAULTTONULL) != nullptr;
+  MONITORINFO info;
+  if (!GetMonitorInfo(MonitorFromRect(&R, MONITOR_DEFAULTTONEAREST), &info)) return false;
+  WorkArea = info.rcWork;
+  return on;
+}
 
 void TQvFormSRAdapter::HookEvents() {
   if (Hooked()) return;

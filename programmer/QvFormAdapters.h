@@ -72,7 +72,7 @@ class TBootloadFormAdapter : public IBootloadOwnerForm {
 // Adapter for a TCustomForm. Any other owner raises EInvalidCast "Invalid class typecast".
 IBootloadOwnerForm* BootloadOwnerForm(TComponent* AOwner, std::unique_ptr<IBootloadOwnerForm>& Adapter);
 
-// The window of a TQvFormSR: its geometry, name and state, the screen size,
+// The window of a TQvFormSR: its geometry, name and state, the monitors' work areas,
 // and its OnShow / OnCloseQuery / OnDestroy slots once hooked.
 class TQvFormSRAdapter : public IQvFormGeometry {
  public:
@@ -93,9 +93,10 @@ class TQvFormSRAdapter : public IQvFormGeometry {
   Integer WindowState() const override;
   // Values outside 0..2 are ignored.
   void SetWindowState(Integer Value) override;
-  // The screen's size; 0 without a screen object.
-  Integer ScreenWidth() const override;
-  Integer ScreenHeight() const override;
+  // The form's current resolution (its own when it scales, else 96).
+  Integer PixelsPerInch() const override;
+  // Through the layer's monitors.
+  bool WorkAreaFor(const TRect& R, TRect& WorkArea) const override;
 
   // Hooks the three events (once; later calls change nothing).
   void HookEvents();

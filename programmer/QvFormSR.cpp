@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/GraphicsObjects.h"
 #include "platform/win/Files.h"
 #include "platform/win/Module.h"
 #include "platform/win/WinReg.h"
@@ -173,59 +176,125 @@ void TQvFormSR::Loaded() {
   }
 }
 
+namespace {
+
+// Sizes are stored as at 96 pixels per inch.
+Integer StoredSize(Integer Size, Integer Ppi) { return Ppi > 0 ? MulDiv(Size, 96, Ppi) : Size; }
+Integer SizeAt(Integer Stored, Integer Ppi) { return Ppi > 0 ? MulDiv(Stored, Ppi, 96) : Stored; }
+
+// A window of Size placed at Place along one axis of the span [Low, High):
+// inside it whole, or at Low when it does not fit.
+Integer Inside(Integer Place, Integer Size, Integer Low, Integer High) {
+  if (Size >= High - Low) return Low;
+  return std::clamp(Place, Low, High - Size);
+}
+
+}  // namespace
+
+TPoint TQvFormSR::CentredPlace() const {
+  const IQvFormGeometry& f = *FMasterForm;
+  TRect area;
+  f.WorkAreaFor(Bounds(f.Left(), f.Top(), f.Width(), f.Height()), area);
+  return TPoint{area.Left + (area.Width() - f.Width()) / 2, area.Top + (area.Height() - f.Height()) / 2};
+}
+
+void TQvFormSR::PlaceOnWorkArea() {
+  IQvFormGeometry& f = *FMasterForm;
+  // A move onto a monitor of another resolution may scale the window, and
+  // the scaled window is placed again; a few rounds settle any layout.
+  for (int round = 0; round < 3; ++round) {
+    TRect area;
+    const bool onMonitor = f.WorkAreaFor(Bounds(f.Left(), f.Top(), f.Width(), f.Height()), area);
+    if (area.IsEmpty()) return;
+    if (!FRestoreOnlyPosition) {
+      if (f.Width() > area.Width()) f.SetWidth(area.Width());
+      if (f.Height() > area.Height()) f.SetHeight(area.Height());
+    }
+    TPoint place;
+    if (onMonitor) {
+      place = TPoint{Inside(f.Left(), f.Width(), area.Left, area.Right), Inside(f.Top(), f.Height(), area.Top, area.Bottom)};
+    } else {
+      // Stored on a monitor that is gone: the middle of the nearest one.
+      place = TPoint{Inside(area.Left + (area.Width() - f.Width()) / 2, f.Width(), area.Left, area.Right),
+                     Inside(area.Top + (area.Height() - f.Height()) / 2, f.Height(), area.Top, area.Bottom)};
+    }
+    if (place.X == f.Left() && place.Y == f.Top()) return;
+    f.SetTop(place.Y);
+    f.SetLeft(place.X);
+  }
+}
+
 void TQvFormSR::RestorePos() {
   bPosCanSave = true;
   IQvFormGeometry& f = *FMasterForm;
-  auto centreTop = [&] { return (f.ScreenHeight() - f.Height()) / 2; };
-  auto centreLeft = [&] { return (f.ScreenWidth() - f.Width()) / 2; };
+  std::optional<Integer> left, top, width, height;
   if (FUseRegistry) {
     ComputeKeys();
-    auto read = [&](const String& name, Integer def) {
+    auto read = [&](const String& name) -> std::optional<Integer> {
       String s;
-      return ReadSz(FAppRegKey, name, s) ? ToIntOr(s, def) : def;
+      if (!ReadSz(FAppRegKey, name, s)) return std::nullopt;
+      const Integer v = ToIntOr(s, INT32_MIN);
+      return v == INT32_MIN ? std::nullopt : std::optional<Integer>(v);
     };
-    if (read(u"maximized", 0) == 2) {
+    if (read(u"maximized").value_or(0) == 2) {
       f.SetWindowState(2);
       bWasReadPos = true;
       return;
     }
-    if (!FRestoreOnlyPosition) {
-      f.SetWidth(read(u"Width", f.Width()));
-      f.SetHeight(read(u"Height", f.Height()));
-    }
-    f.SetTop(read(u"Top", centreTop()));
-    f.SetLeft(read(u"Left", centreLeft()));
+    width = read(u"Width");
+    height = read(u"Height");
+    top = read(u"Top");
+    left = read(u"Left");
   } else if (FIniFile) {
     const String section = f.FormName();
-    if (!FRestoreOnlyPosition) {
-      f.SetWidth(FIniFile->ReadInteger(section, u"Width", f.Width()));
-      f.SetHeight(FIniFile->ReadInteger(section, u"Height", f.Height()));
+    auto read = [&](const String& name) -> std::optional<Integer> {
+      if (!FIniFile->ValueExists(section, name)) return std::nullopt;
+      const Integer v = FIniFile->ReadInteger(section, name, INT32_MIN);
+      return v == INT32_MIN ? std::nullopt : std::optional<Integer>(v);
+    };
+    width = read(u"Width");
+    height = read(u"Height");
+    top = read(u"Top");
+    left = read(u"Left");
+  }
+  // The place first: a window that scales takes its monitor's resolution
+  // there, and its stored size is then given at that resolution.
+  // Stored numbers are bounded by what a screen could hold, so no sum of
+  // them overflows.
+  constexpr Integer kFarthestPlace = 1000000;
+  constexpr Integer kMostStoredSize = 100000;
+  const TPoint centre = CentredPlace();
+  f.SetTop(std::clamp(top.value_or(centre.Y), -kFarthestPlace, kFarthestPlace));
+  f.SetLeft(std::clamp(left.value_or(centre.X), -kFarthestPlace, kFarthestPlace));
+  if (!FRestoreOnlyPosition && (width || height)) {
+    Integer w = width ? SizeAt(std::clamp(*width, 1, kMostStoredSize), f.PixelsPerInch()) : f.Width();
+    Integer h = height ? SizeAt(std::clamp(*height, 1, kMostStoredSize), f.PixelsPerInch()) : f.Height();
+    // No larger than the work area it goes to: a window is never made
+    // (its picture never allocated) at a size no monitor shows.
+    TRect area;
+    f.WorkAreaFor(Bounds(f.Left(), f.Top(), w, h), area);
+    if (!area.IsEmpty()) {
+      w = std::min(w, area.Width());
+      h = std::min(h, area.Height());
     }
-    f.SetTop(FIniFile->ReadInteger(section, u"Top", centreTop()));
-    f.SetLeft(FIniFile->ReadInteger(section, u"Left", centreLeft()));
-  } else {
-    f.SetTop(centreTop());
-    f.SetLeft(centreLeft());
+    if (w != f.Width()) f.SetWidth(w);
+    if (h != f.Height()) f.SetHeight(h);
   }
-  // A position stored on a screen that is gone would leave the window out of
-  // sight: centre it instead.
-  if (f.Left() + f.Width() <= 0 || f.Top() + f.Height() <= 0 || f.Left() >= f.ScreenWidth() ||
-      f.Top() >= f.ScreenHeight()) {
-    f.SetTop(centreTop());
-    f.SetLeft(centreLeft());
-  }
+  PlaceOnWorkArea();
   bWasReadPos = true;
 }
 
 void TQvFormSR::SavePos() {
   if (!bWasReadPos) return;
   IQvFormGeometry& f = *FMasterForm;
+  const Integer width = StoredSize(f.Width(), f.PixelsPerInch());
+  const Integer height = StoredSize(f.Height(), f.PixelsPerInch());
   if (FUseRegistry) {
     Integer state = f.WindowState();
     ComputeKeys();
     WriteSz(FAppRegKey, u"maximized", IntToStr(state));
-    WriteSz(FAppRegKey, u"Width", IntToStr(f.Width()));
-    WriteSz(FAppRegKey, u"Height", IntToStr(f.Height()));
+    WriteSz(FAppRegKey, u"Width", IntToStr(width));
+    WriteSz(FAppRegKey, u"Height", IntToStr(height));
     WriteSz(FAppRegKey, u"Top", IntToStr(f.Top()));
     WriteSz(FAppRegKey, u"Left", IntToStr(f.Left()));
   } else if (FIniFile) {
@@ -233,8 +302,8 @@ void TQvFormSR::SavePos() {
     try {
       FIniFile->WriteInteger(section, u"Top", f.Top());
       FIniFile->WriteInteger(section, u"Left", f.Left());
-      FIniFile->WriteInteger(section, u"Width", f.Width());
-      FIniFile->WriteInteger(section, u"Height", f.Height());
+      FIniFile->WriteInteger(section, u"Width", width);
+      FIniFile->WriteInteger(section, u"Height", height);
       FIniFile->UpdateFile();
     } catch (...) {
       // An unwritable INI file loses the position, nothing more.
@@ -244,8 +313,9 @@ void TQvFormSR::SavePos() {
 
 void TQvFormSR::ResetPos() {
   IQvFormGeometry& f = *FMasterForm;
-  f.SetTop(f.ScreenHeight() / 2 - f.Height() / 2);
-  f.SetLeft(f.ScreenWidth() / 2 - f.Width() / 2);
+  const TPoint centre = CentredPlace();
+  f.SetTop(centre.Y);
+  f.SetLeft(centre.X);
   bWasReadPos = true;
 }
 

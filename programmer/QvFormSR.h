@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Geometry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Forms.h"
 
@@ -29,8 +30,14 @@ class IQvFormGeometry {
   // 0 normal, 1 minimized, 2 maximized.
   virtual Integer WindowState() const = 0;
   virtual void SetWindowState(Integer Value) = 0;
-  virtual Integer ScreenWidth() const = 0;
-  virtual Integer ScreenHeight() const = 0;
+  // The resolution (pixels per inch) the window's sizes are at now: 96 for
+  // a window that does not scale with its monitor.
+  virtual Integer PixelsPerInch() const = 0;
+  // WorkArea := the work area (the part free of panels) of the monitor that
+  // holds the largest part of R, or of the nearest monitor when R lies on
+  // none (the answer is then false). An empty rectangle when there are no
+  // monitors.
+  virtual bool WorkAreaFor(const TRect& R, TRect& WorkArea) const = 0;
 };
 
 class TQvFormSRAdapter;
@@ -68,12 +75,18 @@ class TQvFormSR : public TComponent {
   // Hooks the owner form's events (once) and opens the INI file named by IniFileName.
   void Loaded() override;
 
-  // Restores the stored size and position; a window that would be off the
-  // screen is centred instead. Allows SavePos.
+  // Restores the stored position (and size), then brings the window onto a
+  // monitor's work area, whole: a window that lies partly off it moves in
+  // (a larger one than the work area is shrunk when sizes are restored, else
+  // it keeps its top left corner on it), and one stored where no monitor is
+  // now is centred on the nearest. Allows SavePos.
   void RestorePos();
   // Stores the size and position, when a restore or reset happened first.
+  // Sizes are stored as at 96 pixels per inch, so a window restored at
+  // another resolution gets its own size there, not the stored one scaled
+  // again.
   void SavePos();
-  // Centres the window.
+  // Centres the window on the work area of its monitor.
   void ResetPos();
   // What the hooks do when the window is first shown / destroyed; a window
   // given through IQvFormGeometry has its owner call them.
@@ -102,6 +115,10 @@ class TQvFormSR : public TComponent {
 
  private:
   void ComputeKeys();
+  // Moves (and, restoring sizes, shrinks) the window onto a work area.
+  void PlaceOnWorkArea();
+  // The centre of the work area the window is on, for its top left corner.
+  TPoint CentredPlace() const;
   String AutostartFile() const;
 
   void HookShow(TObject* Sender);

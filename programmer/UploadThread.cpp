@@ -109,9 +109,12 @@ void TUploadThread::SerialRoad() {
     TSerialBootloadLink link(port, ComPort);
     TBootloadEngine engine(link, *this, FHeader);
     if (error != 0) {
-      // A port the user may not open: say which group owns it and how to join it.
-      if (const String advice = error == ERROR_ACCESS_DENIED ? SerialPortAccessAdvice(ComPort) : String();
-          !advice.empty()) {
+      // A port the user may not open: say which group owns it and how to join
+      // it; one that is not there: say what is missing.
+      const String advice = error == ERROR_ACCESS_DENIED    ? SerialPortAccessAdvice(ComPort)
+                            : error == ERROR_FILE_NOT_FOUND ? SerialPortMissingAdvice(ComPort)
+                                                            : String();
+      if (!advice.empty()) {
         if (!errorText.ends_with(u'.')) errorText += u'.';
         errorText += u" " + advice;
       }

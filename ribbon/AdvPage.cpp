@@ -32,6 +32,15 @@ TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TAdvPage::~TAdvPage() {
+  // Its pager's removal of it runs the application's code (OnChanging,
+  // OnChange and OnTabChanged as the next page shows, the floating ribbon
+  // going), whose handler may free the pager or the form. Either would free
+  // this page a second time, as their child or component: it leaves them
+  // first, as it would at the end of this destructor anyway.
+  if (FZadEdevAziPager != nullptr && FZadEdevAziPager->IndexOfPage(this) >= 0) {
+    SetParent(nullptr);
+    if (TComponent* o = Owner()) o->RemoveComponent(this);
+  }
   // A page going while the floating ribbon shows its clone takes the pop-up
   // with it first, so that its toolbars come home and nothing points at it.
   if (FSelfClone != nullptr && FZadEdevAziPager != nullptr && FZadEdevAziPager->IndexOfPage(this) >= 0)
@@ -103,6 +112,11 @@ void TAdvPage::SetParent(TWinControl* AParent) {
 }
 
 void TAdvPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // The pager bounds its pages itself (a new caption or tab-row height, its
+  // margins, its tones, the floating ribbon closing): the page's OnResize is
+  // the application's, and may free the page or the pager. It runs once the
+  // page has laid its toolbars out and the pager is done.
+  TResizeEventHold hold;
   if (AWidth != Width()) FOldWidth = Width();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   ArrangeToolBars();
@@ -121,10 +135,14 @@ void TAdvPage::Dispatch(TMessage& Message) {
     CMControlChange(Message);
     return;
   }
-  TCustomControl::Dispatch(Message);
+  {
+    TDestroyWatch watch(this);  // the mouse and size events may free the page
+    TCustomControl::Dispatch(Message);
+    if (watch.Gone()) return;
+  }
   if (Message.Msg == WM_SIZE) WidthChanged();
-  // A press on the page (which holds the mouse while they show) ends the
-  // key tips of its toolbars.
+  // A press on the page ends the key tips of its toolbars (the pager's
+  // press watch has ended them already when it runs).
   const bool press = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_MBUTTONDOWN;
   if (press && (FToolBarShortCutShowing || ToolBarKeyTipsShowing())) HideToolBarsShortCutHint();
 }

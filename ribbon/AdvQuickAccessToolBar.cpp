@@ -583,11 +583,15 @@ void TAdvCustomQuickAccessToolBar::EndUpdate() {
 
 void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
+  // The buttons' and the toolbar's OnResize run once they all have their size.
+  TResizeEventHold hold;
   if (FImages != nullptr) {
     const Integer newH = Value != nullptr ? Value->Height() : 0;
-    SetHeight(Height() + newH - FImages->Height());
+    const Integer oldH = FImages->ComponentState().Contains(csDestroying) ? FImagesHeight : FImages->Height();
+    SetHeight(Height() + newH - oldH);
   }
   FImages = Value;
+  FImagesHeight = Value != nullptr ? Value->Height() : 0;
   const bool old = FInternalUpdatingControlPos;
   FInternalUpdatingControlPos = true;
   for (TControl* c : FCtrlList)

@@ -194,6 +194,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   toolbar::TControlSelectorPanel* FOverflowWindowPanel = nullptr;  // owned by the window
   TCustomImageList* FDisabledImages = nullptr;
   TCustomImageList* FImages = nullptr;
+  // The height of FImages when it was set: a list being freed tells of its
+  // end from its base's destructor, past the part that knows its height.
+  Integer FImagesHeight = 0;
   Integer FButtonWidth = QATButtonWidth;
   Integer FButtonGap = QATButtonGap;
   TPopupMenu* FDropDownPopupMenu = nullptr;

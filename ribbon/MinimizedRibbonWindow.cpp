@@ -37,6 +37,12 @@ void TMinimizedRibbonWindow::CreateParams(TCreateParams& Params) {
   Params.WindowClass.style |= CS_DROPSHADOW;
 }
 
+// The page clone is the window's component, where the application can free it.
+void TMinimizedRibbonWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && FAdvPage != nullptr && static_cast<TComponent*>(FAdvPage) == AComponent) FAdvPage = nullptr;
+}
+
 void TMinimizedRibbonWindow::SetWindowSize() {
   if (FZadEdevAziPager == nullptr || FAdvPage == nullptr) return;
   SetBounds(Left(), Top(), FAdvPage->Width() + 3, FAdvPage->Height() + 3);
@@ -103,7 +109,13 @@ void TMinimizedRibbonWindow::HideTimerTick(TObject*) {
 }
 
 void TMinimizedRibbonWindow::KeyDown(Word& Key, TShiftState Shift) {
+  // OnKeyDown is the application's: it may free the window, its pager or its form.
+  TDestroyWatch watch(this);
   TCustomForm::KeyDown(Key, Shift);
+  if (watch.Gone()) {
+    Key = 0;
+    return;
+  }
   // The window itself holds the focus while its page's key tips show: the
   // typed keys are theirs (Escape goes back a level there).
   if (FZadEdevAziPager != nullptr && FZadEdevAziPager->KeyTips().State() == TKeyTipState::Showing &&

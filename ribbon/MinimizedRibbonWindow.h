@@ -47,6 +47,7 @@ class TMinimizedRibbonWindow : public TCustomForm {
   void WMActivate(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void HideTimerTick(TObject* Sender);

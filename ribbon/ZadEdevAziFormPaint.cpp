@@ -64,8 +64,13 @@ void TZadEdevAziForm::SetColorTones(const TColorTones& ATones) {
     FDoSetMetro = true;
     return;
   }
+  // Entering the mode makes a shown form's window again, which shows the
+  // form: its OnShow (and the pager's tone handlers) may free it.
+  TDestroyWatch watch(this);
   EnterColorTonesMode();
+  if (watch.Gone()) return;
   if (TZadEdevAziPager* p = FirstPager()) p->SetColorTones(tones);
+  if (watch.Gone()) return;
   Invalidate();
   FItonesBeingSet = false;
   if (FActivated) BringToFront();
@@ -94,7 +99,9 @@ void TZadEdevAziForm::EnterColorTonesMode() {
   FClassDropShadow = true;
   // A shown form makes its window again here, with the drop-shadow class
   // and the minimize box (CreateParams).
+  TDestroyWatch watch(this);
   SetBorderStyle(bsNone);
+  if (watch.Gone()) return;
   // The new frame is drawn in place: minimizing and restoring the whole
   // application to get there would flash every window of the program.
   if (Visible() && HandleAllocated())
@@ -107,14 +114,16 @@ void TZadEdevAziForm::RevertColorTones() {
   FIsAeroVista = false;
   FClassDropShadow = false;
   FSysShadowHandle = nullptr;
+  // The window made again shows (OnShow) and the frame resizes (OnResize):
+  // both are the application's, and either may free the form.
+  TDestroyWatch watch(this);
   SetBorderStyle(FOldBorderStyle);
+  if (watch.Gone()) return;
   UpdateGlassState();
+  if (watch.Gone()) return;
   if (FOldGlassFrameEnble) ApplyGlassFrame(true);
-  {
-    TDestroyWatch watch(this);  // OnResize is the application's: it may free the form
-    Resize();
-    if (watch.Gone()) return;
-  }
+  Resize();
+  if (watch.Gone()) return;
   if (HandleAllocated()) {
     PostMessage(Handle(), WM_ACTIVATE, 0, 0);
     PostMessage(Handle(), WM_ACTIVATE, 1, 1);
@@ -218,12 +227,10 @@ void TZadEdevAziForm::Paint() {
     c->Rectangle(r);
     return;
   }
-  if (BorderStyle() != bsNone && maximized && !IsScenicMaximized() && IsMaxSizeConstrained()) {
-    c->Brush()->SetStyle(bsClear);
-    c->Pen()->SetColor(border);
-    c->Pen()->SetWidth(1);
-    c->Rectangle(0, 0, w - 6, h - 6);
-  }
+  // A maximized form draws no frame of its own: the window system shows
+  // the whole window inside the work area (no frame hangs over the
+  // monitor's edges), so a frame drawn 6 pixels short of the window's size
+  // would stand as a stray line inside its right and bottom edges.
   if (UsesSingleBorder() || (FItones && !designing)) {
     c->Brush()->SetStyle(bsClear);
     c->Pen()->SetColor(FItones ? FBorderClr : border);

@@ -7,10 +7,12 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/Window.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Monitors.h"
+#include "platform/vcl/WindowRegion.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "ribbon/AdvDWM.h"
 #include "ribbon/AdvPage.h"
@@ -19,6 +21,7 @@
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/AdvPageScrollButton.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -44,6 +47,19 @@ THookState& Hook() {
 }
 
 Integer GlowSpeedValue = 20;
+
+// A window counts as part of a form for the keyboard when the form holds it
+// or it is a pop-up of something the form holds (the floating ribbon, a
+// compact toolbar's drop-down): up the parents, and from a window without
+// one to its owner. Bounded: chains are short, a cycle is no chain.
+bool BelongsToForm(TComponent* C, const TCustomForm* Form) {
+  for (int i = 0; C != nullptr && i < 100; ++i) {
+    if (C == Form) return true;
+    auto* control = dynamic_cast<TControl*>(C);
+    C = control != nullptr && control->Parent() != nullptr ? control->Parent() : C->Owner();
+  }
+  return false;
+}
 
 
 
@@ -95,7 +111,9 @@ TZadEdevAziPager::TZadEdevAziPager(TComponent* AOwner) : TCustomControl(AOwner) 
   FCaption->OnChange = [this](TObject* s) { CaptionChanged(s); };
   FOrigCaptionHeight = FCaption->Height();
 
-  FTabGroups = std::make_unique<TTabGroups>(nullptr);
+  // Owned by the pager: a group given its own colour starts from the
+  // styler's group look (SetCustomColor asks the owner for it).
+  FTabGroups = std::make_unique<TTabGroups>(this);
   FTabGroups->OnChange = [this](TObject* s) { TabGroupsChanged(s); };
   FPersistence = std::make_unique<toolbar::TPersistence>(this);
   FOfficeHint = std::make_unique<TAdvHintInfo>();
@@ -139,6 +157,7 @@ TZadEdevAziPager::~TZadEdevAziPager() {
   DestroyMinimizedRibbonWindow();
   TrackLivePager(this, false);
   RemoveKeyboardHook();
+  StopPressWatch();
   UnsubclassParentForm();
   if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
   FKeyTipTargets.clear();
@@ -231,8 +250,9 @@ String TZadEdevAziPager::Version() const {
 
 void TZadEdevAziPager::SetParent(TWinControl* AParent) {
   if (AParent != nullptr) {
-    const String cls = AParent->ClassName();
-    if (cls == u"TAdvDockPanel" || dynamic_cast<toolbar::TAdvCustomToolBar*>(AParent) != nullptr ||
+    // A class of the application's derived from these is one of them too.
+    if (dynamic_cast<toolbar::TAdvDockPanel*>(AParent) != nullptr ||
+        dynamic_cast<toolbar::TAdvCustomToolBar*>(AParent) != nullptr ||
         dynamic_cast<TZadEdevAziPager*>(AParent) != nullptr || dynamic_cast<TAdvPage*>(AParent) != nullptr)
       throw Exception(u"Invalid Parent");
   }
@@ -341,9 +361,12 @@ void TZadEdevAziPager::Update() {
   TCustomControl::Update();
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csReading)) return;
   if (FPropertiesLoaded) {
-    ResetTabMetrics();
-    TabsLayout();
     UpdateCaptionButtons(false);
+    // The help and expand/collapse buttons first: the tab row ends before them.
+    UpdateHelpButton();
+    if (FShowExpandCollapsButton) UpdateExpandCollapseButton();
+    ResetTabMetrics();
+    TabsLayout();  // and the tab scroller back to its start
     UpdateCaptionLayer();
   } else {
     Loaded();
@@ -417,14 +440,17 @@ Integer TZadEdevAziPager::AddAdvPage(const String& PageCaption) {
 }
 
 void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
-  const Integer i = IndexOfPage(AdvPage);
-  if (i < 0) return;
+  if (IndexOfPage(AdvPage) < 0) return;
   if (AdvPage == ActivePage()) {
     // The activation's events may free the pager or the page.
     TDestroyWatch watch(this), page(AdvPage);
     SelectNextPage(true);
     if (watch.Gone() || page.Gone()) return;
   }
+  // Taken now: the activation's events may have removed or inserted pages
+  // (this one too).
+  const Integer i = IndexOfPage(AdvPage);
+  if (i < 0) return;
   // The active page is followed by what it is, not by its old index: the
   // indexes after the removed page move down by one.
   TAdvPage* active = ActivePage();
@@ -498,20 +524,30 @@ void TZadEdevAziPager::SelectNextPage(bool GoForward) {
 
 bool TZadEdevAziPager::ActivatePage(Integer Value) {
   if (Value < 0 || Value >= AdvPageCount() || Value == FActivePageIndex) return false;
+  // The events may free the pager (a caller checks before going on), and
+  // remove or insert pages: the page asked for is followed by what it is.
+  TAdvPage* page = AdvPages(Value);
   bool allow = true;
-  // The events may free the pager: a caller checks before going on.
-  TDestroyWatch watch(this);
+  TDestroyWatch watch(this), pageWatch(page);
   if (OnChanging) OnChanging(this, FActivePageIndex, Value, allow);
-  if (watch.Gone() || !allow || Value >= AdvPageCount()) return false;
-  if (TAdvPage* old = ActivePage()) {
+  if (watch.Gone() || pageWatch.Gone() || !allow || IndexOfPage(page) < 0) return false;
+  TAdvPage* old = ActivePage();
+  if (old != nullptr) {
     old->HideCompactWindowOfZadEdevAzis();
+    if (watch.Gone()) return false;
+    // Hiding the page moves the focus out of it: OnExit may free the pager.
     old->SetVisible(false);
+    if (watch.Gone()) return false;
     // The floating ribbon shows the old page's clone; it goes with no veto.
     if (!FExpanded) DestroyMinimizedRibbonWindow();
+    if (watch.Gone()) return false;
   }
-  if (Value >= AdvPageCount()) return false;
-  FActivePageIndex = Value;
-  TAdvPage* page = AdvPages(Value);
+  const Integer at = pageWatch.Gone() ? -1 : IndexOfPage(page);
+  if (at < 0) {
+    if (old != nullptr && ActivePage() == old) old->SetVisible(true);
+    return false;
+  }
+  FActivePageIndex = at;
   page->SetVisible(true);
   page->BringToFront();
   if (OnChange) OnChange(this);
@@ -667,14 +703,13 @@ void TZadEdevAziPager::TabGroupsChanged(TObject*) {
   ResetTabMetrics();
   TabsLayout();
   Invalidate();
-  // On glass the groups reach into the form's frame: a width change one
-  // pixel down and back makes the frame draw again.
+  // On glass the groups reach into the form's frame: it is drawn again in
+  // place. A new look needs no new size, so nothing of the application runs
+  // here (its OnResize could free the pager under the group being changed).
   if (FIsAeroVista)
-    if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this))) {
-      TDestroyWatch watch(f);
-      f->SetWidth(f->Width() - 1);
-      if (!watch.Gone()) f->SetWidth(f->Width() + 1);
-    }
+    if (auto* f = dynamic_cast<TZadEdevAziForm*>(GetParentForm(this)); f != nullptr && f->HandleAllocated())
+      SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // ---------------------------------------------------------------------------
@@ -711,6 +746,24 @@ void TZadEdevAziPager::SetIsAeroVista(bool Value) {
 const std::vector<TZadEdevAziPager*>& TZadEdevAziPager::HookedPagers() { return Hook().Pagers; }
 TZadEdevAziPager* TZadEdevAziPager::HookedPager() { return Hook().Pagers.empty() ? nullptr : Hook().Pagers.front(); }
 bool TZadEdevAziPager::KeyboardHookInstalled() { return Hook().Handle != nullptr; }
+
+TZadEdevAziPager* TZadEdevAziPager::KeyPager() {
+  // The keys go to the ribbon the user works in: the first loaded pager of
+  // the active window's form; none when another window is active (a
+  // dialog's Ctrl+F1 folds no ribbon behind it).
+  TWinControl* active = FindControl(GetActiveWindow());
+  if (active == nullptr) return nullptr;
+  // An MDI frame is active while the user works in its active child: a
+  // ribbon of that child comes first (the child is a form of its own, so
+  // the frame's walk below never reaches it).
+  if (auto* frame = dynamic_cast<TCustomForm*>(active); frame != nullptr && frame->FormStyle() == fsMDIForm)
+    if (TCustomForm* child = frame->ActiveMDIChild())
+      for (TZadEdevAziPager* p : Hook().Pagers)
+        if (GetParentForm(p, true) == child) return p;
+  for (TZadEdevAziPager* p : Hook().Pagers)
+    if (TCustomForm* form = GetParentForm(p, true); form != nullptr && BelongsToForm(active, form)) return p;
+  return nullptr;
+}
 void TZadEdevAziPager::SetGlowSpeed(Integer Speed) { GlowSpeedValue = Speed; }
 Integer TZadEdevAziPager::GlowSpeed() { return GlowSpeedValue; }
 
@@ -735,7 +788,8 @@ void TZadEdevAziPager::InstallKeyboardHook() {
             // it, and a note made after that would outlive the hook.
             const Integer last = s.LastKey;
             s.LastKey = key;
-            if (key != last && !s.Pagers.empty()) s.Pagers.front()->HookKeyDown(Word(key));
+            if (key != last)
+              if (TZadEdevAziPager* p = KeyPager()) p->HookKeyDown(Word(key));
           } else if (m->message == WM_KEYUP || m->message == WM_SYSKEYUP) {
             s.LastKey = -1;
             // Alt released wherever the focus is: a second Alt ends key-tip mode.
@@ -781,6 +835,17 @@ void TZadEdevAziPager::SendToAppButton(UINT Msg, WPARAM W, LPARAM L) {
 // Scaling
 
 void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  // A narrow ribbon form keeps the heights it comes back to at the old
+  // resolution: it is scaled as it shows when wide, and hidden again, so
+  // that widening at the new resolution gives what a wide form has there.
+  if (FHideState) {
+    const TDestroyWatch watch(this);
+    SetHideState(false);
+    if (watch.Gone()) return;
+    ChangeScale(M, D, IsDpiChange);
+    if (!watch.Gone()) SetHideState(true);
+    return;
+  }
   // A minimised ribbon is scaled expanded, as its page's sizes are the
   // expanded ones, and minimised again afterwards: there and back it ends
   // as it began. Expanding and minimising run the application's events,

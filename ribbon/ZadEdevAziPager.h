@@ -325,12 +325,17 @@ class TZadEdevAziPager : public TCustomControl,
   // The expanded height to restore (the toolbar below not included).
   Integer ExpandedHeight() const { return FExpandedHeight; }
 
-  // --- keyboard hook: the first loaded pager hears the thread's key presses;
-  // when it goes, the next loaded takes over ---
-  // The loaded pagers in load order; the first is the hooked one.
+  // --- keyboard hook: one hook for the thread, installed while a pager is
+  // loaded; each key press goes to KeyPager (the active form's pager) ---
+  // The loaded pagers in load order; the first holds the hook.
   static const std::vector<TZadEdevAziPager*>& HookedPagers();
-  // The pager that hears the keys; nullptr when none is loaded.
+  // The pager holding the hook (the first loaded); nullptr when none is
+  // loaded. It does not decide where keys go: KeyPager does.
   static TZadEdevAziPager* HookedPager();
+  // The pager a key press goes to: the first loaded one on the active
+  // window's form (a pop-up of the form counts as the form); nullptr when
+  // the active window is no ribbon's.
+  static TZadEdevAziPager* KeyPager();
   static bool KeyboardHookInstalled();
   static void SetGlowSpeed(Integer Speed);
   static Integer GlowSpeed();
@@ -350,6 +355,9 @@ class TZadEdevAziPager : public TCustomControl,
   // Key-tip mode shows at the tabs.
   bool TabShortCutHintShowing() const { return FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() == TKeyTipLevel::Tabs; }
   const TKeyTips& KeyTips() const { return FKeyTips; }
+  // Presses are watched (key tips show): the next one ends key-tip mode and
+  // goes on to where it was aimed.
+  bool WatchingPresses() const { return FWatchingPresses; }
   // The toolbar level of Page (as shown in whatever window holds it): its
   // glow buttons show their tips and typed keys run them.
   void ShowToolBarKeyTips(TAdvPage* Page);
@@ -372,6 +380,8 @@ class TZadEdevAziPager : public TCustomControl,
   bool IsWindowInside(HWND Outer, HWND Inner) const;
   TShortCutHintWindow* CreateShortCutHintWindow();
   void FreeShortCutHintWindow(TShortCutHintWindow* Item);
+  // The key-tip windows the pager holds now (made and not yet freed).
+  Integer ShortCutHintWindowCount() const { return Integer(FShortCutHintWinList.size()); }
   bool EnableWheel() const { return FEnableWheel; }
   void SetEnableWheel(bool Value) { FEnableWheel = Value; }
   bool NonActiveMouseWheelOnFocus() const { return FNonActiveMouseWheelOnFocus; }
@@ -593,8 +603,13 @@ class TZadEdevAziPager : public TCustomControl,
   bool FIgnoreALT = false;
   bool FEnableWheel = true, FNonActiveMouseWheelOnFocus = false;
   bool FChangeByKeyPress = false;
-  bool FMouseCaptured = false;
-  std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned, nil slots kept
+  // While key tips show, a press anywhere ends them and still goes where it
+  // was aimed (the tips take no mouse capture): a thread hook watches.
+  bool FWatchingPresses = false;
+  void SyncPressWatch();
+  void StopPressWatch();
+  friend struct TKeyTipPressWatch;
+  std::vector<TShortCutHintWindow*> FShortCutHintWinList;  // owned; a window's slot goes with it
   // The quick-access toolbar's buttons whose tips show beside the tabs'
   // (made sound together with them), in the order of their tips after the
   // tabs'.
@@ -625,6 +640,9 @@ class TZadEdevAziPager : public TCustomControl,
   void DetachMinimizedRibbonWindow();
   void RibbonWindowHidden(TObject* Sender);
   void UpdateExpandCollapseButton();
+  // The height the state asks for on a form wide enough: expanded or
+  // minimised, with the strip of the toolbar below or not.
+  Integer StateHeight() const;
   void ExpandCollapseMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;  // owned (component)
   bool FBlockHide = false;
@@ -737,6 +755,13 @@ class TZadEdevAziPager : public TCustomControl,
   TAdvPageScrollButton* MakeScrollButton(bool Left);
   void StyleScrollButton(TAdvPageScrollButton* B);
   void TabHintShow(TMessage& Message);
+  // The caption of tab Index is cut short by the row ("L...").
+  bool TabCaptionCut(Integer Index) const;
+  // The pointer rests on the tab FHintPageIndex: a cut caption shows whole
+  // as a hint after the application's hint pause (or not any more).
+  void StartTabCaptionHint();
+  void StopTabCaptionHint();
+  TTimer* FTabHintTimer = nullptr;  // owned (component), made on first need
   Integer FStartTabIndex = 0;
   bool FShowTabHint = false;
   TAdvPageScrollButton* FLeftScrollBtn = nullptr;   // owned (component), made on first need
@@ -766,6 +791,9 @@ class TZadEdevAziPager : public TCustomControl,
   TAdvGlowButton* FCaptionMaxBtn = nullptr;    // owned (component)
   bool FCaptionMaxShowsRestore = false;
   Integer FOldCapRightIndent = 0;
+  // The right indent the caption buttons gave the caption last (-1: none):
+  // any other value there is the application's own.
+  Integer FButtonsRightIndent = -1;
   bool FMinimizeApp = true;
   bool FAutoMDIButtons = false;
   bool FMDIButtonsVisible = false;

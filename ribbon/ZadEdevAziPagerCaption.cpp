@@ -164,8 +164,10 @@ void TZadEdevAziPager::RestyleOwnButtons() {
 void TZadEdevAziPager::UpdateCaptionButtons(bool RebuildPictures) {
   if (FDestroying) return;
   if (!FCaption->Visible() || FCaptionButtons.Empty()) {
-    if (FCaptionCloseBtn != nullptr || FCaptionMinBtn != nullptr || FCaptionMaxBtn != nullptr)
+    if (FCaptionCloseBtn != nullptr || FCaptionMinBtn != nullptr || FCaptionMaxBtn != nullptr) {
+      FButtonsRightIndent = -1;
       FCaption->SetRightIndent(FOldCapRightIndent);
+    }
     FreeCaptionButton(FCaptionCloseBtn);
     FreeCaptionButton(FCaptionMinBtn);
     FreeCaptionButton(FCaptionMaxBtn);
@@ -207,12 +209,18 @@ void TZadEdevAziPager::UpdateCaptionButtons(bool RebuildPictures) {
   FCaptionCloseBtn->SetBounds(p.Close.Left, p.Close.Top, p.Close.Width(), p.Close.Height());
   FCaptionMaxBtn->SetBounds(p.Max.Left, p.Max.Top, p.Max.Width(), p.Max.Height());
   FCaptionMinBtn->SetBounds(p.Min.Left, p.Min.Top, p.Min.Width(), p.Min.Height());
+  // The buttons' room, or more when the application asked for more: taken
+  // over the indent the application gave, not over the one the buttons set
+  // last, so that buttons made smaller (a lower resolution, another look)
+  // give the caption its room back.
+  if (FCaption->RightIndent() != FButtonsRightIndent) FOldCapRightIndent = FCaption->RightIndent();
   if (FGroupStyle == gsOffice2019)
-    FCaption->SetRightIndent(0);
+    FButtonsRightIndent = 0;
   else if (FIsAeroVista)
-    FCaption->SetRightIndent(GetCaptionButtonsRect().Width());
+    FButtonsRightIndent = GetCaptionButtonsRect().Width();
   else
-    FCaption->SetRightIndent(std::max(FCaption->RightIndent(), Width() - p.Min.Left));
+    FButtonsRightIndent = std::max(FOldCapRightIndent, Width() - p.Min.Left);
+  FCaption->SetRightIndent(FButtonsRightIndent);
 
   TCustomForm* form = GetParentForm(this);
   const bool restore = form != nullptr && form->WindowState() != wsNormal;
@@ -296,8 +304,10 @@ static void SetFormState(TCustomForm* F, TWindowState State) {
   auto* rf = dynamic_cast<TZadEdevAziForm*>(F);
   const bool old = rf != nullptr && rf->NoAutoMax();
   if (rf != nullptr) rf->SetNoAutoMax(true);
+  // The form's OnResize is the application's: it may free the form.
+  const TDestroyWatch form(F);
   F->SetWindowState(State);
-  if (rf != nullptr) rf->SetNoAutoMax(old);
+  if (rf != nullptr && !form.Gone()) rf->SetNoAutoMax(old);
 }
 
 void TZadEdevAziPager::CaptionMaxClick(TObject*) {

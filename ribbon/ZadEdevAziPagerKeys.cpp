@@ -9,6 +9,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/PopupWindows.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
@@ -24,8 +25,6 @@ using toolbar::TAdvCustomToolBar;
 
 namespace {
 
-// Key-tip mode holds the mouse so that a press anywhere ends it.
-constexpr bool KeyTipsCaptureMouse = true;
 // Parent chains are walked this far at most.
 constexpr int MaxParentWalk = 50;
 
@@ -111,7 +110,7 @@ void TZadEdevAziPager::UnsubclassParentForm() {
 void TZadEdevAziPager::FormWndProc(TMessage& Message) {
   const std::shared_ptr<TFormLink> link = FFormLink;
   if (link == nullptr) return;
-  if (Message.Msg == CM_MOUSEWHEEL && FEnableWheel && FExpanded && HandleAllocated()) {
+  if (Message.Msg == CM_MOUSEWHEEL && FEnableWheel && FExpanded && !FHideState && HandleAllocated()) {
     const TPoint screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     const TPoint p = ScreenToClient(screen);
     if (ClientRect().Contains(p) && (!FNonActiveMouseWheelOnFocus || GetFocus() != Handle()) &&
@@ -170,15 +169,18 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
     case WM_KEYDOWN: return WMKeyDownMsg(Message);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
+    case WM_KILLFOCUS: {
+      TDestroyWatch watch(this);  // OnEnter and OnExit may free the pager
       TCustomControl::Dispatch(Message);
-      Invalidate();
+      if (!watch.Gone()) Invalidate();
       return true;
+    }
     case CM_FOCUSCHANGED: CMFocusChangedMsg(Message); return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      // Key-tip mode holds the mouse: a press anywhere ends it.
+      // A press ends key-tip mode (the press watch has ended it already
+      // when it runs) and goes on.
       if (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing)
         if (!HideTabShortCutHints(true)) return true;
       return false;
@@ -195,7 +197,8 @@ bool TZadEdevAziPager::KeyMessage(TMessage& Message) {
 void TZadEdevAziPager::CMDialogKeyMsg(TMessage& Message) {
   const Word key = Word(Message.WParam);
   const bool menuKey = key == VK_MENU || key == VK_F10;
-  if (!TabStop() || FIgnoreALT || ActivePage() == nullptr || !menuKey) {
+  // A narrow ribbon form shows no tab row (the hide state): no tips over it.
+  if (!TabStop() || FIgnoreALT || ActivePage() == nullptr || FHideState || !menuKey) {
     FKeyTips.CancelArming();
     if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
     TCustomControl::Dispatch(Message);
@@ -247,7 +250,9 @@ void TZadEdevAziPager::CMDialogCharMsg(TMessage& Message) {
 }
 
 void TZadEdevAziPager::KeyUp(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);  // OnKeyUp may free the pager
   TCustomControl::KeyUp(Key, Shift);
+  if (watch.Gone()) return;
   if (!Shift.Contains(ssAlt)) FKeyTips.AltReleased();
 }
 
@@ -276,7 +281,8 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
       }
       break;
     case VK_DOWN:
-      if (!winKey)
+      // Not into a page the hide state keeps out of sight.
+      if (!winKey && !FHideState)
         if (TAdvPage* page = ActivePage(); page != nullptr && Focused() && page->ZadEdevAziCount() > 0)
           if (toolbar::TZadEdevAzi* tb = page->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) {
             tb->SetFocus();  // OnEnter and OnExit may free the pager
@@ -359,10 +365,10 @@ void TZadEdevAziPager::HideShortCutHint() {
 }
 
 void TZadEdevAziPager::ShowTabShortCutHints() {
-  if (FDestroying) return;
-  if (!FTabTipsOut && KeyTipsCaptureMouse && HandleAllocated()) {
-    SetCapture(Handle());
-    FMouseCaptured = true;
+  // In the hide state the tabs and the quick-access toolbar are out of sight.
+  if (FDestroying || FHideState) {
+    if (FKeyTips.State() != TKeyTipState::Showing) FKeyTips.Hide();
+    return;
   }
   HideLevelTips();
   std::vector<String> tips;
@@ -395,13 +401,10 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
       b->ShowShortCutHintText(FKeyTips.Tips()[i]);
   }
   SendToAppButton(CM_HINTSHOW, 1, 1);
+  SyncPressWatch();
 }
 
 bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
-  if (FMouseCaptured) {
-    FMouseCaptured = false;
-    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
-  }
   // The state machine may have left the tabs already (a second Alt, a key
   // that is no key-tip key): the application button still hears of it.
   const bool wasOn = FTabTipsOut;
@@ -423,7 +426,9 @@ bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
     HideToolBarKeyTips();
     SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0);
   }
-  return !watch.Gone();
+  if (watch.Gone()) return false;
+  SyncPressWatch();
+  return true;
 }
 
 TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typed) {
@@ -550,11 +555,7 @@ void TZadEdevAziPager::ShowToolBarKeyTips(TAdvPage* Page) {
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
   Page->SetToolBarShortCutShowing(true);
   ShowLevel(TKeyTipLevel::ToolBars);
-  // The page holds the mouse while its toolbars' tips show: a press
-  // anywhere reaches it and ends them.
-  if (FKeyTips.State() == TKeyTipState::Showing && KeyTipsCaptureMouse && Page->HandleAllocated() &&
-      GetCapture() != Page->Handle())
-    SetCapture(Page->Handle());
+  SyncPressWatch();
 }
 
 void TZadEdevAziPager::ShowCloneKeyTips(TAdvCustomToolBar* Clone) {
@@ -566,16 +567,85 @@ void TZadEdevAziPager::ShowCloneKeyTips(TAdvCustomToolBar* Clone) {
   Clone->CollectKeyTipButtons(buttons);
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
   ShowLevel(TKeyTipLevel::Buttons);
+  SyncPressWatch();
+}
+
+// ---------------------------------------------------------------------------
+// Presses while key tips show
+
+namespace {
+bool IsPress(UINT Msg) {
+  switch (Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+// The pagers whose key tips show, and the one hook that watches their presses.
+struct TKeyTipPressWatch {
+  HHOOK Handle = nullptr;
+  std::vector<TZadEdevAziPager*> Pagers;
+
+  static TKeyTipPressWatch& Get() {
+    static TKeyTipPressWatch w;  // user-interface thread only
+    return w;
+  }
+  static LRESULT Proc(int Code, WPARAM W, LPARAM L) {
+    TKeyTipPressWatch& w = Get();
+    const HHOOK self = w.Handle;  // read first: the pagers may take the hook away
+    if (Code == HC_ACTION && W == PM_REMOVE && L != 0 && IsPress(reinterpret_cast<const MSG*>(L)->message)) {
+      // The press ends the tips before it reaches its window, which then
+      // does what a press there does. Ending them runs the application
+      // button's handlers, which may free a pager: each is looked up again.
+      const std::vector<TZadEdevAziPager*> pagers = w.Pagers;
+      for (TZadEdevAziPager* p : pagers) {
+        if (std::find(w.Pagers.begin(), w.Pagers.end(), p) == w.Pagers.end()) continue;
+        if ((p->FTabTipsOut || p->FKeyTips.State() == TKeyTipState::Showing) && !p->HideTabShortCutHints(true))
+          continue;
+        p->SyncPressWatch();
+      }
+    }
+    return CallNextHookEx(self, Code, W, L);
+  }
+};
+
+void TZadEdevAziPager::SyncPressWatch() {
+  const bool on = !FDestroying && (FTabTipsOut || FKeyTips.State() == TKeyTipState::Showing);
+  if (on == FWatchingPresses) return;
+  if (!on) {
+    StopPressWatch();
+    return;
+  }
+  TKeyTipPressWatch& w = TKeyTipPressWatch::Get();
+  w.Pagers.push_back(this);
+  FWatchingPresses = true;
+  if (w.Handle == nullptr) w.Handle = SetWindowsHookEx(WH_GETMESSAGE, &TKeyTipPressWatch::Proc, nullptr, 0);
+}
+
+void TZadEdevAziPager::StopPressWatch() {
+  if (!FWatchingPresses) return;
+  FWatchingPresses = false;
+  TKeyTipPressWatch& w = TKeyTipPressWatch::Get();
+  std::erase(w.Pagers, this);
+  if (w.Pagers.empty() && w.Handle != nullptr) {
+    UnhookWindowsHookEx(w.Handle);
+    w.Handle = nullptr;
+  }
 }
 
 void TZadEdevAziPager::HideLevelTips() {
   for (TControl* c : FKeyTipTargets)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) g->HideShortCutHint();
   FKeyTipTargets.clear();
-  if (FKeyTipPage != nullptr) {
-    FKeyTipPage->SetToolBarShortCutShowing(false);
-    if (FKeyTipPage->HandleAllocated() && GetCapture() == FKeyTipPage->Handle()) ReleaseCapture();
-  }
+  if (FKeyTipPage != nullptr) FKeyTipPage->SetToolBarShortCutShowing(false);
 }
 
 void TZadEdevAziPager::HideToolBarKeyTips() {
@@ -583,6 +653,7 @@ void TZadEdevAziPager::HideToolBarKeyTips() {
   if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) FKeyTips.Hide();
   FKeyTipPage = nullptr;
   FKeyTipClone = nullptr;
+  SyncPressWatch();
 }
 
 String TZadEdevAziPager::ShownKeyTip(const TControl* Button) const {
@@ -698,7 +769,9 @@ void TZadEdevAziPager::FreeShortCutHintWindow(TShortCutHintWindow* Item) {
   if (Item == nullptr) return;
   auto it = std::find(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), Item);
   if (it == FShortCutHintWinList.end()) return;
-  *it = nullptr;
+  // The slot goes with the window: a page makes a new one at every Alt,
+  // and kept empty slots would grow the list for as long as the form lives.
+  FShortCutHintWinList.erase(it);
   delete Item;
 }
 
@@ -751,6 +824,10 @@ void TZadEdevAziPager::DropDownCompactButtonAtCursor() {
 }
 
 void TZadEdevAziPager::KeyTipNotification(TComponent* AComponent) {
+  // A key-tip window that goes (the pager's components go with it) leaves
+  // the list with it.
+  FShortCutHintWinList.erase(std::remove(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), AComponent),
+                             FShortCutHintWinList.end());
   for (TControl*& c : FKeyTipTargets)
     if (c == AComponent) c = nullptr;
   for (TControl*& c : FTabKeyTipQat)

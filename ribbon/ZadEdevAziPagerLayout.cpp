@@ -53,9 +53,13 @@ TRect TZadEdevAziPager::GetTabsArea() const {
 
 TRect TZadEdevAziPager::GetTabsRect() const {
   TRect r = TabRowBounds();
-  // The help button stands at the tab area's right end: the tabs (and the
-  // right scroll button) stop before it rather than lie under it.
+  // The help button stands at the tab area's right end, the expand/collapse
+  // button just left of it (or in its place): the tabs (and the right
+  // scroll button) stop before both rather than lie under them, where a
+  // click on a tab's visible part would reach the button.
   if (FHelpBtn != nullptr && FShowHelpButton) r.Right = std::min(r.Right, GetHelpButtonRect().Left - 2);
+  if (FExpCollapsBtn != nullptr && FShowExpandCollapsButton)
+    r.Right = std::min(r.Right, GetExpandCollapseButtonRect().Left - 2);
   return r;
 }
 

@@ -37,6 +37,18 @@ void TZadEdevAziPager::Expand() { SetExpandedState(true); }
 void TZadEdevAziPager::SetExpandedState(bool Expand) {
   // The events may free the pager.
   TDestroyWatch watch(this);
+  if (FHideState) {
+    // The narrow form shows the caption row only: the state changes now,
+    // its height when the form is wide again (SetHideState).
+    if (Expand == FExpanded) return;
+    FExpanded = Expand;
+    if (Expand && OnExpand) OnExpand(this);
+    if (!Expand && OnCollaps) OnCollaps(this);
+    if (watch.Gone()) return;
+    LoadExpandCollapsPicture();
+    Invalidate();
+    return;
+  }
   if (Expand && !FExpanded) {
     HideFloatingRibbon();
     if (watch.Gone()) return;
@@ -143,8 +155,8 @@ void TZadEdevAziPager::DetachMinimizedRibbonWindow() {
 }
 
 void TZadEdevAziPager::ShowFloatingRibbon() {
-  // Only a minimised ribbon floats its page.
-  if (ActivePage() == nullptr || FExpanded || FDestroying) return;
+  // Only a minimised ribbon floats its page, under a tab row that shows.
+  if (ActivePage() == nullptr || FExpanded || FHideState || FDestroying) return;
   CreateMinimizedRibbonWindow();
   TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
   if (w == nullptr) return;
@@ -186,10 +198,13 @@ void TZadEdevAziPager::UpdateExpandCollapseButton() {
     if (TAdvGlowButton* b = FExpCollapsBtn) {
       FExpCollapsBtn = nullptr;
       delete b;
+      // The tab row takes the room back.
+      if (FPropertiesLoaded && !FDestroying) TabsLayout();
     }
     return;
   }
-  if (FExpCollapsBtn == nullptr) {
+  const bool made = FExpCollapsBtn == nullptr;
+  if (made) {
     auto* b = new TAdvGlowButton(this);
     b->SetParent(this);
     b->SetCaption(u"");
@@ -206,6 +221,8 @@ void TZadEdevAziPager::UpdateExpandCollapseButton() {
   const TRect r = GetExpandCollapseButtonRect();
   FExpCollapsBtn->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   FExpCollapsBtn->BringToFront();
+  // The tab row now ends before the button.
+  if (made && FPropertiesLoaded) TabsLayout();
 }
 
 TRect TZadEdevAziPager::GetExpandCollapseButtonRect() const {
@@ -262,7 +279,11 @@ Integer TZadEdevAziPager::GetQATHeight() const {
 
 bool TZadEdevAziPager::ShowQATBelow() const {
   TAdvQuickAccessToolBar* q = QuickAccessToolBar();
-  return q != nullptr && q->FullSize() && q->Visible();
+  if (q == nullptr || !q->FullSize()) return false;
+  // The form's hide state hides the toolbar for a while only: what counts
+  // is whether it shows again when the form is wide.
+  if (FHideState && (FQATOldVisible == 0 || FQATOldVisible == 1)) return FQATOldVisible == 1;
+  return q->Visible();
 }
 
 void TZadEdevAziPager::SetShowQATBelow(bool Value) {
@@ -316,9 +337,12 @@ TRect TZadEdevAziPager::GetQATRect(bool Below) const {
     return TRect{C.Left + 2, C.Bottom - q, C.Right - 2, C.Bottom};
   }
   if (!FCaption->Visible()) return NoPlaceRect;
-  // The room kept free on the right: the caption text's, and the caption
-  // buttons' (made with the layout; on glass the form's own buttons).
-  Integer f = FCaption->MinWidth();
+  // The room kept free on the right: the caption text's, when there is a
+  // text (an empty caption would leave it bare while the toolbar overflows),
+  // and the caption buttons' (made with the layout; on glass the form's
+  // own buttons).
+  const bool text = !FCaption->Caption().empty() || !FCaption->WideCaption().empty();
+  Integer f = text ? FCaption->MinWidth() : 0;
   if (!FCaptionButtons.Empty() &&
       (FIsAeroVista || (FCaptionCloseBtn != nullptr && FCaptionMinBtn != nullptr && FCaptionMaxBtn != nullptr))) {
     // The buttons exist, so the query makes nothing.
@@ -361,9 +385,16 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
   // handler, the application's.
   TDestroyWatch watch(this);
   if (Hide) {
-    // The tab row goes: a page floating under it would be left behind.
+    // The tab row goes: a page floating under it would be left behind, and
+    // so would key tips over tabs no one sees.
+    HideShortCutHint();
+    if (watch.Gone()) return;
     DestroyMinimizedRibbonWindow();
     FOldHeight = Height();
+    // Expanded, the height to come back to is kept as an expanding keeps
+    // it (without the strip below): minimising and expanding while the
+    // form is narrow change the state only.
+    if (FExpanded) FExpandedHeight = Height() - (FQATRoom ? GetQATHeight() : 0);
     if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
       FQATOldVisible = q->Visible() ? 1 : 0;
       q->SetVisible(false);
@@ -380,12 +411,20 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
       q->SetVisible(FQATOldVisible == 1);
       if (watch.Gone()) return;
     }
-    SetBounds(Left(), Top(), Width(), FOldHeight);
+    // The height of the state the steps taken while narrow left: the same
+    // a wide form would have after them.
+    SetBounds(Left(), Top(), Width(), StateHeight());
     if (watch.Gone()) return;
     if (TControl* b = FindAppButton(); b != nullptr && (FShapeBtnOldVisible == 0 || FShapeBtnOldVisible == 1))
       b->SetVisible(FShapeBtnOldVisible == 1);
   }
   Invalidate();
+}
+
+Integer TZadEdevAziPager::StateHeight() const {
+  Integer h = FExpanded ? FExpandedHeight : GetPageRect().Top;
+  if (ShowQATBelow()) h += GetQATHeight();
+  return h;
 }
 
 // ---------------------------------------------------------------------------
@@ -399,9 +438,7 @@ void TZadEdevAziPager::SaveState() {
   ini->WriteInteger(sec, u"Minimized", FExpanded ? 0 : 1);
   // The toolbar may have gone before the pager (the form frees it first):
   // then its last placement is what the user left.
-  // The form's hide state hides the toolbar for a while only: what counts is
-  // where it was.
-  const bool below = QuickAccessToolBar() != nullptr && !FHideState ? ShowQATBelow() : FLastQATBelow;
+  const bool below = QuickAccessToolBar() != nullptr ? ShowQATBelow() : FLastQATBelow;
   ini->WriteInteger(sec, u"ShowQATBelow", below ? 1 : 0);
   // Written now, so that a failure reaches the caller rather than vanishing
   // in the store's own destructor.

@@ -174,16 +174,25 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   if (!GetTabsArea().Contains(pt)) return;
   const Integer t = PageAtPos(X, Y);
   if (t < 0) return;
+  // The handlers below may remove or insert pages (a contextual tab going
+  // with the selection): the page clicked is followed by what it is, and
+  // the click ends with it.
+  TAdvPage* clicked = t < AdvPageCount() ? AdvPages(t) : nullptr;
   if (OnTabClick) OnTabClick(this, t);
   if (watch.Gone()) return;
-  if (t < AdvPageCount() && t != FActivePageIndex && AdvPages(t)->TabEnabled()) {
-    const bool activated = ActivatePage(t);
-    if (watch.Gone()) return;
+  const Integer at = IndexOfPage(clicked);
+  if (clicked != nullptr && at < 0) return;
+  if (clicked != nullptr && at != FActivePageIndex && clicked->TabEnabled()) {
+    TDestroyWatch page(clicked);
+    const bool activated = ActivatePage(at);
+    if (watch.Gone() || page.Gone()) return;
+    const Integer now = IndexOfPage(clicked);
+    if (now < 0) return;
     if (activated) {
       FChangeActiveTab = true;
       if (!ComponentState().Contains(csDesigning)) {
-        StartTabGlow(t, 20);
-        AdvPages(t)->SetGlowState(gsPush);
+        StartTabGlow(now, 20);
+        clicked->SetGlowState(gsPush);
       }
       Invalidate();
       FClickCount = -1;
@@ -191,7 +200,7 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
       if (watch.Gone()) return;
     }
   } else {
-    FDownPageIndex = t;
+    FDownPageIndex = clicked != nullptr ? at : t;
     InvalidateTab(-1);
   }
   // Minimised: a press on a tab floats its page, or takes the floating page
@@ -257,11 +266,13 @@ void TZadEdevAziPager::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       if (FHintPageIndex != t) {
         FHintPageIndex = t;
         if (Application != nullptr) Application->CancelHint();
+        StartTabCaptionHint();
       }
     } else if (t < 0) {
       releaseHot();
       FHintPageIndex = -1;
       if (Application != nullptr) Application->CancelHint();
+      StopTabCaptionHint();
     }
   } else if (FHotPageIndex >= 0) {
     // Off the tab area the hot tab fades as when the pointer leaves the pager.
@@ -309,14 +320,18 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
   if (GetTabsArea().Contains(pt)) {
     const Integer t = PageAtPos(X, Y);
     if (t >= 0) {
-      if (!ComponentState().Contains(csDesigning) && t != FActivePageIndex && !FExpanded &&
-          AdvPages(t)->TabEnabled()) {
+      // As for a press: the page is followed by what it is across the handlers.
+      TAdvPage* released = t < AdvPageCount() ? AdvPages(t) : nullptr;
+      if (!ComponentState().Contains(csDesigning) && t != FActivePageIndex && !FExpanded && released != nullptr &&
+          released->TabEnabled()) {
         if (OnTabClick) OnTabClick(this, t);
         if (watch.Gone()) return;
-        if (t == FActivePageIndex) {
-          FDownPageIndex = t;
+        const Integer at = IndexOfPage(released);
+        if (at < 0) return;
+        if (at == FActivePageIndex) {
+          FDownPageIndex = at;
           InvalidateTab(-1);
-        } else if (ActivatePage(t)) {
+        } else if (ActivatePage(at)) {
           if (watch.Gone()) return;
           FChangeActiveTab = true;
           Invalidate();
@@ -328,7 +343,7 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
       }
       // Only left releases make up the double click that collapses the
       // pages: two right clicks (the tab's context menu twice) are none.
-      if (t == FActivePageIndex && !FChangeActiveTab && Button == mbLeft) {
+      if (released != nullptr && released == ActivePage() && !FChangeActiveTab && Button == mbLeft) {
         ++FClickCount;
         // Each counted click starts the 600 ms afresh.
         FDblClickTimer->SetEnabled(false);
@@ -379,6 +394,7 @@ void TZadEdevAziPager::CMMouseLeave(TMessage& Message) {
   TCustomControl::CMMouseLeave(Message);
   if (watch.Gone()) return;
   FHintPageIndex = -1;
+  StopTabCaptionHint();
   if (ComponentState().Contains(csDesigning)) return;
   TRect row = GetTabsRect();
   row.Bottom -= 4;

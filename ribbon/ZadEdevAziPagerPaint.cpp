@@ -875,6 +875,9 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     const Integer tl = textAlign == taCenter ? box.Left + (box.Width() - tw) / 2 : box.Left;
     out = TRect{tl, box.Top + (box.Height() - th) / 2, tl + tw, box.Top + (box.Height() - th) / 2 + th};
   }
+  // The tab with the keyboard focus shows a focus frame: its hot colours
+  // alone would look like the tab under the mouse.
+  if (Focused() && i == a) c->DrawFocusRect(TRect{R.Left + 3, R.Top + 4, R.Right - 3, R.Bottom - 3});
   // The underline of the Office 2019 look: under the text, or across the
   // whole content while the mouse hovers the tab. A slide runs to the
   // target it started for; only a move of the start slides, a new end is

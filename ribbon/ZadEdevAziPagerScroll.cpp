@@ -2,8 +2,11 @@
 // PagerTabScroll.h), its two page scroll buttons, the tab groups' rectangles
 // and hit tests, and moving a page within the row.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "ribbon/AdvPage.h"
 #include "toolbar/AdvToolBarLayout.h"
@@ -156,7 +159,9 @@ Integer TZadEdevAziPager::TabGroupOfTab(Integer TabIndex) const {
 Integer TZadEdevAziPager::TabGroupTabCount(Integer Index) const {
   if (Index < 0 || Index >= FTabGroups->Count()) return 0;
   const TTabGroupItem* item = FTabGroups->Items(Index);
-  return std::abs(item->TabIndexEnd() - item->TabIndexStart()) + 1;
+  // Any two Integers: the distance is taken wide and bounded.
+  const int64_t n = std::abs(int64_t(item->TabIndexEnd()) - item->TabIndexStart()) + 1;
+  return Integer(std::min<int64_t>(n, std::numeric_limits<Integer>::max()));
 }
 
 // A quick-access toolbar shown in the caption, above the tabs.
@@ -171,6 +176,10 @@ static TControl* QATAboveTabs(const TZadEdevAziPager* Pager) {
 
 TRect TZadEdevAziPager::GetTabGroupRect(Integer GroupIndex, bool& Shown, bool& Whole) const {
   TRect r = NoGroupRect;
+  // A group without a rectangle (no tab of it shows, or a range of no
+  // pages) is not shown, whatever the caller preset: it gets no margins,
+  // and the caption is laid out as without it.
+  Shown = Whole = false;
   if (GroupIndex < 0 || GroupIndex >= FTabGroups->Count()) return r;
   const TTabGroupItem* g = FTabGroups->Items(GroupIndex);
   const Integer from = g->TabIndexStart(), to = g->TabIndexEnd();
@@ -243,15 +252,22 @@ Integer TZadEdevAziPager::TabGroupAtPos(Integer X, Integer Y) const {
 void TZadEdevAziPager::TabHintShow(TMessage& Message) {
   auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
   if (info == nullptr) return;
+  const Integer i = FHintPageIndex;
+  TAdvPage* page = i >= 0 && i < AdvPageCount() ? AdvPages(i) : nullptr;
+  const String& whole = page == nullptr ? String() : page->Caption().empty() ? page->WideCaption() : page->Caption();
   if (!FShowTabHint) {
-    info->HintStr.clear();
+    // A caption the row has cut short ("L...") is shown whole whatever
+    // the setting: the tab alone no longer tells which page it is.
+    info->HintStr = TabCaptionCut(i) ? whole : String();
     return;
   }
-  const Integer i = FHintPageIndex;
-  if (i < 0 || i >= AdvPageCount()) return;
-  TAdvPage* page = AdvPages(i);
+  if (page == nullptr) return;
   if (!page->TabHint().empty()) {
     info->HintStr = page->TabHint();
+    return;
+  }
+  if (TabCaptionCut(i)) {
+    info->HintStr = whole;
     return;
   }
   // The caption is the hint when the tab is too narrow to show it whole.
@@ -264,6 +280,40 @@ void TZadEdevAziPager::TabHintShow(TMessage& Message) {
   const String& text = page->Caption().empty() ? page->WideCaption() : page->Caption();
   const Integer w = text.empty() ? 0 : toolbar::MeasureToolBarText(c, text);
   if (page->TabClientWidth() < w) info->HintStr = page->Caption();
+}
+
+bool TZadEdevAziPager::TabCaptionCut(Integer Index) const {
+  if (Index < 0 || Index >= AdvPageCount()) return false;
+  const TAdvPage* p = AdvPages(Index);
+  // The row shrinks a tab's content below its measured width when the tabs
+  // do not fit: its caption then ends in "...".
+  return p->TabVisible() && p->TabClientWidth() < p->TabRealClientWidth();
+}
+
+void TZadEdevAziPager::StartTabCaptionHint() {
+  if (FTabHintTimer != nullptr) FTabHintTimer->SetEnabled(false);
+  // A pager whose own hint shows lets the usual hint pause run (the hint
+  // then asks the tab); without one nothing would ask, so the pager waits
+  // the pause itself for a cut caption.
+  if (Application == nullptr || !Application->ShowHint() || (ShowHint() && !Hint().empty()) ||
+      !TabCaptionCut(FHintPageIndex))
+    return;
+  if (FTabHintTimer == nullptr) {
+    FTabHintTimer = new TTimer(this);
+    FTabHintTimer->OnTimer = [this](TObject*) {
+      FTabHintTimer->SetEnabled(false);
+      TPoint cursor;
+      if (FHintPageIndex < 0 || !HandleAllocated() || !GetCursorPos(&cursor)) return;
+      const TPoint p = ScreenToClient(cursor);
+      if (PageAtPos(p.X, p.Y) == FHintPageIndex && TabCaptionCut(FHintPageIndex)) Application->ActivateHint(cursor);
+    };
+  }
+  FTabHintTimer->SetInterval(Cardinal(std::max<Integer>(Application->HintPause(), 1)));
+  FTabHintTimer->SetEnabled(true);
+}
+
+void TZadEdevAziPager::StopTabCaptionHint() {
+  if (FTabHintTimer != nullptr) FTabHintTimer->SetEnabled(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -333,8 +333,13 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
   // The ribbon form takes the same flat look (it hands the tones back here,
   // where the guard above ends the round).
   if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) {
+    // The form's new frame shows it again: its OnShow may free the form
+    // (and this pager with it).
+    TDestroyWatch watch(this), formWatch(form);
     form->SetColorTones(T);
-    form->SetSideLineWidth(2);
+    if (watch.Gone()) return;
+    if (!formWatch.Gone()) form->SetSideLineWidth(2);
+    if (watch.Gone()) return;
   }
   for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyPagerTonesToToolBars();
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {

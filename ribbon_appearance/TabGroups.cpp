@@ -54,6 +54,8 @@ void TTabGroupItem::SetWideCaption(const String& Value) {
 }
 
 void TTabGroupItem::Assign(TPersistent* Source) {
+  // Nothing to take, as with every appearance of the ribbon.
+  if (Source == nullptr) return;
   if (auto* s = dynamic_cast<TTabGroupItem*>(Source)) {
     SetCaption(s->FCaption);
     SetImageIndex(s->FImageIndex);

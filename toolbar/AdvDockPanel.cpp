@@ -233,6 +233,7 @@ String TAdvDockPanel::CheckLayout() const {
 // Toolbars joining and leaving
 
 void TAdvDockPanel::TurnToolBar(TAdvCustomToolBar* ToolBar) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   // Not through this panel's rows while it turns.
   TAdvDockPanel* dock = ToolBar->FCurrentDock;
   ToolBar->FCurrentDock = nullptr;
@@ -472,6 +473,7 @@ void TAdvDockPanel::StackToolBars() {
 // Properties
 
 void TAdvDockPanel::SetAlign(TDockAlign Value) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (Value == FDockAlign) return;
   FDockAlign = Value;
   static constexpr TAlign aligns[] = {alLeft, alTop, alRight, alBottom};

@@ -166,6 +166,7 @@ bool TAdvCustomToolBar::ParentIsClass(StringView Name) const {
 }
 
 void TAdvCustomToolBar::Loaded() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   // Read from a form: a customizer's file name read with it did nothing yet.
   const bool fromForm = ComponentState().Contains(csLoading);
   TCustomControl::Loaded();
@@ -268,6 +269,8 @@ void TAdvCustomToolBar::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
 }
 
 void TAdvCustomToolBar::SetParentStyler(bool Value) {
+  // The application's choice: what a move to a fixed parent put aside is forgotten.
+  FParentStylerLeftByMove = false;
   if (Value || Value != FParentStyler) {
     FParentStyler = Value;
     SetToolBarStyler(nullptr);
@@ -275,6 +278,7 @@ void TAdvCustomToolBar::SetParentStyler(bool Value) {
 }
 
 void TAdvCustomToolBar::StylerChanged(Integer AKind) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   TCustomZadEdevAziStyler* s = Styler();
   if (s == nullptr || FDestroying) return;
   SetColor(s->Color()->Color());
@@ -300,6 +304,7 @@ void TAdvCustomToolBar::StylerChanged(Integer AKind) {
 void TAdvCustomToolBar::ApplyStylerToControls() {
   TCustomZadEdevAziStyler* s = FCurrentToolBarStyler;
   if (s == nullptr || s == FInternalToolBarStyler.get() || s->ComponentState().Contains(csDestroying)) return;
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   auto takeAppearance = [](TAdvCustomGlowButton* b, TGlowButtonAppearance* a) {
     b->Appearance()->Assign(a);
     if (a->TextColor() != clNone) b->Font()->SetColor(a->TextColor());
@@ -373,6 +378,7 @@ void TAdvCustomToolBar::SetGlowButtonsTransparent() {
 }
 
 void TAdvCustomToolBar::UpdateGlowButtonSizes() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   for (Integer i = 0; i < FATBControls->Count(); ++i)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(Item(FATBControls.get(), i)); g && g->Visible())
       g->UpdateAutoSize();
@@ -436,6 +442,8 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     FSelfClone = nullptr;
   }
   if (FSelfClone != nullptr && static_cast<TComponent*>(FSelfClone) == AComponent) FSelfClone = nullptr;
+  // The compact button is among the toolbar's controls, where the application can free it.
+  if (FCompactBtn != nullptr && static_cast<TComponent*>(FCompactBtn) == AComponent) FCompactBtn = nullptr;
   if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)
     FPrevActiveControl = nullptr;
   ForgetDockTarget(AComponent);
@@ -530,6 +538,7 @@ void TAdvCustomToolBar::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 }
 
 void TAdvCustomToolBar::RemeasureControls() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
   auto adjustButtons = [this] {
     for (Integer i = 0; i < ToolBarControlCount(); ++i)
@@ -669,6 +678,7 @@ Integer TAdvCustomToolBar::ReorderControl(Integer Index, Integer X, Integer Y) {
 }
 
 void TAdvCustomToolBar::ControlInserted(TControl* AControl) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (AControl == nullptr || FDestroying) return;
   if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl)) {
     tc->FZadEdevAzi = this;
@@ -770,6 +780,7 @@ void TAdvCustomToolBar::ControlRepositioned(TControl* AControl) {
 }
 
 Integer TAdvCustomToolBar::AddToolBarControl(TControl* AControl) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (AControl == nullptr || IndexOfToolBarControl(AControl) >= 0 || AControl->Parent() == this) return -1;
   struct TRuntimeCreate {
     bool& Flag;
@@ -825,6 +836,7 @@ void TAdvCustomToolBar::EnableAllControls(bool Value) {
 }
 
 void TAdvCustomToolBar::UpdateImagesShade() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (FImages == nullptr) return;
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i))) {
@@ -834,11 +846,13 @@ void TAdvCustomToolBar::UpdateImagesShade() {
 }
 
 void TAdvCustomToolBar::SetButtonsRotated(bool ARotated) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(Item(FATBControls.get(), i))) g->SetIsRotated(ARotated);
 }
 
 void TAdvCustomToolBar::AdjustMenuButtons(bool MenuButtonsOnly) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i)))
       if (MenuButtonsOnly ? tc->IsMenuButton() : tc->IsToolBarButton()) tc->AdjustSize();
@@ -914,6 +928,7 @@ struct TFlags {
 }  // namespace
 
 Integer TAdvCustomToolBar::StepButtonSizes(bool AReduce, TButtonSizeState& ANewState, bool AApply) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (!FAutoPositionControls || !AutoSize() || !(OnPage() || OnCompactWindow()) || FCompact) return 0;
   Integer result = 0;
   bool changed = false;
@@ -931,6 +946,9 @@ Integer TAdvCustomToolBar::StepButtonSizes(bool AReduce, TButtonSizeState& ANewS
         b.AutoSized = g->AutoSize();
         b.State = g->ButtonSizeState();
         b.MinState = g->MinButtonSizeState();
+        // A button with only its caption to show keeps it: shrunk to a
+        // glyph it would stand blank.
+        if (!g->HasGlyph()) b.MinState = std::max<Integer>(b.MinState, bsLabel);
         b.MaxState = g->MaxButtonSizeState();
       }
       buttons.push_back(b);
@@ -981,6 +999,7 @@ std::vector<std::pair<const void*, TButtonSizeState>> TAdvCustomToolBar::ButtonS
 }
 
 void TAdvCustomToolBar::RestoreButtonSizeStates(const std::vector<std::pair<const void*, TButtonSizeState>>& States) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (!FAutoPositionControls || !AutoSize() || !(OnPage() || OnCompactWindow()) || FCompact) return;
   bool changed = false;
   {
@@ -1141,6 +1160,7 @@ void TAdvCustomToolBar::SetOptionMenu(TPopupMenu* Value) {
 }
 
 void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (FImages == Value) return;
   // The thickness follows the images across: by the difference of the two
   // lists' sizes, a missing list counting as none. A list taken away and
@@ -1181,6 +1201,7 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
 }
 
 void TAdvCustomToolBar::SetDisabledImages(TCustomImageList* Value) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (FDisabledImages == Value) return;
   if (FDisabledImages != nullptr && FDisabledImages != FImages) RemoveFreeNotification(FDisabledImages);
   FDisabledImages = Value;

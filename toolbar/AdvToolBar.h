@@ -304,6 +304,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // A docked toolbar too short for its controls hides the least recently
   // used ones and brings the most recently hidden back when room returns.
   virtual void UpdateHiddenControls();
+  // A docked full-size toolbar whose row is shorter than its controls: it
+  // hides what does not fit and offers it behind a right handle, as any
+  // docked toolbar does, until the row is long enough again.
+  bool FullSizeOverflows() const;
   void RestoreAllHiddenControls();
   // Marks AControl as used, then hides or restores to fit.
   void MoveUpInRUList(TControl* AControl);
@@ -895,6 +899,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // with the internal styler.
   std::unique_ptr<TCustomZadEdevAziStyler> FStyleStyler;
   bool FDestroying = false;
+  // ParentStyler was on until a move to a fixed parent turned it off: the
+  // next docking turns it on again.
+  bool FParentStylerLeftByMove = false;
   // CaptionHeight was set (by the application or the pager): it is kept as given.
   bool FCaptionHeightSet = false;
   // Separators UpdateSeparators hid (nothing stood before them): it shows
@@ -914,6 +921,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer FarEdgeOf(TControl* AControl) const;
   // A room check is posted and not yet run.
   bool FRestorePending = false;
+  // The right handle a full-size toolbar shows while it overflows, as last
+  // painted for: a change repaints it.
+  bool FFullSizeHandleShown = false;
   void RequestRestoreHiddenIfRoom();
   void WMRestoreHidden(TMessage& Message);
 
@@ -1017,6 +1027,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
  private:
   void MergeMenuButtons();
   void UnmergeMenuButtons();
+  // Frees the buttons merging made or re-bound (InternalTag 1).
+  void FreeMergedButtons();
   // Adds the window-list items to the MDI form's Window menu when it lies in
   // the tree of the menu being dropped; RemoveWindowListItems takes them out.
   void AddWindowListItems();

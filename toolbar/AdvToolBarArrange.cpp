@@ -113,6 +113,7 @@ TToolBarParts TAdvCustomToolBar::PartsFrame() const {
   p.ShowPopupIndicator = FShowPopupIndicator;
   p.ShowRightHandle = FShowRightHandle;
   p.FullSize = FFullSize;
+  p.FullSizeOverflow = FullSizeOverflows();
   p.RoundEdges = Styler()->RoundEdges();
   p.ScenicRibbon = gdiplus::GetScenicRibbonFlag();
   p.PopupIndicatorWidth = FPopupIndicatorWidth;
@@ -138,6 +139,9 @@ void TAdvCustomToolBar::SetControlPos(TControl* AControl, Integer X, Integer Y) 
 }
 
 void TAdvCustomToolBar::ArrangeControls(bool AMeasure) {
+  // The controls it sizes raise the application's OnResize, which may free
+  // them, the toolbar or its form: it runs once this layout is done.
+  TResizeEventHold hold;
   if (ComponentState().Contains(csLoading) || FDestroying || FUpdateCount > 0 || !FATBControls) return;
   if (FToolBarState == tsFixed && !FAutoPositionControls) return;
   TToolBarFrame frame = LayoutFrame();
@@ -159,6 +163,7 @@ void TAdvCustomToolBar::ArrangeControls(bool AMeasure) {
 }
 
 void TAdvCustomToolBar::UpdateSize() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
   std::vector<TControl*> controls;
   const std::vector<TToolBarItem> items = LayoutItems(controls);
@@ -214,6 +219,7 @@ void TAdvCustomToolBar::UpdateSize() {
 }
 
 void TAdvCustomToolBar::FitSeparators() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   // Separators span the toolbar across (their own measure): a thinner
   // toolbar or a new scale would leave them standing past its edge.
   const bool old = FInternalControlPositioning;
@@ -225,6 +231,7 @@ void TAdvCustomToolBar::FitSeparators() {
 }
 
 void TAdvCustomToolBar::FitAcross() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   FitSeparators();
   // Buttons stretched to the thickness take the one measured now: thinner
   // once a tall control went (they gave no thickness of their own), as
@@ -284,6 +291,7 @@ Integer TAdvCustomToolBar::GetFloatingThickness(bool AFloating) {
 }
 
 void TAdvCustomToolBar::SetDockPosition(TDockAlign AValue) {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (FPosition == AValue) return;
   FPosition = AValue;
   const bool oldAllow = FAllowBoundChange;

@@ -848,6 +848,9 @@ float TAdvCustomToolBarButton::ButtonScale(TCanvas* ACanvas) {
 }
 
 void TAdvCustomToolBarButton::AdjustSize() {
+  // Its OnResize is the application's (it may free the button, its toolbar or
+  // its form): it runs once the sizing and what the toolbar makes of it are done.
+  TResizeEventHold hold;
   if (Parent() == nullptr || !AutoSize() || ComponentState().Contains(csLoading)) return;
   TCanvas* canvas = MeasureCanvas(Canvas());
   const float S = ButtonScale(canvas);
@@ -976,6 +979,7 @@ Integer TAdvCustomToolBarButton::OwnHeight() const {
 }
 
 void TAdvCustomToolBarButton::FitToToolBar() {
+  TResizeEventHold hold;  // its OnResize waits for the layout
   if (FOwnHeight < 0 || Height() != FFittedHeight || !AutoSize() || IsVertical() || ZadEdevAzi() == nullptr) return;
   bool setHeight = false;
   const Integer h = StretchAcross(FOwnHeight, setHeight);

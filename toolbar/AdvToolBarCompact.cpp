@@ -266,7 +266,12 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
     TCompactWindow* w = FCompactWindow;
     FCompactWindow = nullptr;
     FSelfClone = nullptr;
-    delete w;  // frees the clone with it
+    // The window (and the clone in it) goes from the message loop: its
+    // OnDestroy is the application's and may free this toolbar, its page or
+    // the pager whose layout is changing the toolbar's state right now.
+    // Its name is free for the next compact window meanwhile.
+    w->SetName(u"");
+    w->Release();
   }
   FCompact = false;
   SetAutoArrangeButtons(FOldAutoArrangeButtons);
@@ -408,7 +413,8 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   TDestroyWatch watch(this);
   DoCompactShow();
   if (watch.Gone() || FCompactWindow != w || FSelfClone != clone) return;
-  w->SetVisible(true);
+  w->SetVisible(true);  // the window's OnShow is the application's too
+  if (watch.Gone() || FCompactWindow != w) return;
   w->SetBounds(p.X, p.Y, width, height);
   if (sizesChanged) size();
   w->SetRoundRegion();

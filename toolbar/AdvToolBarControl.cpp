@@ -58,6 +58,7 @@ void TZadEdevAziSeparator::SetLineColor(TColor Value) {
 
 void TZadEdevAziSeparator::AdjustSize() {
   if (!AutoSize()) return;
+  TResizeEventHold hold;  // a measure of the framework's, as a button's
   TAdvCustomToolBar* tb = FZadEdevAzi;
   // Beside the caption, not over it: elsewhere than on a page the caption
   // takes what the toolbar's measure adds for it (scaled).

@@ -55,6 +55,13 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   // A panel that would refuse the toolbar leaves it where it is, rather
   // than a child of the panel that belongs to no row.
   if (panel != nullptr && !IsLoadingOrDestroying() && !panel->WouldDock(this)) return;
+  if (!IsLoadingOrDestroying() && !ComponentState().Contains(csDesigning)) {
+    // The popup belongs to the place the toolbar leaves; its closing
+    // rearranges the toolbar, which runs the application's resizes.
+    TDestroyWatch watch(this);
+    HideOptionWindow();
+    if (watch.Gone()) return;
+  }
   const bool fromFloating = dynamic_cast<TFloatingWindow*>(Parent()) != nullptr;
   const bool loading = IsLoadingOrDestroying();
   if (!loading) {
@@ -124,15 +131,29 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
       if (FLastDock != nullptr && FLastDock != panel) FLastDock->RemoveFreeNotification(this);
       FLastDock = panel;
       panel->FreeNotification(this);
+      // Off its panel's styler only for the time it stood elsewhere: docked,
+      // it follows a panel again (the application's own choice holds).
+      if (FParentStylerLeftByMove) FParentStyler = true;
+      FParentStylerLeftByMove = false;
       SetParentStyler(FParentStyler);
       docked = true;
     }
   } else if (window != nullptr) {
+    // Floating it shows every control (its popup closed above, which may
+    // have hidden some again).
+    RestoreAllHiddenControls();
     FCurrentDock = nullptr;
     if (!IsHorizontal()) SetDockPosition(daTop);
     undocked = true;
   } else {
-    if (!HasClass(AParent, u"TAdvPage") && !HasClass(AParent, u"TMinimizedRibbonWindow")) SetParentStyler(false);
+    // Only a docked toolbar hides controls (and offers them in its popup):
+    // fixed, it shows them all.
+    RestoreAllHiddenControls();
+    if (!HasClass(AParent, u"TAdvPage") && !HasClass(AParent, u"TMinimizedRibbonWindow")) {
+      const bool had = FParentStyler || FParentStylerLeftByMove;
+      SetParentStyler(false);
+      FParentStylerLeftByMove = had;
+    }
     // A page draws the caption height as it is: the scaled one, unless the
     // application chose its own.
     if (HasClass(AParent, u"TAdvPage") && !FCaptionHeightSet)
@@ -252,12 +273,14 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
-  if (FParentForm == nullptr || FParentForm->Visible()) {
+  // A toolbar the application hid shows no empty window: the window shows
+  // with it (CMVisibleChanged), or with its form (the timer).
+  if ((FParentForm == nullptr || FParentForm->Visible()) && Visible()) {
     if (!w->Visible()) w->SetVisible(true);
     FAutoHiding = false;
   } else {
     w->SetVisible(false);
-    FAutoHiding = true;
+    FAutoHiding = FParentForm != nullptr && !FParentForm->Visible();
   }
   w->SetWindowSize();
   w->SetLeft(pt.X);
@@ -561,8 +584,9 @@ bool TAdvCustomToolBar::PtInDragGrip(TPoint P) {
 }
 
 bool TAdvCustomToolBar::PtInRightHandle(TPoint P) {
-  // A full-size bar shows no handle (its far end holds an MDI child's buttons).
-  if (!FShowPopupIndicator || !FShowRightHandle || FFullSize) return false;
+  // A full-size bar shows no handle (its far end holds an MDI child's
+  // buttons), unless its row is too short for its controls.
+  if (!FShowPopupIndicator || !FShowRightHandle || (FFullSize && !FullSizeOverflows())) return false;
   const Integer n = ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale());
   const TRect r = IsHorizontal() ? TRect{Width() - n, 0, Width(), Height()} : TRect{0, Height() - n, Width(), Height()};
   return r.Contains(P);

@@ -121,8 +121,19 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
   if (FToolBarState != tsDocked || !FATBControls || !FRUControls || !FLUHidedControls || FUpdateCount > 0 ||
       FUpdatingControls || FDestroying)
     return;
-  if (FFullSize) {
+  // A full-size toolbar shows everything while it fits its row; a row too
+  // short for it would leave controls past its edge, out of reach: then it
+  // hides and offers them as any docked toolbar does.
+  const bool overflow = FFullSize && FullSizeOverflows();
+  if (overflow != FFullSizeHandleShown) {
+    FFullSizeHandleShown = overflow;
+    Invalidate();
+  }
+  if (FFullSize && !overflow) {
+    // What came back stands where it was hidden until arranged.
+    const bool any = FLUHidedControls->Count() > 0;
     RestoreAllHiddenControls();
+    if (any) ArrangeControls(false);
     return;
   }
   TDbgList* L = FATBControls.get();
@@ -232,6 +243,12 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
     }
   }
   ArrangeControls(false);
+}
+
+bool TAdvCustomToolBar::FullSizeOverflows() const {
+  if (!FFullSize || FToolBarState != tsDocked || !InDockPanel() || !FATBControls || !FLUHidedControls) return false;
+  std::vector<TControl*> controls;
+  return AllShownFarEdge(LayoutFrame(), LayoutItems(controls)) > (IsHorizontal() ? Width() : Height());
 }
 
 void TAdvCustomToolBar::RestoreAllHiddenControls() {
@@ -388,7 +405,10 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
   const Integer pw = FOptionWindow->Width(), ph = FOptionWindow->Height();
   if (!AtPoint) {
     if (FToolBarState == tsFloating) {
-      const TPoint p = ClientToScreen(TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + FCaptionHeight - 2});
+      // At the caption's lower edge, as drawn (taller on a monitor of more
+      // pixels per inch than the stored caption height says).
+      const TPoint p =
+          ClientToScreen(TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + GetCaptionRect().Bottom - 2});
       X = p.X;
       Y = p.Y;
     } else if (Parent() != nullptr) {
@@ -444,7 +464,7 @@ void TAdvCustomToolBar::OptionIndicatorClick() {
   if (OnOptionClick || FOptionMenu != nullptr || FCustomizer != nullptr) {
     TPoint client, screen;
     if (FToolBarState == tsFloating) {
-      client = TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + FCaptionHeight - 2};
+      client = TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + GetCaptionRect().Bottom - 2};
       screen = ClientToScreen(client);
     } else {
       client = TPoint{Left() + Width() - 12, Top() + Height() + 1};

@@ -178,6 +178,10 @@ void TAdvCustomToolBar::GlowButtonSetButtonSize(TObject* Sender, Integer&, Integ
 void TAdvCustomToolBar::GlowButtonShortCutHintPos(TObject* Sender, TShortCutHintPos& Pos) {
   auto* c = dynamic_cast<TControl*>(Sender);
   if (Pos != shpAuto || c == nullptr) return;
+  // The rows as the buttons stand now: the page shrinks and grows its
+  // groups long after they loaded (three rows of small buttons in a group
+  // that loaded with large ones).
+  UpdateButtonRows();
   if (c->Height() >= Height() - FCaptionHeight - 15) {
     Pos = shpBottom;
     return;
@@ -219,15 +223,24 @@ void TAdvCustomToolBar::UpdateButtonRows() {
 void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   auto* sender = dynamic_cast<TWinControl*>(Sender);
   if (sender == nullptr) return;
+  // A key tip's button and OnFloatingRibbonHide are the application's: they
+  // may free the button, the toolbar, its page or the whole ribbon.
+  TDestroyWatch self(this), button(sender);
   IToolBarPage* page = KeyTipPage();
   if (page != nullptr && page->ToolBarKeyTipsShowing()) {
     // Key-tip mode takes every key while it lasts (Escape goes back a level).
     if (page->ToolBarKeyTipKey(Key)) {
-      Key = 0;
+      if (!self.Gone() && !button.Gone()) Key = 0;
       return;
     }
+    if (self.Gone() || button.Gone()) return;
+    page = KeyTipPage();
   }
-  if (page != nullptr && Key == VK_ESCAPE && page->InFloatingRibbon()) page->HideFloatingRibbon();
+  if (page != nullptr && Key == VK_ESCAPE && page->InFloatingRibbon()) {
+    page->HideFloatingRibbon();
+    if (self.Gone() || button.Gone()) return;
+    page = KeyTipPage();
+  }
   if (!Shift.Empty()) return;
   // The toolbar the button stands in now (the clone while compact).
   auto* owner = dynamic_cast<TAdvCustomToolBar*>(sender->Parent());
@@ -280,9 +293,14 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
     case WM_KEYDOWN: {
       if (!ribbonParent) return false;
       Word key = Word(Message.WParam);
+      // Every call out below runs the application's handlers (a key tip's
+      // button, OnFloatingRibbonHide, the OnEnter and OnExit of a focus
+      // change): any of them may free the toolbar with its page or ribbon.
+      TDestroyWatch watch(this);
       IToolBarPage* page = KeyTipPage();
       if (page != nullptr && page->ToolBarKeyTipsShowing()) {
-        if (page->ToolBarKeyTipKey(key)) return true;
+        if (page->ToolBarKeyTipKey(key) || watch.Gone()) return true;
+        page = KeyTipPage();
       }
       if (!InMenuLoop()) {
         if (OnCompactWindow()) {
@@ -293,14 +311,12 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
           }
         } else if (page != nullptr && page->InFloatingRibbon()) {
           if (key == VK_ESCAPE) {
-            // OnFloatingRibbonHide is the application's: it may free the
-            // toolbar (with its page or ribbon).
-            TDestroyWatch watch(this);
             page->HideFloatingRibbon();
             if (watch.Gone()) return true;
           }
           if (key >= VK_LEFT && key <= VK_DOWN) FocusIfCan(FirstFocusableControl(true));
         }
+        if (watch.Gone()) return true;
       }
       TCustomControl::Dispatch(Message);
       return true;

@@ -152,6 +152,18 @@ void ArrangeToolBarItems(const TToolBarFrame& F, std::vector<TToolBarItem>& Item
     ArrangeVertical(F, Items);
 }
 
+Integer AllShownFarEdge(const TToolBarFrame& F, std::vector<TToolBarItem> Items) {
+  for (TToolBarItem& c : Items) {
+    c.Hidden = false;
+    c.ParentedHere = true;
+  }
+  ArrangeToolBarItems(F, Items);
+  Integer far = 0;
+  for (const TToolBarItem& c : Items)
+    if (c.Arranged()) far = std::max(far, F.Horizontal ? c.Bounds.Right : c.Bounds.Bottom);
+  return far;
+}
+
 TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBarItem>& Items) {
   TToolBarMeasure r;
   const Integer handle = F.ShowPopupIndicator ? ScaleToolBarSize(F.PopupIndicatorWidth, F.Scale) : 0;
@@ -223,7 +235,13 @@ TToolBarSizing SizeToolBar(const TToolBarFrame& F, const TToolBarMeasure& M, Int
   TToolBarSizing s;
   const Integer m = M.MinLength, f = M.FullLength;
   s.FullLength = f;
-  s.MinLength = m < F.MinLength ? m : F.MinLength;
+  // The smallest length the rows may give is the toolbar's own, whatever it
+  // hides now: measured from the controls it shows at the moment, a toolbar
+  // shrunk into hiding states less than the same toolbar measured at its
+  // full length (and less again once shrunk to that), so a layout saved
+  // from the one loaded into the other at other lengths. Its full length
+  // counts every control, hidden ones too (horizontally it is m already).
+  s.MinLength = std::min(F.MinLength, f);
   s.Length = CurrentLength;
   if (F.Horizontal) {
     if (DoCheckBoundChange && CurrentMaxLength != f && f < CurrentLength && CurrentLength != m) s.Length = m;
@@ -389,7 +407,7 @@ TRect CaptionOptionRect(const TToolBarParts& P) {
 }
 
 bool RightHandleShown(const TToolBarParts& P) {
-  return P.ShowPopupIndicator && P.ShowRightHandle && !P.Floating && !P.FullSize;
+  return P.ShowPopupIndicator && P.ShowRightHandle && !P.Floating && (!P.FullSize || P.FullSizeOverflow);
 }
 
 TRect RightHandleRect(const TToolBarParts& P) {

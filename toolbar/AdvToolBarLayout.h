@@ -94,6 +94,12 @@ struct TToolBarMeasure {
 // The measured lengths and thickness of a docked or fixed toolbar.
 TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBarItem>& Items);
 
+// How far along the toolbar its arranged items reach when none of them is
+// hidden: the far edge (Right, or Bottom on a vertical toolbar) of the
+// furthest one, 0 without any. A toolbar shorter than this cannot show
+// them all.
+Integer AllShownFarEdge(const TToolBarFrame& F, std::vector<TToolBarItem> Items);
+
 // Width and height of a one-row floating toolbar, and the floating thickness.
 TSize FloatingToolBarSize(const TToolBarFrame& F, const std::vector<TToolBarItem>& Items);
 
@@ -161,6 +167,9 @@ struct TToolBarParts {
   bool ShowPopupIndicator = true;
   bool ShowRightHandle = true;
   bool FullSize = false;
+  // A full-size toolbar whose controls do not fit its row: it shows the
+  // right handle (and hides what does not fit) as any docked toolbar does.
+  bool FullSizeOverflow = false;
   bool RoundEdges = true;
   bool ScenicRibbon = false;
   Integer PopupIndicatorWidth = 14;

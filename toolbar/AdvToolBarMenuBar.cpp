@@ -13,6 +13,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 
@@ -163,6 +164,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
         menu->SetDisabledImages(main->DisabledImages());
       }
     }
+    menu->SetHelpContext(item->HelpContext());
     menu->SetTrackButton(tbLeftButton);
     FTempMenu = menu;
     FLendingMenu = true;
@@ -180,9 +182,6 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   }
   TAdvPopupMenu* menu = FTempMenu;
   TMenuItem* root = menu->Items();
-  Integer visible = 0;
-  for (Integer i = 0; i < root->Count(); ++i)
-    if (root->Items(i)->Visible()) ++visible;
   Perform(WM_CANCELMODE, 0, 0);
   menu->SetPopupComponent(this);
 
@@ -198,6 +197,19 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     if (HandleAllocated()) PostMessage(Handle(), WM_ATBMENUOPENED, 0, 0);
   }
   SetHotMenuButtonIndex(-1);
+
+  // Measuring runs the items' OnMeasureItem, the application's: it may free
+  // the menu (the one made to lend the items, or the button's own), the
+  // button or this toolbar, and take items away. Nothing drops then.
+  TDestroyWatch menuWatch(menu), buttonWatch(Button);
+  const auto lost = [&] { return watch.Gone() || menuWatch.Gone() || buttonWatch.Gone() || FTempMenu != menu; };
+  const auto stop = [&] {
+    if (watch.Gone()) return false;
+    if (hooked) RemoveMenuBarHook();
+    ReleaseOpenMenu();
+    if (FMenuFocused) CancelMenuLoop();
+    return false;
+  };
 
   // The widest item, measured as the menu will measure it.
   Integer W = 0;
@@ -222,6 +234,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       }
     }
     if (widest != nullptr) W = Integer(measure(widest).itemWidth);
+    if (lost()) return stop();
   }
 
   TPoint P;
@@ -243,8 +256,10 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       }
       Integer H = 0;
       if (FPosition == daTop) {
-        for (Integer i = 0; i < root->Count(); ++i)
+        for (Integer i = 0; i < root->Count(); ++i) {
           if (root->Items(i)->Visible()) H += Integer(measure(root->Items(i)).itemHeight);
+          if (lost()) return stop();
+        }
         if (bottom < H + P.Y + 10) P.Y -= Button->Height() + H + 4;
       } else {
         H = GetSystemMetrics(SM_CYMENU) * root->Count();
@@ -257,7 +272,10 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   FMenuDropped = true;
   if (TCustomZadEdevAziStyler* s = Styler()) menu->SetMenuStyler(s->CurrentAdvMenuStyler());
 
-  TDestroyWatch buttonWatch(Button);
+  // Counted now: the measuring may have taken items away.
+  Integer visible = 0;
+  for (Integer i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->Visible()) ++visible;
   if (visible > 0) {
     Button->FMenuDisplayed = true;
     menu->Popup(P.X, P.Y);
@@ -354,7 +372,17 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
     ReleaseOpenMenu();
     return;
   }
-  if (!FLendingMenu && FTempMenu != nullptr && static_cast<TComponent*>(FTempMenu) == AComponent) FTempMenu = nullptr;
+  if (FTempMenu != nullptr && static_cast<TComponent*>(FTempMenu) == AComponent) {
+    FTempMenu = nullptr;
+    // The menu made to lend the item's sub-items was freed by the
+    // application (from one of those items' events): they went with it, and
+    // nothing is left to give back.
+    if (FLendingMenu) {
+      FLendingMenu = false;
+      if (FButtonMenu != nullptr) RemoveFreeNotification(FButtonMenu);
+      FButtonMenu = nullptr;
+    }
+  }
   const bool button = FMenuButton != nullptr && static_cast<TComponent*>(FMenuButton) == AComponent;
   const bool showing = FShowingButton != nullptr && static_cast<TComponent*>(FShowingButton) == AComponent;
   if (button || showing) ReleaseOpenMenu();
@@ -366,7 +394,9 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
 
 void TAdvCustomToolBar::StartMenuLoop(TAdvCustomToolBarButton* Button) {
   MenuBarTracking().MenuBarKeyToolBar = this;
-  if (HandleAllocated()) SetCapture(Handle());
+  // The pointer is not captured: a press off the bar, which the key hook
+  // sees, ends the tracking and does what it does where it lands (held by
+  // the bar, it would only end the tracking and need a second click).
   FMenuFocused = true;
   InstallMenuBarKeyHook();
   if (Button != nullptr) {
@@ -596,16 +626,11 @@ bool TAdvCustomToolBar::MenuBarMessage(TMessage& M) {
       return false;
     case CM_DIALOGCHAR: {
       if (!Enabled() || !Showing()) return false;
+      // A typed character, never a key code: the menu's shortcuts are keys
+      // and reach it on the key's way down (the form's menus are asked
+      // there, this one among them). Tested here as a key, 'p' would run
+      // F1's item and '1' (raised by 64 on a page) F2's.
       const Char key = Char(M.WParam);
-      // The menu's own shortcuts see the character as it was typed (raised
-      // by 64 on a page, as once done, a digit would run the item of a
-      // function key: '1' is F2 then). Its answer is not used.
-      if (FMenu != nullptr) {
-        TDestroyWatch watch(this);
-        FMenu->IsShortCut(Word(key), KeyDataToShiftState(M.LParam));
-        if (watch.Gone()) return true;
-        if (!Enabled() || !Showing()) return false;
-      }
       // While tracking a typed letter opens its button as with Alt held.
       if (GetKeyState(VK_MENU) < 0 || FMenuFocused) {
         if (TAdvCustomToolBarButton* b = FindAccelButton(key)) {

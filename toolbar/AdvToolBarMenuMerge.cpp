@@ -68,9 +68,11 @@ void TAdvCustomToolBar::MergeMenu(TMainMenu* AMenu) {
     // The bar's own menu merged into itself would bind its buttons twice.
     if (AMenu == FMergedMenu || AMenu == FMenu) return;
     if (FMergedMenu != nullptr) {
-      UnmergeMenuButtons();
-      RemoveFreeNotification(FMergedMenu);
+      // Forgotten first: the bar's own buttons are made again without it.
+      TMainMenu* old = FMergedMenu;
       FMergedMenu = nullptr;
+      RemoveFreeNotification(old);
+      UnmergeMenuButtons();
     }
     FMergedMenu = AMenu;
     MergeMenuButtons();
@@ -141,20 +143,30 @@ void TAdvCustomToolBar::MergeMenuButtons() {
   }
 }
 
-void TAdvCustomToolBar::UnmergeMenuButtons() {
+void TAdvCustomToolBar::FreeMergedButtons() {
   for (Integer i = ToolBarControlCount() - 1; i >= 0; --i) {
     TAdvCustomToolBarButton* b = MenuButtonAt(this, i);
     if (b == nullptr || b->InternalTag() != 1) continue;
     delete b;  // a control is freed by its owner, the toolbar
   }
+}
+
+void TAdvCustomToolBar::UnmergeMenuButtons() {
+  FreeMergedButtons();
   // The bar's own buttons that merging re-bound went too: they are made again.
   UpdateMenu();
 }
 
 void TAdvCustomToolBar::UpdateMenu() {
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (FMenu == nullptr) return;
   BeginUpdate();
   try {
+    // A merged menu stays merged: its buttons go while the bar's own are
+    // brought in step, and are made again after them (the merge is kept,
+    // so a later merge of another menu still takes this one's place).
+    const bool merged = FMergedMenu != nullptr;
+    if (merged) FreeMergedButtons();
     TMenuItem* items = FMenu->Items();
     bool rebuild = items->Count() != ToolBarControlCount();
     for (Integer k = 0; k < items->Count(); ++k) {
@@ -172,6 +184,7 @@ void TAdvCustomToolBar::UpdateMenu() {
       SetMenu(nullptr);
       SetMenu(menu);
     }
+    if (merged && FMergedMenu != nullptr) MergeMenuButtons();
     for (Integer i = 0; i < ToolBarControlCount(); ++i)
       if (TAdvCustomToolBarButton* b = MenuButtonAt(this, i)) b->AdjustSize();
   } catch (...) {
@@ -346,8 +359,11 @@ void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
   FMDIChildForm = form != nullptr ? form->ActiveMDIChild() : nullptr;
   if (FMDIChildForm == nullptr || !FMDIChildForm->BorderIcons().Contains(biSystemMenu)) return;
   const Integer s = GetMDIButtonSize();
-  const Integer handle =
-      FShowOptionIndicator && !FFullSize ? Integer(Round(FPopupIndicatorWidth * double(ToolBarScale()))) : 0;
+  // Before the right handle, which a full-size bar shows only while its
+  // row is too short for its buttons.
+  const Integer handle = FShowOptionIndicator && (!FFullSize || FullSizeOverflows())
+                             ? Integer(Round(FPopupIndicatorWidth * double(ToolBarScale())))
+                             : 0;
   Integer x, y;
   if (IsHorizontal()) {
     x = Width() - s - 3 - handle;

@@ -582,7 +582,9 @@ void TAdvCustomToolBar::DrawRightHandle() {
     Solid(cv, f, from);
   else
     toolbar::DrawGradient(cv, from, to, 16, f, !hz);
-  const bool hidden = GetGrowRoom() > 0;
+  // A full-size toolbar's length is its row's (no grow room): it is short
+  // of its controls while it overflows.
+  const bool hidden = GetGrowRoom() > 0 || FullSizeOverflows();
   // The arrow offers what a click opens: without anything to open it would
   // promise a dead button.
   const bool arrowShown = FShowOptionIndicator && OptionIndicatorOpens();

@@ -6,6 +6,7 @@
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/vcl/PopupWindows.h"
 #include "platform/vcl/WindowRegion.h"
 #include "platform/win/Keyboard.h"
@@ -55,6 +56,22 @@ TATBMenuItem* TATBMenuItem::Add() {
   FItems.push_back(std::make_unique<TATBMenuItem>());
   FItems.back()->FParentItem = this;
   return FItems.back().get();
+}
+
+void TATBMenuItem::CollectObjects(std::vector<TControl*>& Out) const {
+  if (FObjects != nullptr) Out.push_back(FObjects);
+  for (const auto& i : FItems) i->CollectObjects(Out);
+}
+
+bool TATBMenuItem::ForgetObject(const TComponent* Control) {
+  bool named = false;
+  if (FObjects != nullptr && static_cast<const TComponent*>(FObjects) == Control) {
+    FObjects = nullptr;
+    FEnabled = false;
+    named = true;
+  }
+  for (const auto& i : FItems) named = i->ForgetObject(Control) || named;
+  return named;
 }
 
 void TATBMenuItem::RemoveItem(Integer ItemIndex) {
@@ -110,9 +127,25 @@ void TATBPopupWindow::MakePanel() {
   FPopupPanel->SetParent(this);
 }
 
+void TATBPopupWindow::WatchItemControls() {
+  if (!FItems) return;
+  std::vector<TControl*> controls;
+  FItems->CollectObjects(controls);
+  for (TControl* c : controls) c->FreeNotification(this);
+}
+
 void TATBPopupWindow::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomForm::Notification(AComponent, Operation);
-  if (Operation != opRemove || AComponent != FPopupPanel) return;
+  if (Operation != opRemove) return;
+  if (AComponent != FPopupPanel) {
+    // A control an item stands for went: the item stays, standing for
+    // nothing, and the lists showing the tree draw again.
+    if (FItems && FItems->ForgetObject(AComponent) && !ComponentState().Contains(csDestroying))
+      for (TATBPopupPanel* p = FPopupPanel; p != nullptr;
+           p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr)
+        p->Invalidate();
+    return;
+  }
   // The application freed the panel (from one of its events): the window
   // takes an empty one, which its owner fills when it shows it again.
   FPopupPanel = nullptr;
@@ -140,6 +173,11 @@ void TATBPopupWindow::Hide() {
   if (FPopupPanel != nullptr) FPopupPanel->ResetHot();
   FHideTimer->SetEnabled(false);
   TCustomForm::Hide();
+}
+
+void TATBPopupWindow::KeepShown() {
+  FHideTimer->SetEnabled(false);
+  FBackTo = nullptr;
 }
 
 void TATBPopupWindow::HideTimerTick(TObject*) {
@@ -191,6 +229,8 @@ void TATBPopupWindow::WMActivate(TMessage& Message) {
   TCustomForm::WMActivate(Message);
   if (FPopupPanel == nullptr) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
+    // Active again before a hide it had coming: it stays.
+    KeepShown();
     if (FPopupPanel->HandleAllocated() && FPopupPanel->CanFocus()) FPopupPanel->SetFocus();
     // The form under the menu keeps an active caption.
     HWND top = nullptr;
@@ -366,13 +406,64 @@ void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TATBCustomPopupPanel::MouseUp(Button, Shift, X, Y);
   if (watch.Gone()) return;
   const Integer i = IndexOfItemAt(X, Y);
-  if (i >= 0) ClickItem(i);
+  if (i < 0) return;
+  TATBMenuItem* it = ItemAt(i);
+  if (it == nullptr || !it->HasChildren()) {
+    ClickItem(i);
+    return;
+  }
+  // A click on an item with children opens them, as in every menu (the
+  // pointer may have come with the button held, which opens nothing); one
+  // already open stays, whatever the press did to the activation.
+  if (i == FPopupItem && FItemPopup != nullptr && FItemPopup->Visible()) {
+    FItemPopup->KeepShown();
+    return;
+  }
+  SetHotItem(i);
+  ShowItemPopup();
 }
 
 void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
   TDestroyWatch watch(this);
   TATBCustomPopupPanel::KeyDown(Key, Shift);
-  if (watch.Gone() || Key != VK_ESCAPE) return;
+  if (watch.Gone()) return;
+  // The keys of a menu: Up and Down move among the items, Right or Enter
+  // opens an item's children, Enter or Space checks an item, Left goes back
+  // to the list this one was opened from.
+  if (Key == VK_UP || Key == VK_DOWN) {
+    const bool down = Key == VK_DOWN;
+    Key = 0;
+    const Integer n = FItems != nullptr ? FItems->Count() : 0;
+    if (n == 0) return;
+    SetHotItem(FHotItem < 0 ? (down ? 0 : n - 1) : (FHotItem + (down ? 1 : n - 1)) % n);
+    return;
+  }
+  if (Key == VK_RIGHT || Key == VK_RETURN || Key == VK_SPACE) {
+    TATBMenuItem* it = ItemAt(FHotItem);
+    if (it == nullptr) return;
+    const Word k = Key;
+    Key = 0;
+    if (it->HasChildren()) {
+      if (k != VK_SPACE) OpenItemPopupByKey();
+      return;
+    }
+    // A check item's toggle tells the application, which may free the list.
+    if (k != VK_RIGHT) ClickItem(FHotItem);
+    return;
+  }
+  if (Key == VK_LEFT) {
+    auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
+    auto* from = w != nullptr ? dynamic_cast<TWinControl*>(w->Owner()) : nullptr;
+    if (from == nullptr || !w->Visible()) return;
+    Key = 0;
+    // Back into the list it was opened from, as a click there does: this
+    // one closes, that one stays.
+    TDestroyWatch self(w);
+    if (from->CanFocus()) from->SetFocus();
+    if (!self.Gone() && w->Visible()) w->Hide();
+    return;
+  }
+  if (Key != VK_ESCAPE) return;
   Key = 0;
   // Escape closes the menu as a click outside would: the window and the
   // chain it was opened from.
@@ -383,6 +474,11 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TATBPopupPanel::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Arrows and Enter move through and open the items, as in a menu.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    return;
+  }
   TATBCustomPopupPanel::Dispatch(Message);
   if (Message.Msg == CM_MOUSELEAVE && FPopupItem < 0 && FHotItem >= 0) {
     const Integer old = FHotItem;
@@ -418,7 +514,12 @@ void TATBPopupPanel::ShowItemPopup() {
   if (own != nullptr) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
   TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
-  const TRect wa = Screen->WorkAreaRect();
+  // Kept inside the work area of the monitor the item is on (another
+  // monitor may lie beside or below the primary one).
+  const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
+  const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
+  TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
+  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
   if (pt.Y + FItemPopup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - FItemPopup->Height() - 2;
   if (pt.X + FItemPopup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - FItemPopup->Width();
   FItemPopup->SetBounds(pt.X, pt.Y, FItemPopup->Width(), FItemPopup->Height());
@@ -427,6 +528,17 @@ void TATBPopupPanel::ShowItemPopup() {
   FItemPopup->HandleNeeded();
   SetWindowPos(FItemPopup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   FItemPopup->SetVisible(true);
+}
+
+void TATBPopupPanel::OpenItemPopupByKey() {
+  if (FHotItem < 0) return;
+  if (FHotItem != FPopupItem || FItemPopup == nullptr || !FItemPopup->Visible()) ShowItemPopup();
+  if (FItemPopup == nullptr || !FItemPopup->Visible() || FPopupItem != FHotItem) return;
+  // Opened from the keyboard, the child list takes the keys, its first item
+  // lit.
+  TATBPopupPanel* child = FItemPopup->PopupPanel();
+  if (child->CanFocus()) child->SetFocus();
+  if (child->HotItem() < 0) child->SetHotItem(0);
 }
 
 void TATBPopupPanel::HideItemPopup() {

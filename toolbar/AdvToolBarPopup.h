@@ -55,6 +55,11 @@ class TATBMenuItem {
   // Frees the child at ItemIndex; a bad index is ignored.
   void RemoveItem(Integer ItemIndex);
   bool HasChildren() const { return !FItems.empty(); }
+  // The controls the item and its children stand for.
+  void CollectObjects(std::vector<TControl*>& Out) const;
+  // A control that went is forgotten wherever the tree names it: its item
+  // stays, disabled and standing for nothing. True when one named it.
+  bool ForgetObject(const TComponent* Control);
 
  private:
   bool FEnabled = true;
@@ -119,10 +124,17 @@ class TATBPopupWindow : public TCustomForm {
   // A root item owned by the window becomes the panel's item.
   void CreateItems();
   TATBMenuItem* Items() const { return FItems.get(); }
+  // Each control the items stand for tells the window of its end (the
+  // application may free one while the list shows): call once the items
+  // are made.
+  void WatchItemControls();
   // Takes the panel's visible height and width.
   void SetWindowSize();
   // Closes the child chain first.
   void Hide();
+  // A hide that a lost activation started is called off (a click on the
+  // item it was opened from keeps it open).
+  void KeepShown();
 
   TNotifyEvent OnDeActivateHide;
 
@@ -207,6 +219,8 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void DrawItemImage(TControl* C, const TRect& R);
   void DrawSubMenuArrow(const TRect& BR);
   void ShowItemPopup();
+  // Opens the hot item's children and gives them the keys.
+  void OpenItemPopupByKey();
   void HideItemPopup();
   void ItemPopupHidden(TObject* Sender);
   void ItemPopupDeactivated(TObject* Sender);

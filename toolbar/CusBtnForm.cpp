@@ -40,11 +40,12 @@ TCusBtnForm::TCusBtnForm(TComponent* AOwner, TZadEdevAziCustomizer* Customizer)
   ChkBtnVis = new TCheckBox(this);
   place(ChkBtnVis, GroupBox1, 129, 38, 99, 17);
   BtnOk = new TButton(this);
-  place(BtnOk, this, 49, 109, 75, 25);
+  // Centred in the dialog, a gap between OK and Cancel.
+  place(BtnOk, this, 46, 109, 75, 25);
   BtnOk->SetDefault(true);
   BtnOk->SetModalResult(mrOk);
   BtnCancel = new TButton(this);
-  place(BtnCancel, this, 124, 109, 75, 25);
+  place(BtnCancel, this, 46 + 75 + kButtonGap, 109, 75, 25);
   BtnCancel->SetCancel(true);
   BtnCancel->SetModalResult(mrCancel);
   LblBtnCaption->SetFocusControl(EdtBtnCaption);

@@ -9,6 +9,9 @@ namespace toolbar {
 
 class TZadEdevAziCustomizer;
 
+// The room between two buttons side by side (OK and Cancel).
+inline constexpr Integer kButtonGap = 6;
+
 class TCusBtnForm : public TForm {
  public:
   TCusBtnForm(TComponent* AOwner, TZadEdevAziCustomizer* Customizer);

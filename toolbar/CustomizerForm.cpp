@@ -255,12 +255,16 @@ void TCustomizerController::DropFromItems(Integer Target) {
 namespace {
 
 // A component name made from a command caption, by the component layer's
-// rule (letters of any script, digits, underscores): other characters
-// dropped, a name that cannot start as it stands put after a word that can.
+// rule (letters of any script, digits, underscores): blanks become
+// underscores ("New File" gives "New_File"), other characters are dropped,
+// a name that cannot start as it stands is put after a word that can.
 String NameFromCaption(const String& Caption) {
   String r;
   for (char16_t c : Caption)
-    if (IsValidIdent(String(u"_") + c)) r += c;
+    if (c == u' ')
+      r += u'_';
+    else if (IsValidIdent(String(u"_") + c))
+      r += c;
   if (!IsValidIdent(r)) r = u"AdvGlowButton" + r;
   return r.substr(0, 200);
 }
@@ -519,6 +523,9 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
   }
   LstBxCommand = new TCustomizerListBox(this);
   place(LstBxCommand, GroupBox1, 199, 26, 162, 193);
+  // Drawn as the items list draws its texts, rows as high as its rows.
+  LstBxCommand->SetStyle(lbOwnerDrawFixed);
+  LstBxCommand->SetItemHeight(LstBxToolBarItems->ItemHeight());
   LstBxCommand->AutoDrag = true;
   CmBxIcon = new TComboBox(this);
   CmBxIcon->SetStyle(csOwnerDrawFixed);
@@ -535,7 +542,8 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
   ChkLargeIcon = new TCheckBox(this);
   place(ChkLargeIcon, GroupBox2, 7, 43, 162, 16);
   BtnOk = new TButton(this);
-  place(BtnOk, this, 122, 333, 75, 25);
+  // A gap between OK and Cancel, as between any two buttons side by side.
+  place(BtnOk, this, 197 - kButtonGap - 75, 333, 75, 25);
   BtnOk->SetDefault(true);
   BtnCancel = new TButton(this);
   place(BtnCancel, this, 197, 333, 75, 25);
@@ -548,14 +556,16 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
   LblCommands->SetFocusControl(LstBxCommand);
   LblCaption->SetFocusControl(EdtCaption);
   LblGlphPos->SetFocusControl(CmBxGlphPos);
-  // Tab order: OK, Cancel, the lower group, the lists, Reset.
-  BtnOk->SetTabOrder(0);
-  BtnCancel->SetTabOrder(1);
-  GroupBox2->SetTabOrder(2);
-  GroupBox1->SetTabOrder(3);
+  // Tab order as the dialog reads, top to bottom and left to right: the
+  // toolbar's items, the commands and their icon, the lower group, then
+  // OK, Cancel and Reset along the bottom. The focus opens on the items.
+  GroupBox1->SetTabOrder(0);
+  GroupBox2->SetTabOrder(1);
+  BtnOk->SetTabOrder(2);
+  BtnCancel->SetTabOrder(3);
   BtnReset->SetTabOrder(4);
-  LstBxCommand->SetTabOrder(0);
-  LstBxToolBarItems->SetTabOrder(1);
+  LstBxToolBarItems->SetTabOrder(0);
+  LstBxCommand->SetTabOrder(1);
   CmBxIcon->SetTabOrder(2);
 
   TopButton->OnClick = [this](TObject*) { TopButtonClick(); };
@@ -576,6 +586,9 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
   LstBxToolBarItems->OnDblClick = [this](TObject*) { LstBxToolBarItemsDblClick(); };
   LstBxToolBarItems->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
     LstBxToolBarItemsDrawItem(Index, Rect);
+  };
+  LstBxCommand->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+    LstBxCommandDrawItem(Index, Rect);
   };
   CmBxIcon->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
     DrawIconEntry(CmBxIcon, ToolBarImages(), u"Wg", Index, Rect);
@@ -632,6 +645,7 @@ void TCustomizerForm::LoadComponents() {
   // the no-image entry; with images every row is as high as one of them.
   if (tb->Images() != nullptr) {
     LstBxToolBarItems->SetItemHeight(tb->Images()->Height() + 3);
+    LstBxCommand->SetItemHeight(tb->Images()->Height() + 3);
     CmBxIcon->SetItemHeight(tb->Images()->Height() + 3);
   }
   CmBxIcon->Items()->Clear();
@@ -862,6 +876,14 @@ void TCustomizerForm::LstBxToolBarItemsDrawItem(Integer Index, TRect Rect) {
   c->TextOut(Rect.Left + x, textTop, e.Text);
 }
 
+void TCustomizerForm::LstBxCommandDrawItem(Integer Index, TRect Rect) {
+  TCanvas* c = LstBxCommand->Canvas();
+  c->FillRect(Rect);
+  if (Index < 0 || Index >= LstBxCommand->Count()) return;
+  const Integer textTop = Rect.Top + (LstBxCommand->ItemHeight() - c->TextHeight(u"Wg")) / 2;
+  c->TextOut(Rect.Left + 4, textTop, LstBxCommand->Items()->Strings(Index));
+}
+
 namespace {
 
 // A record the edit dialog may change: a toolbar or glow button, listed or inserted.
@@ -953,8 +975,9 @@ void TCustomizerForm::BtnEditClick() {
       if (f->GroupBox1->Left() + f->GroupBox1->Width() >= f->Width())
         f->SetWidth(f->GroupBox1->Left() + f->GroupBox1->Width() + 6);
     }
-    f->BtnOk->SetLeft(f->Width() / 2 - f->BtnOk->Width());
-    f->BtnCancel->SetLeft(f->BtnOk->Left() + f->BtnOk->Width());
+    // Side by side about the middle, a gap between them.
+    f->BtnOk->SetLeft(f->Width() / 2 - f->BtnOk->Width() - kButtonGap / 2);
+    f->BtnCancel->SetLeft(f->BtnOk->Left() + f->BtnOk->Width() + kButtonGap);
   }
   const TPoint at = ClientToScreen(TPoint{75, 120});
   f->SetBounds(at.X, at.Y, f->Width(), f->Height());

@@ -213,6 +213,8 @@ class TCustomizerForm : public TForm {
   void LstBxToolBarItemsDblClick();
   // Paints an entry of the items list: its control's picture, then its text.
   void LstBxToolBarItemsDrawItem(Integer Index, TRect Rect);
+  // Paints an entry of the commands list: its text, as the items list writes its own.
+  void LstBxCommandDrawItem(Integer Index, TRect Rect);
   // The toolbar's image list; none once the dialog is ending.
   TCustomImageList* ToolBarImages() const;
   // Writes the customized section and closes with OK; a write error is shown

@@ -65,7 +65,11 @@ void TFloatingWindow::SetWindowSize() {
 }
 
 void TFloatingWindow::Paint() {
-  TCustomForm::Paint();
+  {
+    TDestroyWatch watch(this);  // OnPaint may free the window
+    TCustomForm::Paint();
+    if (watch.Gone()) return;
+  }
   if (FBorderColor == clNone) return;
   TCanvas* c = Canvas();
   c->Pen()->SetColor(FBorderColor);

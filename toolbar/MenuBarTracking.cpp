@@ -31,6 +31,11 @@ bool IsKeyMessage(UINT Msg) {
   return Msg == WM_KEYDOWN || Msg == WM_KEYUP || Msg == WM_CHAR || Msg == WM_SYSKEYDOWN || Msg == WM_SYSKEYUP;
 }
 
+bool IsPress(UINT Msg) {
+  return Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN || Msg == WM_LBUTTONDBLCLK ||
+         Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDBLCLK || Msg == WM_NCLBUTTONDOWN || Msg == WM_NCLBUTTONDBLCLK;
+}
+
 // The item the open menu last selected is kept only while the menu holds
 // it: an item can go while its menu shows (its form freed), so it is looked
 // up by identity before anything of it is read.
@@ -130,6 +135,11 @@ LRESULT MenuBarKeyHookProc(int Code, WPARAM wParam, LPARAM lParam) {
                TMenuBarAccess::Tracking(tb) && tb->HandleAllocated()) {
       // Keys belong to the tracking bar only, and only while it tracks.
       msg->hwnd = tb->Handle();
+    } else if (t.MenuBarHook == nullptr && IsPress(msg->message) && tb != nullptr && TMenuBarAccess::Tracking(tb) &&
+               !(tb->HandleAllocated() && msg->hwnd == tb->Handle())) {
+      // A press off the bar ends the tracking and still goes where it was
+      // aimed (a button, an edit, a child's close box): one click does it.
+      tb->CancelMenuLoop();
     }
   }
   return CallNextHookEx(self, Code, wParam, lParam);

@@ -73,6 +73,9 @@ void TOptionSelectorWindow::WMActivate(TMessage& Message) {
   TCustomForm::WMActivate(Message);
   if (FOptionsPanel == nullptr) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
+    FDeactivatedTo = nullptr;
+    // Active again before a hide it had coming: it stays.
+    KeepShown();
     if (Visible()) {
       if (FOptionsPanel->HandleAllocated() && FOptionsPanel->Visible() && FOptionsPanel->CanFocus())
         FOptionsPanel->SetFocus();
@@ -85,6 +88,7 @@ void TOptionSelectorWindow::WMActivate(TMessage& Message) {
     }
     return;
   }
+  FDeactivatedTo = reinterpret_cast<HWND>(Message.LParam);
   if (FHideOnDeActivate && Visible()) {
     FHideTimer->SetEnabled(true);
   } else if (FZadEdevAzi != nullptr && !OpensFromHere(reinterpret_cast<HWND>(Message.LParam))) {
@@ -295,7 +299,9 @@ TZadEdevAziSeparator* TControlSelectorPanel::AddSeparatorCopy(TZadEdevAziSeparat
 void TControlSelectorPanel::ClearControlList() {
   // The copies of separators go with the list they stood in: a refill makes
   // its own (they would pile up at every refill of a popup that shows).
-  WindowHidden();
+  // What the window opened stays: a refill comes while it shows (a control
+  // toggled in the add-or-remove list moves the others).
+  DropSeparatorCopies();
   FControlList->Clear();
 }
 
@@ -304,6 +310,14 @@ bool TControlSelectorPanel::IsEmpty() const {
 }
 
 void TControlSelectorPanel::WindowHidden() {
+  // What was opened from the window goes with it (a click on an entry may
+  // have kept it open while the window took the activation back).
+  HideAddAndRemovePopup();
+  HideCustomizeWindow();
+  DropSeparatorCopies();
+}
+
+void TControlSelectorPanel::DropSeparatorCopies() {
   while (FSeparatorList->Count() > 0) {
     auto* s = static_cast<TZadEdevAziSeparator*>(FSeparatorList->Last());
     FSeparatorList->Remove(s);
@@ -313,6 +327,11 @@ void TControlSelectorPanel::WindowHidden() {
 }
 
 void TControlSelectorPanel::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Arrows and Enter move and open the entries, not the form's focus.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    return;
+  }
   if (Message.Msg == CM_CONTROLCHANGE) {
     TOptionSelectorPanel::Dispatch(Message);
     // A listed control that leaves the panel (back to its toolbar) is no
@@ -582,6 +601,7 @@ void TControlSelectorPanel::BuildAddAndRemoveItems() {
       item->SetCaption(ControlCaption(c));
     }
   }
+  FAddAndRemovePopup->WatchItemControls();
   panel->ArrangeItems();
   FAddAndRemovePopup->SetWindowSize();
 }
@@ -593,7 +613,10 @@ void TControlSelectorPanel::ShowAddAndRemovePopup() {
   if (auto* window = dynamic_cast<TOptionSelectorWindow*>(Parent())) window->SetHideOnDeActivate(false);
   const TRect r = FAddAndRemoveBtn->BRect();
   TPoint p = ClientToScreen(TPoint{r.Right, r.Top});
-  const TRect wa = Screen->WorkAreaRect();
+  // Inside the work area of the monitor the entry is on.
+  const TPoint entry = ClientToScreen(TPoint{r.Left, r.Top});
+  TMonitor* mon = Screen->MonitorFromRect(TRect{entry.X, entry.Y, entry.X + r.Width(), entry.Y + r.Height()});
+  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
   const Integer pw = FAddAndRemovePopup->Width(), ph = FAddAndRemovePopup->Height();
   if (p.Y + ph + 2 > wa.Bottom) p.Y = wa.Bottom - ph - 2;
   if (p.X + pw > wa.Right) p.X = ClientToScreen(TPoint{r.Left, r.Top}).X - pw;
@@ -624,14 +647,91 @@ void TControlSelectorPanel::HideOptionWindow() {
     window->Hide();
 }
 
+bool TControlSelectorPanel::InOwnWindow(HWND Wnd) const {
+  const TWinControl* window = Parent();
+  for (const TWinControl* c = Wnd != nullptr ? FindControl(Wnd) : nullptr; c != nullptr; c = c->Parent())
+    if (c == window) return true;
+  return false;
+}
+
 void TControlSelectorPanel::CustomizeWindowHidden(TObject*) {
-  if (!FInternalHiding) HideOptionWindow();
+  if (FInternalHiding) return;
+  // Gone because the activation came back here (a press on an entry):
+  // only the customize window closes, as a menu's open sub-menu does.
+  if (FCustomizeOptionWindow != nullptr && InOwnWindow(FCustomizeOptionWindow->DeactivatedTo())) {
+    FOptionsBtnHot = FOptionsBtnDown = false;
+    Invalidate();
+    return;
+  }
+  HideOptionWindow();
+}
+
+void TControlSelectorPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);  // OnMouseUp may free the panel
+  TOptionSelectorPanel::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone() || Button != mbLeft) return;
+  if (FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), X, Y)) {
+    if (FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible()) {
+      FAddAndRemovePopup->KeepShown();
+      return;
+    }
+    FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = true;
+    Invalidate();
+    HideCustomizeWindow();
+    ShowAddAndRemovePopup();
+    return;
+  }
+  if (ShowOptionsBtn() && Inside(FOptionsBtn->BRect(), X, Y)) {
+    if (FCustomizeOptionWindow != nullptr && FCustomizeOptionWindow->Visible() && FOptionsMenu == nullptr) {
+      FCustomizeOptionWindow->KeepShown();
+      return;
+    }
+    FOptionsBtnHot = FOptionsBtnDown = true;
+    Invalidate();
+    ShowOptionsPopup();
+  }
 }
 
 void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
   TDestroyWatch watch(this);  // OnKeyDown may free the panel
   TOptionSelectorPanel::KeyDown(Key, Shift);
-  if (watch.Gone() || Key != VK_ESCAPE) return;
+  if (watch.Gone()) return;
+  // The entries by keyboard, as a menu's items: Up and Down light one,
+  // Right, Enter or Space opens what it leads to.
+  const bool options = ShowOptionsBtn(), addRemove = FShowAddAndRemoveBtn;
+  if ((Key == VK_UP || Key == VK_DOWN) && (options || addRemove)) {
+    Key = 0;
+    // Options stands above Add or Remove Buttons; with one entry it stays lit.
+    const bool toAddRemove = options && addRemove ? !FAddAndRemoveBtnHot : addRemove;
+    HideAddAndRemovePopup();
+    HideCustomizeWindow();
+    FAddAndRemoveBtnHot = toAddRemove;
+    FOptionsBtnHot = !toAddRemove;
+    FAddAndRemoveBtnDown = FOptionsBtnDown = false;
+    Invalidate();
+    return;
+  }
+  if (Key == VK_RIGHT || Key == VK_RETURN || Key == VK_SPACE) {
+    if (addRemove && FAddAndRemoveBtnHot) {
+      Key = 0;
+      FAddAndRemoveBtnDown = true;
+      Invalidate();
+      HideCustomizeWindow();
+      ShowAddAndRemovePopup();
+      // Its list takes the keys, its first item lit.
+      if (FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible()) {
+        TATBPopupPanel* list = FAddAndRemovePopup->PopupPanel();
+        if (list->HotItem() < 0) list->SetHotItem(0);
+      }
+    } else if (options && FOptionsBtnHot) {
+      Key = 0;
+      FOptionsBtnDown = true;
+      Invalidate();
+      ShowOptionsPopup();  // an option menu runs its own loop and takes its own keys
+    }
+    return;
+  }
+  if (Key != VK_ESCAPE) return;
   Key = 0;
   HideAddAndRemovePopup();
   HideOptionWindow();
@@ -689,7 +789,11 @@ void TControlSelectorPanel::ShowOptionsPopup() {
     FOptionsBtnHot = FOptionsBtnDown = false;
     FTimer->SetEnabled(false);
     const TPoint cur = ScreenToClient(Mouse->CursorPos());
-    if (!(FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), cur.X, cur.Y))) HideOptionWindow();
+    // Closed by a press on an entry: the window stays for the click, which
+    // opens that entry's own (this menu again, on the options entry).
+    const bool onEntry = (FShowAddAndRemoveBtn && Inside(FAddAndRemoveBtn->BRect(), cur.X, cur.Y)) ||
+                         Inside(FOptionsBtn->BRect(), cur.X, cur.Y);
+    if (!onEntry) HideOptionWindow();
   } else {
     FCustomizeOptionWindow->SetBounds(p.X, p.Y, FCustomizeOptionWindow->Width(), FCustomizeOptionWindow->Height());
     FCustomizeOptionWindow->Show();

@@ -42,6 +42,11 @@ class TOptionSelectorWindow : public TCustomForm {
   void SetHideOnDeActivate(bool Value) { FHideOnDeActivate = Value; }
   // Takes the panel's visible height and width.
   void SetWindowSize();
+  // A hide that a lost activation started is called off.
+  void KeepShown() { FHideTimer->SetEnabled(false); }
+  // The window that took the activation when this one last lost it
+  // (nullptr while it is active).
+  HWND DeactivatedTo() const { return FDeactivatedTo; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -61,6 +66,7 @@ class TOptionSelectorWindow : public TCustomForm {
   bool FHideOnDeActivate = true;
   TComponent* FOwner = nullptr;
   std::unique_ptr<TTimer> FHideTimer;
+  HWND FDeactivatedTo = nullptr;
 };
 
 // Makes what is missing of an option window (a toolbar's option window, the
@@ -227,10 +233,16 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  // A click on an entry opens what it leads to, as hovering does.
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
 
  private:
+  // Wnd is this panel's window or one of its controls.
+  bool InOwnWindow(HWND Wnd) const;
+  // Frees the copies of separators the list holds.
+  void DropSeparatorCopies();
   void OptionsTimerTick(TObject* Sender);
   void HideOptionWindow();
   void AddAndRemovePopupHidden(TObject* Sender);

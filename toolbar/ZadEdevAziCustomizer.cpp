@@ -18,8 +18,10 @@ namespace toolbar {
 // --- commands ---
 
 void TATBCommand::SetCaption(const String& Value) {
+  // Kept as written: the dialog lists it and the buttons made from it show
+  // it. A glow button's name is made from it where one is needed (blanks
+  // then become underscores).
   FCaption = Value;
-  std::replace(FCaption.begin(), FCaption.end(), u' ', u'_');
 }
 
 void TATBCommand::SetAction(TBasicAction* Value) {
@@ -558,8 +560,12 @@ void TZadEdevAziCustomizer::ShowDialog() {
   f.SetBounds(p.X, p.Y, f.Width(), f.Height());
   if (OnBeforeDisplay) OnBeforeDisplay(this);
   if (watch.Gone() || FToolBar == nullptr) return;
+  // The application may free the dialog itself from one of its events:
+  // the dialog then counts as cancelled.
+  TDestroyWatch dialogWatch(&f);
   const TModalResult result = f.ShowModal();
-  if (watch.Gone()) return;
+  if (dialogWatch.Gone()) (void)form.release();
+  if (watch.Gone() || dialogWatch.Gone()) return;
   const bool modified = f.Modified();
   form.reset();
   customizer_detail::SetActiveCustomizerForm(nullptr);

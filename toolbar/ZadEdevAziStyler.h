@@ -207,8 +207,10 @@ class TCustomZadEdevAziStyler : public TComponent {
   bool FRoundEdges = true;
   TColor FRightHandleColor = 0x9E9E9E;
   TColor FRightHandleColorHot = 0xD2BDB6;
-  TColor FRightHandleColorTo = 0;
-  TColor FRightHandleColorHotTo = 0;
+  // The handle's gradients end in darker shades of their colours (the grey of
+  // the property's stream default at rest), not in black.
+  TColor FRightHandleColorTo = 0x808080;
+  TColor FRightHandleColorHotTo = 0x9D8E88;
   Integer FFloatingWindowBorderWidth = 2;
   TColor FFloatingWindowBorderColor = 0x6D6D6D;
   std::unique_ptr<TButtonAppearance> FButtonAppearance;

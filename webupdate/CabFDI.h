@@ -1,5 +1,5 @@
 #pragma once
-// The cabinet unpacker of the update run.
+// The archive unpackers of the update run.
 #include "platform/rtl/Types.h"
 
 // Unpacks every file of the cabinet into TargetDir with its sub-folders and
@@ -8,3 +8,10 @@
 // would land outside TargetDir (then nothing is written). Extractions may run
 // at the same time.
 Integer CabExtract(const String& CabFile, const String& TargetDir);
+
+// What CabExtract and ZipExtract share: Extract (an archive reader of
+// platform/archive) unpacks Archive into TargetDir (the archive's folder when
+// empty), which is made when it is missing and goes again when the unpacking
+// fails, so a failed archive leaves nothing behind. 0 or -1.
+Integer ExtractArchiveInto(const String& Archive, const String& TargetDir,
+                           bool (*Extract)(const String& Archive, const String& TargetDir, String& Error));

@@ -9,8 +9,9 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Types.h"
 
-// Largest control file read; a larger one reads as empty.
-constexpr Int64 kMaxControlFileSize = 4 * 1024 * 1024;
+// The largest control file accepted (bytes): a longer one stops while it
+// downloads, and reads as empty.
+constexpr Int64 kMaxControlFileSize = Int64(4) << 20;
 
 class TControlFile {
  public:

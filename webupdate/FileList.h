@@ -37,8 +37,13 @@ class TFileList : public TCollection {
 
   // Index of the file being downloaded.
   Integer ActiveItem = 0;
-  // Sum of FileSize over all entries.
+  // Sum of FileSize over all entries (saturated: see SaturatedSum).
   Int64 TotalSize() const;
-  // Sum of FileSize over the entries before ActiveItem.
+  // Sum of FileSize over the entries before ActiveItem (saturated).
   Int64 CompletedSize() const;
 };
+
+// Total + Size for byte counts: sizes come from the control file (up to the
+// largest 64-bit number), so the sum stops at the largest instead of
+// wrapping; a negative Size counts as none.
+Int64 SaturatedSum(Int64 Total, Int64 Size);

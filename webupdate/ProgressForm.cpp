@@ -4,17 +4,20 @@
 #include <climits>
 
 #include "platform/rtl/FileNames.h"
-#include "platform/rtl/Math.h"
 #include "webupdate/StatusTexts.h"
 
-TProgressForm::TProgressForm(TComponent* AOwner, float Scale) : TForm(AOwner) {
+TProgressForm::TProgressForm(TComponent* AOwner) : TForm(AOwner) {
   SetName(u"ProgressForm");
-  SetWidth(Integer(Round(300 * double(Scale))));
-  SetHeight(Integer(Round(110 * double(Scale))));
-  SetCaption(WebUpdateStatusText(wsDownloadingCaption));
-  SetPosition(poScreenCenter);
+  // Sized at 96 pixels per inch: AfterConstruction scales the window, its
+  // font and its controls to its monitor, and a DPI change moves them again.
+  SetPixelsPerInch(96);
+  // The border first: the size is the window's with its dialog frame.
   SetBorderStyle(bsDialog);
   SetBorderIcons({});
+  SetWidth(300);
+  SetHeight(110);
+  SetCaption(WebUpdateStatusText(wsDownloadingCaption));
+  SetPosition(poScreenCenter);
   FileLabel = new TLabel(this);
   FileLabel->SetName(u"FileLabel");
   FileLabel->SetParent(this);

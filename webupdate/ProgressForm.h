@@ -7,8 +7,9 @@
 
 class TProgressForm : public TForm {
  public:
-  // Builds the window (300 x 110, scaled by Scale) with its bar and label.
-  explicit TProgressForm(TComponent* AOwner, float Scale = 1.0f);
+  // Builds the window (300 x 110 at 96 pixels per inch) with its bar and
+  // label, grown or shrunk with its font to the monitor it lies on.
+  explicit TProgressForm(TComponent* AOwner);
 
   TProgressBar* ProgressBar;
   TLabel* FileLabel;

@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/net/Winsock.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/Streams.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/SharedLibrary.h"
 
@@ -32,8 +36,9 @@ struct TSshApi {
   decltype(&::libssh2_knownhost_checkp) knownhost_checkp = nullptr;
   decltype(&::libssh2_knownhost_free) knownhost_free = nullptr;
   decltype(&::libssh2_knownhost_init) knownhost_init = nullptr;
-  decltype(&::libssh2_knownhost_readfile) knownhost_readfile = nullptr;
-  decltype(&::libssh2_knownhost_writefile) knownhost_writefile = nullptr;
+  decltype(&::libssh2_knownhost_get) knownhost_get = nullptr;
+  decltype(&::libssh2_knownhost_readline) knownhost_readline = nullptr;
+  decltype(&::libssh2_knownhost_writeline) knownhost_writeline = nullptr;
   decltype(&::libssh2_session_disconnect_ex) session_disconnect_ex = nullptr;
   decltype(&::libssh2_session_free) session_free = nullptr;
   decltype(&::libssh2_session_handshake) session_handshake = nullptr;
@@ -155,8 +160,9 @@ bool EnsureLibssh2() {
     l.Bind(gSshApi.knownhost_checkp, "libssh2_knownhost_checkp");
     l.Bind(gSshApi.knownhost_free, "libssh2_knownhost_free");
     l.Bind(gSshApi.knownhost_init, "libssh2_knownhost_init");
-    l.Bind(gSshApi.knownhost_readfile, "libssh2_knownhost_readfile");
-    l.Bind(gSshApi.knownhost_writefile, "libssh2_knownhost_writefile");
+    l.Bind(gSshApi.knownhost_get, "libssh2_knownhost_get");
+    l.Bind(gSshApi.knownhost_readline, "libssh2_knownhost_readline");
+    l.Bind(gSshApi.knownhost_writeline, "libssh2_knownhost_writeline");
     l.Bind(gSshApi.session_disconnect_ex, "libssh2_session_disconnect_ex");
     l.Bind(gSshApi.session_free, "libssh2_session_free");
     l.Bind(gSshApi.session_handshake, "libssh2_session_handshake");
@@ -177,13 +183,71 @@ bool EnsureLibssh2() {
   });
 }
 
-// The server's key looked up in one known-hosts file (read when it exists):
-// a LIBSSH2_KNOWNHOST_CHECK_* answer. hosts receives the file's entries.
-int LookUpHostKey(LIBSSH2_KNOWNHOSTS* hosts, const std::string& path, const std::string& host, int port,
-                  const char* key, std::size_t keyLength, int typeMask) {
+// Reads one known-hosts file into hosts, at most kMaxKnownHostsSize bytes:
+// a missing file holds no keys; a larger or unreadable one is refused
+// (false, error says why). Lines that name no key are passed over.
+bool ReadKnownHosts(LIBSSH2_KNOWNHOSTS* hosts, const std::string& path, String& error) {
+  if (path.empty()) return true;
   std::error_code ec;
-  if (!path.empty() && std::filesystem::exists(path, ec))
-    Ssh().knownhost_readfile(hosts, path.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+  if (!std::filesystem::exists(path, ec)) return true;
+  const String name = Utf8ToString(path);
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > static_cast<std::uintmax_t>(TSftpSession::kMaxKnownHostsSize)) {
+    error = u"The host keys file " + name + u" is larger than 1 MiB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<std::size_t>(TSftpSession::kMaxKnownHostsSize) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (ec || in.bad()) {
+    error = u"Cannot read the host keys file " + name;
+    return false;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > static_cast<std::size_t>(TSftpSession::kMaxKnownHostsSize)) {  // it grew meanwhile
+    error = u"The host keys file " + name + u" is larger than 1 MiB";
+    return false;
+  }
+  // Each line is handed over with its line end, as the library's own file
+  // reader does (its parser ends the key there).
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start) + 1;
+    const std::string_view line(text.data() + start, end - start);
+    if (line.size() > 1 && line.front() != '#')
+      Ssh().knownhost_readline(hosts, line.data(), line.size(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+    start = end;
+  }
+  return true;
+}
+
+// Writes every key of hosts to path whole, through the layer's atomic
+// writer: a failed write leaves the file as it was (false).
+bool WriteKnownHosts(LIBSSH2_KNOWNHOSTS* hosts, const std::string& path) {
+  std::string text;
+  std::vector<char> line(16384);  // a key line of the largest keys fits
+  libssh2_knownhost* previous = nullptr;
+  libssh2_knownhost* entry = nullptr;
+  while (Ssh().knownhost_get(hosts, &entry, previous) == 0) {
+    std::size_t length = 0;
+    if (Ssh().knownhost_writeline(hosts, entry, line.data(), line.size(), &length, LIBSSH2_KNOWNHOST_FILE_OPENSSH) != 0)
+      return false;
+    text.append(line.data(), length);
+    previous = entry;
+  }
+  try {
+    TMemoryStream stream;
+    stream.Write(text.data(), static_cast<Integer>(text.size()));
+    stream.SaveToFile(Utf8ToString(path));
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+// The server's key looked up in hosts: a LIBSSH2_KNOWNHOST_CHECK_* answer.
+int LookUpHostKey(LIBSSH2_KNOWNHOSTS* hosts, const std::string& host, int port, const char* key, std::size_t keyLength,
+                  int typeMask) {
   libssh2_knownhost* found = nullptr;
   return Ssh().knownhost_checkp(hosts, host.c_str(), port, key, keyLength, typeMask, &found);
 }
@@ -221,7 +285,8 @@ bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, c
     error = u"Cannot check the host key";
     return false;
   }
-  int check = LookUpHostKey(recorded.H, StringToUtf8(file), host, port, key, keyLength, typeMask);
+  if (!ReadKnownHosts(recorded.H, StringToUtf8(file), error)) return false;
+  int check = LookUpHostKey(recorded.H, host, port, key, keyLength, typeMask);
   if (check == LIBSSH2_KNOWNHOST_CHECK_MATCH) {
     known = true;
     return true;
@@ -233,7 +298,8 @@ bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, c
   // Taken on first sight, by this run or an earlier one: it lets the
   // transfer go on, but proves nothing, and never becomes a recorded key.
   const std::string acceptedPath = StringToUtf8(acceptedFile);
-  check = LookUpHostKey(accepted.H, acceptedPath, host, port, key, keyLength, typeMask);
+  if (!ReadKnownHosts(accepted.H, acceptedPath, error)) return false;
+  check = LookUpHostKey(accepted.H, host, port, key, keyLength, typeMask);
   if (check == LIBSSH2_KNOWNHOST_CHECK_MATCH) return true;
   if (check == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
     error = u"The server's host key differs from the one accepted before";
@@ -249,7 +315,7 @@ bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, c
     error = u"Cannot record the host key";
     return false;
   }
-  if (Ssh().knownhost_writefile(accepted.H, acceptedPath.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH) != 0) {
+  if (!WriteKnownHosts(accepted.H, acceptedPath)) {
     error = u"Cannot write the accepted host keys";
     return false;
   }

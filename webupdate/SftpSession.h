@@ -9,6 +9,11 @@
 
 class TSftpSession {
  public:
+  // The largest known-hosts file read (bytes): a line per server key, a few
+  // hundred bytes each, so thousands of servers; a larger file is refused
+  // before it is read, and the connection with it.
+  static constexpr Int64 kMaxKnownHostsSize = Int64(1) << 20;
+
   TSftpSession();
   // Ends the SFTP channel, says goodbye to the server and closes the socket.
   ~TSftpSession();
@@ -26,7 +31,8 @@ class TSftpSession {
   // keys the user recorded (knownHostsFile), then against those taken on
   // first sight (acceptedHostsFile). A key that differs from either is
   // always refused; a host in neither is taken, and added to
-  // acceptedHostsFile (never to knownHostsFile), only with acceptNewKey.
+  // acceptedHostsFile (never to knownHostsFile; the file is replaced whole),
+  // only with acceptNewKey. Either file larger than kMaxKnownHostsSize is refused.
   // timeoutMs bounds connecting with the handshake, the login, starting
   // SFTP, and every call of a transfer. False with a text in Error(); no
   // password is ever in it.

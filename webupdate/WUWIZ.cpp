@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -247,6 +248,12 @@ void TWUWIZ::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FWebUpdate) FWebUpdate = nullptr;
 }
 
+bool TWUWIZ::Driving() {
+  if (FWebUpdate != nullptr) return true;
+  UpdateDone();
+  return false;
+}
+
 bool TWUWIZ::Lost(TWUWIZ* Self, const TDestroyWatch& Watch) {
   // Static: no member of a freed window is called (not even to ask).
   if (Watch.Gone()) return true;
@@ -356,6 +363,9 @@ void TWUWIZ::StartButtonClick(TObject*) {
   // be freed meanwhile, and then nothing of it is touched again.
   const TDestroyWatch watch(this);
   TWebUpdate* const web = FWebUpdate;
+  // Connecting and the control file wait no longer than the start-up check
+  // does (the component's CheckDeadline).
+  std::optional<TWebUpdate::TCheckBound> bound(std::in_place, web);
   const Integer started = web->StartConnection();
   if (Lost(this, watch)) return;
   if (started != 0) {
@@ -376,6 +386,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
     r = web->GetControlFile();
     if (Lost(this, watch)) return;
   }
+  bound.reset();
   FConnecting = false;
   ControlButton->SetDefault(true);
   if (Screen != nullptr) Screen->SetCursor(crDefault);
@@ -387,8 +398,19 @@ void TWUWIZ::StartButtonClick(TObject*) {
   ControlButton->SetEnabled(false);
   if (r != 0) {
     PageControl1->SetActivePage(TabSheet2);
-    // One of the two: the server was not reached, or it had no usable control file.
-    VersionInfoLabel->SetCaption(FWebUpdate->ServerAnswered() ? StrNoUpdate : StrNoConnection);
+    // The server was not reached, or it had no usable control file, or the
+    // update it offers was refused (and why, as the log says in detail).
+    switch (FWebUpdate->UpdateRefusal()) {
+      case TWebUpdate::urUnprovenSource:
+        VersionInfoLabel->SetCaption(StrUpdateRefused + u"\r" + StrRefusedUnproven);
+        break;
+      case TWebUpdate::urOutsidePlaces:
+        VersionInfoLabel->SetCaption(StrUpdateRefused + u"\r" + StrRefusedPlaces);
+        break;
+      case TWebUpdate::urNone:
+        VersionInfoLabel->SetCaption(FWebUpdate->ServerAnswered() ? StrNoUpdate : StrNoConnection);
+        break;
+    }
     VersionInfoLabel->SetWidth(300);
     ControlButton->SetCaption(StrExit);
     FitButtonWidth(ControlButton);
@@ -502,6 +524,7 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
 
 void TWUWIZ::ControlButtonClick(TObject*) {
   ControlButton->SetEnabled(false);
+  if (!Driving()) return;
   if (FConnecting) {
     // "Cancel" while the start step waits for the server: the wait ends now.
     Cancelled = true;
@@ -521,6 +544,11 @@ void TWUWIZ::ControlButtonClick(TObject*) {
   }
   std::unique_ptr<TMemoryStream> w;
   if (!Await(watch, [&] { w = FWebUpdate->GetWhatsNewStream(); })) return;
+  if (FWebUpdate->TextTooLarge()) {
+    // Said, and the update goes on without it.
+    MessageBox(Handle(), StrWhatsNewTooLarge, Caption(), MB_OK | MB_ICONWARNING);
+    if (Lost(this, watch) || Closing()) return;
+  }
   if (WizardHasText(w.get())) {
     Integer res = 1;
     const bool rtf = WizardIsRtf(w.get());
@@ -549,6 +577,7 @@ void TWUWIZ::ControlButtonClick(TObject*) {
   }
   std::unique_ptr<TMemoryStream> e;
   if (!Await(watch, [&] { e = FWebUpdate->GetEULAStream(); })) return;
+  if (LicenceTooLarge(watch)) return;
   if (WizardHasText(e.get())) {
     ShowLicence(e.get());
     return;
@@ -562,9 +591,11 @@ void TWUWIZ::ControlButtonClick(TObject*) {
 
 void TWUWIZ::NewButtonClick(TObject*) {
   NewButton->SetEnabled(false);
+  if (!Driving()) return;
   const TDestroyWatch watch(this);
   std::unique_ptr<TMemoryStream> e;
   if (!Await(watch, [&] { e = FWebUpdate->GetEULAStream(); })) return;
+  if (LicenceTooLarge(watch)) return;
   if (WizardHasText(e.get())) {
     ShowLicence(e.get());
     return;
@@ -574,6 +605,13 @@ void TWUWIZ::NewButtonClick(TObject*) {
   FillComponents(TListRule::WhatsNew);
   if (!CheckFileCount()) return;
   ShowComponentsOrDownload();
+}
+
+bool TWUWIZ::LicenceTooLarge(const TDestroyWatch& Watch) {
+  if (!FWebUpdate->TextTooLarge()) return false;
+  MessageBox(Handle(), StrLicenseTooLarge, Caption(), MB_OK | MB_ICONWARNING);
+  if (!Lost(this, Watch)) UpdateDone();
+  return true;
 }
 
 void TWUWIZ::RAcceptClick(TObject*) {
@@ -592,6 +630,7 @@ void TWUWIZ::EULAButtonClick(TObject*) {
   // Accepted only with "I accept" chosen and the accepting caption on the button.
   if (RAccept->Checked() && EULAButton->Caption() == StrNext) {
     EULAButton->SetEnabled(false);
+    if (!Driving()) return;
     const TDestroyWatch watch(this);
     if (!Await(watch, [&] { FWebUpdate->GetFileDetails(); })) return;
     if (!Await(watch, [&] { FWebUpdate->ProcessFileDetails(); })) return;
@@ -605,6 +644,7 @@ void TWUWIZ::EULAButtonClick(TObject*) {
 
 void TWUWIZ::FilesButtonClick(TObject*) {
   FilesButton->SetEnabled(false);
+  if (!Driving()) return;
   TFileList* files = FWebUpdate->FileList();
   for (Integer i = 0; i < files->Count(); ++i) files->Items(i)->Selected = true;
   for (Integer item = 0; item < CheckListBox1->Count(); ++item) {
@@ -676,6 +716,7 @@ void TWUWIZ::DoDownload() {
 }
 
 void TWUWIZ::RestartButtonClick(TObject*) {
+  if (!Driving()) return;
   if (FWebUpdate->AppNeedsRestart()) FWebUpdate->DoRestart();
   else Close();
 }

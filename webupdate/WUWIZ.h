@@ -35,6 +35,8 @@ class TWUWIZ : public TForm {
   // The report page while the start step connects (its button then cancels),
   // and its text when no connection came about.
   String StrConnecting, StrNoConnection, StrCancel;
+  // An update found and refused, with its reasons; texts too long to show.
+  String StrUpdateRefused, StrRefusedUnproven, StrRefusedPlaces, StrWhatsNewTooLarge, StrLicenseTooLarge;
 
   TShape* Shape1;
   TImage* Billboard;
@@ -127,6 +129,9 @@ class TWUWIZ : public TForm {
   void FillComponents(TListRule Rule);
   void ShowLicence(TStream* Stream);
   void ShowComponentsOrDownload();
+  // A licence the component refused as too long: says so and ends the
+  // wizard (a licence nobody saw is not accepted); false otherwise.
+  bool LicenceTooLarge(const TDestroyWatch& Watch);
   void ViewInTextEditor(TMemo* Memo, const String& FileName);
   bool Closing() const;
   // True while a step waits for the server (connecting, a transfer).
@@ -141,6 +146,9 @@ class TWUWIZ : public TForm {
   // whether the step goes on (not when the window was closed meanwhile).
   // Freed during an Await, the window cancels the transfer under way.
   static bool Lost(TWUWIZ* Self, const TDestroyWatch& Watch);
+  // The component went while a page waited for the person (the
+  // application freed it): a page's button then closes the wizard (false).
+  bool Driving();
   bool Await(const TDestroyWatch& Watch, const std::function<void()>& Wait);
 
   TWebUpdate* FWebUpdate = nullptr;

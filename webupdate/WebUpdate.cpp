@@ -1,11 +1,13 @@
 // TWebUpdate: properties, registry records, folders, dates, status reports.
 #include "webupdate/WebUpdate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
@@ -77,8 +79,15 @@ TWebUpdate::TWebUpdate(TComponent* AOwner)
       FFileList(std::make_unique<TFileList>()) {}
 
 TWebUpdate::~TWebUpdate() {
-  // A worker still running holds this object: wait for it.
-  if (FThread) FThread->WaitForRun();
+  // Handlers hear nothing of a component that is going.
+  FDestroying = true;
+  if (FThread) {
+    // A threaded run still under way ends at its next event, which no
+    // handler sees; freed from inside one of its events, the worker cannot
+    // be waited for (it waits for that event) and ends alone.
+    if (!FThread->Finished()) Cancel();
+    TInetThread::Abandon(FThread);
+  }
   if (FInProgress) {
     try {
       StopConnection();
@@ -205,9 +214,11 @@ String TWebUpdate::ConvertPrefix(const String& Prefix) {
 }
 
 String TWebUpdate::ExpandPath(const String& Path) {
-  String path = Path;
-  if (OnConvertPrefix) Raise([&] { OnConvertPrefix(this, path); });
-  return ExpandPlaceholders(path, [&](const String& name) { return ConvertPrefix(name); });
+  return Step<String>(String(), [&]() -> String {
+    String path = Path;
+    if (OnConvertPrefix) Raise([&] { OnConvertPrefix(this, path); });
+    return ExpandPlaceholders(path, [&](const String& name) { return ConvertPrefix(name); });
+  });
 }
 
 TDateTime TWebUpdate::ParseDateTime(const String& ADate, const String& ATime) const {
@@ -260,13 +271,32 @@ void TWebUpdate::DoStatus(Integer Ident, const String& Text, Integer StatusCode,
 }
 
 // Runs an event or a question on the user-interface thread: directly there,
-// else through the worker's Synchronize.
+// else through the worker, which waits for it.
 void TWebUpdate::Raise(const std::function<void()>& fn) {
   if (FThread && !IsUIThread()) {
-    TThread::Synchronize(FThread.get(), fn);
+    // Freed meanwhile: nothing of the component is touched from here on.
+    if (!FThread->Call(fn)) throw TGone{};
     return;
   }
+  if (FDestroying) return;
+  const bool inStep = TStep::Under(this);
+  const TDestroyWatch watch(this);
   fn();
+  // The handler freed the component: the steps under way end here.
+  if (watch.Gone() && inStep) throw TGone{};
+}
+
+namespace {
+// The components whose steps run on this thread, innermost last.
+thread_local std::vector<const TWebUpdate*> tSteps;
+}  // namespace
+
+TWebUpdate::TStep::TStep(const TWebUpdate* Web) { tSteps.push_back(Web); }
+
+TWebUpdate::TStep::~TStep() { tSteps.pop_back(); }
+
+bool TWebUpdate::TStep::Under(const TWebUpdate* Web) {
+  return std::find(tSteps.begin(), tSteps.end(), Web) != tSteps.end();
 }
 
 bool TWebUpdate::Ask(const String& Text, UINT Type, int& Answer) {
@@ -295,8 +325,10 @@ void TWebUpdate::DoFileProgress(const String& FileName, Int64 Pos, Int64 Size) {
 }
 
 void TWebUpdate::DoProgressCancel(bool& ACancel) {
-  if (OnProgressCancel) Raise([&] { OnProgressCancel(this, ACancel); });
-  if (ACancel) DoStatus(wsProcessCancelled, {}, 0, 0);
+  StepVoid([&] {
+    if (OnProgressCancel) Raise([&] { OnProgressCancel(this, ACancel); });
+    if (ACancel) DoStatus(wsProcessCancelled, {}, 0, 0);
+  });
 }
 
 void TWebUpdate::DoSetAppParamBefore(String& AppParams) {

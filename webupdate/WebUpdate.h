@@ -12,9 +12,11 @@
 // be re-entered: a second call while one runs is refused with status 976
 // (1, ERROR_BUSY). With DoThreadUpdate the run works on a worker thread; its
 // events and questions are carried to the user-interface thread and raised
-// there.
+// there, while the worker waits. A handler may free the component from any
+// of them: the run ends there, and the component does not wait for it.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "webupdate/FileList.h"
 
 class TControlFile;
+class TDestroyWatch;
 class TPrivateTempFolder;
 class TProgressForm;
 class TSftpSession;
@@ -227,9 +230,51 @@ class TWebUpdate : public TComponent {
   bool AcceptNewHostKey = false;
   // NewVersionAvailable as a whole gives up after this many milliseconds
   // (0: no limit); its connection and receive time-outs are kept within it.
+  // A TCheckBound bounds another caller's connection and control file alike.
   Integer CheckDeadline = 0;
-  // The largest update control file accepted (bytes): a longer one stops while it downloads.
-  static constexpr Int64 kMaxControlFileSize = Int64(4) << 20;
+  // The longest what's-new or licence text accepted (bytes): a text needs no
+  // more, and it is read whole into memory. A longer one stops while it
+  // downloads and is refused (status 984).
+  static constexpr Int64 kMaxTextSize = Int64(1) << 20;
+  // True when the last GetWhatsNewStream or GetEULAStream refused its text
+  // as longer than kMaxTextSize.
+  bool TextTooLarge() const { return FTextTooLarge; }
+  // Every transfer (control file, texts, files; any transport) keeps an
+  // average of at least kMinTransferRate bytes a second over each window of
+  // TransferWindow milliseconds, or fails (status 987; see TTransferPace for
+  // why these bounds); a silent server is given up after one window at the
+  // latest (the receive time-out never exceeds it).
+  static constexpr Int64 kMinTransferRate = 1024;
+  Integer TransferWindow = 30000;
+  // The most one run may stage (bytes), and never more than the room of the
+  // staging folder's file system less its margin (UsableDiskSpace): the
+  // sizes the control file announces are checked against it before anything
+  // is downloaded, and what arrives counts against it as it arrives.
+  Int64 MaxRunSize = Int64(4) << 30;
+  // Why the update the last control file offers was refused: not at all, it
+  // came over a channel that does not prove its source (and asks to replace
+  // the program or start programs), or it would place the program outside
+  // the allowed places. Only an update that is newer counts as refused;
+  // the log and OnStatus have the details.
+  enum TUpdateRefusal { urNone, urUnprovenSource, urOutsidePlaces };
+  TUpdateRefusal UpdateRefusal() const { return FUpdateRefusal; }
+  // While it lives, the connection and the control file are bounded by
+  // CheckDeadline as NewVersionAvailable bounds them (nothing when it is 0,
+  // or inside a bound already): the wizard's start step. The component may
+  // be freed meanwhile.
+  class TCheckBound {
+   public:
+    explicit TCheckBound(TWebUpdate* Web);
+    ~TCheckBound();
+    TCheckBound(const TCheckBound&) = delete;
+    TCheckBound& operator=(const TCheckBound&) = delete;
+
+   private:
+    std::unique_ptr<TDestroyWatch> FWatch;
+    TWebUpdate* FWeb = nullptr;
+    Integer FTimeOut = 0;
+    Integer FReceiveTimeOut = 0;
+  };
   // True when the last control file came over a channel that proves its
   // source: HTTPS with certificate checks, SFTP with a known host key, or a
   // local file. Only such a file may start programs or replace the program.
@@ -321,6 +366,8 @@ class TWebUpdate : public TComponent {
   virtual Integer UpdateActions();
   // The HTTP POST of PostUpdateInfo (Server and Action both set); the answer
   // lands in PostResult; 951/952 when the server or resource cannot be reached.
+  // An answer longer than kMaxTextSize (984) or one that breaks the transfer
+  // pace (987) leaves PostResult empty.
   void DoPostUpdateInfo();
   virtual String ConvertPrefix(const String& Prefix);
   // Asks (OnAppRestart or text 911), unpacks the restart helper, writes
@@ -377,13 +424,73 @@ class TWebUpdate : public TComponent {
 
  private:
   friend class TInetThread;
-  // Runs an event or a question on the user-interface thread.
+  // Runs an event or a question on the user-interface thread (from the
+  // worker of a threaded run, while it waits). A handler that frees the
+  // component inside a step (below) ends that step there: TGone is thrown
+  // and nothing of the component is touched on the way out; on the worker
+  // the whole run ends so. A component being destroyed raises nothing.
   void Raise(const std::function<void()>& fn);
+  struct TGone {};
+  // The steps of this component under way on the calling thread.
+  class TStep {
+   public:
+    explicit TStep(const TWebUpdate* Web);
+    ~TStep();
+    TStep(const TStep&) = delete;
+    TStep& operator=(const TStep&) = delete;
+    // True while a step of Web is under way on this thread (Web is only compared, never used).
+    static bool Under(const TWebUpdate* Web);
+  };
+  // Runs Body as a step of a public operation: when a handler freed the
+  // component meanwhile, the outermost step answers WhenGone (what a failure
+  // answers) without touching the component.
+  template <class R, class F>
+  R Step(R WhenGone, F&& Body) {
+    const TWebUpdate* self = this;
+    try {
+      const TStep step(self);
+      return Body();
+    } catch (const TGone&) {
+      if (TStep::Under(self)) throw;
+      return WhenGone;
+    }
+  }
+  template <class F>
+  void StepVoid(F&& Body) {
+    Step(0, [&] {
+      Body();
+      return 0;
+    });
+  }
   bool Ask(const String& Text, UINT Type, int& Answer);
   bool AskLogin(const String& Caption);
   bool EnterRun();
   void LeaveRun();
+  // A public step's hold on the run (one run at a time): taken when made, let
+  // go when it goes, however the step ends, unless a handler freed the
+  // component meanwhile. Made on the user-interface thread, where handlers run.
+  class TRunHold {
+   public:
+    // Takes the run; Taken() is false when another is under way (refused, status 976).
+    explicit TRunHold(TWebUpdate* Web);
+    // Holds the run a threaded update took, to let it go at its end.
+    struct TTaken {};
+    TRunHold(TWebUpdate* Web, TTaken);
+    ~TRunHold();
+    TRunHold(const TRunHold&) = delete;
+    TRunHold& operator=(const TRunHold&) = delete;
+    bool Taken() const { return FWeb != nullptr; }
+    // The worker holds the run from here on and lets it go at its end.
+    void HandOver() { FWeb = nullptr; }
+
+   private:
+    TWebUpdate* FWeb = nullptr;
+    std::unique_ptr<TDestroyWatch> FWatch;
+  };
   void RunUpdate(bool InitPath);
+  // The worker's body: the run, then its end on the user-interface thread
+  // (OnThreadUpdateDone, status 960, the restart the run asks for).
+  void RunThreaded(bool InitPath);
   std::unique_ptr<TControlFile> OpenControlFile();
   bool TransferHttp(const String& url, const String& temp, const String& target, Int64& total, bool& cancel);
   bool TransferFtp(const String& name, const String& temp, const String& target, Int64& total, bool& cancel);
@@ -394,15 +501,30 @@ class TWebUpdate : public TComponent {
   // True once the running check's deadline has passed.
   bool DeadlinePassed() const;
   Int64 TransferCap() const { return FTransferLimit > 0 ? FTransferLimit : MaxDownloadSize; }
+  // The receive time-out the connection uses: ReceiveTimeOut (the system's
+  // when 0), never longer than TransferWindow.
+  Integer EffectiveReceiveTimeOut() const;
+  // Gives the open session the connect and receive time-outs.
+  void ApplyTimeOuts();
+  // A transfer failed its pace: reported (987), not a cancel.
+  void ReportTooSlow(const String& What);
+  // Reports a transfer larger than it may be (984) and notes it.
+  void ReportTooLarge(const String& What);
+  // The control file's update was refused for Why: kept unless the control
+  // file offers nothing newer (then nothing was refused that was found).
+  void NoteRefusal(TUpdateRefusal Why);
+  // Downloads a what's-new or licence text into the private folder, at most
+  // kMaxTextSize bytes; nullptr when there is none, it failed or was too large.
+  std::unique_ptr<TMemoryStream> GetText(const String& url);
   bool StartProgram(const String& Program, const String& Params);
   String ResolvedKnownHosts() const;
   // Where keys taken under AcceptNewHostKey are kept ("" without a state folder).
   String AcceptedHostsFile() const;
   // The places files may be put in, resolved: the program's own folder
-  // (unless it runs from a folder others share: the home folder or one of
-  // the PATH), its own data, configuration and state folders
-  // ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME + "/RyxUpdater") and
-  // the run's private temporary folder. Nothing else ever is.
+  // (only when it is its installed folder, <prefix>/lib/ryxupdater holding
+  // the running program and kept by this user), its own data, configuration
+  // and state folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_STATE_HOME +
+  // "/RyxUpdater") and the run's private temporary folder. Nothing else ever is.
   std::vector<std::filesystem::path> AllowedPlaces();
   // True for what the update reads itself inside those places (the recorded
   // host keys, its settings store, its log).
@@ -423,8 +545,8 @@ class TWebUpdate : public TComponent {
   // program by the restart helper (no machinery name; a folder of the
   // program's own). A refusal is reported.
   bool ComponentAllowed(const String& Name);
-  // Whether the running program has a folder of its own (not one others
-  // share) that the restart helper may install into. A refusal is reported.
+  // Whether the running program runs from its installed folder, which alone
+  // the restart helper may install into. A refusal is reported.
   bool ProgramFolderAllowed();
   // Whether App, the program the restart helper starts, lives in the running
   // program's own folder (links resolved). A refusal is reported.
@@ -441,6 +563,10 @@ class TWebUpdate : public TComponent {
   // Whether url may be read from the local file system for this run's
   // control file: only when that file is verified (else refused, reported).
   bool LocalSourceAllowed(const String& url);
+  // Whether this run's control file may have the local file Path (a
+  // localversion) read and compared: any when the control file is verified,
+  // else only a file of the program's own folder (refused, reported).
+  bool LocalCopyAllowed(const String& Path);
   // True when url (fetched over UpdateType) comes from a source it can prove.
   bool ChannelVerified(const String& url) const;
   // Reports and logs a step that the run refuses; always false.
@@ -451,7 +577,7 @@ class TWebUpdate : public TComponent {
   String AppPath() const;
   // The installed file a file entry would replace (its target folder, or the
   // program's folder for a component); "" when there is none yet.
-  String InstalledFileOf(const TFileDescription& File);
+  String InstalledFileOf(const String& URL, const String& TargetDir);
 
   String FLogFileName = u"WUPDATE.LOG";
   std::unique_ptr<TLastURLEntry> FLastURLEntry;
@@ -482,6 +608,7 @@ class TWebUpdate : public TComponent {
   bool FAppUpdate = false;
   bool FFTPDirSet = false;
   bool FThreaded = false;
+  bool FDestroying = false;  // the destructor runs: no event is raised any more
   String FDateCheckFile;
   std::atomic<bool> FRunning{false};
   bool FDownloadFailed = false;
@@ -490,6 +617,9 @@ class TWebUpdate : public TComponent {
   bool FTargetRefused = false;   // GetFileDetails refused an entry's folder: the run fails
   bool FPatcherWritten = false;  // ExtractPatcher wrote the patch tool into the private folder
   Int64 FTransferLimit = 0;      // the running transfer's cap in bytes; 0: MaxDownloadSize
+  bool FTransferTooLarge = false;  // the last transfer stopped at its cap
+  bool FTextTooLarge = false;
+  TUpdateRefusal FUpdateRefusal = urNone;
   std::unique_ptr<TPrivateTempFolder> FPrivate;
   std::unique_ptr<TPrivateTempFolder> FRestartFolder;  // the components waiting for the helper
   std::chrono::steady_clock::time_point FDeadline{};  // of the running check; epoch: none
@@ -501,12 +631,19 @@ class TWebUpdate : public TComponent {
 
 // The process-wide log file name (the last one any instance was given).
 String WebUpdateLogFileName();
-// Unpacks every file of a ZIP archive into TargetDir (names confined to it); 0 or -1.
+// What one update run may stage (bytes): MaxRunSize (no bound when 0 or
+// less) within UsableSpace, the room of the staging folder's file system
+// (UsableDiskSpace; -1 when unknown).
+Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace);
+// Unpacks every file of a ZIP archive into TargetDir (names confined to it,
+// the whole archive or nothing); 0 or -1.
 Integer ZipExtract(const String& ZipFile, const String& TargetDir);
 // Expands an SZDD-compressed file next to itself under its expanded name
 // and then removes the compressed file. A file that is not compressed, or a
-// damaged one, is left exactly as it is (false).
-bool LZExpandFile(const String& FileName);
+// damaged one, is left exactly as it is (false). So is one that states or
+// reaches more than MaxSize bytes (or the free space): then TooLarge, when
+// given, is set, and no expanded byte stays on disk.
+bool LZExpandFile(const String& FileName, Int64 MaxSize = INT64_MAX, bool* TooLarge = nullptr);
 
 // True when the stream begins with "{\rtf" (any case); the position goes back to 0.
 bool IsRTFStream(TStream* Stream);

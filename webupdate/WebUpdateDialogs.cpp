@@ -99,116 +99,120 @@ bool IsHTMLStream(TStream* Stream) {
 }
 
 Integer TWebUpdate::WhatsNewDialog(TMemoryStream* Stream) {
-  const bool rtf = IsRTFStream(Stream);
-  const bool html = !rtf && IsHTMLStream(Stream);
-  if (OnDownloadedWhatsNew && !rtf) {
-    std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
-    Integer res = 1;
-    Raise([&] { OnDownloadedWhatsNew(this, lines.get(), res); });
-    return res == 1 ? 0 : -1;
-  }
-  std::unique_ptr<TControlFile> ini = OpenControlFile();
-  String caption = ini->ReadString(u"whatsnew", u"caption");
-  if (caption.empty()) caption = u"What's new";
-  const String ok = ini->ReadString(u"whatsnew", u"okbtn", u"Ok");
-  const String cancel = ini->ReadString(u"whatsnew", u"cancelbtn", u"Cancel");
-  TModalResult result = mrCancel;
-  Raise([&] {
-    const float scale = DialogScale();
-    std::unique_ptr<TForm> form = DialogWindow(caption, DialogScaled(400, scale), DialogScaled(400, scale));
-    form->SetName(u"WhatsNewDialog");
-    const Integer width = form->ClientWidth() - 20;
-    Integer height = form->ClientHeight() - 60;
-    if (html) {
-      auto* box = DialogPut<TScrollBox>(form.get(), form.get(), 10, 10, width, height);
-      box->SetName(u"ScrollBox");
-      box->SetBorderStyle(bsNone);
-      // The wheel anywhere in the dialog scrolls the text (the focus rests on a button).
-      form->OnMouseWheel = [box, inside = false](TObject*, TShiftState Shift, Integer WheelDelta, TPoint MousePos,
-                                                 bool& Handled) mutable {
-        if (inside) return;  // the box passes a turn it cannot use on to the form
-        inside = true;
-        Handled = box->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(Shift.ToBits() & 0xFFFF), WheelDelta),
-                               PointToLParam(MousePos)) != 0;
-        inside = false;
-      };
-      // Across the box's width beside its bar, as tall as the text.
-      auto* label = DialogPut<THTMLabel>(box, form.get(), 0, 0, width, height);
-      label->SetName(u"HTMLabel");
-      label->SetAlign(alTop);
-      label->SetAutoSizing(true);
-      // Server text: its images and links never read local files.
-      label->SetExternalText(true);
+  return Step<Integer>(-1, [&]() -> Integer {
+    const bool rtf = IsRTFStream(Stream);
+    const bool html = !rtf && IsHTMLStream(Stream);
+    if (OnDownloadedWhatsNew && !rtf) {
       std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
-      label->SetHTMLText(lines.get());
-    } else {
-      if (!rtf) height = form->ClientHeight() - DialogScaled(60, scale);
-      DialogTextBox(form.get(), rtf, Stream, height);
+      Integer res = 1;
+      Raise([&] { OnDownloadedWhatsNew(this, lines.get(), res); });
+      return res == 1 ? 0 : -1;
     }
-    const Integer top = 10 + height + DialogScaled(10, scale);
-    const Integer bw = DialogScaled(kDialogButtonWidth, scale), bh = DialogScaled(kDialogButtonHeight, scale);
-    auto* okButton = DialogPut<TButton>(form.get(), form.get(), 10 + width - 2 * bw - 10, top, bw, bh);
-    okButton->SetName(u"OkButton");
-    okButton->SetCaption(ok);
-    okButton->SetTabOrder(0);
-    okButton->SetModalResult(mrOk);
-    auto* cancelButton = DialogPut<TButton>(form.get(), form.get(), 10 + width - bw, top, bw, bh);
-    cancelButton->SetName(u"CancelButton");
-    cancelButton->SetCaption(cancel);
-    cancelButton->SetTabOrder(1);
-    cancelButton->SetModalResult(mrCancel);
-    result = form->ShowModal();
+    std::unique_ptr<TControlFile> ini = OpenControlFile();
+    String caption = ini->ReadString(u"whatsnew", u"caption");
+    if (caption.empty()) caption = u"What's new";
+    const String ok = ini->ReadString(u"whatsnew", u"okbtn", u"Ok");
+    const String cancel = ini->ReadString(u"whatsnew", u"cancelbtn", u"Cancel");
+    TModalResult result = mrCancel;
+    Raise([&] {
+      const float scale = DialogScale();
+      std::unique_ptr<TForm> form = DialogWindow(caption, DialogScaled(400, scale), DialogScaled(400, scale));
+      form->SetName(u"WhatsNewDialog");
+      const Integer width = form->ClientWidth() - 20;
+      Integer height = form->ClientHeight() - 60;
+      if (html) {
+        auto* box = DialogPut<TScrollBox>(form.get(), form.get(), 10, 10, width, height);
+        box->SetName(u"ScrollBox");
+        box->SetBorderStyle(bsNone);
+        // The wheel anywhere in the dialog scrolls the text (the focus rests on a button).
+        form->OnMouseWheel = [box, inside = false](TObject*, TShiftState Shift, Integer WheelDelta, TPoint MousePos,
+                                                   bool& Handled) mutable {
+          if (inside) return;  // the box passes a turn it cannot use on to the form
+          inside = true;
+          Handled = box->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(Shift.ToBits() & 0xFFFF), WheelDelta),
+                                 PointToLParam(MousePos)) != 0;
+          inside = false;
+        };
+        // Across the box's width beside its bar, as tall as the text.
+        auto* label = DialogPut<THTMLabel>(box, form.get(), 0, 0, width, height);
+        label->SetName(u"HTMLabel");
+        label->SetAlign(alTop);
+        label->SetAutoSizing(true);
+        // Server text: its images and links never read local files.
+        label->SetExternalText(true);
+        std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
+        label->SetHTMLText(lines.get());
+      } else {
+        if (!rtf) height = form->ClientHeight() - DialogScaled(60, scale);
+        DialogTextBox(form.get(), rtf, Stream, height);
+      }
+      const Integer top = 10 + height + DialogScaled(10, scale);
+      const Integer bw = DialogScaled(kDialogButtonWidth, scale), bh = DialogScaled(kDialogButtonHeight, scale);
+      auto* okButton = DialogPut<TButton>(form.get(), form.get(), 10 + width - 2 * bw - 10, top, bw, bh);
+      okButton->SetName(u"OkButton");
+      okButton->SetCaption(ok);
+      okButton->SetTabOrder(0);
+      okButton->SetModalResult(mrOk);
+      auto* cancelButton = DialogPut<TButton>(form.get(), form.get(), 10 + width - bw, top, bw, bh);
+      cancelButton->SetName(u"CancelButton");
+      cancelButton->SetCaption(cancel);
+      cancelButton->SetTabOrder(1);
+      cancelButton->SetModalResult(mrCancel);
+      result = form->ShowModal();
+    });
+    Stream->SetPosition(0);
+    if (result == mrCancel) {
+      DoStatus(wsWhatsNewRefused, {}, 14, 0);
+      return -1;
+    }
+    return 0;
   });
-  Stream->SetPosition(0);
-  if (result == mrCancel) {
-    DoStatus(wsWhatsNewRefused, {}, 14, 0);
-    return -1;
-  }
-  return 0;
 }
 
 Integer TWebUpdate::EULADialog(TStream* Stream) {
-  Integer result = 0;
-  const bool rtf = IsRTFStream(Stream);
-  if (OnDownloadedEULA) {
-    std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
-    Integer res = 1;
-    Raise([&] { OnDownloadedEULA(this, lines.get(), res); });
-    if (res != 1) result = -1;
-    if (rtf) return result;
-  }
-  std::unique_ptr<TControlFile> ini = OpenControlFile();
-  const String caption = ini->ReadString(u"eula", u"caption");
-  const String ok = ini->ReadString(u"eula", u"okbtn", u"Ok");
-  const String accept = ini->ReadString(u"eula", u"accept", u"I accept");
-  const String notAccept = ini->ReadString(u"eula", u"notaccept", u"I do not accept");
-  bool accepted = false;
-  Raise([&] {
-    std::unique_ptr<TForm> form = DialogWindow(caption, 400, 400);
-    form->SetName(u"EULADialog");
-    const Integer height = form->ClientHeight() - 60;
-    TCustomMemo* box = DialogTextBox(form.get(), rtf, Stream, height);
-    const Integer top = box->Top() + box->Height() + 10;
-    auto* okButton = DialogPut<TButton>(form.get(), form.get(), 0, top, kDialogButtonWidth, kDialogButtonHeight);
-    okButton->SetLeft(box->Left() + box->Width() - okButton->Width());
-    okButton->SetName(u"OkButton");
-    okButton->SetCaption(ok);
-    okButton->SetTabOrder(0);
-    okButton->SetModalResult(mrOk);
-    auto* yes = DialogPut<TRadioButton>(form.get(), form.get(), 10, top, 113, 17);
-    yes->SetName(u"AcceptRadio");
-    yes->SetCaption(accept);
-    yes->SetTabOrder(1);
-    auto* no = DialogPut<TRadioButton>(form.get(), form.get(), yes->Width() + 20, top, 113, 17);
-    no->SetName(u"NotAcceptRadio");
-    no->SetCaption(notAccept);
-    no->SetTabOrder(2);
-    no->SetChecked(true);
-    // Accepted only when the person chose to accept and closed with OK.
-    accepted = form->ShowModal() == mrOk && yes->Checked();
+  return Step<Integer>(-1, [&]() -> Integer {
+    Integer result = 0;
+    const bool rtf = IsRTFStream(Stream);
+    if (OnDownloadedEULA) {
+      std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
+      Integer res = 1;
+      Raise([&] { OnDownloadedEULA(this, lines.get(), res); });
+      if (res != 1) result = -1;
+      if (rtf) return result;
+    }
+    std::unique_ptr<TControlFile> ini = OpenControlFile();
+    const String caption = ini->ReadString(u"eula", u"caption");
+    const String ok = ini->ReadString(u"eula", u"okbtn", u"Ok");
+    const String accept = ini->ReadString(u"eula", u"accept", u"I accept");
+    const String notAccept = ini->ReadString(u"eula", u"notaccept", u"I do not accept");
+    bool accepted = false;
+    Raise([&] {
+      std::unique_ptr<TForm> form = DialogWindow(caption, 400, 400);
+      form->SetName(u"EULADialog");
+      const Integer height = form->ClientHeight() - 60;
+      TCustomMemo* box = DialogTextBox(form.get(), rtf, Stream, height);
+      const Integer top = box->Top() + box->Height() + 10;
+      auto* okButton = DialogPut<TButton>(form.get(), form.get(), 0, top, kDialogButtonWidth, kDialogButtonHeight);
+      okButton->SetLeft(box->Left() + box->Width() - okButton->Width());
+      okButton->SetName(u"OkButton");
+      okButton->SetCaption(ok);
+      okButton->SetTabOrder(0);
+      okButton->SetModalResult(mrOk);
+      auto* yes = DialogPut<TRadioButton>(form.get(), form.get(), 10, top, 113, 17);
+      yes->SetName(u"AcceptRadio");
+      yes->SetCaption(accept);
+      yes->SetTabOrder(1);
+      auto* no = DialogPut<TRadioButton>(form.get(), form.get(), yes->Width() + 20, top, 113, 17);
+      no->SetName(u"NotAcceptRadio");
+      no->SetCaption(notAccept);
+      no->SetTabOrder(2);
+      no->SetChecked(true);
+      // Accepted only when the person chose to accept and closed with OK.
+      accepted = form->ShowModal() == mrOk && yes->Checked();
+    });
+    Stream->SetPosition(0);
+    return accepted ? result : -1;
   });
-  Stream->SetPosition(0);
-  return accepted ? result : -1;
 }
 
 void TWebUpdate::ShowHTMLDialog(const String&) {

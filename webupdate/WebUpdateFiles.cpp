@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +21,14 @@
 #include "platform/win/Module.h"
 #include "platform/win/Shell.h"
 #include "platform/win/TempFolder.h"
+#include "platform/win/WinError.h"
 #include "webupdate/CabFDI.h"
 #include "webupdate/Checksums.h"
 #include "webupdate/ProgressForm.h"
 #include "webupdate/ControlFile.h"
 #include "webupdate/FileTransaction.h"
 #include "webupdate/StatusTexts.h"
+#include "webupdate/TransferPace.h"
 #include "webupdate/UpdateLog.h"
 #include "webupdate/WebUpdate.h"
 #include "webupdate/restart_helper/RestartHelper.h"
@@ -47,13 +51,32 @@ bool IsComponent(const String& name, const String& list) {
   return false;
 }
 
+// The name of the folder the install gives the program and its restart
+// helper (<prefix>/lib/ryxupdater).
+constexpr const char* kInstalledFolderName = "ryxupdater";
+
+// What a step reads of a file entry, copied before it calls out: an
+// application's handler may change the file list meanwhile (an entry it
+// drops is freed).
+struct TEntry {
+  explicit TEntry(const TFileDescription& F)
+      : URL(F.URL), NewVersion(F.NewVersion), NewCustomVer(F.NewCustomVer), NewDate(F.NewDate), NewTime(F.NewTime),
+        LocalVersion(F.LocalVersion), Description(F.Description), TargetDir(F.TargetDir), NewSize(F.NewSize),
+        NewCheckSum(F.NewCheckSum), FileSize(F.FileSize), Compressed(F.Compressed) {}
+  String URL, NewVersion, NewCustomVer, NewDate, NewTime, LocalVersion, Description, TargetDir;
+  Integer NewSize, NewCheckSum;
+  Int64 FileSize;
+  bool Compressed;
+};
+
 // A downloaded entry waiting to be placed.
 struct TDownloaded {
-  TFileDescription* File;
+  const TEntry* File;
   String Name;
   String Path;   // where the download landed (in the entry's stage folder)
   String Stage;  // the entry's stage folder; its "out/" holds what is placed
   bool Verified;  // it came over a channel that proves its source
+  Int64 Size;     // the bytes that arrived (counted against the run's bound then)
 };
 
 // One file to put in place: Source (staged) becomes Target.
@@ -86,19 +109,39 @@ String ResolvedFile(const String& file);
 // is at fault) and Error saying why.
 bool PlaceAll(const std::vector<TPlacement>& moves, String& Failed, String& Error) {
   std::vector<TFileReplacement> files;
+  // The folders made for the files, each after the one it lies in: a run
+  // that places nothing takes them away again, deepest first.
+  std::vector<String> made;
+  const auto undoFolders = [&] {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDir(*it);
+  };
   for (const TPlacement& m : moves) {
     const String dir = ExtractFileDir(m.Target);
-    if (!dir.empty() && !DirectoryExists(dir)) ForceDirectories(dir);
+    if (!dir.empty() && !DirectoryExists(dir)) {
+      std::vector<String> missing;
+      for (String d = dir; !d.empty() && !DirectoryExists(d) && !FileExists(d);) {
+        missing.push_back(d);
+        const String up = ExtractFileDir(d);
+        if (up == d) break;
+        d = up;
+      }
+      ForceDirectories(dir);
+      for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (DirectoryExists(*it)) made.push_back(*it);
+    }
     // The journal names every file by its absolute path.
     const String target = ResolvedFile(m.Target);
     if (target.empty()) {
       Failed = m.Target;
       Error = u"the folder cannot be resolved";
+      undoFolders();
       return false;
     }
     files.push_back({m.Source, target, {}});
   }
-  return ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error);
+  if (ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error)) return true;
+  undoFolders();
+  return false;
 }
 
 namespace fs = std::filesystem;
@@ -137,8 +180,8 @@ String ResolvedFile(const String& file) {
 fs::path RealProgramFolder() { return RealFolder(ExtractFileDir(GetModuleFileName())); }
 
 // A folder other programs share: the home folder (or one that holds it), or
-// a folder of commands on the PATH. A program that runs from one has no
-// folder of its own an update could write.
+// a folder of commands on the PATH. A guard on top of the installed-layout
+// rule below: such a folder is never the program's own, whatever its name.
 bool SharedFolder(const fs::path& dir) {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
     const fs::path h = RealFolder(Utf8ToString(home));
@@ -156,6 +199,31 @@ bool SharedFolder(const fs::path& dir) {
     }
   }
   return false;
+}
+
+// A folder only this user (or root) can change: owned by one of them, not
+// writable by group or others.
+bool KeptByUser(const fs::path& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether dir (resolved) is the program's installed folder, the one the
+// install makes for it: <prefix>/lib/ryxupdater, holding the running program
+// itself, it and its "lib" kept by this user or root, and not a folder others
+// share. A control file places files only in folders already admitted, so it
+// cannot make a folder of its choice look like this; a program copied or
+// unpacked anywhere else (a download folder, /tmp, /opt) has no folder an
+// update may write.
+bool InstalledProgramFolder(const fs::path& dir) {
+  if (dir.empty() || dir.filename() != kInstalledFolderName || dir.parent_path().filename() != "lib") return false;
+  if (!KeptByUser(dir) || !KeptByUser(dir.parent_path()) || SharedFolder(dir)) return false;
+  // The running program's own file lies in it (not a copy, not another build).
+  struct stat running {}, held {};
+  const fs::path self = dir / StringToUtf8(ExtractFileName(GetModuleFileName()));
+  return ::stat("/proc/self/exe", &running) == 0 && ::lstat(self.c_str(), &held) == 0 && S_ISREG(held.st_mode) &&
+         running.st_dev == held.st_dev && running.st_ino == held.st_ino;
 }
 
 // The program's own data, configuration or state folder ("" without a home).
@@ -191,10 +259,14 @@ Int64 VersionOrder(const tfvi& v) {
 
 }  // namespace
 
+Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace) {
+  const Int64 most = MaxRunSize > 0 ? MaxRunSize : INT64_MAX;
+  return UsableSpace >= 0 ? std::min(most, UsableSpace) : most;
+}
+
 std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
   std::vector<fs::path> places;
-  const fs::path program = RealProgramFolder();
-  if (!program.empty() && !SharedFolder(program)) places.push_back(program);
+  if (const fs::path program = RealProgramFolder(); InstalledProgramFolder(program)) places.push_back(program);
   for (const String& base : {GetShellFolderPath(CSIDL_LOCAL_APPDATA), GetShellFolderPath(CSIDL_APPDATA),
                              GetUserStateFolder()})
     if (const fs::path own = OwnFolder(base); !own.empty()) places.push_back(own);
@@ -204,11 +276,12 @@ std::vector<std::filesystem::path> TWebUpdate::AllowedPlaces() {
 
 bool TWebUpdate::MachineryPath(const std::filesystem::path& Path) {
   // What the update reads itself: the recorded host keys, its settings store
-  // (the next control file's address, the last update date) and its log.
+  // (the next control file's address, the last update date) and its log
+  // with its older copy.
   const fs::path registry = OwnFolder(GetShellFolderPath(CSIDL_APPDATA)) / "registry";
   if (IsInside(Path, registry)) return true;
   const String log = ResolveLogFileName(WebUpdateLogFileName(), ExtractFilePath(GetModuleFileName()));
-  for (const String& file : {ResolvedKnownHosts(), log}) {
+  for (const String& file : {ResolvedKnownHosts(), log, OlderLogFileName(log)}) {
     const String resolved = file.empty() ? String() : ResolvedFile(file);
     if (!resolved.empty() && fs::path(StringToUtf8(resolved)) == Path) return true;
   }
@@ -231,13 +304,28 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
     if (MachineryPath(dir)) return Refuse(wsTargetRefused, Dir, u"a folder the update reads itself");
     return true;
   }
-  if (!FControlVerified && (program.empty() || !IsInside(dir, program)))
+  // The folder the program runs from, not admitted: say why.
+  if (!program.empty() && IsInside(dir, program)) return ProgramFolderAllowed();
+  if (!FControlVerified)
     return Refuse(wsUnverifiedRefused, Dir,
                   u"a control file from a channel that does not prove its source places files only in the "
                   u"program's folder");
   return Refuse(wsTargetRefused, Dir,
                 u"files are placed only in the program's own folder, its data, configuration and state folders "
                 u"and the run's private temporary folder");
+}
+
+bool TWebUpdate::LocalCopyAllowed(const String& Path) {
+  if (Path.empty() || FControlVerified) return true;
+  // Its size, checksum, version and age decide which files are fetched: a
+  // server that proves nothing learns nothing of the user's other files.
+  const String folder = ExtractFilePath(Path);
+  const fs::path dir = RealFolder(folder.empty() ? String(u".") : folder);
+  const fs::path program = RealProgramFolder();
+  if (!dir.empty() && IsInside(dir, program) && InstalledProgramFolder(program)) return true;
+  return Refuse(wsUnverifiedRefused, Path,
+                u"a control file from a channel that does not prove its source compares only files of the "
+                u"program's folder");
 }
 
 bool TWebUpdate::ProgramFileAllowed(const String& App) {
@@ -296,9 +384,10 @@ bool TWebUpdate::ComponentAllowed(const String& Name) {
 
 bool TWebUpdate::ProgramFolderAllowed() {
   const fs::path program = RealProgramFolder();
-  if (!program.empty() && !SharedFolder(program)) return true;
+  if (InstalledProgramFolder(program)) return true;
   return Refuse(wsTargetRefused, Utf8ToString(program.string()),
-                u"the program runs from a folder other programs share, not from a folder of its own");
+                u"the program does not run from its installed folder (lib/ryxupdater of the place it was installed "
+                u"to, kept by this user), so an update places nothing beside it");
 }
 
 String TWebUpdate::InstalledComponent(const String& Name) {
@@ -310,10 +399,10 @@ String TWebUpdate::DownloadPlace() {
   return dir.empty() ? String() : dir + u"files/";
 }
 
-String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
-  const String name = URLtoFile(File.URL);
+String TWebUpdate::InstalledFileOf(const String& URL, const String& TargetDir) {
+  const String name = URLtoFile(URL);
   if (name.empty()) return {};
-  String folder = File.TargetDir;
+  String folder = TargetDir;
   // A program component is installed beside the program by the restart helper.
   if (IsComponent(name, FAppComps)) folder = ExtractFilePath(FAppName.empty() ? GetModuleFileName() : AppPath());
   if (folder.empty() || !FileExists(folder + name)) return {};
@@ -321,291 +410,357 @@ String TWebUpdate::InstalledFileOf(const TFileDescription& File) {
 }
 
 Integer TWebUpdate::ProcessFileDetails() {
-  for (Integer i = 0; i < FFileList->Count();) {
-    TFileDescription* f = FFileList->Items(i);
-    String nv = f->NewVersion;
-    String lv = f->LocalVersion;
-    DoStatus(wsProcessingFile,
-             (HideURLInLogFile ? URLtoFile(f->URL) : f->URL) + u"[" + lv + u",nv=" + f->NewVersion + u",nd=" +
-                 f->NewDate + u",ns=" + IntToStr(f->NewSize) + u",nc=" + IntToStr(f->NewCheckSum) + u"]",
-             0, 0);
-    bool keep = true;
-    // An entry that states a version, size or checksum but names no local
-    // file is compared with the installed file it would replace: an older
-    // build never replaces a newer one.
-    if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1)) lv = InstalledFileOf(*f);
-    if (!f->LocalVersion.empty() && !f->NewDate.empty()) {
-      TDateTime date = ParseDateTime(f->NewDate, f->NewTime);
-      TDateTime age = 0;
-      keep = !FileExists(lv) || !FileAge(lv, age) || date > age;
-    } else if (!CompareFile(nv, lv, f->NewSize, f->NewCheckSum)) {
-      DoStatus(wsNoNewVersion, nv + u" removed from update list", 0, 0);
-      keep = false;
-    } else if (OnFileVersionCheck && !f->NewCustomVer.empty()) {
-      bool allow = true;
-      String custom = f->NewCustomVer;
-      Raise([&] { OnFileVersionCheck(this, custom, lv, allow); });
-      keep = allow;
+  return Step<Integer>(-1, [&]() -> Integer {
+    for (Integer i = 0; i < FFileList->Count();) {
+      const TEntry entry(*FFileList->Items(i));
+      const TEntry* f = &entry;
+      const Integer id = FFileList->Items(i)->ID();
+      String nv = f->NewVersion;
+      String lv = f->LocalVersion;
+      DoStatus(wsProcessingFile,
+               (HideURLInLogFile ? URLtoFile(f->URL) : f->URL) + u"[" + lv + u",nv=" + f->NewVersion + u",nd=" +
+                   f->NewDate + u",ns=" + IntToStr(f->NewSize) + u",nc=" + IntToStr(f->NewCheckSum) + u"]",
+               0, 0);
+      bool keep = true;
+      // An entry that states a version, size or checksum but names no local
+      // file is compared with the installed file it would replace: an older
+      // build never replaces a newer one.
+      if (lv.empty() && (!nv.empty() || f->NewSize > 0 || f->NewCheckSum != -1))
+        lv = InstalledFileOf(f->URL, f->TargetDir);
+      if (!f->LocalVersion.empty() && !f->NewDate.empty()) {
+        TDateTime date = ParseDateTime(f->NewDate, f->NewTime);
+        TDateTime age = 0;
+        keep = !FileExists(lv) || !FileAge(lv, age) || date > age;
+      } else if (!CompareFile(nv, lv, f->NewSize, f->NewCheckSum)) {
+        DoStatus(wsNoNewVersion, nv + u" removed from update list", 0, 0);
+        keep = false;
+      } else if (OnFileVersionCheck && !f->NewCustomVer.empty()) {
+        bool allow = true;
+        String custom = f->NewCustomVer;
+        Raise([&] { OnFileVersionCheck(this, custom, lv, allow); });
+        keep = allow;
+      }
+      // The handlers may have moved or dropped the entry: it is found again.
+      const TCollectionItem* now = FFileList->FindItemID(id);
+      if (now == nullptr) continue;  // dropped: the entry now at i comes next
+      i = now->Index();
+      if (keep) ++i;
+      else FFileList->Delete(i);
     }
-    if (keep) ++i;
-    else FFileList->Delete(i);
-  }
-  if (OnGetFileList && FFileList->Count() > 0) {
-    TStringList list;
-    for (Integer i = 0; i < FFileList->Count(); ++i) list.Add(FFileList->Items(i)->Description);
-    Raise([&] { OnGetFileList(this, &list); });
-    for (Integer i = 0; i < FFileList->Count() && i < list.Count();) {
-      if (list.Strings(i).empty() && !FFileList->Items(i)->Mandatory) {
-        FFileList->Delete(i);
-        list.Delete(i);
-      } else {
-        ++i;
+    if (OnGetFileList && FFileList->Count() > 0) {
+      TStringList list;
+      for (Integer i = 0; i < FFileList->Count(); ++i) list.Add(FFileList->Items(i)->Description);
+      Raise([&] { OnGetFileList(this, &list); });
+      for (Integer i = 0; i < FFileList->Count() && i < list.Count();) {
+        if (list.Strings(i).empty() && !FFileList->Items(i)->Mandatory) {
+          FFileList->Delete(i);
+          list.Delete(i);
+        } else {
+          ++i;
+        }
       }
     }
-  }
-  return FFileList->Count() == 0 ? -1 : 0;
+    return FFileList->Count() == 0 ? -1 : 0;
+  });
 }
 
 Integer TWebUpdate::GetFileUpdates() {
-  Integer result = 0;
-  TWebUpdateUpdate mode = UpdateUpdate;
-  const Integer count = FFileList->Count();
-  std::vector<TDownloaded> downloaded;
-  FAppCompFiles.clear();
-  FAppCompPlaced.clear();
-  FAppCompIncluded = false;  // this run's components only
-  FRestartFolder.reset();
-  if (FTargetRefused) {
-    FDownloadFailed = true;
-    return -1;
-  }
-  const String stageRoot = PrivateDir();
-  if (stageRoot.empty()) {
-    DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
-    FDownloadFailed = true;
-    return -1;
-  }
-  for (Integer i = 1; i <= count && !FCancelled; ++i) {
-    TFileDescription* f = FFileList->Items(i - 1);
-    int answer = IDYES;
-    if (mode == wuuPromptAll)
-      Ask(WebUpdateStatusText(wsAskDownloadFile) + URLtoFile(f->URL), MB_YESNO | MB_ICONQUESTION, answer);
-    else if (mode == wuuPromptOnce)
-      Ask(WebUpdateStatusText(wsAskDownloadFiles), MB_YESNO | MB_ICONQUESTION, answer);
-    if (answer != IDYES) {
-      if (mode == wuuPromptOnce) break;
-      continue;
+  return Step<Integer>(-1, [&]() -> Integer {
+    Integer result = 0;
+    TWebUpdateUpdate mode = UpdateUpdate;
+    const Integer count = FFileList->Count();
+    std::vector<TDownloaded> downloaded;
+    // The entries as the run begins, which it downloads and places whatever
+    // the handlers it calls do to the list.
+    std::vector<TEntry> entries;
+    entries.reserve(std::size_t(std::max(count, 0)));
+    for (Integer i = 0; i < count; ++i) entries.emplace_back(*FFileList->Items(i));
+    FAppCompFiles.clear();
+    FAppCompPlaced.clear();
+    FAppCompIncluded = false;  // this run's components only
+    FRestartFolder.reset();
+    if (FTargetRefused) {
+      FDownloadFailed = true;
+      return -1;
     }
-    if (mode == wuuPromptOnce) mode = wuuSilent;
-    String url = f->URL;
-    FFileList->ActiveItem = i - 1;
-    if (OnBeforeFileDownload) Raise([&] { OnBeforeFileDownload(this, i, f->Description, url); });
-    if (!LocalSourceAllowed(url)) {
-      result = -1;
-      FAppUpdate = false;
-      continue;
+    const String stageRoot = PrivateDir();
+    if (stageRoot.empty()) {
+      DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
+      FDownloadFailed = true;
+      return -1;
     }
-    // The file is placed under the name it was downloaded as.
-    const String name = URLtoFile(url);
-    const String ext = UpperCase(ExtractFileExt(name));
-    const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
-    const bool component = !name.empty() && IsComponent(name, FAppComps);
-    // A part of the program comes only from a source that can prove itself.
-    if (component && !ChannelVerified(url)) {
-      Refuse(wsUnverifiedRefused, url, u"a program component must come over a channel that proves its source");
-      result = -1;
-      FAppUpdate = false;
-      continue;
+    // A run stages every entry until it ends: what it may stage is bounded
+    // before anything is downloaded, by the sizes the control file announces,
+    // and what arrives counts against the same bound.
+    const Int64 budget = RunStageBudget(MaxRunSize, UsableDiskSpace(stageRoot));
+    Int64 announced = 0;
+    for (Integer i = 0; i < count; ++i) {
+      const TEntry* f = &entries[std::size_t(i)];
+      announced = SaturatedSum(announced, std::max<Int64>({f->NewSize, f->FileSize, 0}));
     }
-    // Each entry lands in a stage folder of its own; what it places is in "out/".
-    const String stage = stageRoot + IntToStr(i) + u"/";
-    const String into = archive || component ? stage : stage + u"out/";
-    ForceDirectories(into);
-    if (FProgressForm) FProgressForm->Show();
-    // A body longer than the control file announced stops as soon as it passes that size.
-    FTransferLimit = f->NewSize > 0 ? std::min<Int64>(f->NewSize, MaxDownloadSize) : 0;
-    bool ok = !name.empty() && URLGetFile(FHintConnect, url, into, false);
-    FTransferLimit = 0;
-    if (FProgressForm) FProgressForm->Hide();
-    if (!ok) {
-      result = -1;
-      DoStatus(wsCannotDownload, url, 2, 9);
-      FAppUpdate = false;
-      continue;
+    if (announced > budget) {
+      ReportTooLarge(u"the update's files (" + IntToStr(announced) + u" bytes, room for " + IntToStr(budget) + u")");
+      AddToLog(u"Refused the update: its files need " + IntToStr(announced) + u" bytes, the run may stage " +
+               IntToStr(budget));
+      FDownloadFailed = true;
+      return -1;
     }
-    const String path = into + name;
-    // What arrived must be what the control file announced.
-    if (f->NewSize > 0 && FileSizeOf(path) != f->NewSize) {
-      DoStatus(wsSizeMismatch, HideURLInLogFile ? name : url, 20, 11);
-      result = -1;
-      FAppUpdate = false;
-      continue;
-    }
-    if (f->NewCheckSum != -1) {
-      const Integer sum = UseCRC32 ? CRC32OfFile(path) : ByteSumOfFile(path);
-      if (sum != f->NewCheckSum) {
-        DoStatus(wsChecksumMismatch, HideURLInLogFile ? name : url, 20, 12);
+    Int64 staged = 0;
+    for (Integer i = 1; i <= count && !FCancelled; ++i) {
+      const TEntry* f = &entries[std::size_t(i - 1)];
+      int answer = IDYES;
+      if (mode == wuuPromptAll)
+        Ask(WebUpdateStatusText(wsAskDownloadFile) + URLtoFile(f->URL), MB_YESNO | MB_ICONQUESTION, answer);
+      else if (mode == wuuPromptOnce)
+        Ask(WebUpdateStatusText(wsAskDownloadFiles), MB_YESNO | MB_ICONQUESTION, answer);
+      if (answer != IDYES) {
+        if (mode == wuuPromptOnce) break;
+        continue;
+      }
+      if (mode == wuuPromptOnce) mode = wuuSilent;
+      String url = f->URL;
+      FFileList->ActiveItem = i - 1;
+      if (OnBeforeFileDownload) Raise([&] { OnBeforeFileDownload(this, i, f->Description, url); });
+      if (!LocalSourceAllowed(url)) {
         result = -1;
         FAppUpdate = false;
         continue;
       }
-    }
-    downloaded.push_back({f, name, path, stage, ChannelVerified(url)});
-  }
-  if (FCancelled) result = -1;
-  // A run whose downloads did not all arrive places none of them: the
-  // program's files stay one consistent set.
-  if (result != 0) {
-    FDownloadFailed = true;
-    return result;
-  }
-  // Unpack in the stage folders; nothing of the program's changes yet.
-  std::vector<TPlacement> moves;
-  std::vector<const TDownloaded*> patches;
-  for (const TDownloaded& d : downloaded) {
-    TFileDescription* f = d.File;
-    const String ext = UpperCase(ExtractFileExt(d.Name));
-    const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
-    // Where the entry's files go: its target folder, else the download folder
-    // (the run's private one: the shared temporary folder is no place of ours).
-    const String dir = !f->TargetDir.empty() ? f->TargetDir : (UseWinTempDir ? DownloadPlace() : String());
-    const String out = d.Stage + u"out/";
-    if (IsComponent(d.Name, FAppComps)) {
-      // The restart helper installs it from a private folder of its own.
-      if (!FRestartFolder) FRestartFolder = std::make_unique<TPrivateTempFolder>(kUpdateFolderPrefix);
-      const String helperDir = FRestartFolder->Path();
-      if (helperDir.empty()) {
-        DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
+      // The file is placed under the name it was downloaded as.
+      const String name = URLtoFile(url);
+      const String ext = UpperCase(ExtractFileExt(name));
+      const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
+      const bool component = !name.empty() && IsComponent(name, FAppComps);
+      // A part of the program comes only from a source that can prove itself.
+      if (component && !ChannelVerified(url)) {
+        Refuse(wsUnverifiedRefused, url, u"a program component must come over a channel that proves its source");
         result = -1;
+        FAppUpdate = false;
         continue;
       }
-      moves.emplace_back(d.Path, helperDir + d.Name);
-      moves.back().Component = true;
-      FAppCompPlaced.push_back(helperDir + d.Name);
-      FAppCompIncluded = true;
-      FAppCompFiles.push_back(d.Name);
-      DoStatus(wsAppComponentFound, d.Name, 0, 0);
-      continue;
+      // Each entry lands in a stage folder of its own; what it places is in "out/".
+      const String stage = stageRoot + IntToStr(i) + u"/";
+      const String into = archive || component ? stage : stage + u"out/";
+      ForceDirectories(into);
+      if (FProgressForm) FProgressForm->Show();
+      // A body longer than the control file announced stops as soon as it
+      // passes that size, and none passes what the run may still stage.
+      const Int64 left = budget - staged;
+      FTransferLimit = std::min<Int64>(f->NewSize > 0 ? f->NewSize : MaxDownloadSize, MaxDownloadSize);
+      FTransferLimit = std::max<Int64>(std::min(FTransferLimit, left), 1);
+      bool ok = !name.empty() && left > 0 && URLGetFile(FHintConnect, url, into, false);
+      if (left <= 0) ReportTooLarge(HideURLInLogFile ? name : url);
+      FTransferLimit = 0;
+      if (FProgressForm) FProgressForm->Hide();
+      if (!ok) {
+        result = -1;
+        DoStatus(wsCannotDownload, url, 2, 9);
+        FAppUpdate = false;
+        continue;
+      }
+      const String path = into + name;
+      staged = SaturatedSum(staged, std::max<Int64>(FileSizeOf(path), 0));
+      // What arrived must be what the control file announced.
+      if (f->NewSize > 0 && FileSizeOf(path) != f->NewSize) {
+        DoStatus(wsSizeMismatch, HideURLInLogFile ? name : url, 20, 11);
+        result = -1;
+        FAppUpdate = false;
+        continue;
+      }
+      if (f->NewCheckSum != -1) {
+        const Integer sum = UseCRC32 ? CRC32OfFile(path) : ByteSumOfFile(path);
+        if (sum != f->NewCheckSum) {
+          DoStatus(wsChecksumMismatch, HideURLInLogFile ? name : url, 20, 12);
+          result = -1;
+          FAppUpdate = false;
+          continue;
+        }
+      }
+      downloaded.push_back({f, name, path, stage, ChannelVerified(url), std::max<Int64>(FileSizeOf(path), 0)});
     }
-    bool keepArchive = false;
-    if (f->Compressed && !archive && (ExtractCAB || ExtractZIP)) {
-      LZExpandFile(d.Path);  // a file that is not compressed stays as it is
-    } else if (ext == u".CAB" && ExtractCAB && f->Compressed) {
-      DoStatus(wsExtractArchive, d.Path, 3, 0);
-      if (CabExtract(d.Path, out) != 0) {
-        DoStatus(wsCannotExtract, d.Path, 8, 0);
+    if (FCancelled) result = -1;
+    // A run whose downloads did not all arrive places none of them: the
+    // program's files stay one consistent set.
+    if (result != 0) {
+      FDownloadFailed = true;
+      return result;
+    }
+    // Unpack in the stage folders; nothing of the program's changes yet.
+    std::vector<TPlacement> moves;
+    std::vector<const TDownloaded*> patches;
+    for (const TDownloaded& d : downloaded) {
+      const TEntry* f = d.File;
+      const String ext = UpperCase(ExtractFileExt(d.Name));
+      const bool archive = ext == u".CAB" || ext == u".ZIP" || ext == u".PAT";
+      // Where the entry's files go: its target folder, else the download folder
+      // (the run's private one: the shared temporary folder is no place of ours).
+      const String dir = !f->TargetDir.empty() ? f->TargetDir : (UseWinTempDir ? DownloadPlace() : String());
+      const String out = d.Stage + u"out/";
+      if (IsComponent(d.Name, FAppComps)) {
+        // The restart helper installs it from a private folder of its own.
+        if (!FRestartFolder) FRestartFolder = std::make_unique<TPrivateTempFolder>(kUpdateFolderPrefix);
+        const String helperDir = FRestartFolder->Path();
+        if (helperDir.empty()) {
+          DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
+          result = -1;
+          continue;
+        }
+        moves.emplace_back(d.Path, helperDir + d.Name);
+        moves.back().Component = true;
+        FAppCompPlaced.push_back(helperDir + d.Name);
+        FAppCompIncluded = true;
+        FAppCompFiles.push_back(d.Name);
+        DoStatus(wsAppComponentFound, d.Name, 0, 0);
+        continue;
+      }
+      bool keepArchive = false;
+      if (f->Compressed && !archive && (ExtractCAB || ExtractZIP)) {
+        // The expansion replaces the download, which was counted as it
+        // arrived: it may take that and what the run may still stage.
+        const Int64 room = std::max<Int64>(budget - staged, 0) + d.Size;
+        bool tooLarge = false;
+        LZExpandFile(d.Path, room, &tooLarge);  // a file that is not compressed stays as it is
+        if (tooLarge) {
+          ReportTooLarge(d.Name + u" expanded (room for " + IntToStr(room) + u" bytes)");
+          AddToLog(u"Refused the update: " + d.Name + u" expands to more than the " + IntToStr(room) +
+                   u" bytes the run may still stage");
+          result = -1;
+          break;
+        }
+      } else if (ext == u".CAB" && ExtractCAB && f->Compressed) {
+        DoStatus(wsExtractArchive, d.Path, 3, 0);
+        if (CabExtract(d.Path, out) != 0) {
+          DoStatus(wsCannotExtract, d.Path, 8, 0);
+          result = -1;
+        }
+        keepArchive = KeepIntermediateFiles;
+      } else if (ext == u".ZIP" && ExtractZIP && f->Compressed) {
+        DoStatus(wsExtractArchive, d.Path, 3, 0);
+        if (ZipExtract(d.Path, out) != 0) {
+          DoStatus(wsCannotExtract, d.Path, 21, 0);
+          result = -1;
+        }
+        keepArchive = KeepIntermediateFiles;
+      } else if (ext == u".PAT" && ApplyPatch && !f->LocalVersion.empty()) {
+        patches.push_back(&d);
+        continue;
+      } else if (archive) {
+        keepArchive = true;  // an archive that is not unpacked is the file itself
+      }
+      if (keepArchive) {
+        moves.emplace_back(d.Path, (UseWinTempDir ? DownloadPlace() : dir) + d.Name);
+        moves.back().Verified = d.Verified;
+      }
+      const std::vector<std::filesystem::path> unpacked = FilesBelow(out);
+      // What unpacking added is staged as much as what arrived: one bound for both.
+      Int64 below = 0;
+      for (const std::filesystem::path& rel : unpacked)
+        below = SaturatedSum(below, std::max<Int64>(FileSizeOf(out + FileNameOf(rel)), 0));
+      if (!archive) below = std::max<Int64>(below - d.Size, 0);  // the download itself was counted as it arrived
+      staged = SaturatedSum(staged, below);
+      if (staged > budget) {
+        ReportTooLarge(u"the update's unpacked files (" + IntToStr(staged) + u" bytes, room for " + IntToStr(budget) +
+                       u")");
+        AddToLog(u"Refused the update: its unpacked files need " + IntToStr(staged) + u" bytes, the run may stage " +
+                 IntToStr(budget));
+        result = -1;
+        break;
+      }
+      for (const std::filesystem::path& rel : unpacked) {
+        moves.emplace_back(out + FileNameOf(rel), dir + FileNameOf(rel));
+        moves.back().Verified = d.Verified;
+      }
+    }
+    // Each file is checked where it would land (an archive's too) before any
+    // is placed; a component where the restart helper will install it.
+    for (const TPlacement& m : moves) {
+      if (result != 0) break;
+      const String name = ExtractFileName(m.Target);
+      if (m.Component ? !ComponentAllowed(name) : !PlacementAllowed(m.Target, m.Source, m.Verified)) result = -1;
+      // A build of a program never gives way to an older one, whatever the control file says.
+      else if (!NotOlderThanInstalled(m.Source, m.Component ? InstalledComponent(name) : m.Target)) result = -1;
+    }
+    // A patch changes the installed file it names, tool or no tool.
+    for (const TDownloaded* d : patches)
+      if (result == 0 && !PlacementAllowed(d->File->LocalVersion, {}, d->Verified)) result = -1;
+    if (result == 0) {
+      String failed, error;
+      if (!PlaceAll(moves, failed, error)) {
+        DoStatus(wsCannotRename, (failed.empty() ? String() : failed + u": ") + error, 19, 7);
         result = -1;
       }
-      keepArchive = KeepIntermediateFiles;
-    } else if (ext == u".ZIP" && ExtractZIP && f->Compressed) {
-      DoStatus(wsExtractArchive, d.Path, 3, 0);
-      if (ZipExtract(d.Path, out) != 0) {
-        DoStatus(wsCannotExtract, d.Path, 21, 0);
+    }
+    // A run that placed nothing has no components for the restart helper either.
+    if (result != 0) {
+      FAppCompIncluded = false;
+      FAppCompFiles.clear();
+      FAppCompPlaced.clear();
+      FRestartFolder.reset();
+    }
+    // The patch tool changes installed files itself: it runs once the rest is in place.
+    for (const TDownloaded* d : patches) {
+      if (result != 0) break;
+      const TEntry* f = d->File;
+      bool showWindow = true, showAnimation = false;
+      String caption, message;
+      if (FUtility != nullptr) {
+        FPatcherWritten = FPatcherWritten || ExtractPatcher();
+        showWindow = FUtility->ShowWindow;
+        showAnimation = FUtility->ShowAnimation;
+        caption = FUtility->StatusCaption;
+        message = FUtility->StatusMessage;
+      }
+      // Only the patch tool this program wrote into its private folder runs,
+      // by its full path; it failing fails the run.
+      const String patcher = PatcherFileName();
+      String line = AnsiQuotedStr(patcher, u'"') + (Logging ? u" -v " : u" ") + AnsiQuotedStr(d->Path, u'"') + u" " +
+                    AnsiQuotedStr(f->LocalVersion, u'"');
+      if (!FPatcherWritten || !FileExists(patcher) || !RunAndWait(line, showWindow, showAnimation, caption, message)) {
+        DoStatus(wsCannotDownload, d->Path, 2, 9);
         result = -1;
       }
-      keepArchive = KeepIntermediateFiles;
-    } else if (ext == u".PAT" && ApplyPatch && !f->LocalVersion.empty()) {
-      patches.push_back(&d);
-      continue;
-    } else if (archive) {
-      keepArchive = true;  // an archive that is not unpacked is the file itself
     }
-    if (keepArchive) {
-      moves.emplace_back(d.Path, (UseWinTempDir ? DownloadPlace() : dir) + d.Name);
-      moves.back().Verified = d.Verified;
-    }
-    for (const std::filesystem::path& rel : FilesBelow(out)) {
-      moves.emplace_back(out + FileNameOf(rel), dir + FileNameOf(rel));
-      moves.back().Verified = d.Verified;
-    }
-  }
-  // Each file is checked where it would land (an archive's too) before any
-  // is placed; a component where the restart helper will install it.
-  for (const TPlacement& m : moves) {
-    if (result != 0) break;
-    const String name = ExtractFileName(m.Target);
-    if (m.Component ? !ComponentAllowed(name) : !PlacementAllowed(m.Target, m.Source, m.Verified)) result = -1;
-    // A build of a program never gives way to an older one, whatever the control file says.
-    else if (!NotOlderThanInstalled(m.Source, m.Component ? InstalledComponent(name) : m.Target)) result = -1;
-  }
-  // A patch changes the installed file it names, tool or no tool.
-  for (const TDownloaded* d : patches)
-    if (result == 0 && !PlacementAllowed(d->File->LocalVersion, {}, d->Verified)) result = -1;
-  if (result == 0) {
-    String failed, error;
-    if (!PlaceAll(moves, failed, error)) {
-      DoStatus(wsCannotRename, (failed.empty() ? String() : failed + u": ") + error, 19, 7);
-      result = -1;
-    }
-  }
-  // A run that placed nothing has no components for the restart helper either.
-  if (result != 0) {
-    FAppCompIncluded = false;
-    FAppCompFiles.clear();
-    FAppCompPlaced.clear();
-    FRestartFolder.reset();
-  }
-  // The patch tool changes installed files itself: it runs once the rest is in place.
-  for (const TDownloaded* d : patches) {
-    if (result != 0) break;
-    TFileDescription* f = d->File;
-    bool showWindow = true, showAnimation = false;
-    String caption, message;
-    if (FUtility != nullptr) {
-      FPatcherWritten = FPatcherWritten || ExtractPatcher();
-      showWindow = FUtility->ShowWindow;
-      showAnimation = FUtility->ShowAnimation;
-      caption = FUtility->StatusCaption;
-      message = FUtility->StatusMessage;
-    }
-    // Only the patch tool this program wrote into its private folder runs,
-    // by its full path; it failing fails the run.
-    const String patcher = PatcherFileName();
-    String line = AnsiQuotedStr(patcher, u'"') + (Logging ? u" -v " : u" ") + AnsiQuotedStr(d->Path, u'"') + u" " +
-                  AnsiQuotedStr(f->LocalVersion, u'"');
-    if (!FPatcherWritten || !FileExists(patcher) || !RunAndWait(line, showWindow, showAnimation, caption, message)) {
-      DoStatus(wsCannotDownload, d->Path, 2, 9);
-      result = -1;
-    }
-  }
-  if (result != 0) FDownloadFailed = true;
-  return result;
+    if (result != 0) FDownloadFailed = true;
+    return result;
+  });
 }
 
 Integer TWebUpdate::UpdateActions() {
-  if (FCancelled) return -1;
-  if (FPostUpdateInfo->Enabled) {
-    bool allowPost = true;
-    if (OnBeforePost) Raise([&] { OnBeforePost(this, allowPost); });
-    if (allowPost) {
-      DoPostUpdateInfo();
-      bool allowResult = true;
-      if (OnProcessPostResult) Raise([&] { OnProcessPostResult(this, allowResult); });
-      if (!allowResult) return -1;
+  return Step<Integer>(-1, [&]() -> Integer {
+    if (FCancelled) return -1;
+    if (FPostUpdateInfo->Enabled) {
+      bool allowPost = true;
+      if (OnBeforePost) Raise([&] { OnBeforePost(this, allowPost); });
+      if (allowPost) {
+        DoPostUpdateInfo();
+        bool allowResult = true;
+        if (OnProcessPostResult) Raise([&] { OnProcessPostResult(this, allowResult); });
+        if (!allowResult) return -1;
+      }
     }
-  }
-  // Only a run whose files all arrived is recorded as done.
-  // A date ahead of today from a file anyone on the path may have written
-  // would hide every genuine update dated before it.
-  if (FSaveUpdateDate && !FDownloadFailed)
-    UpdateDatePut(FControlVerified ? FNewVersionDate : std::min<TDateTime>(FNewVersionDate, Now()));
-  std::unique_ptr<TControlFile> ini = OpenControlFile();
-  String next = ini->ReadString(u"action", u"updateURL");
-  if (!next.empty()) {
-    DoStatus(wsRedirectionFound, {}, 3, 0);
-    // Where the next run looks is for a control file whose source is proven.
-    if (FControlVerified)
-      URLPut(next);
-    else
-      Refuse(wsUnverifiedRefused, u"updateURL", u"the update control file came over a channel that does not prove its source");
-  }
-  if (FUtility != nullptr && ApplyPatch) FPatcherWritten = ExtractPatcher() || FPatcherWritten;
-  String program = ExpandPath(ini->ReadString(u"action", u"runafter"));
-  String params = ini->ReadString(u"action", u"runafterparam");
-  DoSetAppParamAfter(params);
-  if (!program.empty()) StartProgram(program, params);
-  DoStatus(wsFinished, {}, 3, 0);
-  return 0;
+    // Only a run whose files all arrived is recorded as done.
+    // A date ahead of today from a file anyone on the path may have written
+    // would hide every genuine update dated before it.
+    if (FSaveUpdateDate && !FDownloadFailed)
+      UpdateDatePut(FControlVerified ? FNewVersionDate : std::min<TDateTime>(FNewVersionDate, Now()));
+    std::unique_ptr<TControlFile> ini = OpenControlFile();
+    String next = ini->ReadString(u"action", u"updateURL");
+    if (!next.empty()) {
+      DoStatus(wsRedirectionFound, {}, 3, 0);
+      // Where the next run looks is for a control file whose source is proven.
+      if (FControlVerified)
+        URLPut(next);
+      else
+        Refuse(wsUnverifiedRefused, u"updateURL", u"the update control file came over a channel that does not prove its source");
+    }
+    if (FUtility != nullptr && ApplyPatch) FPatcherWritten = ExtractPatcher() || FPatcherWritten;
+    String program = ExpandPath(ini->ReadString(u"action", u"runafter"));
+    String params = ini->ReadString(u"action", u"runafterparam");
+    DoSetAppParamAfter(params);
+    if (!program.empty()) StartProgram(program, params);
+    DoStatus(wsFinished, {}, 3, 0);
+    return 0;
+  });
 }
 
 namespace {
@@ -635,33 +790,62 @@ std::pair<String, Word> PostServer(const String& server) {
 }  // namespace
 
 void TWebUpdate::DoPostUpdateInfo() {
-  TPostUpdateInfo* info = FPostUpdateInfo.get();
-  if (info->Server.empty() || info->Action.empty()) return;
-  TPostHandle session(InternetOpen(Agent, INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0));
-  auto [host, port] = PostServer(info->Server);
-  TPostHandle connection(session ? InternetConnect(session.get(), host, port, u"", u"", INTERNET_SERVICE_HTTP, 0, 1)
-                                 : nullptr);
-  if (!connection) {
-    DoStatus(wsCannotConnectPost, {}, 16, 5);
-    return;
-  }
-  const DWORD flags = INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_IGNORE_CERT_DATE_INVALID |
-                      INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
-  TPostHandle request(HttpOpenRequest(connection.get(), u"POST", info->Action, u"", u"", nullptr, flags, 1));
-  if (!request) {
-    DoStatus(wsCannotAccessPost, {}, 17, 5);
-    return;
-  }
-  info->PostResult.clear();
-  const String header = u"Content-Type: application/x-www-form-urlencoded";
-  if (!HttpSendRequest(request.get(), header, static_cast<DWORD>(header.size()), info->Data.data(),
-                       static_cast<DWORD>(info->Data.size())))
-    return;
-  char block[4096];
-  for (;;) {
-    ProcessPendingMessages();
-    DWORD read = 0;
-    if (!InternetReadFile(request.get(), block, sizeof block, &read) || read == 0) break;
-    info->PostResult.append(block, read);
-  }
+  StepVoid([&] {
+    TPostUpdateInfo* info = FPostUpdateInfo.get();
+    if (info->Server.empty() || info->Action.empty()) return;
+    TPostHandle session(InternetOpen(Agent, INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0));
+    if (session) {
+      // A silent server is given up within one transfer window, as in every transfer.
+      DWORD receive = static_cast<DWORD>(EffectiveReceiveTimeOut());
+      InternetSetOption(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, sizeof receive);
+      // The answer is a short text for the application: an endless or
+      // bomb-sized one is refused as it is announced or as it passes the bound.
+      std::uint64_t most = static_cast<std::uint64_t>(kMaxTextSize);
+      InternetSetOption(session.get(), INTERNET_OPTION_MAX_BODY_SIZE, &most, sizeof most);
+    }
+    auto [host, port] = PostServer(info->Server);
+    TPostHandle connection(session ? InternetConnect(session.get(), host, port, u"", u"", INTERNET_SERVICE_HTTP, 0, 1)
+                                   : nullptr);
+    if (!connection) {
+      DoStatus(wsCannotConnectPost, {}, 16, 5);
+      return;
+    }
+    const DWORD flags = INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_IGNORE_CERT_DATE_INVALID |
+                        INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    TPostHandle request(HttpOpenRequest(connection.get(), u"POST", info->Action, u"", u"", nullptr, flags, 1));
+    if (!request) {
+      DoStatus(wsCannotAccessPost, {}, 17, 5);
+      return;
+    }
+    info->PostResult.clear();
+    const String header = u"Content-Type: application/x-www-form-urlencoded";
+    // An answer past the bounds is said; what such a server sent is no answer.
+    const auto failed = [&] {
+      const DWORD error = GetLastError();
+      if (error != ERROR_NOT_ENOUGH_MEMORY && error != ERROR_INTERNET_TIMEOUT) return;
+      info->PostResult.clear();
+      if (error == ERROR_NOT_ENOUGH_MEMORY) ReportTooLarge(info->Server);
+      else ReportTooSlow(info->Server);
+    };
+    if (!HttpSendRequest(request.get(), header, static_cast<DWORD>(header.size()), info->Data.data(),
+                         static_cast<DWORD>(info->Data.size()))) {
+      failed();
+      return;
+    }
+    char block[4096];
+    TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
+    for (;;) {
+      ProcessPendingMessages();
+      DWORD read = 0;
+      if (!InternetReadFile(request.get(), block, sizeof block, &read)) return failed();
+      if (read == 0) break;
+      info->PostResult.append(block, read);
+      // A server that drips its answer does not hold the end of the update.
+      if (!pace.Keep(static_cast<Int64>(info->PostResult.size()))) {
+        info->PostResult.clear();  // and what it sent is no answer
+        ReportTooSlow(info->Server);
+        return;
+      }
+    }
+  });
 }

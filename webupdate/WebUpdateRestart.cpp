@@ -3,10 +3,12 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/archive/Archive.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
@@ -49,15 +51,11 @@ String OsReleaseValue(const std::string& text, const std::string& key) {
 }  // namespace
 
 Integer ZipExtract(const String& ZipFile, const String& TargetDir) {
-  if (!FileExists(ZipFile)) return -1;
-  String dir = TargetDir.empty() ? ExtractFilePath(ZipFile) : TargetDir;
-  if (dir.empty()) dir = u"./";
-  if (!DirectoryExists(dir) && !ForceDirectories(dir)) return -1;
-  String error;
-  return ArchiveExtractZip(ZipFile, dir, error) ? 0 : -1;
+  return ExtractArchiveInto(ZipFile, TargetDir, &ArchiveExtractZip);
 }
 
-bool LZExpandFile(const String& FileName) {
+bool LZExpandFile(const String& FileName, Int64 MaxSize, bool* TooLarge) {
+  if (TooLarge != nullptr) *TooLarge = false;
   char stored = 0;
   if (ArchiveProbeSzdd(FileName, stored) != TSzddResult::Expanded) return false;
   // The expanded name: the stored last character replaces the "_" of the
@@ -67,7 +65,10 @@ bool LZExpandFile(const String& FileName) {
     if (stored != 0) expanded.back() = static_cast<Char>(static_cast<unsigned char>(stored));
     else expanded.pop_back();
   }
-  if (ArchiveExpandSzdd(FileName, expanded, stored) != TSzddResult::Expanded) return false;
+  const TSzddResult result =
+      ArchiveExpandSzdd(FileName, expanded, stored, static_cast<std::uint64_t>(std::max<Int64>(MaxSize, 0)));
+  if (result == TSzddResult::TooLarge && TooLarge != nullptr) *TooLarge = true;
+  if (result != TSzddResult::Expanded) return false;
   if (expanded != FileName) DeleteFile(FileName);
   return true;
 }
@@ -212,56 +213,61 @@ void TWebUpdate::DiscardRestartFiles() {
 String TWebUpdate::RestartFolder() const { return FRestartFolder ? FRestartFolder->Path() : String(); }
 
 void TWebUpdate::DoRestart() {
-  FRestartStarted = false;
-  DoStatus(wsRestartIn, CurrentFolder(), 0, 0);
-  bool cancel = false;
-  DoProgressCancel(cancel);
-  if (cancel) return;
-  bool allow = true;
-  if (OnAppRestart) {
-    Raise([&] { OnAppRestart(this, allow); });
-  } else if (!FAppSilentRestart) {
-    int answer = IDNO;
-    Ask(WebUpdateStatusText(wsAskShutdown), MB_YESNO | MB_ICONQUESTION, answer);
-    allow = answer == IDYES;
-  }
-  if (!allow) return;
-  // The helper runs from the private folder, which goes when the helper has started (or failed to).
-  struct TDrop {
-    TWebUpdate* W;
-    ~TDrop() { W->DropPrivateDir(); }
-  } drop{this};
-  const String request = RestartCommandLine();
-  // The helper installs into the folder of the program it restarts, or of
-  // the running program (it starts there) when it restarts none: either is
-  // the running program's own folder.
-  const String programDir = ExtractFileDir(GetModuleFileName());
-  if (AutoRestart ? !ProgramFileAllowed(AppPath()) : !ProgramFolderAllowed()) return;
-  const String helper = PrivateDir() + u"upd.exe";
-  if (!ExtractUpdater()) {
-    DoStatus(wsCannotSpawn, helper, 0, 0);
-    return;
-  }
-  try {
-    TIniFile ini(IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_PERSONAL | CSIDL_FLAG_CREATE)) +
-                 u"WUPDATE.INI");
-    ini.WriteString(u"CONFIG", u"LOGFILENAME", WebUpdateLogFileName());
-    ini.UpdateFile();
-  } catch (const Exception& e) {
-    DoStatus(wsSystemError, e.Message(), 1, 0);
-  }
-  const String& line = request;
-  DoStatus(wsSpawn, line, 0, 0);
-  // A helper that cannot start would leave the update half done: the program keeps running.
-  TChildProcess child;
-  if (!child.Start(helper, CommandLineToArgs(line), programDir)) {
-    DoStatus(wsCannotSpawn, helper, 0, 0);
-    return;
-  }
-  FRestartStarted = true;
-  // The helper takes the components' folder over and removes it when it is done.
-  if (FRestartFolder) FRestartFolder->Release();
-  FRestartFolder.reset();
-  if (OnAppDoClose) Raise([&] { OnAppDoClose(this); });
-  else if (Application != nullptr) Raise([&] { Application->Terminate(); });
+  StepVoid([&] {
+    FRestartStarted = false;
+    DoStatus(wsRestartIn, CurrentFolder(), 0, 0);
+    bool cancel = false;
+    DoProgressCancel(cancel);
+    if (cancel) return;
+    bool allow = true;
+    if (OnAppRestart) {
+      Raise([&] { OnAppRestart(this, allow); });
+    } else if (!FAppSilentRestart) {
+      int answer = IDNO;
+      Ask(WebUpdateStatusText(wsAskShutdown), MB_YESNO | MB_ICONQUESTION, answer);
+      allow = answer == IDYES;
+    }
+    if (!allow) return;
+    // The helper runs from the private folder, which goes when the helper has started (or failed to).
+    struct TDrop {
+      TWebUpdate* W;
+      const TDestroyWatch Watch{W};
+      ~TDrop() {
+        if (!Watch.Gone()) W->DropPrivateDir();
+      }
+    } drop{this};
+    const String request = RestartCommandLine();
+    // The helper installs into the folder of the program it restarts, or of
+    // the running program (it starts there) when it restarts none: either is
+    // the running program's own folder.
+    const String programDir = ExtractFileDir(GetModuleFileName());
+    if (AutoRestart ? !ProgramFileAllowed(AppPath()) : !ProgramFolderAllowed()) return;
+    const String helper = PrivateDir() + u"upd.exe";
+    if (!ExtractUpdater()) {
+      DoStatus(wsCannotSpawn, helper, 0, 0);
+      return;
+    }
+    try {
+      TIniFile ini(IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_PERSONAL | CSIDL_FLAG_CREATE)) +
+                   u"WUPDATE.INI");
+      ini.WriteString(u"CONFIG", u"LOGFILENAME", WebUpdateLogFileName());
+      ini.UpdateFile();
+    } catch (const Exception& e) {
+      DoStatus(wsSystemError, e.Message(), 1, 0);
+    }
+    const String& line = request;
+    DoStatus(wsSpawn, line, 0, 0);
+    // A helper that cannot start would leave the update half done: the program keeps running.
+    TChildProcess child;
+    if (!child.Start(helper, CommandLineToArgs(line), programDir)) {
+      DoStatus(wsCannotSpawn, helper, 0, 0);
+      return;
+    }
+    FRestartStarted = true;
+    // The helper takes the components' folder over and removes it when it is done.
+    if (FRestartFolder) FRestartFolder->Release();
+    FRestartFolder.reset();
+    if (OnAppDoClose) Raise([&] { OnAppDoClose(this); });
+    else if (Application != nullptr) Raise([&] { Application->Terminate(); });
+  });
 }

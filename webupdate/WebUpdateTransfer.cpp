@@ -13,6 +13,7 @@
 #include "webupdate/FileTransaction.h"
 #include "webupdate/SftpSession.h"
 #include "webupdate/StatusTexts.h"
+#include "webupdate/TransferPace.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -65,19 +66,21 @@ String TWebUpdate::URLtoFile(const String& AURL) {
 }
 
 void TWebUpdate::Error() {
-  DWORD code = GetLastError();
-  if (code == 0) return;
-  String text = SysErrorMessage(code);
-  if (code == ERROR_INTERNET_EXTENDED_ERROR) {
-    DWORD dummy = 0;
-    InternetGetLastResponseInfo(&dummy, text);
-    if (text.empty()) return;
-  }
-  DoStatus(wsSystemError, text, 1, static_cast<Integer>(code));
-  if (!OnStatus && UpdateUpdate != wuuSilent) {
-    int answer = 0;
-    Ask(text, MB_OK | MB_ICONERROR, answer);
-  }
+  StepVoid([&] {
+    DWORD code = GetLastError();
+    if (code == 0) return;
+    String text = SysErrorMessage(code);
+    if (code == ERROR_INTERNET_EXTENDED_ERROR) {
+      DWORD dummy = 0;
+      InternetGetLastResponseInfo(&dummy, text);
+      if (text.empty()) return;
+    }
+    DoStatus(wsSystemError, text, 1, static_cast<Integer>(code));
+    if (!OnStatus && UpdateUpdate != wuuSilent) {
+      int answer = 0;
+      Ask(text, MB_OK | MB_ICONERROR, answer);
+    }
+  });
 }
 
 String TWebUpdate::NewTempFile() {
@@ -109,58 +112,78 @@ bool TWebUpdate::PlaceDownloaded(const String& temp, const String& target) {
   return false;
 }
 
+Integer TWebUpdate::EffectiveReceiveTimeOut() const {
+  const Integer window = std::max<Integer>(TransferWindow, 1);
+  const Integer asked = ReceiveTimeOut > 0 ? ReceiveTimeOut : static_cast<Integer>(kInternetReceiveTimeout);
+  return std::min(asked, window);
+}
+
+void TWebUpdate::ReportTooSlow(const String& What) {
+  DoStatus(wsTimedOut, What, 20, 10);
+  AddToLog(u"Transfer of " + What + u" too slow: less than " + IntToStr(kMinTransferRate) + u" bytes a second over " +
+           IntToStr(TransferWindow) + u" ms");
+}
+
+void TWebUpdate::ReportTooLarge(const String& What) {
+  FTransferTooLarge = true;
+  DoStatus(wsTooLarge, What, 20, 10);
+}
+
 bool TWebUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, bool uncompress) {
-  (void)hfile;  // the component's own handles are used; hfile names the same
-  const String name = URLtoFile(url);
-  DoStatus(wsDownload, HideURLInLogFile ? name : url, 3, 0);
+  return Step<bool>(false, [&]() -> bool {
+    (void)hfile;  // the component's own handles are used; hfile names the same
+    FTransferTooLarge = false;
+    const String name = URLtoFile(url);
+    DoStatus(wsDownload, HideURLInLogFile ? name : url, 3, 0);
 
-  if (OnBeforeUrlToFile) {
-    bool handled = false, success = false;
-    Raise([&] { OnBeforeUrlToFile(FHintConnect, url, tgt, uncompress, handled, success); });
-    if (handled && !name.empty() && FileExists(tgt + name)) {
-      CustomProcess(tgt + name);
-      const String upper = UpperCase(name);
-      if (upper.find(u".CAB") != String::npos || upper.find(u".ZIP") != String::npos) DoStatus(wsExtractArchive, tgt + name, 3, 0);
-      return ExtractDownloaded(tgt + name, tgt, true) && success;
+    if (OnBeforeUrlToFile) {
+      bool handled = false, success = false;
+      Raise([&] { OnBeforeUrlToFile(FHintConnect, url, tgt, uncompress, handled, success); });
+      if (handled && !name.empty() && FileExists(tgt + name)) {
+        CustomProcess(tgt + name);
+        const String upper = UpperCase(name);
+        if (upper.find(u".CAB") != String::npos || upper.find(u".ZIP") != String::npos) DoStatus(wsExtractArchive, tgt + name, 3, 0);
+        return ExtractDownloaded(tgt + name, tgt, true) && success;
+      }
     }
-  }
 
-  if (UpdateType == fileUpdate) {
-    String target = ExtractFileName(tgt).empty() ? tgt + name : tgt;
-    if (ExtractFileName(target).empty()) {
-      DoStatus(wsCopySourceNotFound, url, 2, 1);
+    if (UpdateType == fileUpdate) {
+      String target = ExtractFileName(tgt).empty() ? tgt + name : tgt;
+      if (ExtractFileName(target).empty()) {
+        DoStatus(wsCopySourceNotFound, url, 2, 1);
+        return false;
+      }
+      if (!CopyLocalFile(url, target)) return false;
+      CustomProcess(target);
+      return !uncompress || ExtractDownloaded(target, ExtractFilePath(target), true);
+    }
+
+    if (name.empty()) {
+      DoStatus(wsSourceNotFound, url, 2, 1);
       return false;
     }
-    if (!CopyLocalFile(url, target)) return false;
+    const String target = tgt + name;
+    const String temp = NewTempFile();
+    if (temp.empty()) {
+      DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
+      return false;
+    }
+    Int64 total = 0;
+    bool cancel = false;
+    bool ok = false;
+    if (UpdateType == sftpUpdate) ok = TransferSftp(name, temp, target, total, cancel);
+    else if (UpdateType == ftpUpdate) ok = TransferFtp(name, temp, target, total, cancel);
+    else ok = TransferHttp(url, temp, target, total, cancel);
+    if (cancel && DeadlinePassed()) DoStatus(wsTimedOut, HideURLInLogFile ? name : url, 20, 10);
+    if (cancel) FCancelled = true;
+    if (!ok || cancel) {
+      if (!DeleteFile(temp)) AddToLog(u"Unable to delete file " + temp);
+      return false;
+    }
+    if (!PlaceDownloaded(temp, target)) return false;
     CustomProcess(target);
-    return !uncompress || ExtractDownloaded(target, ExtractFilePath(target), true);
-  }
-
-  if (name.empty()) {
-    DoStatus(wsSourceNotFound, url, 2, 1);
-    return false;
-  }
-  const String target = tgt + name;
-  const String temp = NewTempFile();
-  if (temp.empty()) {
-    DoStatus(wsSystemError, SysErrorMessage(GetLastError()), 1, static_cast<Integer>(GetLastError()));
-    return false;
-  }
-  Int64 total = 0;
-  bool cancel = false;
-  bool ok = false;
-  if (UpdateType == sftpUpdate) ok = TransferSftp(name, temp, target, total, cancel);
-  else if (UpdateType == ftpUpdate) ok = TransferFtp(name, temp, target, total, cancel);
-  else ok = TransferHttp(url, temp, target, total, cancel);
-  if (cancel && DeadlinePassed()) DoStatus(wsTimedOut, HideURLInLogFile ? name : url, 20, 10);
-  if (cancel) FCancelled = true;
-  if (!ok || cancel) {
-    if (!DeleteFile(temp)) AddToLog(u"Unable to delete file " + temp);
-    return false;
-  }
-  if (!PlaceDownloaded(temp, target)) return false;
-  CustomProcess(target);
-  return !uncompress || ExtractDownloaded(target, tgt, false);
+    return !uncompress || ExtractDownloaded(target, tgt, false);
+  });
 }
 
 namespace {
@@ -240,20 +263,27 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
   const bool hasLength = TryStrToInt64(length, size) && size >= 0;
   const Int64 limit = TransferCap();
   if (hasLength && size > limit) {
-    DoStatus(wsTooLarge, url, 20, 10);
+    ReportTooLarge(url);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   bool tooLarge = false;
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, [&] {
     DoFileProgress(target, total, hasLength ? size : 0);
-    cancel = FCancelled || DeadlinePassed();
-    DoProgressCancel(cancel);
+    cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
+    if (!cancel) DoProgressCancel(cancel);
   });
   out.close();
   if (tooLarge) {
-    DoStatus(wsTooLarge, url, 20, 10);
+    ReportTooLarge(url);
+    return false;
+  }
+  // A server silent for the receive time-out (within the window) fails the pace too.
+  if (pace.TooSlow() || (!ok && !cancel && GetLastError() == ERROR_INTERNET_TIMEOUT)) {
+    cancel = false;  // a failed transfer, not the person's stop
+    ReportTooSlow(url);
     return false;
   }
   if (!ok && !cancel) {
@@ -312,20 +342,26 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   }
   const Int64 limit = TransferCap();
   if (size > limit) {
-    DoStatus(wsTooLarge, name, 20, 10);
+    ReportTooLarge(name);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   bool tooLarge = false;
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, [&] {
     DoFileProgress(target, total, std::max<Int64>(size, 0));
-    cancel = FCancelled || DeadlinePassed();
-    DoProgressCancel(cancel);
+    cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
+    if (!cancel) DoProgressCancel(cancel);
   });
   out.close();
   if (tooLarge) {
-    DoStatus(wsTooLarge, name, 20, 10);
+    ReportTooLarge(name);
+    return false;
+  }
+  if (pace.TooSlow() || (!ok && !cancel && GetLastError() == ERROR_INTERNET_TIMEOUT)) {
+    cancel = false;
+    ReportTooSlow(name);
     return false;
   }
   if (!ok) {
@@ -354,9 +390,14 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   // Messages and events run while each call waits for the server and
   // between blocks: a window closed there may stop the connection. The
   // transfer keeps its own hold on the session and ends as cancelled when
-  // the session is no longer the component's, or on a cancel.
+  // the session is no longer the component's, or on a cancel. Each wait
+  // asks the pace too, so a silent or dripping server fails in time.
   const std::shared_ptr<TSftpSession> session = FSftp;
-  const auto stopped = [this, &session] { return FCancelled || DeadlinePassed() || FSftp != session; };
+  TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
+  bool paced = true;  // not while closing a file that kept the pace: what arrived is whole
+  const auto stopped = [this, &session, &pace, &paced, &total] {
+    return FCancelled || DeadlinePassed() || FSftp != session || (paced && !pace.Keep(total));
+  };
   session->ShouldStop = [this, stopped] {
     bool stop = stopped();
     if (!stop) DoProgressCancel(stop);
@@ -366,8 +407,16 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     TSftpSession* Session;
     ~TAskNoMore() { Session->ShouldStop = nullptr; }
   } askNoMore{session.get()};
+  // Too slow is a failed transfer, not a stop the person asked for.
+  const auto tooSlow = [&] {
+    if (!pace.TooSlow()) return false;
+    cancel = false;
+    ReportTooSlow(name);
+    return true;
+  };
   if (!FTPDirectory.empty() && !session->OpenDirectory(dir)) {
     cancel = stopped();
+    if (tooSlow()) return false;
     if (!cancel) DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
     return false;
   }
@@ -375,14 +424,14 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   Int64 size = -1;
   if (!session->Stat(path, size) || !session->OpenFile(path)) {
     cancel = stopped();
-    if (cancel) return false;
+    if (tooSlow() || cancel) return false;
     DoStatus(wsCannotDownload, name, 13, 0);
     DoStatus(wsSourceNotFound, name, 2, 1);
     return false;
   }
   if (size > TransferCap()) {
     session->CloseFile();
-    DoStatus(wsTooLarge, name, 20, 10);
+    ReportTooLarge(name);
     return false;
   }
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
@@ -404,15 +453,16 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     if (!out) ok = false;
     total += n;
     DoFileProgress(target, total, size);
-    cancel = FCancelled || DeadlinePassed();
-    DoProgressCancel(cancel);
+    cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
+    if (!cancel) DoProgressCancel(cancel);
     // A cancel stops the read at once; so does a server that sends more than it announced.
     if (FSftp != session) cancel = true;
     if (cancel || total > size) break;
   }
+  paced = pace.TooSlow();  // a server too slow gets no more time for the goodbye of the file
   session->CloseFile();
   out.close();
-  if (cancel) return false;
+  if (tooSlow() || cancel) return false;
   if (!ok || !out || total != size) {
     DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
@@ -438,7 +488,7 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
     return false;
   }
   if (size > TransferCap()) {
-    DoStatus(wsTooLarge, Source, 20, 10);
+    ReportTooLarge(Source);
     return false;
   }
   const String temp = NewTempFile();
@@ -460,6 +510,7 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
       out.write(block.data(), n);
       if (!out) error = true;
       total += n;
+      if (total > size) break;  // the source grows under the copy (or never ends)
       DoFileProgress(Source, total, size);
       DoProgressCancel(cancel);
       PumpMessages();
@@ -477,52 +528,55 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
 }
 
 Integer TWebUpdate::FTPConnect() {
-  FFTPDirSet = false;
-  DoStatus(wsConnectToHost, Host, 3, 0);
-  if (UpdateType == sftpUpdate) {
-    auto session = std::make_unique<TSftpSession>();
-    const Integer timeout = ReceiveTimeOut > 0 ? ReceiveTimeOut : 60000;
-    // The waits of connecting and logging in keep the window answering; a
-    // cancel (Cancel, or the progress handler's answer) or the run's
-    // deadline ends them.
-    session->ShouldStop = [this] {
-      bool stop = FCancelled || DeadlinePassed();
-      if (!stop) DoProgressCancel(stop);
-      return stop;
-    };
-    PumpMessages();
-    if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
-                          timeout)) {
-      DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
-      return -1;
+  return Step<Integer>(-1, [&]() -> Integer {
+    FFTPDirSet = false;
+    DoStatus(wsConnectToHost, Host, 3, 0);
+    if (UpdateType == sftpUpdate) {
+      auto session = std::make_unique<TSftpSession>();
+      // Each wait of the session (connecting, each call of a transfer) within one transfer window.
+      const Integer timeout = EffectiveReceiveTimeOut();
+      // The waits of connecting and logging in keep the window answering; a
+      // cancel (Cancel, or the progress handler's answer) or the run's
+      // deadline ends them.
+      session->ShouldStop = [this] {
+        bool stop = FCancelled || DeadlinePassed();
+        if (!stop) DoProgressCancel(stop);
+        return stop;
+      };
+      PumpMessages();
+      if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
+                            timeout)) {
+        DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
+        return -1;
+      }
+      if (Authenticate == waAlways || (Authenticate == waAuto && (UserID.empty() || Password.empty())))
+        if (!AskLogin(u"Connect to " + URLToDomain(URL))) {
+          DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
+          return -1;
+        }
+      if (UserID.empty() || Password.empty() || !session->Login(UserID, Password)) {
+        DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
+        return -1;
+      }
+      PumpMessages();
+      if (!session->StartSftp()) {
+        DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
+        return -1;
+      }
+      session->ShouldStop = nullptr;  // asked only while connecting
+      FSftp = std::move(session);
+      DoStatus(wsSftpSessionStarted, u"Succesfull SFTP session", 3, 0);
+      return 0;
     }
     if (Authenticate == waAlways || (Authenticate == waAuto && (UserID.empty() || Password.empty())))
       if (!AskLogin(u"Connect to " + URLToDomain(URL))) {
         DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
         return -1;
       }
-    if (UserID.empty() || Password.empty() || !session->Login(UserID, Password)) {
-      DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
-      return -1;
-    }
-    PumpMessages();
-    if (!session->StartSftp()) {
-      DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
-      return -1;
-    }
-    session->ShouldStop = nullptr;  // asked only while connecting
-    FSftp = std::move(session);
-    DoStatus(wsSftpSessionStarted, u"Succesfull SFTP session", 3, 0);
-    return 0;
-  }
-  if (Authenticate == waAlways || (Authenticate == waAuto && (UserID.empty() || Password.empty())))
-    if (!AskLogin(u"Connect to " + URLToDomain(URL))) {
-      DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
-      return -1;
-    }
-  const bool both = !UserID.empty() && !Password.empty();
-  FHintConnect = InternetConnect(FSession, Host, static_cast<Word>(Port), both ? UserID : String(),
-                                 both ? Password : String(), INTERNET_SERVICE_FTP,
-                                 FTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0);
-  return FHintConnect != nullptr ? 0 : -1;
+    const bool both = !UserID.empty() && !Password.empty();
+    FHintConnect = InternetConnect(FSession, Host, static_cast<Word>(Port), both ? UserID : String(),
+                                   both ? Password : String(), INTERNET_SERVICE_FTP,
+                                   FTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0);
+    return FHintConnect != nullptr ? 0 : -1;
+  });
 }

@@ -99,6 +99,11 @@ void TWebUpdateWizard::InitLanguage(TWUWIZ* W, TWebUpdateWizardLanguage* ALangua
   W->StrConnecting = L.Connecting;
   W->StrNoConnection = L.NoConnection;
   W->StrCancel = L.CancelButton;
+  W->StrUpdateRefused = L.UpdateRefused;
+  W->StrRefusedUnproven = L.RefusedUnproven;
+  W->StrRefusedPlaces = L.RefusedPlaces;
+  W->StrWhatsNewTooLarge = L.WhatsNewTooLarge;
+  W->StrLicenseTooLarge = L.LicenseTooLarge;
 }
 
 void TWebUpdateWizard::Execute(bool InitPath) {

@@ -48,6 +48,20 @@ const TLanguageDefault kLanguageDefaults[] = {
     {&TLang::LicensePopup, u"View in Notepad", nullptr},
     {&TLang::Connecting, u"Connecting to the update server ...", u"Łączenie z serwerem aktualizacji..."},
     {&TLang::NoConnection, u"Could not connect to the update server.", u"Brak połączenia z serwerem aktualizacji."},
+    {&TLang::UpdateRefused, u"An update was found on the server, but it was refused:",
+     u"Na serwerze znaleziono aktualizację, ale została odrzucona:"},
+    {&TLang::RefusedUnproven,
+     u"it came over a connection that does not prove where it comes from (only HTTPS with a valid certificate, "
+     u"SFTP to a known server or a local file does).",
+     u"przyszła połączeniem, które nie potwierdza jej pochodzenia (potwierdza je tylko HTTPS z ważnym certyfikatem, "
+     u"SFTP do znanego serwera lub plik lokalny)."},
+    {&TLang::RefusedPlaces, u"it would put the program in a folder an update may not write to.",
+     u"umieściłaby program w folderze, do którego aktualizacja nie może pisać."},
+    {&TLang::WhatsNewTooLarge, u"The description of what is new is larger than 1 MiB; it is not shown.",
+     u"Opis nowości jest większy niż 1 MiB; nie zostanie pokazany."},
+    {&TLang::LicenseTooLarge,
+     u"The license agreement is larger than 1 MiB; it cannot be shown, so the update stops.",
+     u"Licencja jest większa niż 1 MiB; nie można jej pokazać, więc aktualizacja zostaje przerwana."},
 };
 
 }  // namespace
@@ -94,6 +108,11 @@ const std::vector<TWebUpdateWizardLanguage::TText>& TWebUpdateWizardLanguage::Te
       {u"LicensePopup", &TLang::LicensePopup},
       {u"Connecting", &TLang::Connecting},
       {u"NoConnection", &TLang::NoConnection},
+      {u"UpdateRefused", &TLang::UpdateRefused},
+      {u"RefusedUnproven", &TLang::RefusedUnproven},
+      {u"RefusedPlaces", &TLang::RefusedPlaces},
+      {u"WhatsNewTooLarge", &TLang::WhatsNewTooLarge},
+      {u"LicenseTooLarge", &TLang::LicenseTooLarge},
   };
   return texts;
 }

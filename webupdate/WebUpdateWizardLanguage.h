@@ -13,7 +13,7 @@ class TWebUpdateWizardLanguage : public TComponent {
   // The English texts.
   explicit TWebUpdateWizardLanguage(TComponent* AOwner);
 
-  // Copies the 28 texts from another table; any other source is ignored.
+  // Copies every text from another table; any other source is ignored.
   void Assign(TPersistent* Source) override;
 
   // Published, all stored, in this order.
@@ -49,6 +49,13 @@ class TWebUpdateWizardLanguage : public TComponent {
   // no connection came about (CannotConnect is the first half of a sentence).
   String Connecting;
   String NoConnection;
+  // An update found and refused (UpdateRefused, then the reason), and texts
+  // the server sent that are too long to show.
+  String UpdateRefused;
+  String RefusedUnproven;
+  String RefusedPlaces;
+  String WhatsNewTooLarge;
+  String LicenseTooLarge;
 
   // The names of the texts (as published) with their members, in order.
   struct TText {

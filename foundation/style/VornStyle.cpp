@@ -10,11 +10,25 @@
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
 
 namespace {
 
-// One monitor here: its resolution is the screen's.
+// The screen's nominal resolution: what a control without a form and
+// without a device context scales by.
 Integer ScreenPixelsPerInch() { return Screen != nullptr ? Screen->PixelsPerInch() : 96; }
+
+// The resolution of the monitor the form stands on (the screen's when no
+// monitor is known): a form on a 144 PPI monitor scales by 1.5 whatever the
+// screen's nominal resolution is. With one monitor its resolution is the
+// screen's, which a resolution change sets.
+Integer FormMonitorPixelsPerInch(const TCustomForm* Form) {
+  if (Screen == nullptr || Screen->MonitorCount() < 2) return ScreenPixelsPerInch();
+  const TMonitor* m = Form->Monitor();
+  const Integer ppi = m != nullptr ? m->PixelsPerInch() : 0;
+  return ppi > 0 ? ppi : ScreenPixelsPerInch();
+}
 
 // The resolution of the canvas's device context, the screen's without one.
 Integer CanvasPixelsPerInch(TCanvas* ACanvas, int AIndex) {
@@ -42,7 +56,7 @@ int ZeroHeightAt(Integer APixelsPerInch) {
 float GetControlDPIScale(TControl* AControl, TCanvas* ACanvas) {
   float scale;
   if (TCustomForm* form = GetParentForm(AControl, true))
-    scale = form->Scaled() ? static_cast<float>(ScreenPixelsPerInch()) / 96.0f : 1.0f;
+    scale = form->Scaled() ? static_cast<float>(FormMonitorPixelsPerInch(form)) / 96.0f : 1.0f;
   else if (ACanvas != nullptr && ACanvas->HandleAllocated())
     scale = static_cast<float>(GetDeviceCaps(ACanvas->Handle(), LOGPIXELSY)) / 96.0f;
   else

@@ -5,21 +5,24 @@
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/StrUtils.h"
+#include "platform/win/Files.h"
 #include "platform/win/SharedLibrary.h"
 
 namespace {
@@ -75,6 +78,42 @@ bool SplitStoredName(std::string name, std::vector<std::string>& parts, bool& is
   return !parts.empty();
 }
 
+// The paths an archive names, as a tree of case-folded names: a path named
+// both as a file and as a folder (in one letter case or in two) cannot be
+// unpacked whole, so the archive is refused before anything is staged. Each
+// entry costs the length of its name, whatever its depth.
+class TNameTree {
+ public:
+  bool Add(const std::vector<std::string>& parts, bool folder, const std::string& name, std::string& error) {
+    std::size_t node = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      auto [it, added] = FChildren.try_emplace({node, Fold(parts[i])}, FNodes.size());
+      if (added) FNodes.emplace_back();
+      node = it->second;
+      TNode& n = FNodes[node];
+      if (i + 1 < parts.size() || folder) {
+        n.Folder = true;
+      } else {
+        n.File = true;
+      }
+      if (n.File && n.Folder) {
+        error = "the archive names a file and a folder alike: " + name;
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct TNode {
+    bool File = false;
+    bool Folder = false;
+  };
+  static std::string Fold(const std::string& part) { return StringToUtf8(AnsiFoldCase(Utf8ToString(part))); }
+  std::map<std::pair<std::size_t, std::string>, std::size_t> FChildren;  // (folder, folded name) -> node
+  std::vector<TNode> FNodes{TNode{}};                                     // [0]: the target folder
+};
+
 // One entry written to a temporary file beside its target, waiting for the
 // rename. Only its folder's components are kept, never a descriptor: an
 // archive of many entries must not run out of them.
@@ -104,6 +143,13 @@ class TConfinedTarget {
     ForEachFolder([](int dir, TStaged& s) {
       if (!s.Placed) ::unlinkat(dir, s.Temp.c_str(), 0);
     });
+    if (FCommitted) return;
+    // The folders this unpacking made go again, deepest first.
+    std::string ignored;
+    for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) {
+      TFd parent = OpenFolder(*it, it->size() - 1, false, ignored);
+      if (parent.Get() >= 0) ::unlinkat(parent.Get(), it->back().c_str(), AT_REMOVEDIR);
+    }
   }
   bool Ok() const { return FRoot.Get() >= 0; }
   int Root() const { return FRoot.Get(); }
@@ -116,7 +162,9 @@ class TConfinedTarget {
       const char* part = parts[i].c_str();
       int next = ::openat(dir.Get(), part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (next < 0 && errno == ENOENT && create) {
-        if (::mkdirat(dir.Get(), part, 0755) != 0 && errno != EEXIST) {
+        if (::mkdirat(dir.Get(), part, 0755) == 0) {
+          FCreated.emplace_back(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i + 1));
+        } else if (errno != EEXIST) {
           error = "cannot create folder " + parts[i] + ": " + std::strerror(errno);
           return TFd();
         }
@@ -132,7 +180,7 @@ class TConfinedTarget {
     return dir;
   }
 
-  // Checks a name without writing anything.
+  // Checks a name without writing anything, with the names checked before.
   bool Check(const std::string& name, std::string& error) {
     std::vector<std::string> parts;
     bool folder = false;
@@ -140,6 +188,7 @@ class TConfinedTarget {
       error = "name outside the target folder: " + name;
       return false;
     }
+    if (!FNames.Add(parts, folder, name, error)) return false;
     // Existing folders on the way must be real folders inside the target.
     std::size_t depth = folder ? parts.size() : parts.size() - 1;
     TFd dir(::dup(FRoot.Get()));
@@ -242,7 +291,14 @@ class TConfinedTarget {
     ForEachFolder([&](int dir, TStaged& s) {
       if (!ok) return;
       struct stat st;
-      if (::fstatat(dir, s.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      const bool exists = ::fstatat(dir, s.Leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      if (exists && S_ISDIR(st.st_mode)) {
+        // A folder is never taken for an old file (and moved aside).
+        error = "a folder has the name of the file " + s.Leaf;
+        ok = false;
+        return;
+      }
+      if (exists) {
         // The old file stays reachable under a second name until the whole archive is in.
         s.Backup = UniqueName(".ryx-old-");
         if (::linkat(dir, s.Leaf.c_str(), dir, s.Backup.c_str(), 0) != 0 &&
@@ -270,6 +326,7 @@ class TConfinedTarget {
       if (!s.Backup.empty()) ::unlinkat(dir, s.Backup.c_str(), 0);
     });
     FStaged.clear();
+    FCommitted = true;
     return true;
   }
 
@@ -312,6 +369,9 @@ class TConfinedTarget {
   TFd FRoot;
   TFd FCurrent;  // the folder of the entry staged last
   std::vector<TStaged> FStaged;
+  TNameTree FNames;
+  std::vector<std::vector<std::string>> FCreated;  // folders made here, in order
+  bool FCommitted = false;
 };
 
 
@@ -440,12 +500,11 @@ bool ZipSpansDisjoint(const std::string& path, std::uint64_t& entries, std::stri
   return true;
 }
 
-// What may be unpacked into a folder: the archive limit, and no more than
-// the free space of the folder's file system.
-std::uint64_t UnpackBudget(int dir) {
-  struct statvfs fs;
-  if (::fstatvfs(dir, &fs) != 0) return kArchiveMaxTotal;
-  return std::min<std::uint64_t>(kArchiveMaxTotal, static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize);
+// What may be unpacked into a folder from an archive file.
+std::uint64_t UnpackBudget(int dir, const std::string& archive) {
+  struct stat st;
+  const std::uint64_t size = ::stat(archive.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return ArchiveUnpackBudget(size, UsableDiskSpace(dir));
 }
 
 void Fail(String& error, const std::string& text) { error = Utf8ToString(text); }
@@ -551,6 +610,14 @@ struct TSzddDeleter {
 
 }  // namespace
 
+std::uint64_t ArchiveUnpackBudget(std::uint64_t archiveSize, std::int64_t usableSpace) {
+  const std::uint64_t ratio =
+      archiveSize > kArchiveMaxTotal / kArchiveMaxRatio ? kArchiveMaxTotal : archiveSize * kArchiveMaxRatio;
+  std::uint64_t budget = std::min(kArchiveMaxTotal, std::max(ratio, kArchiveRatioFloor));
+  if (usableSpace >= 0) budget = std::min(budget, static_cast<std::uint64_t>(usableSpace));
+  return budget;
+}
+
 bool ArchiveExtractCabinet(const String& cabFile, const String& targetDir, String& error) {
   error.clear();
   if (const std::string missing = LoadMspack(); !missing.empty()) {
@@ -585,7 +652,7 @@ bool ArchiveExtractCabinet(const String& cabFile, const String& targetDir, Strin
     Fail(error, "no target folder");
     return false;
   }
-  const std::uint64_t budget = UnpackBudget(target.Root());
+  const std::uint64_t budget = UnpackBudget(target.Root(), path);
   std::uint64_t total = 0;
   std::size_t count = 0;
   std::string text;
@@ -653,7 +720,7 @@ bool ArchiveExtractZip(const String& zipFile, const String& targetDir, String& e
     Fail(error, text.empty() ? "damaged ZIP directory in " + path : text);
     return false;
   }
-  const std::uint64_t budget = UnpackBudget(target.Root());
+  const std::uint64_t budget = UnpackBudget(target.Root(), path);
   std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < entries; ++i) {
     zip_stat_t st;
@@ -764,14 +831,100 @@ TSzddResult ArchiveProbeSzdd(const String& source, char& storedChar) {
   return ProbeSzdd(source, storedChar, length);
 }
 
-TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar) {
+namespace {
+
+// The reader's file access, with a bound on what it may write: the
+// expansion's length is not known until the input ends (a damaged or hostile
+// file expands past its header's length), so the writer refuses the byte
+// that would pass the bound and the reader stops there.
+struct TBoundedSystem {
+  mspack_system sys;  // first: the reader hands back a pointer to it
+  std::uint64_t limit;
+  bool over = false;
+};
+
+struct TBoundedFile {
+  int fd;
+  TBoundedSystem* owner;
+  std::uint64_t written = 0;
+};
+
+mspack_file* BoundedOpen(mspack_system* self, const char* name, int mode) {
+  int flags = O_CLOEXEC | O_NOFOLLOW;
+  if (mode == MSPACK_SYS_OPEN_READ) flags |= O_RDONLY;
+  else if (mode == MSPACK_SYS_OPEN_WRITE) flags |= O_WRONLY | O_TRUNC;  // only the temporary file made for it
+  else return nullptr;
+  const int fd = ::open(name, flags);
+  if (fd < 0) return nullptr;
+  return reinterpret_cast<mspack_file*>(new TBoundedFile{fd, reinterpret_cast<TBoundedSystem*>(self)});
+}
+
+void BoundedClose(mspack_file* file) {
+  auto* f = reinterpret_cast<TBoundedFile*>(file);
+  ::close(f->fd);
+  delete f;
+}
+
+int BoundedRead(mspack_file* file, void* buffer, int bytes) {
+  auto* f = reinterpret_cast<TBoundedFile*>(file);
+  if (bytes < 0) return -1;
+  ssize_t n;
+  do n = ::read(f->fd, buffer, static_cast<std::size_t>(bytes));
+  while (n < 0 && errno == EINTR);
+  return static_cast<int>(n);
+}
+
+int BoundedWrite(mspack_file* file, void* buffer, int bytes) {
+  auto* f = reinterpret_cast<TBoundedFile*>(file);
+  if (bytes < 0) return -1;
+  if (static_cast<std::uint64_t>(bytes) > f->owner->limit - f->written) {
+    f->owner->over = true;
+    return -1;
+  }
+  for (int done = 0; done < bytes;) {
+    const ssize_t w = ::write(f->fd, static_cast<const char*>(buffer) + done, static_cast<std::size_t>(bytes - done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return -1;
+    done += static_cast<int>(w);
+  }
+  f->written += static_cast<std::uint64_t>(bytes);
+  return bytes;
+}
+
+int BoundedSeek(mspack_file* file, off_t offset, int mode) {
+  const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+  return ::lseek(reinterpret_cast<TBoundedFile*>(file)->fd, offset, whence) < 0 ? 1 : 0;
+}
+
+off_t BoundedTell(mspack_file* file) { return ::lseek(reinterpret_cast<TBoundedFile*>(file)->fd, 0, SEEK_CUR); }
+
+void BoundedMessage(mspack_file*, const char*, ...) {}
+
+void* BoundedAlloc(mspack_system*, std::size_t bytes) { return std::malloc(bytes); }
+
+void BoundedFree(void* p) { std::free(p); }
+
+void BoundedCopy(void* from, void* to, std::size_t bytes) { std::memmove(to, from, bytes); }
+
+}  // namespace
+
+TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar, std::uint64_t maxLength) {
   std::uint64_t length = 0;
   TSzddResult probe = ProbeSzdd(source, storedChar, length);
   if (probe != TSzddResult::Expanded) return probe;
-  std::unique_ptr<msszdd_decompressor, TSzddDeleter> szdd(Mspack().create_szdd_decompressor(nullptr));
+  std::string out = StringToUtf8(target);
+  // Bounded by the caller's room and by the folder's free space, before a byte is written.
+  const std::string folder = out.find('/') == std::string::npos ? "." : out.substr(0, out.rfind('/') + 1);
+  const Int64 space = UsableDiskSpace(Utf8ToString(folder));
+  std::uint64_t limit = std::min(maxLength, kArchiveMaxTotal);
+  if (space >= 0) limit = std::min(limit, static_cast<std::uint64_t>(space));
+  if (length > limit) return TSzddResult::TooLarge;
+  TBoundedSystem bounded{{&BoundedOpen, &BoundedClose, &BoundedRead, &BoundedWrite, &BoundedSeek, &BoundedTell,
+                          &BoundedMessage, &BoundedAlloc, &BoundedFree, &BoundedCopy, nullptr},
+                         length};
+  std::unique_ptr<msszdd_decompressor, TSzddDeleter> szdd(Mspack().create_szdd_decompressor(&bounded.sys));
   if (!szdd) return TSzddResult::Failed;
   // The expansion goes to a temporary file beside the target, then replaces it.
-  std::string out = StringToUtf8(target);
   std::string temp = out + ".ryx-expand.XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return TSzddResult::Failed;
@@ -787,7 +940,7 @@ TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& 
   if (ok) ok = ::rename(temp.c_str(), out.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
-    return TSzddResult::Failed;
+    return bounded.over ? TSzddResult::TooLarge : TSzddResult::Failed;
   }
   return TSzddResult::Expanded;
 }

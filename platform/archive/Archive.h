@@ -5,17 +5,34 @@
 // Every name stored in an archive is confined to the target folder: a name
 // with "..", an absolute name, a drive prefix ("C:"), a symbolic-link entry,
 // or a name whose folders pass through an existing link is refused, and
-// nothing is written at all. Entries are written to temporary files beside
-// their targets and renamed into place only when the whole archive unpacked,
-// so a failed archive leaves the target's files as they were (folders it
-// created stay). Declared sizes are checked against kArchiveMaxTotal and
-// entry counts against kArchiveMaxEntries before anything is unpacked.
+// nothing is written at all. So is an archive that names one path both as a
+// file and as a folder ("l" and "l/passwd"), compared with Unicode case
+// folding whatever the target: whether a file system folds case (vfat,
+// exFAT, NTFS, CIFS, an ext4 folder with the casefold flag) cannot be told
+// reliably from its folder, and on one that does those two names are the
+// same path. Entries are written to temporary files beside their targets and
+// renamed into place only when the whole archive unpacked; a failure at any
+// step leaves the target as it was (files, folders and their modes: the
+// folders an unpacking created go again). Declared sizes are checked against
+// ArchiveUnpackBudget and entry counts against kArchiveMaxEntries before
+// anything is unpacked.
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
 
 constexpr std::uint64_t kArchiveMaxTotal = std::uint64_t(4) << 30;  // bytes unpacked per archive
 constexpr std::size_t kArchiveMaxEntries = 65536;
+// An archive unpacks to at most kArchiveMaxRatio times its own size, or
+// kArchiveRatioFloor when that is more: real files compress a few times
+// (text up to some ten times), while an archive of repeated bytes reaches a
+// thousand times its size. The floor lets a small archive of a padded image
+// or text through.
+constexpr std::uint64_t kArchiveMaxRatio = 100;
+constexpr std::uint64_t kArchiveRatioFloor = std::uint64_t(16) << 20;
+// The bytes an archive of archiveSize bytes may unpack to on a file system
+// with usableSpace bytes of room (UsableDiskSpace; -1 when unknown):
+// kArchiveMaxTotal, the ratio above and that room, whichever is least.
+std::uint64_t ArchiveUnpackBudget(std::uint64_t archiveSize, std::int64_t usableSpace);
 
 // Unpacks every file of the cabinet into targetDir (an existing folder), with
 // its sub-folders and the stored times (local time). False with a text in
@@ -25,12 +42,15 @@ bool ArchiveExtractCabinet(const String& cabFile, const String& targetDir, Strin
 // The same for a ZIP archive (times from the archive; folder entries created).
 bool ArchiveExtractZip(const String& zipFile, const String& targetDir, String& error);
 
-enum class TSzddResult { Expanded, NotCompressed, Failed };
+enum class TSzddResult { Expanded, NotCompressed, Failed, TooLarge };
 // Expands the SZDD file source into target (which may be source itself: the
 // expansion replaces it by a rename). NotCompressed for any other file, which
-// is left untouched; Failed (nothing written) for a damaged one. storedChar
-// gets the last character of the original name's extension the file keeps
-// ('\0' when none).
-TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar);
+// is left untouched; Failed (nothing written) for a damaged one; TooLarge
+// (nothing written) when its stated length, or what it expands to, passes
+// maxLength, kArchiveMaxTotal or the free space of the target's folder: the
+// expansion stops at that bound. storedChar gets the last character of the
+// original name's extension the file keeps ('\0' when none).
+TSzddResult ArchiveExpandSzdd(const String& source, const String& target, char& storedChar,
+                              std::uint64_t maxLength = kArchiveMaxTotal);
 // Only the header: NotCompressed, Failed or Expanded (= is an SZDD file).
 TSzddResult ArchiveProbeSzdd(const String& source, char& storedChar);

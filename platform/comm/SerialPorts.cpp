@@ -274,3 +274,16 @@ String SerialPortAccessAdvice(StringView port) {
                       "\": add your user to it with \"sudo usermod -aG " + owner +
                       " $USER\", then log out and in again.");
 }
+
+String SerialPortMissingAdvice(StringView port) {
+  const bool path = !port.empty() && port[0] == u'/';
+  const std::string device = path ? StringToUtf8(port) : SerialPortDevice(port);
+  if (device.empty())
+    return u"There is no port " + String(port) + u" on this computer: is the device plugged in? Then choose its "
+           u"port from the list.";
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0)
+    return Utf8ToString("The device " + device + " does not exist: is it plugged in? Then choose its port from the list.");
+  if (!S_ISCHR(st.st_mode)) return Utf8ToString(device + " is no serial port.");
+  return {};
+}

@@ -45,6 +45,11 @@ Integer SerialPortNumber(StringView name);
 // the user may read and write the device (the port is then busy, not
 // forbidden) or when it does not exist. `port` is "COMn" or a device path.
 String SerialPortAccessAdvice(StringView port);
+// What a port that could not be found is, as a sentence: no such port, a
+// device file that does not exist (is the device plugged in?), or a file that
+// is no serial line; empty when the port's device file is there and a
+// serial line. `port` is "COMn" or a device path.
+String SerialPortMissingAdvice(StringView port);
 // Makes `name` ("COMn") an alias of the absolute device path, replacing an
 // earlier alias of that name or of that device; false for a bad name or path.
 bool AddSerialPortAlias(StringView name, const std::string& device);

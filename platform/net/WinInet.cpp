@@ -71,8 +71,8 @@ struct TInternetSession {
   std::string ProxyBypass;
   std::string ProxyUser;
   std::string ProxyPassword;
-  long ConnectTimeoutMs = 30000;
-  long ReceiveTimeoutMs = 60000;
+  long ConnectTimeoutMs = kInternetConnectTimeout;
+  long ReceiveTimeoutMs = kInternetReceiveTimeout;
   bool InsecureTls = false;
   curl_off_t MaxBody = static_cast<curl_off_t>(kInternetMaxBodySize);
   // The connection kept for the next request under INTERNET_FLAG_KEEP_CONNECTION.

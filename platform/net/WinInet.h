@@ -127,6 +127,9 @@ constexpr DWORD ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
 
 // Largest body a request accepts unless the session says otherwise.
 constexpr std::size_t kInternetMaxBodySize = 64u * 1024u * 1024u;
+// The time-outs of a new session (milliseconds).
+constexpr DWORD kInternetConnectTimeout = 30000;
+constexpr DWORD kInternetReceiveTimeout = 60000;
 
 // What FtpFindFirstFile tells of a remote file.
 struct WIN32_FIND_DATA {

@@ -30,6 +30,32 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
+  TellWatchers();
+  while (!FComponents.empty()) {
+    try {
+      DestroyComponents();
+    } catch (...) {
+    }
+  }
+  LeaveOwner();
+}
+
+void TComponent::LeaveOwner() {
+  if (FOwner == nullptr) return;
+  try {
+    FOwner->RemoveComponent(this);
+  } catch (...) {
+    FOwner->Remove(this);
+  }
+}
+
+void TComponent::SendRemovalNotices() {
+  Destroying();
+  TellWatchers();
+  LeaveOwner();
+}
+
+void TComponent::TellWatchers() {
   // A destructor must not throw; a failing Notification override cannot stop
   // the component from going away.
   try {
@@ -42,19 +68,6 @@ TComponent::~TComponent() {
   } catch (...) {
   }
   FFreeNotifies.clear();
-  while (!FComponents.empty()) {
-    try {
-      DestroyComponents();
-    } catch (...) {
-    }
-  }
-  if (FOwner != nullptr) {
-    try {
-      FOwner->RemoveComponent(this);
-    } catch (...) {
-      FOwner->Remove(this);
-    }
-  }
 }
 
 TComponent* TComponent::Components(Integer Index) const {

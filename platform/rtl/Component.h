@@ -92,6 +92,12 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Raises EComponentError when NewName is taken by another component owned here.
   virtual void ValidateRename(TComponent* AComponent, StringView CurName, StringView NewName) const;
+  // Tells every component that asked for free notification, and the owner
+  // with its components, that this one goes. The destructor does it once
+  // the derived parts are gone; a class whose own state the receivers read
+  // while they let go of it (an image list that a toolbar's new layout
+  // measures with) calls it at the start of its destructor, while it is whole.
+  void SendRemovalNotices();
   // Marks csUpdating on this component and its owned components (and clears it).
   void Updating();
   void Updated();
@@ -104,6 +110,8 @@ class TComponent : public TPersistent {
   void AddFreeNotify(TComponent* AComponent);
   void RemoveFreeNotify(TComponent* AComponent);
   bool Owns(const TComponent* AComponent) const;
+  void TellWatchers();
+  void LeaveOwner();
 
   TComponent* FOwner = nullptr;
   String FName;

@@ -15,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Module.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 
@@ -36,14 +37,6 @@ String LongHint(const String& hint) {
 
 void WriteToStderr(const String& Title, const String& Message) {
   std::cerr << StringToUtf8(Title) << ": " << StringToUtf8(Message) << '\n';
-}
-
-String ReadExeName() {
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(n));
-  return Utf8ToString(path);
 }
 
 // The measuring switch of Run: once the main form has been painted on screen
@@ -367,7 +360,7 @@ void TApplication::ShowException(Exception* E) {
 
 void TApplication::SetShowExceptionProc(TShowExceptionProc Proc) { FShowException = std::move(Proc); }
 
-String TApplication::ExeName() const { return ReadExeName(); }
+String TApplication::ExeName() const { return GetModuleFileName(); }
 
 void InitApplication(int argc, char** argv) {
   InitMessageLoop(argc, argv);

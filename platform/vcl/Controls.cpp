@@ -768,7 +768,9 @@ void TControl::MouseWheelHandler(TMessage& M) {
 
 void TControl::CMMouseWheel(TMessage& M) {
   const TShiftState shift = TShiftState::FromBits(LOWORD(M.WParam));
-  if (DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(M.WParam), PointFromLParam(M.LParam))) {
+  // OnMouseWheel may free the control: the turn then counts as taken.
+  TDestroyWatch watch(this);
+  if (DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(M.WParam), PointFromLParam(M.LParam)) || watch.Gone()) {
     M.Result = 1;
     return;
   }
@@ -798,7 +800,15 @@ void TControl::WMGetTextLength(TMessage& M) { M.Result = LRESULT(FText.size()); 
 void TControl::WMContextMenu(TMessage& M) {
   TPoint pos = PointFromLParam(M.LParam);
   bool handled = false;
-  if (OnContextPopup) OnContextPopup(this, ScreenToClient(pos), handled);
+  if (OnContextPopup) {
+    // The handler may free the control (or what holds it): the menu is then taken as handled.
+    TDestroyWatch watch(this);
+    OnContextPopup(this, ScreenToClient(pos), handled);
+    if (watch.Gone()) {
+      M.Result = 1;
+      return;
+    }
+  }
   if (handled) {
     M.Result = 1;
     return;
@@ -1093,13 +1103,22 @@ void TWinControl::CMShowingChanged(TMessage&) {
 void TWinControl::CMVisibleChanged(TMessage& M) {
   TControl::CMVisibleChanged(M);
   if (!FVisible && FParent != nullptr)
-    if (TCustomForm* form = GetParentForm(this)) form->ForgetFocus(this);
+    if (TCustomForm* form = GetParentForm(this)) {
+      // The focus leaving runs OnExit, which may free this control.
+      TDestroyWatch watch(this);
+      form->ForgetFocus(this);
+      if (watch.Gone()) return;
+    }
   UpdateControlState();
 }
 
 void TWinControl::CMEnabledChanged(TMessage& M) {
   if (!FEnabled && FParent != nullptr)
-    if (TCustomForm* form = GetParentForm(this)) form->ForgetFocus(this);
+    if (TCustomForm* form = GetParentForm(this)) {
+      TDestroyWatch watch(this);  // as in CMVisibleChanged
+      form->ForgetFocus(this);
+      if (watch.Gone()) return;
+    }
   if (FBridge) FBridge->SetEnabled(FEnabled);
   TControl::CMEnabledChanged(M);
 }
@@ -1822,32 +1841,34 @@ bool TWinControl::DoKeyDown(TMessage& M) {
 bool TWinControl::DoKeyUp(TMessage& M) {
   const TShiftState shift = KeyDataToShiftState(M.LParam);
   TCustomForm* form = GetParentForm(this);
+  TDestroyWatch watch(this);  // as in DoKeyDown
   if (form != nullptr && form != this && form->KeyPreview()) {
     Word k = Word(M.WParam);
     form->KeyUp(k, shift);
     M.WParam = k;
-    if (k == 0) return true;
+    if (k == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Word k = Word(M.WParam);
   KeyUp(k, shift);
   M.WParam = k;
-  return k == 0;
+  return k == 0 || watch.Gone();
 }
 
 bool TWinControl::DoKeyPress(TMessage& M) {
   TCustomForm* form = GetParentForm(this);
+  TDestroyWatch watch(this);  // as in DoKeyDown (a click by Space frees the button)
   if (form != nullptr && form != this && form->KeyPreview()) {
     Char c = Char(M.WParam);
     form->KeyPress(c);
     M.WParam = c;
-    if (c == 0) return true;
+    if (c == 0 || watch.Gone()) return true;
   }
   if (FControlStyle.Contains(csNoStdEvents)) return false;
   Char c = Char(M.WParam);
   KeyPress(c);
   M.WParam = c;
-  return c == 0;
+  return c == 0 || watch.Gone();
 }
 
 void TWinControl::WMKeyDown(TMessage& M) {

@@ -2,6 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
+
+namespace {
+// The links' handlers are the application's: one may free a data-aware
+// control (its link goes), the data source or this data set (their form).
+// Each source and link is told only while it is still listed.
+template <class TOwner, class TItem, class TCall>
+void TellEach(TOwner* Owner, const std::vector<TItem*>& List, TCall Call) {
+  TDestroyWatch watch(Owner);
+  for (TItem* i : std::vector<TItem*>(List)) {
+    if (watch.Gone()) return;
+    if (std::find(List.begin(), List.end(), i) == List.end()) continue;
+    Call(i);
+  }
+}
+template <class TMember>
+void TellSources(TDataSet* Set, const std::vector<TDataSource*>& Sources, TMember Member) {
+  TellEach(Set, Sources, [Member](TDataSource* S) { (S->*Member)(); });
+}
+}  // namespace
+
 TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSet::~TDataSet() {
@@ -15,7 +36,7 @@ void TDataSet::SetActive(bool Value) {
   FCursor = 0;
   FBof = true;
   FEof = FRows == 0 || !Value;
-  for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->NotifyActive();
+  TellSources(this, FSources, &TDataSource::NotifyActive);
 }
 
 void TDataSet::SetRecordCount(Integer Value) {
@@ -48,11 +69,11 @@ void TDataSet::PostPending() {
 void TDataSet::SetState(TDataSetState Value) {
   if (FState == Value) return;
   FState = Value;
-  for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->NotifyEditing();
+  TellSources(this, FSources, &TDataSource::NotifyEditing);
 }
 
 void TDataSet::Changed() {
-  for (TDataSource* s : std::vector<TDataSource*>(FSources)) s->NotifyChanged();
+  TellSources(this, FSources, &TDataSource::NotifyChanged);
 }
 
 void TDataSet::First() {
@@ -99,7 +120,11 @@ void TDataSet::Insert() {
   ++FRows;
   FInsertedRow = true;
   FBof = FEof = false;
-  SetState(dsInsert);
+  {
+    TDestroyWatch watch(this);  // the links' handlers may free this data set
+    SetState(dsInsert);
+    if (watch.Gone()) return;
+  }
   Changed();
 }
 
@@ -111,7 +136,11 @@ void TDataSet::Append() {
   FInsertedRow = true;
   FBof = false;
   FEof = true;
-  SetState(dsInsert);
+  {
+    TDestroyWatch watch(this);  // the links' handlers may free this data set
+    SetState(dsInsert);
+    if (watch.Gone()) return;
+  }
   Changed();
 }
 
@@ -122,7 +151,11 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  SetState(dsBrowse);
+  {
+    TDestroyWatch watch(this);  // the links' handlers may free this data set
+    SetState(dsBrowse);
+    if (watch.Gone()) return;
+  }
   --FRows;
   FCursor = std::min(FCursor, std::max(FRows - 1, 0));
   FBof = FCursor == 0;
@@ -139,7 +172,11 @@ void TDataSet::Edit() {
 void TDataSet::Post() {
   if (FState != dsEdit && FState != dsInsert) throw EDatabaseError(u"Dataset not in edit or insert mode");
   FInsertedRow = false;
-  SetState(dsBrowse);
+  {
+    TDestroyWatch watch(this);  // the links' handlers may free this data set
+    SetState(dsBrowse);
+    if (watch.Gone()) return;
+  }
   Changed();
 }
 
@@ -152,7 +189,11 @@ void TDataSet::Cancel() {
     FBof = FCursor == 0;
   }
   FInsertedRow = false;
-  SetState(dsBrowse);
+  {
+    TDestroyWatch watch(this);  // the links' handlers may free this data set
+    SetState(dsBrowse);
+    if (watch.Gone()) return;
+  }
   Changed();
 }
 
@@ -188,13 +229,13 @@ void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TDataSource::NotifyActive() {
-  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->ActiveChanged();
+  TellEach(this, FLinks, [](TDataLink* L) { L->ActiveChanged(); });
 }
 void TDataSource::NotifyChanged() {
-  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->DataSetChanged();
+  TellEach(this, FLinks, [](TDataLink* L) { L->DataSetChanged(); });
 }
 void TDataSource::NotifyEditing() {
-  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->EditingChanged();
+  TellEach(this, FLinks, [](TDataLink* L) { L->EditingChanged(); });
 }
 
 TDataLink::~TDataLink() { SetDataSource(nullptr); }

@@ -2,14 +2,18 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <algorithm>
 
 #include "platform/rtl/QtString.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/MessageLoop.h"
 
 namespace {
 
@@ -45,7 +49,41 @@ int CloseResult(const std::vector<int>& buttons) {
   return IDCANCEL;
 }
 
+// Boxes showing now, answered by a person or by the answer provider.
+int gBoxesShowing = 0;
+
+// Counts a box as showing from its start until it is closed (a box's modal
+// loop may return later, once a loop started inside it has ended).
+class TShowingBox {
+ public:
+  TShowingBox() { ++gBoxesShowing; }
+  ~TShowingBox() { Closed(); }
+  TShowingBox(const TShowingBox&) = delete;
+  TShowingBox& operator=(const TShowingBox&) = delete;
+  void Closed() {
+    if (FClosed) return;
+    FClosed = true;
+    --gBoxesShowing;
+  }
+
+ private:
+  bool FClosed = false;
+};
+
+// Room beside a box's title for the window manager's buttons and margins.
+constexpr int kTitleFrameRoom = 120;
+
 int Show(const TMessageBoxRequest& r, HWND owner) {
+  // One box at a time: a box asked for while another shows (by a message or
+  // timer that box's loop delivered: a worker's report, say) waits until
+  // that one is closed, the messages flowing meanwhile, instead of
+  // covering it.
+  if (IsUIThread())
+    while (gBoxesShowing > 0) {
+      WaitMessage(50);
+      ProcessPendingMessages();
+    }
+  TShowingBox showing;
   int answer;
   if (Answerer()) {
     answer = Answerer()(r);
@@ -69,6 +107,15 @@ int Show(const TMessageBoxRequest& r, HWND owner) {
       made.emplace_back(b, id);
       if (id == r.DefaultButton) box.setDefaultButton(b);
     }
+    // A box as wide as its short text would leave the window manager no
+    // room for the title, which it then cuts to "...": the box is at least
+    // as wide as its title and the frame's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+      const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleFrameRoom;
+      grid->addItem(new QSpacerItem(title, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                    grid->columnCount());
+    }
+    QObject::connect(&box, &QDialog::finished, [&showing] { showing.Closed(); });
     box.exec();
     answer = CloseResult(r.Buttons);
     for (auto& [b, id] : made)

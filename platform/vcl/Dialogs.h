@@ -44,6 +44,11 @@ using TMessageBoxAnswerer = std::function<int(const TMessageBoxRequest& Request)
 // Installs the answer provider (an empty one shows boxes again) and answers the one it replaced.
 TMessageBoxAnswerer SetMessageBoxAnswerer(TMessageBoxAnswerer Answerer);
 
+// Boxes show one at a time: a box asked for while another one shows (by a
+// message or timer delivered inside that box's loop) waits, with the
+// messages flowing, until that one is closed. A box is at least as wide as
+// its title needs.
+//
 // Shows a modal box with Type's buttons (MB_OK...) and icon; answers the
 // chosen button's ID (IDOK...). Closing the box answers IDCANCEL when it has
 // a Cancel button, else the only button (IDOK). An answer that is not one of

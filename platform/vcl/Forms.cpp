@@ -22,6 +22,7 @@
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/LoopInternal.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 
@@ -82,6 +83,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
 }
 
 TCustomForm::~TCustomForm() {
+  if (FReleaseQueued) RemoveQueuedCalls(&FReleaseQueued);
   if (!FFormState.Contains(fsCreating)) DoDestroy();
   Destroying();
   // An MDI frame's children go while the frame is still whole; a child leaves its client's list.
@@ -432,14 +434,17 @@ void TCustomForm::SetVisible(bool Value) {
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {
+  // OnShow and OnHide may free the form.
+  TDestroyWatch watch(this);
   if (FShowing) {
     FFormState.Include(fsShowing);
     try {
       DoShow();
     } catch (...) {
-      FFormState.Exclude(fsShowing);
+      if (!watch.Gone()) FFormState.Exclude(fsShowing);
       throw;
     }
+    if (watch.Gone()) return;
     FFormState.Exclude(fsShowing);
     PlaceForm();
     // Placed before it had a window (a dialog under its toolbar), the form
@@ -456,12 +461,16 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     try {
       DoHide();
     } catch (...) {
-      FFormState.Exclude(fsShowing);
+      if (!watch.Gone()) FFormState.Exclude(fsShowing);
       throw;
     }
+    if (watch.Gone()) return;
     FFormState.Exclude(fsShowing);
     ShowWindow(FHandle, SW_HIDE);
   }
+  // Showing activates the form and hiding deactivates it: their events may
+  // have freed it.
+  if (watch.Gone()) return;
   if (TMDIClient* client = MDIClientOf(this)) client->ChildShowingChanged(this);
 }
 
@@ -599,18 +608,23 @@ void TCustomForm::WMActivate(TMessage& M) {
   const bool active = LOWORD(M.WParam) != WA_INACTIVE;
   if (FActive == active) return;
   FActive = active;
+  // The focus raises OnActivate, OnEnter and OnExit; OnDeactivate follows:
+  // the application may free the form in any of them.
+  TDestroyWatch watch(this);
   if (active) {
     TCustomForm* child = ActiveMDIChild();
     if (FActiveControl == nullptr && child == nullptr) FActiveControl = FindNextControl(nullptr, true, true, false);
     // An MDI frame's focus goes to its active child.
     if (child != nullptr) child->SetWindowFocus();
     else SetWindowFocus();
+    if (watch.Gone()) return;
     if (Screen != nullptr && child == nullptr) Screen->SetActiveForm(this);
   } else {
     if (FMenuBar) FMenuBar->CancelMode();
     if (FFormState.Contains(fsActivated)) {
       FFormState.Exclude(fsActivated);
       Perform(CM_DEACTIVATE, 0, 0);
+      if (watch.Gone()) return;
     }
     if (HandleAllocated()) {
       const HWND focus = GetFocus();
@@ -866,7 +880,18 @@ void TCustomForm::Close() {
   }
 }
 
-void TCustomForm::Release() { PostMessage(Handle(), CM_RELEASE, 0, 0); }
+void TCustomForm::Release() {
+  if (HandleAllocated()) {
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
+    return;
+  }
+  // A form that never made its window goes in turn with the posted messages
+  // all the same: making one only to post to it would ask its parents for
+  // theirs, which a control out of every form (a ribbon switched out) has not.
+  if (FReleaseQueued) return;
+  FReleaseQueued = true;
+  QueueCall(&FReleaseQueued, [this] { delete this; }, [this] { FReleaseQueued = false; });
+}
 
 // ---------------------------------------------------------------------------
 // TScreen

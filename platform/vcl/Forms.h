@@ -235,6 +235,7 @@ class TCustomForm : public TWinControl {
   Integer FFocusCount = 0;
 
  private:
+  bool FReleaseQueued = false;  // released before it had a window: its freeing waits in the queue
   void PlaceForm();
   void ApplyAlpha();
   // The window manager changed the window's state itself: the form takes it

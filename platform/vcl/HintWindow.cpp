@@ -56,6 +56,14 @@ void THintWindow::ActivateHint(TRect Rect, const String& AHint) {
   Invalidate();
 }
 
+void THintWindow::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_NCHITTEST) {
+    Message.Result = HTTRANSPARENT;
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
 void THintWindow::ActivateHintData(TRect Rect, const String& AHint, void*) { ActivateHint(Rect, AHint); }
 
 void THintWindow::ReleaseHandle() {

@@ -20,6 +20,9 @@ class THintWindow : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+  // WM_NCHITTEST answers HTTRANSPARENT: the pointer's presses and moves go
+  // to the window under the hint, which the hint only covers for a moment.
+  void Dispatch(TMessage& Message) override;
 };
 
 // The application shows its hints in a hint window from now on (after InitApplication).

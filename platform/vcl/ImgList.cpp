@@ -220,6 +220,9 @@ TCustomImageList::TCustomImageList(TComponent* AOwner, Integer width, Integer he
 }
 
 TCustomImageList::~TCustomImageList() {
+  // While still whole: a toolbar told of the list's going lays itself out
+  // again, and its other controls still measure with this list.
+  SendRemovalNotices();
   for (TChangeLink* link : FLinks) link->Sender = nullptr;
   std::lock_guard lock(ListLock());
   Lists().erase(FData.get());

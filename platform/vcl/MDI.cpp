@@ -211,8 +211,11 @@ void TMDIClient::PickNextActive() {
     gone->FActive = false;
   const std::vector<TCustomForm*> rest = Children();
   if (!rest.empty()) {
+    // The child's OnResize may free it, or the frame.
+    TDestroyWatch self(this), next(rest.front());
     if (maximized) rest.front()->SetWindowState(wsMaximized);
-    Activate(rest.front());
+    if (self.Gone()) return;
+    if (!next.Gone()) Activate(rest.front());
     return;
   }
   UpdateFrame();

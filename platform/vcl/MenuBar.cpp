@@ -355,8 +355,8 @@ namespace {
 
 // What the bar's keyboard mode waits for.
 struct TMenuBarAction {
-  enum TKind { KeyDown, KeyUp, Press, Leave } Kind;
-  Word VirtKey = 0;
+  enum TKind { KeyDown, KeyUp, Typed, Press, Leave } Kind;
+  Word VirtKey = 0;  // the key (KeyDown, KeyUp) or the typed character (Typed)
   TPoint Screen;
 };
 
@@ -438,7 +438,11 @@ void TMenuBar::RunMenuMode(TMenuItem* Item, bool Open, bool SelectFirst) {
           Handled = true;
           return;
         case WM_CHAR:
-        case WM_SYSCHAR: Handled = true; return;
+        case WM_SYSCHAR:
+          // Accelerators go by the characters the keys type, never by key codes.
+          actions.push_back({TMenuBarAction::Typed, Word(Msg.wParam), {}});
+          Handled = true;
+          return;
         case WM_NCLBUTTONDOWN:
         case WM_NCLBUTTONDBLCLK:
           actions.push_back({Msg.hwnd == wnd ? TMenuBarAction::Press : TMenuBarAction::Leave, 0, Msg.pt});
@@ -512,20 +516,21 @@ void TMenuBar::RunMenuMode(TMenuItem* Item, bool Open, bool SelectFirst) {
             case VK_ESCAPE: FInMode = false; break;
             case VK_MENU:
             case VK_F10: leaveKeyDown = true; break;
-            default:
-              if ((a.VirtKey >= 'A' && a.VirtKey <= 'Z') || (a.VirtKey >= '0' && a.VirtKey <= '9'))
-                if (TMenuItem* item = AccelItem(Char(a.VirtKey))) {
-                  FHot = item;
-                  if (item->Count() > 0) {
-                    Open = true;
-                    SelectFirst = true;
-                  } else {
-                    chosen = item;
-                    FInMode = false;
-                  }
-                }
-              break;
+            default: break;
           }
+          break;
+        case TMenuBarAction::Typed:
+          if (Char(a.VirtKey) > u' ')
+            if (TMenuItem* item = AccelItem(Char(a.VirtKey))) {
+              FHot = item;
+              if (item->Count() > 0) {
+                Open = true;
+                SelectFirst = true;
+              } else {
+                chosen = item;
+                FInMode = false;
+              }
+            }
           break;
       }
     }

@@ -11,8 +11,10 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/MDI.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/MenuLoopInternal.h"
+#include "platform/vcl/Monitors.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/MessageLoop.h"
@@ -253,11 +255,12 @@ void TMenuItem::MeasureItem(TCanvas* ACanvas, Integer& Width, Integer& Height) {
     Height = std::max(Height, ext.cy + 6);
     return;
   }
-  String text = StripAccel(FCaption);
-  const String sc = ShortCutToText(FShortCut);
-  if (!sc.empty()) text += u"\t" + sc;
+  const String text = StripAccel(FCaption);
   const TSize ext = ACanvas->TextExtent(text.empty() ? String(u" ") : text);
-  Width = std::max(Width, ext.cx + 24 + 16);
+  Integer w = ext.cx + 24 + 16;
+  // The shortcut stands in its own column at the right, apart from the caption.
+  if (const String sc = ShortCutToText(FShortCut); !sc.empty()) w += 24 + ACanvas->TextExtent(sc).cx;
+  Width = std::max(Width, w);
   Height = std::max(Height, ext.cy + 6);
 }
 
@@ -354,15 +357,40 @@ TCustomForm* MenuForm(const TMenu* m) {
   return nullptr;
 }
 
+// The main menus of Form (its own and those its controls show, a toolbar's
+// menu bar among them) are asked for the shortcut.
+bool FormMenuShortCut(TCustomForm* Form, Word Key, TShiftState Shift) {
+  if (Form == nullptr) return false;
+  // A copy: a menu made or freed by the chosen item's handler is not walked into.
+  for (TMenu* m : std::vector<TMenu*>(LiveMenus()))
+    if (dynamic_cast<TMainMenu*>(m) != nullptr && MenuForm(m) == Form && m->IsShortCut(Key, Shift)) return true;
+  return false;
+}
+
+// A form whose shortcuts serve another form's keys: one that takes input
+// (a modal dialog over it keeps them to itself).
+bool TakesShortCuts(TCustomForm* Form) {
+  return Form != nullptr && !Form->ComponentState().Contains(csDestroying) && Form->HandleAllocated() &&
+         IsWindowEnabled(Form->Handle());
+}
+
 bool MenuShortCut(TWinControl* Focused, Word Key, TShiftState Shift) {
   TCustomForm* form = GetParentForm(Focused);
   // The focused control's pop-up menus first (up the parents), then the form's main menus.
   for (TControl* c = Focused; c != nullptr; c = c->Parent())
     if (TPopupMenu* p = c->PopupMenu())
       if (p->IsShortCut(Key, Shift)) return true;
-  for (TMenu* m : std::vector<TMenu*>(LiveMenus()))
-    if (dynamic_cast<TMainMenu*>(m) != nullptr && form != nullptr && MenuForm(m) == form && m->IsShortCut(Key, Shift))
-      return true;
+  if (FormMenuShortCut(form, Key, Shift)) return true;
+  // Then the forms the focused one works under, as the class library asks
+  // the main form last: an MDI child's frame (its menu bar is the child's
+  // too), and the application's main form for any other form.
+  TCustomForm* frame = nullptr;
+  if (form != nullptr)
+    if (TMDIClient* client = MDIClientOf(form)) frame = client->Frame();
+  if (frame != nullptr && frame != form && TakesShortCuts(frame) && FormMenuShortCut(frame, Key, Shift)) return true;
+  TCustomForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main != nullptr && main != form && main != frame && TakesShortCuts(main) && FormMenuShortCut(main, Key, Shift))
+    return true;
   return false;
 }
 }  // namespace
@@ -528,7 +556,9 @@ bool LoopHidesAccel(const TMenuLoop* loop) {
 // open level's window; true when a filter took it.
 bool FilterMenuMessage(TMenuLoop* loop, MSG& Msg);
 void NotifyMenuSelect(TMenuLoop* loop, TMenuItem* Item);
-bool MenuKey(TMenuLoop* loop, Word key);
+// Typed: a key of the user's (it turns the underlines on), not one posted
+// to the menu's window by a filter.
+bool MenuKey(TMenuLoop* loop, Word key, bool Typed);
 
 void EndDropDown(TMenuLoop* loop, menus_internal::TDropDownEnd End, TMenuItem* Item = nullptr) {
   loop->End = End;
@@ -580,10 +610,13 @@ class TMenuWindow : public TCustomControl {
 
   void Place(Integer X, Integer Y) {
     if (!FMeasured) Measure();
-    // Kept on the screen.
+    // Kept on the monitor that holds the point: a menu opened on a second
+    // monitor stays there, whichever side of the primary it stands.
     if (Screen != nullptr) {
-      X = std::max(0, std::min(X, Screen->Width() - FWidth));
-      Y = std::max(0, std::min(Y, Screen->Height() - FHeight));
+      TRect area{0, 0, Screen->Width(), Screen->Height()};
+      if (TMonitor* m = Screen->MonitorFromPoint(TPoint{X, Y})) area = m->BoundsRect();
+      X = std::max(area.Left, std::min(X, area.Right - FWidth));
+      Y = std::max(area.Top, std::min(Y, area.Bottom - FHeight));
     }
     SetBounds(X, Y, FWidth, FHeight);
     HandleNeeded();
@@ -792,7 +825,7 @@ void TMenuWindow::WndProc(TMessage& M) {
     case WM_SYSKEYDOWN: {
       // A key posted to the menu (a filter opening it with Down, say).
       MSG msg{Handle(), UINT(M.Msg), M.WParam, M.LParam, DWORD(GetTickCount()), CursorNow()};
-      if (!FilterMenuMessage(FLoop, msg)) MenuKey(FLoop, Word(msg.wParam));
+      if (!FilterMenuMessage(FLoop, msg)) MenuKey(FLoop, Word(msg.wParam), false);
       return;
     }
     case WM_MOUSEMOVE:
@@ -841,9 +874,9 @@ void TMenuWindow::WndProc(TMessage& M) {
   }
 }
 
-bool MenuKey(TMenuLoop* loop, Word key) {
+bool MenuKey(TMenuLoop* loop, Word key, bool Typed) {
   if (loop->Levels.empty()) return false;
-  if (!loop->KeyUsed) {
+  if (Typed && !loop->KeyUsed) {
     const bool hidden = LoopHidesAccel(loop);
     loop->KeyUsed = true;
     if (hidden)
@@ -940,7 +973,7 @@ void RunMenuLoop(TMenuLoop& loop) {
       return;
     }
     if (Msg.message == WM_KEYDOWN || Msg.message == WM_SYSKEYDOWN) {
-      Handled = MenuKey(&loop, Word(Msg.wParam));
+      Handled = MenuKey(&loop, Word(Msg.wParam), true);
       return;
     }
     if (Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYUP) {
@@ -1146,6 +1179,7 @@ void RegisterMenusClasses() {
       .Property(u"Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false)
       .Property(u"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true)
       .Property(u"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(Byte(0))
+      .Property(u"HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext).TypeName(u"THelpContext").Default(0)
       .Property(u"Hint", &TMenuItem::Hint, &TMenuItem::SetHint)
       .Property(u"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1)
       .Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false)
@@ -1164,6 +1198,7 @@ void RegisterMenusClasses() {
   TClassInfo::Of<TPopupMenu, TMenu>(u"TPopupMenu")
       .Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft)
       .Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(true)
+      .Property(u"HelpContext", &TPopupMenu::HelpContext, &TPopupMenu::SetHelpContext).TypeName(u"THelpContext").Default(0)
       .Property(u"TrackButton", &TPopupMenu::TrackButton, &TPopupMenu::SetTrackButton).Default(tbRightButton)
       .Event(u"OnPopup", &TPopupMenu::OnPopup)
       .Event(u"OnClose", &TPopupMenu::OnClose);

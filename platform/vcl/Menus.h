@@ -75,6 +75,9 @@ class TMenuItem : public TComponent {
   void SetBitmap(TBitmap* Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // The help topic of the item; a menu shown for its children carries it.
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
   // Images for the children (nullptr: the menu's).
   TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
   void SetSubMenuImages(TCustomImageList* Value);
@@ -137,6 +140,7 @@ class TMenuItem : public TComponent {
   TMenuBreak FBreak = mbNone;
   TShortCut FShortCut = 0;
   Integer FImageIndex = -1;
+  Integer FHelpContext = 0;
   mutable std::unique_ptr<TBitmap> FBitmap;
   TCustomImageList* FSubMenuImages = nullptr;
   Word FCommand = 0;

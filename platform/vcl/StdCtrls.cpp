@@ -454,7 +454,12 @@ void TButtonControl::CMTextChanged(TMessage& M) {
 
 void TButtonControl::CMDialogChar(TMessage& M) {
   if (IsAccel(Word(M.WParam), FText) && CanFocus()) {
+    TDestroyWatch watch(this);  // OnEnter and OnExit may free the button
     SetFocus();
+    if (watch.Gone()) {
+      M.Result = 1;
+      return;
+    }
     WidgetClicked();
     M.Result = 1;
     return;
@@ -463,9 +468,10 @@ void TButtonControl::CMDialogChar(TMessage& M) {
 }
 
 void TButtonControl::WMKeyUp(TMessage& M) {
+  TDestroyWatch watch(this);  // OnKeyUp may free the button
   THostedControl::WMKeyUp(M);
   // The space bar presses a focused button, as the system's buttons do.
-  if (M.WParam == VK_SPACE) WidgetClicked();
+  if (!watch.Gone() && M.WParam == VK_SPACE) WidgetClicked();
 }
 
 LRESULT TButtonControl::DialogCode() const { return DLGC_BUTTON; }

@@ -848,16 +848,17 @@ void SchedulePaint() {
 void PaintAllNow() {
   // Bounded: a control that marks itself while painting is painted again next time.
   for (int pass = 0; pass < 4; ++pass) {
-    std::vector<TWindowBridge*> dirty;
+    // A window's paint runs the application's handlers, which may free
+    // the windows after it: each is found again by its handle first.
+    std::vector<std::pair<HWND, TWindowBridge*>> dirty;
     for (auto& [h, b] : S().Bridges)
-      if (b->NeedsPaint() && b->Visible() && !b->RedrawSuspended()) dirty.push_back(b);
+      if (b->NeedsPaint() && b->Visible() && !b->RedrawSuspended()) dirty.emplace_back(h, b);
     if (dirty.empty()) return;
-    std::stable_sort(dirty.begin(), dirty.end(),
-                     [](TWindowBridge* a, TWindowBridge* b) { return Depth(a->Control()) < Depth(b->Control()); });
-    for (TWindowBridge* b : dirty) {
-      const HWND h = b->Handle();
+    std::stable_sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) {
+      return Depth(a.second->Control()) < Depth(b.second->Control());
+    });
+    for (const auto& [h, b] : dirty)
       if (BridgeOf(h) == b) b->PaintNow();
-    }
   }
 }
 
@@ -922,7 +923,11 @@ void SetActiveWindow(HWND Wnd, WPARAM How) {
   if (Wnd != nullptr && S().Active == Wnd) {
     if (TWindowBridge* b = BridgeOf(Wnd)) {
       b->Raise();
-      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow())
+      // A window that takes no focus (WS_EX_NOACTIVATE: a floating toolbar,
+      // a pop-up) is active for the layer alone; the window system is not
+      // asked to activate it, which it refuses with a warning.
+      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow() &&
+          !b->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         b->Widget()->activateWindow();
     }
     SendMessage(Wnd, WM_NCACTIVATE, TRUE, 0);
@@ -1000,6 +1005,9 @@ TWinControl* WindowAt(TPoint Screen, bool ForInput) {
     const TPoint local = c->ScreenToClient(Screen);
     if (!c->ClientRect().Contains(local)) continue;
     if (!WindowRegionContains(b->Handle(), Screen)) continue;  // outside its shape: the window below
+    // A window that answers HTTRANSPARENT (a hint, a key tip) leaves the
+    // pointer to the window below it.
+    if (ForInput && c->Perform(WM_NCHITTEST, 0, PointToLParam(Screen)) == HTTRANSPARENT) continue;
     if (ForInput && !b->Enabled()) return nullptr;  // a disabled window (under a modal one) takes no input
     if (TWinControl* child = ChildAt(c, Screen, ForInput)) return child;
     return c;

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -429,4 +432,42 @@ Integer FileGetAttr(const String& fileName) {
 
 Integer FileSetAttr(const String& fileName, Integer attributes) {
   return SetFileAttributes(fileName, static_cast<DWORD>(attributes)) ? 0 : static_cast<Integer>(GetLastError());
+}
+
+Int64 DiskSpaceAfterMargin(UInt64 freeBytes, UInt64 sizeBytes) {
+  constexpr UInt64 kLeast = UInt64(64) << 20, kMost = UInt64(1) << 30;
+  const UInt64 margin = std::clamp<UInt64>(sizeBytes / 20, kLeast, kMost);
+  if (freeBytes <= margin) return 0;
+  return static_cast<Int64>(std::min<UInt64>(freeBytes - margin, UInt64(INT64_MAX)));
+}
+
+namespace {
+
+Int64 SpaceOf(const struct statvfs& fs) {
+  const UInt64 unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+  // Saturating products: a huge file system is only "very large".
+  auto bytes = [unit](UInt64 blocks) {
+    return unit != 0 && blocks > UINT64_MAX / unit ? UINT64_MAX : blocks * unit;
+  };
+  return DiskSpaceAfterMargin(bytes(fs.f_bavail), bytes(fs.f_blocks));
+}
+
+}  // namespace
+
+Int64 UsableDiskSpace(const String& folder) {
+  struct statvfs fs;
+  if (::statvfs(StringToUtf8(folder).c_str(), &fs) != 0) {
+    Fail(errno);
+    return -1;
+  }
+  return SpaceOf(fs);
+}
+
+Int64 UsableDiskSpace(int fd) {
+  struct statvfs fs;
+  if (::fstatvfs(fd, &fs) != 0) {
+    Fail(errno);
+    return -1;
+  }
+  return SpaceOf(fs);
 }

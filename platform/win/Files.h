@@ -86,6 +86,17 @@ bool MoveFileEx(const String& existingFileName, const String& newFileName, DWORD
 // MoveFileEx with MOVEFILE_COPY_ALLOWED: never replaces an existing target.
 bool MoveFile(const String& existingFileName, const String& newFileName);
 
+// Room a download or an unpacking may still fill on a file system: what is
+// free for the user, less a margin left to the system and other programs
+// (1/20 of the file system's size, at least 64 MiB, at most 1 GiB); 0 when
+// no more than the margin is free. DiskSpaceAfterMargin is that arithmetic
+// (bytes free for the user, the file system's size in bytes).
+Int64 DiskSpaceAfterMargin(UInt64 freeBytes, UInt64 sizeBytes);
+// The same for the file system that holds folder, or the open file or folder
+// descriptor fd; -1 when it cannot be told.
+Int64 UsableDiskSpace(const String& folder);
+Int64 UsableDiskSpace(int fd);
+
 // Last-write time of a file or folder in local time; false when missing.
 bool FileAge(const String& fileName, TDateTime& fileDateTime);
 // Sets the last-write (and access) time from a local time; false on failure.

@@ -12,7 +12,10 @@ using HINST = HMODULE;
 HINSTANCE HInstance();
 
 // Full path of the program file of the module (the running program for
-// nullptr or HInstance()), from /proc/self/exe; empty for any other handle.
+// nullptr or HInstance()), from /proc/self/exe, read on the first call (the
+// application object makes it at start-up) and kept: a file replaced while
+// the program runs changes neither the name nor the folder. Empty for any
+// other handle.
 String GetModuleFileName(HMODULE module = nullptr);
 
 // Number of command-line arguments after the program name.

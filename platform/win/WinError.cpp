@@ -19,7 +19,8 @@ struct ErrorText {
 constexpr ErrorText kErrorTexts[] = {
     {ERROR_SUCCESS, u"The operation completed successfully"},
     {ERROR_INVALID_FUNCTION, u"Incorrect function"},
-    {ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified"},
+    // In the words a Linux user reads for a missing file (ENOENT).
+    {ERROR_FILE_NOT_FOUND, u"No such file or directory"},
     {ERROR_PATH_NOT_FOUND, u"The system cannot find the path specified"},
     {ERROR_TOO_MANY_OPEN_FILES, u"The system cannot open the file"},
     {ERROR_ACCESS_DENIED, u"Access is denied"},
@@ -168,10 +169,11 @@ struct FullErrorText {
   const char16_t* text;
 };
 
-// The texts Windows gives for the numbers this layer produces.
+// The texts Windows gives for the numbers this layer produces (a missing
+// file in the words of this system).
 constexpr FullErrorText kFullErrorTexts[] = {
     {ERROR_SUCCESS, u"The operation completed successfully."},
-    {ERROR_FILE_NOT_FOUND, u"The system cannot find the file specified."},
+    {ERROR_FILE_NOT_FOUND, u"No such file or directory."},
     {ERROR_PATH_NOT_FOUND, u"The system cannot find the path specified."},
     {ERROR_ACCESS_DENIED, u"Access is denied."},
     {ERROR_INVALID_HANDLE, u"The handle is invalid."},

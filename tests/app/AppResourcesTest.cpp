@@ -46,6 +46,7 @@ TEST(ProgramStore, FirmwareItemCarriesItsVersionScrambled) {
   // An AVR program: it starts with a relative jump.
   EXPECT_EQ(static_cast<unsigned char>(plain[1]) & 0xF0, 0xC0);
   EXPECT_EQ(StreamBytes(fw->AsStream()), stored);  // reading twice changes nothing
+  EXPECT_EQ(fw->Size(), 7664);                      // the first read left it raw
 }
 
 TEST(ProgramStore, ConnectorPictureIsTheSecondItem) {

@@ -169,15 +169,6 @@ TEST_F(MainWindowTest, CreationSetsCaptionHeightPortAndFirmwareText) {
   EXPECT_EQ(Main->WebUpdateWizard1->BillBoard()->Height(), 201);
 }
 
-TEST_F(MainWindowTest, PortIsRememberedAcrossRuns) {
-  Main->ComboBox1->SetText(u"COM7");
-  Main->Show();
-  Main->Close();
-  DropWindows();
-  MakeWindows();
-  EXPECT_EQ(Main->ComboBox1->Text(), u"COM7");
-}
-
 TEST_F(MainWindowTest, PortListOpensWithThePortsOfTheMachine) {
   test_support::TPseudoTerminal pty;
   test_support::TScopedSerialAlias alias(u"COM42", pty.SlavePath());
@@ -223,6 +214,33 @@ TEST_F(MainWindowTest, UpdateCheckShowsTheLinkOrTheCurrentVersionText) {
   Main->CheckForUpdate();
   EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.9.0&lt;IMG src=\"FILE:///etc/passwd\"&gt;"
                       u"</blink></B></font>");
+}
+
+// A newer program offered over plain HTTP is found and refused: the panel
+// says both and why, neither "current" nor "not reachable"; the wizard
+// waits for the server no longer than the check does.
+TEST_F(MainWindowTest, RefusedUpdateIsNotReportedAsCurrent) {
+  EXPECT_EQ(Main->WebUpdate1->CheckDeadline, kUpdateCheckDeadlineMs) << "set for the wizard too, before any check";
+  test_support::TLoopbackHttpServer server;
+  setenv(kUpdateUrlVariable, server.Url("/upd.inf").c_str(), 1);
+  struct Case {
+    std::string version;
+    String panel;
+  } cases[] = {
+      {"1.0.0.8", kUpdateRefusedUnprovenText},
+      {"1.0.0.7", u"It's current ver. of RYX-VORira UPDATER"},  // nothing newer was refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    DropWindows();
+    MakeWindows();
+    server.Route("/upd.inf", {200, "OK", "",
+                              ControlFile(c.version) + "[application]\r\nappupdate=1\r\nappname={APP}/ryxupdater\r\n"});
+    Main->CheckForUpdate();
+    EXPECT_FALSE(Main->NewVersionFound());
+    EXPECT_EQ(Panel(1), c.panel);
+    EXPECT_TRUE(Main->StatusBar1->Panels()->Items(1)->Button());
+  }
 }
 
 TEST_F(MainWindowTest, PolishWizardTextsAreTheWindowsStoredOnes) {
@@ -281,6 +299,8 @@ TEST_F(MainWindowTest, TheWindowAnswersWhileTheCheckWaitsForTheServer) {
   testinput::Queue([&] {
     ASSERT_TRUE(PumpUntil([&] { return server.Holding(); }));
     EXPECT_TRUE(Main->UpdateCheckRunning());
+    // Panel 1 says that the check runs while it runs.
+    EXPECT_EQ(Panel(1), kUpdateCheckRunningText);
     tick.SetEnabled(true);
     EXPECT_TRUE(PumpUntil([&] { return ticked; })) << "timers fire during the wait";
     const std::unique_ptr<TBitmap> before = testinput::Grab(Main->StatusBar1);
@@ -509,6 +529,104 @@ TEST_F(MainWindowUploadTest, FailedUploadShowsTheErrorAndRestoresTheWindow) {
   EXPECT_EQ(Main->Height(), kRestHeight);
 }
 
+// Only a port the bootloader answered on is remembered for the next start:
+// a typed name of a device that is not there (or a port with no bootloader
+// behind it) would come back and fail again.
+TEST_F(MainWindowUploadTest, OnlyAPortThatWorkedIsRemembered) {
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  // Nothing worked yet: closing stores nothing, the next start offers COM1.
+  Main->ComboBox1->SetText(u"/dev/ttyUSB-ryx-absent");
+  Main->Close();
+  DropWindows();
+  MakeWindows();
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM1");
+  // An upload that the bootloader answers: that port is remembered ...
+  Record();
+  Main->Show();
+  Main->ComboBox1->SetText(u"COM42");
+  Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }));
+  // ... and a port tried afterwards that did not open is not.
+  Main->ComboBox1->SetText(u"/dev/ttyUSB-ryx-absent");
+  test_support::TPseudoTerminal other;  // a machine with ports, so the name goes to the client
+  test_support::TScopedSerialAlias second(u"COM43", other.SlavePath());
+  RegisterSerialCommKey();
+  Main->AdvGlowButton9Click(Main->AdvGlowButton9);
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 2; }));
+  UnregisterSerialCommKey();
+  Main->Close();
+  DropWindows();
+  MakeWindows();
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM42");
+}
+
+// A stalled upload says what happened and what to do, in a box with its
+// caption (the client's own text is the one word "Timeout").
+TEST_F(MainWindowTest, AStalledUploadSaysWhatHappenedAndWhatToDo) {
+  Main->QvBootload1Status(Main->QvBootload1, u"Timeout", -200);
+  ASSERT_EQ(WindowBoxes().size(), 1u);
+  const std::string box = WindowBoxes()[0];
+  EXPECT_EQ(box.rfind(" B\xC5\x81\xC4\x84" "D !|", 0), 0u) << box;
+  EXPECT_NE(box.find("The programmer stopped answering during the upload"), std::string::npos) << box;
+  EXPECT_NE(box.find("plug it in again and press UPDATE NOW"), std::string::npos) << box;
+  // Texts that say what happened already come as they are.
+  Boxes.clear();
+  Main->QvBootload1Status(Main->QvBootload1, u"COM42 - no response from BLS", -100);
+  EXPECT_EQ(WindowBoxes(), std::vector<std::string>{" B\xC5\x81\xC4\x84" "D !|COM42 - no response from BLS"});
+}
+
+// The port box shows a whole device path: it grows with the text, as far as
+// its group box reaches.
+TEST_F(MainWindowTest, ThePortBoxHoldsAWholeDevicePath) {
+  Main->Show();
+  const Integer designed = Main->ComboBox1->Width();
+  EXPECT_EQ(designed, 75);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Main->ComboBox1->Font());
+  Main->ComboBox1->SetFocus();
+  for (const char16_t* path : {u"/dev/pts/0", u"/dev/ttyUSB0", u"/dev/ttyACM12"}) {
+    SCOPED_TRACE(StringToUtf8(path));
+    Main->ComboBox1->SetText(u"");
+    testinput::SystemTypeText(Main.get(), path);
+    ASSERT_EQ(Main->ComboBox1->Text(), path);
+    // The text and the list's button fit, inside the group box.
+    EXPECT_GE(Main->ComboBox1->Width(), measure.Canvas()->TextWidth(path) + 30);
+    EXPECT_LE(Main->ComboBox1->Left() + Main->ComboBox1->Width(), Main->GroupBox2->ClientWidth());
+  }
+  Main->ComboBox1->SetText(u"");
+  testinput::SystemTypeText(Main.get(), u"COM3");
+  EXPECT_EQ(Main->ComboBox1->Width(), designed);
+}
+
+// An update run that placed its files (data files only: no restart) leaves
+// nothing to offer: panel 1 no longer shows the update link.
+TEST_F(MainWindowTest, AnUpdateThatPlacedItsFilesIsNoLongerOffered) {
+  test_support::TLoopbackHttpServer server;
+  setenv(kUpdateUrlVariable, server.Url("/upd.inf").c_str(), 1);
+  server.Route("/upd.inf", {200, "OK", "", ControlFile("1.0.0.8")});
+  Main->CheckForUpdate();
+  ASSERT_TRUE(Main->NewVersionFound());
+  ASSERT_NE(Panel(1).find(u"Click && get update"), String::npos);
+  // The update: one data file from a local control file, placed without asking
+  // into the program's own data folder (an update places files nowhere else).
+  const std::string folder = Home.Path() + "/server", target = Home.Path() + "/.local/share/RyxUpdater";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(target);
+  WriteFileBytes(folder + "/notes.txt", "new notes");
+  WriteFileBytes(folder + "/upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n[file1]\nurl=" +
+                                          folder + "/notes.txt\ntargetdir=" + target + "\n");
+  Main->WebUpdate1->UpdateType = fileUpdate;
+  Main->WebUpdate1->UpdateUpdate = wuuSilent;
+  Main->WebUpdate1->URL = Utf8ToString(folder + "/upd.inf");
+  Main->WebUpdate1->DoUpdate(false);
+  ASSERT_EQ(ReadFileBytes(target + "/notes.txt"), "new notes");
+  EXPECT_FALSE(Main->NewVersionFound());
+  EXPECT_EQ(Panel(1), u"It's current ver. of RYX-VORira UPDATER");
+  EXPECT_EQ(Main->StatusBar1->Panels()->Items(1)->AppearanceStyle(), psLight);
+}
+
 TEST_F(MainWindowUploadTest, PortTextsThatNameNoPortAreRefused) {
   // A machine with a port: the refusal names the first of the list as the example.
   test_support::TPseudoTerminal pty;
@@ -718,9 +836,9 @@ TEST_F(MainWindowTest, OnlyFailuresOfTheClientBecomeErrorBoxes) {
   Main->QvBootload1->OnStatus(Main->QvBootload1, u"WiFi Connected Success", 0);
   EXPECT_TRUE(WindowBoxes().empty());
   EXPECT_EQ(Screen->Cursor(), crHourGlass);
-  Main->QvBootload1->OnStatus(Main->QvBootload1, u"Timeout", -200);
+  Main->QvBootload1->OnStatus(Main->QvBootload1, u"COM42 - no response from BLS", -100);
   Main->QvBootload1->OnStatus(Main->QvBootload1, u"Input/output error", 5);
-  EXPECT_EQ(WindowBoxes(), (std::vector<std::string>{" B\xC5\x81\xC4\x84" "D !|Timeout",
+  EXPECT_EQ(WindowBoxes(), (std::vector<std::string>{" B\xC5\x81\xC4\x84" "D !|COM42 - no response from BLS",
                                                       " B\xC5\x81\xC4\x84" "D !|Input/output error"}));
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }

@@ -1,6 +1,9 @@
-// The bootloader information dialog: layout, Esc and the button closing it
-// (and Esc closing the USB information dialog, which has no button).
+// The bootloader information dialog: layout, Esc, Enter and the button
+// closing it (and Esc and Enter closing the USB information dialog, which has
+// no button).
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 #include "app/FrmBLSinfo.h"
 #include "app/FrmUsbInfo.h"
@@ -88,10 +91,24 @@ TEST_F(DialogsTest, BootloaderInfoPaintsItsColoursAndTheUnderscore) {
   EXPECT_EQ(elsewhere, 0);
 }
 
-TEST_F(DialogsTest, EscAndTheButtonCloseTheModalDialogs) {
+TEST_F(DialogsTest, EscEnterAndTheButtonCloseTheModalDialogs) {
   auto bls = Make<TfrmBLSinfo>();
-  EXPECT_EQ(ShowModalAnd(*bls, [] { testinput::KeyPress(VK_ESCAPE); }), mrCancel);
-  EXPECT_FALSE(bls->Visible());
+  auto usb = Make<TfrmUsbInfo>();
+  // The windows only tell: Escape and Enter both close them.
+  for (TCustomForm* f : std::initializer_list<TCustomForm*>{bls.get(), usb.get()})
+    for (const Word key : {Word(VK_ESCAPE), Word(VK_RETURN)}) {
+      SCOPED_TRACE(StringToUtf8(f->Caption()) + (key == VK_ESCAPE ? " Escape" : " Enter"));
+      EXPECT_EQ(ShowModalAnd(*f, [f, key] {
+                  testinput::KeyPress(key);
+                  // A key that leaves it open fails here instead of holding the test.
+                  if (f->ModalResult() == mrNone) {
+                    ADD_FAILURE() << "the key left the window open";
+                    f->Close();
+                  }
+                }),
+                mrCancel);
+      EXPECT_FALSE(f->Visible());
+    }
   // Shown again (never re-created), with new texts; the button closes it.
   bls->lbUC->SetCaption(u"ATmega328P");
   String shown;
@@ -104,16 +121,11 @@ TEST_F(DialogsTest, EscAndTheButtonCloseTheModalDialogs) {
   // Other keys leave it open.
   int keysSeen = 0;
   EXPECT_EQ(ShowModalAnd(*bls, [&] {
-              testinput::KeyPress(VK_RETURN);
               testinput::KeyPress('A');
+              testinput::KeyPress(VK_SPACE);
               keysSeen = bls->Visible() ? 2 : 0;
               testinput::KeyPress(VK_ESCAPE);
             }),
             mrCancel);
   EXPECT_EQ(keysSeen, 2);
-
-  auto usb = Make<TfrmUsbInfo>();
-  EXPECT_EQ(ShowModalAnd(*usb, [] { testinput::KeyPress(VK_ESCAPE); }), mrCancel);
-  EXPECT_FALSE(usb->Visible());
 }
-

@@ -42,13 +42,14 @@ TEST_F(DialogsTest, PinoutReadsItsPictureWhenFirstShown) {
   EXPECT_EQ(f->Image1->Picture()->Width(), 640);
 }
 
-TEST_F(DialogsTest, PinoutClosesByEscButtonAndDoubleClick) {
+TEST_F(DialogsTest, PinoutClosesByEscEnterButtonAndDoubleClick) {
   auto f = Make<TfrmPinout>();
   struct Way {
     const char* what;
     std::function<void()> close;
   } ways[] = {
       {"Esc", [] { testinput::KeyPress(VK_ESCAPE); }},
+      {"Enter", [] { testinput::KeyPress(VK_RETURN); }},
       {"button", [&] { testinput::Click(f->AdvGlowButton1, {5, 5}); }},
       {"double click", [&] {
          testinput::Click(f->Image1, {200, 150});

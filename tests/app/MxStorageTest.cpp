@@ -86,6 +86,40 @@ TEST(MxStorage, EveryLevelRoundTripsThroughTheStoredForm) {
   }
 }
 
+// Saved and loaded, or packed and unpacked, twenty times: the stored form
+// and the file's bytes come back the same each time.
+TEST(MxStorage, RepeatedRoundTripsNeitherGrowNorDrift) {
+  const std::string bytes = SampleBytes(20000, 9);
+  TmxStorage store(nullptr);
+  AddItem(store, bytes, TCompressionLevel::clMax)->SetTag(3);
+  AddItem(store, "raw bytes", TCompressionLevel::clNone);
+  const std::string form = SaveForm(store);
+  for (int i = 0; i < 20; ++i) {
+    LoadForm(store, SaveForm(store));
+    ASSERT_EQ(SaveForm(store), form) << "round " << i;
+  }
+  TmxStoredItem* item = store.ItemByIndex(0);
+  const std::string held = HeldBytes(item->Data());
+  for (int i = 0; i < 20; ++i) {
+    item->SetCompression(TCompressionLevel::clNone);
+    item->SetCompression(TCompressionLevel::clMax);
+    ASSERT_EQ(HeldBytes(item->Data()), held) << "round " << i;
+  }
+  EXPECT_EQ(item->FileSize(), 20000);
+  EXPECT_EQ(StreamBytes(item->AsStream()), bytes);
+}
+
+// The stream AsStream gives is the item's own: loading the item from it
+// takes the same bytes again.
+TEST(MxStorage, AnItemLoadsFromItsOwnStream) {
+  TmxStorage store(nullptr);
+  const std::string bytes = SampleBytes(5000, 4);
+  TmxStoredItem* item = AddItem(store, bytes);
+  item->LoadFromStream(item->AsStream());
+  EXPECT_EQ(item->FileSize(), 5000);
+  EXPECT_EQ(StreamBytes(item->AsStream()), bytes);
+}
+
 TEST(MxStorage, ItemNamesRoundTripExactly) {
   const String names[] = {
       u"fw.bin",
@@ -116,10 +150,15 @@ TEST(MxStorage, TenBytesAtTheDefaultLevel) {
   TStream* s = item->AsStream();
   EXPECT_EQ(s->Position(), 0);
   EXPECT_EQ(StreamBytes(s), "0123456789");
-  // Reading does not change the item: its level, held bytes and ratio stay.
-  EXPECT_EQ(item->Compression(), TCompressionLevel::clDefault);
-  EXPECT_EQ(item->Ratio(), ratio);
-  EXPECT_GT(item->Size(), 10);
+  // The first read leaves the item raw: its held bytes are the file's.
+  EXPECT_EQ(item->Compression(), TCompressionLevel::clNone);
+  EXPECT_EQ(item->Size(), 10);
+  EXPECT_EQ(item->Ratio(), u"100" + String(1, FormatSettings.DecimalSeparator) + u"00%");
+  EXPECT_EQ(HeldBytes(item->Data()), "0123456789");
+  // A later read finds it raw and gives the same bytes.
+  EXPECT_EQ(item->AsStream(), s);
+  EXPECT_EQ(StreamBytes(item->AsStream()), "0123456789");
+  (void)ratio;
 }
 
 TEST(MxStorage, RatiosAndSums) {

@@ -2,55 +2,25 @@
 // program and its restart helper in a folder of their own, a link to start
 // it by name, a desktop entry that starts it in its folder; and the link
 // still works after the restart helper has replaced the program there.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/testing/TempHome.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestUtil.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs args in folder with extra environment lines and its output in outFile;
-// answers the wait status (-1 when it could not start).
-int RunTo(const std::vector<std::string>& args, const fs::path& folder, const std::vector<std::string>& env,
-        const fs::path& outFile) {
-  std::vector<std::string> all = args;
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envs;
-  for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
-  envs.insert(envs.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (std::string& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
-}
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;
@@ -63,8 +33,8 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   const fs::path prefix = fs::path(home.Path()) / "prefix", out = fs::path(home.Path()) / "out.txt";
   // The build's files are linked, not copied (a sanitizer build's program is
   // hundreds of megabytes): the layout is what is checked here.
-  const int installed = RunTo({RYX_CMAKE_COMMAND, "--install", RYX_BUILD_DIR, "--prefix", prefix.string()},
-                            home.Path(), {"CMAKE_INSTALL_MODE=ABS_SYMLINK"}, out);
+  const int installed = test_support::RunAndWait({RYX_CMAKE_COMMAND, "--install", RYX_BUILD_DIR, "--prefix", prefix.string()},
+                            home.Path(), {{"CMAKE_INSTALL_MODE", "ABS_SYMLINK"}}, out);
   ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << test_support::ReadFileBytes(out);
   const fs::path folder = prefix / "lib" / "ryxupdater", link = prefix / "bin" / "ryxupdater";
   EXPECT_EQ(Names(folder), (std::set<std::string>{"ryxupdater", "upd"})) << "the program and its restart helper";
@@ -81,8 +51,8 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   std::error_code ec;
   fs::create_hard_link(RYX_APP_PROGRAM, folder / "ryxupdater", ec);
   if (ec) fs::copy_file(RYX_APP_PROGRAM, folder / "ryxupdater");
-  const std::vector<std::string> env{"ASAN_OPTIONS=detect_leaks=0"};
-  int status = RunTo({link.string(), "--version"}, home.Path(), env, out);
+  const std::map<std::string, std::string> env{{"ASAN_OPTIONS", "detect_leaks=0"}};
+  int status = test_support::RunAndWait({link.string(), "--version"}, home.Path(), env, out);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadFileBytes(out);
   EXPECT_EQ(test_support::ReadFileBytes(out), "ryxupdater 1.0.0.7\n");
 
@@ -94,7 +64,7 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
-  status = RunTo({(folder / "upd").string(), std::to_string(ended), "X", "null", " ", downloaded.string() + "/",
+  status = test_support::RunAndWait({(folder / "upd").string(), std::to_string(ended), "X", "null", " ", downloaded.string() + "/",
                 "ryxupdater"},
                folder, env, out);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadFileBytes(out);
@@ -105,7 +75,7 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   ASSERT_TRUE(fs::is_symlink(link)) << "the link is left as it is";
   EXPECT_EQ(Names(prefix / "bin"), std::set<std::string>{"ryxupdater"});
   EXPECT_EQ(Names(folder), (std::set<std::string>{"ryxupdater", "upd"})) << "nothing of the update is left there";
-  status = RunTo({link.string(), "--version"}, home.Path(), env, out);
+  status = test_support::RunAndWait({link.string(), "--version"}, home.Path(), env, out);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadFileBytes(out);
   EXPECT_EQ(test_support::ReadFileBytes(out), "ryxupdater 1.0.0.8\n");
 }

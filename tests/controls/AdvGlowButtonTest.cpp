@@ -3,12 +3,18 @@
 // edge, key tips, auto-size, and what the face shows per state and style.
 #include "tests/controls/GlowButtonFixture.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/gdiplus/GDIPFill.h"
 #include "foundation/json/AdvPersistence.h"
 #include "platform/rtl/Streams.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/foundation/pictures/PictureSamples.h"
 
@@ -126,6 +132,62 @@ TEST_F(GlowButtonTest, DestroyingAHoveredButtonRunsNoLeaveEvent) {
   delete b;
   Advance(200);
   EXPECT_EQ(leaves, 0);
+}
+
+// The focus and key events are the application's: a handler may free the
+// button, or the form with it, and nothing of the button is touched after.
+TEST_F(GlowButtonTest, FocusAndKeyEventsMayFreeTheButtonOrItsForm) {
+  enum class TEvent { Enter, Exit, KeyDown };
+  struct TCase {
+    const char* Name;
+    TEvent Event;
+    bool FreeForm;
+  } cases[] = {
+      {"OnEnter frees the button", TEvent::Enter, false}, {"OnEnter frees the form", TEvent::Enter, true},
+      {"OnExit frees the button", TEvent::Exit, false},   {"OnExit frees the form", TEvent::Exit, true},
+      {"OnKeyDown frees the button", TEvent::KeyDown, false}, {"OnKeyDown frees the form", TEvent::KeyDown, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Form) {
+      Form = std::make_unique<TForm>(nullptr);
+      Form->AfterConstruction();
+      Form->SetBorderStyle(bsNone);
+      Form->SetBounds(0, 0, 400, 200);
+    }
+    auto* other = AddButton(Rect(120, 10, 220, 51));
+    auto* b = AddButton(Rect(10, 10, 110, 51));
+    ShowForm();
+    if (c.Event != TEvent::Enter) {
+      b->SetFocus();
+      PumpPending();
+      ASSERT_TRUE(b->Focused());
+    } else {
+      other->SetFocus();
+      PumpPending();
+    }
+    bool fired = false;
+    const auto free = [&](TObject*) {
+      if (fired) return;
+      fired = true;
+      if (c.FreeForm) Form.reset();
+      else delete b;
+    };
+    if (c.Event == TEvent::Enter) b->OnEnter = free;
+    if (c.Event == TEvent::Exit) b->OnExit = free;
+    if (c.Event == TEvent::KeyDown) b->OnKeyDown = [free](TObject* S, Word&, TShiftState) { free(S); };
+    if (c.Event == TEvent::Enter) b->SetFocus();
+    if (c.Event == TEvent::Exit) other->SetFocus();
+    if (c.Event == TEvent::KeyDown) testinput::KeyPress(Word('A'));
+    PumpPending();
+    EXPECT_TRUE(fired);
+    if (Form) {
+      // Still answering after the button went.
+      other->SetFocus();
+      PumpPending();
+      delete other;
+    }
+  }
 }
 
 TEST_F(GlowButtonTest, CheckGroupAndDown) {
@@ -633,3 +695,85 @@ TEST_F(GlowButtonTest, DropUpMenuOpensAboveTheButton) {
   }
   DeallocateHWnd(helper);
 }
+
+// The keyboard and the focus: a glow button freed (or its form freed) from
+// inside its own key and focus events, its click by Space, or the form's
+// key preview. Nothing of it is touched afterwards (the sanitizers fail the
+// case otherwise).
+struct TGlowKeyCase {
+  const char* Event;
+  Word Key;  // the key pressed (0: the focus moves instead)
+  const char* Victim;
+};
+
+void PrintTo(const TGlowKeyCase& C, std::ostream* Os) { *Os << C.Event << " key " << C.Key << " freeing " << C.Victim; }
+
+class GlowButtonKeys : public GlowButtonTest, public ::testing::WithParamInterface<TGlowKeyCase> {};
+
+TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwards) {
+  const TGlowKeyCase& r = GetParam();
+  Form.reset();
+  auto form = std::make_unique<TForm>(nullptr);
+  form->AfterConstruction();
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 400, 200);
+  TForm* f = form.get();
+  auto* other = new TAdvGlowButton(f);
+  other->SetParent(f);
+  other->SetBounds(200, 20, 100, 41);
+  auto* b = new TAdvGlowButton(f);
+  b->SetParent(f);
+  b->SetBounds(20, 20, 100, 41);
+  b->SetCaption(u"Glow");
+  const std::string event = r.Event;
+  if (event == "grouped OnClick") b->SetGroupIndex(1);
+  if (event.rfind("form's", 0) == 0) f->SetKeyPreview(true);
+  f->Show();
+  PumpPending();
+  (event == "OnEnter" ? other : b)->SetFocus();
+  PumpPending();
+  freeinside::TCase c;
+  c.Roots.push_back(std::move(form));
+  c.Arm = [f, b, event](const freeinside::THandler& H) {
+    const auto key = [H](TObject* S, Word&, TShiftState) { H(S); };
+    if (event == "OnKeyDown") b->OnKeyDown = key;
+    if (event == "OnKeyUp") b->OnKeyUp = key;
+    if (event == "OnKeyPress") b->OnKeyPress = [H](TObject* S, Char&) { H(S); };
+    if (event == "OnClick" || event == "grouped OnClick") b->OnClick = [H](TObject* S) { H(S); };
+    if (event == "OnEnter") b->OnEnter = [H](TObject* S) { H(S); };
+    if (event == "OnExit") b->OnExit = [H](TObject* S) { H(S); };
+    if (event == "form's OnKeyDown") f->OnKeyDown = key;
+    if (event == "form's OnKeyUp") f->OnKeyUp = key;
+    if (event == "form's OnKeyPress") f->OnKeyPress = [H](TObject* S, Char&) { H(S); };
+  };
+  c.Provoke = [b, other, event, key = r.Key] {
+    if (event == "OnEnter") b->SetFocus();
+    else if (event == "OnExit") other->SetFocus();
+    else testinput::KeyPress(key);
+  };
+  const std::string name = r.Victim;
+  c.Victim = [f, b, name](TObject*) -> TComponent* { return name == "its form" ? static_cast<TComponent*>(f) : b; };
+  const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+  EXPECT_TRUE(out.Fired);
+  EXPECT_TRUE(out.Freed);
+}
+
+std::vector<TGlowKeyCase> GlowKeyCases() {
+  const std::pair<const char*, Word> events[] = {
+      {"OnKeyDown", VK_SPACE},        {"OnKeyDown", 'A'},          {"OnKeyPress", VK_SPACE},
+      {"OnKeyPress", 'A'},            {"OnKeyUp", VK_SPACE},       {"OnKeyUp", 'A'},
+      {"OnClick", VK_SPACE},          {"grouped OnClick", VK_SPACE}, {"OnEnter", 0},
+      {"OnExit", 0},                  {"form's OnKeyDown", 'A'},   {"form's OnKeyPress", 'A'},
+      {"form's OnKeyUp", 'A'},
+  };
+  std::vector<TGlowKeyCase> cases;
+  for (const auto& [event, key] : events)
+    for (const char* victim : {"the button", "its form"}) cases.push_back(TGlowKeyCase{event, key, victim});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, GlowButtonKeys, ::testing::ValuesIn(GlowKeyCases()), [](const auto& Info) {
+  std::string name = std::string(Info.param.Event) + "Key" + std::to_string(Info.param.Key) + Info.param.Victim;
+  std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return name;
+});

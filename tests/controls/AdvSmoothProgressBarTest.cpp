@@ -308,3 +308,43 @@ TEST_F(SmoothProgressTest, PresetsAndTones) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar's events are the application's: a bar freed from inside one, as
+// it moves at once, as an animation step moves it, or as it draws its value
+// text, is touched no more.
+TEST_F(SmoothProgressTest, TheBarFreedFromInsideItsEvents) {
+  enum TWay { Jump, Step, ValueText };
+  for (const TWay way : {Jump, Step, ValueText}) {
+    if (Bar == nullptr) {
+      Bar = new TAdvSmoothProgressBar(Form);
+      Bar->SetParent(Form);
+      Bar->SetBounds(10, 10, 200, 20);
+    }
+    TVirtualClock clock;
+    Bar->SetProgressAnimation(way == Step);
+    PumpPending();
+    bool fired = false;
+    const auto free = [&] {
+      fired = true;
+      delete Bar;
+      Bar = nullptr;
+    };
+    if (way == ValueText) {
+      Bar->Appearance()->SetValueVisible(true);
+      Bar->OnDrawValue = [&](TObject*, const String&, String&) { free(); };
+      Bar->Invalidate();
+      testinput::PaintPending();
+    } else {
+      Bar->OnPositionChanged = [&](TObject*, Double) { free(); };
+      Bar->SetPosition(60);
+      for (int i = 0; i < 20 && Bar != nullptr; ++i) clock.Advance(10);
+    }
+    PumpPending();
+    EXPECT_TRUE(fired) << int(way);
+    EXPECT_EQ(Bar, nullptr) << int(way);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The data-aware glow button over the layer's data set, and the glow
 // button's action link.
+#include <string>
+
 #include "controls/DBAdvGlowButton.h"
 #include "tests/controls/GlowButtonFixture.h"
 
@@ -165,4 +167,50 @@ TEST_F(GlowButtonTest, ActionLinkFollowsTheAction) {
 
   delete action;
   EXPECT_EQ(b->Action(), nullptr);
+}
+
+// The data set's notices run the application's OnGetEnabled and
+// OnEnabledChanged: either may free the button or its form (the data set
+// and source with it) while the data set is opened, edited or moved; nothing
+// freed is touched afterwards (the sanitizers fail the case otherwise).
+TEST_F(DBGlowButtonTest, HandlersMayFreeTheButtonOrItsForm) {
+  for (const bool onGet : {false, true})
+    for (const bool wholeForm : {false, true})
+      for (const int op : {0, 1, 2}) {
+        SCOPED_TRACE(std::string(onGet ? "OnGetEnabled" : "OnEnabledChanged") + (wholeForm ? ", the form" : ", the button") +
+                     ", operation " + std::to_string(op));
+        Form = std::make_unique<TForm>(nullptr);
+        Form->AfterConstruction();
+        Data = new TDataSet(Form.get());
+        Source = new TDataSource(Form.get());
+        Source->SetDataSet(Data);
+        Data->SetRecordCount(3);
+        if (op != 0) Data->Open();
+        TDBAdvGlowButton* before = Add(dbNext);
+        TDBAdvGlowButton* b = Add(op == 0 ? dbNext : op == 1 ? dbPost : dbFirst);
+        TDBAdvGlowButton* after = Add(dbLast);
+        if (onGet) b->SetDisableControl({drEvent});
+        bool freed = false;
+        auto free = [this, b, wholeForm, &freed] {
+          if (freed) return;
+          freed = true;
+          if (wholeForm)
+            delete Form.release();
+          else
+            delete b;
+        };
+        if (onGet)
+          b->OnGetEnabled = [free](TObject*, bool&) { free(); };
+        else
+          b->OnEnabledChanged = [free](TObject*) { free(); };
+        (void)before;
+        (void)after;
+        switch (op) {
+          case 0: Data->Open(); break;
+          case 1: Data->Edit(); break;
+          default: Data->Last(); break;
+        }
+        EXPECT_TRUE(freed) << "the handler did not run";
+        Form.reset();
+      }
 }

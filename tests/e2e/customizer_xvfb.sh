@@ -8,7 +8,9 @@
 # command onto the toolbar list with xdotool, presses OK and expects the
 # layout to be applied; starts the demo again on the same file and expects
 # the new "Print" button on the toolbar. On pictures of the screen the
-# dialog's list labels draw their text, and after the restart the toolbar
+# dialog's list labels draw their text, the command "New File" keeps its
+# blank (no underscore), the two lists' rows are one height, and after the
+# restart the toolbar
 # draws the new button with its caption as it draws the others. The
 # toolbar's drag grip is never pressed (its drag loop would hold the
 # pointer).
@@ -101,6 +103,20 @@ for which in items commands; do
   label_drawn() { n="$(ink_at "$lx" "$ly" "$lw" "$lh")" && (( n >= 20 )); }
   wait_until 50 label_drawn || failed "the $which label at $lx,$ly ${lw}x$lh draws no text (${n:-?} pixels of ink)"
 done
+# "New File" is written with its blank: the blank between its two words
+# shows only the row's ground (an underscore, or a mnemonic's line, would
+# be there); both lists' rows are one height.
+read -r _ bx by bw bh <<<"$(wait_for_line "$work/out.txt" '^BLANK ' 10)"
+read -r _ rx ry rw rh <<<"$(wait_for_line "$work/out.txt" '^ROW ' 10)"
+[[ -n "${bh:-}" && -n "${rh:-}" ]] || failed "the demo told no blank of the first command"
+read -r _ row_items row_commands <<<"$(wait_for_line "$work/out.txt" '^ROWS ' 10)"
+[[ "${row_items:-}" == "${row_commands:-x}" ]] || failed "the lists' rows differ: items $row_items, commands $row_commands"
+command_drawn() { shoot && word="$(px count ink "$work/screen.ppm" "$rx" "$ry" "$bx" $((ry + rh)))" && (( word >= 5 )); }
+wait_until 50 command_drawn || failed "the first command draws no text before its blank (${word:-?} pixels of ink)"
+ground="$(px pixel "$work/screen.ppm" $((rx + rw - 4)) $((ry + rh / 2)) | tr ' ' ,)"
+blank="$(px near "$ground" "$work/screen.ppm" "$bx" "$by" $((bx + bw)) $((by + bh)))"
+(( blank == bw * bh )) ||
+  failed "\"New File\" draws in its blank at $bx,$by ${bw}x$bh: $blank of $((bw * bh)) pixels show the row's $ground (drawn as New_File?)"
 note "dialog shows; dragging the command at $mx,$my onto the list at $tx,$ty"
 wait_for_line "$work/out.txt" '^ENTRIES Open\|Save$' 20 >/dev/null || failed "the toolbar list does not hold Open and Save"
 drag "$mx" "$my" "$tx" "$ty" || failed "the pointer did not follow the drag"

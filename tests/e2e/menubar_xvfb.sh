@@ -8,6 +8,10 @@
 #   second Alt or F10 ends the tracking (the button looks as before and a
 #   Down then opens nothing); F10 alone starts it too; Alt or F10 inside a
 #   menu opened by Alt+F closes it and ends the tracking;
+# - a click on File's button before any key opens its menu without
+#   underlines; Alt+F opens it with its accelerators underlined (the only
+#   change in its Open item); both show Open's shortcut in a column of its
+#   own, well apart from its caption;
 # - Alt+F opens File's menu, Right moves to Edit's menu, Down and Return run
 #   Edit's second item (each key once the demo told that the previous one
 #   took effect);
@@ -97,8 +101,56 @@ menu_drawn() {
   (( changed * 4 >= (mx1 - mx0) * (my1 - my0) && ink >= 20 ))
 }
 
+# The rectangle "x0 y0 x1 y1" of the last item captioned $1 that the demo told.
+item() { grep -E "^ITEM $1 " "$work/out$run.txt" | tail -n1 | cut -d' ' -f3-; }
+# Opens File's menu with $1 (click or keys), takes the picture $2 of it and
+# closes it again; checks Open's shortcut column and sets ox0 oy0 ox1 oy1
+# (Open's row).
+file_menu_shot() {
+  local opened closed items runs
+  opened="$(said_count '^OPEN File$')" closed="$(said_count '^CLOSED$')" items="$(said_count '^ITEM Open ')"
+  if [[ "$1" == click ]]; then
+    click_at $(((fx0 + fx1) / 2)) $(((fy0 + fy1) / 2)) || failed "the pointer did not reach File's button"
+  else
+    x xdotool key alt+f
+  fi
+  wait_until 50 said_more '^OPEN File$' "$opened" || failed "the $1 did not open File's menu"
+  wait_until 50 said_more '^ITEM Open ' "$items" || failed "the demo told no rectangle of Open after the $1"
+  wait_until 50 menu_drawn || failed "no menu drawn after the $1"
+  read -r ox0 oy0 ox1 oy1 <<<"$(item Open)"
+  shot "$2"
+  # The caption's run first, the shortcut's next (the menu's edge may follow).
+  read -r -a runs <<<"$(pixels runs "$work/$2.ppm" $((ox0 + 26)) "$oy0" $((ox1 - 2)) "$oy1" 6)"
+  (( ${#runs[@]} >= 4 )) || failed "no caption and shortcut drawn in Open's row after the $1 (runs: ${runs[*]})"
+  (( runs[2] - runs[1] > 16 )) || failed "Open's shortcut follows its caption straight on after the $1 (runs: ${runs[*]})"
+  x xdotool key Escape
+  wait_until 50 said_more '^CLOSED$' "$closed" || failed "Escape did not close File's menu opened by the $1"
+}
+# File's menu opened by a click before the keyboard was used in the window
+# shows no underline; opened by Alt+F just after, it underlines its
+# accelerators as the form's own menus do: Open's row differs by the line
+# under its O alone (the rows are matched within 3 pixels: the window
+# manager may still be settling the form between the two).
+file_menu_shot click file_by_mouse
+read -r mox0 moy0 mox1 moy1 <<<"$ox0 $oy0 $ox1 $oy1"
+x xdotool mousemove 5 5
+wait_until 50 pointer_at 5 5 || failed "the pointer did not leave the bar"
+file_menu_shot keys file_by_keys
+# The second Escape ends the tracking Alt+F started.
+x xdotool key Escape
+tracking_settled() { (( $(said_count '^TRACKING on$') == $(said_count '^TRACKING off$') )); }
+wait_until 50 tracking_settled || failed "Escape did not end the tracking Alt+F started"
+(( ox1 - ox0 == mox1 - mox0 && oy1 - oy0 == moy1 - moy0 )) ||
+  failed "File's Open item changed its size ($ox0,$oy0-$ox1,$oy1 against $mox0,$moy0-$mox1,$moy1)"
+read -r n dx0 dy0 dx1 dy1 <<<"$(pixels diffat "$work/file_by_mouse.ppm" "$mox0" "$moy0" "$work/file_by_keys.ppm" "$ox0" "$oy0" \
+                                 $((ox1 - ox0)) $((oy1 - oy0)) 3)"
+(( n >= 3 && dy1 - dy0 <= 1 && dx1 - dx0 >= 2 )) ||
+  failed "Open's accelerator is not underlined in File's menu opened from the keyboard ($n pixels differ, $dx0,$dy0-$dx1,$dy1)"
+wait_until 50 file_looks_idle || failed "File's button did not look as before once its menus closed"
+note "File by a click and by Alt+F: underlined from the keys only, Open's shortcut in its column"
+
 # Alt alone: tracking on File, drawn hot.
-tracking_on=0 tracking_off=0
+tracking_on="$(said_count '^TRACKING on$')" tracking_off="$(said_count '^TRACKING off$')"
 # Key $1 starts tracking with File hot; with $2 "look", File's button is
 # seen drawn hot.
 alt_tracks() {

@@ -14,6 +14,9 @@
                                           "FIRST LAST": the first and last row holding
                                           ink in that region ("-1 -1": none); the
                                           ground as for inkcols
+  pixels.py runs FILE X0 Y0 X1 Y1 GAP     "FIRST LAST FIRST LAST ...": the runs of
+                                          columns holding ink in that region, a run
+                                          ending where GAP columns without ink follow
   pixels.py drawn BEFORE AFTER X0 Y0 X1 Y1
                                           "CHANGED INK": how many pixels of that region
                                           differ between two pictures, and the ink in
@@ -25,9 +28,17 @@
   pixels.py mass FILE X0 Y0 X1 Y1         the region's darkness: the sum of 765 - (R + G + B)
   pixels.py diff FILE1 FILE2 X0 Y0 X1 Y1  "COUNT X0 Y0 X1 Y1": how many pixels differ
                                           between the pictures, and their bounds
+  pixels.py diffat FILE1 X1 Y1 FILE2 X2 Y2 W H [SLACK]
+                                          the same for a W x H region at (X1, Y1) in the
+                                          first picture and at (X2, Y2) in the second;
+                                          the bounds relative to the region; with SLACK,
+                                          the second region is moved by up to SLACK pixels
+                                          each way and the smallest difference is told
 
 KIND: darkblue (the header's band), green (the progress bar's fill), link
-(the status bar's blue update link), red (a pure red ground), ink (pixels far from the commonest
+(the status bar's blue update link), red (a pure red ground), dark (the
+strokes of dark text, black or dark blue: some channel below 80; grey text
+has none), ink (pixels far from the commonest
 colour of their row in the region: whatever is drawn on its background).
 The region is clipped to the picture.
 """
@@ -86,6 +97,10 @@ def is_red(r, g, b):
     return r >= 200 and g < 60 and b < 60
 
 
+def is_dark(r, g, b):
+    return min(r, g, b) < 80
+
+
 def ink_rows(image, x0, y0, x1, y1, gx0=None, gx1=None):
     # Row by row: a panel's background may run through a vertical gradient.
     # Yields, per row, the ink flags of its pixels (far from the row's
@@ -137,6 +152,20 @@ def main(args):
     elif args[0] == "inkcols":
         image = load(args[1])
         print(*ink_columns(image, *map(int, args[2:8])))
+    elif args[0] == "runs":
+        image = load(args[1])
+        x0, y0, x1, y1, gap = map(int, args[2:7])
+        x0 = max(0, x0)
+        columns = set()
+        for flags in ink_rows(image, x0, y0, min(image[0], x1), y1):
+            columns.update(x0 + k for k, ink in enumerate(flags) if ink)
+        runs = []
+        for x in sorted(columns):
+            if runs and x - runs[-1][1] <= gap:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+        print(*(v for run in runs for v in run))
     elif args[0] == "inkrows":
         image = load(args[1])
         x0, y0, x1, y1 = map(int, args[2:6])
@@ -161,7 +190,8 @@ def main(args):
             if args[1] == "ink":
                 counts.append(count_ink(image, x0, y0, x1, y1))
                 continue
-            test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red}[args[1]]
+            test = {"darkblue": is_darkblue, "green": is_green, "link": is_link, "red": is_red,
+                    "dark": is_dark}[args[1]]
             counts.append(sum(1 for p in region(image, x0, y0, x1, y1) if test(*p)))
         print(*counts)
     elif args[0] == "near":
@@ -187,6 +217,26 @@ def main(args):
                     bounds = (x, y, x, y) if bounds is None else (
                         min(bounds[0], x), min(bounds[1], y), max(bounds[2], x), max(bounds[3], y))
         print(count, *(bounds or (0, 0, 0, 0)))
+    elif args[0] == "diffat":
+        first, second = load(args[1]), load(args[4])
+        ax, ay, bx, by, w, h = map(int, (args[2], args[3], args[5], args[6], args[7], args[8]))
+        slack = int(args[9]) if len(args) > 9 else 0
+
+        def compare(ox, oy):
+            count, bounds = 0, None
+            for y in range(h):
+                a = list(region(first, ax, ay + y, ax + w, ay + y + 1))
+                b = list(region(second, bx + ox, by + oy + y, bx + ox + w, by + oy + y + 1))
+                for x, (p, q) in enumerate(zip(a, b)):
+                    if p != q:
+                        count += 1
+                        bounds = (x, y, x, y) if bounds is None else (
+                            min(bounds[0], x), min(bounds[1], y), max(bounds[2], x), max(bounds[3], y))
+            return count, bounds
+
+        best = min((compare(ox, oy) for oy in range(-slack, slack + 1) for ox in range(-slack, slack + 1)),
+                   key=lambda r: r[0])
+        print(best[0], *(best[1] or (0, 0, 0, 0)))
     else:
         raise SystemExit(__doc__)
 

@@ -49,16 +49,21 @@ look_at_scale() {
   wid="$(find_window "$title" 30)"
   [[ -n "$wid" ]] || fail "scale $scale: no visible main window"
 
-  # Panel 1 (208,146 to the right edge; inside its frame) answers the check.
-  answered() { shot "$work/w.ppm" && [[ "$(px count ink "$work/w.ppm" "$(s 210)" "$(s 149)" "$(s 518)" "$(s 164)")" -gt 20 ]]; }
-  wait_until 300 answered || fail "scale $scale: status panel 1 shows no answer of the start-up check"
+  # Panel 1 (208,146 to the right edge; inside its frame) answers the check
+  # in its dark text (while the check runs it says so in grey).
+  # The log gets the failure's reason before panel 1 changes: wait for the
+  # line first, so that text panel 1 showed before the check is not taken
+  # for its answer.
+  local log="$XDG_STATE_HOME/RyxUpdater/WUPDATE.LOG"
+  logged() { grep -q 'Update check at start-up failed: ' "$log" 2>/dev/null; }
+  wait_within 120 logged || fail "scale $scale: the update log does not say why the check failed"
+  answered() { shot "$work/w.ppm" && [[ "$(px count dark "$work/w.ppm" "$(s 210)" "$(s 149)" "$(s 518)" "$(s 164)")" -gt 20 ]]; }
+  wait_within 60 answered || fail "scale $scale: status panel 1 shows no answer of the start-up check"
   # Every window that shows with a title: the main window alone (a message
   # box has one, "Error" for instance).
   local titles w
   titles="$(for w in $(shown_windows); do x xdotool getwindowname "$w" 2>/dev/null; done | grep -v '^$' | sort -u)"
   [[ "$(grep -c . <<<"$titles")" -eq 1 ]] || fail "scale $scale: windows show after the check (a box of it?): $(paste -sd, <<<"$titles")"
-  grep -q 'Update check at start-up failed: ' "$XDG_STATE_HOME/RyxUpdater/WUPDATE.LOG" ||
-    fail "scale $scale: the update log does not say why the check failed"
   note "scale $scale: the check answered in panel 1, no box"
 
   # The label "Port:" (group box 85,75; label 9,26, about 24 x 13) shows the

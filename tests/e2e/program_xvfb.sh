@@ -75,10 +75,18 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
 
-# The restart replaces the installed file: a copy, never the build's binary.
-installed="$work/installed/ryxupdater"
+# The program laid out as the install lays it out: in a folder of its own,
+# lib/ryxupdater, kept by its user (the one program folder an update writes),
+# and started by a link in bin. The restart replaces the installed file: a
+# copy, never the build's binary.
+folder="$work/installed/lib/ryxupdater"
+mkdir -p "$folder" "$work/installed/bin" || fail "cannot make the install's folders"
+chmod 755 "$work/installed/lib" "$folder"
+installed="$folder/ryxupdater"
 cp "$program" "$installed" || fail "cannot copy the program"
 chmod u+x "$installed"
+link="$work/installed/bin/ryxupdater"
+ln -s ../lib/ryxupdater/ryxupdater "$link" || fail "cannot link the program"
 
 # The bootloader simulator on COM42, which the program remembers as its port
 # (so nothing has to be typed into a box that may not have the focus). It
@@ -113,7 +121,7 @@ descr=End-to-end update
 count=1
 [file1]
 url=$base/files/ryxupdater
-targetdir=$work/installed/
+targetdir=$folder/
 descr=RYX-VORira updater
 [application]
 appupdate=1
@@ -134,7 +142,7 @@ app_alive() { [[ ! -s "$work/app.rc" ]]; }
 # program stay in its process group; a subshell reaps it at once and keeps
 # its exit status.
 (cd "$work/installed" && RYX_UPDATE_URL="$base/files/upd.inf" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-   setsid sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/app.pid" "$installed" >"$work/app.out" 2>"$work/app.err"
+   setsid sh -c 'echo $$ >"$1"; exec "$2"' sh "$work/app.pid" "$link" >"$work/app.out" 2>"$work/app.err"
  echo $? >"$work/app.rc") &
 started() { [[ -s "$work/app.pid" ]]; }
 wait_until 100 started || fail "the program did not start"
@@ -274,4 +282,5 @@ note "program ended"
 new_wid="$(find_window '^RYX-VORira UPDATE   ver: 1\.0\.0\.8$' 60)"
 [[ -n "$new_wid" ]] || fail "the restarted program's window (ver: 1.0.0.8) did not show"
 cmp -s "$next" "$installed" || fail "the installed program file is not the new build"
+[[ -L "$link" && "$(readlink "$link")" == ../lib/ryxupdater/ryxupdater ]] || fail "the link in bin was not left as it was"
 echo "OK: main window at $display, upload of $(stat -c %s "$work/received.bin") bytes, self-update to 1.0.0.8 (a program file of $(stat -c %s "$next") bytes) with restart"

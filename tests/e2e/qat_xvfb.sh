@@ -4,7 +4,8 @@
 # narrows the form with xdotool and expects buttons to move into the
 # overflow, then clicks the scroll button and expects the overflow window to
 # list the hidden buttons and the customize button, on the screen right
-# under the toolbar's right end with its buttons drawn.
+# under the toolbar's right end with its buttons drawn. At 310 pixels the
+# toolbar fills the caption row up to the caption buttons.
 #   qat_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -73,5 +74,49 @@ note "overflow window at $px $py"
 x xdotool key Escape
 click_at $((qx + 5)) $((qy + qh + 60)) || fail "the pointer did not reach the form"
 wait_until 50 has_line '^POPUP 0' || fail "the overflow window stayed"
+
+# At 310 pixels the toolbar takes the caption row up to the caption buttons
+# (the pager's caption has no text to keep room for): along its middle row
+# the green caption shows through less than two buttons' width, where a
+# toolbar of two buttons left a bare stretch of a hundred pixels.
+x xdotool windowsize "$win" 310 300
+wait_until 100 qat_satisfies '(( fw == 310 && hidden > 0 && shown >= 6 ))' ||
+  fail "at 310 pixels the toolbar shows too few buttons: $(last_qat)"
+at_310() { read -r _ qx qy qw qh <<<"$(last QATRECT)"; (( qw > 150 )); }
+wait_until 50 at_310 || fail "the toolbar did not take its room at 310 pixels: $(last QATRECT)"
+read -r _ mx my <<<"$(last MAXBTN)"
+row=$((qy + qh / 2))
+bare=0
+little_bare() {
+  grab || return 1
+  bare="$(pixels near 0,192,0 "$work/screen.ppm" "$qx" "$row" $((mx - 26)) $((row + 1)))"
+  (( bare < 44 ))
+}
+wait_within 15 little_bare || fail "at 310 pixels $bare pixels of bare caption between the toolbar at $qx and the caption buttons"
+note "310 pixels: $(last_qat), $bare bare"
+
+# Maximized by the pager's button, the ribbon form draws no frame line of
+# its grey border colour inside its right and bottom edges, and its help
+# button (transparent, without a picture here) shows no corner of one.
+read -r _ mx my <<<"$(last MAXBTN)"
+click_at "$mx" "$my" || fail "the pointer did not reach the maximize button"
+wait_until 100 has_line '^STATE maximized' || fail "the maximize button did not maximize the form"
+maximized_client() { read -r _ kx ky kw kh <<<"$(last CLIENT)"; (( kw > 700 )); }
+wait_until 50 maximized_client || fail "no client area of the maximized form: $(last CLIENT)"
+helped() { read -r _ hx hy hw hh <<<"$(last HELPBTN)"; (( hx > kx + kw - 60 )); }
+wait_until 50 helped || fail "no help button at the maximized form's right: $(last HELPBTN)"
+stray=""
+no_stray_frame() {
+  local right bottom help
+  grab || return 1
+  right="$(pixels near 128,128,128 "$work/screen.ppm" $((kx + kw - 12)) $((ky + kh / 2)) $((kx + kw)) $((ky + kh)))"
+  bottom="$(pixels near 128,128,128 "$work/screen.ppm" $((kx + kw / 2)) $((ky + kh - 12)) $((kx + kw)) $((ky + kh)))"
+  help="$(pixels near 128,128,128 "$work/screen.ppm" "$hx" "$hy" $((hx + hw)) $((hy + hh)))"
+  stray="$right $bottom $help"
+  [[ "$stray" == "0 0 0" ]]
+}
+wait_within 15 no_stray_frame ||
+  fail "the maximized form shows grey frame pixels (right edge, bottom edge, help button): $stray"
+note "maximized without a stray frame"
 
 echo "PASS"

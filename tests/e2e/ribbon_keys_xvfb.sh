@@ -6,7 +6,9 @@
 # button run; then the same through the other page. On screenshots it
 # looks for what a user sees: the buttons' captions drawn on the page, a
 # key-tip badge at the bottom centre of each tab and at the top centre of
-# each button of the opened page, and no badge once key-tip mode ended.
+# each button of the opened page, and no badge once key-tip mode ended; a
+# click while the tips show ends them and runs the button (or opens the
+# tab) clicked, at the first click.
 #   ribbon_keys_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -102,5 +104,26 @@ round() {
 }
 round n 1 t Table Table Picture
 round h 0 v Paste Paste Copy
+
+# A click while the key tips show ends them and does what it does: the
+# first click on Paste runs it, the first click on a tab opens its page.
+# Alt; then the click at the middle of $1 (a line "$1 <x> <y> <w> <h>");
+# waits for key-tip mode to end and the line $2 to come once more.
+click_ends_tips() {
+  local what="$1" outcome="$2" tabs nones done x y w h
+  tabs=$(count '^TIPS tabs'); nones=$(count '^TIPS none'); done=$(count "$outcome")
+  x xdotool key alt
+  wait_until 50 more_lines '^TIPS tabs [1-9]' "$tabs" || fail "Alt showed no tab key tips"
+  wait_within 15 tab_badges badge || fail "Alt drew no key-tip badge under a tab"
+  read -r x y w h <<<"$(place "$what")"
+  [[ -n "${h:-}" ]] || fail "the demo told no rectangle of $what"
+  click_at $((x + w / 2)) $((y + h / 2)) || fail "the pointer did not reach $what"
+  wait_until 50 more_lines "$outcome" "$done" || fail "the first click on $what while the key tips showed did not do its work"
+  wait_until 50 more_lines '^TIPS none' "$nones" || fail "a click on $what did not end key-tip mode"
+  wait_within 15 tab_badges none || fail "a key-tip badge stayed after the click on $what"
+  note "one click on $what ended the key tips and did its work"
+}
+click_ends_tips "BUTTON Paste" '^CLICK Paste$'
+click_ends_tips "TAB 1" '^ACTIVE 1 '
 round n 1 p Picture Table Picture
 echo "PASS"

@@ -6,10 +6,11 @@
 # are compact and still too wide, show a scroll button; dragging back out
 # expands them again. Narrowed, the first toolbar's compact button drops
 # its toolbar down whole: the window as high as the toolbar on the page, its
-# third button and its caption drawn; a click on the tab row takes it away,
+# three buttons with their captions and its caption drawn; a click on the tab row takes it away,
 # and so does Escape once it is dropped down again. The page's rules report
 # no fault throughout, and the page widened back looks, pixel for pixel, as
 # it did at the start (every group back with its large buttons and captions).
+# At 320 pixels no button the page shows stands blank.
 #   ribbon_resize_xvfb.sh <demo-executable>
 # Exit 77 (skipped) when Xvfb cannot start or a tool is missing.
 set -u
@@ -118,11 +119,26 @@ x xdotool click 1
 drop="$(wait_for_line "$work/out.txt" '^DROPDOWN [0-9]' 50)" || { echo "FAIL: the compact button dropped nothing down"; exit 1; }
 read -r _ dx dy dw dh th <<<"$drop"
 (( dh >= th )) || { echo "FAIL: the drop-down is ${dh} high, its toolbar ${th}: $drop"; exit 1; }
+# Its three buttons, where the demo says they are, each with its caption
+# (ink inside its face), and the toolbar's caption at the bottom.
 drop_drawn() {
+  local line rects r regions=() counts i=0
+  line="$(grep -E '^DROPBUTTONS ' "$work/out.txt" | tail -n1)"
+  line="${line#DROPBUTTONS }"
+  IFS=',' read -r -a rects <<<"$line"
+  (( ${#rects[@]} == 3 )) || { third="${#rects[@]} buttons"; return 1; }
+  for r in "${rects[@]}"; do
+    read -r bx by bw bh <<<"$r"
+    (( bx >= dx && by >= dy && bx + bw <= dx + dw && by + bh <= dy + dh )) || { third="a button outside"; return 1; }
+    regions+=($((bx + 3)) $((by + 3)) $((bx + bw - 3)) $((by + bh - 3)))
+  done
   x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err" || return 1
-  read -r third caption <<<"$(pixels count ink "$work/screen.ppm" $((dx + 3)) $((dy + 47)) $((dx + dw - 3)) $((dy + 65)) \
-                                $((dx + 3)) $((dy + dh - 16)) $((dx + dw - 3)) $((dy + dh - 2)))"
-  (( third >= 15 && caption >= 10 ))
+  read -r -a counts <<<"$(pixels count ink "$work/screen.ppm" "${regions[@]}" \
+                           $((dx + 3)) $((dy + dh - 16)) $((dx + dw - 3)) $((dy + dh - 2)))"
+  third="${counts[2]}"
+  caption="${counts[3]}"
+  for i in 0 1 2; do (( ${counts[$i]:-0} >= 8 )) || return 1; done
+  (( caption >= 10 ))
 }
 wait_within 20 drop_drawn || { echo "FAIL: the drop-down at $dx,$dy ${dw}x$dh shows no third button ($third) or caption ($caption)"; exit 1; }
 # A click on the tab row beside the tab takes it away (the drop-down covers
@@ -170,4 +186,36 @@ if ! wait_within 20 looks_as_at_start; then
   echo "FAIL: widened back to $(last_page), the page does not look as at the start (ink $(page_ink))"; exit 1
 fi
 if faults >/dev/null; then echo "FAIL: the page rules reported faults:"; faults; exit 1; fi
+
+# At 320 pixels every button the page shows keeps a picture or a readable
+# caption: none of them stands blank (the demo's buttons have captions and
+# no pictures, so a button shrunk to its glyph alone would show nothing).
+x xdotool windowsize "$win" 320 "$start_h"
+wait_until 50 page_satisfies '(( pw < 320 ))' || { echo "FAIL: at 320 pixels the page is $(last_page)"; exit 1; }
+blank=""
+every_button_inked() {
+  local line regions=() counts r i=0
+  line="$(grep -E '^BUTTONS ' "$work/out.txt" | tail -n1)"
+  line="${line#BUTTONS }"
+  [[ -n "$line" ]] || return 1
+  IFS=',' read -r -a rects <<<"$line"
+  local ax aw
+  read -r _ ax _ aw _ <<<"$(grep -E '^AREA ' "$work/out.txt" | tail -n1)"
+  for r in "${rects[@]}"; do
+    read -r bx by bw bh <<<"$r"
+    # A list told before the page narrowed is no list of the narrow page.
+    (( bx + bw <= ax + aw )) || return 1
+    regions+=($((bx + 3)) $((by + 3)) $((bx + bw - 3)) $((by + bh - 3)))
+  done
+  x timeout 20 import -window root -depth 8 "ppm:$work/screen.ppm" 2>>"$work/import.err" || return 1
+  read -r -a counts <<<"$(pixels count ink "$work/screen.ppm" "${regions[@]}")"
+  blank=""
+  for r in "${rects[@]}"; do
+    (( ${counts[$i]:-0} >= 8 )) || blank+="[$r: ${counts[$i]:-0}] "
+    i=$((i + 1))
+  done
+  [[ -z "$blank" ]]
+}
+wait_within 20 every_button_inked ||
+  { echo "FAIL: at 320 pixels ($(last_page)) buttons stand blank: $blank"; grep -E '^BUTTONS ' "$work/out.txt" | tail -n1; exit 1; }
 echo "PASS"

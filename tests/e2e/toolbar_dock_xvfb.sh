@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end check of toolbar docking under a window manager: starts Xvfb and
 # openbox, then the dock demonstration form (a dock panel with four toolbars
-# in two rows). On a picture of the screen the right handles are the
+# in two rows, in the order they were made, from the panel's left edge; the
+# toolkit warns of no window it was asked to activate). On a picture of the screen the right handles are the
 # styler's colours (not grey to black), with an option arrow where a click
 # opens something and none on Delta, which offers nothing; a click on
 # Alpha's handle opens its option popup, drawn with its text and its frame.
@@ -48,6 +49,8 @@ stop_demo() {
   e2e_untrack "$demo_pid"
   [[ $status -eq 0 ]] || failed "the demo ended with $status"
   grep -q '^SAVED' "$work/out.txt" || failed "the demo did not save its layout"
+  # A floating window that cannot be activated is never asked to be.
+  ! grep -q 'requestActivate' "$work/err.txt" || failed "the toolkit warned about activating windows"
 }
 
 last_layout() { grep '^LAYOUT ' "$work/out.txt" | tail -n1; }
@@ -87,6 +90,11 @@ start_demo
 read -r -a a <<<"$(bar Alpha)"; read -r -a b <<<"$(bar Beta)"
 read -r -a g <<<"$(bar Gamma)"; read -r -a d <<<"$(bar Delta)"
 [[ "${a[1]} ${b[1]} ${g[1]} ${d[1]}" == "0 0 1 1" ]] || failed "the toolbars do not start in two rows: $(last_layout)"
+# In the order they were made, each row from the panel's left edge.
+read -r _ panel_x _ <<<"$(last_panel)"
+(( a[2] < b[2] && g[2] < d[2] )) || failed "the toolbars do not start in the order they were made: $(last_layout)"
+(( a[2] - panel_x <= 4 && g[2] - panel_x <= 4 )) ||
+  failed "the rows do not start at the panel's left edge ($panel_x): $(last_layout)"
 note "start: $(last_layout)"
 
 px() { python3 "$here/pixels.py" "$@"; }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end check of the main window under Xvfb with a window manager
-# (openbox): a device path typed into the port box arrives whole; the window
-# moved by the window manager opens at its new place at the next start, and
-# the typed port is remembered. Against an update server that stays silent
+# (openbox): a device path typed into the port box shows whole (its leading
+# slash is not cut); the window moved by the window manager opens at its new
+# place at the next start, and the typed port, which never worked, is not
+# remembered; a place stored near the screen's corner at 96 PPI comes back
+# whole on the screen at 150 % (the toolkit's scale 1.5). Against an update server that stays silent
 # the window goes on answering: what is typed into the port box shows while
 # status panel 1 waits. The main window's close box does nothing while the
 # update wizard shows over it; Alt+W opens the wizard as a click on status
@@ -46,10 +48,11 @@ geometry() { read -r X Y WIDTH HEIGHT <<<"$(client_geometry "$wid")"; }
 px() { python3 "$here/pixels.py" "$@"; }
 shot() { x timeout 20 import -window "$wid" -depth 8 "ppm:$1" 2>>"$work/import.err"; }
 # The start-up check has ended once status panel 1 (208,146 to the window's
-# right edge; the inside of its frame) shows its answer.
-check_ended() { shot "$work/panel.ppm" && [[ "$(px count ink "$work/panel.ppm" 208 148 519 165)" -gt 20 ]]; }
+# right edge; the inside of its frame) shows its answer in its dark text (it
+# says that the check runs in grey).
+check_ended() { shot "$work/panel.ppm" && [[ "$(px count dark "$work/panel.ppm" 208 148 519 165)" -gt 20 ]]; }
 start_program() {
-  x env QT_QPA_PLATFORM=xcb "$program" >"$work/app.out" 2>"$work/app.err" &
+  x env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="${scale:-1}" "$program" >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
   e2e_track "$app_pid"
   wid="$(search_window 30 --name "$title")"
@@ -81,6 +84,24 @@ edit_ink() { shot "$work/box.ppm" && px count ink "$work/box.ppm" 133 100 181 11
 edit_hash() { shot "$work/box.ppm" && px hash "$work/box.ppm" 133 100 181 117; }
 com1_ink="$(edit_ink)" com1_hash="$(edit_hash)"
 x xdotool key --clearmodifiers ctrl+a BackSpace
+x xdotool type --delay 60 "/dev/pts/10"
+# The whole path shows: the box grows with it, so its leading slash keeps
+# its foot (a box that scrolled its text cut the slash to a "'": ink only in
+# the upper half of the first letter).
+slash_whole() {
+  shot "$work/box.ppm" || return 1
+  local first last top bottom mid
+  read -r first last <<<"$(px inkcols "$work/box.ppm" 133 100 215 117)"
+  (( first >= 0 )) || return 1
+  read -r top bottom <<<"$(px inkrows "$work/box.ppm" "$first" 100 $((first + 10)) 117 133 215)"
+  (( top >= 0 )) || return 1
+  mid=$(( (top + bottom) / 2 + 1 ))
+  read -r foot _ <<<"$(px inkrows "$work/box.ppm" "$first" "$mid" $((first + 2)) $((bottom + 1)) 133 215)"
+  (( foot >= 0 ))
+}
+wait_until 50 slash_whole || fail "the port box cuts the start of /dev/pts/10 (its slash has no foot)"
+note "the port box shows /dev/pts/10 whole"
+x xdotool key --clearmodifiers ctrl+a BackSpace
 x xdotool type --delay 60 "/dev/ttyUSB0"
 # The keys reach the program before anything later sent to its window (the
 # move, the close); the box showing other text at least as long as COM1
@@ -100,15 +121,30 @@ moved_x=$X moved_y=$Y
 stop_program
 
 hive="$XDG_CONFIG_HOME/RyxUpdater/registry/HKEY_CURRENT_USER.reg"
-# The hive keeps strings as UTF-16 in hexadecimal, with their terminating zero.
-port_hex="$(printf '/dev/ttyUSB0' | python3 -c 'import sys; print(sys.stdin.read().encode("utf-16-le").hex())')0000"
-grep -q "comPort $port_hex\$" "$hive" || { cat "$hive"; fail "the typed port did not arrive whole"; }
+# Only a port the bootloader answered on is remembered: none here.
+[[ -f "$hive" ]] || fail "no window place was stored"
+grep -q "comPort " "$hive" && { cat "$hive"; fail "a typed port that never worked was remembered"; }
 
 start_program
 geometry
 if [[ $((X - moved_x)) -lt -2 || $((X - moved_x)) -gt 2 || $((Y - moved_y)) -lt -2 || $((Y - moved_y)) -gt 2 ]]; then
   fail "the window opened at $X,$Y, not where it was moved ($moved_x,$moved_y; first $first_x,$first_y)"
 fi
+# Near the screen's bottom right corner, whole at 96 PPI ...
+x xdotool windowmove "$wid" 255 360
+moved_to_corner() { geometry; [[ "$X" -gt 200 && "$Y" -gt 300 ]]; }
+wait_until 50 moved_to_corner || fail "the window manager did not move the window near the corner"
+_e2e_last_geometry=""
+wait_until 50 window_steady "$wid" || fail "the moved window did not come to rest"
+stop_program
+# ... and whole on the screen at 150 %, where that place is past the
+# screen's edge: the stored place is brought onto the screen.
+read -r screen_w screen_h <<<"$(x xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')"
+scale=1.5 start_program
+geometry
+(( X >= 0 && Y >= 0 && X + WIDTH <= screen_w && Y + HEIGHT <= screen_h )) ||
+  fail "at 150 % the window opened at $X,$Y, ${WIDTH}x$HEIGHT: not whole on the ${screen_w}x$screen_h screen"
+note "at 150 % the place stored near the corner came back whole: $X,$Y ${WIDTH}x$HEIGHT"
 stop_program
 
 # ---- a silent server: the window answers while the check waits ----
@@ -145,7 +181,7 @@ silent_run() {
   kill "$typist" 2>/dev/null; wait "$typist" 2>/dev/null
   wait_within 30 check_ended || fail "status panel 1 shows no answer while the server stays silent"
   # How many pictures were taken while the check waited (after the request
-  # came, panel 1 still blank), and how many of them differ in the port box.
+  # came, panel 1 not yet answering in dark text), and how many of them differ in the port box.
   waited_pictures="$(python3 - "$here" "$(first_request "held/$name")" "$work/shots.txt" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
@@ -160,7 +196,7 @@ for line in open(sys.argv[3]):
     if float(t0) <= first:
         continue
     image = pixels.load(path)
-    if pixels.count_ink(image, 208, 148, 519, 165) > 20:
+    if sum(1 for p in pixels.region(image, 208, 148, 519, 165) if pixels.is_dark(*p)) > 20:
         continue
     taken += 1
     boxes.add(bytes(b for p in pixels.region(image, 133, 100, 181, 117) for b in p))
@@ -242,4 +278,4 @@ drawn() { shot "$work/back.ppm" && [[ "$(px count darkblue "$work/back.ppm" 0 0 
 wait_until 50 drawn || fail "the window came back without its picture"
 note "a second start brought the minimised window back and ended"
 stop_program
-echo "OK: typed /dev/ttyUSB0 arrived; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; its close box does nothing under the wizard; Alt+W opens the wizard; a second start brings it back"
+echo "OK: typed paths show whole; a port that never worked is not remembered; window moved to $moved_x,$moved_y and reopened there; answers during a silent check; its close box does nothing under the wizard; Alt+W opens the wizard; a second start brings it back"

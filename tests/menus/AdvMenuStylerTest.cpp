@@ -400,3 +400,24 @@ TEST_F(MenuTest, AutoThemeFollowsTheDesktopSchemeOnLoadAndThemeChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Several menus share one styler (a toolbar hands its styler's to every menu
+// it drops): a menu that is not the styler's last still hears of its end,
+// so no menu keeps the freed styler (and leaves it as it goes).
+TEST_F(MenuTest, MenusSharingAStylerForgetItWhenItGoes) {
+  TComponent owner(nullptr);  // the menus' owner: another than the styler's
+  auto styler = std::make_unique<TAdvMenuStyler>(nullptr);
+  auto* a = new TAdvPopupMenu(&owner);
+  auto* b = new TAdvPopupMenu(&owner);
+  AddItem(&owner, a->Items(), u"&One");
+  AddItem(&owner, b->Items(), u"&Two");
+  a->SetMenuStyler(styler.get());
+  b->SetMenuStyler(styler.get());
+  styler.reset();
+  EXPECT_EQ(a->MenuStyler(), nullptr);
+  EXPECT_EQ(b->MenuStyler(), nullptr);
+}  // the menus go with their owner
+
+}  // namespace

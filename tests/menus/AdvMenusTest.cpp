@@ -6,6 +6,7 @@
 
 #include "menus/MenuEngine.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/WindowRegion.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -241,6 +242,52 @@ TEST_F(AdvMenus, PopupAtControlOpensAtTheChosenCornerPlusDeltas) {
   EXPECT_EQ(at.Y, o.Y + 60 + 7 - 2);
 }
 
+// A pop-up menu opened on a monitor beside or below the primary one opens
+// there, kept inside that monitor, not pulled back onto the primary.
+TEST_F(AdvMenus, APopupOpensOnTheMonitorOfItsPoint) {
+  using monitors_internal::TVirtualMonitor;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                  TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, 96, false},
+                                  TVirtualMonitor{u"C", TRect{0, 800, 1000, 1600}, TRect{0, 800, 1000, 1560}, 96, false}});
+  struct TCase {
+    const char* Name;
+    TPoint At;
+    TRect Monitor;
+  } cases[] = {
+      {"right of the primary", {1500, 100}, {1000, 0, 2000, 800}},
+      {"at the right monitor's right edge", {1995, 790}, {1000, 0, 2000, 800}},
+      {"below the primary", {100, 1000}, {0, 800, 1000, 1600}},
+      {"at the lower monitor's foot", {990, 1595}, {0, 800, 1000, 1600}},
+  };
+  for (bool ownerDrawn : {true, false})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(ownerDrawn ? "the library's pop-up menu, " : "a plain pop-up menu, ") + c.Name);
+      std::unique_ptr<TPopupMenu> menu;
+      if (ownerDrawn) menu = std::make_unique<TAdvPopupMenu>(nullptr);
+      else menu = std::make_unique<TPopupMenu>(nullptr);
+      AddItem(menu.get(), menu->Items(), u"First");
+      AddItem(menu.get(), menu->Items(), u"Second");
+      TRect shown{0, 0, 0, 0};
+      WhileOpen([&] {
+        if (TWinControl* w = ActiveMenuWindow()) shown = w->BoundsRect();
+        CloseMenus();
+      });
+      menu->Popup(c.At.X, c.At.Y);
+      ASSERT_FALSE(shown.IsEmpty());
+      EXPECT_GE(shown.Left, c.Monitor.Left);
+      EXPECT_GE(shown.Top, c.Monitor.Top);
+      EXPECT_LE(shown.Right, c.Monitor.Right);
+      EXPECT_LE(shown.Bottom, c.Monitor.Bottom);
+      // With room, where it was asked for (within the frame's few pixels).
+      if (c.At.X + shown.Width() + 20 < c.Monitor.Right) {
+        EXPECT_NEAR(shown.Left, c.At.X, 20);
+      }
+      if (c.At.Y + shown.Height() < c.Monitor.Bottom) {
+        EXPECT_NEAR(shown.Top, c.At.Y, 4);
+      }
+    }
+}
+
 TEST_F(AdvMenus, PopupWindowIsFramedSubclassedAndAnItemChosenByKeyRunsItsHandler) {
   TAdvPopupMenu menu(nullptr);
   AddItem(&menu, menu.Items(), u"Alpha");
@@ -269,6 +316,112 @@ TEST_F(AdvMenus, PopupWindowIsFramedSubclassedAndAnItemChosenByKeyRunsItsHandler
   menu.Popup(60, 60);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(closes, 1);
+}
+
+// The runs of dark ink across an item's row of a menu picture, left to
+// right: a run ends where at least Gap columns without ink follow.
+std::vector<std::pair<Integer, Integer>> InkRuns(TBitmap* Shot, const TRect& Row, Integer From, Integer Gap) {
+  std::vector<std::pair<Integer, Integer>> runs;
+  Integer blank = Gap;
+  for (Integer x = From; x < Row.Right; ++x) {
+    bool ink = false;
+    for (Integer y = Row.Top; y < Row.Bottom && !ink; ++y) {
+      const TColor c = ColorToRGB(Shot->Canvas()->Pixels(x, y));
+      ink = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110;
+    }
+    if (!ink) {
+      ++blank;
+      continue;
+    }
+    if (blank >= Gap || runs.empty()) runs.emplace_back(x, x + 1);
+    else runs.back().second = x + 1;
+    blank = 0;
+  }
+  return runs;
+}
+
+// A pop-up menu's shortcuts stand in a column of their own at the right:
+// well apart from the caption in the widest item, and ending where the
+// other items' shortcuts end. The same for an owner-drawn menu and a plain one.
+TEST_F(AdvMenus, ShortCutsStandInTheirOwnColumn) {
+  for (bool ownerDrawn : {true, false}) {
+    SCOPED_TRACE(ownerDrawn ? "the library's pop-up menu" : "a plain pop-up menu");
+    std::unique_ptr<TPopupMenu> menu;
+    if (ownerDrawn) menu = std::make_unique<TAdvPopupMenu>(nullptr);
+    else menu = std::make_unique<TPopupMenu>(nullptr);
+    TMenuItem* open = AddItem(menu.get(), menu->Items(), u"Open");
+    open->SetShortCut(ShortCut(Word('O'), TShiftState{ssCtrl}));
+    TMenuItem* save = AddItem(menu.get(), menu->Items(), u"Se");
+    save->SetShortCut(ShortCut(Word('S'), TShiftState{ssCtrl}));
+    std::vector<std::pair<Integer, Integer>> openRuns, saveRuns;
+    WhileOpen([&] {
+      TWinControl* w = ActiveMenuWindow();
+      ASSERT_NE(w, nullptr);
+      testinput::PaintPending();
+      const std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+      // Past the icon column (the caption starts 24 pixels in or more).
+      const TRect o = MenuItemRect(w, open), s = MenuItemRect(w, save);
+      const Integer from = o.Left + 26;
+      openRuns = InkRuns(shot.get(), o, from, 6);
+      saveRuns = InkRuns(shot.get(), s, from, 6);
+      CloseMenus();
+    });
+    menu->Popup(60, 60);
+    // Caption and shortcut: the first two runs ("Ctrl+O" has no wide gap
+    // inside); the menu's edge at the right may make a third.
+    ASSERT_GE(openRuns.size(), 2u);
+    ASSERT_GE(saveRuns.size(), 2u);
+    const Integer gap = openRuns[1].first - openRuns[0].second;
+    EXPECT_GE(gap, 16) << "the shortcut follows the caption straight on";
+    EXPECT_LE(std::abs(openRuns[1].second - saveRuns[1].second), 2) << "the shortcuts end in one column";
+    EXPECT_GT(saveRuns[1].first - saveRuns[0].second, gap) << "a shorter caption leaves more room";
+  }
+}
+
+// However long the caption, the shortcut keeps its distance from it. A
+// caption that ends just short of a tab stop is the hard case for a measure
+// that joins caption and shortcut with a tab: the tab then reaches almost
+// nowhere. The caption chosen is the one of "Open", "Open.", "Open..", ...
+// whose tab reaches least far in the menu's font.
+TEST_F(AdvMenus, TheShortCutKeepsItsDistanceWhereverTheCaptionEnds) {
+  const TShortCut sc = ShortCut(Word('O'), TShiftState{ssCtrl});
+  String caption;
+  {
+    HDC dc = GetDC(nullptr);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Screen->MenuFont());
+    const String name = ShortCutToText(sc);
+    Integer least = -1;
+    for (Integer dots = 0; dots < 40; ++dots) {
+      const String c = u"Open" + String(size_t(dots), u'.');
+      const Integer tab = canvas.TextExtent(c + u"\t" + name).cx - canvas.TextExtent(c).cx - canvas.TextExtent(name).cx;
+      if (least < 0 || tab < least) least = tab, caption = c;
+    }
+    canvas.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+  }
+  for (bool ownerDrawn : {true, false}) {
+    SCOPED_TRACE(ownerDrawn ? "the library's pop-up menu" : "a plain pop-up menu");
+    std::unique_ptr<TPopupMenu> menu;
+    if (ownerDrawn) menu = std::make_unique<TAdvPopupMenu>(nullptr);
+    else menu = std::make_unique<TPopupMenu>(nullptr);
+    TMenuItem* open = AddItem(menu.get(), menu->Items(), caption);
+    open->SetShortCut(sc);
+    std::vector<std::pair<Integer, Integer>> runs;
+    WhileOpen([&] {
+      TWinControl* w = ActiveMenuWindow();
+      ASSERT_NE(w, nullptr);
+      testinput::PaintPending();
+      const std::unique_ptr<TBitmap> shot = testinput::Grab(w);
+      const TRect o = MenuItemRect(w, open);
+      runs = InkRuns(shot.get(), o, o.Left + 26, 6);
+      CloseMenus();
+    });
+    menu->Popup(60, 60);
+    ASSERT_GE(runs.size(), 2u) << StringToUtf8(caption);
+    EXPECT_GE(runs[1].first - runs[0].second, 20) << "\"" << StringToUtf8(caption) << "\": the shortcut follows the caption straight on";
+  }
 }
 
 // Where the glyph's ink (all but its transparent paper) shows pixel for

@@ -41,7 +41,7 @@ TEST_F(MenuEngine, PopupItemsMeasureIconBarTextAndEdge) {
   auto* hidden = AddItem(&menu, menu.Items(), u"Hidden");
   hidden->SetVisible(false);
   const Integer A = MenuEdgeWidth;
-  const TSize open_ = Text(u"Open"), key = Text(u"OpenCtrl+O"), whole = Text(u"Word\\nA much longer note line");
+  const TSize open_ = Text(u"Open"), key = Text(u"Ctrl+O"), whole = Text(u"Word\\nA much longer note line");
 
   Integer w = 0, h = 0;
   MeasureMenuItem(open, C(), w, h, false);
@@ -50,7 +50,8 @@ TEST_F(MenuEngine, PopupItemsMeasureIconBarTextAndEdge) {
 
   w = h = 0;
   MeasureMenuItem(withKey, C(), w, h, false);
-  EXPECT_EQ(w, 24 + 15 + key.cx + 7 + A);  // caption and shortcut name without separator
+  // The shortcut has a column of its own, 24 pixels or more from the caption.
+  EXPECT_EQ(w, 24 + 15 + open_.cx + 7 + 24 + key.cx + A);
 
   w = h = 0;
   MeasureMenuItem(line, C(), w, h, false);
@@ -167,8 +168,9 @@ TEST_F(MenuEngine, CheckRadioArrowAndSelectionPixels) {
 }
 
 // With the desktop's keyboard cues off, an item's accelerator is underlined
-// only while Alt is held, on the bar and in pop-ups alike.
-TEST_F(MenuEngine, AcceleratorUnderlineShowsOnlyWhileAltIsHeld) {
+// while Alt is held and in a menu shown after the keyboard was used (its
+// state then lacks odNoAccel), on the bar and in pop-ups alike.
+TEST_F(MenuEngine, AcceleratorUnderlineFollowsAltAndTheKeyboardCues) {
   TAdvMainMenu bar(nullptr);
   TAdvPopupMenu popup(nullptr);
   struct Case {
@@ -178,11 +180,11 @@ TEST_F(MenuEngine, AcceleratorUnderlineShowsOnlyWhileAltIsHeld) {
   };
   const Case cases[] = {{"bar item", AddItem(&bar, bar.Items(), u"Open"), TRect{0, 0, 60, 24}},
                         {"popup item", AddItem(&popup, popup.Items(), u"Open"), TRect{0, 0, 200, 24}}};
-  auto shot = [&](const Case& c, const String& caption) {
+  auto shot = [&](const Case& c, const String& caption, TOwnerDrawState State = {odNoAccel}) {
     c.item->SetCaption(caption);
     C()->Brush()->SetColor(clWhite);
     C()->FillRect(TRect{0, 0, 220, 40});
-    DrawMenuItem(c.item, C(), c.r, false, {});
+    DrawMenuItem(c.item, C(), c.r, false, State);
     std::vector<TColor> px;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 220; ++x) px.push_back(Px(x, y));
@@ -192,9 +194,12 @@ TEST_F(MenuEngine, AcceleratorUnderlineShowsOnlyWhileAltIsHeld) {
     const std::vector<TColor> plain = shot(c, u"Open");
     EXPECT_EQ(shot(c, u"&Open"), plain) << c.what;
     SetKeyStateDown(VK_MENU, true);
-    EXPECT_NE(shot(c, u"&Open"), plain) << c.what;
+    const std::vector<TColor> underlined = shot(c, u"&Open");
+    EXPECT_NE(underlined, plain) << c.what;
     EXPECT_EQ(shot(c, u"Open"), plain) << c.what;
     SetKeyStateDown(VK_MENU, false);
+    // The keyboard was used: the underline stays with Alt up.
+    EXPECT_EQ(shot(c, u"&Open", {}), underlined) << c.what;
   }
 }
 

@@ -25,8 +25,12 @@ struct FakeForm : IQvFormGeometry {
   void SetHeight(Integer v) override { H = v; }
   Integer WindowState() const override { return State; }
   void SetWindowState(Integer v) override { State = v; }
-  Integer ScreenWidth() const override { return 1920; }
-  Integer ScreenHeight() const override { return 1080; }
+  Integer PixelsPerInch() const override { return 96; }
+  // One 1920 x 1080 monitor, all of it work area.
+  bool WorkAreaFor(const TRect& R, TRect& WorkArea) const override {
+    WorkArea = TRect{0, 0, 1920, 1080};
+    return R.Right > 0 && R.Bottom > 0 && R.Left < 1920 && R.Top < 1080;
+  }
 };
 
 class FormSRTest : public ::testing::Test {

@@ -258,9 +258,16 @@ TEST(BootloadUpload, PortThatCannotBeOpened) {
     bool holdPort;
     const char16_t* port;
     Integer code;
+    const char* says;  // the whole text after "error # "; nullptr: any
   } cases[] = {
-      {"missing", false, u"COM99", 2},
-      {"busy", true, u"COM42", 5},
+      // A missing port is told as this system says it, with what is missing.
+      {"no such port", false, u"COM99", 2,
+       "No such file or directory. There is no port COM99 on this computer: is the device plugged in? Then choose "
+       "its port from the list."},
+      {"a device file that is not there", false, u"/dev/ttyUSB-ryx-absent", 2,
+       "No such file or directory. The device /dev/ttyUSB-ryx-absent does not exist: is it plugged in? Then choose "
+       "its port from the list."},
+      {"busy", true, u"COM42", 5, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,6 +282,9 @@ TEST(BootloadUpload, PortThatCannotBeOpened) {
     const std::string prefix = "status " + std::to_string(c.code) + " Port " + Utf8(c.port) + " error # ";
     EXPECT_EQ(rig.Rec.Events[0].rfind(prefix, 0), 0u) << rig.Rec.Events[0];
     EXPECT_GT(rig.Rec.Events[0].size(), prefix.size());
+    if (c.says != nullptr) {
+      EXPECT_EQ(rig.Rec.Events[0], prefix + c.says);
+    }
     EXPECT_EQ(rig.Rec.Events[1], "end 2 -1");
   }
 }

@@ -281,6 +281,14 @@ struct TEventRow {
 
 namespace {
 
+// The flat tones look the rows set, on the pager or on the ribbon form.
+TColorTones GreyAndRedTones() {
+  TColorTones t;
+  t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+  t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+  return t;
+}
+
 void OnTimerOf(TWorld& W, const THandler& H) { W.Timer->OnTimer = [H](TObject* S) { H(S); }; }
 void Tick(FreeInside& F, TWorld& W) {
   W.Timer->SetEnabled(true);
@@ -591,6 +599,19 @@ const std::vector<TEventRow>& Rows() {
        {"the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMaxButton()); }},
+      // A ribbon form changes its state with its auto-maximize guard set
+      // and put back after: the form may have gone meanwhile.
+      {"caption maximise button restoring a maximised ribbon form (its OnResize)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Form->SetWindowState(wsMaximized);
+         PumpPending();
+         ASSERT_EQ(W.Form->WindowState(), wsMaximized);
+         W.Form->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Pager->CaptionMaxButton()); },
+       false,
+       true},
       {"caption double click maximising the form (its OnResize)",
        {"the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnResize = [H](TObject* S) { H(S); }; },
@@ -853,6 +874,23 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->RemoveAdvPage(W.Pager->ActivePage()); }},
+      // The active page freed: its pager selects the next one while the
+      // page is in its destructor, and the handler frees what would free
+      // the page a second time (its pager's children, its form's components).
+      {"the active page freed (OnChanging)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->OnChanging = [H](TObject* S, Integer, Integer, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { delete W.Pager->ActivePage(); }},
+      {"the active page freed (OnChange)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnChange = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { delete W.Pager->ActivePage(); }},
+      {"the active page freed (OnTabChanged)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnTabChanged = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { delete W.Pager->ActivePage(); }},
       {"quick-access customize button hovered (OnMouseEnter)",
        {"the sender", "the quick-access toolbar", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->CustomizeButton()->OnMouseEnter = [H](TObject* S) { H(S); }; },
@@ -1067,10 +1105,7 @@ const std::vector<TEventRow>& Rows() {
       {"ribbon MDI frame in the tones look deactivated (the form's OnPaint)",
        {"its form", "the pager"},
        [](FreeInside&, TWorld& W, const THandler& H) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          testinput::PaintPending();
          W.Form->OnPaint = [H](TObject* S) { H(S); };
@@ -1120,6 +1155,39 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
+      // An arrow key handed to a toolbar of the floating ribbon gives the
+      // focus to its first button, whose OnEnter is the application's.
+      {"arrow key on a toolbar in the floating ribbon (its first button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Tb->SetFocus();
+         PumpPending();
+         TWinControl* first = W.Tb->FirstFocusableControl(true);
+         ASSERT_NE(first, nullptr);
+         ASSERT_FALSE(first->Focused());
+         first->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_DOWN, 0); }},
+      // Escape on a button of the floating ribbon hides the ribbon, whose
+      // hide event is the application's; the key then goes on to the tabs.
+      {"Escape handed to a button in the floating ribbon (OnFloatingRibbonHide)",
+       {"its toolbar", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Paste->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
       // The pointer events every control raises for the application.
       {"pager pressed on a tab (OnMouseDown)",
        {"the pager", "the active page", "its form"},
@@ -1227,10 +1295,7 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         W.Pager->SetColorTones(t);
+         W.Pager->SetColorTones(GreyAndRedTones());
        }},
       // A flat look chosen by style lays the pager out with its tones.
       {"a flat look chosen by style (the pager's OnResize)",
@@ -1242,16 +1307,46 @@ const std::vector<TEventRow>& Rows() {
       {"the tones look left on a ribbon form (the form's OnResize)",
        {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) {
          // Cleared, the look goes at the styler's next change notice.
+         W.Pager->ClearOfficeTones();
+         W.Pager->StylerChanged(toolbar::skGeneral);
+       },
+       false,
+       true},
+      // Entering and leaving the tones look makes the ribbon form's window
+      // again for its new frame: the window shows, and the form's OnShow
+      // may free the form (and its pager) while the look is being set.
+      {"colour tones set through the pager (the ribbon form's OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         W.Pager->SetColorTones(GreyAndRedTones());
+       },
+       false,
+       true},
+      {"colour tones set on the ribbon form (its OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
+       },
+       false,
+       true},
+      {"the tones look left on a ribbon form (the form's OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
+         PumpPending();
+         ASSERT_TRUE(W.Pager->UsesTones());
+         W.Form->OnShow = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
          W.Pager->ClearOfficeTones();
          W.Pager->StylerChanged(toolbar::skGeneral);
        },
@@ -1266,10 +1361,7 @@ const std::vector<TEventRow>& Rows() {
          auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
          styler->SetName(u"Styler");
          W.Pager->SetToolBarStyler(styler);
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
@@ -1284,10 +1376,7 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Pager->SetToolBarStyler(nullptr);
-         TColorTones t;
-         t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
-         t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
-         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(t);
+         static_cast<TZadEdevAziForm*>(W.Form)->SetColorTones(GreyAndRedTones());
          PumpPending();
          ASSERT_TRUE(W.Pager->UsesTones());
          W.Form->OnResize = [H](TObject* S) { H(S); };
@@ -1336,6 +1425,124 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnChange = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld&) { testinput::KeyPress(Word('I'), TShiftState{ssAlt}); }},
+      // The pager bounds its pages again outside any alignment of the form:
+      // a page's OnResize is the application's, and may free the page or
+      // the pager while the pager goes on with its pages.
+      {"a new caption height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->Caption()->SetHeight(W.Pager->Caption()->Height() + 12); }},
+      {"a new page left margin (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetPageLeftMargin(20); }},
+      {"a new tab-row height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
+      {"a new pager height (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetHeight(W.Pager->Height() + 20); }},
+      {"colour tones set (the active page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         W.Pager->SetColorTones(GreyAndRedTones());
+       }},
+      {"the floating ribbon closing (the floating page's OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->AdvPages(1)->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->HideFloatingRibbon(); }},
+      // The keyboard and the focus on the ribbon: a page's glow buttons
+      // (whose keys the toolbar answers as a ribbon group), the pager's own
+      // focus and keys, the floating ribbon's window.
+      {"Space on a glow button on a page (OnClick)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Paste->OnClick = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_SPACE); }},
+      {"Right on a glow button on a page (OnKeyDown)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Paste->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_RIGHT); }},
+      {"Right on a glow button on a page (the next button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         static_cast<TWinControl*>(W.Tb->GetToolBarControls(1))->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_RIGHT); }},
+      {"Up on a glow button on a page (its toolbar's OnExit)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_UP); }},
+      {"Escape on a glow button in the floating ribbon (OnFloatingRibbonHide)",
+       {"the pager", "the active page", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->OnFloatingRibbonHide = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Paste->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"an arrow on a toolbar in the floating ribbon (its first button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Paste->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_LEFT, 0); }},
+      {"the pager focused (its OnEnter)",
+       {"the sender", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->SetFocus(); }},
+      {"the pager left (its OnExit)",
+       {"the sender", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetFocus();
+         PumpPending();
+         W.Pager->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Edit->SetFocus(); }},
+      {"a key released on the pager (its OnKeyUp)",
+       {"the sender", "the active page", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetFocus();
+         PumpPending();
+         W.Pager->OnKeyUp = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress('Q'); }},
+      {"a key in the floating ribbon's window (its OnKeyDown)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->MinimizedRibbonWindow()->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->MinimizedRibbonWindow()->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
   };
   return rows;
 }

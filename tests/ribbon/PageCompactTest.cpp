@@ -19,6 +19,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/WindowRegion.h"
+#include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "toolbar/CompactWindow.h"
 #include "toolbar/ZadEdevAziContainer.h"
@@ -813,6 +814,45 @@ TEST_F(PageCompact, NarrowingShrinksThenCompactsFromTheRightThenScrolls) {
   EXPECT_FALSE(b->IsCompact());
   EXPECT_FALSE(Page(0)->RightScrollButton()->Visible());
   EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
+}
+
+// Narrowing shrinks buttons down to their glyphs only where they have one:
+// a button with nothing but its caption keeps it (as a label), which a
+// glyph-sized button would leave blank; buttons with images still go down
+// to their glyphs.
+TEST_F(PageCompact, ButtonsWithOnlyACaptionKeepItWhenTheirGroupShrinks) {
+  MakePages(1);
+  // The images' group first: groups compact from the right.
+  TZadEdevAzi* icons = AddToolBar(u"Icons", 3);
+  TZadEdevAzi* words = AddToolBar(u"Words", 3);
+  Form->Show();
+  PumpPending();
+  std::unique_ptr<TImageList> images = SolidImages<TImageList>({TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)});
+  for (Integer i = 0; i < icons->ToolBarControlCount(); ++i)
+    if (auto* g = dynamic_cast<TAdvGlowButton*>(icons->GetToolBarControls(i))) {
+      g->SetImages(images.get());
+      g->SetImageIndex(i);
+    }
+  bool iconsReachedGlyphs = false;
+  for (Integer w = 600; w >= 60; w -= 10) {
+    SetPageWidth(w);
+    for (TZadEdevAzi* tb : {words, icons}) {
+      if (tb->IsCompact()) continue;
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+        auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i));
+        if (g == nullptr) continue;
+        if (tb == icons && g->ButtonSizeState() == bsGlyph) iconsReachedGlyphs = true;
+        if (tb == words) {
+          EXPECT_NE(g->ButtonSizeState(), bsGlyph) << "page " << w << ": button " << i << " stands blank";
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(iconsReachedGlyphs);
+  EXPECT_TRUE(words->IsCompact()) << "the words' group shrank no further and went compact";
+  for (TZadEdevAzi* tb : {words, icons})
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i))) g->SetImages(nullptr);
 }
 
 // A toolbar hidden on a crowded page gives its room back: the others grow

@@ -497,24 +497,39 @@ TEST_F(GlassPagerForm, CaptionLayerLiesOverTheCaptionAndHidesOffGlass) {
 }
 
 // On glass a tab group reaches into the frame: a new caption of a page in a
-// group narrows the form by a pixel and back so that the frame draws again;
-// a page outside every group leaves the form alone.
-TEST_F(GlassPagerForm, NewCaptionOfAPageInATabGroupRedrawsTheFrame) {
+// group, or a new look of a group, draws the frame again in place. Nothing
+// is resized for it, so no application code runs (an OnResize that frees
+// the pager would pull it from under the group being changed); a page
+// outside every group leaves the frame alone.
+TEST_F(GlassPagerForm, ATabGroupChangeRedrawsTheFrameWithoutResizing) {
   ASSERT_TRUE(Pager->IsAeroVista());
   Pager->AddAdvPage(u"Two");
   TTabGroupItem* g = Pager->TabGroups()->Add();
   g->SetTabIndexStart(1);
   g->SetTabIndexEnd(1);
   PumpPending();
-  std::vector<Integer> widths;
+  int resizes = 0, frames = 0;
   const Integer w = Form->Width();
-  Form->OnResize = [&](TObject*) { widths.push_back(Form->Width()); };
+  Form->OnResize = [&](TObject*) { ++resizes; };
+  Pager->OnResize = [&](TObject*) { ++resizes; };
+  std::function<void(TMessage&)> inner = Form->WindowProc;
+  Form->WindowProc = [&frames, inner](TMessage& M) {
+    if (M.Msg == WM_NCCALCSIZE && M.WParam != 0) ++frames;
+    inner(M);
+  };
   Pager->AdvPages(0)->SetCaption(u"First");
-  EXPECT_TRUE(widths.empty());
+  EXPECT_EQ(frames, 0);
   Pager->AdvPages(1)->SetCaption(u"Second");
-  EXPECT_EQ(widths, (std::vector<Integer>{w - 1, w}));
+  EXPECT_GE(frames, 1);
+  frames = 0;
+  g->SetCustomColor(clRed);
+  EXPECT_GE(frames, 1);
+  PumpPending();
+  EXPECT_EQ(resizes, 0);
   EXPECT_EQ(Form->Width(), w);
+  Form->WindowProc = inner;
   Form->OnResize = nullptr;
+  Pager->OnResize = nullptr;
 }
 
 TEST_F(GlassPagerForm, CaptionLayerDoubleClickMaximizesTheForm) {

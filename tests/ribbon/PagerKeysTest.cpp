@@ -1,7 +1,9 @@
 // The ribbon from the keyboard over real pages, toolbars and glow buttons:
 // Alt key tips down to every command, arrows between the groups, the hover
 // fade, button rows, and the parent form's window procedure.
+#include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
@@ -145,9 +147,9 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
         TapAlt();
         ASSERT_TRUE(Pager->TabShortCutHintShowing());
         ASSERT_TRUE(Pager->Focused());
-        // Key-tip mode holds the mouse: the pager at the tabs, the page at
-        // its toolbars.
-        EXPECT_EQ(GetCapture(), Pager->Handle());
+        // Key-tip mode watches the presses without holding the mouse.
+        EXPECT_TRUE(Pager->WatchingPresses());
+        EXPECT_EQ(GetCapture(), nullptr);
         const String tabTip = Pager->KeyTips().Tips()[std::size_t(p)];
         ASSERT_FALSE(tabTip.empty());
         ASSERT_NE(page->ShortCutHintWindow(), nullptr);
@@ -156,7 +158,8 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
         EXPECT_EQ(Pager->ActivePageIndex(), p);
         ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
         EXPECT_TRUE(page->ToolBarShortCutShowing());
-        EXPECT_EQ(GetCapture(), page->Handle());
+        EXPECT_TRUE(Pager->WatchingPresses());
+        EXPECT_EQ(GetCapture(), nullptr);
         const String tip = Pager->ShownKeyTip(b);
         if (!b->Enabled()) {
           // A disabled button has no tip to type and is never run.
@@ -172,7 +175,7 @@ TEST_F(PagerKeys, AltShowsTabTipsAndEveryCommandIsReachable) {
         Type(tip);
         EXPECT_EQ(Clicks[b->Name()], before + 1);
         EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
-        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_FALSE(Pager->WatchingPresses());
         EXPECT_FALSE(b->ShortCutHintWindow()->Visible());
         // The focus went back where Alt found it.
         EXPECT_TRUE(Edit->Focused());
@@ -326,7 +329,7 @@ TEST_F(PagerKeys, QuickAccessToolBarTipsJoinTheTabLevel) {
       // The first letter: no tab tip starts it, two of the toolbar's do.
       Type(typed.substr(0, 1));
       EXPECT_TRUE(Pager->TabShortCutHintShowing());
-      EXPECT_EQ(GetCapture(), Pager->Handle());
+      EXPECT_TRUE(Pager->WatchingPresses());
       EXPECT_TRUE(runs.empty());
       EXPECT_FALSE(qb[u"1"]->ShortCutHintWindow()->Visible());
       EXPECT_TRUE(qb[u"2A"]->ShortCutHintWindow()->Visible());
@@ -778,52 +781,108 @@ TEST_F(PagerKeys, EscapeGoesBackOneLevelAndSecondAltLeaves) {
   Clock->Advance(TKeyTips::TimerInterval);
   PumpPending();
   EXPECT_TRUE(Pager->TabShortCutHintShowing());
-  EXPECT_EQ(GetCapture(), Pager->Handle());
+  EXPECT_TRUE(Pager->WatchingPresses());
   EXPECT_EQ(ClicksOf(u"Table"), 0);
   testinput::KeyPress(VK_ESCAPE);
   PumpPending();
   EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
 }
 
-// Key-tip mode holds the mouse: a press anywhere, with any button, ends it
-// and runs nothing under the pointer.
-TEST_F(PagerKeys, APressAnywhereEndsKeyTipMode) {
+// A press anywhere, with any button, ends key-tip mode and then does what
+// it does there: a click on a button runs it (also on the key tip over it,
+// which passes the pointer on), on a tab chooses the tab, on the caption's
+// close button closes, on the edit focuses it; a right press runs nothing.
+// Key tips hold no mouse capture meanwhile.
+TEST_F(PagerKeys, APressEndsKeyTipModeAndDoesWhatItDoes) {
   Build(SampleRibbon());
+  Pager->UpdateCaptionButtons(true);
+  PumpPending();
+  int closes = 0;
+  Pager->OnCloseButtonClick = [&](TObject*) { ++closes; };
+  enum TTarget { OnEdit, OnPaste, OnPastesTip, OnTab, OnClose };
   struct TCase {
     const char* Name;
     bool ToolBars;  // at the toolbars' tips, else the tabs'
     TMouseButton Button;
-    bool OnPaste;  // pressed on the Paste button, else on the edit
+    TTarget Target;
   };
   const TCase cases[] = {
-      {"tabs, left on the edit", false, mbLeft, false},
-      {"tabs, right on the edit", false, mbRight, false},
-      {"tabs, left on a button", false, mbLeft, true},
-      {"toolbars, left on the edit", true, mbLeft, false},
-      {"toolbars, right on the edit", true, mbRight, false},
-      {"toolbars, left on a button", true, mbLeft, true},
+      {"tabs, left on the edit", false, mbLeft, OnEdit},
+      {"tabs, right on the edit", false, mbRight, OnEdit},
+      {"tabs, left on a button", false, mbLeft, OnPaste},
+      {"tabs, right on a button", false, mbRight, OnPaste},
+      {"tabs, left on another tab", false, mbLeft, OnTab},
+      {"tabs, left on the close button", false, mbLeft, OnClose},
+      {"toolbars, left on the edit", true, mbLeft, OnEdit},
+      {"toolbars, right on the edit", true, mbRight, OnEdit},
+      {"toolbars, left on a button", true, mbLeft, OnPaste},
+      {"toolbars, left on the button's key tip", true, mbLeft, OnPastesTip},
+      {"toolbars, left on another tab", true, mbLeft, OnTab},
+      {"toolbars, left on the close button", true, mbLeft, OnClose},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    Pager->SetActivePageIndex(0);
+    Clicks.clear();
+    closes = 0;
     Edit->SetFocus();
     TapAlt();
     ASSERT_TRUE(Pager->TabShortCutHintShowing());
     if (c.ToolBars) {
       Type(u"H");
       ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
-      ASSERT_EQ(GetCapture(), Page(0)->Handle());
     }
-    TControl* target = c.OnPaste ? static_cast<TControl*>(Buttons[u"Paste"]) : Edit;
-    testinput::Click(target, TPoint{5, 5}, c.Button);
+    ASSERT_TRUE(Pager->WatchingPresses());
+    EXPECT_EQ(GetCapture(), nullptr) << "key tips hold no capture";
+    // The pager has the focus while the tips show: the edit's focus is a sign the press reached it.
+    if (c.Target == OnEdit) {
+      ASSERT_FALSE(Edit->Focused());
+    }
+    switch (c.Target) {
+      case OnEdit: testinput::Click(Edit, TPoint{5, 5}, c.Button); break;
+      case OnPaste: testinput::Click(Buttons[u"Paste"], TPoint{5, 5}, c.Button); break;
+      case OnPastesTip: {
+        // The middle of the tip: over the button's top edge.
+        TControl* tip = Buttons[u"Paste"]->ShortCutHintWindow();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_TRUE(tip->Visible());
+        const TPoint at{tip->Left() + tip->Width() / 2, tip->Top() + tip->Height() / 2};
+        ASSERT_TRUE(Buttons[u"Paste"]->BoundsRect().Contains(Buttons[u"Paste"]->Parent()->ScreenToClient(at)));
+        testinput::MouseMove(at);
+        testinput::MouseDown(c.Button);
+        testinput::MouseUp(c.Button);
+        break;
+      }
+      case OnTab: {
+        const TRect r = Pager->GetTabRect(1);
+        testinput::Click(Pager, TPoint{r.Left + 4, r.Top + 4}, c.Button);
+        break;
+      }
+      case OnClose: {
+        TAdvGlowButton* b = Pager->CaptionCloseButton();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->Showing());
+        testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 2}, c.Button);
+        break;
+      }
+    }
     PumpPending();
     EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_FALSE(Pager->WatchingPresses());
     EXPECT_FALSE(Page(0)->ToolBarShortCutShowing());
     EXPECT_EQ(Page(0)->ShortCutHintWindow(), nullptr);
     if (Buttons[u"Paste"]->ShortCutHintWindow() != nullptr) {
       EXPECT_FALSE(Buttons[u"Paste"]->ShortCutHintWindow()->Visible());
     }
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(ClicksOf(u"Paste"), 0);
+    const bool left = c.Button == mbLeft;
+    EXPECT_EQ(ClicksOf(u"Paste"), (c.Target == OnPaste || c.Target == OnPastesTip) && left ? 1 : 0)
+        << "the click ran its button";
+    EXPECT_EQ(Pager->ActivePageIndex(), c.Target == OnTab && left ? 1 : 0) << "the click chose its tab";
+    EXPECT_EQ(closes, c.Target == OnClose && left ? 1 : 0) << "the click closed";
+    if (c.Target == OnEdit && left) {
+      EXPECT_TRUE(Edit->Focused()) << "the press focused the edit";
+    }
   }
 }
 
@@ -1101,6 +1160,71 @@ TEST_F(PagerKeys, ButtonRowsPlaceSmallButtonsTips) {
   }
 }
 
+// The page shrinks a group of large buttons into rows of small ones long
+// after it loaded: the key tips stand by the rows as the buttons stand now
+// (three rows: above the top-left corner's middle, at the left, below the
+// bottom-left corner's middle; two rows: above and below).
+TEST_F(PagerKeys, KeyTipsOfShrunkRowsStandByTheRowsAsTheyAreNow) {
+  Build({{u"Home", u"H", {}}});
+  TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+  tb->SetName(u"Rows");
+  std::vector<TAdvGlowButton*> bs;
+  for (int i = 0; i < 6; ++i) {
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetName(u"R" + IntToStr(i));
+    b->SetCaption(u"Row" + IntToStr(i));
+    b->SetShortCutHint(u"R" + IntToStr(i));
+    // Placed by the toolbar's rows.
+    b->SetShortCutHintPos(::shpAuto);
+    b->SetAutoSize(true);
+    b->SetBounds(1000 + i * 100, 2, 60, 60);
+    tb->AddToolBarControl(b);
+    bs.push_back(b);
+  }
+  tb->SetAutoSize(true);
+  tb->Loaded();
+  Page(0)->ArrangeToolBars();
+  PumpPending();
+  ASSERT_EQ(bs[0]->ButtonSizeState(), bsLarge);
+  ASSERT_EQ(tb->ButtonRows()[1], -100) << "one row when loaded";
+  bool sawThree = false;
+  // Narrowed step by step: each width where the buttons stand in rows is checked.
+  for (Integer width = 560; width >= 120 && !sawThree; width -= 20) {
+    Form->SetBounds(0, 0, Form->Width() - Page(0)->Width() + width, Form->Height());
+    PumpPending();
+    if (tb->IsCompact() || bs[0]->ButtonSizeState() == bsLarge) continue;
+    std::vector<Integer> tops;
+    for (TAdvGlowButton* b : bs)
+      if (std::find(tops.begin(), tops.end(), b->Top()) == tops.end()) tops.push_back(b->Top());
+    std::sort(tops.begin(), tops.end());
+    if (tops.size() < 2) continue;
+    SCOPED_TRACE(std::to_string(tops.size()) + " rows at width " + std::to_string(width));
+    sawThree = tops.size() == 3;
+    Edit->SetFocus();
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    for (TAdvGlowButton* b : bs) {
+      ASSERT_NE(b->ShortCutHintWindow(), nullptr);
+      ASSERT_TRUE(b->ShortCutHintWindow()->Visible());
+      const TControl* w = b->ShortCutHintWindow();
+      const TPoint p = b->ClientToScreen(TPoint{0, 0});
+      const Integer row = Integer(std::find(tops.begin(), tops.end(), b->Top()) - tops.begin());
+      const Integer hh = w->Height(), H = b->Height();
+      Integer y = 0;
+      if (tops.size() == 3) y = row == 0 ? p.Y - hh / 2 : row == 1 ? p.Y + (H - hh) / 2 : p.Y + H - hh / 2;
+      else y = row == 0 ? p.Y - hh : p.Y + H;
+      EXPECT_EQ(w->Left(), p.X + 6) << "row " << row;
+      EXPECT_EQ(w->Top(), y) << "row " << row;
+    }
+    testinput::KeyPress(VK_ESCAPE);
+    testinput::KeyPress(VK_ESCAPE);
+    PumpPending();
+    ASSERT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+  EXPECT_TRUE(sawThree) << "the group never stood in three rows";
+}
+
 // A handler of the form's window procedure that counts what it sees.
 struct TProbe {
   int* Count;
@@ -1166,8 +1290,12 @@ TEST_F(PagerKeys, WheelOverThePagerSwitchesPagesWhenTheFocusIsOutside) {
   EXPECT_EQ(Pager->ActivePageIndex(), 0);
 }
 
-TEST_F(PagerKeys, MenuOfAToolBarOnAPageSeesTheTypedCharacterUnchanged) {
-  Build({{u"Home", u"H", {}}});
+// The menu of a toolbar on a page gets keys as keys and never a typed
+// character as one: raised by 64 as the page once did, the digits would be
+// F1 to F10 and the capitals F18 onwards; as typed, p to z are F1 to F11.
+// Typed with a button of the page focused, only the key of "1" runs its item.
+TEST_F(PagerKeys, AToolBarMenuOnAPageTakesKeysAsKeysAndNoCharacterAsAKey) {
+  Build(SampleRibbon());
   // Owned by the page, as a toolbar streamed onto it is.
   auto* tb = new TZadEdevAzi(Page(0));
   Page(0)->AddZadEdevAzi(tb);
@@ -1175,26 +1303,37 @@ TEST_F(PagerKeys, MenuOfAToolBarOnAPageSeesTheTypedCharacterUnchanged) {
   auto* file = new TMenuItem(Form.get());
   file->SetCaption(u"File");
   menu->Items()->Add(file);
-  int one = 0, f2 = 0;
-  auto* itemOne = new TMenuItem(Form.get());
-  itemOne->SetCaption(u"One");
-  itemOne->SetShortCut(ShortCut(Word('1'), {}));
-  itemOne->OnClick = [&one](TObject*) { ++one; };
-  file->Add(itemOne);
-  // '1' plus 64 is the code of F2: a menu that saw that would run this one.
-  auto* itemF2 = new TMenuItem(Form.get());
-  itemF2->SetCaption(u"Two");
-  itemF2->SetShortCut(ShortCut(Word(VK_F2), {}));
-  itemF2->OnClick = [&f2](TObject*) { ++f2; };
-  file->Add(itemF2);
+  std::map<Word, int> ran;
+  auto add = [&](Word Key) {
+    auto* i = new TMenuItem(Form.get());
+    i->SetCaption(u"Key " + IntToStr(Key));
+    i->SetShortCut(ShortCut(Key, {}));
+    i->OnClick = [&ran, Key](TObject*) { ++ran[Key]; };
+    file->Add(i);
+  };
+  add(Word('1'));
+  for (Word k = VK_NUMPAD0; k <= VK_F1 + 23; ++k) add(k);  // to F24
   tb->SetMenu(menu);
   PumpPending();
   ASSERT_TRUE(tb->Showing());
-  tb->Perform(CM_DIALOGCHAR, u'1', 0);
-  // The menu takes the character as typed: the item of "1" runs, not the
-  // one of F2 ("1" plus 64).
-  EXPECT_EQ(one, 1);
-  EXPECT_EQ(f2, 0);
+  Buttons[u"Paste"]->SetFocus();
+  PumpPending();
+  ASSERT_TRUE(Buttons[u"Paste"]->Focused());
+  for (Char c = u'0'; c <= u'9'; ++c) testinput::KeyPress(Word(c));
+  for (Char c = u'A'; c <= u'Z'; ++c) {
+    testinput::KeyPress(Word(c));
+    testinput::KeyDownText(Word(c), String(1, c), TShiftState{ssShift});
+    testinput::KeyUp(Word(c), TShiftState{ssShift});
+  }
+  PumpPending();
+  EXPECT_EQ(ran, (std::map<Word, int>{{Word('1'), 1}}));
+  // As a dialog character, "1" is a character: nothing runs.
+  for (Char c : String(u"1pqz0A")) tb->Perform(CM_DIALOGCHAR, WPARAM(c), 0);
+  EXPECT_EQ(ran, (std::map<Word, int>{{Word('1'), 1}}));
+  // A function key is a key: its item runs.
+  testinput::KeyPress(VK_F2);
+  PumpPending();
+  EXPECT_EQ(ran, (std::map<Word, int>{{Word('1'), 1}, {Word(VK_F2), 1}}));
   tb->SetMenu(nullptr);
 }
 

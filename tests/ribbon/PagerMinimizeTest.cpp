@@ -668,6 +668,7 @@ class QATPlace : public PagerFixture, public ::testing::WithParamInterface<int> 
 TEST_P(QATPlace, AboveAndBelowRectangles) {
   const Integer cap = Scaled(26), q = cap - 2, w = P->Width();
   EXPECT_EQ(P->GetQATHeight(), q);
+  P->Caption()->SetCaption(u"Document");
   // In the caption row, from the tab margin less 6, keeping free on the
   // right the caption's minimum width and the caption buttons with 2 more.
   const TRect buttons = P->GetCaptionButtonsRect();
@@ -692,6 +693,10 @@ TEST_P(QATPlace, AboveAndBelowRectangles) {
   P->SetShowQATBelow(false);
   EXPECT_EQ(P->Height(), h);
   EXPECT_EQ(P->GetQATRect(), above);
+  // Without a caption text its room is the toolbar's.
+  P->Caption()->SetCaption(u"");
+  EXPECT_EQ(P->GetQATRect(), (TRect{above.Left, above.Top, w - (w - buttons.Left + 2), cap}));
+  P->Caption()->SetCaption(u"Document");
   // Without caption buttons only the caption's minimum width stays free.
   P->SetCaptionButtons({});
   EXPECT_EQ(P->GetQATRect(), (TRect{above.Left, above.Top, w - 100, cap}));

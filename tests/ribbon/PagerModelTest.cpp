@@ -1,6 +1,7 @@
 // The pager's pages: adding, removing, moving and activating them with
 // their events, the keyboard hook, scaling, and the styler and tone looks.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -107,6 +108,81 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   EXPECT_EQ(Pager->ActivePage(), nullptr);
   delete p0;
   delete last;
+}
+
+// OnChanging that removes another page moves the indexes: the page the
+// user asked for is the one that shows, not the one now at its old index;
+// one that removes the asked-for page itself leaves the active page as it is.
+TEST_F(PagerModel, PagesRemovedInOnChangingLeaveTheAskedForPageActive) {
+  struct Case {
+    const char* Name;
+    int Removed;  // the page OnChanging takes away, once
+    int Expected;  // the page active afterwards
+  };
+  for (const Case& c : {Case{"a page before both", 0, 3}, Case{"the active page", 1, 3}, Case{"a page between", 2, 3},
+                        Case{"the asked-for page", 3, 1}, Case{"a page after both", 4, 3}}) {
+    SCOPED_TRACE(c.Name);
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 600, 200);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    MakePages(5);
+    Pager->SetActivePageIndex(1);
+    std::vector<TAdvPage*> pages;
+    for (int i = 0; i < 5; ++i) pages.push_back(Page(i));
+    bool done = false;
+    Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) {
+      if (done) return;
+      done = true;
+      Pager->RemoveAdvPage(pages[size_t(c.Removed)]);
+    };
+    Pager->SetActivePageIndex(3);
+    EXPECT_EQ(Pager->ActivePage(), pages[size_t(c.Expected)]);
+    Integer shown = 0;
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) shown += Page(i)->Visible() ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "one page shows";
+    ASSERT_NE(Pager->ActivePage(), nullptr);
+    EXPECT_TRUE(Pager->ActivePage()->Visible());
+    delete pages[size_t(c.Removed)];
+  }
+}
+
+// The active page freed: the next page is activated first, and that
+// activation's handlers may remove another page (a contextual tab going with
+// the selection). The page freed leaves the list, found by what it is; the
+// others stay.
+TEST_F(PagerModel, FreeingTheActivePageSurvivesAnotherRemovedByOnChange) {
+  MakePages(0);
+  for (bool inChanging : {false, true}) {
+    SCOPED_TRACE(inChanging ? "OnChanging" : "OnChange");
+    for (int i = 0; i < 4; ++i) Pager->AddAdvPage(u"Page" + IntToStr(i + 1));
+    TAdvPage* contextual = Page(0);
+    TAdvPage* p1 = Page(1);
+    TAdvPage* freed = Page(2);
+    TAdvPage* p3 = Page(3);
+    Pager->SetActivePage(freed);
+    auto remove = [&contextual] { delete std::exchange(contextual, nullptr); };
+    Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) {
+      if (inChanging && contextual != nullptr) remove();
+    };
+    Pager->OnChange = [&](TObject*) {
+      if (!inChanging && contextual != nullptr) remove();
+    };
+    delete freed;
+    ASSERT_EQ(contextual, nullptr) << "the handler did not run";
+    ASSERT_EQ(Pager->AdvPageCount(), 2);
+    EXPECT_EQ(Page(0), p1);
+    EXPECT_EQ(Page(1), p3);
+    EXPECT_EQ(Pager->ActivePage(), p3);
+    EXPECT_TRUE(p3->Visible());
+    Pager->OnChanging = nullptr;
+    Pager->OnChange = nullptr;
+    Form->Show();
+    Pager->Invalidate();
+    testinput::PaintPending();
+    while (Pager->AdvPageCount() > 0) delete Page(0);
+  }
 }
 
 TEST_F(PagerModel, ActivePageOfAnotherPagerChangesNothing) {

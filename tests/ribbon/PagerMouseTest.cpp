@@ -1,6 +1,7 @@
 // The pager under the mouse: tab clicks and hover, click counting on the
 // active tab with the 600 ms timer, disabled tabs, tab-group clicks, and the
 // caption bar that drags the form and opens its system menu.
+#include <utility>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -334,6 +335,77 @@ TEST_F(PagerMouse, ChildControlsHearOfPressesOnTabs) {
   // The caption is not a tab.
   testinput::Click(Pager, TPoint{400, 10});
   EXPECT_EQ(listener->Clicks, 3);
+}
+
+
+// The application's OnChanging and OnChange may remove pages (a contextual
+// tab that goes with the selection): the click goes on with the page that
+// was clicked, found again by what it is, not by its old index.
+struct TRemovalCase {
+  const char* Name;
+  bool InChanging;  // removed from OnChanging (else from OnChange)
+  int Clicked;      // of four pages; page 1 is removed
+};
+
+class PagerClickRemoval : public PagerMouse, public ::testing::WithParamInterface<TRemovalCase> {};
+
+TEST_P(PagerClickRemoval, TheClickedPageIsActiveAndGlows) {
+  const TRemovalCase& c = GetParam();
+  Pager->AddAdvPage(u"Page4");
+  PumpPending();
+  TAdvPage* clicked = Page(c.Clicked);
+  TAdvPage* contextual = Page(1);
+  const TPoint at = TabCentre(c.Clicked);
+  auto remove = [&contextual] {
+    if (contextual != nullptr) delete std::exchange(contextual, nullptr);
+  };
+  if (c.InChanging) Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) { remove(); };
+  else Pager->OnChange = [&](TObject*) { remove(); };
+  std::vector<Integer> changed;
+  Pager->OnTabChanged = [&](TObject*) { changed.push_back(Pager->ActivePageIndex()); };
+  testinput::Click(Pager, at);
+  ASSERT_EQ(contextual, nullptr) << "the handler did not run";
+  ASSERT_EQ(Pager->AdvPageCount(), 3);
+  EXPECT_EQ(Pager->ActivePage(), clicked);
+  EXPECT_TRUE(clicked->Visible());
+  EXPECT_EQ(clicked->GlowState(), gsPush);
+  for (int i = 0; i < Pager->AdvPageCount(); ++i)
+    if (Page(i) != clicked) {
+      EXPECT_NE(Page(i)->GlowState(), gsPush) << "page " << i << " glows";
+    }
+  EXPECT_EQ(changed, (std::vector<Integer>{Pager->IndexOfPage(clicked)}));
+  Pager->Invalidate();
+  testinput::PaintPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, PagerClickRemoval,
+    ::testing::Values(TRemovalCase{"LastTabOnChange", false, 3}, TRemovalCase{"MiddleTabOnChange", false, 2},
+                      TRemovalCase{"LastTabOnChanging", true, 3}, TRemovalCase{"MiddleTabOnChanging", true, 2}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Minimised, a tab the press did not activate (its OnChanging refused) is
+// activated by the release, after OnTabClick: a page that handler removed
+// before it does not make the release activate another page.
+TEST_F(PagerMouse, AReleaseOnAMinimisedRibbonActivatesThePageReleasedOn) {
+  Pager->AddAdvPage(u"Page4");
+  Pager->Collaps();
+  PumpPending();
+  TAdvPage* released = Page(3);
+  TAdvPage* contextual = Page(1);
+  const TPoint at = TabCentre(3);
+  int changing = 0, clicks = 0;
+  Pager->OnChanging = [&](TObject*, Integer, Integer, bool& Allow) { Allow = ++changing > 1; };
+  Pager->OnTabClick = [&](TObject*, Integer) {
+    if (++clicks == 2) delete std::exchange(contextual, nullptr);
+  };
+  testinput::Click(Pager, at);
+  ASSERT_EQ(contextual, nullptr) << "the release's OnTabClick did not run";
+  EXPECT_EQ(Pager->ActivePage(), released);
+  Pager->OnChanging = nullptr;
+  Pager->OnTabClick = nullptr;
+  if (Pager->IsFloatingRibbonShowing()) Pager->HideFloatingRibbon();
+  PumpPending();
 }
 
 }  // namespace

@@ -282,6 +282,47 @@ TEST_P(PagerPaint, FocusedPagerShowsItsActiveTabInTheHotColoursExceptUnderOffice
   EXPECT_EQ(Px(focused, p19), Px(unfocused, p19));
 }
 
+// The tab with the focus and the tab under the mouse both take the hot
+// colours; the focused one alone shows a dotted focus frame, so a user can
+// tell them apart.
+TEST_P(PagerPaint, TheFocusedTabShowsAFocusFrameTheHoveredTabDoesNot) {
+  TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
+  t->SetColorHot(Yellow);
+  t->SetColorHotTo(clNone);
+  t->SetColorMirrorHot(clNone);
+  t->SetColorMirrorHotTo(clNone);
+  t->SetBorderColorHot(clNone);
+  t->SetBorderColorSelectedHot(clNone);
+  Pager->SetTabStop(true);
+  Form->Show();
+  Pager->SetFocus();
+  PumpPending();
+  ASSERT_TRUE(Pager->Focused());
+  testinput::MouseMove(Pager, TabCentre(1));
+  PumpPending();
+  ASSERT_EQ(Pager->HotPageIndex(), 1);
+  auto b = Shot();
+  // Changes of colour along a row near the top of a tab, inside its edges:
+  // a dotted line changes at every pixel, a face at none.
+  const auto changes = [&](Integer i) {
+    const TRect r = Pager->GetTabRect(i);
+    const Integer y = r.Top + 4;
+    int n = 0;
+    for (Integer x = r.Left + 5; x < r.Right - 5; ++x)
+      if (Px(b, {x, y}) != Px(b, {x + 1, y})) ++n;
+    return std::pair<int, Integer>{n, r.Width() - 10};
+  };
+  const auto [focused, width] = changes(0);
+  EXPECT_GE(focused, width / 2) << "no focus frame on the focused tab";
+  EXPECT_EQ(changes(1).first, 0) << "the hovered tab shows a frame too";
+  // Without the focus the frame goes.
+  Form->FocusControl(nullptr);
+  PumpPending();
+  ASSERT_FALSE(Pager->Focused());
+  b = Shot();
+  EXPECT_LT(changes(0).first, 2);
+}
+
 TEST_P(PagerPaint, SqueezedRowShowsASeparatorBeforeEveryTabButTheFirst) {
   TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
   t->SetBorderColorSelected(Green);

@@ -377,11 +377,12 @@ TEST_F(PagerScroll, TabHintIsTheTabHintOrTheCaptionOfANarrowTab) {
     Pager->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
     return info.HintStr;
   };
-  EXPECT_EQ(hint(0, false), u"") << "tab hints off: no hint";
+  EXPECT_EQ(hint(0, false), u"Long page caption 1") << "tab hints off: a caption cut short still shows whole";
   EXPECT_EQ(hint(1, true), u"Second page");
   EXPECT_EQ(hint(0, true), u"Long page caption 1") << "the tab is shrunk below its caption";
   SetRowWidth(2000);
   EXPECT_EQ(hint(0, true), u"ordinary") << "the caption shows whole: the ordinary hint";
+  EXPECT_EQ(hint(0, false), u"") << "tab hints off and the caption whole: no hint";
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ TEST_F(QuickAccess, OverflowWindowListsTheHiddenControlsThenTheCustomizeButton) 
 // application meanwhile is not freed twice.
 TEST_F(QuickAccess, ClearFreesTheContentAndAnswersWhatItLeftAlive) {
   // No owner: the toolbar hears of a freed control only by free notification.
-  AddButtons(12, 22, false);
+  // More than fit at 400 pixels beside a caption without text.
+  AddButtons(18, 22, false);
   Qat->SetShowCustomizeOption(true);
   SetFormWidth(400);
   ASSERT_GE(Qat->HiddenControls().size(), 4u);
@@ -250,7 +251,7 @@ TEST_F(QuickAccess, AGlowButtonThatLeftKeepsNothingOfAFreedToolBar) {
     TearDown();
     SetUp();
     Buttons.clear();
-    AddButtons(12);
+    AddButtons(18);
     Qat->SetShowCustomizeOption(true);
     SetFormWidth(400);
     ASSERT_GE(Qat->HiddenControls().size(), 2u);
@@ -466,6 +467,29 @@ TEST_F(QuickAccess, ShownAgainItsGlowButtonsPaintAtOnce) {
   }
 }
 
+// The images freed while in use (by their owner): the toolbar and its
+// buttons end as with a list set to nil, the height taken off from what the
+// toolbar knew of the list (half gone when the toolbar hears of it).
+TEST_F(QuickAccess, FreeingTheImagesInUseTakesTheirHeightOff) {
+  auto* images = new TImageList(Form.get());
+  images->SetSize(24, 24);
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->SetImageIndex(0);
+  Qat->AddToolBarControl(b);
+  SetFormWidth(900);
+  Qat->SetImages(images);
+  const Integer with = Qat->Height(), buttonWith = b->Width();
+  Qat->SetImages(nullptr);
+  const Integer without = Qat->Height(), buttonWithout = b->Width();
+  Qat->SetImages(images);
+  ASSERT_EQ(Qat->Height(), with);
+  ASSERT_NE(buttonWith, buttonWithout);
+  delete images;
+  EXPECT_EQ(Qat->Images(), nullptr);
+  EXPECT_EQ(Qat->Height(), without);
+  EXPECT_EQ(b->Width(), buttonWithout);
+}
+
 // The disabled images going away repaint the toolbar.
 TEST_F(QuickAccess, FreeingTheDisabledImagesRepaintsTheToolBar) {
   Form->Show();
@@ -569,7 +593,7 @@ TEST_F(QuickAccess, FullSizeStripWithoutGradientIsOnePlainRectangle) {
 // the scroll button with them once none is left: the customize button comes
 // back, and no press of a button with nothing behind it stays pressed.
 TEST_F(QuickAccess, FreeingTheLastOverflowedControlsTakesTheScrollButtonAway) {
-  AddButtons(6);
+  AddButtons(12);
   Qat->SetShowCustomizeOption(true);
   Form->Show();
   PumpPending();

@@ -509,7 +509,12 @@ TEST_P(RibbonFormPaint, GlassFramesTheClientAreaBelowTheCaptionBand) {
   EXPECT_FALSE(Near(Px(b, 0, band - 3), clBlack)) << "the caption band stays unframed";
 }
 
-TEST_P(RibbonFormPaint, PlainMaximizedFormFramesItsWorkAreaInTheBorderColour) {
+// A maximized form is shown whole inside the work area: it draws no frame
+// line inside its right and bottom edges (one 6 pixels short of its size
+// stood 7 pixels inside them), and nothing of a frame shows behind the
+// pager's transparent help button (its corner made a bracket under the
+// caption buttons).
+TEST_P(RibbonFormPaint, AMaximizedFormDrawsNoStrayFrame) {
   Make();
   Scale();
   Pager->CurrentToolBarStyler()->SetFormBorderColor(Green);
@@ -518,10 +523,21 @@ TEST_P(RibbonFormPaint, PlainMaximizedFormFramesItsWorkAreaInTheBorderColour) {
   PumpPending();
   ASSERT_TRUE(Form->IsMaxSizeConstrained());
   const auto b = Shot();
-  const Integer x = Form->Width() - 7;
-  ASSERT_LT(x, b->Width());
-  EXPECT_TRUE(Near(Px(b, x, b->Height() - 30), Green));
-  EXPECT_FALSE(Near(Px(b, x - 3, b->Height() - 30), Green));
+  const Integer w = b->Width(), h = b->Height();
+  const auto greenIn = [&](const TRect& R) {
+    int n = 0;
+    for (Integer y = std::max<Integer>(R.Top, 0); y < std::min(R.Bottom, h); ++y)
+      for (Integer x = std::max<Integer>(R.Left, 0); x < std::min(R.Right, w); ++x)
+        if (Near(Px(b, x, y), Green)) ++n;
+    return n;
+  };
+  EXPECT_EQ(greenIn(TRect{w - 12, h / 2, w, h}), 0) << "a line inside the right edge";
+  EXPECT_EQ(greenIn(TRect{w / 2, h - 12, w, h}), 0) << "a line inside the bottom edge";
+  TAdvGlowButton* help = Pager->HelpButton();
+  ASSERT_NE(help, nullptr);
+  const TPoint at = Form->ScreenToClient(help->ClientToScreen(TPoint{0, 0}));
+  EXPECT_EQ(greenIn(TRect{at.X, at.Y, at.X + help->Width(), at.Y + help->Height()}), 0)
+      << "a frame's corner behind the help button";
 }
 
 INSTANTIATE_TEST_SUITE_P(PPI, RibbonFormPaint, ::testing::Values(96, 144));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
@@ -22,6 +23,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarLayout.h"
+#include "toolbar/CompactWindow.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace ribbon {
@@ -202,6 +204,29 @@ TEST_P(RibbonSwitch, PreparingForTheRibbonEndsWithTheRibbonShown) {
   PumpPending();
   ExpectRibbonShown("ribbon again");
   ExpectKept(list, where, "ribbon again");
+}
+
+// Switched out and owned by the form, the ribbon has no parent and no
+// window to lend: a toolbar on its page that goes compact and back lets its
+// compact window go without asking the ribbon for one (an error box
+// "Control 'Ribbon' has no parent window" before).
+TEST_P(RibbonSwitch, ACompactToolBarOfTheSwitchedOutRibbonComesBackWithoutAnError) {
+  Form->SwitchFromRibbonToDockPanel(Ribbon, Dock);
+  PumpPending();
+  ExpectDockShown("switched out");
+  TZadEdevAzi* tb = PageBars[0];
+  tb->SetCompact(true);
+  PumpPending();
+  ASSERT_NE(tb->CompactWindow(), nullptr);
+  TDestroyWatch window(tb->CompactWindow());
+  EXPECT_NO_THROW(tb->SetCompact(false));
+  PumpPending();
+  EXPECT_TRUE(window.Gone()) << "the compact window stays";
+  EXPECT_EQ(tb->CompactWindow(), nullptr);
+  EXPECT_EQ(tb->Parent(), Ribbon->AdvPages(0));
+  Form->SwitchFromDockPanelToRibbon(Dock, Ribbon);
+  PumpPending();
+  ExpectRibbonShown("ribbon again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, RibbonSwitch,

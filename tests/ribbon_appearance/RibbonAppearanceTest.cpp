@@ -191,6 +191,12 @@ TEST(RibbonTabGroups, ItemsNotifyTheCollection) {
   if (!scenic) {
     EXPECT_EQ(item->GroupAppearance()->Color(), before);
   }
+  // Assigned from nothing, like every appearance: nothing changes, nothing raises.
+  item->SetCaption(u"Tools");
+  changes = 0;
+  EXPECT_NO_THROW(item->Assign(nullptr));
+  EXPECT_EQ(item->Caption(), u"Tools");
+  EXPECT_EQ(changes, 0);
 }
 
 TEST(RibbonPageCaption, HeightUpdateDuringTheEvent) {

@@ -4,12 +4,18 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
-
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -44,6 +50,19 @@ inline std::filesystem::path UpdateDataFolder(const std::string& home) {
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An SZDD ("compress.exe") file that states Stated bytes and expands to
+// Groups x 144 spaces: each group is a flag byte of eight back-references,
+// each 18 bytes of the window's starting spaces. 17 bytes give 144.
+inline std::string SpacesSzdd(std::uint32_t Stated, std::size_t Groups) {
+  std::string s("SZDD\x88\xf0\x27\x33\x41\x00", 10);  // mode 'A', no stored character
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((Stated >> (8 * i)) & 0xff));
+  for (std::size_t g = 0; g < Groups; ++g) {
+    s.push_back('\0');
+    for (int m = 0; m < 8; ++m) s.append("\x00\x0f", 2);
+  }
+  return s;
 }
 
 // Text as UTF-8, for comparing the layer's strings in test expectations.
@@ -141,6 +160,40 @@ class TMemoryLimit {
  private:
   rlimit FSaved{};
   bool FActive = false;
+};
+
+// While it lives, the test process ends with What on stderr once Limit has
+// passed: a step that hangs where the test cannot leave it (a call that
+// waits for itself) fails within a bound, and says which, rather than at the
+// suite's time-out.
+class THangGuard {
+ public:
+  THangGuard(std::chrono::seconds Limit, std::string What) : FWhat(std::move(What)) {
+    FWatch = std::thread([this, Limit] {
+      std::unique_lock<std::mutex> lock(FLock);
+      if (FChanged.wait_for(lock, Limit, [this] { return FDone; })) return;
+      std::fprintf(stderr, "hung: %s\n", FWhat.c_str());
+      std::fflush(stderr);
+      std::_Exit(3);
+    });
+  }
+  ~THangGuard() {
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FDone = true;
+    }
+    FChanged.notify_all();
+    FWatch.join();
+  }
+  THangGuard(const THangGuard&) = delete;
+  THangGuard& operator=(const THangGuard&) = delete;
+
+ private:
+  std::string FWhat;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FDone = false;
+  std::thread FWatch;
 };
 
 }  // namespace test_support

@@ -2,10 +2,11 @@
 """Loopback servers for the web-update tests.
 
   webupdate_servers.py http ROOT [--tls CERT KEY] [--user U --password P]
-  webupdate_servers.py ftp ROOT --user U --password P
+  webupdate_servers.py ftp ROOT --user U --password P [--drip 1]
 
 Each binds 127.0.0.1 on a free port, prints "PORT <n>" on one line and
-serves until stdin closes. HTTP paths:
+serves until stdin closes. FTP with --drip 1 sends every file one byte each
+0.3 s. HTTP paths (a POST is answered as a GET):
   /files/NAME          the file ROOT/NAME
   /auth/NAME           the same behind Basic authentication (401 otherwise)
   /redirect/NAME       302 to /files/NAME;  /redirect-abs/URL  302 to URL
@@ -16,6 +17,8 @@ serves until stdin closes. HTTP paths:
   /slow-headers        one header byte per second
   /endless-body        a body without a length that never ends
   /slow-body/NAME      announces the file, sends one byte each 3 s (slow loris)
+  /drip/NAME           announces the file, sends one byte each 0.3 s
+  /zeros/N             announces N bytes of zeros and sends them (a bomb)
   /held/NAME           the file, once a line "RELEASE" came on stdin: until
                        then the request gets no word (a silent server)
   /count/PATH          how many requests PATH has seen (plain number)
@@ -60,6 +63,11 @@ def serve_http(root, tls, user, password):
                 return None
             with open(path, "rb") as f:
                 return f.read()
+
+        def do_POST(self):
+            # The body is read and dropped; the answer is the GET one.
+            self.rfile.read(int(self.headers.get("Content-Length", "0") or "0"))
+            self.do_GET()
 
         def do_GET(self):
             path = self.path
@@ -116,6 +124,34 @@ def serve_http(root, tls, user, password):
                 except OSError:
                     pass
                 return
+            if kind == "drip":
+                body = self.file(rest) or b""
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.close_connection = True
+                try:
+                    for b in body:
+                        self.wfile.write(bytes([b]))
+                        self.wfile.flush()
+                        time.sleep(0.3)
+                except OSError:
+                    pass
+                return
+            if kind == "zeros":
+                n = int(rest)
+                self.send_response(200)
+                self.send_header("Content-Length", str(n))
+                self.end_headers()
+                self.close_connection = True
+                try:
+                    block = bytes(65536)
+                    while n > 0:
+                        self.wfile.write(block[:min(n, len(block))])
+                        n -= len(block)
+                except OSError:
+                    pass
+                return
             if kind == "held":
                 while not RELEASED.wait(0.1):
                     pass
@@ -164,9 +200,20 @@ def serve_http(root, tls, user, password):
     return server, server.server_address[1], server.serve_forever
 
 
-def serve_ftp(root, user, password):
+def serve_ftp(root, user, password, drip):
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
+    if drip:
+        # Each connection has its own thread: a pause here holds only its transfer.
+        import pyftpdlib.handlers as handlers
+        plain = handlers.FileProducer.more
+
+        def dripping(self):
+            time.sleep(0.3)
+            return plain(self)
+
+        handlers.FileProducer.buffer_size = 1
+        handlers.FileProducer.more = dripping
     from pyftpdlib.servers import ThreadedFTPServer
     import logging
 
@@ -176,6 +223,7 @@ def serve_ftp(root, user, password):
     authorizer.add_user(user, password, root, perm="elr")
     handler = FTPHandler
     handler.authorizer = authorizer
+    handler.use_sendfile = not drip
     handler.masquerade_address = None
     handler.passive_ports = None
     server = ThreadedFTPServer(("127.0.0.1", 0), handler)
@@ -197,7 +245,7 @@ def main():
     if kind == "http":
         server, port, run = serve_http(root, opts.get("tls"), opts.get("user", ""), opts.get("password", ""))
     else:
-        server, port, run = serve_ftp(root, opts["user"], opts["password"])
+        server, port, run = serve_ftp(root, opts["user"], opts["password"], opts.get("drip") == "1")
     threading.Thread(target=run, daemon=True).start()
     print("PORT %d" % port, flush=True)
     # The test closes our stdin when it is done; "RELEASE" lets held requests go.

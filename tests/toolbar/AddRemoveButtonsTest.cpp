@@ -13,6 +13,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/Streams.h"
@@ -244,6 +245,61 @@ TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
   testinput::KeyPress(VK_ESCAPE);
   Settle();
   EXPECT_FALSE(controls->Visible());
+  EXPECT_FALSE(list->Visible());
+  EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+  for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
+}
+
+// A keyboard user reaches the lists as a menu's: Down lights the entry,
+// Enter opens the toolbar's list with its first item lit, Right opens the
+// controls' list, Up and Down move (round at the ends), Space and Enter
+// switch a control off and on, Left goes back one list, Escape closes the
+// chain.
+TEST_F(AddRemoveButtonsTest, TheListsOpenAndWorkByKeyboard) {
+  ToolBar->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+  ASSERT_TRUE(p->Focused()) << "the option window takes the keys";
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  EXPECT_TRUE(p->AddAndRemoveHot());
+  testinput::KeyPress(VK_RETURN);
+  PumpPending();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->Visible());
+  EXPECT_EQ(list->PopupPanel()->HotItem(), 0);
+  testinput::KeyPress(VK_RIGHT);
+  PumpPending();
+  TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+  ASSERT_NE(controls, nullptr);
+  ASSERT_TRUE(controls->Visible());
+  TATBPopupPanel* cp = controls->PopupPanel();
+  EXPECT_TRUE(cp->Focused()) << "the controls' list takes the keys";
+  EXPECT_EQ(cp->HotItem(), 0);
+  for (Word k : {VK_DOWN, VK_DOWN, VK_UP}) testinput::KeyPress(k);
+  PumpPending();
+  EXPECT_EQ(cp->HotItem(), 1);
+  testinput::KeyPress(VK_SPACE);
+  PumpPending();
+  EXPECT_FALSE(Buttons[1]->Visible());
+  EXPECT_EQ(VisibleChanges, std::vector<TControl*>{Buttons[1]});
+  testinput::KeyPress(VK_RETURN);
+  PumpPending();
+  EXPECT_TRUE(Buttons[1]->Visible());
+  for (Word k : {VK_UP, VK_UP}) testinput::KeyPress(k);
+  PumpPending();
+  EXPECT_EQ(cp->HotItem(), 4) << "up from the first goes round to the last";
+  testinput::KeyPress(VK_LEFT);
+  Settle();
+  EXPECT_FALSE(controls->Visible());
+  EXPECT_TRUE(list->Visible());
+  EXPECT_TRUE(list->PopupPanel()->Focused());
+  EXPECT_TRUE(ToolBar->OptionWindow()->Visible());
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
   EXPECT_FALSE(list->Visible());
   EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
@@ -607,6 +663,146 @@ TEST_F(AddRemoveButtonsTest, LeavingAListKeepsItsHotItemOnlyWhileItsChildIsOpen)
   EXPECT_TRUE(controls->Visible());
   testinput::KeyPress(VK_ESCAPE);
   Settle();
+}
+
+// A click on an entry or an item that leads somewhere opens it, as in every
+// menu: reached with the button held (which opens nothing on the way) and
+// released there, or clicked while what it opens shows already (which then
+// stays, though the press took the activation back).
+TEST_F(AddRemoveButtonsTest, AClickOpensWhatAnEntryOrAnItemLeadsTo) {
+  ToolBar->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+  // Dragged onto "Add or Remove Buttons" and released there.
+  testinput::MouseMove(p, TPoint{1, 1});
+  testinput::MouseDown();
+  testinput::MouseMove(p, Middle(p->AddAndRemoveRect()), TShiftState{ssLeft});
+  PumpPending();
+  ASSERT_TRUE(p->AddAndRemovePopup() == nullptr || !p->AddAndRemovePopup()->Visible()) << "no opening on a drag";
+  testinput::MouseUp();
+  Settle();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->Visible()) << "the release opened the list";
+  // Clicked while the list shows (it had the activation): it stays.
+  testinput::Click(p, Middle(p->AddAndRemoveRect()));
+  Settle();
+  EXPECT_TRUE(list->Visible());
+  EXPECT_TRUE(ToolBar->OptionWindow()->Visible());
+  // In the list, the toolbar's entry (an item with children), the same way.
+  TATBPopupPanel* lp = list->PopupPanel();
+  const TPoint entry = Middle(lp->Items()->GetItem(0)->BoundRect());
+  // From the list's right margin (its left one lies under the option window's edge).
+  testinput::MouseMove(lp, TPoint{lp->Width() - 1, 1});
+  testinput::MouseDown();
+  testinput::MouseMove(lp, entry, TShiftState{ssLeft});
+  PumpPending();
+  ASSERT_TRUE(lp->ItemPopup() == nullptr || !lp->ItemPopup()->Visible()) << "no opening on a drag";
+  testinput::MouseUp();
+  Settle();
+  TATBPopupWindow* controls = lp->ItemPopup();
+  ASSERT_NE(controls, nullptr);
+  EXPECT_TRUE(controls->Visible()) << "the release opened the child list";
+  // The child list takes the activation (a click on its margin), then the
+  // entry is clicked again: the child list stays, nothing is toggled.
+  testinput::Click(controls->PopupPanel(), TPoint{1, 1});
+  Settle();
+  ASSERT_EQ(GetActiveWindow(), controls->Handle());
+  testinput::Click(lp, entry);
+  Settle();
+  EXPECT_TRUE(controls->Visible());
+  EXPECT_TRUE(list->Visible());
+  EXPECT_TRUE(VisibleChanges.empty());
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+}
+
+// "Options" of a toolbar with a customizer: clicked, it opens (or keeps) its
+// "Customize" entry; the popup does not close.
+TEST_F(AddRemoveButtonsTest, AClickOnOptionsOpensItsCustomizeEntry) {
+  auto* customizer = new TZadEdevAziCustomizer(Form.get());
+  customizer->SetZadEdevAzi(ToolBar);
+  customizer->OnCanShow = [](TObject*, Integer&, Integer&, bool& CanShow) { CanShow = false; };
+  for (bool hoveredFirst : {true, false}) {
+    SCOPED_TRACE(hoveredFirst ? "hovered, then clicked" : "reached with the button held, then released");
+    testinput::MouseLeaveWindows();
+    ToolBar->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+    testinput::MouseMove(p, TPoint{1, 1});
+    if (hoveredFirst) {
+      testinput::MouseMove(p, Middle(p->OptionsRect()));
+      Settle();
+      ASSERT_NE(p->CustomizeOptionWindow(), nullptr);
+      ASSERT_TRUE(p->CustomizeOptionWindow()->Visible());
+      testinput::Click(p, Middle(p->OptionsRect()));
+    } else {
+      testinput::MouseDown();
+      testinput::MouseMove(p, Middle(p->OptionsRect()), TShiftState{ssLeft});
+      PumpPending();
+      testinput::MouseUp();
+    }
+    Settle();
+    ASSERT_NE(p->CustomizeOptionWindow(), nullptr);
+    EXPECT_TRUE(p->CustomizeOptionWindow()->Visible()) << "the customize entry shows";
+    EXPECT_TRUE(ToolBar->OptionWindow()->Visible()) << "the popup stays";
+    // Its entry still leads on, and a click outside closes everything.
+    testinput::Click(Form.get(), TPoint{500, 250});
+    Settle();
+    EXPECT_FALSE(p->CustomizeOptionWindow()->Visible());
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+  }
+}
+
+// With a second monitor below the primary one, a list shown on the second
+// keeps its child list on that monitor: beside its entry, moved up only to
+// that monitor's work area, never into the primary's.
+TEST_F(AddRemoveButtonsTest, TheChildListStaysOnItsEntrysMonitor) {
+  using monitors_internal::TVirtualMonitor;
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                  TVirtualMonitor{u"B", TRect{0, 800, 1000, 1600}, TRect{0, 800, 1000, 1560}, 96, false}});
+  const TRect work{0, 800, 1000, 1560};
+  for (bool atBottom : {false, true}) {
+    SCOPED_TRACE(atBottom ? "near the second monitor's bottom" : "with room");
+    testinput::MouseLeaveWindows();
+    Form->SetBounds(100, 820, Form->Width(), Form->Height());
+    PumpPending();
+    if (atBottom) {
+      TATBPopupWindow* list = OpenList();
+      ASSERT_NE(list, nullptr);
+      TATBPopupWindow* controls = OpenControls(list);
+      ASSERT_NE(controls, nullptr);
+      const Integer dy = work.Bottom - list->Top() - controls->Height() / 2;
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+      Form->SetBounds(100, 820 + dy, Form->Width(), Form->Height());
+      PumpPending();
+      testinput::MouseLeaveWindows();
+    }
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    TATBPopupWindow* controls = OpenControls(list);
+    ASSERT_NE(controls, nullptr);
+    TATBPopupPanel* lp = list->PopupPanel();
+    const TPoint right = lp->ClientToScreen(TPoint{lp->Items()->GetItem(0)->BoundRect().Right + 2,
+                                                   lp->Items()->GetItem(0)->BoundRect().Top});
+    EXPECT_GE(list->Top(), work.Top);
+    EXPECT_LE(list->Top() + list->Height(), work.Bottom);
+    EXPECT_GE(controls->Top(), work.Top) << "on the list's monitor";
+    EXPECT_LE(controls->Top() + controls->Height(), work.Bottom);
+    if (atBottom) {
+      EXPECT_EQ(controls->Top(), work.Bottom - controls->Height() - 2);
+    } else {
+      EXPECT_EQ(controls->Top(), right.Y);
+    }
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+  }
 }
 
 // The panel is as wide as its widest item, an item with children having

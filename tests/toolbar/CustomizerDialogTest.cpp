@@ -156,7 +156,7 @@ TEST_F(CustomizerDialog, OpensModallyWithItsTextsAndCancelChangesNothing) {
                EXPECT_EQ(f.TopButton->Hint(), u"Move to Top");
                EXPECT_EQ(f.AddGlowButton->Hint(), u"Insert GlowButton");
                EXPECT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Open", u"Save", u"Separator"}));
-               EXPECT_EQ(Entries(f.LstBxCommand), (std::vector<String>{u"New_File", u"Print"}));
+               EXPECT_EQ(Entries(f.LstBxCommand), (std::vector<String>{u"New File", u"Print"}));
                EXPECT_EQ(f.EdtCaption->Text(), TB->Caption());
                // The caption box takes typed text; Cancel drops it.
                testinput::Click(f.SeparatorButton, Centre(f.SeparatorButton));
@@ -423,8 +423,8 @@ TEST_F(CustomizerDialog, EditDialogRowsFollowTheButtonProperties) {
                  EXPECT_EQ(e->ChkBtnShowCap->Left(), ticks);
                  EXPECT_EQ(e->ChkBtnVis->Left(), ticks);
                  EXPECT_EQ(e->ChkBtnVis->Top(), !k.ShowCaption && k.Visible ? 11 : 38);
-                 EXPECT_EQ(e->BtnOk->Left(), e->Width() / 2 - 75);
-                 EXPECT_EQ(e->BtnCancel->Left(), e->BtnOk->Left() + 75);
+                 EXPECT_EQ(e->BtnOk->Left(), e->Width() / 2 - 75 - 3);
+                 EXPECT_EQ(e->BtnCancel->Left(), e->BtnOk->Left() + 75 + 6);
                  testinput::Click(e->BtnCancel, Centre(e->BtnCancel));
                },
                [&](TCustomizerForm& f) {
@@ -764,10 +764,11 @@ TEST_F(CustomizerDialog, CaptionBoxTakesTheFocusOnClick) {
 
 }  // namespace
 
-// The dialog by keyboard alone: the focus opens on OK and Tab walks the
-// controls in the dialog's order; typed text goes to the caption box, the
-// arrow keys choose a glyph position, Enter posts (OK is the default
-// button), Escape cancels and Alt+R resets.
+// The dialog by keyboard alone: the focus opens on the toolbar's items and
+// Tab walks the controls as the dialog reads (the lists, the lower group,
+// then OK, Cancel and Reset along the bottom); typed text goes to the
+// caption box, the arrow keys choose a glyph position, Enter posts (OK is
+// the default button), Escape cancels and Alt+R resets.
 TEST_F(CustomizerDialog, KeyboardOnly) {
   Cust->SetLargeImages(new TImageList(Form.get()));
   Cust->DialogSettings()->LargeIcon = true;
@@ -775,14 +776,18 @@ TEST_F(CustomizerDialog, KeyboardOnly) {
   Cust->SetFileName(File);
   std::vector<TWinControl*> walked;
   RunDialog({[&](TCustomizerForm& f) {
-               EXPECT_EQ(f.ActiveControl(), f.BtnOk);
+               EXPECT_EQ(f.ActiveControl(), f.LstBxToolBarItems);
                for (int i = 0; i < 8; ++i) {
                  testinput::KeyPress(VK_TAB);
                  walked.push_back(f.ActiveControl());
                }
-               EXPECT_EQ(walked, (std::vector<TWinControl*>{f.BtnCancel, f.EdtCaption, f.CmBxGlphPos, f.ChkLargeIcon,
-                                                            f.LstBxCommand, f.LstBxToolBarItems, f.BtnReset,
-                                                            f.BtnOk}));
+               EXPECT_EQ(walked, (std::vector<TWinControl*>{f.LstBxCommand, f.EdtCaption, f.CmBxGlphPos,
+                                                            f.ChkLargeIcon, f.BtnOk, f.BtnCancel, f.BtnReset,
+                                                            f.LstBxToolBarItems}));
+               // Shift+Tab walks back the same way.
+               testinput::KeyPress(VK_TAB, {ssShift});
+               EXPECT_EQ(f.ActiveControl(), f.BtnReset);
+               testinput::KeyPress(VK_TAB);
                testinput::KeyPress(VK_TAB);
                testinput::KeyPress(VK_TAB);
                ASSERT_EQ(f.ActiveControl(), f.EdtCaption);

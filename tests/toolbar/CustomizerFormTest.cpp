@@ -79,7 +79,7 @@ TEST_F(CustomizerForm, LoadsListsAndStates) {
   TCustomizerController c(Cust);
   c.LoadComponents();
   EXPECT_EQ(Texts(c), (std::vector<String>{u"Open", u"Save", u"Separator"}));
-  EXPECT_EQ(c.CommandTexts(), std::vector<String>{u"New_File"});
+  EXPECT_EQ(c.CommandTexts(), std::vector<String>{u"New File"});
   EXPECT_EQ(c.IconIndex, 0);  // no images: the no-image entry
   EXPECT_FALSE(c.Modified());
 }
@@ -171,7 +171,7 @@ TEST_F(CustomizerForm, DragWithinAndFromCommands) {
   EXPECT_EQ(Texts(c), (std::vector<String>{u"Save", u"Separator", u"Open"}));
   c.ItemIndex = 0;
   c.DropFromCommands();
-  EXPECT_EQ(Texts(c), (std::vector<String>{u"Save", u"New_File", u"Separator", u"Open"}));
+  EXPECT_EQ(Texts(c), (std::vector<String>{u"Save", u"New File", u"Separator", u"Open"}));
   Cust->Options()->SetReOrder(false);
   c.ItemIndex = 0;
   c.DropFromItems(3);
@@ -275,8 +275,8 @@ TEST_F(CustomizerForm, AFailedSaveLeavesTheLayoutFileWhole) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Save", u"Sep"}));
 }
 
-// A command takes its action's caption, blanks made underscores as any
-// caption of a command; an action that is no TCustomAction leaves it.
+// A command takes its action's caption as it is written (blanks kept, as
+// any caption of a command); an action that is no TCustomAction leaves it.
 TEST_F(CustomizerForm, CommandsTakeTheirActionsCaption) {
   auto* open = new TAction(Form.get());
   open->SetCaption(u"Open File");
@@ -284,12 +284,12 @@ TEST_F(CustomizerForm, CommandsTakeTheirActionsCaption) {
   cmd->SetCaption(u"Before");
   cmd->SetAction(open);
   EXPECT_EQ(cmd->Action(), open);
-  EXPECT_EQ(cmd->Caption(), u"Open_File");
+  EXPECT_EQ(cmd->Caption(), u"Open File");
   cmd->SetAction(new TBasicAction(Form.get()));
-  EXPECT_EQ(cmd->Caption(), u"Open_File");
+  EXPECT_EQ(cmd->Caption(), u"Open File");
   TCustomizerController c(Cust);
   c.LoadComponents();
-  EXPECT_EQ(c.CommandTexts(), (std::vector<String>{u"New_File", u"Open_File"}));
+  EXPECT_EQ(c.CommandTexts(), (std::vector<String>{u"New File", u"Open File"}));
 }
 
 // A command inserted without a picture becomes a button that shows its
@@ -308,7 +308,8 @@ TEST_F(CustomizerForm, CommandsWithoutAPictureShowTheirCaption) {
   ASSERT_EQ(TB->ToolBarControlCount(), 5);
   auto* b = dynamic_cast<TZadEdevAziButton*>(TB->GetToolBarControls(3));
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Caption(), u"New_File");
+  // The command's caption as written, its blank kept.
+  EXPECT_EQ(b->Caption(), u"New File");
   EXPECT_TRUE(b->ShowCaption());
   auto* g = dynamic_cast<TAdvCustomGlowButton*>(TB->GetToolBarControls(4));
   ASSERT_NE(g, nullptr);

@@ -133,6 +133,39 @@ TEST_F(DockPanelTest, ToolBarsDockingAtRunTimeGetRowsOfTheirOwn) {
   }
 }
 
+// An application makes its toolbars in code and, with no stored layout,
+// puts them two to a row where it wants them: in one bounds change, or its
+// place along the row first and then the row. Either way each row holds
+// them in the order they were made, the first at the panel's left edge.
+TEST_F(DockPanelTest, ToolBarsPlacedInCodeKeepTheOrderTheyWereMadeIn) {
+  enum class TPlacing { OneBoundsChange, LeftThenTop };
+  for (const TPlacing how : {TPlacing::OneBoundsChange, TPlacing::LeftThenTop}) {
+    SCOPED_TRACE(how == TPlacing::OneBoundsChange ? "one bounds change" : "left, then top");
+    TAdvDockPanel* p = NewPanel();
+    std::vector<TZadEdevAzi*> bars;
+    for (Integer i = 0; i < 4; ++i) bars.push_back(NewToolBar(p));
+    for (Integer i = 0; i < 4; ++i) {
+      TZadEdevAzi* tb = bars[size_t(i)];
+      const Integer left = (i % 2) * (tb->Width() + 10) + 2, top = (i / 2) * (tb->Height() + 2) + 1;
+      if (how == TPlacing::OneBoundsChange) {
+        tb->SetBounds(left, top, tb->Width(), tb->Height());
+      } else {
+        tb->SetLeft(left);
+        tb->SetTop(top);
+      }
+    }
+    EXPECT_EQ(p->RowCount(), 2);
+    for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
+    EXPECT_LT(bars[0]->Left(), bars[1]->Left());
+    EXPECT_LT(bars[2]->Left(), bars[3]->Left());
+    EXPECT_LE(bars[0]->Left(), 3);
+    EXPECT_LE(bars[2]->Left(), 3);
+    ExpectSound(p);
+    for (TZadEdevAzi* tb : bars) delete tb;
+    delete p;
+  }
+}
+
 TEST_F(DockPanelTest, LeftDockTurnsToolBarsVertical) {
   TAdvDockPanel* p = NewPanel();
   TZadEdevAzi* tb = NewToolBar(p);

@@ -214,18 +214,31 @@ class TDockWorld {
           tb->Top() + tb->Height() > panel->Height())
         return n + "docked past its panel's edge";
       if (const std::string f = ControlOutside(tb); !f.empty()) return n + f;
+      // What it hides for lack of room is offered behind its right handle.
+      if (tb->LUHidedControls()->Count() > 0 && tb->ShowPopupIndicator() && tb->ShowRightHandle() &&
+          tb->GetRightHandleRect().IsEmpty())
+        return n + "hides controls and shows no right handle to offer them";
     }
     return "";
   }
-  // A control the toolbar shows that stands (partly) outside it.
-  static std::string ControlOutside(const TZadEdevAzi* tb) {
+  // A control the toolbar shows that stands (partly) outside it, or under
+  // its right handle, where a click opens the handle's popup.
+  static std::string ControlOutside(TZadEdevAzi* tb) {
+    const TRect handle = tb->GetToolBarState() == tsDocked ? tb->GetRightHandleRect() : TRect{};
     for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
       const TControl* c = tb->GetToolBarControls(i);
-      if (c->Visible() && c->Parent() == tb && tb->LUHidedControls()->IndexOf(const_cast<TControl*>(c)) < 0 &&
-          (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > tb->Width() ||
-           c->Top() + c->Height() > tb->Height()))
+      if (!c->Visible() || c->Parent() != tb || tb->LUHidedControls()->IndexOf(const_cast<TControl*>(c)) >= 0)
+        continue;
+      if (c->Left() < 0 || c->Top() < 0 || c->Left() + c->Width() > tb->Width() ||
+          c->Top() + c->Height() > tb->Height())
         return "control " + std::to_string(i) + " at " + Show(c->BoundsRect()) + " outside it (" +
                Show(tb->BoundsRect()) + ")";
+      // Its last pixel along the toolbar, where a click would open the popup.
+      const TPoint end = tb->IsHorizontal() ? TPoint{c->Left() + c->Width() - 1, c->Top()}
+                                            : TPoint{c->Left(), c->Top() + c->Height() - 1};
+      if (!handle.IsEmpty() && tb->PtInRightHandle(end))
+        return "control " + std::to_string(i) + " at " + Show(c->BoundsRect()) + " under its right handle (" +
+               Show(handle) + ")";
     }
     return "";
   }
@@ -308,6 +321,9 @@ class DockSequence : public ::testing::Test {
     // changing their resolution; and after every step the layout saved,
     // loaded into a fresh form and saved again gives the same text.
     bool Full = false;
+    // The monitors' resolutions as the sequence starts (A, where the form
+    // starts, and B): a seed replays alone as in a run of many.
+    Integer PPIA = 96, PPIB = 144;
   };
   // One seeded sequence; the empty string when every step kept the form
   // sound, else the step and what broke.
@@ -344,10 +360,11 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, const TSteps& Kind)
     for (int k = 2 + pick(6); k > 0; --k) d.Buttons.push_back(u"Button" + IntToStr(++buttonNames));
     design.push_back(d);
   }
+  Integer ppiA = Kind.PPIA, ppiB = Kind.PPIB;
+  SetMonitors(ppiA, ppiB);
   TRect formBounds{0, 0, 500, 500};
   auto world = std::make_unique<TDockWorld>(design, std::vector<bool>{}, formBounds, Path("layout.ini"));
   std::string history;
-  Integer ppiA = 96, ppiB = 144;
   for (int step = 0; step < Steps; ++step) {
     TDockWorld& w = *world;
     TZadEdevAzi* tb = w.Bars[std::size_t(pick(int(w.Bars.size())))];
@@ -545,6 +562,67 @@ std::string DockSequence::Run(std::uint32_t Seed, int Steps, const TSteps& Kind)
     }
   }
   return "";
+}
+
+// Two toolbars share a side panel at 144 pixels per inch, the second shrunk
+// to show one of its buttons; the form moves to a monitor of 96. The layout
+// it saves there loads into a form made at 96 as it was saved: a toolbar's
+// smallest length does not depend on how many buttons it hides now (the
+// moved toolbar, measured while it hid, stated 45 and kept 56 pixels; the
+// loaded one, measured before it hid, stated 60 and took the rest from its
+// neighbour).
+TEST_F(DockSequence, AShrunkToolBarOnASidePanelMovedToAnotherResolutionLoadsAsSaved) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 2, buttons(1, 9), false}, {u"Bar2", 2, buttons(10, 6), false}};
+  {
+    // As the user left them: one row, the second toolbar pushed down to
+    // 89 pixels by the first.
+    std::ofstream f(Path("layout.ini"));
+    f << "[Left]\nToolBarCount=2\nRowCount=1\n"
+         "Name1=Bar1\nBar1.Row=0\nBar1.Left=1\nBar1.Top=3\nBar1.Width=49\nBar1.Height=327\n"
+         "Name2=Bar2\nBar2.Row=0\nBar2.Left=1\nBar2.Top=332\nBar2.Width=49\nBar2.Height=89\n";
+  }
+  TDockWorld w(design, {}, TRect{1250, 0, 1680, 430}, Path("layout.ini"));
+  ASSERT_EQ(w.Form->PixelsPerInch(), 144);
+  TZadEdevAzi* shrunk = w.Bars[1];
+  ASSERT_GT(shrunk->LUHidedControls()->Count(), 0) << w.Dump();
+  w.Form->SetBounds(0, 0, 430, 430);
+  ASSERT_EQ(w.Form->PixelsPerInch(), 96);
+  ASSERT_EQ(w.Fault(), "");
+  // Still shrunk: it shows fewer buttons than it has.
+  ASSERT_GT(shrunk->LUHidedControls()->Count(), 0) << w.Dump();
+  w.Save(Path("a.ini"));
+  TDockWorld fresh(w.Design(), w.Locks(), w.Form->BoundsRect(), Path("a.ini"));
+  fresh.Save(Path("b.ini"));
+  EXPECT_EQ(ReadAll(Path("a.ini")), ReadAll(Path("b.ini"))) << "this form:\n"
+                                                            << w.Dump() << "the fresh one:\n"
+                                                            << fresh.Dump();
+  for (std::size_t i = 0; i < w.Bars.size(); ++i) {
+    EXPECT_EQ(w.Bars[i]->BoundsRect(), fresh.Bars[i]->BoundsRect()) << Utf8(w.Bars[i]->Name());
+    EXPECT_EQ(w.Bars[i]->Constraints()->MinHeight(), fresh.Bars[i]->Constraints()->MinHeight())
+        << Utf8(w.Bars[i]->Name());
+  }
+}
+
+// Seeds that broke in longer runs, with the monitors' resolutions they met
+// there: a full-size toolbar in a form narrower than its buttons stood them
+// past its edge, out of the user's reach, and offered nothing.
+TEST_F(DockSequence, FoundSeedsKeepEveryControlOnItsToolBarOrOffered) {
+  struct TFound {
+    std::uint32_t Seed;
+    Integer PPIA, PPIB;
+  };
+  for (const TFound& f : {TFound{110, 96, 144}, TFound{123, 144, 96}}) {
+    TSteps kind{true, f.Seed % 2 == 0, f.Seed % 3 == 0, true};
+    kind.PPIA = f.PPIA;
+    kind.PPIB = f.PPIB;
+    const std::string fault = Run(f.Seed, 100, kind);
+    EXPECT_EQ(fault, "") << "seed " << f.Seed;
+  }
 }
 
 // Every seed keeps the form sound through 40 steps (full-size toolbars

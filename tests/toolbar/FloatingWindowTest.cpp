@@ -22,6 +22,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/FloatingWindow.h"
+#include "toolbar/OptionSelector.h"
 
 namespace toolbar {
 
@@ -298,6 +299,49 @@ TEST_F(FloatingWindowTest, AToolBarTakenOutOfItsWindowLeavesNoWindowAndFloatsAga
     delete tb;
     PumpPending();
     EXPECT_EQ(FloatingWindowsOf(Form.get()), 0);
+  }
+}
+
+// A toolbar the application has hidden, made to float (by code, or as a
+// stored layout puts it), shows no empty window: its window shows with it.
+TEST_F(FloatingWindowTest, AHiddenToolBarMadeToFloatShowsNoEmptyWindow) {
+  auto* dock = new TAdvDockPanel(Form.get());
+  dock->SetParent(Form.get());
+  auto* tb = new TZadEdevAzi(Form.get());
+  tb->SetName(u"Hidden");
+  tb->SetParent(dock);
+  for (Integer i = 0; i < 3; ++i) {
+    auto* c = new TPanel(Form.get());
+    c->SetBounds(0, 0, 22, 22);
+    c->SetParent(tb);
+  }
+  tb->SetVisible(false);
+  tb->SetToolBarFloating(TPoint{400, 300});
+  ASSERT_NE(tb->FloatingWindow(), nullptr);
+  EXPECT_EQ(tb->GetToolBarState(), tsFloating);
+  EXPECT_FALSE(tb->FloatingWindow()->Visible()) << "an empty window on screen, with no close button";
+  tb->SetVisible(true);
+  EXPECT_TRUE(tb->FloatingWindow()->Visible()) << "shown with its toolbar";
+  EXPECT_EQ(tb->FloatingWindow()->Left(), 400);
+}
+
+// The option popup of a floating toolbar opens at its caption's lower edge
+// (as the option button's menu does), at 96 and at 144 pixels per inch: on
+// a 144 monitor the caption is taller, and the popup must not cover it.
+TEST_F(FloatingWindowTest, TheOptionPopupOfAFloatingToolBarOpensAtItsCaptionsEdge) {
+  for (const Integer x : {100, 2100}) {
+    SCOPED_TRACE(x < 1920 ? "96 pixels per inch" : "144 pixels per inch");
+    TZadEdevAzi* tb = Floating(3, x, 100);
+    tb->SetAutoOptionMenu(true);
+    tb->ShowOptionWindow(0, 0, false);
+    ASSERT_TRUE(tb->OptionWindow() != nullptr && tb->OptionWindow()->Visible());
+    const TRect caption = tb->GetCaptionRect();
+    const Integer edge = tb->ClientToScreen(TPoint{0, caption.Bottom}).Y;
+    EXPECT_GE(tb->OptionWindow()->Top(), edge - 2) << "over the caption, " << caption.Height() << " high";
+    EXPECT_LE(tb->OptionWindow()->Top(), edge + tb->Top()) << "away from the caption";
+    tb->HideOptionWindow();
+    delete tb;
+    PumpPending();
   }
 }
 

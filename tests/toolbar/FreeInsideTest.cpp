@@ -28,16 +28,19 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/Window.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
@@ -45,6 +48,7 @@
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 
 namespace toolbar {
 namespace freeinside_test {
@@ -257,6 +261,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the other dock panel") return W.Bottom;
   if (Name == "its form") return W.Form;
   if (Name == "the menu") return W.Menu;
+  if (Name == "its menu") return dynamic_cast<TMenuItem*>(Sender) != nullptr ? static_cast<TMenuItem*>(Sender)->GetParentMenu() : nullptr;
   if (Name == "the drop-down menu") return W.Drop;
   if (Name == "the option menu") return W.OptionMenu;
   if (Name == "the image list") return W.Images;
@@ -344,6 +349,9 @@ TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
   PumpPending();
   return p->CustomizeOptionWindow() != nullptr ? p->CustomizeOptionWindow()->OptionsPanel() : nullptr;
 }
+// A control whose size is not its measure: the toolbar's next measure of
+// it sizes it (and raises its OnResize).
+void Unmeasured(TControl* C) { C->SetBounds(C->Left(), C->Top(), C->Width() + 37, C->Height() + 5); }
 // A key as the window system hands it to a pop-up's panel.
 void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
 
@@ -490,6 +498,23 @@ const std::vector<TEventRow>& Rows() {
          if (list == nullptr) return;
          list->PopupPanel()->SetItems(list->Items()->GetItem(0));
          list->PopupPanel()->ClickItem(0);
+       }},
+      // A control the list shows goes (the application frees one as another
+      // is shown or hidden): the list draws on without it.
+      {"option popup: Add or Remove Buttons hides a control, then the list painted",
+       {"the toolbar button", "the glow button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->SetImages(W.Images);
+         W.Button->SetImageIndex(0);
+         W.Tb->OnControlVisibleChange = [H](TObject* S, TControl*) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* list = OpenAddAndRemoveList(W);
+         if (list == nullptr) return;
+         list->ClickItem(0);
+         list->Invalidate();
+         testinput::PaintPending();
+         for (Integer i = 0; i < 3; ++i) list->ClickItem(i);
        }},
       // The same by the pointer: the toolbar's entry opens the list of its
       // controls, and the release on a control's item hides it.
@@ -686,6 +711,20 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnDocked = [H](TObject* S, TAdvDockPanel*) { H(S); };
        },
        [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, Middle(W.Tb->GetCloseButtonRect())); }},
+      // The bar measures its menu's items before the menu drops: their
+      // OnMeasureItem is the application's, and may free the menu the bar
+      // made to lend them to, the bar or the form.
+      {"a bar menu's item measured as it drops (OnMeasureItem)",
+       {"its menu", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         for (Integer i = 0; i < W.File->Count(); ++i)
+           W.File->Items(i)->OnMeasureItem = [H](TObject* S, TCanvas*, Integer&, Integer&) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         // The menu shows only when its victim did not go first: it ends by itself then.
+         F.Inside([] { return ActiveMenuWindow() == nullptr; }, [] {});
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4});
+       }},
       {"application timer while a bar menu shows",
        {"the menu bar", "the menu", "its form", "its dock panel"},
        [](FreeInside&, TWorld& W, const THandler& H) { OnTimerOf(W, [H, &W](TObject*) { H(W.Bar); }); },
@@ -783,14 +822,15 @@ const std::vector<TEventRow>& Rows() {
          item->OnClick = [H, &W](TObject*) { H(W.Bar); };
        },
        [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGKEY, VK_F5, 0); }},
-      {"a menu shortcut as a dialog character",
+      // A typed character is no shortcut: the key on its way down is.
+      {"a menu shortcut typed",
        {"the menu bar", "its dock panel", "the menu", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          TMenuItem* item = W.File->Items(0);
          item->SetShortCut(::ShortCut(Word('Q'), {}));
          item->OnClick = [H, &W](TObject*) { H(W.Bar); };
        },
-       [](FreeInside&, TWorld& W) { W.Form->Perform(CM_DIALOGCHAR, Word('Q'), 0); }},
+       [](FreeInside&, TWorld&) { testinput::KeyPress('Q'); }},
       {"Alt with a toolbar button's letter",
        {"the sender", "its toolbar", "its dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
@@ -1246,6 +1286,34 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Form->SetWidth(500); }},
+      // A toolbar sizes its own buttons as it lays itself out (a side, an
+      // image list, a taller neighbour): a button's OnResize
+      // comes while it does.
+      {"its panel turned to a side (a toolbar button's OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Top->SetAlign(daLeft); }},
+      {"images given to the toolbar (a toolbar button's OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "the image list", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetImages(W.Images); }},
+      {"a toolbar button's caption shown (its OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Button->SetShowCaption(true); }},
+      {"a tall control added and removed (a toolbar button's OnResize)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Button->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         auto* tall = new TPanel(W.Form);
+         tall->SetBounds(0, 0, 24, 60);
+         TDestroyWatch watch(W.Tb);
+         W.Tb->AddToolBarControl(tall);
+         if (!watch.Gone()) delete tall;
+       }},
       {"docked into a side panel (the toolbar's OnResize)",
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
@@ -1377,6 +1445,98 @@ const std::vector<TEventRow>& Rows() {
          TOptionSelectorPanel* p = W.Tb->OptionWindowPanel()->CustomizeOptionWindow()->OptionsPanel();
          testinput::Click(p, FreeInside::Mid(p));
        }},
+      // The toolbar sizes its own buttons and separators (a new image list,
+      // a new styler, its thickness, its side, a control put on it): their
+      // OnResize is the application's, and may free the control, its
+      // toolbar or its form while the toolbar goes on with the others.
+      {"images given to the toolbar (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetImages(W.Images); }},
+      {"the toolbar's image list freed by its owner (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Button->SetImageIndex(0);
+         W.Tb->SetImages(W.Images);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         delete W.Images;
+         W.Images = nullptr;
+       }},
+      {"a styler given to the toolbar (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Unmeasured(W.Button);
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetToolBarStyler(new TZadEdevAziOfficeStyler(W.Form)); }},
+      {"docked into a side panel (a separator's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         auto* sep = new TZadEdevAziSeparator(W.Form);
+         sep->SetParent(W.Tb);
+         PumpPending();
+         sep->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"docked into a side panel (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      {"a button put on the toolbar (its own OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* b = new TZadEdevAziButton(W.Form);
+         b->SetName(u"Newcomer");
+         b->SetCaption(u"A longer caption");
+         b->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<TControl*>(W.Form->FindComponent(u"Newcomer"))->SetParent(W.Tb);
+       }},
+      // The keyboard and the focus on a docked toolbar's glow button.
+      {"Space on a glow button on a toolbar (OnClick)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         OnClickOf(W.Glow, H);
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress(VK_SPACE); }},
+      {"a key on a glow button on a toolbar (OnKeyDown)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld&) { testinput::KeyPress('A'); }},
+      {"a glow button on a toolbar focused (OnEnter)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Glow->OnEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Glow->SetFocus(); }},
+      {"a glow button on a toolbar left (OnExit)",
+       {"the sender", "its toolbar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* edit = new TEdit(W.Form);
+         edit->SetName(u"Elsewhere");
+         edit->SetParent(W.Form);
+         edit->SetBounds(300, 200, 100, 21);
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { static_cast<TEdit*>(W.Form->FindComponent(u"Elsewhere"))->SetFocus(); }},
   };
   return rows;
 }

@@ -88,6 +88,29 @@ class ToolBarHiddenTest : public ::testing::Test {
   TAdvDockPanel* Panel = nullptr;
 };
 
+// Why a full-size toolbar does not show or offer each of its controls: a
+// control it shows stands wholly inside it and before its right handle
+// (when it shows one); a control it hides is offered behind the handle,
+// which shows. The empty string when all is well.
+std::string NotReachable(TAdvCustomToolBar* tb) {
+  const TRect handle = tb->GetRightHandleRect();
+  const bool hides = tb->LUHidedControls()->Count() > 0;
+  if (hides && handle.IsEmpty()) return "hides controls but shows no right handle";
+  const Integer end = handle.IsEmpty() ? tb->Width() : handle.Left;
+  for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+    TControl* c = tb->GetToolBarControls(i);
+    const String n = c->Name();
+    const std::string name(n.begin(), n.end());
+    if (!c->Visible()) continue;
+    if (tb->LUHidedControls()->IndexOf(c) >= 0) continue;
+    if (c->Parent() != tb) return name + " is shown but not on the toolbar";
+    if (c->Left() < 0 || c->Left() + c->Width() > end || c->Top() < 0 || c->Top() + c->Height() > tb->Height())
+      return name + " stands past the toolbar's visible end " + std::to_string(end) + " at " +
+             std::to_string(c->Left()) + "+" + std::to_string(c->Width());
+  }
+  return "";
+}
+
 }  // namespace
 
 // Each step sets the panel's length (the form's width, or height for a left
@@ -196,13 +219,22 @@ TEST_F(ToolBarHiddenTest, FullSizeAndUpdateNesting) {
 
   tb->SetFullSize(true);
   ASSERT_TRUE(tb->FullSize());
-  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "full size: every control comes back";
+  EXPECT_EQ(NotReachable(tb), "") << "its row is too short as well: it offers what does not fit";
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "full size with room: every control comes back";
   for (TControl* x : c) {
     EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
     EXPECT_LT(x->Top(), tb->Height()) << "on the toolbar, not out of sight";
   }
+  // A row too short for it: what does not fit is hidden and offered behind
+  // a right handle; with room again everything shows and the handle goes.
   Form->SetWidth(70);
-  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "a full-size toolbar hides nothing as its row shrinks";
+  EXPECT_NE(Names(tb->LUHidedControls()), "") << "a full-size toolbar longer than its row";
+  EXPECT_EQ(NotReachable(tb), "");
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "") << "a full-size toolbar that fits its row hides nothing";
+  EXPECT_TRUE(tb->GetRightHandleRect().IsEmpty());
+  Form->SetWidth(70);
 
   tb->SetFullSize(false);
   tb->UpdateHiddenControls();
@@ -358,6 +390,7 @@ std::string NotHeld(TAdvCustomToolBar* tb) {
   return "";
 }
 
+
 }  // namespace
 
 // A control hidden for lack of room and seen in the option popup (it lives
@@ -445,6 +478,234 @@ TEST_F(ToolBarHiddenTest, ARefilledPopupKeepsOneCopyOfASeparator) {
   for (int i = 0; i < 20; ++i) c[0]->SetTop(c[0]->Top() + 1);
   EXPECT_EQ(p->ControlListCount(), 3);
   EXPECT_EQ(p->ControlCount(), children) << "no copy piles up";
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Moved by code (docked elsewhere, made to float, put on a plain panel)
+// the toolbar closes its option popup, which belongs to the place it had;
+// and out of a dock panel it shows every control it had hidden: a fixed
+// toolbar has no popup to offer them in.
+TEST_F(ToolBarHiddenTest, MovedByCodeTheToolBarClosesItsPopupAndLosesNoHiddenControl) {
+  enum TMove { ToOtherPanel, ToSide, ToFloating, ToPlainPanel };
+  struct TCase {
+    TMove Move;
+    bool Popup;
+  };
+  std::vector<TCase> cases;
+  for (const TMove move : {ToOtherPanel, ToSide, ToFloating, ToPlainPanel})
+    for (const bool popup : {true, false}) cases.push_back(TCase{move, popup});
+  for (const auto [move, popup] : cases) {
+    SCOPED_TRACE(std::to_string(int(move)) + (popup ? " with the popup shown" : " with the popup never shown"));
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto* other = new TAdvDockPanel(Form.get());
+    other->SetParent(Form.get());
+    other->SetAlign(move == ToSide ? daLeft : daBottom);
+    auto* plain = new TPanel(Form.get());
+    plain->SetParent(Form.get());
+    plain->SetBounds(0, 100, 90, 40);
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    Form->Show();
+    if (popup) {
+      tb->ShowOptionWindow(0, 0, false);
+      ASSERT_TRUE(tb->OptionWindow() != nullptr && tb->OptionWindow()->Visible());
+    }
+    switch (move) {
+      case ToOtherPanel:
+      case ToSide: tb->Dock(other); break;
+      case ToFloating: tb->SetToolBarFloating(TPoint{200, 200}); break;
+      case ToPlainPanel: tb->SetParent(plain); break;
+    }
+    if (popup) {
+      EXPECT_FALSE(tb->OptionWindow()->Visible()) << "left open where the toolbar was";
+    }
+    // Out of a dock panel nothing hides: floating or fixed, the toolbar
+    // shows every control (a fixed one has no popup to offer them in).
+    const bool docked = move == ToOtherPanel || move == ToSide;
+    if (!docked) {
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+    }
+    for (TControl* x : c) {
+      const String name = x->Name();
+      const std::string n(name.begin(), name.end());
+      if (tb->LUHidedControls()->IndexOf(x) >= 0) continue;
+      EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb)) << n;
+      if (!docked) {
+        EXPECT_LT(x->Top(), tb->Height()) << n << " out of sight";
+      }
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The right handle switched off and on again, with a paint's room check
+// between (the narrow handle leaves room for one more control): the
+// toolbar hides what no longer fits before the wide handle, as it was.
+TEST_F(ToolBarHiddenTest, TheRightHandleOffAndOnLeavesTheToolBarAsItWas) {
+  TZadEdevAzi* tb = DockedToolBar();
+  Fill(tb, "bbbbbb");
+  Form->Show();
+  for (Integer w = 90; w <= 220; ++w) {
+    SCOPED_TRACE(w);
+    Form->SetWidth(w);
+    const std::string hidden = Names(tb->LUHidedControls());
+    ASSERT_EQ(NotHeld(tb), "");
+    for (int round = 0; round < 3; ++round) {
+      tb->SetShowRightHandle(false);
+      tb->RestoreHiddenIfRoom();
+      tb->SetShowRightHandle(true);
+      EXPECT_EQ(NotHeld(tb), "");
+      EXPECT_EQ(Names(tb->LUHidedControls()), hidden);
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Full size switched on and off again leaves a docked toolbar as it was:
+// its bounds, what it hides and where every control stands, twenty rounds.
+TEST_F(ToolBarHiddenTest, FullSizeOnAndOffLeavesTheToolBarAsItWas) {
+  for (const Integer w : {100, 130, 160, 600}) {
+    SCOPED_TRACE(w);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bb|bbb");
+    Form->Show();
+    Form->SetWidth(w);
+    auto state = [&] {
+      std::string s = Names(tb->LUHidedControls()) + " / " + std::to_string(tb->Left()) + "," +
+                      std::to_string(tb->Top()) + " " + std::to_string(tb->Width()) + "x" +
+                      std::to_string(tb->Height());
+      for (TControl* x : c)
+        s += " " + std::to_string(x->Left()) + "," + std::to_string(x->Top()) + (x->Parent() == tb ? "" : "*");
+      return s;
+    };
+    const std::string before = state();
+    ASSERT_EQ(NotHeld(tb), "");
+    for (int round = 0; round < 20; ++round) {
+      tb->SetFullSize(true);
+      // Its row is longer than the toolbar was, not always than its
+      // controls: what does not fit is offered.
+      ASSERT_EQ(NotReachable(tb), "");
+      if (w == 600) {
+        ASSERT_EQ(Names(tb->LUHidedControls()), "");
+      }
+      tb->SetFullSize(false);
+      ASSERT_EQ(state(), before) << "round " << round;
+      ASSERT_EQ(NotHeld(tb), "") << "round " << round;
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+
+// A full-size toolbar in a form narrower than its buttons: what does not
+// fit is hidden and offered behind a right handle, which a click opens;
+// a hidden button clicked there does its work and comes back.
+TEST_F(ToolBarHiddenTest, AFullSizeToolBarInANarrowFormOffersWhatDoesNotFit) {
+  TZadEdevAzi* tb = DockedToolBar();
+  auto c = Fill(tb, "bbbb|bbbbbbbb");
+  Form->SetWidth(300);
+  tb->SetFullSize(true);
+  Form->Show();
+  PumpPending();
+  ASSERT_TRUE(tb->FullSize());
+  ASSERT_LE(tb->Width(), 300);
+  EXPECT_EQ(NotReachable(tb), "");
+  ASSERT_GT(tb->LUHidedControls()->Count(), 0) << "twelve buttons of 30 do not fit in 300";
+  // Open the handle's popup with the mouse: every hidden button is in it.
+  const TRect handle = tb->GetRightHandleRect();
+  ASSERT_FALSE(handle.IsEmpty());
+  testinput::Click(tb, TPoint{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2});
+  PumpPending();
+  ASSERT_NE(tb->OptionWindow(), nullptr);
+  ASSERT_TRUE(tb->OptionWindow()->Visible());
+  TControl* last = c.back();
+  ASSERT_GE(tb->LUHidedControls()->IndexOf(last), 0) << "the rightmost is the least recently used";
+  for (Integer i = 0; i < tb->LUHidedControls()->Count(); ++i) {
+    auto* h = static_cast<TControl*>(tb->LUHidedControls()->Items(i));
+    EXPECT_EQ(h->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel())) << "in the popup's list";
+  }
+  // Used from the popup, the last button comes back onto the toolbar.
+  int clicks = 0;
+  static_cast<TZadEdevAziButton*>(last)->OnClick = [&](TObject*) { ++clicks; };
+  static_cast<TZadEdevAziButton*>(last)->Click();
+  PumpPending();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_LT(tb->LUHidedControls()->IndexOf(last), 0);
+  EXPECT_EQ(last->Parent(), static_cast<TWinControl*>(tb));
+  EXPECT_EQ(NotReachable(tb), "");
+}
+
+// A full-size toolbar narrowed below its buttons and widened again is as a
+// toolbar that always was wide: the same bounds, the same places of its
+// controls, nothing hidden and no handle; narrowed again it hides the same
+// ones in the same places, twenty rounds, and nothing piles up in its
+// popup.
+TEST_F(ToolBarHiddenTest, AFullSizeToolBarNarrowedAndWidenedIsAsOneThatWasAlwaysWide) {
+  TZadEdevAzi* tb = DockedToolBar();
+  auto c = Fill(tb, "bbbb|bbbbbbbb");
+  tb->SetFullSize(true);
+  Form->Show();
+  PumpPending();
+  auto state = [&] {
+    std::string s = Names(tb->LUHidedControls()) + " / " + std::to_string(tb->Left()) + "," +
+                     std::to_string(tb->Top()) + " " + std::to_string(tb->Width()) + "x" +
+                     std::to_string(tb->Height());
+    const TRect h = tb->GetRightHandleRect();
+    s += " handle " + std::to_string(h.Left) + "-" + std::to_string(h.Right);
+    // A hidden control waits out of sight or in the popup, where it was
+    // last offered: either is hidden.
+    for (TControl* x : c)
+      s += tb->LUHidedControls()->IndexOf(x) >= 0
+               ? std::string(" hidden")
+               : " " + std::to_string(x->Left()) + "," + std::to_string(x->Top()) + (x->Parent() == tb ? "" : "*");
+    return s;
+  };
+  const std::string wide = state();
+  ASSERT_EQ(Names(tb->LUHidedControls()), "");
+  ASSERT_TRUE(tb->GetRightHandleRect().IsEmpty()) << "a full-size toolbar that fits shows no handle";
+  ASSERT_EQ(NotReachable(tb), "");
+  std::string narrow;
+  Integer panelChildren = -1;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Form->SetWidth(300);
+    PumpPending();
+    ASSERT_EQ(NotReachable(tb), "");
+    ASSERT_NE(Names(tb->LUHidedControls()), "");
+    if (round == 0) narrow = state();
+    ASSERT_EQ(state(), narrow);
+    // The user looks into the popup and closes it.
+    tb->ShowOptionWindow(0, 0, false);
+    ASSERT_TRUE(tb->OptionWindow()->Visible());
+    if (panelChildren < 0) panelChildren = tb->OptionWindowPanel()->ControlCount();
+    ASSERT_EQ(tb->OptionWindowPanel()->ControlCount(), panelChildren) << "nothing piles up in the popup";
+    tb->HideOptionWindow();
+    PumpPending();
+    ASSERT_EQ(state(), narrow);
+    Form->SetWidth(600);
+    PumpPending();
+    ASSERT_EQ(state(), wide);
+    ASSERT_EQ(tb->ToolBarControlCount(), Integer(c.size()));
+    // Its buttons and the popup window it keeps.
+    ASSERT_EQ(tb->ControlCount(), Integer(c.size()) + 1);
+  }
 }
 
 }  // namespace toolbar

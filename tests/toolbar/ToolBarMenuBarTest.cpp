@@ -29,6 +29,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziStyler.h"
 
 namespace toolbar {
@@ -364,7 +365,7 @@ TEST_F(ToolBarMenuBar, AltWithALetterOpensItsButtonsMenu) {
 // Keys typed while the bar tracks the keyboard (the focus elsewhere) reach
 // the bar's handlers as keys typed on it would: a letter, or Alt with a
 // letter, opens its button's menu; a second Alt, or F10, ends the tracking,
-// gives up the pointer and the keys, and a Down after it opens nothing.
+// gives up the keys, and a Down after it opens nothing.
 TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
   struct TCase {
     const char* Name;
@@ -385,10 +386,10 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
     SCOPED_TRACE(c.Name);
     StepsDone = 0;
     entryDowns = 0;
-    bool captured = false;
+    bool pointerFree = false;
     std::vector<Step> steps{{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
                              [&] {
-                               captured = GetCapture() == Tb->Handle();
+                               pointerFree = GetCapture() == nullptr;
                                testinput::KeyPress(c.Key, c.Shift);
                              }}};
     if (c.OpensEdit) {
@@ -403,7 +404,7 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
     PumpUntil([&] { return StepsDone == expected && !Tb->InMenuLoop() && NoMenu(); }, 10000);
     PumpPending();
     EXPECT_EQ(StepsDone, expected);
-    EXPECT_TRUE(captured) << "tracking holds the pointer";
+    EXPECT_TRUE(pointerFree) << "tracking leaves the pointer free: a press goes where it is aimed";
     EXPECT_FALSE(Tb->InMenuLoop());
     EXPECT_TRUE(NoMenu());
     EXPECT_NE(GetCapture(), Tb->Handle());
@@ -414,6 +415,46 @@ TEST_F(ToolBarMenuBar, KeysTypedWhileTrackingReachTheBarsOwnHandlers) {
       EXPECT_EQ(entryDowns, 1);
     }
     EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t", u"&Copy"}));
+  }
+}
+
+// A press off the bar while it tracks the keyboard (after Alt) ends the
+// tracking and does its work at once: the first click on a button runs it,
+// on an edit focuses it. Held by the bar, it would only end the tracking.
+TEST_F(ToolBarMenuBar, APressOffTheTrackingBarEndsTheTrackingAndDoesItsWork) {
+  auto* push = new TAdvGlowButton(Form.get());
+  push->SetParent(Form.get());
+  push->SetBounds(200, 100, 80, 24);
+  push->SetCaption(u"Push");
+  int pushed = 0;
+  push->OnClick = [&](TObject*) { ++pushed; };
+  PumpPending();
+  struct TCase {
+    const char* Name;
+    bool OnButton;  // else on the edit
+  } cases[] = {{"a click on a button", true}, {"a click on an edit", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StepsDone = 0;
+    pushed = 0;
+    if (c.OnButton) Entry->SetFocus();
+    else push->SetFocus();
+    PumpPending();
+    TControl* target = c.OnButton ? static_cast<TControl*>(push) : Entry;
+    Script({{[&] { return Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File); },
+             [&] { testinput::Click(target, TPoint{5, 5}); }}});
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return StepsDone == 1 && !Tb->InMenuLoop(); }, 10000);
+    PumpPending();
+    EXPECT_EQ(StepsDone, 1);
+    EXPECT_FALSE(Tb->InMenuLoop()) << "the press ended the tracking";
+    EXPECT_EQ(Tb->HotMenuButton(), nullptr);
+    EXPECT_EQ(MenuBarTracking().MenuBarKeyHook, nullptr);
+    EXPECT_EQ(pushed, c.OnButton ? 1 : 0) << "the first click ran the button";
+    if (!c.OnButton) {
+      EXPECT_TRUE(Entry->Focused()) << "the first press focused the edit";
+    }
+    EXPECT_TRUE(NoMenu());
   }
 }
 
@@ -612,6 +653,56 @@ TEST_F(ToolBarMenuBar, TrackingPassesOverTheButtonsADockedBarHides) {
   }
   Tb->CancelMenuLoop();
   EXPECT_EQ(seen, (std::vector<TAdvCustomToolBarButton*>{shown[1], shown[0], shown[1], shown[0]}));
+}
+
+// A full-size bar in a form narrower than its buttons: the ones that do
+// not fit are offered behind its right handle, and their letters still drop
+// their menus from the keyboard; with room again all show and the handle
+// goes.
+TEST_F(ToolBarMenuBar, AFullSizeBarTooLongForItsFormOffersItsMenusAndOpensThemByKey) {
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetAlign(daTop);
+  Tb->SetParent(panel);
+  Tb->SetFullSize(true);
+  PumpPending();
+  ASSERT_TRUE(Tb->FullSize());
+  ASSERT_TRUE(Tb->GetRightHandleRect().IsEmpty()) << "it fits: no handle";
+  const Integer wide = Form->Width();
+  Integer width = wide;
+  while (Tb->LUHidedControls()->IndexOf(Btn(Edit)) < 0 && width > 20) {
+    width -= 5;
+    Form->SetWidth(width);
+    PumpPending();
+  }
+  ASSERT_GE(Tb->LUHidedControls()->IndexOf(Btn(Edit)), 0);
+  const TRect handle = Tb->GetRightHandleRect();
+  ASSERT_FALSE(handle.IsEmpty());
+  for (TMenuItem* i : {File, Edit, Help})
+    if (Tb->LUHidedControls()->IndexOf(Btn(i)) < 0) {
+      EXPECT_EQ(Btn(i)->Parent(), static_cast<TWinControl*>(Tb));
+      EXPECT_LE(Btn(i)->Left() + Btn(i)->Width(), handle.Left) << "shown before the handle";
+    }
+  // By mouse: the handle opens the popup that holds the hidden buttons.
+  testinput::Click(Tb, TPoint{(handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2});
+  PumpPending();
+  ASSERT_NE(Tb->OptionWindow(), nullptr);
+  EXPECT_TRUE(Tb->OptionWindow()->Visible());
+  EXPECT_EQ(Btn(Edit)->Parent(), static_cast<TWinControl*>(Tb->OptionWindowPanel()));
+  Tb->HideOptionWindow();
+  PumpPending();
+  // By keyboard: Alt+E drops the hidden button's menu.
+  Script({{[&] { return Showing(Edit); }, [&] { testinput::KeyPress(VK_ESCAPE); }},
+          {[&] { return NoMenu(); }, [&] { Tb->CancelMenuLoop(); }}});
+  EXPECT_EQ(Tb->Perform(WM_SYSCOMMAND, SC_KEYMENU, u'e'), 1);
+  PumpUntil([&] { return StepsDone == 2; }, 10000);
+  EXPECT_EQ(StepsDone, 2);
+  EXPECT_FALSE(Tb->InMenuLoop());
+  Form->SetWidth(wide);
+  PumpPending();
+  EXPECT_EQ(Tb->LUHidedControls()->Count(), 0);
+  EXPECT_TRUE(Tb->GetRightHandleRect().IsEmpty());
+  for (TMenuItem* i : {File, Edit, Help}) EXPECT_EQ(Btn(i)->Parent(), static_cast<TWinControl*>(Tb));
 }
 
 TEST_F(ToolBarMenuBar, TheOpenMenusButtonIsFoundByIdentityAfterTheListChanged) {

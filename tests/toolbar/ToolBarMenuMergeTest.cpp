@@ -467,6 +467,117 @@ TEST_F(ToolBarMenuMerge, UpdateMenuRebuildsButtonsForANewTopLevelItem) {
   EXPECT_EQ(Tb->GetMenuItemCount(), 8);
 }
 
+// UpdateMenu while a child's menu is merged brings the bar's own buttons in
+// step and keeps the merge: the child's buttons stay, and merging another
+// menu later still takes the first one's place.
+TEST_F(ToolBarMenuMerge, UpdateMenuKeepsAMergedMenuMerged) {
+  auto* a = new TMainMenu(Frame.get());
+  TMenuItem* doc = Add(a->Items(), u"&Doc", 4);
+  Add(doc, u"&Print");
+  Add(a->Items(), u"&Tools", 0);
+  Tb->MergeMenu(a);
+  const TBarList merged{{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}, {u"&Tools", 0}};
+  ASSERT_EQ(Buttons(), merged);
+  Tb->UpdateMenu();
+  EXPECT_EQ(Tb->MergedMenu(), a);
+  EXPECT_EQ(Buttons(), merged);
+  EXPECT_EQ(Btn(doc)->MenuItem(), doc);
+  // A new item of the bar's own menu joins by its group; the merge stays.
+  Add(Menu->Items(), u"&Help", 8);
+  Tb->UpdateMenu();
+  EXPECT_EQ(Tb->MergedMenu(), a);
+  EXPECT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}, {u"&Help", 8}, {u"&Tools", 0}}));
+  // Merging the same menu again changes nothing; another one takes its place.
+  Tb->MergeMenu(a);
+  EXPECT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}, {u"&Help", 8}, {u"&Tools", 0}}));
+  auto* b = new TMainMenu(Frame.get());
+  Add(b->Items(), u"&Zoom", 6);
+  Tb->MergeMenu(b);
+  EXPECT_EQ(Tb->MergedMenu(), b);
+  EXPECT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Edit", 4}, {u"&Zoom", 6}, {u"&Help", 8}}));
+  Tb->MergeMenu(nullptr);
+  EXPECT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Edit", 4}, {u"&Window", 6}, {u"&Help", 8}}));
+  // The merged menu's drop-down still opens from its button after the update.
+  Tb->MergeMenu(a);
+  Tb->UpdateMenu();
+  std::vector<String> shown;
+  WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == doc; },
+            [&] {
+              shown = Captions(Tb->ActiveMenu()->Items());
+              CloseMenus();
+            });
+  EXPECT_TRUE(Tb->DropDownMenuButton(Btn(doc)));
+  PumpPending();
+  EXPECT_EQ(shown, (std::vector<String>{u"&Print"}));
+}
+
+// The menu a button drops carries its item's help topic.
+TEST_F(ToolBarMenuMerge, TheDroppedMenuCarriesItsItemsHelpContext) {
+  File->SetHelpContext(321);
+  Integer help = -1;
+  WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == File; },
+            [&] {
+              help = Tb->ActiveMenu()->HelpContext();
+              CloseMenus();
+            });
+  EXPECT_TRUE(Tb->DropDownMenuButton(Btn(File)));
+  PumpPending();
+  EXPECT_EQ(help, 321);
+}
+
+// Merging, refreshing, dropping the merged and the Window menus and
+// unmerging, again and again, the one way and the other (UnmergeMenu,
+// MergeMenu(nil)): the bar, the menus and the toolbar's components come
+// back as they were each time; nothing grows or moves.
+TEST_F(ToolBarMenuMerge, MergeRefreshDropAndUnmergeTwentyTimesLeaveEverythingAsItWas) {
+  TForm* one = Child(u"One");
+  Tb->AddMDIChildMenu(one, u"");
+  auto* a = new TMainMenu(Frame.get());
+  TMenuItem* doc = Add(a->Items(), u"&Doc", 4);
+  Add(doc, u"&Print");
+  Add(doc, u"P&review");
+  Add(a->Items(), u"&Tools", 0);
+  const TBarList own = Buttons();
+  const TBarList merged{{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}, {u"&Tools", 0}};
+  const Integer components = Tb->ComponentCount(), controls = Tb->ControlCount(), frameComponents = Frame->ComponentCount();
+  auto drop = [&](TMenuItem* Item, std::vector<String>& Shown) {
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == Item; },
+              [&] {
+                Shown = Captions(Tb->ActiveMenu()->Items());
+                CloseMenus();
+              });
+    EXPECT_TRUE(Tb->DropDownMenuButton(Btn(Item)));
+    PumpPending();
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Tb->MergeMenu(a);
+    Tb->UpdateMenu();
+    ASSERT_EQ(Buttons(), merged);
+    std::vector<String> docShown, windowShown;
+    drop(doc, docShown);
+    drop(Window, windowShown);
+    EXPECT_EQ(docShown, (std::vector<String>{u"&Print", u"P&review"}));
+    EXPECT_EQ(windowShown, (std::vector<String>{u"&Tile", u"One"}));
+    EXPECT_EQ(Captions(doc), (std::vector<String>{u"&Print", u"P&review"}));
+    EXPECT_EQ(Captions(Window), (std::vector<String>{u"&Tile"}));
+    if (round % 2 == 0)
+      Tb->UnmergeMenu(a);
+    else
+      Tb->MergeMenu(nullptr);
+    Tb->UpdateMenu();
+    PumpPending();
+    EXPECT_EQ(Tb->MergedMenu(), nullptr);
+    ASSERT_EQ(Buttons(), own);
+    EXPECT_EQ(Tb->ComponentCount(), components);
+    EXPECT_EQ(Tb->ControlCount(), controls);
+    EXPECT_EQ(Frame->ComponentCount(), frameComponents);
+    EXPECT_EQ(Captions(File), (std::vector<String>{u"&New", u"E&xit"}));
+    EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+    EXPECT_EQ(Tb->MDIChildMenuEntries()->Count(), 1);
+  }
+}
+
 // The Window menu lists the registered children, the active one checked,
 // only while it is dropped from the bar; choosing an entry activates that child.
 TEST_F(ToolBarMenuMerge, WindowListShowsTheChildrenWhileDroppedAndActivatesTheChosenOne) {

@@ -13,6 +13,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "toolbar/AdvDockPanel.h"
@@ -98,6 +99,33 @@ TEST_F(ToolBarStylerReach, AToolBarWithoutANameHearsItsStyler) {
   EXPECT_LT(first->Left(), withGrip) << "off the grip's place";
   styler->GlowButtonAppearance()->SetColor(TColor(0x00123456));
   EXPECT_EQ(glow->Appearance()->Color(), TColor(0x00123456));
+}
+
+// Taken off its panel by code (a plain panel, the form) and docked again,
+// a toolbar that follows its panel's styler follows it again, as one
+// dragged away and back does; one the application took off its panel's
+// styler stays off it.
+TEST_F(ToolBarStylerReach, AToolBarPutElsewhereAndDockedAgainTakesItsPanelsStylerAgain) {
+  auto* styler = new TCustomZadEdevAziStyler(Form.get());
+  auto* panel = new TAdvDockPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetToolBarStyler(styler);
+  auto* plain = new TPanel(Form.get());
+  plain->SetParent(Form.get());
+  TZadEdevAzi* tb = Bar(panel);
+  ASSERT_EQ(tb->CurrentToolBarStyler(), styler);
+  for (TWinControl* elsewhere : {static_cast<TWinControl*>(plain), static_cast<TWinControl*>(Form.get())}) {
+    tb->SetParent(elsewhere);
+    EXPECT_EQ(tb->CurrentToolBarStyler(), tb->InternalToolBarStyler()) << "fixed, it draws with its own";
+    tb->SetParent(panel);
+    EXPECT_EQ(tb->CurrentToolBarStyler(), styler) << "docked again";
+    EXPECT_TRUE(tb->ParentStyler());
+  }
+  tb->SetParentStyler(false);
+  tb->SetParent(plain);
+  tb->SetParent(panel);
+  EXPECT_EQ(tb->CurrentToolBarStyler(), tb->InternalToolBarStyler()) << "the application's choice holds";
+  EXPECT_FALSE(tb->ParentStyler());
 }
 
 TEST_F(ToolBarStylerReach, TheOptionPopupOfAMenuBarLooksLikeItsMenus) {

@@ -308,7 +308,62 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, ToolBarUndo, ::testing::Values(96, 144),
+// More pairs of what a user or an application does and undoes: the
+// toolbar's own settings, its form's width, its side panel; then the
+// settings again with the toolbar upright on the side panel.
+TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
+  ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
+  const Integer wide = Form->Width();
+  TRect docked{};
+  const std::vector<TUndoPair> settings = {
+      {"caption hidden and shown", [&] { TB->SetShowCaption(false); }, [&] { TB->SetShowCaption(true); }},
+      {"caption at the bottom and back", [&] { TB->SetCaptionPosition(cpBottom); },
+       [&] { TB->SetCaptionPosition(cpTop); }},
+      {"right handle off and on", [&] { TB->SetShowRightHandle(false); }, [&] { TB->SetShowRightHandle(true); }},
+      {"disabled images given and taken", [&] { TB->SetDisabledImages(Images.get()); },
+       [&] { TB->SetDisabledImages(nullptr); }},
+      {"images off and on", [&] { TB->SetImages(nullptr); }, [&] { TB->SetImages(Images.get()); }},
+  };
+  std::vector<TUndoPair> top = settings;
+  top.push_back({"form narrow and wide", [&] { Form->SetWidth(220); }, [&] { Form->SetWidth(wide); }});
+  top.push_back({"docked on the side panel and back",
+                 [&] {
+                   docked = TB->BoundsRect();
+                   TB->Dock(Side);
+                 },
+                 [&] {
+                   TB->Dock(Panel);
+                   TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
+                 }});
+  auto run = [&](const std::vector<TUndoPair>& Pairs, const char* Where) {
+    const std::string start = State();
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+      for (const TUndoPair& p : Pairs) {
+        SCOPED_TRACE(std::string(p.Name) + " " + Where + ", round " + std::to_string(round));
+        const std::string before = State();
+        p.Do();
+        PumpPending();
+        EXPECT_EQ(NotHeld(TB), "") << "after doing";
+        EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
+        EXPECT_EQ(U8(Side->CheckLayout()), "") << "after doing";
+        p.Undo();
+        PumpPending();
+        EXPECT_EQ(NotHeld(TB), "") << "after undoing";
+        EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
+        EXPECT_EQ(U8(Side->CheckLayout()), "") << "after undoing";
+        EXPECT_EQ(State(), before);
+      }
+      EXPECT_EQ(State(), start) << "nothing drifts " << Where << ", round " << round;
+    }
+  };
+  run(top, "on the top panel");
+  TB->Dock(Side);
+  PumpPending();
+  ASSERT_FALSE(TB->IsHorizontal());
+  run(settings, "upright on the side panel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ToolBarUndo, ::testing::Values(96, 120, 144),
                          [](const auto& I) { return "At" + std::to_string(I.param); });
 
 // --- sizes that come back ---

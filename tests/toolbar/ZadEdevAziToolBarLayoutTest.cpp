@@ -272,6 +272,23 @@ TEST(ToolBarLayout, SeparatorsWithoutControlsBeforeThemHide) {
   EXPECT_EQ(shows, (std::vector<bool>{false, true, true, false, true}));
 }
 
+// How far the controls reach with none hidden: the far edge of the
+// furthest, whatever is hidden now and wherever it stands (a toolbar of
+// exactly that length shows them all, one pixel less does not).
+TEST(ToolBarLayout, AllShownFarEdgeCountsHiddenControlsAsShown) {
+  TToolBarFrame f = Docked(60, 26);
+  std::vector<TToolBarItem> items{It(30, 22), It(10, 22, K::Separator), It(30, 22), It(40, 22, K::Other, false),
+                                  It(20, 20, K::Badge)};
+  items[2].Hidden = true;
+  items[2].ParentedHere = false;
+  items[2].Bounds = TRect{500, 500, 530, 522};
+  EXPECT_EQ(AllShownFarEdge(f, items), 9 + 30 + 10 + 30);
+  EXPECT_EQ(items[2].Bounds.Left, 500) << "the items given are left as they were";
+  f.Horizontal = false;
+  EXPECT_EQ(AllShownFarEdge(f, items), 9 + 22 + 22 + 22);
+  EXPECT_EQ(AllShownFarEdge(f, {}), 0);
+}
+
 TEST(ToolBarLayout, PartRectangles) {
   TToolBarParts p;
   p.Client = TRect{0, 0, 200, 40};
@@ -294,6 +311,10 @@ TEST(ToolBarLayout, PartRectangles) {
   p.Scale = 1.0f;
   p.FullSize = true;
   EXPECT_EQ(RightHandleRect(p), (TRect{0, 0, 0, 0}));
+  // A full-size toolbar longer than its row shows the handle as any other.
+  p.FullSizeOverflow = true;
+  EXPECT_EQ(RightHandleRect(p), (TRect{185, 2, 201, 39}));
+  p.FullSizeOverflow = false;
   // Floating caption buttons.
   TToolBarParts fl;
   fl.Client = TRect{0, 0, 120, 50};

@@ -4,6 +4,7 @@
 // corners of a docked toolbar, at 96 and at 144 pixels per inch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -301,6 +302,26 @@ TEST_P(ToolBarPaint, RightHandleStates) {
   EXPECT_TRUE(Near(Px(Shot(), x, y), Grey)) << "pressed while its popup shows";
   Tb->HideOptionWindow();
   EXPECT_TRUE(Near(Px(Shot(), x, y), Blue));
+}
+
+// The default look (no styler assigned, no preset) draws the right handle in
+// its grey at rest and its light colour when hot: a gradient to a dark grey,
+// never to black.
+TEST_P(ToolBarPaint, DefaultLookHandleIsNoBlackGradient) {
+  Tb->SetShowOptionIndicator(false);
+  const TRect r = Tb->GetRightHandleRect();
+  for (const bool hot : {false, true}) {
+    SCOPED_TRACE(hot ? "hot" : "at rest");
+    Tb->SetHotPopupIndicator(hot);
+    const auto b = Shot();
+    // Down the handle's middle column, from top to bottom (the gradient runs
+    // across the toolbar): no pixel darker than the grey of the scroll bars.
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y) {
+      const DWORD c = DWORD(ColorToRGB(Px(b, (r.Left + r.Right) / 2, y)));
+      const int darkest = std::min({int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)});
+      EXPECT_GE(darkest, 0x70) << "row " << y;
+    }
+  }
 }
 
 // The hidden-controls marker (round edges) and chevrons (square ones) show

@@ -55,7 +55,7 @@ TEST(BlockSerial, DefaultsAndErrorTexts) {
       {9995, u"No device answer detected"}, {9996, u"Maximal buffer length exceeded"},
       {9997, u"Timeout during operation"}, {9998, u"Reading of data failed"}, {9999, u"Receive framing error"},
       {10000, u"Receive Overrun Error"}, {10001, u"Receive Queue overflow"}, {10002, u"Receive Parity Error"},
-      {10003, u"Tranceive Queue is full"}, {2, u"The system cannot find the file specified."},
+      {10003, u"Tranceive Queue is full"}, {2, u"No such file or directory."},
       {5, u"Access is denied."},
   };
   for (const Case& c : cases) EXPECT_EQ(TBlockSerial::GetErrorDesc(c.number), c.text) << c.number;

@@ -289,6 +289,57 @@ TEST_F(SftpTest, NamesOfTheUpdateItselfAreNeverPlaced) {
   fs::remove(gSftp->files.Path("upd.inf"));
 }
 
+// A known-hosts file is read with a bound: one past it is refused with a
+// clear error, whichever of the two files it is, though its first line
+// holds the server's key.
+TEST_F(SftpTest, HostKeyFilesLargerThanTheBoundAreRefused) {
+  const fs::path accepted = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater" / ".wupdate-accepted-hosts";
+  std::string big = gSftp->server->KnownHostsLine() + "\n";
+  while (big.size() <= static_cast<std::size_t>(TSftpSession::kMaxKnownHostsSize))
+    big += "# " + std::string(77, 'x') + "\n";
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded ? "the user's recorded keys" : "the keys taken on first sight");
+    statuses.clear();
+    const fs::path file = recorded ? fs::path(home.Path()) / "known_hosts" : accepted;
+    fs::remove(home.Path() + "/known_hosts");
+    test_support::WriteFileBytes(file, big);
+    EXPECT_EQ(Connect(), -1);
+    EXPECT_TRUE(Saw("Cannot connect to SFTP host : The host keys file " + file.string() + " is larger than 1 MiB"));
+    web.StopConnection();
+    fs::remove(file);
+  }
+}
+
+// The keys taken on first sight are written whole or not at all: a write
+// that fails midway (the disk fills) leaves the file as it was, and the
+// connection that could not keep its key is refused; a write that works
+// keeps the earlier keys and adds the new one.
+TEST_F(SftpTest, AcceptedHostKeysAreWrittenWholeOrNotAtAll) {
+  const fs::path accepted = fs::path(home.Path()) / ".local" / "state" / "RyxUpdater" / ".wupdate-accepted-hosts";
+  const std::string earlier =
+      "[192.0.2.7]:2222 ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIIvJ1kV9Hs5Vb2m0cC2vVPz8u8ZrPpDqGg9G7m2P3a0c\n";
+  test_support::WriteFileBytes(accepted, earlier);
+  fs::remove(home.Path() + "/known_hosts");
+  web.AcceptNewHostKey = true;
+  {
+    const test_support::TFileSizeLimit limit(earlier.size() + 16);
+    EXPECT_EQ(Connect(), -1);
+  }
+  EXPECT_TRUE(Saw("Cannot write the accepted host keys"));
+  EXPECT_EQ(test_support::ReadFileBytes(accepted), earlier);
+  web.StopConnection();
+
+  ASSERT_EQ(Connect(), 0);
+  web.StopConnection();
+  const std::string now = test_support::ReadFileBytes(accepted);
+  const std::string line = gSftp->server->KnownHostsLine();
+  EXPECT_EQ(now.rfind(earlier, 0), 0u) << now;
+  EXPECT_NE(now.find(line.substr(line.rfind(' ') + 1) + "\n", earlier.size()), std::string::npos) << now;
+  // What was written is read back: the key is found without taking it again.
+  web.AcceptNewHostKey = false;
+  EXPECT_EQ(Connect(), 0);
+}
+
 // A key taken on first sight is kept apart from the keys the user recorded:
 // on a later run it is still no proof, whether or not new keys are taken.
 TEST_F(SftpTest, AKeyTakenOnFirstSightIsNoProofOnLaterRunsEither) {
@@ -444,6 +495,50 @@ TEST(SftpWaitTest, WaitingForASilentServerKeepsTheWindowAnsweringAndEnds) {
     }
     DeallocateHWnd(window);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A server that answers the first calls at once and then drips its bytes
+// (one each 0.3 s, through a relay after its SFTP server, while a drip file
+// exists): the transfer fails at the end of its first window, as a failure,
+// not a cancel.
+TEST_F(SftpTest, DrippingServerFailsTheTransferInTime) {
+  test_support::TTempDir dir{"ryx_sftp_drip"};
+  const std::string relay = dir.Path("drip.py").string(), drip = dir.Path("drip").string();
+  test_support::WriteFileBytes(relay,
+                               "import os, sys, time\n"
+                               "passed = 0\n"
+                               "while True:\n"
+                               "    data = os.read(0, 65536)\n"
+                               "    if not data: break\n"
+                               "    for i in range(len(data)):\n"
+                               "        if passed > 2000 and os.path.exists(sys.argv[1]): time.sleep(0.3)\n"
+                               "        os.write(1, data[i:i + 1])\n"
+                               "        passed += 1\n");
+  test_support::WriteFileBytes(drip, "");
+  struct TStopDrip {
+    std::string Drip;
+    ~TStopDrip() { fs::remove(Drip); }  // the goodbye then gets its answers
+  } stopDrip{drip};
+  test_support::TSshServer server("ryxsftp", "s3cret", "/usr/lib/openssh/sftp-server | python3 " + relay + " " + drip);
+  if (server.Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << server.Failure();
+  test_support::WriteFileBytes(home.Path() + "/known_hosts", server.KnownHostsLine() + "\n");
+  web.Port = server.Port();
+  ASSERT_EQ(Connect(), 0);
+  // The program's window is 30 s: the test's is short, set once connected.
+  web.TransferWindow = 1000;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/f.bin", target, false));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the drip would take hours";
+  EXPECT_TRUE(Saw("Timed out : f.bin (20,10)")) << testing::PrintToString(statuses);
+  EXPECT_FALSE(web.Cancelled());
+  EXPECT_FALSE(fs::exists(home.Path() + "/dl/f.bin"));
+  EXPECT_FALSE(TempFilesLeft());
+  fs::remove(drip);
+  web.StopConnection();
 }
 
 }  // namespace

@@ -203,3 +203,221 @@ TEST_F(UnpackTest, ManyZipEntriesNeedNoDescriptorEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every entry below dir with what a failed unpacking must not change: the
+// kind, the mode, a file's bytes and a link's target.
+std::map<std::string, std::string> UnpackListing(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::file_status st = it->symlink_status();
+    std::string line = std::to_string(static_cast<int>(st.permissions()) & 07777);
+    if (fs::is_symlink(st)) line = "link -> " + fs::read_symlink(it->path()).string();
+    else if (fs::is_directory(st)) line = "folder " + line;
+    else line = "file " + line + " " + ReadFileBytes(it->path());
+    entries[it->path().lexically_relative(dir).string()] = line;
+  }
+  return entries;
+}
+
+// A cabinet written byte by byte, for names and damage gcab cannot make:
+// each folder is stored (0) or MSZIP (1) and holds files (name, data, where
+// a number stands for that many zero bytes); a folder with a bad checksum
+// carries a wrong one on its data blocks.
+const char* const kCabinetWriter = R"(import struct,sys,zlib
+def cab(path, folders):
+    files=[]; blocks=[]; packs={}
+    for ftype, entries, badsum in folders:
+        zeros=all(isinstance(d,int) for _,d in entries)
+        size=lambda d: d if isinstance(d,int) else len(d)
+        data=None if zeros else b''.join(d for _,d in entries)
+        length=sum(size(d) for _,d in entries)
+        off=0
+        for name,d in entries:
+            files.append((name,size(d),off,len(blocks)))
+            off+=size(d)
+        fb=[]
+        for i in range(0,max(length,1),32768):
+            chunk=bytes(min(32768,length-i)) if zeros else data[i:i+32768]
+            if ftype==0: packed=chunk
+            else:
+                if chunk not in packs: packs[chunk]=b'CK'+zlib.compress(chunk,9)[2:-4]
+                packed=packs[chunk]
+            fb.append((packed,len(chunk),badsum))
+        blocks.append(fb)
+    head=36; fol=8*len(folders)
+    names=sum(16+len(n.encode())+1 for n,_,_,_ in files)
+    at=head+fol+names
+    out=[]; starts=[]
+    for fb in blocks:
+        starts.append(at)
+        for packed,n,bad in fb: at+=8+len(packed)
+    total=at
+    out.append(b'MSCF'+struct.pack('<IIIIIBBHHHHH',0,total,0,head+fol,0,3,1,len(folders),len(files),0,1234,0))
+    for (ftype,_,_),fb,s in zip(folders,blocks,starts):
+        out.append(struct.pack('<IHH',s,len(fb),ftype))
+    for name,size,off,folder in files:
+        out.append(struct.pack('<IIHHHH',size,off,folder,0x5021,0x6000,0x20)+name.encode()+b'\0')
+    for fb in blocks:
+        for packed,n,bad in fb:
+            out.append(struct.pack('<IHH',0x12345678 if bad else 0,len(packed),n)+packed)
+    open(path,'wb').write(b''.join(out))
+)";
+
+// Every failing unpacking, through the web update's entry points, leaves the
+// target as it was: its files with their bytes and modes, its folders, its
+// links; no folder it made and no temporary file stays.
+TEST_F(UnpackTest, EveryFailingArchiveLeavesTheTargetAsItWas) {
+  test_support::TTempDir outside{"ryx_unpack_outside"};
+  test_support::WriteFileBytes(out.Path("a.txt"), "old");
+  fs::permissions(out.Path("a.txt"), fs::perms(0640));
+  test_support::WriteFileBytes(out.Path("keep/x"), "kept");
+  fs::permissions(out.Path("keep/x"), fs::perms(0600));
+  fs::permissions(out.Path("keep"), fs::perms(0700));
+  fs::create_directory_symlink(outside.Path(), out.Path("link"));
+  const auto before = UnpackListing(out.Path());
+
+  struct Case {
+    const char* name;
+    bool cabinet;
+    std::string script;  // writes the archive to sys.argv[1]
+  };
+  const std::string zipHead = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+  const std::string zipTail = "z.close()\n";
+  const std::string cabHead = std::string(kCabinetWriter) + "cab(sys.argv[1],[";
+  const Case cases[] = {
+      // One path as a file and as a folder, in either order, in any letter case.
+      {"file then folder", false, zipHead + "z.writestr('l','x')\nz.writestr('l/passwd','x')\n" + zipTail},
+      {"folder then file", false, zipHead + "z.writestr('l/passwd','x')\nz.writestr('l','x')\n" + zipTail},
+      {"folder entry and file", false, zipHead + "z.writestr('l/','')\nz.writestr('l','x')\n" + zipTail},
+      {"other letter case", false, zipHead + "z.writestr('new/L','x')\nz.writestr('new/l/passwd','x')\n" + zipTail},
+      {"other letter case beyond ASCII", false,
+       zipHead + "z.writestr('\\u00c4','x')\nz.writestr('\\u00e4/x','x')\n" + zipTail},
+      // A name that leaves the target, after entries that made folders.
+      {"traversal after good entries", false,
+       zipHead + "z.writestr('deep/er/ok.txt','x')\nz.writestr('../evil.txt','x')\n" + zipTail},
+      // A damaged entry after a good one was staged in a new folder.
+      {"damaged entry", false,
+       zipHead + "z.writestr('deep/er/ok.txt','x'*1000)\nz.writestr('b.txt','y'*1000)\n" + zipTail +
+           "d=bytearray(open(sys.argv[1],'rb').read())\ni=d.rfind(b'b.txt',0,d.find(b'PK\\x01\\x02'))+5\n"
+           "d[i+2]^=0xff\nopen(sys.argv[1],'wb').write(d)\n"},
+      // The last entry cannot be placed at all (its name is too long).
+      {"unplaceable last entry", false,
+       zipHead + "z.writestr('deep/a.txt','x')\nz.writestr('a.txt','new')\nz.writestr('" + std::string(300, 'n') +
+           "','x')\n" + zipTail},
+      // Existing folders and files in the way.
+      {"file over a folder", false, zipHead + "z.writestr('a.txt','new')\nz.writestr('keep','x')\n" + zipTail},
+      {"folder through a file", false, zipHead + "z.writestr('a.txt/x','x')\n" + zipTail},
+      {"through a link", false, zipHead + "z.writestr('new/x','x')\nz.writestr('link/evil.txt','x')\n" + zipTail},
+      // Sixteen honest entries of 16 MiB each in a few hundred KiB.
+      {"ratio bomb", false, zipHead + "for i in range(16):\n    z.writestr('big%d'%i, bytes(16<<20))\n" + zipTail},
+      // Cabinets.
+      {"cabinet file and folder", true, cabHead + "(0,[('l',b'x'),('l\\\\passwd',b'x')],False)])\n"},
+      {"cabinet folder and file", true, cabHead + "(0,[('l\\\\passwd',b'x'),('L',b'x')],False)])\n"},
+      {"cabinet damaged entry", true,
+       cabHead + "(0,[('deep\\\\er\\\\ok.txt',b'x'*100)],False),(0,[('b.txt',b'y'*100)],True)])\n"},
+      {"cabinet traversal", true, cabHead + "(0,[('deep\\\\ok.txt',b'x'),('..\\\\evil.txt',b'x')],False)])\n"},
+      {"cabinet ratio bomb", true,
+       cabHead + "(1,[('big%d'%i,16<<20) for i in range(16)],False)])\n"},
+  };
+  // One Python run writes every archive (mk<n>.py writes archive n).
+  const auto archiveOf = [&](std::size_t n) {
+    return src.Path("bad" + std::to_string(n) + (cases[n].cabinet ? ".cab" : ".zip"));
+  };
+  std::string all = "import sys\n";
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    test_support::WriteFileBytes(src.Path("mk" + std::to_string(n) + ".py"), cases[n].script);
+    all += "sys.argv = ['mk', '" + archiveOf(n).string() + "']\nexec(open('" +
+           src.Path("mk" + std::to_string(n) + ".py").string() + "').read(), {'__name__': 'mk'})\n";
+  }
+  test_support::WriteFileBytes(src.Path("all.py"), all);
+  ASSERT_EQ(Shell("/usr/bin/python3 " + src.Path("all.py").string()), 0);
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    const fs::path archive = archiveOf(n);
+    if (std::string(c.name).find("bomb") != std::string::npos) {
+      EXPECT_LT(fs::file_size(archive), 600000u);
+    }
+    EXPECT_EQ(c.cabinet ? CabExtract(S(archive), S(out.Path())) : ZipExtract(S(archive), S(out.Path())), -1);
+    EXPECT_EQ(UnpackListing(out.Path()), before);
+    EXPECT_TRUE(fs::is_empty(outside.Path()));
+    EXPECT_FALSE(fs::exists(src.Path("evil.txt")));
+  }
+
+  // A target folder the unpacking had to make goes again with the failure.
+  const fs::path fresh = out.Path("fresh/er");
+  EXPECT_EQ(ZipExtract(S(archiveOf(0)), S(fresh)), -1);
+  EXPECT_EQ(CabExtract(S(archiveOf(std::size(cases) - 1)), S(fresh)), -1);
+  EXPECT_EQ(UnpackListing(out.Path()), before);
+}
+
+// The same names in a cabinet gcab made from real files: "l" and "L/passwd"
+// are two paths here, one on a file system that folds case.
+TEST_F(UnpackTest, CabinetOfRealFilesWhoseNamesDifferOnlyInCaseIsRefused) {
+  test_support::WriteFileBytes(src.Path("l"), "file");
+  test_support::WriteFileBytes(src.Path("L/passwd"), "folder");
+  const fs::path cab = src.Path("case.cab");
+  ASSERT_EQ(Shell("cd " + src.Path().string() + " && gcab --create " + cab.string() + " l L/passwd"), 0) << "gcab";
+  EXPECT_EQ(CabExtract(S(cab), S(out.Path())), -1);
+  EXPECT_TRUE(fs::is_empty(out.Path()));
+  // Apart, each unpacks.
+  const fs::path one = src.Path("one.cab");
+  ASSERT_EQ(Shell("cd " + src.Path().string() + " && gcab --create " + one.string() + " L/passwd"), 0);
+  EXPECT_EQ(CabExtract(S(one), S(out.Path())), 0);
+  EXPECT_EQ(ReadFileBytes(out.Path("L/passwd")), "folder");
+}
+
+TEST(ArchiveBudget, RatioFloorTotalAndRoom) {
+  constexpr std::uint64_t MiB = std::uint64_t(1) << 20;
+  struct Case {
+    std::uint64_t size;
+    std::int64_t room;
+    std::uint64_t budget;
+  } cases[] = {
+      {262 * 1024, -1, 262 * 1024 * kArchiveMaxRatio},  // the ratio
+      {1000, -1, kArchiveRatioFloor},                    // a small archive: the floor
+      {std::uint64_t(1) << 40, -1, kArchiveMaxTotal},    // never past the whole limit
+      {UINT64_MAX, -1, kArchiveMaxTotal},                // no overflow
+      {10 * MiB, std::int64_t(5 * MiB), 5 * MiB},        // the room of the file system
+      {10 * MiB, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArchiveUnpackBudget(c.size, c.room), c.budget) << c.size << " " << c.room;
+  EXPECT_EQ(kArchiveMaxRatio, 100u);
+  EXPECT_EQ(kArchiveRatioFloor, 16 * MiB);
+}
+
+
+// An expansion is bounded before a byte is written: by the length the file
+// states, and, for a file whose data runs past what it states, where the
+// writing reaches that length. Either way nothing of it stays on disk.
+TEST_F(UnpackTest, SzddExpansionStopsAtItsBound) {
+  constexpr std::uint64_t kBound = 64 << 10;
+  struct Case {
+    const char* name;
+    std::uint32_t stated;
+    std::size_t groups;  // 144 bytes each
+    std::uint64_t bound;
+    TSzddResult result;
+  } cases[] = {
+      {"honest, within", 144 * 100, 100, kBound, TSzddResult::Expanded},
+      {"honest, stated past the bound", 144 * 8000, 8000, kBound, TSzddResult::TooLarge},
+      {"states little, expands past the bound", 1000, 8000, kBound, TSzddResult::TooLarge},
+      {"states little, expands past what it states", 1000, 100, kBound, TSzddResult::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path in = src.Path("big.tx_"), target = out.Path() / "big.txt";
+    test_support::WriteFileBytes(in, test_support::SpacesSzdd(c.stated, c.groups));
+    char stored = 'x';
+    EXPECT_EQ(ArchiveExpandSzdd(S(in), S(target), stored, c.bound), c.result);
+    if (c.result == TSzddResult::Expanded) {
+      EXPECT_EQ(ReadFileBytes(target), std::string(c.stated, ' '));
+      fs::remove(target);
+    }
+    EXPECT_TRUE(fs::is_empty(out.Path())) << "no expanded or partial file stays";
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // licence and the download progress window, driven inside their modal loops.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -41,6 +42,22 @@ class UpdateDialogsTest : public VclTest {
     for (Integer i = 0; i < Screen->FormCount(); ++i)
       if (Screen->Forms(i)->Name() == Name && Screen->Forms(i)->Visible()) return Screen->Forms(i);
     return nullptr;
+  }
+  // A silent file update of one 5000-byte file that shows its progress
+  // window; answers the folder the file goes to.
+  fs::path OneDownloadWithProgress() {
+    const fs::path server = fs::path(home.Path()) / "server";
+    const fs::path target = test_support::UpdateDataFolder(home.Path()) / "app";
+    fs::create_directories(server);
+    test_support::WriteFileBytes(server / "one.bin", std::string(5000, 'x'));
+    test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n"
+                                                     "[file1]\nurl=" + (server / "one.bin").string() +
+                                                     "\ntargetdir=" + target.string() + "\n");
+    web.UpdateType = fileUpdate;
+    web.UpdateUpdate = wuuSilent;
+    web.URL = Utf8ToString((server / "upd.inf").string());
+    web.ShowDownloadProgress = true;
+    return target;
   }
   template <class T>
   static T* Part(TCustomForm* Form, const String& Name) {
@@ -297,16 +314,7 @@ TEST_F(UpdateDialogsTest, LicenceIsAcceptedOnlyByChoiceAndOk) {
 }
 
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
-  fs::path server = fs::path(home.Path()) / "server", target = test_support::UpdateDataFolder(home.Path()) / "app";
-  fs::create_directories(server);
-  test_support::WriteFileBytes(server / "one.bin", std::string(5000, 'x'));
-  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n"
-                                                   "[file1]\nurl=" + (server / "one.bin").string() +
-                                                   "\ntargetdir=" + target.string() + "\n");
-  web.UpdateType = fileUpdate;
-  web.UpdateUpdate = wuuSilent;
-  web.URL = Utf8ToString((server / "upd.inf").string());
-  web.ShowDownloadProgress = true;
+  const fs::path target = OneDownloadWithProgress();
   String caption, file;
   Integer max = 0;
   web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) {
@@ -322,6 +330,46 @@ TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
   EXPECT_EQ(max, 5000);
   EXPECT_EQ(FormNamed(u"ProgressForm"), nullptr) << "gone after the run";
   EXPECT_TRUE(fs::exists(target / "one.bin"));
+}
+
+
+// The progress window is laid out at 96 pixels per inch, 300 x 110 with its
+// frame: on a monitor of 144 what lies inside the frame, its font and its
+// bar are half as large again, as in the other windows.
+TEST_F(UpdateDialogsTest, ProgressWindowGrowsWithItsMonitorsResolution) {
+  const fs::path target = OneDownloadWithProgress();
+  struct Case {
+    Integer ppi, fontHeight, barMargin;  // the bar's width is the client width less barMargin
+  } cases[] = {{96, -11, 20}, {144, -17, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ppi);
+    // A screen of that resolution: its one monitor and the drawing layer's.
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, c.ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(c.ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    fs::remove_all(target);
+    bool seen = false;
+    web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) {
+      TCustomForm* f = FormNamed(u"ProgressForm");
+      if (f == nullptr || seen) return;
+      seen = true;
+      // The frame is the window system's and keeps its size.
+      const Integer frameWidth = f->Width() - f->ClientWidth(), frameHeight = f->Height() - f->ClientHeight();
+      if (c.ppi == 96) {
+        EXPECT_EQ(f->Width(), 300);
+        EXPECT_EQ(f->Height(), 110);
+      }
+      EXPECT_EQ(f->ClientWidth(), std::lround((300 - frameWidth) * c.ppi / 96.0));
+      EXPECT_EQ(f->ClientHeight(), std::lround((110 - frameHeight) * c.ppi / 96.0));
+      EXPECT_EQ(f->Font()->Height(), c.fontHeight);
+      EXPECT_EQ(Part<TProgressBar>(f, u"ProgressBar")->Width(), f->ClientWidth() - c.barMargin);
+    };
+    web.DoUpdate(false);
+    EXPECT_TRUE(seen) << "the window showed while the file downloaded";
+    EXPECT_TRUE(fs::exists(target / "one.bin"));
+  }
 }
 
 }  // namespace

@@ -8,12 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/rtl/FileNames.h"
@@ -22,12 +27,52 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/FileTransaction.h"
+#include "webupdate/InetThread.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::ReadFileBytes;
+
+// Every event a run may raise calls Hit with its name (Hit outlives web).
+void OnEveryEvent(TWebUpdate& web, const std::function<void(const char*)>& Hit) {
+  web.OnFileProgress = [&Hit](TObject*, const String&, Int64, Int64) { Hit("OnFileProgress"); };
+  web.OnFileDownloaded = [&Hit](TObject*, const String&) { Hit("OnFileDownloaded"); };
+  web.OnFileVersionCheck = [&Hit](TObject*, const String&, const String&, bool&) { Hit("OnFileVersionCheck"); };
+  web.OnProcessPostResult = [&Hit](TObject*, bool&) { Hit("OnProcessPostResult"); };
+  web.OnBeforePost = [&Hit](TObject*, bool&) { Hit("OnBeforePost"); };
+  web.OnProgress = [&Hit](TObject*, const String&) { Hit("OnProgress"); };
+  web.OnProgressCancel = [&Hit](TObject*, bool&) { Hit("OnProgressCancel"); };
+  web.OnStatus = [&Hit](TObject*, const String&, Integer, Integer) { Hit("OnStatus"); };
+  web.OnThreadUpdateDone = [&Hit](TObject*) { Hit("OnThreadUpdateDone"); };
+  web.OnAppRestart = [&Hit](TObject*, bool&) { Hit("OnAppRestart"); };
+  web.OnAppDoClose = [&Hit](TObject*) { Hit("OnAppDoClose"); };
+  web.OnBeforeFileDownload = [&Hit](TObject*, Integer, const String&, String&) { Hit("OnBeforeFileDownload"); };
+  web.OnCustomValidate = [&Hit](TObject*, const String&, const String&, bool&) { Hit("OnCustomValidate"); };
+  web.OnBeforeUrlToFile = [&Hit](void*, const String&, const String&, bool&, bool&, bool&) { Hit("OnBeforeUrlToFile"); };
+  web.OnCustomProcess = [&Hit](TObject*, const String&, const String&) { Hit("OnCustomProcess"); };
+  web.OnGetFileList = [&Hit](TObject*, TStringList*) { Hit("OnGetFileList"); };
+  web.OnConvertPrefix = [&Hit](TObject*, String&) { Hit("OnConvertPrefix"); };
+  web.OnSetAppParams = [&Hit](TObject*, String&) { Hit("OnSetAppParams"); };
+  web.OnSetAppParamAfter = [&Hit](TObject*, String&) { Hit("OnSetAppParamAfter"); };
+  web.OnSetAppParamBefore = [&Hit](TObject*, String&) { Hit("OnSetAppParamBefore"); };
+  web.OnDownloadedWhatsNew = [&Hit](TObject*, TStrings*, Integer&) { Hit("OnDownloadedWhatsNew"); };
+  web.OnDownloadedEULA = [&Hit](TObject*, TStrings*, Integer&) { Hit("OnDownloadedEULA"); };
+  web.OnFileNameFromURL = [&Hit](TObject*, const String&, String&) { Hit("OnFileNameFromURL"); };
+  web.OnSuccess = [&Hit](TObject*) { Hit("OnSuccess"); };
+}
+
+// Runs the message loop until Done answers true; false when a minute passed first.
+bool PumpUntil(const std::function<bool()>& Done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!Done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    WaitMessage(2);
+    ProcessPendingMessages();
+  }
+  return true;
+}
 
 class UpdateRunTest : public ::testing::Test {
  protected:
@@ -298,21 +343,137 @@ TEST_F(UpdateRunTest, AStaleOldCopyIsNeverTakenForTheOldFile) {
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "old two");
 }
 
+// Every event of a threaded run comes on the user-interface thread, and the
+// worker leaves the component's own bookkeeping to that thread: application
+// code that watches the component there all through the run (as callers do
+// around their calls out) meets nothing the worker changes meanwhile.
 TEST_F(UpdateRunTest, ThreadedRunRaisesEventsOnTheUserInterfaceThread) {
-  Control("");
+  // Described entries: a file list handler keeps what has a line.
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n"
+                                                   "[file1]\ndescr=one\nurl=" + (server / "one.bin").string() +
+                                                       "\ntargetdir=" + target.string() + "\n[file2]\ndescr=two\nurl=" +
+                                                       (server / "two.bin").string() + "\ntargetdir=" + target.string() + "\n");
+  std::set<std::string> offThreadEvents;
+  int statusCount = 0;
   bool done = false;
-  web.OnThreadUpdateDone = [&](TObject*) { done = true; };
-  ASSERT_TRUE(web.DoThreadUpdate(false));
-  EXPECT_FALSE(web.DoThreadUpdate(false)) << "one run at a time";
-  for (int i = 0; i < 600 && !done; ++i) {
-    WaitMessage(50);
-    ProcessPendingMessages();
+  const std::function<void(const char*)> hit = [&](const char* event) {
+    if (!IsUIThread()) offThreadEvents.insert(event);
+    statusCount += std::string(event) == "OnStatus";
+    done |= std::string(event) == "OnThreadUpdateDone";
+  };
+  OnEveryEvent(web, hit);
+  // Later runs find the update installed: they start and end all the same.
+  for (int run = 0; run < 30; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    done = false;
+    ASSERT_TRUE(web.DoThreadUpdate(false));
+    if (run == 0) {
+      EXPECT_FALSE(web.DoThreadUpdate(false)) << "one run at a time";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      for (int i = 0; i < 200; ++i) const TDestroyWatch watch(&web);
+      ProcessPendingMessages();
+    }
+    ASSERT_TRUE(done);
   }
-  ASSERT_TRUE(done);
-  EXPECT_FALSE(offThread);
-  EXPECT_FALSE(statuses.empty());
+  EXPECT_TRUE(offThreadEvents.empty()) << *offThreadEvents.begin();
+  EXPECT_GT(statusCount, 0);
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
 }
+
+// A handler may free the component from any event of a threaded run (a
+// handler that closes the window owning it): that neither hangs (the
+// component does not wait for a worker that waits for the event) nor lets
+// the worker touch the freed component (the sanitizers watch); the worker
+// ends alone. Every event is tried in turn, over a local file and over HTTP.
+class ThreadedRunFreedTest : public UpdateRunTest, public ::testing::WithParamInterface<TWebUpdateType> {};
+
+TEST_P(ThreadedRunFreedTest, FromInsideAnyOfItsEventsNeitherHangsNorTouchesIt) {
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  test_support::TLoopbackHttpServer http;
+  const std::string control = "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n";
+  const std::string news = "line 1\n";
+  // Described entries: a file list handler keeps what has a line. Over
+  // plain HTTP the files stay in the run's own folder.
+  if (GetParam() == httpUpdate) {
+    http.Route("/news.txt", {200, "OK", "", news});
+    http.Route("/one.bin", {200, "OK", "", "one"});
+    http.Route("/two.bin", {200, "OK", "", "two"});
+    http.Route("/upd.inf", {200, "OK", "",
+                            control + "[file1]\ndescr=one\nurl=" + http.Url("/one.bin") + "\n[file2]\ndescr=two\nurl=" +
+                                http.Url("/two.bin") + "\n[whatsnew]\nfile=" + http.Url("/news.txt") + "\n"});
+    web.URL = Utf8ToString(http.Url("/upd.inf"));
+  } else {
+    test_support::WriteFileBytes(server / "news.txt", news);
+    test_support::WriteFileBytes(
+        server / "upd.inf", control + "[file1]\ndescr=one\nurl=" + (server / "one.bin").string() + "\ntargetdir=" +
+                                target.string() + "\n[file2]\ndescr=two\nurl=" + (server / "two.bin").string() +
+                                "\ntargetdir=" + target.string() + "\n[whatsnew]\nfile=" + (server / "news.txt").string() +
+                                "\n");
+  }
+  bool freedOnce = true;
+  for (int victim = 1; freedOnce && victim < 400; ++victim) {
+    const std::string trace = "freed from event " + std::to_string(victim) + " of a threaded run";
+    SCOPED_TRACE(trace);
+    auto* own = new TWebUpdate(nullptr);
+    own->UpdateType = GetParam();
+    own->UpdateUpdate = wuuSilent;
+    own->URL = web.URL;
+    int seen = 0;
+    bool freed = false, done = false;
+    // Each event counts; the victim-th frees the component.
+    const std::function<void(const char*)> hit = [&](const char* event) {
+      done |= std::string(event) == "OnThreadUpdateDone";
+      if (freed || ++seen != victim) return;
+      freed = true;
+      delete own;
+    };
+    OnEveryEvent(*own, hit);
+    ASSERT_TRUE(own->DoThreadUpdate(false));
+    {
+      const test_support::THangGuard guard(std::chrono::seconds(90), trace);
+      // Freed: its worker ends alone; else the run ends with its last event.
+      ASSERT_TRUE(PumpUntil([&] { return freed ? TInetThread::Running() == 0 : done; }));
+      freedOnce = freed;
+      if (!freed) delete own;
+    }
+    EXPECT_EQ(TInetThread::Running(), 0);
+  }
+  EXPECT_FALSE(freedOnce) << "a run raises fewer events than tried";
+  // The last run, whose events all came and went, placed its files.
+  if (GetParam() == fileUpdate) {
+    EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+  }
+}
+
+// Freed while its worker runs, outside any of its events (a window closed
+// meanwhile): the run is cancelled and ends before the component is gone,
+// and no handler hears of a component that is going.
+TEST_F(UpdateRunTest, FreedWhileAThreadedRunWorksEndsItUnheard) {
+  Control("");
+  auto* own = new TWebUpdate(nullptr);
+  own->UpdateType = fileUpdate;
+  own->UpdateUpdate = wuuSilent;
+  own->URL = web.URL;
+  bool going = false, heardGoing = false;
+  const std::function<void(const char*)> hit = [&](const char*) { heardGoing |= going; };
+  OnEveryEvent(*own, hit);
+  ASSERT_TRUE(own->DoThreadUpdate(false));
+  {
+    const test_support::THangGuard guard(std::chrono::seconds(90), "freed while a threaded run works");
+    going = true;
+    delete own;
+  }
+  EXPECT_EQ(TInetThread::Running(), 0) << "the worker ended first";
+  EXPECT_FALSE(heardGoing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ThreadedRunFreedTest, ::testing::Values(fileUpdate, httpUpdate),
+                         [](const ::testing::TestParamInfo<TWebUpdateType>& info) {
+                           return std::string(info.param == fileUpdate ? "File" : "Http");
+                         });
 
 TEST_F(UpdateRunTest, ActionsAndTexts) {
   test_support::WriteFileBytes(server / "news.txt", "line 1\nline 2\n");
@@ -379,6 +540,84 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
   EXPECT_EQ(info->PostResult, "unchanged");
 }
 
+// An application's handler may change the file list while a step walks it
+// (drop an entry it does not want, read the list afresh). The step reads
+// nothing of an entry that went (the sanitizers watch) and keeps to the
+// entries it holds: a download places the files the run began with.
+TEST_F(UpdateRunTest, HandlersThatChangeTheFileListMidStepReadNothingFreed) {
+  Control("");
+  struct Case {
+    const char* name;
+    std::function<void(TWebUpdate&, Integer index)> change;  // in OnBeforeFileDownload
+  } cases[] = {
+      {"an earlier entry removed", [](TWebUpdate& w, Integer index) { if (index == 2) w.FileList()->Delete(0); }},
+      {"the list cleared", [](TWebUpdate& w, Integer index) { if (index == 1) w.FileList()->Clear(); }},
+      {"the list read afresh", [](TWebUpdate& w, Integer index) { if (index == 1) w.GetFileDetails(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(target);
+    web.LastURLEntry()->Save = false;
+    web.OnBeforeFileDownload = [&](TObject*, Integer index, const String&, String&) { c.change(web, index); };
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+    EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+  }
+  web.OnBeforeFileDownload = nullptr;
+
+  // While the entries are compared: a status handler empties the list at the
+  // first entry; the walk ends on the list as the handler left it.
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  ASSERT_EQ(web.GetFileDetails(), 2);
+  bool cleared = false;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+    if (!cleared && StringToUtf8(text).find("one.bin[") != std::string::npos) {
+      cleared = true;
+      web.FileList()->Clear();
+    }
+  };
+  EXPECT_EQ(web.ProcessFileDetails(), -1);
+  EXPECT_TRUE(cleared);
+  // A file-version handler that, at the second entry, drops the first and
+  // refuses its own: the entry refused is the one removed, wherever it went.
+  ASSERT_EQ(web.GetFileDetails(), 2);
+  for (Integer i = 0; i < 2; ++i) web.FileList()->Items(i)->NewCustomVer = u"x";
+  web.OnStatus = nullptr;
+  int asked = 0;
+  web.OnFileVersionCheck = [&](TObject*, const String&, const String&, bool& isNew) {
+    if (++asked == 2) {
+      web.FileList()->Delete(0);
+      isNew = false;
+    }
+  };
+  EXPECT_EQ(web.ProcessFileDetails(), -1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(web.FileList()->Count(), 0);
+  web.StopConnection();
+}
+
+// The sizes a control file lists are its own word, up to the largest 64-bit
+// number: the progress totals of the list saturate instead of wrapping.
+TEST_F(UpdateRunTest, ListedSizesOfAnyMagnitudeAddUpWithoutWrapping) {
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=3\n"
+                                                   "[file1]\nfilesize=9223372036854775807\n"
+                                                   "[file2]\nfilesize=$7FFFFFFFFFFFFFFF\n[file3]\nfilesize=5\n");
+  web.StartConnection();
+  ASSERT_EQ(web.GetControlFile(), 0);
+  ASSERT_EQ(web.GetFileDetails(), 3);
+  TFileList* files = web.FileList();
+  EXPECT_EQ(files->TotalSize(), INT64_MAX);
+  files->ActiveItem = 1;
+  EXPECT_EQ(files->CompletedSize(), INT64_MAX);
+  files->ActiveItem = 3;
+  EXPECT_EQ(files->CompletedSize(), INT64_MAX);
+  web.StopConnection();
+}
+
 TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem) {
   // Over plain HTTP files go only into the program's folder.
   test_support::TTempDir app{"ryx_wu_app", StringToUtf8(ExtractFileDir(GetModuleFileName()))};
@@ -414,3 +653,46 @@ TEST_F(UpdateRunTest, HttpRunPlacesFilesFromATemporaryFolderOnAnotherFileSystem)
 }
 
 }  // namespace
+
+// An application may free the component from inside any of its events (a
+// handler that closes the window owning it). The run then stops there and
+// touches nothing of the freed component (the sanitizers watch); the files of
+// a run stopped before they were placed stay as they were. Every event the
+// run raises is tried in turn, in the check and in the whole update.
+TEST_F(UpdateRunTest, FreedFromInsideAnyOfItsEventsTheRunStops) {
+  test_support::WriteFileBytes(server / "news.txt", "line 1\n");
+  // Described entries: a file list handler keeps what has a line.
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n"
+                                                   "[file1]\ndescr=one\nurl=" + (server / "one.bin").string() +
+                                                       "\ntargetdir=" + target.string() + "\n[file2]\ndescr=two\nurl=" +
+                                                       (server / "two.bin").string() + "\ntargetdir=" + target.string() +
+                                                       "\n[whatsnew]\nfile=" + (server / "news.txt").string() + "\n");
+  enum class TRun { Check, Update };
+  for (TRun run : {TRun::Check, TRun::Update}) {
+    bool freedOnce = true;
+    for (int victim = 1; freedOnce && victim < 400; ++victim) {
+      SCOPED_TRACE((run == TRun::Check ? "check, event " : "update, event ") + std::to_string(victim));
+      auto* own = new TWebUpdate(nullptr);
+      own->UpdateType = fileUpdate;
+      own->UpdateUpdate = wuuSilent;
+      own->URL = web.URL;
+      int seen = 0;
+      bool freed = false;
+      // Each event counts; the victim-th frees the component.
+      const std::function<void(const char*)> hit = [&](const char*) {
+        if (freed || ++seen != victim) return;
+        freed = true;
+        delete own;
+      };
+      OnEveryEvent(*own, hit);
+      if (run == TRun::Check) own->NewVersionAvailable(false);
+      else own->DoUpdate(false);
+      freedOnce = freed;
+      if (!freed) delete own;
+      ProcessPendingMessages();
+    }
+    EXPECT_FALSE(freedOnce) << "a run raises fewer events than tried";
+  }
+  // The last update, whose events all came and went, placed its files.
+  EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
+}

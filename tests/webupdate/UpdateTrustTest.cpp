@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/Checksums.h"
+#include "webupdate/restart_helper/RestartHelper.h"
 #include "webupdate/WebUpdate.h"
 
 namespace {
@@ -917,6 +919,36 @@ TEST_F(UpdateTrustTest, AnUnverifiedControlFileHasNoLocalFileRead) {
       EXPECT_TRUE(Saw("Refused over an unverified channel"));
     }
   }
+  // Nor are local files read to be compared (their size, checksum, version
+  // and age decide what is fetched, which the server sees): over plain HTTP
+  // only files of the program's own folder are. The local copies differ from
+  // what the control file announces, so a comparison finds an update.
+  WriteFileBytes(appDir.Path("data.bin"), "old data");
+  const std::string size = std::to_string(fs::file_size(secret) + 1);
+  struct Case {
+    std::string local;
+    bool inProgramFolder;
+  } cases[] = {{secret.string(), false}, {appDir.Path("data.bin").string(), true}};
+  for (const Case& c : cases) {
+    for (bool verified : {false, true}) {
+      SCOPED_TRACE(c.local + (verified ? " over HTTPS" : " over plain HTTP"));
+      const bool read = verified || c.inProgramFolder;
+      WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nnewsize=" + size + "\nlocalversion=" + c.local +
+                                            "\n[files]\ncount=1\n[file1]\nurl=" + Url(*gTrust->http, "http", "/files/x") +
+                                            "\nnewsize=" + size + "\nlocalversion=" + c.local + "\n");
+      web.URL = Utf8ToString(verified ? Url(*gTrust->trusted, "https", "/files/upd.inf")
+                                      : Url(*gTrust->http, "http", "/files/upd.inf"));
+      statuses.clear();
+      web.StartConnection();
+      ASSERT_EQ(web.GetControlFile(), 0);
+      EXPECT_EQ(web.DoVersionCheck(), read ? 9 : 7) << "found by size only when the local file was compared";
+      ASSERT_EQ(web.GetFileDetails(), 1);
+      EXPECT_EQ(web.FileList()->Count(), read ? 1 : 0);
+      EXPECT_EQ(web.ProcessFileDetails(), read ? 0 : -1);
+      EXPECT_EQ(Saw("Refused over an unverified channel : " + c.local), !read);
+      web.StopConnection();
+    }
+  }
 }
 
 // A redirect does not lend its target's trust, and never leads down from HTTPS.
@@ -1107,6 +1139,124 @@ TEST_F(UpdateTrustTest, ADamagedControlFileEndsTheRunQuietly) {
   web.DoUpdate(false);
   EXPECT_FALSE(success);
   EXPECT_FALSE(web.InProgress());
+}
+
+// A what's-new text and a licence are fetched under their own names: one
+// that shares its name with the control file must leave the control file
+// the run still reads.
+TEST_F(UpdateTrustTest, ATextNamedLikeTheControlFileLeavesItWhole) {
+  // The text's address ends in the control file's name (the query is no part of it).
+  WriteFileBytes(Served("upd.inf?news"), "What is new");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" +
+                                        Url(*gTrust->trusted, "https", "/files/upd.inf?news") + "\n[eula]\nfile=" +
+                                        Url(*gTrust->trusted, "https", "/files/upd.inf?news") + "\n" +
+                                        DataEntry(Url(*gTrust->trusted, "https", "/files/data.bin")));
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  std::unique_ptr<TMemoryStream> news = web.GetWhatsNewStream();
+  ASSERT_TRUE(news);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(news->Memory()), static_cast<std::size_t>(news->Size())),
+            "What is new");
+  EXPECT_TRUE(web.GetEULAStream());
+  EXPECT_EQ(web.GetFileDetails(), 1) << "the control file is still the server's";
+  web.StopConnection();
+}
+
+// A run that fails while placing leaves the folders as they were: the
+// folders it made for its files go with them.
+TEST_F(UpdateTrustTest, AFailedPlacementLeavesNoNewFolders) {
+  WriteFileBytes(Served("one.bin"), "new one");
+  WriteFileBytes(Served("dir"), "a file where a folder stands");
+  const fs::path made = target / "made" / "deeper";
+  fs::create_directories(target / "dir");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                                        Url(*gTrust->trusted, "https", "/files/one.bin") + "\ntargetdir=" +
+                                        made.string() + "\n[file2]\nurl=" +
+                                        Url(*gTrust->trusted, "https", "/files/dir") + "\ntargetdir=" +
+                                        target.string() + "\n");
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_FALSE(success);
+  EXPECT_TRUE(fs::is_directory(target / "dir"));
+  EXPECT_FALSE(fs::exists(target / "made")) << "the run placed nothing, folders included";
+}
+
+// What the run's archives unpack is staged as much as what it downloads:
+// both count against the bytes one run may stage.
+TEST_F(UpdateTrustTest, UnpackedBytesCountAgainstTheRunsBound) {
+  // Two small archives, each unpacking to 6 MiB: together past a run of 8 MiB.
+  for (const char* name : {"one.zip", "two.zip"}) {
+    const fs::path zip = Served(name);
+    const std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                               "z.writestr(sys.argv[2],bytes(6<<20))\nz.close()\n";
+    WriteFileBytes(home.Path() + "/mk.py", script);
+    ASSERT_EQ(std::system(("python3 " + home.Path() + "/mk.py " + zip.string() + " " + name + ".bin").c_str()), 0);
+  }
+  std::string text = "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n";
+  int n = 0;
+  for (const char* name : {"one.zip", "two.zip"})
+    text += "[file" + std::to_string(++n) + "]\nurl=" + Url(*gTrust->trusted, "https", std::string("/files/") + name) +
+            "\ntargetdir=" + target.string() + "\ncompressed=1\n";
+  WriteFileBytes(Served("upd.inf"), text);
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  web.ExtractZIP = true;
+  web.MaxRunSize = Int64(8) << 20;
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  EXPECT_FALSE(success);
+  EXPECT_TRUE(Saw("File larger than allowed")) << "the bound is said";
+  EXPECT_FALSE(fs::exists(target / "one.zip.bin"));
+  EXPECT_FALSE(fs::exists(target / "two.zip.bin"));
+}
+
+
+// A compressed file is expanded only within what the run may still stage:
+// one that states more is refused before it is expanded, and one that states
+// little but expands to more stops at that bound. The run places nothing and
+// says why, and at no time holds more than its bound.
+TEST_F(UpdateTrustTest, AnExpansionPastTheRunsBoundIsRefusedUnwritten) {
+  constexpr Int64 kRun = Int64(1) << 20;
+  struct Case {
+    const char* name;
+    std::uint32_t stated;
+  } cases[] = {{"states 6 MiB", 144 * 44000}, {"states 1000 bytes", 1000}};
+  const std::string tempRoot = StringToUtf8(GetTempPath());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    statuses.clear();
+    // 44000 groups of 17 bytes (748 KB) expand to 6 MiB of spaces.
+    WriteFileBytes(Served("big.tx_"), test_support::SpacesSzdd(c.stated, 44000));
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->trusted, "https", "/files/big.tx_") + "\ntargetdir=" +
+                                          target.string() + "\ncompressed=1\n");
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    web.ExtractZIP = true;
+    web.MaxRunSize = kRun;
+    // The most the run's stage folders held at any report.
+    std::uintmax_t most = 0;
+    web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+      statuses.push_back(StringToUtf8(text));
+      std::uintmax_t held = 0;
+      std::error_code ec;
+      for (const fs::directory_entry& e : fs::directory_iterator(tempRoot, ec))
+        if (e.path().filename().string().starts_with(StringToUtf8(kUpdateFolderPrefix)))
+          for (const fs::directory_entry& f : fs::recursive_directory_iterator(e.path(), ec))
+            if (f.is_regular_file(ec)) held += f.file_size(ec);
+      most = std::max(most, held);
+    };
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(Saw("File larger than allowed")) << "the bound is said";
+    EXPECT_LE(most, std::uintmax_t(kRun));
+    EXPECT_FALSE(fs::exists(target / "big.txt"));
+    EXPECT_FALSE(fs::exists(target / "big.tx_"));
+  }
 }
 
 }  // namespace

@@ -52,6 +52,19 @@ const TLanguageRow kLanguageRows[] = {
     {u"LicensePopup", u"View in Notepad", u"View in Notepad"},
     {u"Connecting", u"Connecting to the update server ...", u"Łączenie z serwerem aktualizacji..."},
     {u"NoConnection", u"Could not connect to the update server.", u"Brak połączenia z serwerem aktualizacji."},
+    {u"UpdateRefused", u"An update was found on the server, but it was refused:",
+     u"Na serwerze znaleziono aktualizację, ale została odrzucona:"},
+    {u"RefusedUnproven",
+     u"it came over a connection that does not prove where it comes from (only HTTPS with a valid certificate, SFTP "
+     u"to a known server or a local file does).",
+     u"przyszła połączeniem, które nie potwierdza jej pochodzenia (potwierdza je tylko HTTPS z ważnym certyfikatem, "
+     u"SFTP do znanego serwera lub plik lokalny)."},
+    {u"RefusedPlaces", u"it would put the program in a folder an update may not write to.",
+     u"umieściłaby program w folderze, do którego aktualizacja nie może pisać."},
+    {u"WhatsNewTooLarge", u"The description of what is new is larger than 1 MiB; it is not shown.",
+     u"Opis nowości jest większy niż 1 MiB; nie zostanie pokazany."},
+    {u"LicenseTooLarge", u"The license agreement is larger than 1 MiB; it cannot be shown, so the update stops.",
+     u"Licencja jest większa niż 1 MiB; nie można jej pokazać, więc aktualizacja zostaje przerwana."},
 };
 
 TEST(WizardLanguageTest, BothTablesAreCompleteAndPublished) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -816,6 +817,62 @@ TEST_F(WizardTest, ComponentFreedByAHandlerDuringTheRunClosesTheWizard) {
   }
 }
 
+// The component may also go while a page waits for the person (freed by the
+// application's own code, not by one of its handlers): the page's button then
+// closes the wizard and touches nothing of it.
+TEST_F(WizardTest, ComponentFreedWhileAPageWaitsForThePerson) {
+  WriteFileBytes(Served("eula.txt"), "Terms\n");
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n"
+                                    "[whatsnew]\nfile=" + Url("/files/news.txt") + "\n"
+                                    "[eula]\nfile=" + Url("/files/eula.txt") + "\n[files]\ncount=1\n" +
+                                        FileSection(1, "one.bin", "descr=First\n"));
+  enum class TPage { Report, WhatsNew, Licence, Components, Done };
+  for (TPage page : {TPage::Report, TPage::WhatsNew, TPage::Licence, TPage::Components, TPage::Done}) {
+    SCOPED_TRACE(int(page));
+    auto* own = new TWebUpdate(nullptr);
+    own->URL = web.URL;
+    wizard.SetWebUpdate(own);
+    bool reached = false, closed = false;
+    Run([&](TWUWIZ* w) {
+      // Walks to the page, then frees the component and presses its button.
+      TButton* button = nullptr;
+      testinput::Click(w->StartButton, {5, 5});
+      ASSERT_TRUE(ReportShown(w));
+      button = w->ControlButton;
+      if (page > TPage::Report) {
+        testinput::Click(w->ControlButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+        button = w->NewButton;
+      }
+      if (page > TPage::WhatsNew) {
+        testinput::Click(w->NewButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet4);
+        testinput::Click(w->RAccept, {5, 5});
+        ASSERT_TRUE(w->EULAButton->Enabled());
+        button = w->EULAButton;
+      }
+      if (page > TPage::Licence) {
+        testinput::Click(w->EULAButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+        button = w->FilesButton;
+      }
+      if (page > TPage::Components) {
+        testinput::Click(w->FilesButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        button = w->RestartButton;
+      }
+      reached = true;
+      delete own;
+      testinput::Click(button, {5, 5});
+      closed = w->ModalResult() != mrNone;
+    });
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(wizard.Wizard(), nullptr);
+    EXPECT_EQ(wizard.WebUpdate(), nullptr);
+  }
+}
+
 // Enter pressed again while the download runs (repeating after "Next", or
 // pressed anew) cancels nothing, though the focused button then is Cancel:
 // the files arrive. Escape still cancels (see the Xvfb check).
@@ -999,3 +1056,117 @@ TEST_F(WizardTest, AWholeUpdateByKeyboardWithALicence) {
 
 }  // namespace
 
+
+namespace {
+
+// A control file over plain HTTP that offers a newer program is found and
+// refused: the report says so, and why, in words a person understands (not
+// "no update"). One that offers nothing newer refused nothing found.
+TEST_F(WizardTest, ARefusedUpdateIsReportedWithItsReason) {
+  test_support::TLoopbackHttpServer plain;
+  web.URL = Utf8ToString(plain.Url("/upd.inf"));
+  const String refused =
+      u"An update was found on the server, but it was refused:\rit came over a connection that does not prove where "
+      u"it comes from (only HTTPS with a valid certificate, SFTP to a known server or a local file does).";
+  const String polishRefused =
+      u"Na serwerze znaleziono aktualizację, ale została odrzucona:\rprzyszła połączeniem, które nie potwierdza jej "
+      u"pochodzenia (potwierdza je tylko HTTPS z ważnym certyfikatem, SFTP do znanego serwera lub plik lokalny).";
+  struct Case {
+    std::string date;
+    bool polish;
+    String report;
+  } cases[] = {
+      {"01/01/2030", false, refused},
+      {"01/01/2030", true, polishRefused},
+      {"01/01/1970", false, u"No update found on server ..."},
+  };
+  TWebUpdateWizardPolish polish(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date + (c.polish ? " polish" : ""));
+    plain.Route("/upd.inf", {200, "OK", "",
+                             "[update]\nsignature=WebUpdate\ndate=" + c.date +
+                                 "\n[application]\nappupdate=1\nappname={APP}/app\nappcomps=two.bin\n"});
+    wizard.SetLanguage(c.polish ? &polish : nullptr);
+    String report, button;
+    Run([&](TWUWIZ* w) {
+      testinput::Click(w->StartButton, {5, 5});
+      report = w->VersionInfoLabel->Caption();
+      button = w->ControlButton->Caption();
+    });
+    EXPECT_EQ(report, c.report);
+    EXPECT_EQ(button, c.polish ? u"Wyjście" : u"Exit");
+    EXPECT_EQ(web.UpdateRefusal(), c.date == "01/01/2030" ? TWebUpdate::urUnprovenSource : TWebUpdate::urNone);
+  }
+  wizard.SetLanguage(nullptr);
+
+  // Over a channel that proves its source, a program that would live
+  // outside the places updates may write is refused too, and said so.
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[application]\nappupdate=1\n"
+                                    "appname=/usr/lib/ryx-elsewhere/app\nappcomps=two.bin\n");
+  web.URL = Utf8ToString(Url("/files/upd.inf"));
+  String report;
+  Run([&](TWUWIZ* w) {
+    testinput::Click(w->StartButton, {5, 5});
+    report = w->VersionInfoLabel->Caption();
+  });
+  EXPECT_EQ(report, u"An update was found on the server, but it was refused:\rit would put the program in a folder an "
+                    u"update may not write to.");
+  EXPECT_EQ(web.UpdateRefusal(), TWebUpdate::urOutsidePlaces);
+}
+
+// A what's-new text larger than a text needs is said and left out, and the
+// update goes on; a licence that large is said and ends the update (nobody
+// can accept what was not shown).
+TEST_F(WizardTest, TextsTooLargeToShowAreSaid) {
+  for (const bool licence : {false, true}) {
+    SCOPED_TRACE(licence ? "licence" : "what's new");
+    boxes.clear();
+    WriteFileBytes(Served("upd.inf"), std::string("[update]\nsignature=WebUpdate\ndate=01/01/2030\n[") +
+                                          (licence ? "eula" : "whatsnew") + "]\nfile=" + Url("/zeros/2097152") +
+                                          "\n[files]\ncount=1\n" + FileSection(1, "one.bin", "descr=First\n"));
+    String page;
+    bool closed = false;
+    Run([&](TWUWIZ* w) {
+      testinput::Click(w->StartButton, {5, 5});
+      testinput::Click(w->ControlButton, {5, 5});
+      closed = w->ModalResult() != mrNone;
+      page = w->PageControl1->ActivePage()->Name();
+    });
+    if (licence) {
+      EXPECT_EQ(boxes, (std::vector<std::string>{
+                           "The license agreement is larger than 1 MiB; it cannot be shown, so the update stops."}));
+      EXPECT_TRUE(closed);
+    } else {
+      EXPECT_EQ(boxes,
+                (std::vector<std::string>{"The description of what is new is larger than 1 MiB; it is not shown."}));
+      EXPECT_FALSE(closed);
+      EXPECT_EQ(page, u"TabSheet5") << "on to the components";
+    }
+    EXPECT_FALSE(fs::exists(target / "one.bin"));
+  }
+}
+
+// The wizard waits for a silent server no longer than the start-up check
+// does (the component's CheckDeadline), then says it could not connect.
+TEST_F(WizardTest, ConnectionWaitIsBoundedAsTheStartUpChecksIs) {
+  test_support::TLoopbackHttpServer silent;
+  silent.Route("/upd.inf", {200, "OK", "", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n"});
+  silent.Hold("/upd.inf");
+  web.URL = Utf8ToString(silent.Url("/upd.inf"));
+  web.CheckDeadline = 1500;
+  String report;
+  std::chrono::steady_clock::duration took{};
+  Run([&](TWUWIZ* w) {
+    const auto start = std::chrono::steady_clock::now();
+    testinput::Click(w->StartButton, {5, 5});
+    took = std::chrono::steady_clock::now() - start;
+    report = w->VersionInfoLabel->Caption();
+  });
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(report, u"Could not connect to the update server.");
+  // The bound covered the connection only: the component's time-outs are its own again.
+  EXPECT_EQ(web.TimeOut, 0);
+  EXPECT_EQ(web.ReceiveTimeOut, 0);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // presses on the non-client parts a form answers reach it with their hit code.
 #include <map>
 
+#include "platform/rtl/DestroyWatch.h"
+
 #include "tests/platform/vcl/VclFixture.h"
 
 namespace {
@@ -116,6 +118,36 @@ TEST_F(Activation, NonClientPressesReachTheFormWithTheirHitCode) {
   a->SetWindowState(wsNormal);
   testinput::Click(a, {60, 100});
   EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Showing a form activates it and hiding it deactivates it: a handler may
+// free the form there, and the form's showing code must not go on with it.
+TEST_F(Activation, AFormFreedByTheActivationItsShowingOrHidingMoves) {
+  for (const bool showing : {true, false}) {
+    SCOPED_TRACE(showing ? "OnActivate as it shows" : "OnDeactivate as it hides");
+    TActivationLogForm* other = NewLogForm("Other", {500, 100});
+    other->SetFocus();
+    auto* f = new TForm(nullptr);
+    f->AfterConstruction();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(100, 100, 200, 150);
+    const TDestroyWatch watch(f);
+    const auto freeIt = [f](TObject*) { delete f; };
+    if (showing) {
+      f->OnActivate = freeIt;
+    } else {
+      f->Show();
+      f->SetFocus();
+      ASSERT_EQ(GetActiveWindow(), f->Handle());
+      f->OnDeactivate = freeIt;
+    }
+    f->SetVisible(showing);
+    ASSERT_TRUE(watch.Gone());
+  }
 }
 
 }  // namespace

@@ -399,4 +399,33 @@ TEST_F(VclGraphics, ImageListAddsStripsMasksAndDraws) {
   EXPECT_FALSE(ImageList_GetIconSize(stale, &cx, &cy));
 }
 
+// Those told that a list goes may read it as they let go of it (a toolbar
+// lays itself out again, and its other controls measure with the list): it
+// is still a whole image list then, whether they watch it or share its owner.
+TEST_F(VclGraphics, AnImageListIsWholeWhileItsRemovalIsTold) {
+  struct TReader : TComponent {
+    using TComponent::TComponent;
+    TCustomImageList* List = nullptr;
+    Integer Seen = -1;
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      TComponent::Notification(AComponent, Operation);
+      if (Operation != opRemove || AComponent != List) return;
+      Seen = List->Count();
+      List = nullptr;
+    }
+  };
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "a watcher" : "a component of the same owner");
+    TComponent owner(nullptr);
+    auto* reader = new TReader(&owner);
+    auto* list = new TImageList(&owner, 4, 4);
+    TBitmap strip(8, 4);
+    list->Add(&strip, nullptr);
+    reader->List = list;
+    if (watched) list->FreeNotification(reader);
+    delete list;
+    EXPECT_EQ(reader->Seen, 2);
+  }
+}
+
 }  // namespace

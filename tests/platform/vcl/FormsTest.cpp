@@ -173,6 +173,35 @@ TEST_F(VclTest, CloseAsksThenHidesOrReleasesTheForm) {
   EXPECT_EQ(Screen->FormCount(), before - 1);
 }
 
+// A form that never made its window, inside a control that has none to
+// lend (out of any form), is released without making one: it goes once the
+// pending messages are delivered, once however often it was released; one
+// freed before that is left alone.
+TEST_F(VclTest, ReleasingAFormThatHasNoWindowMakesNone) {
+  auto* holder = new TPanel(nullptr);
+  holder->SetName(u"Holder");
+  auto* f = new TForm(holder);
+  f->AfterConstruction();
+  f->SetParent(holder);
+  int destroyed = 0;
+  f->OnDestroy = [&](TObject*) { ++destroyed; };
+  EXPECT_NO_THROW(f->Release());
+  EXPECT_NO_THROW(f->Release());
+  EXPECT_FALSE(f->HandleAllocated());
+  EXPECT_EQ(destroyed, 0);
+  PumpPending();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(holder->ControlCount(), 0);
+
+  auto* g = new TForm(holder);
+  g->AfterConstruction();
+  g->SetParent(holder);
+  EXPECT_NO_THROW(g->Release());
+  delete g;
+  PumpPending();
+  delete holder;
+}
+
 TEST_F(VclTest, HintShowsAfterThePauseAndGoesOnPress) {
   TVirtualClock clock;
   TForm* f = NewForm(300, 200);

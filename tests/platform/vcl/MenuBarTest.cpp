@@ -308,6 +308,42 @@ TEST_F(MenuBars, KeyboardRoadThroughTheBar) {
   EXPECT_EQ(log, (Log{"click &Save"}));
 }
 
+// In keyboard mode an item is chosen by the character its key types, never by
+// the key's code: on a German keyboard the key coded Y types 'z' and the key
+// coded Z types 'y', and the key that types 'ü' has no letter code at all.
+TEST_F(MenuBars, InKeyboardModeTheTypedCharacterChoosesTheItem) {
+  Item(menu->Items(), u"&Zoom");
+  Item(menu->Items(), u"&\u00dcber");
+  form->SetMenu(menu);
+  form->Show();
+  struct TCase {
+    Word Key;
+    const char16_t* Typed;
+    Log Expected;
+  } cases[] = {
+      {'Y', u"z", {"click &Zoom"}},
+      {'Z', u"y", {}},
+      {VK_OEM_1, u"\u00fc", {"click &\u00dcber"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(Utf8(k.Typed));
+    log.clear();
+    Steps({[&] {
+             testinput::KeyDownText(k.Key, k.Typed);
+             testinput::KeyUp(k.Key);
+           },
+           [&] {
+             if (Bar()->InMenuMode()) testinput::KeyPress(VK_ESCAPE);
+           },
+           [&] {
+             if (Bar()->InMenuMode()) testinput::KeyPress(VK_ESCAPE);
+           }});
+    testinput::KeyPress(VK_F10);
+    EXPECT_EQ(log, k.Expected);
+    EXPECT_FALSE(Bar()->InMenuMode());
+  }
+}
+
 TEST_F(MenuBars, OwnerDrawnBarItemsAreMeasuredAndPaintedThroughTheHooksWithTheirStates) {
   menu->SetOwnerDraw(true);
   Log draws;

@@ -2,12 +2,14 @@
 // owner-draw hooks), message boxes through the answer provider, and the hint window.
 #include <utility>
 
+#include "platform/testing/ShownBoxes.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "tests/platform/vcl/VclFixture.h"
 
 namespace {
@@ -388,6 +390,64 @@ TEST_F(MessageBoxes, AnswersComeFromTheProvider) {
   EXPECT_EQ(seen.back().Buttons, (std::vector<int>{IDOK}));
   // The replaced provider comes back to the caller.
   EXPECT_TRUE(static_cast<bool>(SetMessageBoxAnswerer({})));
+}
+
+// Real boxes on the (offscreen) screen. A box asked for while another shows
+// (by a message that box's loop delivers, as a worker's report arrives)
+// waits until that one is closed; a box with a short text is still as wide
+// as its title needs.
+TEST_F(MessageBoxes, OneBoxAtATimeEachWideEnoughForItsTitle) {
+  SetMessageBoxAnswerer({});
+  std::vector<std::vector<TShownBox>> steps;  // the boxes showing at each step
+  bool asked = false, answered = false;
+  int step = 0;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER) {
+      asked = true;
+      Application->MessageBox(u"Timeout", u" B\u0141\u0104D !", MB_ICONERROR);
+      answered = true;
+      return;
+    }
+    if (m.Msg != WM_TIMER) return;
+    const std::vector<TShownBox> shown = ShownMessageBoxes();
+    if (step == 0 && shown.size() == 1) {
+      // The first box shows: the second is asked for inside its loop.
+      steps.push_back(shown);
+      PostMessage(helper, WM_USER, 0, 0);
+      step = 1;
+    } else if (step == 1 && shown.size() > 1) {
+      // Both at once: each answered, so the test ends and says so.
+      steps.push_back(shown);
+      while (AnswerShownMessageBox()) {
+      }
+      step = 3;
+    } else if (step == 1 && asked) {
+      // The second one is asked for: only the first shows, until it is answered.
+      steps.push_back(shown);
+      AnswerShownMessageBox();
+      step = 2;
+    } else if (step == 2 && shown.size() == 1 && shown[0].Text == u"Timeout") {
+      steps.push_back(shown);
+      AnswerShownMessageBox();
+      step = 3;
+    }
+  });
+  SetTimer(helper, 1, 20);
+  Application->SetTitle(u"ryxupdater");
+  ShowMessage(u"Wait for RuVuzeroziru Thread end");
+  ASSERT_TRUE(PumpUntil([&] { return answered; }));
+  KillTimer(helper, 1);
+  DeallocateHWnd(helper);
+  ASSERT_EQ(steps.size(), 3u);
+  for (std::size_t i : {0u, 1u}) {
+    ASSERT_EQ(steps[i].size(), 1u) << "step " << i;
+    EXPECT_EQ(steps[i][0].Text, u"Wait for RuVuzeroziru Thread end");
+    EXPECT_EQ(steps[i][0].Caption, u"ryxupdater");
+  }
+  ASSERT_EQ(steps[2].size(), 1u);
+  EXPECT_EQ(steps[2][0].Caption, u" B\u0141\u0104D !");
+  // Room for the title and the frame's buttons beside it.
+  EXPECT_GE(steps[2][0].Width, steps[2][0].CaptionWidth + 100);
 }
 
 // --- hint window -------------------------------------------------------------

@@ -305,4 +305,30 @@ TEST_F(PaintTest, AFormFreedInItsOwnPaint) {
   }
 }
 
+// The windows waiting to be painted with it go too: the pass painting them
+// finds each again before touching it (it read the freed children's windows).
+TEST_F(PaintTest, AFormFreedInItsOwnPaintWithItsChildrenWaiting) {
+  TForm* f = NewForm(160, 100);
+  std::vector<TBackdrop*> children;
+  Log log;
+  for (int i = 0; i < 3; ++i) {
+    auto* c = new TBackdrop(f, &log);
+    c->SetParent(f);
+    c->SetBounds(10 + 45 * i, 10, 40, 40);
+    children.push_back(c);
+  }
+  f->Show();
+  Settle();
+  bool painted = false;
+  f->OnPaint = [&](TObject*) {
+    painted = true;
+    for (auto& own : Forms)
+      if (own.get() == f) own.reset();
+  };
+  f->Invalidate();
+  for (TBackdrop* c : children) c->Invalidate();
+  Settle();
+  EXPECT_TRUE(painted);
+}
+
 }  // namespace

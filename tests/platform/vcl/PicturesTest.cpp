@@ -414,8 +414,10 @@ std::atomic<size_t> largestAllocation = 0;
   return largestAllocation;
 }
 
-// A valid 1 x 1 PNG carrying a text chunk of textBytes bytes (stored, not compressed, pixels).
-picture_bombs::Bytes PngWithText(size_t textBytes) {
+// A valid 1 x 1 PNG carrying a text chunk of textBytes bytes (stored, not
+// compressed, pixels). Only the tests that watch allocations use it, and
+// they run under the address sanitizer alone.
+[[maybe_unused]] picture_bombs::Bytes PngWithText(size_t textBytes) {
   using namespace picture_bombs;
   Bytes d = PngStart(1, 1);
   Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0};

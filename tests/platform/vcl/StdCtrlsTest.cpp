@@ -232,6 +232,8 @@ TEST_F(StdControls, AControlFreedFromInsideItsEventsIsNotTouchedAfterwards) {
       {"mouse click", "button", "the sender"},  {"mouse click", "button", "its form"},
       {"Space click", "button", "the sender"},  {"Space click", "button", "its form"},
       {"typed OnChange", "edit", "the sender"}, {"typed OnChange", "edit", "its form"},
+      {"Space OnKeyUp", "button", "the sender"}, {"Space OnKeyUp", "button", "its form"},
+      {"accelerator OnEnter", "button", "the sender"}, {"accelerator OnEnter", "button", "its form"},
   };
   for (const TRow& r : rows) {
     SCOPED_TRACE(std::string(r.Event) + " / " + r.Control + " / " + r.Victim);
@@ -248,18 +250,19 @@ TEST_F(StdControls, AControlFreedFromInsideItsEventsIsNotTouchedAfterwards) {
     else if (control == "button") subject = Put<TButton>(f, 10, 50, 91, 25);
     else subject = Put<TCheckBox>(f, 10, 50, 120, 17);
     if (auto* box = dynamic_cast<TCheckBox*>(subject)) box->SetCaption(u"Check");
-    if (auto* button = dynamic_cast<TButton*>(subject)) button->SetCaption(u"Next");
+    if (auto* button = dynamic_cast<TButton*>(subject)) button->SetCaption(u"&Next");
     f->Show();
     // Focus rectangles show (the keyboard was used), and the subject starts
     // with the focus unless it is to get it.
     SendMessage(f->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     const std::string event = r.Event, victim = r.Victim;
-    (event == "OnEnter" ? next : subject)->SetFocus();
+    (event == "OnEnter" || event == "accelerator OnEnter" ? next : subject)->SetFocus();
     PumpPending();
     c.Roots.push_back(std::move(form));
     c.Arm = [subject, event](const freeinside::THandler& H) {
       const auto handler = [H](TObject* S) { H(S); };
-      if (event == "OnEnter") subject->OnEnter = handler;
+      if (event == "OnEnter" || event == "accelerator OnEnter") subject->OnEnter = handler;
+      if (event == "Space OnKeyUp") subject->OnKeyUp = [H](TObject* S, Word&, TShiftState) { H(S); };
       if (event == "OnExit") subject->OnExit = handler;
       if (event == "mouse click" || event == "Space click") {
         if (auto* button = dynamic_cast<TButton*>(subject)) button->OnClick = handler;
@@ -271,7 +274,8 @@ TEST_F(StdControls, AControlFreedFromInsideItsEventsIsNotTouchedAfterwards) {
       if (event == "OnEnter") subject->SetFocus();
       if (event == "OnExit") next->SetFocus();
       if (event == "mouse click") testinput::Click(subject, TPoint{5, 5});
-      if (event == "Space click") testinput::KeyPress(VK_SPACE);
+      if (event == "Space click" || event == "Space OnKeyUp") testinput::KeyPress(VK_SPACE);
+      if (event == "accelerator OnEnter") testinput::KeyPress('N', {ssAlt});
       if (event == "typed OnChange") testinput::TypeText(u"a");
     };
     c.Victim = [f, next, victim](TObject* Sender) -> TComponent* {

@@ -116,7 +116,7 @@ TEST_F(FilesTest, FoldersFilesAndTheirErrors) {
   EXPECT_TRUE(DeleteFile(S(H() + "/a/other.txt")));
   EXPECT_FALSE(DeleteFile(S(H() + "/a/other.txt")));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(SysErrorMessage(ERROR_FILE_NOT_FOUND), u"The system cannot find the file specified");
+  EXPECT_EQ(SysErrorMessage(ERROR_FILE_NOT_FOUND), u"No such file or directory");
 }
 
 TEST_F(FilesTest, TimesAndAttributes) {
@@ -244,6 +244,27 @@ TEST_F(FilesTest, CopyFileDataTakesTheModeOfWhatItReplacesNeverTheSources) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(ReadFileBytes(H() + "/tool"), "new");
   EXPECT_EQ(ModeOf(H() + "/tool"), 0755u);
+}
+
+// What may still be written keeps a margin of the file system free.
+TEST(DiskSpace, MarginOfTheFileSystem) {
+  constexpr UInt64 MiB = UInt64(1) << 20, GiB = UInt64(1) << 30;
+  struct Case {
+    UInt64 free, size;
+    Int64 usable;
+  } cases[] = {
+      {100 * MiB, 200 * MiB, Int64(36 * MiB)},       // small: 64 MiB kept
+      {5 * GiB, 10 * GiB, Int64(5 * GiB - 512 * MiB)},  // 1/20 of the size kept
+      {100 * GiB, 1000 * GiB, Int64(99 * GiB)},      // at most 1 GiB kept
+      {50 * MiB, 200 * MiB, 0},                      // less than the margin free
+      {UINT64_MAX, UINT64_MAX, Int64(INT64_MAX)},    // no overflow
+  };
+  for (const Case& c : cases) EXPECT_EQ(DiskSpaceAfterMargin(c.free, c.size), c.usable) << c.free << " " << c.size;
+  TTempHome home;
+  const Int64 here = UsableDiskSpace(S(home.Path()));
+  EXPECT_GE(here, 0);
+  EXPECT_EQ(UsableDiskSpace(S(home.Path() + "/missing/folder")), -1);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace

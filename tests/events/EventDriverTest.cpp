@@ -1,0 +1,264 @@
+// The event driver in the suite: a bounded number of seeds in batches (each
+// batch a test of its own, so that they run side by side), and one seed or
+// a range of them from the environment:
+//   RYX_EVENT_SEED=<n>[-<m>] [RYX_EVENT_STEPS=<steps>] events_tests --gtest_filter=EventDriver.FromTheEnvironment
+// A failing seed prints its step and how to run it again. The rows of
+// events the driver wires are compared with the events the library declares.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "foundation/gdiplus/GdiplusBase.h"
+#include "foundation/gdiplus/LookFlags.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/theme/UxTheme.h"
+#include "platform/vcl/Application.h"
+#include "tests/events/EventDriver.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace eventdriver {
+namespace {
+
+constexpr int SeedsPerBatch = 3;
+constexpr int Batches = 4;
+constexpr int StepsPerSeed = 60;
+
+// The monitors a seed runs on: the primary at 96 pixels per inch with one
+// at 144 on its right, or with one at 120 on its left and one at 144
+// below it (negative coordinates, another scale, a move down).
+enum class TMonitors { SideBySide, AroundThePrimary };
+// Batches and runs from the environment: odd seeds around the primary.
+TMonitors MonitorsOf(std::uint32_t Seed) {
+  return Seed % 2 != 0 ? TMonitors::AroundThePrimary : TMonitors::SideBySide;
+}
+
+class EventDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    testinput::MouseLeaveWindows();
+  }
+  void TearDown() override { testinput::MouseLeaveWindows(); }
+
+  // One seed from the start of the process's state; the fault, empty when clean.
+  std::string RunSeed(std::uint32_t Seed, int Steps) { return RunSeed(Seed, Steps, MonitorsOf(Seed)); }
+  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout) {
+    // What a seed before it left process-wide: the family's records and
+    // scale, the looks, composition, the monitors.
+    toolbar::InitializeToolBarShared();
+    toolbar::ToolBarDPIScale = 1.0f;
+    toolbar::ChangeToolBarResolution(96);
+    toolbar::ToolBarScaleSet = true;
+    gdiplus::SetScenicRibbonFlag(false);
+    gdiplus::SetGlassFlag(false);
+    SetDesktopCompositionForTest(false);
+    using monitors_internal::TVirtualMonitor;
+    const std::vector<TVirtualMonitor> declared =
+        Layout == TMonitors::SideBySide
+            ? std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                           TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}}
+            : std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                                           TVirtualMonitor{u"L", TRect{-1000, 100, 0, 850}, {}, 120, false},
+                                           TVirtualMonitor{u"D", TRect{0, 900, 1200, 1800}, {}, 144, false}};
+    TScopedMonitors monitors(declared);
+    TVirtualClock clock;
+    TResult result;
+    {
+      TDriver driver(Seed, Steps, clock);
+      result = driver.Run();
+    }
+    SetDesktopCompositionForTest(false);
+    PumpPending();
+    TotalSteps += result.StepsRun;
+#if defined(__SANITIZE_ADDRESS__)
+    if (result.Fault.empty() && __lsan_do_recoverable_leak_check() != 0)
+      result.Fault = "memory leaked (seed " + std::to_string(Seed) + "; the report is above)";
+#endif
+    return result.Fault;
+  }
+
+  void RunSeeds(std::uint32_t First, std::uint32_t Last, int Steps) {
+    for (std::uint32_t s = First; s <= Last; ++s) {
+      const std::string fault = RunSeed(s, Steps);
+      EXPECT_TRUE(fault.empty()) << fault;
+    }
+    std::printf("event driver: seeds %u..%u, %d steps run\n", First, Last, TotalSteps);
+  }
+
+  int TotalSteps = 0;
+};
+
+class EventDriverBatch : public EventDriver, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EventDriverBatch, SeedsRunClean) {
+  const auto first = std::uint32_t(GetParam() * SeedsPerBatch + 1);
+  RunSeeds(first, first + SeedsPerBatch - 1, StepsPerSeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EventDriverBatch, ::testing::Range(0, Batches));
+
+// Seeds that found a fault, each run to the step that showed it.
+struct TFound {
+  std::uint32_t Seed;
+  int Steps;
+  const char* Fault;
+  // Not empty: run alone (one test in the process, as the suite runs it),
+  // the seed now reaches a fault that is not mended yet, named here. Its
+  // row stays, and runs with RYX_EVENT_OPEN=1 (scripts/fuzz events).
+  const char* OpenFault = "";
+  // The monitors the seed found its fault on.
+  TMonitors Monitors = TMonitors::SideBySide;
+};
+const TFound Found[] = {
+    // The application freed a toolbar's compact button (one of its
+    // controls); the toolbar read it when it left the compact state.
+    {1000, 147, "compact button freed"},
+    // A glow button's OnMouseEnter, raised as the button took the mouse's
+    // release, freed the button's form.
+    {1022, 11, "glow button freed by its mouse release"},
+    // The customizer's dialog freed from one of its controls' events while
+    // it was shown.
+    {1008, 127, "customizer dialog freed while shown"},
+    // A form freed by its own OnActivate, raised by the focus its
+    // activation moves. Run alone, the seed then frees the active page,
+    // and the pager's OnChanging, raised as the next page shows, frees the
+    // page's form, which freed the page a second time.
+    {1018, 171, "form freed by its activation; a page's form freed as the page went"},
+    // A control's OnContextPopup freed the control's page.
+    {1023, 38, "control freed by its context popup"},
+    // A floating window's OnDeactivate freed the form it belongs to.
+    {1032, 45, "form freed by a deactivation"},
+    // The floating ribbon's page clone freed from a toolbar's OnEnter.
+    {1034, 180, "floating ribbon's page freed"},
+    // A floating toolbar's window freed by its own OnPaint.
+    {1035, 4, "floating window freed by its paint"},
+    // A ribbon page freed by its own OnMouseDown.
+    {1046, 200, "page freed by its mouse press"},
+    // A menu glow button freed by its OnDrawButton as it opened its menu.
+    {1047, 176, "glow button freed by its paint as its menu opens"},
+    // An MDI child freed while the frame made the next one active.
+    {1048, 99, "MDI child freed as it took the activation"},
+    // A control freed by its own OnMouseWheel. Run alone, the seed then
+    // hides a toolbar on a page of the ribbon switched out of its form: the
+    // page's layout took another out of the compact state, and releasing
+    // its compact window, which had never shown, asked the parentless
+    // ribbon for a window (an error box).
+    {2005, 183, "control freed by its wheel event; a compact window released on a switched-out ribbon"},
+    // A compact window's OnShow freed the page holding its toolbar.
+    {2011, 161, "compact window's page freed by its showing"},
+    // A compact window's OnDestroy, raised as the page's layout took its
+    // toolbar out of the compact state, freed the pager doing the layout.
+    // Run alone, the seed then drops a menu bar's menu, and an item's
+    // OnMeasureItem, raised as the bar measured the menu before showing it,
+    // frees the menu the bar made to lend the item's sub-items.
+    {1002, 198, "pager freed as its layout freed a compact window; a bar's menu freed as it was measured"},
+    // A form freed by its OnActivate, raised as a new border style showed
+    // its window again.
+    {1023, 158, "form freed by its activation as it shows"},
+    // A toolbar's drag loop whose capture had gone sat in GetMessage at the
+    // run's end: the driver's ticks ran inside it and nothing woke it.
+    {3000, 60, "a drag loop without its capture waits for a message"},
+};
+
+// "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
+// (the monitors named when they are not side by side).
+std::string Describe(const TFound& F) {
+  return "seed " + std::to_string(F.Seed) + ", " + std::to_string(F.Steps) + " steps" +
+         (F.Monitors == TMonitors::AroundThePrimary ? ", monitors around the primary" : "");
+}
+void PrintTo(const TFound& F, std::ostream* Os) { *Os << Describe(F); }
+std::string FoundName(const ::testing::TestParamInfo<TFound>& Info) {
+  return "Seed" + std::to_string(Info.param.Seed) + "Step" + std::to_string(Info.param.Steps) +
+         (Info.param.Monitors == TMonitors::AroundThePrimary ? "AroundThePrimary" : "");
+}
+
+class EventDriverFound : public EventDriver, public ::testing::WithParamInterface<TFound> {};
+
+TEST_P(EventDriverFound, SeedRunsClean) {
+  const TFound& f = GetParam();
+  if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
+    GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors);
+  EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found), FoundName);
+
+// RYX_EVENT_SEED=<n> or <n>-<m>, RYX_EVENT_STEPS=<steps> (default 60).
+TEST_F(EventDriver, FromTheEnvironment) {
+  const char* seeds = std::getenv("RYX_EVENT_SEED");
+  if (seeds == nullptr) GTEST_SKIP() << "RYX_EVENT_SEED not set";
+  const char* steps = std::getenv("RYX_EVENT_STEPS");
+  char* end = nullptr;
+  const auto first = std::uint32_t(std::strtoul(seeds, &end, 10));
+  const auto last = (end != nullptr && *end == '-') ? std::uint32_t(std::strtoul(end + 1, nullptr, 10)) : first;
+  RunSeeds(first, last, steps != nullptr ? std::atoi(steps) : StepsPerSeed);
+  // What the seeds reached: for each event, the slots that took the
+  // driver's handler, the slots the library holds, and the firings.
+  for (const TRow& r : Rows())
+    std::printf("  %-48s wired %6zu  held %6zu  fired %8zu\n", (std::string(r.Class) + "::" + r.Event).c_str(), r.Wired,
+                r.Filled, r.Fired);
+}
+
+// Every row reaches objects of its class: its slot took the driver's
+// handler, or the library holds it (an owner's own change handler). A round
+// brings what the library makes on demand (pop-ups, windows, dialogs).
+TEST_F(EventDriver, EveryRowMeetsItsObjects) {
+  for (TRow& r : Rows()) r.Wired = r.Filled = 0;
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true}});
+  TVirtualClock clock;
+  TResult result;
+  {
+    TDriver driver(1, 0, clock);
+    driver.SetTour(true);
+    result = driver.Run();
+  }
+  SetDesktopCompositionForTest(false);
+  PumpPending();
+  EXPECT_TRUE(result.Fault.empty()) << result.Fault;
+  for (const TRow& r : Rows())
+    EXPECT_GT(r.Wired + r.Filled, 0u) << r.Class << "::" << r.Event << " met no object";
+}
+
+// Every event the library declares has its row, and every row names one it
+// declares: the rows are the registered ones, not text a comment holds.
+TEST(EventDriverRows, MatchTheEventsDeclared) {
+  const std::string command = std::string("python3 ") + RYX_SOURCE_DIR + "/scripts/check-events --list";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::set<std::string> declared;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    if (!s.empty()) declared.insert(s);
+  }
+  ASSERT_EQ(pclose(pipe), 0);
+  ASSERT_FALSE(declared.empty());
+  std::set<std::string> rows;
+  for (const TRow& r : Rows()) {
+    std::string c = r.Class;
+    if (c.rfind("::", 0) == 0) c = c.substr(2);
+    EXPECT_TRUE(rows.insert(c + "::" + r.Event).second) << "two rows for " << c << "::" << r.Event;
+  }
+  for (const std::string& d : declared) EXPECT_TRUE(rows.count(d)) << d << " is declared but has no row";
+  for (const std::string& r : rows) EXPECT_TRUE(declared.count(r)) << r << " has a row but is not declared";
+}
+
+}  // namespace
+}  // namespace eventdriver

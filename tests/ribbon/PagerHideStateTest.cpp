@@ -1,0 +1,392 @@
+// A ribbon form narrower than 300 pixels shows only its pager's caption row
+// (the hide state). What the user does meanwhile - minimise, expand, move
+// the quick-access toolbar above or below - counts once the form is wide
+// again, exactly as on a form that stayed wide; the saved state tells the
+// same; and the keyboard reaches nothing the user cannot see.
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PagerFixture.h"
+#include "controls/AdvGlowButton.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Keyboard.h"
+#include "platform/win/Window.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/ZadEdevAziForm.h"
+#include "toolbar/ToolBarPersistence.h"
+
+// A namespace of its own: the suite is built in unity batches, where every
+// file's anonymous namespace is one.
+namespace ribbon {
+namespace hide_state_test {
+
+using toolbar::TZadEdevAzi;
+
+constexpr Integer Wide = 800, Narrow = 250;
+
+// A ribbon form with two pages, each with a toolbar of one button, and a
+// quick-access toolbar of two buttons.
+struct TRibbonForm {
+  std::unique_ptr<TZadEdevAziForm> Form;
+  TZadEdevAziPager* Pager = nullptr;
+  TAdvQuickAccessToolBar* Qat = nullptr;
+  std::vector<TAdvGlowButton*> PageButtons;
+
+  explicit TRibbonForm(const String& StatePath = String()) {
+    Form = std::make_unique<TZadEdevAziForm>(nullptr, 0);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, Wide, 300);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    for (const char16_t* caption : {u"One", u"Two"}) {
+      TAdvPage* page = Pager->AdvPages(Pager->AddAdvPage(String(caption)));
+      page->SetShortCutHint(String(caption).substr(0, 1));
+      TZadEdevAzi* tb = page->CreateZadEdevAzi();
+      auto* b = new TAdvGlowButton(Form.get());
+      b->SetCaption(u"Go");
+      b->SetShortCutHint(u"G");
+      b->SetBounds(2, 2, 40, 40);
+      tb->AddToolBarControl(b);
+      tb->Loaded();
+      page->ArrangeToolBars();
+      PageButtons.push_back(b);
+    }
+    Qat = new TAdvQuickAccessToolBar(Form.get());
+    Qat->SetParent(Pager);
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new TAdvGlowButton(Form.get());
+      b->SetBounds(i * 22, 0, 22, 20);
+      Qat->AddToolBarControl(b);
+    }
+    if (!StatePath.empty()) {
+      toolbar::TPersistence* ps = Pager->Persistence();
+      ps->SetLocation(toolbar::plIniFile);
+      ps->SetKey(StatePath);
+      ps->SetSection(u"Ribbon");
+      ps->SetEnabled(true);
+    }
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    Form->Show();
+    PumpPending();
+    Qat->UpdateSize();
+  }
+  void SetWidth(Integer W) {
+    Form->SetBounds(Form->Left(), Form->Top(), W, Form->Height());
+    PumpPending();
+  }
+};
+
+// What a user sees of the ribbon, and what it would save.
+std::string Look(TRibbonForm& R) {
+  TZadEdevAziPager* p = R.Pager;
+  std::ostringstream s;
+  const TRect q = R.Qat->BoundsRect();
+  s << "expanded " << p->Expanded() << ", below " << p->ShowQATBelow() << ", height " << p->Height()
+    << ", toolbar shown " << R.Qat->Visible() << " at (" << q.Left << "," << q.Top << "," << q.Right << ","
+    << q.Bottom << ")";
+  TAdvPage* a = p->ActivePage();
+  // The part of the active page the pager's height leaves on view.
+  const Integer pageShown = a != nullptr && a->Visible() ? std::min(a->BoundsRect().Bottom, p->Height()) - a->Top() : 0;
+  s << ", page on view " << std::max<Integer>(pageShown, 0);
+  return s.str();
+}
+
+class PagerHideState : public PagerFixture {
+ protected:
+  void SetUp() override {
+    PagerFixture::SetUp();
+    char dir[] = "/tmp/ryx-hide-state-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+  }
+  void TearDown() override {
+    std::remove(StatePath().c_str());
+    rmdir(Dir.c_str());
+    PagerFixture::TearDown();
+  }
+  std::string StatePath() const { return Dir + "/state.ini"; }
+  String StateKey() const {
+    const std::string p = StatePath();
+    return String(p.begin(), p.end());
+  }
+  std::string Dir;
+};
+
+// The steps of a user: each done on the pager and the form themselves.
+enum class Step { Minimise, Expand, QatBelow, QatAbove, Narrow, Wide };
+const char* Name(Step S) {
+  switch (S) {
+    case Step::Minimise: return "minimise";
+    case Step::Expand: return "expand";
+    case Step::QatBelow: return "toolbar below";
+    case Step::QatAbove: return "toolbar above";
+    case Step::Narrow: return "narrow";
+    case Step::Wide: return "wide";
+  }
+  return "?";
+}
+void Do(TRibbonForm& R, Step S) {
+  switch (S) {
+    case Step::Minimise: R.Pager->Collaps(); break;
+    case Step::Expand: R.Pager->Expand(); break;
+    case Step::QatBelow: R.Pager->SetShowQATBelow(true); break;
+    case Step::QatAbove: R.Pager->SetShowQATBelow(false); break;
+    case Step::Narrow: R.SetWidth(Narrow); break;
+    case Step::Wide: R.SetWidth(Wide); break;
+  }
+  PumpPending();
+}
+
+// The faults a user met, each a short sequence: on the form that goes narrow
+// and back it ends as on a form that stays wide.
+TEST_F(PagerHideState, StepsWhileNarrowEndAsOnAWideForm) {
+  struct Case {
+    const char* Name;
+    std::vector<Step> Steps;
+  };
+  const std::vector<Case> cases = {
+      {"minimised while narrow, then Ctrl+F1 again when wide", {Step::Narrow, Step::Minimise, Step::Wide, Step::Expand}},
+      {"minimised while narrow", {Step::Narrow, Step::Minimise, Step::Wide}},
+      {"expanded while narrow", {Step::Minimise, Step::Narrow, Step::Expand, Step::Wide}},
+      {"toolbar moved below while narrow", {Step::Narrow, Step::QatBelow, Step::Wide}},
+      {"toolbar moved above while narrow", {Step::QatBelow, Step::Narrow, Step::QatAbove, Step::Wide}},
+      {"minimised with the toolbar below, expanded while narrow",
+       {Step::QatBelow, Step::Minimise, Step::Narrow, Step::Expand, Step::Wide}},
+      {"narrow and wide alone", {Step::QatBelow, Step::Minimise, Step::Narrow, Step::Wide}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRibbonForm changing, wide;
+    for (Step s : c.Steps) {
+      Do(changing, s);
+      if (s != Step::Narrow && s != Step::Wide) Do(wide, s);
+    }
+    EXPECT_FALSE(changing.Pager->HideState());
+    EXPECT_EQ(Look(changing), Look(wide));
+  }
+}
+
+// Any order of the six steps ends, once the form is wide, as the same steps
+// without narrow and wide; what is saved then (while narrow or not) loads
+// back as that state.
+TEST_F(PagerHideState, AnySequenceEndsAsOnAWideFormAndLoadsBack) {
+  const std::vector<Step> all = {Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow, Step::Wide};
+  // Bounded: a few dozen short sequences, each a handful of forms.
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<Step> steps;
+    const int n = 4 + int(rng() % 7);
+    for (int i = 0; i < n; ++i) steps.push_back(all[rng() % all.size()]);
+    std::string trace = "seed " + std::to_string(seed) + ":";
+    for (Step s : steps) trace += std::string(" ") + Name(s);
+    SCOPED_TRACE(trace);
+    std::remove(StatePath().c_str());
+    std::string expected;
+    {
+      TRibbonForm changing(StateKey()), wide;
+      for (Step s : steps) {
+        Do(changing, s);
+        if (s != Step::Narrow && s != Step::Wide) Do(wide, s);
+      }
+      // Saved as the user leaves it, narrow or not.
+      changing.Pager->SaveState();
+      changing.Pager->Persistence()->SetEnabled(false);
+      Do(changing, Step::Wide);
+      expected = Look(wide);
+      ASSERT_EQ(Look(changing), expected);
+    }
+    TRibbonForm loaded(StateKey());
+    loaded.Pager->Persistence()->SetEnabled(false);
+    EXPECT_EQ(Look(loaded), expected) << "after loading the saved state";
+  }
+}
+
+// Closing the form while it is narrow saves where the toolbar will show.
+TEST_F(PagerHideState, ClosingWhileNarrowSavesTheToolbarMovedMeanwhile) {
+  for (bool below : {true, false}) {
+    SCOPED_TRACE(below);
+    std::remove(StatePath().c_str());
+    {
+      TRibbonForm r(StateKey());
+      r.Pager->SetShowQATBelow(!below);
+      Do(r, Step::Narrow);
+      r.Pager->SetShowQATBelow(below);
+    }  // closed: the pager saves
+    TMemIniFile ini(StateKey());
+    EXPECT_EQ(ini.ReadString(u"Ribbon", u"ShowQATBelow", u""), below ? u"1" : u"0");
+  }
+}
+
+// Keyboard only on a narrow form: Alt shows no key tips over tabs that are
+// not there, typing a tab's letter moves the focus nowhere, and Down does
+// not take it into a page out of sight.
+TEST_F(PagerHideState, TheKeyboardReachesNothingOutOfSight) {
+  TVirtualClock clock;
+  TRibbonForm r;
+  auto* edit = new TEdit(r.Form.get());
+  edit->SetParent(r.Form.get());
+  edit->SetBounds(10, 200, 100, 20);
+  Do(r, Step::Narrow);
+  ASSERT_TRUE(r.Pager->HideState());
+  edit->SetFocus();
+  PumpPending();
+  const auto anyTipShows = [&] {
+    for (Integer i = 0; i < r.Pager->AdvPageCount(); ++i)
+      if (TShortCutHintWindow* w = r.Pager->AdvPages(i)->ShortCutHintWindow(); w != nullptr && w->Visible()) return true;
+    return false;
+  };
+  testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+  testinput::KeyUp(VK_MENU);
+  clock.Advance(TKeyTips::TimerInterval);
+  PumpPending();
+  EXPECT_FALSE(r.Pager->TabShortCutHintShowing());
+  EXPECT_FALSE(anyTipShows());
+  testinput::KeyPress(Word('T'));
+  PumpPending();
+  testinput::KeyPress(Word('G'));
+  PumpPending();
+  EXPECT_EQ(GetFocus(), edit->Handle()) << "the focus went where the user cannot see";
+  EXPECT_EQ(r.Pager->ActivePageIndex(), 0);
+  // The key tips asked for by the program show nothing either.
+  r.Pager->ShowShortCutHint();
+  EXPECT_FALSE(anyTipShows());
+  // Down on the focused pager stays there.
+  r.Pager->SetFocus();
+  PumpPending();
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  EXPECT_EQ(GetFocus(), r.Pager->Handle());
+  // Wide again, the same keys work.
+  Do(r, Step::Wide);
+  edit->SetFocus();
+  PumpPending();
+  testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+  testinput::KeyUp(VK_MENU);
+  clock.Advance(TKeyTips::TimerInterval);
+  PumpPending();
+  EXPECT_TRUE(r.Pager->TabShortCutHintShowing());
+  r.Pager->HideShortCutHint();
+}
+
+// Tips showing when the form narrows go with the tab row.
+TEST_F(PagerHideState, NarrowingEndsKeyTipMode) {
+  TRibbonForm r;
+  r.Pager->ShowShortCutHint();
+  ASSERT_TRUE(r.Pager->TabShortCutHintShowing());
+  r.Pager->SetHideState(true);
+  EXPECT_FALSE(r.Pager->TabShortCutHintShowing());
+  for (Integer i = 0; i < r.Pager->AdvPageCount(); ++i) {
+    TShortCutHintWindow* w = r.Pager->AdvPages(i)->ShortCutHintWindow();
+    EXPECT_TRUE(w == nullptr || !w->Visible()) << "page " << i;
+  }
+  r.Pager->SetHideState(false);
+}
+
+// A narrow form moved to a monitor of another resolution and widened there
+// shows the ribbon a form that stayed wide shows after the same move: the
+// heights kept for leaving the hide state follow the new resolution.
+TEST_F(PagerHideState, MovedToAnotherResolutionWhileNarrowEndsAsWide) {
+  TScopedMonitors monitors({{u"A", TRect{0, 0, 1200, 900}, {}, 96, true}, {u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  const auto moveTo = [](TRibbonForm& R, Integer Left) {
+    R.Form->SetBounds(Left, R.Form->Top(), R.Form->Width(), R.Form->Height());
+    PumpPending();
+  };
+  for (const bool minimised : {false, true})
+    for (const bool below : {false, true}) {
+      SCOPED_TRACE(std::string(minimised ? "minimised" : "expanded") + (below ? ", toolbar below" : ""));
+      toolbar::ToolBarScaleSet = false;
+      std::string atWide144, atWide96;
+      Integer width144 = 0;
+      {
+        TRibbonForm wide;
+        if (minimised) Do(wide, Step::Minimise);
+        if (below) Do(wide, Step::QatBelow);
+        atWide96 = Look(wide);
+        moveTo(wide, 1250);
+        ASSERT_EQ(wide.Form->PixelsPerInch(), 144);
+        atWide144 = Look(wide);
+        width144 = wide.Form->Width();
+        moveTo(wide, 0);
+        ASSERT_EQ(Look(wide), atWide96) << "a wide form there and back";
+      }
+      toolbar::ToolBarScaleSet = false;
+      TRibbonForm changing;
+      if (minimised) Do(changing, Step::Minimise);
+      if (below) Do(changing, Step::QatBelow);
+      Do(changing, Step::Narrow);
+      ASSERT_TRUE(changing.Pager->HideState());
+      moveTo(changing, 1250);
+      ASSERT_EQ(changing.Form->PixelsPerInch(), 144);
+      changing.SetWidth(width144);  // as wide as the wide form there
+      EXPECT_EQ(Look(changing), atWide144) << "narrow at 96, widened at 144";
+      Do(changing, Step::Narrow);
+      moveTo(changing, 0);
+      Do(changing, Step::Wide);
+      EXPECT_EQ(Look(changing), atWide96) << "narrow at 144, widened at 96";
+    }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// Narrow enough to stay narrow at 144 pixels per inch too: the user's steps
+// taken there, while narrow, count as a wide form's there; moving there and
+// back many times while narrow changes nothing.
+TEST_F(PagerHideState, StepsWhileNarrowAtAnotherResolutionAndManyMoves) {
+  TScopedMonitors monitors({{u"A", TRect{0, 0, 1200, 900}, {}, 96, true}, {u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  const auto moveTo = [](TRibbonForm& R, Integer Left) {
+    R.Form->SetBounds(Left, R.Form->Top(), R.Form->Width(), R.Form->Height());
+    PumpPending();
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {Step::Minimise}, {Step::QatBelow}, {Step::Minimise, Step::QatBelow}, {Step::QatBelow, Step::Minimise, Step::Expand}};
+  for (const auto& steps : cases) {
+    std::string trace;
+    for (Step s : steps) trace += std::string(" ") + Name(s);
+    SCOPED_TRACE(trace);
+    toolbar::ToolBarScaleSet = false;
+    std::string atWide144, atWide96;
+    Integer width144 = 0;
+    {
+      TRibbonForm wide;
+      moveTo(wide, 1250);
+      for (Step s : steps) Do(wide, s);
+      atWide144 = Look(wide);
+      width144 = wide.Form->Width();
+      moveTo(wide, 0);
+      atWide96 = Look(wide);
+    }
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm changing;
+    changing.SetWidth(180);
+    ASSERT_TRUE(changing.Pager->HideState());
+    moveTo(changing, 1250);
+    ASSERT_EQ(changing.Form->PixelsPerInch(), 144);
+    ASSERT_TRUE(changing.Pager->HideState()) << changing.Form->Width();
+    for (Step s : steps) Do(changing, s);
+    for (int i = 0; i < 10; ++i) {
+      moveTo(changing, 0);
+      moveTo(changing, 1250);
+    }
+    ASSERT_TRUE(changing.Pager->HideState()) << changing.Form->Width();
+    changing.SetWidth(width144);
+    EXPECT_EQ(Look(changing), atWide144) << "steps while narrow at 144, widened there";
+    moveTo(changing, 0);
+    EXPECT_EQ(Look(changing), atWide96) << "and moved back";
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon

@@ -1,0 +1,281 @@
+// Operations of the pager's own settings followed by their undo leave the
+// pager as it was, however often they run: scaling there and back, the
+// caption buttons off and on, the help button off and on, the MDI buttons
+// off and on, a styler assigned and taken away again.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "PagerFixture.h"
+#include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/AdvVistaButton.h"
+#include "ribbon/QuickAccessLayout.h"
+#include "platform/rtl/Exceptions.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
+
+namespace ribbon {
+namespace pager_undo_test {
+
+class PagerUndo : public PagerFixture {
+ protected:
+  void SetUp() override {
+    PagerFixture::SetUp();
+    MakePages(3);
+    Form->Show();
+    PumpPending();
+  }
+  // What a user sees of the pager's own parts.
+  struct TSnapshot {
+    Integer Components = 0, Controls = 0, RightIndent = 0, CaptionHeight = 0, Height = 0;
+    std::vector<TRect> Rects;
+    bool operator==(const TSnapshot&) const = default;
+  };
+  TSnapshot Snap() {
+    TSnapshot s;
+    s.Components = Pager->ComponentCount();
+    s.Controls = Pager->ControlCount();
+    s.RightIndent = Pager->Caption()->RightIndent();
+    s.CaptionHeight = Pager->Caption()->Height();
+    s.Height = Pager->Height();
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) s.Rects.push_back(Pager->GetTabRect(i));
+    s.Rects.push_back(Pager->GetCaptionButtonsRect());
+    s.Rects.push_back(Pager->GetHelpButtonRect());
+    s.Rects.push_back(Pager->GetTabsArea());
+    for (TControl* c : {static_cast<TControl*>(Pager->CaptionCloseButton()),
+                        static_cast<TControl*>(Pager->CaptionMinButton()),
+                        static_cast<TControl*>(Pager->CaptionMaxButton()),
+                        static_cast<TControl*>(Pager->HelpButton())})
+      s.Rects.push_back(c != nullptr ? c->BoundsRect() : TRect{-1, -1, -1, -1});
+    if (TAdvPage* a = Pager->ActivePage()) s.Rects.push_back(a->BoundsRect());
+    return s;
+  }
+};
+
+TEST_F(PagerUndo, ScalingThereAndBackLeavesThePagerAsItWas) {
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(ppi);
+    const TSnapshot before = Snap();
+    for (int i = 0; i < 3; ++i) {
+      Pager->ChangeScale(ppi, 96, true);
+      Pager->ChangeScale(96, ppi, true);
+      EXPECT_EQ(Snap().RightIndent, before.RightIndent) << "round " << i;
+      EXPECT_TRUE(Snap() == before) << "round " << i;
+    }
+  }
+}
+
+// The caption's right indent is the buttons' room, or the application's
+// own indent when that is larger, at every resolution: a form moved to a
+// denser monitor and back does not keep the wider room of the larger
+// buttons, which would cut its caption text short.
+TEST_F(PagerUndo, TheCaptionsRightIndentFollowsTheButtonsAndKeepsTheApplications) {
+  auto room = [&] { return Pager->Width() - Pager->CaptionMinButton()->Left(); };
+  ASSERT_NE(Pager->CaptionMinButton(), nullptr);
+  EXPECT_EQ(Pager->Caption()->RightIndent(), room());
+  Pager->ChangeScale(144, 96, true);
+  EXPECT_EQ(Pager->Caption()->RightIndent(), room());
+  Pager->ChangeScale(96, 144, true);
+  EXPECT_EQ(Pager->Caption()->RightIndent(), room()) << "the 144-PPI room stayed";
+  // An indent the application gives is kept while it is larger.
+  Pager->Caption()->SetRightIndent(200);
+  Pager->ChangeScale(144, 96, true);
+  Pager->ChangeScale(96, 144, true);
+  EXPECT_EQ(Pager->Caption()->RightIndent(), 200);
+  Pager->Caption()->SetRightIndent(10);
+  Pager->UpdateCaptionButtons(false);
+  EXPECT_EQ(Pager->Caption()->RightIndent(), room());
+  // Without the buttons the caption has the application's indent back.
+  Pager->SetCaptionButtons({});
+  EXPECT_EQ(Pager->Caption()->RightIndent(), 10);
+}
+
+TEST_F(PagerUndo, OwnButtonsOffAndOnLeaveThePagerAsItWas) {
+  struct Case {
+    const char* Name;
+    std::function<void(TZadEdevAziPager*)> Do, Undo;
+  };
+  const std::vector<Case> cases = {
+      {"caption buttons", [](TZadEdevAziPager* p) { p->SetCaptionButtons({}); },
+       [](TZadEdevAziPager* p) { p->SetCaptionButtons({cbClose, cbMinimize, cbMaximize}); }},
+      {"help button", [](TZadEdevAziPager* p) { p->SetShowHelpButton(false); },
+       [](TZadEdevAziPager* p) { p->SetShowHelpButton(true); }},
+      {"MDI buttons", [](TZadEdevAziPager* p) { p->SetAutoMDIButtons(true); },
+       [](TZadEdevAziPager* p) { p->SetAutoMDIButtons(false); }},
+      {"expand button", [](TZadEdevAziPager* p) { p->SetShowExpandCollapsButton(true); },
+       [](TZadEdevAziPager* p) { p->SetShowExpandCollapsButton(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TSnapshot before = Snap();
+    for (int i = 0; i < 20; ++i) {
+      c.Do(Pager);
+      c.Undo(Pager);
+    }
+    PumpPending();
+    const TSnapshot after = Snap();
+    EXPECT_EQ(after.Components, before.Components);
+    EXPECT_EQ(after.RightIndent, before.RightIndent);
+    EXPECT_TRUE(after == before);
+  }
+}
+
+TEST_F(PagerUndo, AStylerAssignedAndTakenAwayKeepsNoHoldOnThePager) {
+  auto a = std::make_unique<toolbar::TZadEdevAziOfficeStyler>(Form.get());
+  auto b = std::make_unique<toolbar::TZadEdevAziOfficeStyler>(Form.get());
+  const Integer na = a->ControlCount(), nb = b->ControlCount();
+  for (int i = 0; i < 20; ++i) {
+    Pager->SetToolBarStyler(a.get());
+    Pager->SetToolBarStyler(b.get());
+    Pager->SetToolBarStyler(nullptr);
+  }
+  EXPECT_EQ(a->ControlCount(), na);
+  EXPECT_EQ(b->ControlCount(), nb);
+  Pager->SetToolBarStyler(a.get());
+  a.reset();
+  EXPECT_EQ(Pager->ToolBarStyler(), nullptr);
+  Pager->Invalidate();
+  PumpPending();
+}
+
+
+// Tab groups whose ranges an application set from its own data: reversed,
+// outside the pages, or as wide as an Integer goes. The pager lays out,
+// paints and answers its queries without reading outside its pages.
+TEST_F(PagerUndo, TabGroupsOfAnyRangeAreLaidOutAndPainted) {
+  const Integer big = std::numeric_limits<Integer>::max(), small = std::numeric_limits<Integer>::min();
+  const std::vector<std::pair<Integer, Integer>> ranges = {
+      {2, 0}, {-5, 1}, {1, 99}, {small, big}, {big, small}, {big, big}, {small, small}, {-1, -1}, {0, 2}};
+  for (const auto& [from, to] : ranges) {
+    SCOPED_TRACE(testing::Message() << from << ".." << to);
+    TTabGroupItem* g = Pager->TabGroups()->Add();
+    g->SetCaption(u"Group");
+    g->SetTabIndexStart(from);
+    g->SetTabIndexEnd(to);
+    g->SetCustomColor(0x0000FF);
+    Pager->Invalidate();
+    testinput::PaintPending();
+    PumpPending();
+    const Integer gi = Pager->TabGroups()->Count() - 1;
+    EXPECT_GE(Pager->TabGroupTabCount(gi), 0);
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) (void)Pager->PageTabGroupIndex(Pager->AdvPages(i));
+    testinput::MouseMove(Pager, TabCentre(1));
+    PumpPending();
+  }
+}
+
+// A contextual tab group whose pages are all hidden is not there for the
+// user: no extra margin for its tabs, and the caption text is laid out as
+// on a pager without it.
+TEST_F(PagerUndo, AGroupWhoseTabsAreAllHiddenLeavesNoMark) {
+  Pager->Caption()->SetCaption(u"Document1 - Editor");
+  TAlignment alignBefore = taRightJustify;
+  const TRect textBefore = Pager->GetCaptionTextRect(alignBefore, TZadEdevAziPager::TCaptionTextUse::Styler);
+  TTabGroupItem* g = Pager->TabGroups()->Add();
+  g->SetCaption(u"Picture Tools");
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  Pager->AdvPages(1)->SetTabVisible(false);
+  Pager->AdvPages(2)->SetTabVisible(false);
+  Pager->Update();
+  EXPECT_EQ(g->TabExtraXMargin, 0);
+  EXPECT_EQ(g->TabCurrentExtraXMargin, 0);
+  TAlignment align = taRightJustify;
+  EXPECT_EQ(Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Styler), textBefore);
+  EXPECT_EQ(align, alignBefore);
+  // Shown again, the group takes its room as before.
+  Pager->AdvPages(1)->SetTabVisible(true);
+  Pager->Update();
+  bool shown = false, whole = false;
+  EXPECT_NE(Pager->GetTabGroupRect(0, shown, whole).Right, -1);
+  EXPECT_TRUE(shown);
+}
+
+// The quick-access toolbar in the caption row at 120 and 144 PPI, narrowed
+// below 300 pixels and widened again ten times: every control is shown
+// or hidden once, the shown ones lie inside the room and clear of the small
+// button, and wide again all show in their order with the customize button.
+TEST_F(PagerUndo, QuickAccessToolBarNarrowAndWideAtOtherResolutions) {
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(ppi);
+    Pager->ChangeScale(ppi, 96, true);
+    auto* qat = new TAdvQuickAccessToolBar(Form.get());
+    qat->SetParent(Pager);
+    std::vector<TAdvGlowButton*> buttons;
+    for (int i = 0; i < 8; ++i) {
+      auto* b = new TAdvGlowButton(Form.get());
+      b->SetBounds(i * 28, 0, 28, 26);
+      qat->AddToolBarControl(b);
+      b->SetBounds(b->Left(), b->Top(), 28, 26);
+      buttons.push_back(b);
+    }
+    qat->SetShowCustomizeOption(true);
+    auto width = [&](Integer W) {
+      Form->SetBounds(0, 0, W, 300);
+      Pager->SetBounds(0, 0, W, Pager->Height());
+    };
+    auto sound = [&](Integer W) {
+      SCOPED_TRACE(W);
+      std::vector<TControl*> all = qat->ShownControls();
+      all.insert(all.end(), qat->HiddenControls().begin(), qat->HiddenControls().end());
+      ASSERT_EQ(all.size(), buttons.size());
+      for (TControl* b : buttons) EXPECT_EQ(std::count(all.begin(), all.end(), b), 1);
+      TQATLayout probe;
+      probe.Look = qat->Look();
+      probe.Width = qat->Width();
+      probe.Height = qat->Height();
+      const Integer right = QATOverflowRight(probe);
+      for (TControl* c : qat->ShownControls()) EXPECT_LE(c->Left() + c->Width(), right);
+      const bool scroll = qat->ScrollButton() != nullptr && qat->ScrollButton()->Visible();
+      EXPECT_EQ(scroll, !qat->HiddenControls().empty());
+      for (TAdvVistaButton* b : {qat->ScrollButton(), qat->CustomizeButton()}) {
+        if (b == nullptr || !b->Visible() || b->Parent() != qat) continue;
+        for (TControl* c : qat->ShownControls())
+          EXPECT_TRUE(c->Left() + c->Width() <= b->Left() || b->Left() + b->Width() <= c->Left());
+      }
+    };
+    width(1400);
+    sound(1400);
+    const TRect wide = qat->BoundsRect();
+    ASSERT_TRUE(qat->HiddenControls().empty());
+    for (int i = 0; i < 10; ++i) {
+      width(280);
+      sound(280);
+      EXPECT_FALSE(qat->HiddenControls().empty());
+      width(1400);
+      sound(1400);
+    }
+    EXPECT_TRUE(qat->HiddenControls().empty());
+    EXPECT_EQ(qat->BoundsRect(), wide);
+    for (size_t k = 0; k < buttons.size(); ++k) EXPECT_EQ(qat->ShownControls()[k], buttons[k]);
+    EXPECT_TRUE(qat->CustomizeButton()->Visible());
+    for (TAdvGlowButton* b : buttons) delete b;
+    delete qat;
+    Pager->ChangeScale(96, ppi, true);
+  }
+}
+
+// An application's own dock panel class is a dock panel all the same.
+class TAppDockPanel : public toolbar::TAdvDockPanel {
+ public:
+  using toolbar::TAdvDockPanel::TAdvDockPanel;
+};
+
+TEST_F(PagerUndo, NoDockPanelOfAnyClassTakesThePager) {
+  auto* plain = new toolbar::TAdvDockPanel(Form.get());
+  plain->SetParent(Form.get());
+  auto* own = new TAppDockPanel(Form.get());
+  own->SetParent(Form.get());
+  for (TWinControl* panel : {static_cast<TWinControl*>(plain), static_cast<TWinControl*>(own)}) {
+    try {
+      Pager->SetParent(panel);
+      ADD_FAILURE() << "a dock panel took the pager";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Invalid Parent");
+    }
+    EXPECT_EQ(Pager->Parent(), Form.get());
+  }
+}
+
+}  // namespace pager_undo_test
+}  // namespace ribbon
