@@ -67,6 +67,8 @@ class EventDriver : public ::testing::Test {
     gdiplus::SetScenicRibbonFlag(false);
     gdiplus::SetGlassFlag(false);
     SetDesktopCompositionForTest(false);
+    // The mouse starts off every window, as in a process of its own.
+    testinput::MouseLeaveWindows();
     using monitors_internal::TVirtualMonitor;
     const std::vector<TVirtualMonitor> declared =
         Layout == TMonitors::SideBySide
