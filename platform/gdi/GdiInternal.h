@@ -149,6 +149,9 @@ inline QPoint ToDevice(const HDC__* dc, int x, int y) {
 // The image of a bitmap handle, nullptr for a bad one.
 QImage* BitmapImage(HBITMAP bitmap);
 std::shared_ptr<TGdiBitmap> NewBitmap(QImage image, int bitCount, bool dib);
+// A device-format bitmap whose pixels start as c: what CreateCompatibleBitmap
+// and a fill with c give, each pixel written once. nullptr if too large.
+HBITMAP CreateFilledBitmap(int width, int height, COLORREF c);
 // The icon image of a handle; nullptr for a bad one.
 const QImage* IconImage(HICON icon);
 HICON NewIcon(QImage image);

@@ -548,6 +548,16 @@ bool ValidBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bit
 
 }  // namespace
 
+namespace gdi_internal {
+HBITMAP CreateFilledBitmap(int width, int height, COLORREF c) {
+  if (!SizeAllowed(width, height)) return nullptr;
+  QImage img(width, height, QImage::Format_RGB32);
+  if (img.isNull()) return nullptr;
+  img.fill(ToQRgb(c));
+  return NewBitmap(std::move(img), 32, false).get();
+}
+}  // namespace gdi_internal
+
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (!SizeAllowed(width, height)) return nullptr;
   QImage img = NewImage(width, height, QImage::Format_RGB32);
