@@ -24,3 +24,12 @@ void UseProjectFontSet() {
   }();
   (void)made;
 }
+
+const std::vector<std::u16string>& MappedFaceNames() {
+  // Kept in step with the aliases of fonts.conf; Tahoma is installed itself.
+  static const std::vector<std::u16string> names{u"Arial",         u"Helvetica",      u"Times New Roman",
+                                                  u"Courier New",   u"Segoe UI",       u"Segoe UI Emoji",
+                                                  u"Verdana",       u"MS Sans Serif",  u"Microsoft Sans Serif",
+                                                  u"Tahoma"};
+  return names;
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/gdi/FontSetup.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -960,10 +961,13 @@ void TScreen::SetCursor(TCursor Value) {
 }
 
 TStrings* TScreen::Fonts() {
-  if (!FFonts) {
-    FFonts = std::make_unique<TStringList>();
-    if (QGuiApplication::instance() != nullptr)
-      for (const QString& family : QFontDatabase::families()) FFonts->Add(FromQString(family));
+  if (!FFonts) FFonts = std::make_unique<TStringList>();
+  // Made once, when the font database exists; a sorted list, so that a
+  // lookup by face name costs no walk over every font.
+  if (FFonts->Count() == 0 && QGuiApplication::instance() != nullptr) {
+    for (const QString& family : QFontDatabase::families()) FFonts->Add(FromQString(family));
+    for (const String& mapped : MappedFaceNames())
+      if (FFonts->IndexOf(mapped) < 0) FFonts->Add(mapped);
     FFonts->SetSorted(true);
   }
   return FFonts.get();

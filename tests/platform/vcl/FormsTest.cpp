@@ -1,4 +1,7 @@
 // Forms: the modal loop, closing, releasing, hints and the screen object.
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Strings.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -269,6 +272,25 @@ TEST_F(VclTest, ScreenKnowsFormsActiveFormCursorAndFonts) {
 }
 
 }  // namespace
+
+// The screen's font list holds the installed families and the Windows faces
+// the font set maps, each once, and no face that would only fall back; the
+// faces that draw are TrueType outline fonts.
+TEST_F(VclTest, ScreenFontsAreTheInstalledAndMappedFaces) {
+  TStrings* fonts = Screen->Fonts();
+  for (const char* face : {"Tahoma", "tahoma", "Liberation Sans", "Arial", "Segoe UI", "Times New Roman"})
+    EXPECT_GE(fonts->IndexOf(Utf8ToString(face)), 0) << face;
+  EXPECT_LT(fonts->IndexOf(u"Ryx No Such Face"), 0);
+  for (Integer i = 1; i < fonts->Count(); ++i)
+    EXPECT_LT(CompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << i;
+  TBitmap bmp(8, 8);
+  for (const char* face : {"Tahoma", "Arial", "Ryx No Such Face"}) {
+    bmp.Canvas()->Font()->SetName(Utf8ToString(face));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(bmp.Canvas()->Handle(), &tm));
+    EXPECT_EQ(tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE), TMPF_VECTOR | TMPF_TRUETYPE) << face;
+  }
+}
 
 #include "platform/rtl/TypInfo.h"
 
