@@ -33,11 +33,21 @@ bounds_satisfy() {
   eval "$1"
 }
 has_line() { grep -q -E -- "$1" "$out" 2>/dev/null; }
+# The demo tells a new place in lines one after another (bounds, tabs, the
+# caption point last): its report is whole when the caption line follows the
+# last bounds line, and only then is the caption point the new one.
+report_whole() { grep -E '^(FORM|BOUNDS|CAPTION) ' "$out" 2>/dev/null | tail -n1 | grep -q '^CAPTION '; }
+# The form's idea of its place is the window's on the screen (it has no
+# frame), and its report of that place is whole.
+# A test of bx by bw bh may follow.
+settled() { bounds_satisfy "${1:-true}" && [[ "$(client_geometry "$wid")" == "$bx $by $bw $bh" ]] && report_whole; }
 more_lines() { (( $(count "$1") > $2 )); }
 fail() { echo "FAIL: $*"; echo "--- demo output"; cat "$out"; echo "--- demo errors"; tail -n 20 "$work/err.txt"; exit 1; }
 
 wait_until 100 bounds_satisfy 'true' || fail "the form did not show"
-wait_until 50 has_line '^CAPTION ' || fail "no caption point"
+wid="$(find_window '^Ribbon demo$' 20)"
+[[ -n "$wid" ]] || fail "no window of the form"
+wait_until 50 settled || fail "the form says $(last BOUNDS) $(last FORM), the screen shows $(client_geometry "$wid")"
 read -r _ fx fy fw fh <<<"$(grep -E '^(FORM|BOUNDS) ' "$out" | tail -n1)"
 
 tab_point() { last "TAB $1" | awk '{print $3, $4}'; }
@@ -79,27 +89,34 @@ for i in 1 2 3 4 5 6 7 8 9 10; do
   wait_until 20 pointer_at "$px" "$py"
 done
 x xdotool mouseup 1
+# The move ends when the window manager has taken the button going up (it
+# lets the pointer go then): only then is the form's place the last one.
+wait_until 50 pointer_free || fail "the window manager kept the pointer after the caption drag"
+wait_until 50 settled || fail "after the drag the form says $(last BOUNDS), the screen shows $(client_geometry "$wid")"
 # The window manager takes over the move once the first motion reached the
 # form, so the form follows most of the way: never past the pointer.
-wait_until 50 bounds_satisfy '(( bx >= fx + 30 && bx <= fx + 63 && by >= fy + 20 && by <= fy + 43 && bw == fw ))' ||
+bounds_satisfy '(( bx >= fx + 30 && bx <= fx + 63 && by >= fy + 20 && by <= fy + 43 && bw == fw ))' ||
   fail "dragging the caption by 60,40 left the form at $(grep -E '^(FORM|BOUNDS) ' "$out" | tail -n1) (was $fx $fy $fw $fh)"
 read -r _ fx fy fw fh <<<"$(grep -E '^(FORM|BOUNDS) ' "$out" | tail -n1)"
 note "moved to $fx $fy"
 
 # Double click on the caption: maximized, then restored to the same place.
+# The two clicks go in one burst, with no pause of the script's own between
+# them: a loaded machine that stalls a pause can stretch it past the
+# double-click time, and the program would see two single clicks.
 screen_w=$(x xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')
-wait_until 50 has_line "^CAPTION " || fail "no caption point after the move"
-read -r _ cx cy <<<"$(last CAPTION)"
-x xdotool mousemove "$cx" "$cy"
-wait_until 50 pointer_at "$cx" "$cy" || fail "the pointer did not reach the caption"
-x xdotool click --repeat 2 --delay 80 1
+double_click_caption() {
+  read -r _ cx cy <<<"$(last CAPTION)"
+  x xdotool mousemove "$cx" "$cy"
+  wait_until 50 pointer_at "$cx" "$cy" || fail "the pointer did not reach the caption at $cx,$cy"
+  x xdotool click --repeat 2 --delay 0 1
+}
+double_click_caption
 wait_until 50 has_line '^STATE maximized' || fail "a double click on the caption did not maximize the form"
-wait_until 50 bounds_satisfy "(( bw >= $screen_w - 20 ))" || fail "the maximized form is not screen wide: $(last BOUNDS)"
-read -r _ cx cy <<<"$(last CAPTION)"
-x xdotool mousemove "$cx" "$cy"
-wait_until 50 pointer_at "$cx" "$cy" || fail "the pointer did not reach the maximized caption"
-x xdotool click --repeat 2 --delay 80 1
+wait_until 50 settled "(( bw >= $screen_w - 20 ))" ||
+  fail "the maximized form is not screen wide: it says $(last BOUNDS), the screen shows $(client_geometry "$wid")"
+double_click_caption
 wait_until 50 has_line '^STATE normal' || fail "a second double click did not restore the form"
-wait_until 50 bounds_satisfy "(( bw == fw && bh == fh && bx == fx && by == fy ))" ||
-  fail "the restored form is at $(last BOUNDS), was $fx $fy $fw $fh"
+wait_until 50 settled "(( bw == fw && bh == fh && bx == fx && by == fy ))" ||
+  fail "the restored form is at $(last BOUNDS) (the screen shows $(client_geometry "$wid")), was $fx $fy $fw $fh"
 echo "PASS"
