@@ -327,6 +327,13 @@ bool TWUWIZ::AutoRunPause() {
   return !Lost(this, watch) && !Closing();
 }
 
+bool TWUWIZ::AutoPress(TButton* Button, TTabSheet* Page) {
+  if (!AutoRun || !AutoRunPause()) return false;
+  // The button works during the pause: pressed by the person then, it has
+  // run its step already (its page is gone or the button disabled).
+  return PageControl1->ActivePage() == Page && Button->Enabled();
+}
+
 void TWUWIZ::FitButtonWidth(TButton* Button) {
   Canvas()->Font()->Assign(Button->Font());
   const Integer text = Canvas()->TextWidth(Button->Caption()) + 16;
@@ -453,7 +460,7 @@ void TWUWIZ::StartButtonClick(TObject*) {
     ControlButton->SetEnabled(true);
     WizardFocus(ControlButton);
   }
-  if (AutoRun && AutoRunPause()) ControlButtonClick(this);
+  if (AutoPress(ControlButton, TabSheet2)) ControlButtonClick(this);
 }
 
 void TWUWIZ::FillComponents(TListRule Rule) {
@@ -485,7 +492,7 @@ void TWUWIZ::ShowComponentsOrDownload() {
   PageControl1->SetActivePage(TabSheet5);
   FilesButton->SetEnabled(true);
   WizardFocus(FilesButton);
-  if (AutoRun && AutoRunPause()) FilesButtonClick(this);
+  if (AutoPress(FilesButton, TabSheet5)) FilesButtonClick(this);
 }
 
 void TWUWIZ::ShowLicence(TStream* Stream) {
@@ -501,16 +508,14 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
     EULAMemo->SetVisible(true);
     TStringList lines;
     lines.LoadFromStream(Stream);
-    // Asked on every road to the licence page (also after the what's-new
-    // page), as in the licence dialog: 1 shows the licence, anything else refuses it.
+    // Asked on every road to the licence page, the one after the what's-new
+    // page too: an application that changes the text would otherwise see its
+    // change shown on one road only. The page shows whatever the handler
+    // leaves in Res (4 as it is called): the person still has to choose.
     if (FWebUpdate->OnDownloadedEULA) {
-      Integer res = 1;
+      Integer res = 4;
       const TDestroyWatch watch(this);
       if (!Await(watch, [&] { FWebUpdate->OnDownloadedEULA(FWebUpdate, &lines, res); })) return;
-      if (res != 1) {
-        UpdateDone();
-        return;
-      }
     }
     EULAMemo->Lines()->Assign(&lines);
   }
@@ -518,8 +523,14 @@ void TWUWIZ::ShowLicence(TStream* Stream) {
   // The page's button waits for a choice: the choice takes the focus, as in
   // a dialog (Space accepts, Enter then goes on). Focusing it chooses nothing.
   WizardFocus(RAccept);
-  // Even with AutoRun the person must choose: the licence is never accepted
-  // on their behalf, so the automatic run stops here.
+  if (!AutoRun) return;
+  // The automatic run presses "Next" as on every page; with nothing chosen
+  // that press does nothing, so the run stops here until the person chooses
+  // (the licence is never accepted on their behalf).
+  EULAButton->SetEnabled(true);
+  EULAButton->SetCaption(StrNext);
+  FitButtonWidth(EULAButton);
+  if (AutoPress(EULAButton, TabSheet4)) EULAButtonClick(this);
 }
 
 void TWUWIZ::ControlButtonClick(TObject*) {
@@ -571,7 +582,7 @@ void TWUWIZ::ControlButtonClick(TObject*) {
       PageControl1->SetActivePage(TabSheet3);
       NewButton->SetEnabled(true);
       WizardFocus(NewButton);
-      if (AutoRun && AutoRunPause()) NewButtonClick(this);
+      if (AutoPress(NewButton, TabSheet3)) NewButtonClick(this);
       return;
     }
   }
@@ -673,9 +684,11 @@ void TWUWIZ::DoDownload() {
   FLastItem = -1;
   FLastPos = 0;
   PageControl1->SetActivePage(TabSheet6);
-  // Cancel stays usable in an automatic run too: the person can always stop a download.
   CancelButton->SetEnabled(true);
   WizardFocus(CancelButton);
+  // An automatic run cannot be cancelled; closing the window still stops it
+  // (WebUpdateCancel).
+  if (AutoRun) CancelButton->SetEnabled(false);
   SetCursor(crHourGlass);
   const TDestroyWatch watch(this);
   Integer got = 0;
@@ -780,7 +793,8 @@ void TWUWIZ::WebUpdateFileProgress(TObject*, const String& FileName, Int64 Pos, 
   FLastPos = Pos;
   // The total of the sizes known: a file's announced size, else what the
   // control file lists, else what arrived; the files still to come add
-  // their listed sizes.
+  // their listed sizes. The listed sizes alone would not do: a control file
+  // need not list them (0), and the bar would be full from the first byte.
   Int64 total = FFinishedBytes + fileMax;
   for (Integer i = active + 1; i < files->Count(); ++i) total += std::max<Int64>(files->Items(i)->FileSize, 0);
   const Int64 done = FFinishedBytes + Pos;

@@ -126,6 +126,9 @@ class TWUWIZ : public TForm {
   // Waits 350 ms of the clock, delivering messages; false when the window
   // was closed meanwhile (the automatic step is then dropped).
   bool AutoRunPause();
+  // With AutoRun: the pause, then true when the page's button is still
+  // there to press (the window open, the page showing, the button enabled).
+  bool AutoPress(TButton* Button, TTabSheet* Page);
   void FillComponents(TListRule Rule);
   void ShowLicence(TStream* Stream);
   void ShowComponentsOrDownload();

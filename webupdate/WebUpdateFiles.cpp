@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/net/WinInet.h"
+#include "platform/rtl/Collection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
@@ -411,10 +413,25 @@ String TWebUpdate::InstalledFileOf(const String& URL, const String& TargetDir) {
 
 Integer TWebUpdate::ProcessFileDetails() {
   return Step<Integer>(-1, [&]() -> Integer {
-    for (Integer i = 0; i < FFileList->Count();) {
+    // The entries the walk begins with, each taken once: a handler that
+    // reads the list afresh (new entries, new IDs) neither restarts the walk
+    // nor keeps it going.
+    std::vector<Integer> ids;
+    ids.reserve(std::size_t(FFileList->Count()));
+    for (Integer i = 0; i < FFileList->Count(); ++i) ids.push_back(FFileList->Items(i)->ID());
+    // Where the entry is, -1 when it went; Hint is where it is expected
+    // (where the walk left off), so an unchanged list is walked in one pass.
+    auto indexOf = [this](Integer Id, Integer Hint) -> Integer {
+      if (Hint >= 0 && Hint < FFileList->Count() && FFileList->Items(Hint)->ID() == Id) return Hint;
+      const TCollectionItem* item = FFileList->FindItemID(Id);
+      return item == nullptr ? -1 : item->Index();
+    };
+    Integer next = 0;
+    for (const Integer id : ids) {
+      Integer i = indexOf(id, next);
+      if (i < 0) continue;  // a handler dropped it before its turn
       const TEntry entry(*FFileList->Items(i));
       const TEntry* f = &entry;
-      const Integer id = FFileList->Items(i)->ID();
       String nv = f->NewVersion;
       String lv = f->LocalVersion;
       DoStatus(wsProcessingFile,
@@ -441,11 +458,14 @@ Integer TWebUpdate::ProcessFileDetails() {
         keep = allow;
       }
       // The handlers may have moved or dropped the entry: it is found again.
-      const TCollectionItem* now = FFileList->FindItemID(id);
-      if (now == nullptr) continue;  // dropped: the entry now at i comes next
-      i = now->Index();
-      if (keep) ++i;
-      else FFileList->Delete(i);
+      i = indexOf(id, i);
+      if (i < 0) continue;
+      if (keep) {
+        next = i + 1;
+      } else {
+        FFileList->Delete(i);
+        next = i;
+      }
     }
     if (OnGetFileList && FFileList->Count() > 0) {
       TStringList list;

@@ -641,12 +641,22 @@ TEST_F(ToolBarHiddenTest, AFullSizeToolBarInANarrowFormOffersWhatDoesNotFit) {
     auto* h = static_cast<TControl*>(tb->LUHidedControls()->Items(i));
     EXPECT_EQ(h->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel())) << "in the popup's list";
   }
-  // Used from the popup, the last button comes back onto the toolbar.
+  // Clicked where the popup shows it, the last button does its work: the
+  // popup closes and the button comes back onto the toolbar.
+  TControlSelectorPanel* p = tb->OptionWindowPanel();
+  Integer listed = -1;
+  for (Integer i = 0; i < p->ControlListCount(); ++i)
+    if (p->ListedControl(i) == last) listed = i;
+  ASSERT_GE(listed, 0) << "the popup lists it";
+  const TRect at = last->BoundsRect();
+  ASSERT_TRUE(at.Left >= 0 && at.Top >= 0 && at.Right <= p->ClientWidth() && at.Bottom <= p->ClientHeight())
+      << "it stands where the popup shows it";
   int clicks = 0;
   static_cast<TZadEdevAziButton*>(last)->OnClick = [&](TObject*) { ++clicks; };
-  static_cast<TZadEdevAziButton*>(last)->Click();
+  testinput::Click(p, TPoint{(at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2});
   PumpPending();
   EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(tb->OptionWindow()->Visible()) << "a button used from the popup closes it";
   EXPECT_LT(tb->LUHidedControls()->IndexOf(last), 0);
   EXPECT_EQ(last->Parent(), static_cast<TWinControl*>(tb));
   EXPECT_EQ(NotReachable(tb), "");

@@ -600,6 +600,47 @@ TEST_F(UpdateRunTest, HandlersThatChangeTheFileListMidStepReadNothingFreed) {
   web.StopConnection();
 }
 
+// A handler that reads the list afresh at every entry it is told of (each
+// read frees the entries and adds new ones): the comparison walks the
+// entries it began with, each once at most, and ends.
+TEST_F(UpdateRunTest, HandlersThatReadTheFileListAfreshAtEveryEntryEndTheWalk) {
+  std::string control = "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n";
+  for (const char* name : {"one.bin", "two.bin"})
+    control += std::string("[file") + (name[0] == 'o' ? "1" : "2") + "]\nurl=" + (server / name).string() +
+               "\ntargetdir=" + target.string() + "\ncustomversion=2\n";
+  test_support::WriteFileBytes(server / "upd.inf", control);
+  enum class TWhere { Status, VersionCheck };
+  for (TWhere where : {TWhere::Status, TWhere::VersionCheck}) {
+    SCOPED_TRACE(where == TWhere::Status ? "OnStatus" : "OnFileVersionCheck");
+    web.StartConnection();
+    ASSERT_EQ(web.GetControlFile(), 0);
+    ASSERT_EQ(web.GetFileDetails(), 2);
+    int reads = 0;
+    auto readAfresh = [&] {
+      // Bounds the test: a walk that restarts with each read never ends.
+      if (reads > 1000) return;
+      if (++reads > 1000) {
+        ADD_FAILURE() << "the walk restarts with every read";
+        return;
+      }
+      web.GetFileDetails();
+    };
+    web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+      if (where == TWhere::Status && StringToUtf8(text).find(".bin[") != std::string::npos) readAfresh();
+    };
+    web.OnFileVersionCheck = [&](TObject*, const String&, const String&, bool&) {
+      if (where == TWhere::VersionCheck) readAfresh();
+    };
+    EXPECT_EQ(web.ProcessFileDetails(), 0);
+    // The first read freed the second entry the walk began with.
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(web.FileList()->Count(), 2) << "the list as the handler's read left it";
+    web.OnStatus = nullptr;
+    web.OnFileVersionCheck = nullptr;
+    web.StopConnection();
+  }
+}
+
 // The sizes a control file lists are its own word, up to the largest 64-bit
 // number: the progress totals of the list saturate instead of wrapping.
 TEST_F(UpdateRunTest, ListedSizesOfAnyMagnitudeAddUpWithoutWrapping) {

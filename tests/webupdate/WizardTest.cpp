@@ -87,7 +87,7 @@ class WizardTest : public VclTest {
   void TearDown() override {
     SetMessageBoxAnswerer(savedAnswerer);
     WebUpdatePrompts() = savedPrompts;
-    for (const char* f : {"upd.inf", "one.bin", "two.bin", "news.txt", "eula.txt", "three.bin"})
+    for (const char* f : {"upd.inf", "one.bin", "two.bin", "news.txt", "eula.txt", "three.bin", "big.bin"})
       fs::remove(Served(f));
     VclTest::TearDown();
   }
@@ -432,42 +432,187 @@ TEST_F(WizardTest, HiddenAndMandatoryEntriesOfTheComponentList) {
   EXPECT_FALSE(fs::exists(target / "three.bin"));
 }
 
-TEST_F(WizardTest, LicenceStopsTheAutomaticRunUntilThePersonChooses) {
-  enum class Choice { Accept, Decline, EventRefuses };
-  for (Choice choice : {Choice::Accept, Choice::Decline, Choice::EventRefuses}) {
-    SCOPED_TRACE(int(choice));
+// In an automatic run a page's button works during the pause before the
+// wizard presses it; a person who presses it then has run the step, and the
+// wizard does not run it a second time once the pause is over (the files
+// come once, though the window stays open: the restart is refused).
+TEST_F(WizardTest, APagePressedDuringTheAutomaticPauseRunsItsStepOnce) {
+  enum class TPage { WhatsNew, Licence, Components };
+  for (TPage page : {TPage::WhatsNew, TPage::Licence, TPage::Components}) {
+    SCOPED_TRACE(page == TPage::WhatsNew ? "what's new" : page == TPage::Licence ? "licence" : "components");
     fs::remove_all(target);
     fs::create_directories(target);
-    StandardControl("[eula]\nfile=" + Url("/files/eula.txt") + "\n");
+    StandardControl(page == TPage::Licence ? "[eula]\nfile=" + Url("/files/eula.txt") + "\n" : "");
+    if (page != TPage::WhatsNew) fs::remove(Served("news.txt"));
     WriteFileBytes(Served("eula.txt"), "Terms\n");
     wizard.AutoRun = true;
+    bool pressed = false;
+    // Delivered in the pause that follows the page's arrival.
+    HWND person = AllocateHWnd([&](TMessage& m) {
+      TWUWIZ* w = wizard.Wizard();
+      if (m.Msg != WM_USER || w == nullptr || pressed) return;
+      pressed = true;
+      if (page == TPage::WhatsNew) {
+        testinput::Click(w->NewButton, {5, 5});
+      } else if (page == TPage::Licence) {
+        testinput::Click(w->RAccept, {5, 5});
+        testinput::Click(w->EULAButton, {5, 5});
+      } else {
+        testinput::Click(w->FilesButton, {5, 5});
+      }
+    });
+    auto press = [&] { PostMessage(person, WM_USER, 0, 0); };
+    web.OnDownloadedWhatsNew = nullptr;
     web.OnDownloadedEULA = nullptr;
-    if (choice == Choice::EventRefuses) web.OnDownloadedEULA = [](TObject*, TStrings*, Integer& res) { res = 0; };
-    bool restartAsked = false;
+    web.OnGetFileList = nullptr;
+    if (page == TPage::WhatsNew) web.OnDownloadedWhatsNew = [&](TObject*, TStrings*, Integer&) { press(); };
+    else if (page == TPage::Licence) web.OnDownloadedEULA = [&](TObject*, TStrings*, Integer&) { press(); };
+    else web.OnGetFileList = [&](TObject*, TStringList*) { press(); };
+    int downloads = 0, restarts = 0;
+    // Index 0: the what's-new and licence texts.
+    web.OnBeforeFileDownload = [&](TObject*, Integer index, const String&, String&) { downloads += index > 0; };
     web.OnAppRestart = [&](TObject*, bool& allow) {
-      restartAsked = true;
+      ++restarts;
       allow = false;
     };
+    Run([&](TWUWIZ* w) { testinput::Click(w->StartButton, {5, 5}); });
+    DeallocateHWnd(person);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(downloads, 2) << "each file once";
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+    boxes.clear();
+    WriteFileBytes(Served("news.txt"), "Line one\nLine two\n");
+  }
+}
+
+// A control file need not list the files' sizes (none here): the total bar
+// counts each size once it is known (the download's announced length), so
+// it is not full while the first file is still arriving, and it ends full.
+TEST_F(WizardTest, TotalProgressWithoutListedSizesIsNotFullBeforeTheEnd) {
+  WriteFileBytes(Served("big.bin"), std::string(40000, 'b'));
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n" +
+                                        FileSection(1, "big.bin", "descr=Big\n") +
+                                        FileSection(2, "two.bin", "descr=Second\n"));
+  struct TSample {
+    Int64 pos;
+    Integer total, totalMax;
+  };
+  std::vector<TSample> middle;  // while big.bin is arriving
+  Integer endTotal = -1, endMax = -1;
+  Run([&](TWUWIZ* w) {
+    web.OnFileProgress = [&, w, progress = web.OnFileProgress](TObject* s, const String& f, Int64 p, Int64 z) {
+      progress(s, f, p, z);
+      if (z == 40000 && p > 0 && p < z) middle.push_back({p, w->TotalProgress->Position(), w->TotalProgress->Max()});
+    };
+    testinput::Click(w->StartButton, {5, 5});
+    testinput::Click(w->ControlButton, {5, 5});
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+    testinput::Click(w->FilesButton, {5, 5});
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+    endTotal = w->TotalProgress->Position();
+    endMax = w->TotalProgress->Max();
+  });
+  ASSERT_FALSE(middle.empty()) << "the first file arrived in one piece";
+  for (const TSample& m : middle) {
+    SCOPED_TRACE(m.pos);
+    EXPECT_LT(m.total, m.totalMax) << "full while the first file is arriving";
+    EXPECT_EQ(m.total, m.pos);
+  }
+  EXPECT_EQ(endMax, 40300);
+  EXPECT_EQ(endTotal, 40300);
+  EXPECT_EQ(ReadFileBytes(target / "big.bin"), std::string(40000, 'b'));
+}
+
+// On both roads to the licence page (straight from the report, or through
+// the what's-new page) the automatic run presses the page's "Next" as on any
+// page, and with nothing chosen that press does nothing: the run waits for
+// the person, with the focus on the choice.
+TEST_F(WizardTest, LicenceStopsTheAutomaticRunUntilThePersonChooses) {
+  enum class Choice { Accept, Decline };
+  for (const bool news : {false, true}) {
+    for (Choice choice : {Choice::Accept, Choice::Decline}) {
+      SCOPED_TRACE(std::string(news ? "after what's new, " : "straight, ") +
+                   (choice == Choice::Accept ? "accepted" : "declined"));
+      fs::remove_all(target);
+      fs::create_directories(target);
+      StandardControl("[eula]\nfile=" + Url("/files/eula.txt") + "\n");
+      if (!news) fs::remove(Served("news.txt"));
+      else WriteFileBytes(Served("news.txt"), "Line one\n");
+      WriteFileBytes(Served("eula.txt"), "Terms\n");
+      wizard.AutoRun = true;
+      bool restartAsked = false;
+      web.OnAppRestart = [&](TObject*, bool& allow) {
+        restartAsked = true;
+        allow = false;
+      };
+      Run([&](TWUWIZ* w) {
+        w->SetFocus();
+        PumpPending();
+        testinput::Click(w->StartButton, {5, 5});
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet4);
+        EXPECT_EQ(w->EULAMemo->Lines()->Text(), u"Terms\r\n");
+        EXPECT_TRUE(w->EULAButton->Enabled());
+        EXPECT_EQ(w->EULAButton->Caption(), u"Next");
+        EXPECT_FALSE(w->RAccept->Checked() || w->RNoAccept->Checked()) << "nothing was chosen for the person";
+        EXPECT_EQ(w->ActiveControl(), w->RAccept);
+        // Pressed again with nothing chosen: still nothing happens.
+        testinput::Click(w->EULAButton, {5, 5});
+        EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet4);
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        if (choice == Choice::Accept) {
+          testinput::Click(w->RAccept, {5, 5});
+          EXPECT_EQ(w->EULAButton->Caption(), u"Next");
+        } else {
+          testinput::Click(w->RNoAccept, {5, 5});
+          EXPECT_EQ(w->EULAButton->Caption(), u"Exit");
+        }
+        testinput::Click(w->EULAButton, {5, 5});
+      });
+      EXPECT_EQ(restartAsked, choice == Choice::Accept);
+      EXPECT_EQ(fs::exists(target / "one.bin"), choice == Choice::Accept);
+    }
+  }
+}
+
+// The application's licence handler may change the text: the change is
+// what the page shows on both roads to it, and the value the handler leaves
+// in its result (4 as it is called) neither skips the page nor closes the
+// wizard: the person still chooses.
+TEST_F(WizardTest, LicenceHandlerChangesTheTextOnBothRoads) {
+  for (const bool news : {false, true}) {
+    SCOPED_TRACE(news ? "after what's new" : "straight from the report");
+    StandardControl("[eula]\nfile=" + Url("/files/eula.txt") + "\n");
+    if (!news) fs::remove(Served("news.txt"));
+    WriteFileBytes(Served("eula.txt"), "Terms\n");
+    int calls = 0;
+    Integer given = -1;
+    web.OnDownloadedEULA = [&](TObject*, TStrings* lines, Integer& res) {
+      ++calls;
+      given = res;
+      lines->Add(u"Changed by the application");
+      res = 0;
+    };
+    String page, text;
+    bool closed = true;
     Run([&](TWUWIZ* w) {
       testinput::Click(w->StartButton, {5, 5});
-      if (choice == Choice::EventRefuses) {
-        EXPECT_NE(w->ModalResult(), mrNone) << "the handler refused the licence";
-        return;
+      testinput::Click(w->ControlButton, {5, 5});
+      if (news) {
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet3);
+        testinput::Click(w->NewButton, {5, 5});
       }
-      ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet4);
-      EXPECT_EQ(w->EULAMemo->Lines()->Text(), u"Terms\r\n");
-      EXPECT_FALSE(w->EULAButton->Enabled());
-      if (choice == Choice::Accept) {
-        testinput::Click(w->RAccept, {5, 5});
-        EXPECT_EQ(w->EULAButton->Caption(), u"Next");
-      } else {
-        testinput::Click(w->RNoAccept, {5, 5});
-        EXPECT_EQ(w->EULAButton->Caption(), u"Exit");
-      }
-      testinput::Click(w->EULAButton, {5, 5});
+      page = w->PageControl1->ActivePage()->Name();
+      text = w->EULAMemo->Lines()->Text();
+      closed = w->ModalResult() != mrNone;
     });
-    EXPECT_EQ(restartAsked, choice == Choice::Accept);
-    EXPECT_EQ(fs::exists(target / "one.bin"), choice == Choice::Accept);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(given, 4);
+    EXPECT_EQ(page, u"TabSheet4");
+    EXPECT_EQ(text, u"Terms\r\nChanged by the application\r\n");
+    EXPECT_FALSE(closed);
+    WriteFileBytes(Served("news.txt"), "Line one\nLine two\n");
   }
 }
 
@@ -488,14 +633,24 @@ TEST_F(WizardTest, EmptyFileListAfterTheLicenceIsNoCompletedUpdate) {
   EXPECT_FALSE(success);
 }
 
-TEST_F(WizardTest, CancelDuringATrickledDownloadClosesAndChangesNoTarget) {
+// An automatic run cannot be cancelled (its Cancel button is disabled, a
+// click on it does nothing), but closing the window stops its download, and
+// no target changes.
+TEST_F(WizardTest, ClosingDuringAnAutomaticDownloadStopsItThoughCancelIsDisabled) {
   StandardControl("", "trickle");
   WriteFileBytes(target / "one.bin", "old one");
   WriteFileBytes(target / "two.bin", "old two");
   wizard.AutoStart = true;
-  wizard.AutoRun = true;  // the automatic run can be cancelled too
+  wizard.AutoRun = true;
+  bool closedDuringDownload = false, cancelEnabled = true, cancelledByClick = true;
   HWND canceller = AllocateHWnd([&](TMessage& m) {
-    if (m.Msg == WM_USER && wizard.Wizard() != nullptr) testinput::Click(wizard.Wizard()->CancelButton, {5, 5});
+    TWUWIZ* w = wizard.Wizard();
+    if (m.Msg != WM_USER || w == nullptr) return;
+    cancelEnabled = w->CancelButton->Enabled();
+    testinput::Click(w->CancelButton, {5, 5});
+    cancelledByClick = w->Cancelled;
+    closedDuringDownload = w->PageControl1->ActivePage() == w->TabSheet6;
+    SendMessage(w->Handle(), WM_CLOSE, 0, 0);
   });
   web.OnBeforeFileDownload = [&](TObject*, Integer index, const String&, String&) {
     if (index > 0) PostMessage(canceller, WM_USER, 0, 0);
@@ -508,15 +663,18 @@ TEST_F(WizardTest, CancelDuringATrickledDownloadClosesAndChangesNoTarget) {
   web.OnSuccess = [&](TObject*) { success = true; };
   wizard.Execute(false);
   DeallocateHWnd(canceller);
+  EXPECT_TRUE(closedDuringDownload);
+  EXPECT_FALSE(cancelEnabled);
+  EXPECT_FALSE(cancelledByClick);
   EXPECT_EQ(wizard.Wizard(), nullptr);
   EXPECT_FALSE(restartAsked);
   EXPECT_FALSE(success);
-  EXPECT_TRUE(boxes.empty()) << "a cancel is no failure to report";
+  EXPECT_TRUE(boxes.empty()) << "a close is no failure to report";
   EXPECT_EQ(ReadFileBytes(target / "one.bin"), "old one");
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "old two");
   EXPECT_FALSE(fs::exists(Temp() / "two.bin"));
 
-  // The next run is not stopped by the last one's cancel.
+  // The next run is not stopped by the last one's close.
   StandardControl();
   web.OnBeforeFileDownload = nullptr;
   wizard.AutoStart = wizard.AutoRun = true;
