@@ -10,6 +10,7 @@
 #include "foundation/gdiplus/PictureDecode.h"
 #include "foundation/pictures/GDIPPicture.h"
 #include "foundation/style/VornStyle.h"
+#include "platform/gdi/FontSetup.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
@@ -96,13 +97,14 @@ float GlowScale(TControl* c) {
 
 // Whether the canvas, given the font's face, draws in a TrueType font listed
 // among the screen fonts: a face that is not installed falls back to another
-// and is not listed, a bitmap face is not TrueType.
+// and is not listed, a bitmap face is not TrueType. A Windows face the font
+// set maps (the default Segoe UI) counts as listed: on Windows it would be.
 bool GlowTrueTypeScreenFont(TCanvas* Canvas, TFont* Font) {
   if (Canvas == nullptr || Font == nullptr || Screen == nullptr) return false;
   Canvas->Font()->SetName(Font->Name());
   TEXTMETRICW tm{};
   if (!GetTextMetricsW(Canvas->Handle(), &tm) || !(tm.tmPitchAndFamily & TMPF_TRUETYPE)) return false;
-  return Screen->Fonts()->IndexOf(Font->Name()) >= 0;
+  return Screen->Fonts()->IndexOf(Font->Name()) >= 0 || FindMappedFaceName(Font->Name()) != nullptr;
 }
 
 // Replaces every "\n" pair (any letter case) by a line break, or by a blank

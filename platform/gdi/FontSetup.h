@@ -2,6 +2,7 @@
 // The project's font set: the fontconfig file the layer draws with, and the
 // Windows face names it maps to installed families.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Points fontconfig at the project's font file, so the program and every test
@@ -10,6 +11,9 @@
 void UseProjectFontSet();
 
 // The Windows face names the font file maps to installed families (its
-// aliases): the program asks for them as for installed fonts, so they count
-// as installed wherever fonts are listed or looked up. Never empty.
+// aliases): the program may ask for them as for installed fonts, though the
+// screen's font list holds only the installed families. Never empty.
 const std::vector<std::u16string>& MappedFaceNames();
+
+// The entry of MappedFaceNames() a face name is, in any letter case, or null.
+const std::u16string* FindMappedFaceName(std::u16string_view name);

@@ -19,13 +19,9 @@ namespace {
 bool FindFamily(const QString& name, GpFontFamily& out) {
   if (name.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   // A mapped Windows face is reported under the name asked for.
-  for (const std::u16string& f : MappedFaceNames()) {
-    QString s = QString::fromUtf16(f.data(), qsizetype(f.size()));
-    if (s.compare(name, Qt::CaseInsensitive) == 0) {
-      out.Name = s;
-      out.Face = s;
-      return true;
-    }
+  if (const std::u16string* f = FindMappedFaceName(FromQString(name))) {
+    out.Name = out.Face = QString::fromUtf16(f->data(), qsizetype(f->size()));
+    return true;
   }
   for (const QString& fam : QFontDatabase::families()) {
     if (fam.compare(name, Qt::CaseInsensitive) == 0) {

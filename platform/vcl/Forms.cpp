@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/gdi/FontSetup.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -966,8 +965,6 @@ TStrings* TScreen::Fonts() {
   // lookup by face name costs no walk over every font.
   if (FFonts->Count() == 0 && QGuiApplication::instance() != nullptr) {
     for (const QString& family : QFontDatabase::families()) FFonts->Add(FromQString(family));
-    for (const String& mapped : MappedFaceNames())
-      if (FFonts->IndexOf(mapped) < 0) FFonts->Add(mapped);
     FFonts->SetSorted(true);
   }
   return FFonts.get();

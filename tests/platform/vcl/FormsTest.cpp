@@ -273,18 +273,19 @@ TEST_F(VclTest, ScreenKnowsFormsActiveFormCursorAndFonts) {
 
 }  // namespace
 
-// The screen's font list holds the installed families and the Windows faces
-// the font set maps, each once, and no face that would only fall back; the
-// faces that draw are TrueType outline fonts.
-TEST_F(VclTest, ScreenFontsAreTheInstalledAndMappedFaces) {
+// The screen's font list holds the installed families, each once: not the
+// Windows faces the font set only maps (Segoe UI, Arial), nor a face that
+// would fall back. Every one of these draws in a TrueType outline font.
+TEST_F(VclTest, ScreenFontsAreTheInstalledFamilies) {
   TStrings* fonts = Screen->Fonts();
-  for (const char* face : {"Tahoma", "tahoma", "Liberation Sans", "Arial", "Segoe UI", "Times New Roman"})
+  for (const char* face : {"Tahoma", "tahoma", "Liberation Sans", "DejaVu Sans"})
     EXPECT_GE(fonts->IndexOf(Utf8ToString(face)), 0) << face;
-  EXPECT_LT(fonts->IndexOf(u"Ryx No Such Face"), 0);
+  for (const char* face : {"Segoe UI", "Arial", "Ryx No Such Face"})
+    EXPECT_LT(fonts->IndexOf(Utf8ToString(face)), 0) << face;
   for (Integer i = 1; i < fonts->Count(); ++i)
     EXPECT_LT(CompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << i;
   TBitmap bmp(8, 8);
-  for (const char* face : {"Tahoma", "Arial", "Ryx No Such Face"}) {
+  for (const char* face : {"Tahoma", "Arial", "Segoe UI", "Ryx No Such Face"}) {
     bmp.Canvas()->Font()->SetName(Utf8ToString(face));
     TEXTMETRICW tm{};
     ASSERT_TRUE(GetTextMetricsW(bmp.Canvas()->Handle(), &tm));
