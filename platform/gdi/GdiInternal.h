@@ -49,6 +49,8 @@ struct TGdiFont : HFONT__ {
   QFont Font;
   std::unique_ptr<QFontMetrics> Metrics;
   int Ascent = 0, Descent = 0, EmHeight = 0, ExternalLeading = 0, AveWidth = 0, MaxWidth = 0;
+  // TMPF_VECTOR and TMPF_TRUETYPE of the face that draws.
+  Byte Outline = 0;
   // Names the face, size and style: two fonts with one key shape text alike.
   QString Key;
   // false when no GUI application exists yet (no font database).
