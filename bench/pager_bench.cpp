@@ -11,6 +11,9 @@
 // caption strip, page and toolbar backgrounds, rounded borders, a caption bar
 // under each toolbar) and the same 16 text runs (10 tabs, 6 toolbar
 // captions) in the same kind of font (unsmoothed, as the layer draws text).
+// Both sides draw the same kind of pixels: the peer's rounded gradient faces
+// are filled and outlined aliased, as the layer draws them (no edge coverage
+// on either side).
 // Both sides end with the events the click posted handled. The peer paints
 // its widgets while its backing store syncs (its flush to the headless
 // screen only notes the area), so its click is timed whole either way.
@@ -147,7 +150,8 @@ class RibbonLikeStyle : public QProxyStyle {
     g.setColorAt(0, Top);
     g.setColorAt(1, Bottom);
     P->save();
-    P->setRenderHint(QPainter::Antialiasing, true);
+    // Aliased, as the layer draws its faces: neither side computes edge coverage.
+    P->setRenderHint(QPainter::Antialiasing, false);
     QPainterPath path;
     path.addRoundedRect(R.adjusted(0.5, 0.5, -0.5, -0.5), Radius, Radius);
     P->fillPath(path, g);

@@ -10,8 +10,11 @@
 #include "foundation/gdiplus/PictureDecode.h"
 #include "foundation/pictures/GDIPPicture.h"
 #include "foundation/style/VornStyle.h"
+#include "platform/gdi/FontSetup.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
@@ -90,6 +93,18 @@ float GlowScale(TControl* c) {
   TCustomForm* f = c != nullptr ? GetParentForm(c) : nullptr;
   TCanvas* canvas = nullptr;
   return f != nullptr ? GetControlDPIScale(f, canvas) : 1.0f;
+}
+
+// Whether the canvas, given the font's face, draws in a TrueType font listed
+// among the screen fonts: a face that is not installed falls back to another
+// and is not listed, a bitmap face is not TrueType. A Windows face the font
+// set maps (the default Segoe UI) counts as listed: on Windows it would be.
+bool GlowTrueTypeScreenFont(TCanvas* Canvas, TFont* Font) {
+  if (Canvas == nullptr || Font == nullptr || Screen == nullptr) return false;
+  Canvas->Font()->SetName(Font->Name());
+  TEXTMETRICW tm{};
+  if (!GetTextMetricsW(Canvas->Handle(), &tm) || !(tm.tmPitchAndFamily & TMPF_TRUETYPE)) return false;
+  return Screen->Fonts()->IndexOf(Font->Name()) >= 0 || FindMappedFaceName(Font->Name()) != nullptr;
 }
 
 // Replaces every "\n" pair (any letter case) by a line break, or by a blank
@@ -545,9 +560,10 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
                               P.Layout == blGlyphRightAdjusted;
   String notes = P.Notes != nullptr ? Trim(P.Notes->Text()) : String();
 
-  // 10-12. Text measuring. Without antialiasing the text goes the GDI way
-  // (DrawText), for measuring and drawing alike.
-  const bool gdiText = P.AntiAlias == aaNone;
+  // 10-12. Text measuring. Without antialiasing, or in a face that is no
+  // TrueType screen font, the text goes the GDI way (DrawText), for measuring
+  // and drawing alike.
+  const bool gdiText = P.AntiAlias == aaNone || !GlowTrueTypeScreenFont(canvas, P.Font);
   UINT gdiFlags = P.WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
   if (!P.AlwaysShowAccel) gdiFlags |= GetHidePrefixFlag(P.Button);
   double TW = 0, TH = 0, NW = 0, NH = 0, TX = R.Left, NX = R.Left;

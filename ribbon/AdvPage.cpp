@@ -398,6 +398,12 @@ void TAdvPage::SetAutoPosition(bool Value) {
 // ---------------------------------------------------------------------------
 // Painting
 
+// The page leaves its erase to the control, which fills the whole client
+// with the page's brush before Paint runs.
+bool TAdvPage::PaintCoversClient() const {
+  return Brush()->Style() == bsSolid && Brush()->Color() != clNone;
+}
+
 void TAdvPage::Paint() {
   TZadEdevAziPager* p = FZadEdevAziPager;
   if (p == nullptr || p->CurrentToolBarStyler() == nullptr || FUpdateCount > 0) return;

@@ -202,6 +202,7 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
 
  protected:
   void Paint() override;
+  bool PaintCoversClient() const override;
   void Dispatch(TMessage& Message) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void CMControlChange(TMessage& Message);

@@ -491,6 +491,7 @@ class TZadEdevAziPager : public TCustomControl,
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void Resize() override;
   void Paint() override;
+  bool PaintCoversClient() const override;
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;

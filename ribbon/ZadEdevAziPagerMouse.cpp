@@ -22,6 +22,12 @@ void TZadEdevAziPager::Dispatch(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  // Paint covers the whole client with the pager's colour first: an erase
+  // before it would only fill the same pixels once more.
+  if (Message.Msg == WM_ERASEBKGND && PaintCoversClient()) {
+    Message.Result = 1;
+    return;
+  }
   // A handler run by the message may free the pager.
   TDestroyWatch watch(this);
   TCustomControl::Dispatch(Message);

@@ -35,6 +35,9 @@ void TZadEdevAziPager::EndUpdate() {
   if (--FUpdateCount == 0) Invalidate();
 }
 
+// Paint's first step fills the client with the pager's colour (unless updates are held).
+bool TZadEdevAziPager::PaintCoversClient() const { return FUpdateCount == 0 && Color() != clNone; }
+
 void TZadEdevAziPager::Paint() {
   if (FUpdateCount > 0) return;
   TCustomControl::Paint();

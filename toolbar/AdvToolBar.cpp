@@ -1132,6 +1132,8 @@ void TAdvCustomToolBar::SetShowRightHandle(bool Value) {
   FPopupIndicatorWidth = Value ? 14 : 4;
   if (Visible()) {
     ArrangeControls(true);
+    // Without a handle nothing can be offered: what was hidden comes back.
+    UpdateHiddenControls();
     Invalidate();
   }
 }
@@ -1145,6 +1147,8 @@ void TAdvCustomToolBar::SetShowOptionIndicator(bool Value) {
 void TAdvCustomToolBar::SetShowPopupIndicator(bool Value) {
   if (FShowPopupIndicator == Value) return;
   FShowPopupIndicator = Value;
+  // Without a handle nothing can be offered: what was hidden comes back.
+  UpdateHiddenControls();
   Invalidate();
 }
 

@@ -308,6 +308,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // hides what does not fit and offers it behind a right handle, as any
   // docked toolbar does, until the row is long enough again.
   bool FullSizeOverflows() const;
+  // Hides or restores to fit, after the current message (never inside a
+  // paint or the frame's window procedure).
+  void RequestFitHidden();
   void RestoreAllHiddenControls();
   // Marks AControl as used, then hides or restores to fit.
   void MoveUpInRUList(TControl* AControl);
@@ -427,6 +430,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void SetFullSize(bool Value);
   bool PtInDragGrip(TPoint P);
   bool PtInRightHandle(TPoint P);
+  // The one answer to "is the right handle shown" (drawing, hit test, the
+  // room of the MDI buttons).
+  bool RightHandleShown() const;
   bool PtInFloatingCaption(TPoint P);
   bool PtInCloseButton(TPoint P);
   bool PtInOptionButton(TPoint P);
@@ -917,6 +923,16 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer HiddenPlaceOf(TControl* C) const;
   Integer HandleLength() const;
   Integer GripLength() const;
+  // Whether the toolbar can offer what it hides: only behind a right handle.
+  // Without one it hides nothing (what does not fit stays on it, clipped).
+  bool CanOfferHidden() const;
+  // What the far end keeps from the controls besides the right handle: the
+  // buttons of a maximised MDI child, while they show (0 otherwise).
+  Integer MDIButtonsLength() const;
+  // The MDI buttons' length the hidden controls were last fitted to: a
+  // paint that sees another asks for a new fit.
+  Integer FMDIFittedLength = 0;
+  bool FFitPending = false;
   Integer LengthOf(TControl* AControl) const;
   Integer FarEdgeOf(TControl* AControl) const;
   // A room check is posted and not yet run.

@@ -121,6 +121,8 @@ TToolBarParts TAdvCustomToolBar::PartsFrame() const {
   return p;
 }
 
+bool TAdvCustomToolBar::RightHandleShown() const { return toolbar::RightHandleShown(PartsFrame()); }
+
 TRect TAdvCustomToolBar::GetCaptionRect() { return CaptionRect(PartsFrame()); }
 TRect TAdvCustomToolBar::GetControlsRect() { return ControlsRect(PartsFrame()); }
 TRect TAdvCustomToolBar::GetCloseButtonRect() { return CloseButtonRect(PartsFrame()); }
@@ -191,6 +193,9 @@ void TAdvCustomToolBar::UpdateSize() {
   if (!AutoSize()) return;
   const Integer caption = CaptionThickness();
   const bool horizontal = frame.Horizontal;
+  // Shown whole until now (not squeezed by its row): see below.
+  const Integer oldMax = horizontal ? Constraints()->MaxWidth() : Constraints()->MaxHeight();
+  const bool wasWhole = oldMax > 0 && (horizontal ? Width() : Height()) >= oldMax;
   const TToolBarSizing s =
       SizeToolBar(frame, m, horizontal ? Width() : Height(),
                   horizontal ? Constraints()->MaxWidth() : Constraints()->MaxHeight(), FDoCheckBoundChange, caption);
@@ -209,6 +214,18 @@ void TAdvCustomToolBar::UpdateSize() {
     Constraints()->SetMinHeight(s.MinLength);
     Constraints()->SetMaxHeight(s.MaxLength);
     if (s.Length != Height() || s.Thickness != Width()) SetBounds(Left(), Top(), s.Thickness, s.Length);
+  }
+  // A docked toolbar that showed whole and now needs more (its grip came
+  // back, a control joined) asks its row for it, which takes it from free
+  // space or from the squeezed toolbars after it: so a change and its undo
+  // leave the row's split as it was (the grip gone gave the room away).
+  const Integer length = horizontal ? Width() : Height();
+  if (wasWhole && length < s.MaxLength && InDockPanel() && !FFullSize && Visible()) {
+    FAllowBoundChange = false;
+    if (horizontal)
+      SetBounds(Left(), Top(), s.MaxLength, Height());
+    else
+      SetBounds(Left(), Top(), Width(), s.MaxLength);
   }
   FAllowBoundChange = oldAllow;
   FitAcross();

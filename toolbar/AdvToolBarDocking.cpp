@@ -586,7 +586,7 @@ bool TAdvCustomToolBar::PtInDragGrip(TPoint P) {
 bool TAdvCustomToolBar::PtInRightHandle(TPoint P) {
   // A full-size bar shows no handle (its far end holds an MDI child's
   // buttons), unless its row is too short for its controls.
-  if (!FShowPopupIndicator || !FShowRightHandle || (FFullSize && !FullSizeOverflows())) return false;
+  if (!RightHandleShown()) return false;
   const Integer n = ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale());
   const TRect r = IsHorizontal() ? TRect{Width() - n, 0, Width(), Height()} : TRect{0, Height() - n, Width(), Height()};
   return r.Contains(P);

@@ -45,6 +45,8 @@ struct TReparentGuard {
 
 Integer TAdvCustomToolBar::HandleLength() const { return ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()); }
 
+bool TAdvCustomToolBar::CanOfferHidden() const { return FShowPopupIndicator && FShowRightHandle; }
+
 Integer TAdvCustomToolBar::GripLength() const {
   if (Styler()->DragGripStyle() == dsNone || OnPage() || OnCompactWindow()) return 0;
   return FDragGripWidth;
@@ -121,6 +123,7 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
   if (FToolBarState != tsDocked || !FATBControls || !FRUControls || !FLUHidedControls || FUpdateCount > 0 ||
       FUpdatingControls || FDestroying)
     return;
+  FMDIFittedLength = MDIButtonsLength();
   // A full-size toolbar shows everything while it fits its row; a row too
   // short for it would leave controls past its edge, out of reach: then it
   // hides and offers them as any docked toolbar does.
@@ -129,7 +132,10 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
     FFullSizeHandleShown = overflow;
     Invalidate();
   }
-  if (FFullSize && !overflow) {
+  // A toolbar without a right handle has nowhere to offer what it would
+  // hide: it keeps every control (what does not fit is cut off at its edge,
+  // but never taken away).
+  if ((FFullSize && !overflow) || !CanOfferHidden()) {
     // What came back stands where it was hidden until arranged.
     const bool any = FLUHidedControls->Count() > 0;
     RestoreAllHiddenControls();
@@ -159,7 +165,9 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
     if (TControl* c = At(L, i); !hidden(c) && c->Visible()) last = c;
 
   const Integer length = IsHorizontal() ? Width() : Height();
-  const Integer handle = HandleLength();
+  // The controls' room ends before the right handle and before the buttons
+  // of a maximised MDI child, which stand in front of it.
+  const Integer handle = HandleLength() + FMDIFittedLength;
   if (last == nullptr) {
     if (H->Count() == 0) return;
     Integer room = length - handle - GripLength();
@@ -246,9 +254,13 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
 }
 
 bool TAdvCustomToolBar::FullSizeOverflows() const {
-  if (!FFullSize || FToolBarState != tsDocked || !InDockPanel() || !FATBControls || !FLUHidedControls) return false;
+  if (!FFullSize || FToolBarState != tsDocked || !InDockPanel() || !FATBControls || !FLUHidedControls ||
+      !CanOfferHidden())
+    return false;
   std::vector<TControl*> controls;
-  return AllShownFarEdge(LayoutFrame(), LayoutItems(controls)) > (IsHorizontal() ? Width() : Height());
+  // Without its handle the far end may still hold an MDI child's buttons.
+  return AllShownFarEdge(LayoutFrame(), LayoutItems(controls)) >
+         (IsHorizontal() ? Width() : Height()) - MDIButtonsLength();
 }
 
 void TAdvCustomToolBar::RestoreAllHiddenControls() {
@@ -289,7 +301,8 @@ void TAdvCustomToolBar::RestoreHiddenIfRoom() {
     if (TControl* c = At(L, i); H->IndexOf(c) < 0 && c->Visible()) last = c;
   if (last == nullptr) return;
   // Along the toolbar's own direction: heights on a vertical toolbar.
-  const Integer room = (IsHorizontal() ? Width() : Height()) - HandleLength() - FarEdgeOf(last);
+  const Integer room =
+      (IsHorizontal() ? Width() : Height()) - HandleLength() - MDIButtonsLength() - FarEdgeOf(last);
   if (room <= 0) return;
   Integer k = H->Count() - 1;
   while (k >= 0) {
@@ -312,9 +325,20 @@ void TAdvCustomToolBar::RequestRestoreHiddenIfRoom() {
   PostMessage(Handle(), WM_ATBRESTOREHIDDEN, 0, 0);
 }
 
+void TAdvCustomToolBar::RequestFitHidden() {
+  if (FFitPending || FDestroying || !HandleAllocated()) return;
+  FFitPending = true;
+  PostMessage(Handle(), WM_ATBRESTOREHIDDEN, 0, 0);
+}
+
 void TAdvCustomToolBar::WMRestoreHidden(TMessage&) {
-  FRestorePending = false;
-  if (InDockPanel()) RestoreHiddenIfRoom();
+  const bool fit = FFitPending;
+  FRestorePending = FFitPending = false;
+  if (!InDockPanel()) return;
+  if (fit)
+    UpdateHiddenControls();
+  else
+    RestoreHiddenIfRoom();
 }
 
 Integer TAdvCustomToolBar::GetFullLength() {

@@ -41,7 +41,12 @@ void MDIFormWndProc(TMessage& M) {
   TMDIFormLink& link = MDIFormLink();
   const HWND wnd = link.Wnd;
   const WNDPROC previous = link.Previous;
-  if (link.ToolBar != nullptr && M.Msg == WM_WINDOWPOSCHANGED) link.ToolBar->Invalidate();
+  if (link.ToolBar != nullptr && M.Msg == WM_WINDOWPOSCHANGED) {
+    link.ToolBar->Invalidate();
+    // A child maximised or restored adds or takes away the MDI buttons at
+    // the bar's far end: its controls fit again around them.
+    link.ToolBar->RequestFitHidden();
+  }
   M.Result = CallWindowProc(previous, wnd, M.Msg, M.WParam, M.LParam);
 }
 
@@ -359,11 +364,9 @@ void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
   FMDIChildForm = form != nullptr ? form->ActiveMDIChild() : nullptr;
   if (FMDIChildForm == nullptr || !FMDIChildForm->BorderIcons().Contains(biSystemMenu)) return;
   const Integer s = GetMDIButtonSize();
-  // Before the right handle, which a full-size bar shows only while its
-  // row is too short for its buttons.
-  const Integer handle = FShowOptionIndicator && (!FFullSize || FullSizeOverflows())
-                             ? Integer(Round(FPopupIndicatorWidth * double(ToolBarScale())))
-                             : 0;
+  // Before the right handle wherever it is drawn (a full-size bar shows it
+  // only while its row is too short for its buttons).
+  const Integer handle = RightHandleShown() ? HandleLength() : 0;
   Integer x, y;
   if (IsHorizontal()) {
     x = Width() - s - 3 - handle;
@@ -373,6 +376,18 @@ void TAdvCustomToolBar::GetMDICloseButtonRect(TRect& R) {
     x = std::max((Width() - s) / 2, 2);
   }
   R = TRect{x, y, x + s, y + s};
+}
+
+Integer TAdvCustomToolBar::MDIButtonsLength() const {
+  // The buttons DrawMDIButtons draws, from the minimise button's near edge
+  // to the far end (less the handle): three buttons, the 1 pixel between
+  // them and the 3 after the close button.
+  if (!FAutoMDIButtons || FToolBarState == tsFloating) return 0;
+  TCustomForm* form = GetMDIForm();
+  TCustomForm* child = form != nullptr ? form->ActiveMDIChild() : nullptr;
+  if (child == nullptr || child->WindowState() != wsMaximized || !child->BorderIcons().Contains(biSystemMenu))
+    return 0;
+  return 3 * GetMDIButtonSize() + 2 + 3;
 }
 
 void TAdvCustomToolBar::GetMDIMaxButtonRect(TRect& R) {

@@ -89,6 +89,9 @@ void TAdvCustomToolBar::Paint() {
     // check runs once the paint is over.
     if (InDockPanel()) RequestRestoreHiddenIfRoom();
   }
+  // An MDI child maximised or restored since the last fit (the frame tells
+  // only the bar linked to it): fit again once the paint is over.
+  if (InDockPanel() && MDIButtonsLength() != FMDIFittedLength) RequestFitHidden();
   TCustomZadEdevAziStyler* s = Styler();
   const TRect C = GetCaptionRect();
   const TRect R = GetControlsRect();
@@ -179,7 +182,7 @@ void TAdvCustomToolBar::PaintDockedCaption(const TRect& C, TColor& GroupBorder) 
   const Integer start = grip == dsNone ? 3 : FDragGripWidth + 3;
   if (IsHorizontal()) T.Left += start;
   else T.Top += start;
-  if (RightHandleShown(PartsFrame())) {
+  if (RightHandleShown()) {
     if (IsHorizontal()) T.Right -= ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()) + 2;
     else T.Bottom -= ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()) + 2;
   }
@@ -546,7 +549,7 @@ void TAdvCustomToolBar::DrawRightHandle() {
     DrawCaptionOptionIndicator(opt);
     return;
   }
-  if (!RightHandleShown(PartsFrame())) return;
+  if (!RightHandleShown()) return;
   TCustomZadEdevAziStyler* s = Styler();
   TButtonAppearance* ba = s->ButtonAppearance();
   TCanvas* cv = Canvas();

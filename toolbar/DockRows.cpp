@@ -438,6 +438,20 @@ void TRowCollectionItem::MoveInRow(IDockBar* Bar, Integer& P, Integer& L) {
       if (h || j == i) SetAxisLen(Bar, AxisLen(Bar, h) + m, h);
       d -= m;
     }
+    // Still short: the toolbars after it give what they hold beyond their
+    // smallest length, the last first, as arranging the row gives its
+    // length to the toolbars in front. Otherwise a toolbar that shrank and
+    // grows back (no grip and the grip again) would stay short, hiding
+    // controls, while the squeezed one behind kept its length.
+    for (Integer j = n - 1; j > i && d >= 1; --j) {
+      const Integer m = std::min(BarShrinkRoom(t[j], h), d);
+      if (m <= 0) continue;
+      SetAxisPos(t[j], AxisPos(t[j], h) + m, h);
+      SetAxisLen(t[j], AxisLen(t[j], h) - m, h);
+      for (Integer k = i + 1; k < j; ++k) AxisMoveBy(t[k], m, h);
+      SetAxisLen(Bar, AxisLen(Bar, h) + m, h);
+      d -= m;
+    }
   }
   P = AxisPos(Bar, h);
   L = AxisLen(Bar, h);

@@ -205,13 +205,70 @@ void TCustomizeOption::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
   TDestroyWatch watch(this);
   TOptionSelectorPanel::MouseUp(Button, Shift, X, Y);
   if (watch.Gone() || !FCustomizeBtnDown || !Inside(GetCustomizeRect(), X, Y)) return;
+  Choose();
+}
+
+void TCustomizeOption::Choose() {
   FCustomizeBtnHot = FCustomizeBtnDown = false;
   Invalidate();
+  // Hiding closes the popup, whose toolbar arranges again and raises the
+  // application's events: they may free the toolbar with this entry.
+  TDestroyWatch watch(this);
   if (auto* w = dynamic_cast<TOptionSelectorWindow*>(FOwner); w != nullptr && w->Visible()) w->Hide();
+  if (watch.Gone()) return;
   if (FZadEdevAzi != nullptr) FZadEdevAzi->ShowCustomizer();
 }
 
+void TCustomizeOption::SetCustomizeHot(bool Value) {
+  if (FCustomizeBtnHot == Value && FCustomizeBtnDown == Value) return;
+  FCustomizeBtnHot = FCustomizeBtnDown = Value;
+  Invalidate();
+}
+
+void TCustomizeOption::WindowHidden() {
+  FCustomizeBtnHot = FCustomizeBtnDown = false;
+  Invalidate();
+}
+
+void TCustomizeOption::KeyDown(Word& Key, TShiftState Shift) {
+  TDestroyWatch watch(this);
+  TOptionSelectorPanel::KeyDown(Key, Shift);
+  if (watch.Gone()) return;
+  // The one entry as a sub-menu's one item: Up and Down keep it lit, Enter
+  // or Space chooses it, Left or Escape goes back to "Options".
+  switch (Key) {
+    case VK_UP:
+    case VK_DOWN:
+      Key = 0;
+      SetCustomizeHot(true);
+      return;
+    case VK_RETURN:
+    case VK_SPACE:
+      Key = 0;
+      Choose();
+      return;
+    case VK_LEFT:
+    case VK_ESCAPE: {
+      Key = 0;
+      auto* w = dynamic_cast<TOptionSelectorWindow*>(FOwner);
+      auto* from = w != nullptr ? dynamic_cast<TControlSelectorPanel*>(w->Owner()) : nullptr;
+      if (from != nullptr) {
+        from->CustomizeEntryLeft();
+      } else if (w != nullptr && w->Visible()) {
+        w->Hide();
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
 void TCustomizeOption::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Arrows, Enter and Escape work the entry, not the form's focus.
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    return;
+  }
   TOptionSelectorPanel::Dispatch(Message);
   if (Message.Msg == CM_MOUSELEAVE && (FCustomizeBtnHot || FCustomizeBtnDown)) {
     FCustomizeBtnHot = FCustomizeBtnDown = false;
@@ -315,6 +372,9 @@ void TControlSelectorPanel::WindowHidden() {
   HideAddAndRemovePopup();
   HideCustomizeWindow();
   DropSeparatorCopies();
+  // Opened again, it starts as a menu does: nothing lit.
+  FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = false;
+  FOptionsBtnHot = FOptionsBtnDown = false;
 }
 
 void TControlSelectorPanel::DropSeparatorCopies() {
@@ -700,14 +760,23 @@ void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
   // Right, Enter or Space opens what it leads to.
   const bool options = ShowOptionsBtn(), addRemove = FShowAddAndRemoveBtn;
   if ((Key == VK_UP || Key == VK_DOWN) && (options || addRemove)) {
+    const bool down = Key == VK_DOWN;
     Key = 0;
-    // Options stands above Add or Remove Buttons; with one entry it stays lit.
-    const bool toAddRemove = options && addRemove ? !FAddAndRemoveBtnHot : addRemove;
+    // The shown entries from the top: Options stands above Add or Remove
+    // Buttons. With none lit Down lights the first and Up the last; from a
+    // lit one the step goes round at the ends.
+    bool* entries[2];
+    Integer n = 0, lit = -1;
+    if (options) entries[n++] = &FOptionsBtnHot;
+    if (addRemove) entries[n++] = &FAddAndRemoveBtnHot;
+    for (Integer i = 0; i < n && lit < 0; ++i)
+      if (*entries[i]) lit = i;
+    const Integer next = lit < 0 ? (down ? 0 : n - 1) : (lit + (down ? 1 : n - 1)) % n;
     HideAddAndRemovePopup();
     HideCustomizeWindow();
-    FAddAndRemoveBtnHot = toAddRemove;
-    FOptionsBtnHot = !toAddRemove;
+    FAddAndRemoveBtnHot = FOptionsBtnHot = false;
     FAddAndRemoveBtnDown = FOptionsBtnDown = false;
+    *entries[next] = true;
     Invalidate();
     return;
   }
@@ -727,7 +796,16 @@ void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       FOptionsBtnDown = true;
       Invalidate();
-      ShowOptionsPopup();  // an option menu runs its own loop and takes its own keys
+      // An option menu runs its own loop and takes its own keys; its chosen
+      // item may free the panel.
+      TDestroyWatch self(this);
+      ShowOptionsPopup();
+      if (self.Gone() || FOptionsMenu != nullptr) return;
+      // The customize entry takes the keys, lit.
+      if (FCustomizeOptionWindow != nullptr && FCustomizeOptionWindow->Visible() && FCustomizeOptionPanel != nullptr) {
+        FCustomizeOptionPanel->SetCustomizeHot(true);
+        if (FCustomizeOptionPanel->CanFocus()) FCustomizeOptionPanel->SetFocus();
+      }
     }
     return;
   }
@@ -735,6 +813,19 @@ void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
   Key = 0;
   HideAddAndRemovePopup();
   HideOptionWindow();
+}
+
+void TControlSelectorPanel::CustomizeEntryLeft() {
+  // The keys come back first: the option window takes the activation, then
+  // the customize window closes alone (not the chain, as its losing the
+  // activation otherwise would).
+  TDestroyWatch self(this);  // a change of focus raises the application's OnEnter and OnExit
+  if (CanFocus()) SetFocus();
+  if (self.Gone()) return;
+  HideCustomizeWindow();
+  FOptionsBtnHot = true;
+  FOptionsBtnDown = false;
+  Invalidate();
 }
 
 void TControlSelectorPanel::ShowOptionsPopup() {

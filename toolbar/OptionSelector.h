@@ -117,8 +117,9 @@ class TOptionSelectorPanel : public TCustomPanel {
   TAdvQuickAccessToolBar* FAdvQuickAccessToolBar = nullptr;
 };
 
-// The customizer's "Customize" entry of the option popup: a click closes the
-// popup and opens the toolbar's customizer.
+// The customizer's "Customize" entry of the option popup: a click, or Enter
+// or Space while it has the keys, closes the popup and opens the toolbar's
+// customizer; Left or Escape gives the keys back to the entry that opened it.
 class TCustomizeOption : public TOptionSelectorPanel {
  public:
   explicit TCustomizeOption(TComponent* AOwner);
@@ -128,15 +129,22 @@ class TCustomizeOption : public TOptionSelectorPanel {
   void UpdateSize();
   TRect GetCustomizeRect() const;
   bool CustomizeHot() const { return FCustomizeBtnHot; }
+  // Lights the entry (or puts it out) as the pointer on it does.
+  void SetCustomizeHot(bool Value);
+  // Its window hid: nothing stays lit for the next time it shows.
+  void WindowHidden() override;
 
  protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
 
  private:
+  // Closes the popup and opens the customizer.
+  void Choose();
   bool FCustomizeBtnHot = false, FCustomizeBtnDown = false;
   String FCustomizeText = u"Customize";
 };
@@ -228,6 +236,9 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   void ShowOptionsPopup();
   // The window of the customizer's "Customize" entry (nullptr before first use).
   TOptionSelectorWindow* CustomizeOptionWindow() const { return FCustomizeOptionWindow; }
+  // The customize entry gave the keys back (Left or Escape): its window
+  // closes, this panel takes the keys with "Options" lit again.
+  void CustomizeEntryLeft();
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

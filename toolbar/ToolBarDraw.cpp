@@ -192,6 +192,17 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   };
   const auto flush = [&] {
     if (colors.empty()) return;
+    // Each band reaches a pixel into the next, which paints over that part:
+    // a band ends where the next one starts (the picture stays the same,
+    // each pixel is written once).
+    for (std::size_t i = 0; i + 1 < rects.size(); ++i) {
+      TRect& a = rects[i];
+      const TRect& b = rects[i + 1];
+      if (Horizontal && b.Top == a.Top && b.Bottom == a.Bottom && b.Left >= a.Left && b.Right >= a.Right)
+        a.Right = std::min(a.Right, b.Left);
+      else if (!Horizontal && b.Left == a.Left && b.Right == a.Right && b.Top >= a.Top && b.Bottom >= a.Bottom)
+        a.Bottom = std::min(a.Bottom, b.Top);
+    }
     Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
     Canvas->Pen()->SetColor(colors.back());
     Canvas->Brush()->SetColor(colors.back());

@@ -334,7 +334,7 @@ void TAdvGraphicsContextWin::SetSize(Single AWidth, Single AHeight) {
   FSaveGP = FGPGraphics->Save();
   // Pen and font belong to no surface; make them if no change has yet.
   if (!FGPPen) StrokeChanged();
-  if (!FGPFont) FontChanged();
+  if (!FGPFont) FGPFontStale = true;
 }
 
 void TAdvGraphicsContextWin::ReleaseGraphics() {
@@ -355,7 +355,18 @@ void TAdvGraphicsContextWin::EndScene() {
 
 // --- state setters ---------------------------------------------------------------------
 
-void TAdvGraphicsContextWin::FontChanged() { FGPFont = CreateGPFont(FFont.get()); }
+void TAdvGraphicsContextWin::FontChanged() {
+  FGPFont.reset();
+  FGPFontStale = true;
+}
+
+gdiplus_runtime::TGPFont* TAdvGraphicsContextWin::GPFont() const {
+  if (FGPFontStale) {
+    FGPFont = CreateGPFont(FFont.get());
+    FGPFontStale = false;
+  }
+  return FGPFont.get();
+}
 
 void TAdvGraphicsContextWin::StrokeChanged() {
   FGPPen.reset();
@@ -731,7 +742,7 @@ TRectF TAdvGraphicsContextWin::CalculateText(const String& AText, const TRectF& 
   std::unique_ptr<TGPStringFormat> format =
       CreateGPStringFormat(gtaLeading, gtaLeading, AWordWrapping, FShowAcceleratorChar, gttNone);
   TGPRectF box{};
-  FGPGraphics->MeasureString(AText, -1, FGPFont.get(), GPRect(ARect), format.get(), box);
+  FGPGraphics->MeasureString(AText, -1, GPFont(), GPRect(ARect), format.get(), box);
   return {box.X, box.Y, box.X + box.Width, box.Y + box.Height};
 }
 
@@ -742,7 +753,7 @@ void TAdvGraphicsContextWin::DrawText(const String& AText, const TRectF& ARect, 
   std::unique_ptr<TGPBrush> brush = CreateFontBrush(FFont.get());
   std::unique_ptr<TGPStringFormat> format =
       CreateGPStringFormat(AHorizontalAlign, AVerticalAlign, AWordWrapping, FShowAcceleratorChar, ATrimming);
-  FGPGraphics->DrawString(AText, -1, FGPFont.get(), GPRect(ARect), format.get(), brush.get());
+  FGPGraphics->DrawString(AText, -1, GPFont(), GPRect(ARect), format.get(), brush.get());
 }
 
 TRectF TAdvGraphicsContextWin::SetTextAngle(const TRectF& ARect, Single AAngle) {

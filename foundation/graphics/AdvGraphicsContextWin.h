@@ -128,7 +128,7 @@ class TAdvGraphicsContextWin : public TAdvGraphicsContext {
   // The GDI+ objects built from them (nullptr until built).
   gdiplus_runtime::TGPPen* GPPen() const { return FGPPen.get(); }
   gdiplus_runtime::TGPBrush* GPBrush() const { return FGPBrush.get(); }
-  gdiplus_runtime::TGPFont* GPFont() const { return FGPFont.get(); }
+  gdiplus_runtime::TGPFont* GPFont() const;
   gdiplus_runtime::TGPGraphics* GPGraphics() const { return FGPGraphics.get(); }
 
  private:
@@ -152,7 +152,10 @@ class TAdvGraphicsContextWin : public TAdvGraphicsContext {
   std::unique_ptr<TAdvGraphicsFont> FFont;
   std::unique_ptr<TAdvGraphicsFill> FFill;
   std::unique_ptr<TAdvGraphicsStroke> FStroke;
-  std::unique_ptr<gdiplus_runtime::TGPFont> FGPFont;
+  // Made when text first needs it after a change: drawings without text
+  // (most pictures) never look a font family up.
+  mutable std::unique_ptr<gdiplus_runtime::TGPFont> FGPFont;
+  mutable bool FGPFontStale = true;
   TSizeF FContextSize;
   std::unique_ptr<gdiplus_runtime::TGPBrush> FGPBrush;
   std::unique_ptr<gdiplus_runtime::TGPPen> FGPPen;

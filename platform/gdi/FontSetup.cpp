@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 void UseProjectFontSet() {
@@ -23,4 +24,24 @@ void UseProjectFontSet() {
     return ok;
   }();
   (void)made;
+}
+
+const std::vector<std::u16string>& MappedFaceNames() {
+  // Kept in step with the aliases of fonts.conf; Tahoma is installed itself.
+  static const std::vector<std::u16string> names{u"Arial",         u"Helvetica",      u"Times New Roman",
+                                                  u"Courier New",   u"Segoe UI",       u"Segoe UI Emoji",
+                                                  u"Verdana",       u"MS Sans Serif",  u"Microsoft Sans Serif",
+                                                  u"Tahoma"};
+  return names;
+}
+
+const std::u16string* FindMappedFaceName(std::u16string_view name) {
+  // The names are ASCII; face names match in any letter case.
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+  const std::vector<std::u16string>& names = MappedFaceNames();
+  const auto it = std::find_if(names.begin(), names.end(), [&](const std::u16string& f) {
+    return std::equal(f.begin(), f.end(), name.begin(), name.end(),
+                      [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+  });
+  return it != names.end() ? &*it : nullptr;
 }

@@ -1,5 +1,19 @@
 #pragma once
+// The project's font set: the fontconfig file the layer draws with, and the
+// Windows face names it maps to installed families.
+#include <string>
+#include <string_view>
+#include <vector>
+
 // Points fontconfig at the project's font file, so the program and every test
 // draw with the same faces and metrics. Call before the Qt application object
 // is created (the layer's start-up does); later calls change nothing.
 void UseProjectFontSet();
+
+// The Windows face names the font file maps to installed families (its
+// aliases): the program may ask for them as for installed fonts, though the
+// screen's font list holds only the installed families. Never empty.
+const std::vector<std::u16string>& MappedFaceNames();
+
+// The entry of MappedFaceNames() a face name is, in any letter case, or null.
+const std::u16string* FindMappedFaceName(std::u16string_view name);

@@ -194,6 +194,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   // A mirrored source rectangle is normalised and folded into the target's mirroring.
   if (sw < 0) { sx += sw; sw = -sw; w = -w; }
   if (sh < 0) { sy += sh; sh = -sh; h = -h; }
+  // Same size, not mirrored: a plain blit, which reads a source on another
+  // surface where it lies instead of copying it out (most bitmap draws).
+  if (w == sw && h == sh) return BitBlt(dst, x, y, w, h, src, sx, sy, rop);
   QImage img = Scaled(SourcePixels(s, sx, sy, sw, sh), w, h);
   QPoint at = ToDevice(d, w < 0 ? x + w : x, h < 0 ? y + h : y);
   return Blit(d, at, img, rop) ? TRUE : FALSE;

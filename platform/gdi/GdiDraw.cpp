@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -106,6 +108,55 @@ class TPixelWriter {
     } else {
       for (const QRect& part : FClip) fill(r & part);
     }
+  }
+  // Fills rects (image pixels) with their colours, a later one over an
+  // earlier, when they all span the same rows and together cover one run of
+  // columns (the bands of a horizontal gradient): one row is composed and
+  // copied down the rows, instead of every narrow band filled row by row.
+  // False, having written nothing, for any other set.
+  bool FillSideBySide(const std::vector<QRect>& Rects, const COLORREF* Colors) {
+    if (Rects.size() < 2 || FBpp != 4) return false;
+    const int top = Rects.front().top(), bottom = Rects.front().bottom();
+    std::vector<std::pair<int, int>> runs;
+    runs.reserve(Rects.size());
+    for (const QRect& r : Rects) {
+      if (r.top() != top || r.bottom() != bottom) return false;
+      runs.emplace_back(r.left(), r.right() + 1);
+    }
+    std::sort(runs.begin(), runs.end());
+    int reach = runs.front().second;
+    for (const auto& [left, right] : runs) {
+      if (left > reach) return false;  // a gap keeps its pixels
+      reach = std::max(reach, right);
+    }
+    const int lo = std::max(runs.front().first, FBox.left()), hi = std::min(reach, FBox.right() + 1);
+    const int firstRow = std::max(top, FBox.top()), endRow = std::min(bottom + 1, FBox.bottom() + 1);
+    if (lo >= hi || firstRow >= endRow) return true;
+    std::vector<uint32_t> row(std::size_t(hi - lo));
+    for (std::size_t i = 0; i < Rects.size(); ++i) {
+      const int a = std::max(Rects[i].left(), lo), b = std::min(Rects[i].right() + 1, hi);
+      if (a >= b) continue;
+      const COLORREF c = Colors[i];
+      const uint32_t v =
+          0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+      std::fill(row.begin() + (a - lo), row.begin() + (b - lo), v);
+    }
+    uchar* bits = FImage->bits();
+    const qsizetype stride = FImage->bytesPerLine();
+    const auto copy = [&](const QRect& part) {
+      const int a = std::max(lo, part.left()), b = std::min(hi, part.right() + 1);
+      const int y0 = std::max(firstRow, part.top()), y1 = std::min(endRow, part.bottom() + 1);
+      if (a >= b || y0 >= y1) return;
+      const uint32_t* from = row.data() + (a - lo);
+      const std::size_t bytes = std::size_t(b - a) * 4;
+      for (int y = y0; y < y1; ++y) std::memcpy(bits + y * stride + qsizetype(a) * 4, from, bytes);
+    };
+    if (FSimple) {
+      copy(FBox);
+    } else {
+      for (const QRect& part : FClip) copy(part);
+    }
+    return true;
   }
   COLORREF Get(int x, int y) const {
     const uchar* px = FImage->constScanLine(y) + x * FBpp;
@@ -400,11 +451,19 @@ BOOL FillSolidRects(HDC dc, const RECT* rects, const COLORREF* colors, int count
   if (count == 0) return TRUE;
   TPixelWriter w(d);
   if (w.Writable()) {
+    if (!w.Valid()) return TRUE;
+    std::vector<QRect> device;
+    std::vector<COLORREF> shown;
+    device.reserve(std::size_t(count));
+    shown.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
       const RECT& r = rects[i];
       if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
-      w.Fill(NormalDeviceRect(d, r.Left, r.Top, r.Right, r.Bottom).translated(w.Origin()), colors[i]);
+      device.push_back(NormalDeviceRect(d, r.Left, r.Top, r.Right, r.Bottom).translated(w.Origin()));
+      shown.push_back(colors[i]);
     }
+    if (w.FillSideBySide(device, shown.data())) return TRUE;
+    for (std::size_t i = 0; i < device.size(); ++i) w.Fill(device[i], shown[i]);
     return TRUE;
   }
   QPainter* p = BeginPainting(d);

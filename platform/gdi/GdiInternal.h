@@ -49,6 +49,8 @@ struct TGdiFont : HFONT__ {
   QFont Font;
   std::unique_ptr<QFontMetrics> Metrics;
   int Ascent = 0, Descent = 0, EmHeight = 0, ExternalLeading = 0, AveWidth = 0, MaxWidth = 0;
+  // TMPF_VECTOR and TMPF_TRUETYPE of the face that draws.
+  Byte Outline = 0;
   // Names the face, size and style: two fonts with one key shape text alike.
   QString Key;
   // false when no GUI application exists yet (no font database).
@@ -149,6 +151,9 @@ inline QPoint ToDevice(const HDC__* dc, int x, int y) {
 // The image of a bitmap handle, nullptr for a bad one.
 QImage* BitmapImage(HBITMAP bitmap);
 std::shared_ptr<TGdiBitmap> NewBitmap(QImage image, int bitCount, bool dib);
+// A device-format bitmap whose pixels start as c: what CreateCompatibleBitmap
+// and a fill with c give, each pixel written once. nullptr if too large.
+HBITMAP CreateFilledBitmap(int width, int height, COLORREF c);
 // The icon image of a handle; nullptr for a bad one.
 const QImage* IconImage(HICON icon);
 HICON NewIcon(QImage image);

@@ -1,5 +1,7 @@
 // GDI objects: the handle table, pens, brushes, fonts, regions, bitmaps,
 // icons, stock objects and the system colours.
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPolygon>
 #include <QRawFont>
@@ -135,6 +137,8 @@ bool IsStock(HGDIOBJ h) {
 // beyond them. Measured once per face and style.
 struct TFaceMetrics {
   double Ascent = 0.8, Descent = 0.2, Gap = 0;
+  // TMPF_VECTOR and TMPF_TRUETYPE as they hold for the face that draws.
+  Byte Outline = 0;
 };
 
 int BigEndian16(const QByteArray& t, int at, bool isSigned) {
@@ -153,6 +157,14 @@ TFaceMetrics FaceMetrics(const QFont& base) {
   QFont probe(base);
   probe.setPixelSize(1000);
   QRawFont raw = QRawFont::fromFont(probe);
+  // The face that draws is the one asked for, or the one the font set falls
+  // back to; a scalable face is a vector font, and one in the TrueType (or
+  // OpenType) container a TrueType font. Bitmap faces are neither.
+  const QFontInfo drawn(probe);
+  if (QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName())) {
+    fm.Outline = TMPF_VECTOR;
+    if (raw.isValid() && !raw.fontTable("head").isEmpty()) fm.Outline |= TMPF_TRUETYPE;
+  }
   if (raw.isValid() && raw.unitsPerEm() > 0) {
     double upm = raw.unitsPerEm();
     QByteArray os2 = raw.fontTable("OS/2"), hhea = raw.fontTable("hhea");
@@ -180,6 +192,7 @@ namespace {
 struct TPreparedFont {
   QFont Font;
   int Ascent = 0, Descent = 0, EmHeight = 0, ExternalLeading = 0, AveWidth = 0, MaxWidth = 0;
+  Byte Outline = 0;
   QString Key;
 };
 
@@ -230,6 +243,7 @@ TPreparedFont PrepareFont(const LOGFONTW& Log) {
     out.Descent = cell - out.Ascent;
   }
   out.ExternalLeading = int(std::lround(fm.Gap * em));
+  out.Outline = fm.Outline;
   out.AveWidth = metrics.averageCharWidth();
   out.MaxWidth = metrics.maxWidth();
   out.Key = Font.key();
@@ -271,6 +285,7 @@ bool TGdiFont::Prepare() {
   ExternalLeading = p.ExternalLeading;
   AveWidth = p.AveWidth;
   MaxWidth = p.MaxWidth;
+  Outline = p.Outline;
   Key = p.Key;
   Ready = true;
   return true;
@@ -547,6 +562,16 @@ QImage NewImage(int w, int h, QImage::Format f) {
 bool ValidBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 }  // namespace
+
+namespace gdi_internal {
+HBITMAP CreateFilledBitmap(int width, int height, COLORREF c) {
+  if (!SizeAllowed(width, height)) return nullptr;
+  QImage img(width, height, QImage::Format_RGB32);
+  if (img.isNull()) return nullptr;
+  img.fill(ToQRgb(c));
+  return NewBitmap(std::move(img), 32, false).get();
+}
+}  // namespace gdi_internal
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (!SizeAllowed(width, height)) return nullptr;

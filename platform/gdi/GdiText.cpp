@@ -407,9 +407,9 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm) {
   tm->tmUnderlined = f->Log.lfUnderline;
   tm->tmStruckOut = f->Log.lfStrikeOut;
   tm->tmCharSet = f->Log.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f->Log.lfCharSet;
-  // Bit 0 set: variable pitch, as GDI reports it. The project's fonts are all
-  // outline fonts, so the vector and TrueType bits are always set.
-  tm->tmPitchAndFamily = Byte((f->Font.fixedPitch() ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE);
+  // Bit 0 set: variable pitch, as GDI reports it; the vector and TrueType
+  // bits are those of the face that draws.
+  tm->tmPitchAndFamily = Byte((f->Font.fixedPitch() ? 0 : TMPF_FIXED_PITCH) | f->Outline);
   tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = ScreenPixelsPerInch();
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "platform/gdi/FontSetup.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdiplus/GdiPlusInternal.h"
 #include "platform/rtl/QtString.h"
@@ -15,20 +16,12 @@ using namespace gdiplus_internal;
 
 namespace {
 
-// Windows face names the project's font set maps to installed families,
-// reported under the name asked for.
-const char16_t* const kMappedFaces[] = {u"Arial", u"Helvetica", u"Times New Roman", u"Courier New", u"Segoe UI",
-                                        u"Verdana", u"MS Sans Serif", u"Microsoft Sans Serif", u"Tahoma"};
-
 bool FindFamily(const QString& name, GpFontFamily& out) {
   if (name.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  for (const char16_t* f : kMappedFaces) {
-    QString s = QString::fromUtf16(f);
-    if (s.compare(name, Qt::CaseInsensitive) == 0) {
-      out.Name = s;
-      out.Face = s;
-      return true;
-    }
+  // A mapped Windows face is reported under the name asked for.
+  if (const std::u16string* f = FindMappedFaceName(FromQString(name))) {
+    out.Name = out.Face = QString::fromUtf16(f->data(), qsizetype(f->size()));
+    return true;
   }
   for (const QString& fam : QFontDatabase::families()) {
     if (fam.compare(name, Qt::CaseInsensitive) == 0) {

@@ -100,6 +100,10 @@ bool TBitmap::Empty() const { return FWidth == 0 || FHeight == 0; }
 
 void TBitmap::NewImage(Integer w, Integer h, TPixelFormat format) {
   HBITMAP fresh = nullptr;
+  // New pixels take the canvas brush, as the class library fills them.
+  const auto brushColor = [this] {
+    return COLORREF(ColorToRGB(FCanvas ? FCanvas->Brush()->Color() : clWhite)) & 0xFFFFFF;
+  };
   if (w > 0 && h > 0) {
     if (!gdi_internal::SizeAllowed(w, h)) throw EInvalidGraphic(u"Bitmap image is not valid");
     int bits = BitsOf(format);
@@ -111,17 +115,16 @@ void TBitmap::NewImage(Integer w, Integer h, TPixelFormat format) {
       void* p = nullptr;
       fresh = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
     } else if (format == pfDevice) {
-      fresh = CreateCompatibleBitmap(nullptr, w, h);
+      fresh = gdi_internal::CreateFilledBitmap(w, h, brushColor());
     } else {
       fresh = CreateBitmap(w, h, 1, UINT(bits), nullptr);
     }
     if (!fresh) throw EInvalidGraphic(u"Out of system resources");
-    if (format != pf32bit) {
-      // New pixels take the canvas brush, as the class library fills them.
+    if (format != pf32bit && format != pfDevice) {  // the device format was made filled
       HDC dc = CreateCompatibleDC(nullptr);
       HGDIOBJ old = SelectObject(dc, fresh);
       RECT all{0, 0, w, h};
-      HBRUSH brush = CreateSolidBrush(COLORREF(ColorToRGB(FCanvas ? FCanvas->Brush()->Color() : clWhite)) & 0xFFFFFF);
+      HBRUSH brush = CreateSolidBrush(brushColor());
       ::FillRect(dc, &all, brush);
       DeleteObject(brush);
       SelectObject(dc, old);

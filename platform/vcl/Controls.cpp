@@ -1549,7 +1549,8 @@ void TWinControl::WMPaint(TMessage& M) {
     if (BeginBufferedPaint(this, wnd, &ps) == nullptr || watch.Gone()) return;
     // The erase BeginPaint sends may have taken the window away.
     b = controls_internal::BridgeOf(wnd);
-    HDC buffer = b != nullptr ? b->OpenBufferDC(QSize(cr.Right, cr.Bottom)) : nullptr;
+    // A paint that covers every pixel first needs no black under it.
+    HDC buffer = b != nullptr ? b->OpenBufferDC(QSize(cr.Right, cr.Bottom), !PaintCoversClient()) : nullptr;
     const auto close = [&] {
       if (watch.Gone()) return;
       if (TWindowBridge* now = controls_internal::BridgeOf(wnd)) now->CloseBufferDC(buffer);

@@ -524,6 +524,9 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* AControl);
   virtual void PaintWindow(HDC DC);
   void PaintHandler(TMessage& Message);
+  // True when the paint about to run covers every client pixel opaquely
+  // before it reads any: what lies under it then needs no clearing.
+  virtual bool PaintCoversClient() const { return false; }
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(Char& Key);

@@ -131,7 +131,8 @@ class TWindowBridge {
   // memory context such a paint draws into, which would be copied here whole.
   // No window answers for it (WindowFromDC) and it is clipped to that area
   // only. nullptr when the image does not hold that area.
-  HDC OpenBufferDC(QSize ClientSize);
+  // Cleared (black) unless Clear is false: for a paint that covers it all.
+  HDC OpenBufferDC(QSize ClientSize, bool Clear = true);
   void CloseBufferDC(HDC DC);
 
  private:

@@ -960,10 +960,11 @@ void TScreen::SetCursor(TCursor Value) {
 }
 
 TStrings* TScreen::Fonts() {
-  if (!FFonts) {
-    FFonts = std::make_unique<TStringList>();
-    if (QGuiApplication::instance() != nullptr)
-      for (const QString& family : QFontDatabase::families()) FFonts->Add(FromQString(family));
+  if (!FFonts) FFonts = std::make_unique<TStringList>();
+  // Made once, when the font database exists; a sorted list, so that a
+  // lookup by face name costs no walk over every font.
+  if (FFonts->Count() == 0 && QGuiApplication::instance() != nullptr) {
+    for (const QString& family : QFontDatabase::families()) FFonts->Add(FromQString(family));
     FFonts->SetSorted(true);
   }
   return FFonts.get();

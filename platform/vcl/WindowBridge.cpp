@@ -801,12 +801,13 @@ bool TWindowBridge::UpdatesWhole(QSize ClientSize) const {
          (QRegion(area) - FUpdateRgn).isEmpty();
 }
 
-HDC TWindowBridge::OpenBufferDC(QSize ClientSize) {
+HDC TWindowBridge::OpenBufferDC(QSize ClientSize, bool Clear) {
   const QRect area(FClientOffset, ClientSize);
   if (area.isEmpty() || !FImage.rect().contains(area)) return nullptr;
   HDC dc = gdi_internal::CreateDCOverImage(&FImage, FClientOffset, QRegion(area));
   if (dc == nullptr) return nullptr;
   FBufferDCs.push_back(dc);
+  if (!Clear) return dc;
   const TRect all{0, 0, ClientSize.width(), ClientSize.height()};
   ::FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   return dc;

@@ -4,6 +4,7 @@
 #include "tests/controls/GlowButtonFixture.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -506,6 +507,115 @@ TEST_F(GlowButtonTest, NonAntialiasedTextMeasuresAndDrawsByDrawTextWithNotes) {
   PumpPending();
   testinput::PaintPending();
   EXPECT_EQ(b->Width(), std::max(notesWidth, captionWidth) + 2 + 3 * 2 + 2 * 1 + 2);
+}
+
+// What a disabled button on a white face shows inside its border: pixels in
+// exactly the GDI path's grey, and pixels of neither that grey nor the face
+// (the in-between tones of antialiased text, which the GDI path never draws).
+struct TCaptionTones {
+  int Grey = 0, Between = 0;
+};
+
+TCaptionTones CaptionTones(TBitmap* B) {
+  TCaptionTones t;
+  for (int y = 4; y < B->Height() - 4; ++y)
+    for (int x = 4; x < B->Width() - 4; ++x) {
+      const TColor p = B->Canvas()->Pixels(x, y);
+      if (p == 0x808080)
+        ++t.Grey;
+      else if (p != 0xFFFFFF)
+        ++t.Between;
+    }
+  return t;
+}
+
+// The text path follows the antialias setting and the font: only a TrueType
+// face listed among the screen fonts is drawn by GDI+; any other goes the GDI
+// way, measured the way it is drawn (as a button without antialiasing is).
+class GlowButtonTextPathTest : public GlowButtonTest {
+ protected:
+  struct TRow {
+    const char* what;
+    gdiplus::TAntiAlias aa;
+    String face;
+    bool gdi;
+  };
+  TAdvGlowButton* DisabledOnWhite(TRect r, gdiplus::TAntiAlias aa, const String& face) {
+    auto* b = AddButton(r);
+    b->SetComponentStyle(tsOffice2019White);
+    TGlowButtonAppearance* a = b->Appearance();
+    a->SetColorDisabled(clWhite);
+    a->SetColorDisabledTo(clWhite);
+    a->SetColorMirrorDisabled(clWhite);
+    a->SetColorMirrorDisabledTo(clWhite);
+    a->SetSystemFont(false);  // else the face would be the system's
+    b->SetAntiAlias(aa);
+    b->Font()->SetName(face);
+    b->Font()->SetSize(14);
+    b->SetCaption(u"Gray Mg Wx");
+    b->SetEnabled(false);
+    return b;
+  }
+  void Check(const std::vector<TRow>& rows) {
+    struct TPair {
+      TAdvGlowButton* button;
+      TAdvGlowButton* plain;  // the same without antialiasing: the GDI path for sure
+    };
+    std::vector<TPair> pairs;
+    int top = 5;
+    for (const TRow& row : rows) {
+      pairs.push_back({DisabledOnWhite(Rect(5, top, 195, top + 36), row.aa, row.face),
+                       DisabledOnWhite(Rect(205, top, 395, top + 36), gdiplus::aaNone, row.face)});
+      top += 40;
+    }
+    GlowSpeed = 0;
+    ShowForm();
+    MouseMove(Form.get(), {399, 199});
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TRow& row = rows[i];
+      const TCaptionTones tones = CaptionTones(testinput::Grab(pairs[i].button).get());
+      if (row.gdi) {
+        EXPECT_GT(tones.Grey, 40) << row.what;
+        EXPECT_EQ(tones.Between, 0) << row.what;
+      } else {
+        EXPECT_GT(tones.Between, 20) << row.what;
+      }
+      if (row.gdi) {
+        TPoint drawn, plain;
+        pairs[i].button->CalcSizeForState(bsLarge, drawn);
+        pairs[i].plain->CalcSizeForState(bsLarge, plain);
+        EXPECT_EQ(drawn, plain) << row.what << ": measured another way than drawn";
+      }
+    }
+  }
+};
+
+TEST_F(GlowButtonTextPathTest, InstalledMappedAndMissingFaces) {
+  Form->SetBounds(0, 0, 400, 300);
+  Check({{"system font (mapped Windows face), ClearType", gdiplus::aaClearType, u"Segoe UI", false},
+         {"installed TrueType face, ClearType", gdiplus::aaClearType, u"Tahoma", false},
+         {"installed TrueType face, antialiased", gdiplus::aaAntiAlias, u"Tahoma", false},
+         {"installed TrueType face, no antialiasing", gdiplus::aaNone, u"Tahoma", true},
+         {"mapped Windows face, ClearType", gdiplus::aaClearType, u"Arial", false},
+         {"face that is not installed, ClearType", gdiplus::aaClearType, u"Ryx No Such Face", true},
+         {"face that is not installed, antialiased", gdiplus::aaAntiAlias, u"Ryx No Such Face", true}});
+}
+
+// A bitmap face is listed among the screen fonts but is no TrueType font.
+TEST_F(GlowButtonTextPathTest, BitmapFace) {
+  // The program's own font set, as fontconfig answers for it (the test
+  // process points fontconfig at the project's file; the child inherits it).
+  String face;
+  if (FILE* list = popen("fc-list :scalable=false family 2>/dev/null", "r")) {
+    char line[256];
+    if (std::fgets(line, sizeof line, list) != nullptr) {
+      const std::string name(line);
+      face = Utf8ToString(name.substr(0, name.find_first_of(",\n")));
+    }
+    pclose(list);
+  }
+  if (face.empty()) GTEST_SKIP() << "no bitmap-only face in the program's font set (fc-list :scalable=false is empty)";
+  Check({{"bitmap face, ClearType", gdiplus::aaClearType, face, true}});
 }
 
 // The accelerator's underline: hidden until Alt is pressed in the form

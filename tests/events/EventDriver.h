@@ -208,6 +208,13 @@ class TDriver {
   std::mt19937 StepRng;
   std::mt19937 EventRng;
   TResult FResult;
+  // Firings of each row in this run: which events may be armed. The rows'
+  // own counts add up every run of the process, and a seed run after
+  // others would arm what it never fired itself.
+  std::vector<std::size_t> FiredHere;
+  // RYX_EVENT_TRACE set: every firing is printed with its step, so that
+  // two runs of one seed can be compared line by line.
+  bool Trace = false;
 
   std::vector<std::unique_ptr<TComponent>> Roots;  // forms and other top-level components
   std::vector<std::unique_ptr<TDestroyWatch>> RootWatches;

@@ -2,7 +2,9 @@
 // batch a test of its own, so that they run side by side), and one seed or
 // a range of them from the environment:
 //   RYX_EVENT_SEED=<n>[-<m>] [RYX_EVENT_STEPS=<steps>] events_tests --gtest_filter=EventDriver.FromTheEnvironment
-// A failing seed prints its step and how to run it again. The rows of
+// A failing seed prints its step and how to run it again. RYX_EVENT_TRACE=1
+// prints every firing as well: a seed's lines are the same run alone, run
+// again or run after other seeds in one process. The rows of
 // events the driver wires are compared with the events the library declares.
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -67,6 +69,8 @@ class EventDriver : public ::testing::Test {
     gdiplus::SetScenicRibbonFlag(false);
     gdiplus::SetGlassFlag(false);
     SetDesktopCompositionForTest(false);
+    // The mouse starts off every window, as in a process of its own.
+    testinput::MouseLeaveWindows();
     using monitors_internal::TVirtualMonitor;
     const std::vector<TVirtualMonitor> declared =
         Layout == TMonitors::SideBySide

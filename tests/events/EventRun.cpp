@@ -204,8 +204,8 @@ void TDriver::Tick() {
     }
     if (ArmedKind < 0 && Pick(4) != 0) {
       std::vector<std::size_t> fired;
-      for (std::size_t r = 0; r < Rows().size(); ++r)
-        if (Rows()[r].Fired > 0) fired.push_back(r);
+      for (std::size_t r = 0; r < FiredHere.size(); ++r)
+        if (FiredHere[r] > 0) fired.push_back(r);
       if (!fired.empty()) {
         ArmedRow = fired[std::size_t(Pick(int(fired.size())))];
         ArmedKind = Pick(16);

@@ -116,6 +116,8 @@ TDriver::TDriver(std::uint32_t Seed, int Steps, TVirtualClock& AClock)
   if (const char* made = mkdtemp(dir)) TempDir = made;
   // How often a firing that was not picked for the step acts anyway.
   BackgroundOneIn = 150 + Pick(600);
+  FiredHere.assign(Rows().size(), 0);
+  Trace = std::getenv("RYX_EVENT_TRACE") != nullptr;
 }
 
 TDriver::~TDriver() {
@@ -191,6 +193,10 @@ void TDriver::Mutate(TCloseAction& Action) {
 
 void TDriver::Fired(std::size_t Row, TObject* Sender) {
   ++Rows()[Row].Fired;
+  ++FiredHere[Row];
+  if (Trace)
+    std::fprintf(stderr, "event driver: seed %u trace %d: %s::%s of %s%s\n", unsigned(FSeed), Step, Rows()[Row].Class,
+                 Rows()[Row].Event, NameOf(Sender).c_str(), Armed && !InHandler ? "" : " (not armed)");
   if (!Armed || InHandler) return;
   int kind = -1;
   if (Row == ArmedRow && ArmedKind >= 0) {

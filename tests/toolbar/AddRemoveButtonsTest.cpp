@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -28,6 +31,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/AdvToolBarPopup.h"
+#include "toolbar/CustomizerForm.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -754,6 +758,128 @@ TEST_F(AddRemoveButtonsTest, AClickOnOptionsOpensItsCustomizeEntry) {
     // Its entry still leads on, and a click outside closes everything.
     testinput::Click(Form.get(), TPoint{500, 250});
     Settle();
+    EXPECT_FALSE(p->CustomizeOptionWindow()->Visible());
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+  }
+}
+
+// The popup's entries by Up and Down, as a menu's items: with none lit Down
+// lights the first shown ("Options" stands above "Add or Remove Buttons"),
+// Up the last, and the steps go round at the ends.
+TEST_F(AddRemoveButtonsTest, UpAndDownLightTheEntriesAsAMenusItems) {
+  enum TLit { None, Options, AddRemove };
+  struct TCase {
+    bool Options, AddRemove;
+    std::vector<Word> Keys;
+    TLit Lit;
+  } cases[] = {
+      {true, true, {}, None},
+      {true, true, {VK_DOWN}, Options},
+      {true, true, {VK_UP}, AddRemove},
+      {true, true, {VK_DOWN, VK_DOWN}, AddRemove},
+      {true, true, {VK_DOWN, VK_DOWN, VK_DOWN}, Options},
+      {true, true, {VK_DOWN, VK_UP}, AddRemove},
+      {true, true, {VK_UP, VK_UP}, Options},
+      {true, true, {VK_UP, VK_DOWN}, Options},
+      {true, false, {VK_DOWN}, Options},
+      {true, false, {VK_UP}, Options},
+      {true, false, {VK_DOWN, VK_DOWN}, Options},
+      {true, false, {VK_UP, VK_UP}, Options},
+      {false, true, {VK_DOWN}, AddRemove},
+      {false, true, {VK_UP}, AddRemove},
+      {false, true, {VK_DOWN, VK_UP}, AddRemove},
+  };
+  for (const TCase& c : cases) {
+    std::string keys;
+    for (Word k : c.Keys) keys += k == VK_DOWN ? " Down" : " Up";
+    SCOPED_TRACE(std::string(c.Options ? "Options" : "") + (c.AddRemove ? " Add-or-Remove" : "") + ":" + keys);
+    testinput::MouseLeaveWindows();
+    ToolBar->SetAutoOptionMenu(c.AddRemove);
+    TZadEdevAziCustomizer* customizer = nullptr;
+    if (c.Options) {
+      customizer = new TZadEdevAziCustomizer(Form.get());
+      customizer->SetZadEdevAzi(ToolBar);
+      customizer->OnCanShow = [](TObject*, Integer&, Integer&, bool& CanShow) { CanShow = false; };
+    }
+    ToolBar->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+    ASSERT_TRUE(p->Focused());
+    ASSERT_EQ(p->ShowOptionsBtn(), c.Options);
+    ASSERT_EQ(p->ShowAddAndRemoveBtn(), c.AddRemove);
+    for (Word k : c.Keys) testinput::KeyPress(k);
+    PumpPending();
+    EXPECT_EQ(p->OptionsHot(), c.Lit == Options);
+    EXPECT_EQ(p->AddAndRemoveHot(), c.Lit == AddRemove);
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
+    delete customizer;
+    PumpPending();
+  }
+}
+
+// A keyboard user goes from the toolbar's right handle to the customizer:
+// Down lights "Options", Enter or Right opens its "Customize" entry, lit and
+// with the keys; Left or Escape there goes back to "Options" (the popup
+// stays); Enter or Space on the entry closes the popup and shows the
+// customizer.
+TEST_F(AddRemoveButtonsTest, TheCustomizerIsReachedByKeyboardFromTheRightHandle) {
+  auto* customizer = new TZadEdevAziCustomizer(Form.get());
+  customizer->SetZadEdevAzi(ToolBar);
+  for (Word choose : {VK_RETURN, VK_SPACE}) {
+    SCOPED_TRACE(choose == VK_RETURN ? "chosen by Enter" : "chosen by Space");
+    testinput::MouseLeaveWindows();
+    // The right handle opens the popup; from here on only keys.
+    const Integer n = ScaleToolBarSize(ToolBar->PopupIndicatorWidth(), ToolBarDPIScale);
+    testinput::Click(ToolBar, TPoint{ToolBar->Width() - n / 2 - 1, ToolBar->Height() / 2});
+    Settle();
+    TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+    ASSERT_TRUE(p->Focused()) << "the popup takes the keys";
+    testinput::KeyPress(VK_DOWN);
+    PumpPending();
+    ASSERT_TRUE(p->OptionsHot());
+    TCustomizeOption* entry = nullptr;
+    // Into the entry and back, each way.
+    for (auto [in, back] : {std::pair<Word, Word>{VK_RETURN, VK_LEFT}, {VK_RIGHT, VK_ESCAPE}}) {
+      testinput::KeyPress(in);
+      Settle();
+      TOptionSelectorWindow* cw = p->CustomizeOptionWindow();
+      ASSERT_NE(cw, nullptr);
+      ASSERT_TRUE(cw->Visible());
+      entry = dynamic_cast<TCustomizeOption*>(cw->OptionsPanel());
+      ASSERT_NE(entry, nullptr);
+      EXPECT_TRUE(entry->CustomizeHot()) << "lit on opening";
+      EXPECT_TRUE(entry->Focused()) << "the entry takes the keys";
+      testinput::KeyPress(back);
+      Settle();
+      EXPECT_FALSE(cw->Visible()) << "back closes the entry";
+      EXPECT_TRUE(ToolBar->OptionWindow()->Visible()) << "and only the entry";
+      EXPECT_TRUE(p->Focused()) << "the keys are back in the popup";
+      EXPECT_TRUE(p->OptionsHot()) << "on the entry that opened it";
+      EXPECT_FALSE(entry->CustomizeHot());
+    }
+    testinput::KeyPress(VK_RETURN);
+    Settle();
+    ASSERT_TRUE(p->CustomizeOptionWindow()->Visible());
+    ASSERT_TRUE(entry->Focused());
+    // The customizer's dialog runs its own loop: it is looked at and closed from inside.
+    bool shown = false;
+    freeinside::Inside([] { return ActiveCustomizerForm() != nullptr; },
+                       [&] {
+                         shown = ActiveCustomizerForm()->Showing();
+                         testinput::KeyPress(VK_ESCAPE);
+                       },
+                       {});
+    testinput::KeyPress(choose);
+    freeinside::DropWaits();
+    Settle();
+    EXPECT_TRUE(shown) << "the customizer showed";
+    EXPECT_EQ(ActiveCustomizerForm(), nullptr);
     EXPECT_FALSE(p->CustomizeOptionWindow()->Visible());
     EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }

@@ -215,8 +215,7 @@ class TDockWorld {
         return n + "docked past its panel's edge";
       if (const std::string f = ControlOutside(tb); !f.empty()) return n + f;
       // What it hides for lack of room is offered behind its right handle.
-      if (tb->LUHidedControls()->Count() > 0 && tb->ShowPopupIndicator() && tb->ShowRightHandle() &&
-          tb->GetRightHandleRect().IsEmpty())
+      if (tb->LUHidedControls()->Count() > 0 && tb->GetRightHandleRect().IsEmpty())
         return n + "hides controls and shows no right handle to offer them";
     }
     return "";

@@ -1493,6 +1493,17 @@ const std::vector<TEventRow>& Rows() {
          W.Button->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Dock(W.Bottom); }},
+      // Floated off a side panel, the toolbar turns level again without
+      // its panel turning it.
+      {"floated from a side panel (a button's OnResize)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bottom->SetAlign(daLeft);
+         W.Tb->Dock(W.Bottom);
+         PumpPending();
+         W.Button->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->MakeFloating(300, 200, true); }},
       {"a button put on the toolbar (its own OnResize)",
        {"the sender", "its toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

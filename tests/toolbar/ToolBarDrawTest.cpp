@@ -60,7 +60,8 @@ TEST_F(ToolBarDraw, GradientStepsBeyondThePixelsKeepThePictureAndCostThePixels) 
     }
     return row;
   };
-  for (const Integer steps : {52, 53, 54, 97, 1000, 4099}) {
+  // Fewer steps than pixels as well: each band reaches into the next.
+  for (const Integer steps : {1, 2, 3, 7, 20, 40, 52, 53, 54, 97, 1000, 4099}) {
     for (const bool horizontal : {true, false}) {
       auto b = horizontal ? Sheet(W, H, clRed) : Sheet(H, W, clRed);
       toolbar::DrawGradient(b->Canvas(), 0x000000, 0xFFFFFF, steps,

@@ -573,6 +573,60 @@ TEST_F(ToolBarHiddenTest, TheRightHandleOffAndOnLeavesTheToolBarAsItWas) {
 
 namespace toolbar {
 
+// A docked toolbar whose right handle is switched off (or its popup
+// indicator) has nowhere to offer a control: it hides none, whatever its
+// length, and brings back what it hid; with the handle back it hides what
+// does not fit and offers it there again.
+TEST_F(ToolBarHiddenTest, AToolBarWithoutARightHandleHidesNothing) {
+  struct Case {
+    const char* Name;
+    void (TAdvCustomToolBar::*Set)(bool);
+    bool FullSize;
+  } cases[] = {
+      {"right handle", &TAdvCustomToolBar::SetShowRightHandle, false},
+      {"popup indicator", &TAdvCustomToolBar::SetShowPopupIndicator, false},
+      {"right handle, full size", &TAdvCustomToolBar::SetShowRightHandle, true},
+      {"popup indicator, full size", &TAdvCustomToolBar::SetShowPopupIndicator, true},
+  };
+  auto onTheToolBar = [](TZadEdevAzi* tb) {
+    std::string out;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (tb->GetToolBarControls(i)->Parent() != tb) out += " control " + std::to_string(i) + " elsewhere";
+    return out;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    Fill(tb, "bb|bbbb");
+    tb->SetFullSize(k.FullSize);
+    Form->Show();
+    bool hidSome = false;
+    for (Integer w = 260; w >= 80; w -= 6) {
+      SCOPED_TRACE(w);
+      Form->SetWidth(w);
+      hidSome = hidSome || tb->LUHidedControls()->Count() > 0;
+      (tb->*k.Set)(false);
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+      EXPECT_EQ(onTheToolBar(tb), "");
+      (tb->*k.Set)(true);
+      EXPECT_EQ(k.FullSize ? NotReachable(tb) : NotHeld(tb), "");
+    }
+    EXPECT_TRUE(hidSome) << "the toolbar never lacked room";
+    // Off while the form narrows: nothing goes.
+    (tb->*k.Set)(false);
+    for (Integer w = 260; w >= 80; w -= 6) {
+      SCOPED_TRACE(w);
+      Form->SetWidth(w);
+      tb->RestoreHiddenIfRoom();
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+      EXPECT_EQ(onTheToolBar(tb), "");
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // Full size switched on and off again leaves a docked toolbar as it was:
 // its bounds, what it hides and where every control stands, twenty rounds.
 TEST_F(ToolBarHiddenTest, FullSizeOnAndOffLeavesTheToolBarAsItWas) {
@@ -641,12 +695,22 @@ TEST_F(ToolBarHiddenTest, AFullSizeToolBarInANarrowFormOffersWhatDoesNotFit) {
     auto* h = static_cast<TControl*>(tb->LUHidedControls()->Items(i));
     EXPECT_EQ(h->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel())) << "in the popup's list";
   }
-  // Used from the popup, the last button comes back onto the toolbar.
+  // Clicked where the popup shows it, the last button does its work: the
+  // popup closes and the button comes back onto the toolbar.
+  TControlSelectorPanel* p = tb->OptionWindowPanel();
+  Integer listed = -1;
+  for (Integer i = 0; i < p->ControlListCount(); ++i)
+    if (p->ListedControl(i) == last) listed = i;
+  ASSERT_GE(listed, 0) << "the popup lists it";
+  const TRect at = last->BoundsRect();
+  ASSERT_TRUE(at.Left >= 0 && at.Top >= 0 && at.Right <= p->ClientWidth() && at.Bottom <= p->ClientHeight())
+      << "it stands where the popup shows it";
   int clicks = 0;
   static_cast<TZadEdevAziButton*>(last)->OnClick = [&](TObject*) { ++clicks; };
-  static_cast<TZadEdevAziButton*>(last)->Click();
+  testinput::Click(p, TPoint{(at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2});
   PumpPending();
   EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(tb->OptionWindow()->Visible()) << "a button used from the popup closes it";
   EXPECT_LT(tb->LUHidedControls()->IndexOf(last), 0);
   EXPECT_EQ(last->Parent(), static_cast<TWinControl*>(tb));
   EXPECT_EQ(NotReachable(tb), "");

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -816,6 +817,72 @@ TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
           << Tb->ClientHeight();
     }
   }
+}
+
+// A merged menu bar in a frame made narrower and narrower: at every width
+// the child's buttons stand clear of the menu buttons it shows and of its
+// right handle (with or without the option arrow drawn on it), and every
+// menu button is shown or hidden behind that handle. A click on the
+// minimise button of a narrow bar minimises the child and opens no menu.
+TEST_F(ToolBarMdiButtons, TheChildsButtonsKeepClearOfTheMenuButtonsAtEveryWidth) {
+  TForm* child = Child(u"Doc1");
+  auto* childMenu = new TMainMenu(child);
+  Add(childMenu->Items(), u"&Doc", 3, child);
+  Add(childMenu->Items(), u"&Tools", 5, child);
+  Tb->MergeMenu(childMenu);
+  child->SetWindowState(wsMaximized);
+  Settle();
+  ASSERT_EQ(Tb->ToolBarControlCount(), 5);
+  auto overlap = [](const TRect& A, const TRect& B) {
+    return !A.IsEmpty() && !B.IsEmpty() && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+  };
+  auto show = [](const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + "-" + std::to_string(R.Right) + "," +
+           std::to_string(R.Bottom);
+  };
+  for (const bool arrow : {true, false})
+  for (Integer width = 640; width >= 160; width -= 3) {
+    SCOPED_TRACE("frame " + std::to_string(width) + " wide" + (arrow ? "" : ", no option arrow"));
+    Tb->SetShowOptionIndicator(arrow);
+    Frame->SetBounds(80, 80, width, 420);
+    Settle();
+    ASSERT_TRUE(Tb->MDIButtonsVisible());
+    const TRect handle = Tb->GetRightHandleRect();
+    const TRect mdi[] = {Rect(&TAdvCustomToolBar::GetMDIMinButtonRect), Rect(&TAdvCustomToolBar::GetMDIMaxButtonRect),
+                         Rect(&TAdvCustomToolBar::GetMDICloseButtonRect)};
+    for (const TRect& r : mdi) {
+      ASSERT_FALSE(r.IsEmpty());
+      EXPECT_FALSE(overlap(r, handle)) << "a child's button " << show(r) << " over the right handle " << show(handle);
+    }
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+      TControl* c = Tb->GetToolBarControls(i);
+      if (Tb->LUHidedControls()->IndexOf(c) >= 0) {
+        EXPECT_FALSE(handle.IsEmpty()) << "control " << i << " hidden with no right handle to offer it";
+        continue;
+      }
+      const TRect b = c->BoundsRect();
+      EXPECT_EQ(c->Parent(), Tb) << "control " << i;
+      EXPECT_TRUE(b.Left >= 0 && b.Right <= Tb->Width()) << "control " << i << " at " << show(b) << " outside the bar";
+      for (const TRect& r : mdi)
+        EXPECT_FALSE(overlap(b, r)) << "control " << i << " at " << show(b) << " under a child's button " << show(r);
+    }
+    if (HasFailure()) return;
+  }
+
+  Tb->SetShowOptionIndicator(true);
+  Frame->SetBounds(80, 80, 232, 420);
+  Settle();
+  ASSERT_TRUE(Tb->MDIButtonsVisible());
+  bool opened = false;
+  WhenReady([] { return ActiveMenuWindow() != nullptr; }, [&] {
+    opened = true;
+    CloseMenus();
+  });
+  testinput::Click(Tb, Mid(Rect(&TAdvCustomToolBar::GetMDIMinButtonRect)));
+  PumpUntil([&] { return opened || child->WindowState() != wsMaximized; }, 5000);
+  Settle();
+  EXPECT_FALSE(opened) << "the click opened a menu";
+  EXPECT_EQ(child->WindowState(), wsMinimized);
 }
 
 TEST_F(ToolBarMdiButtons, OnlyAFullSizeBarWithAMenuKeepsThem) {

@@ -21,6 +21,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -293,6 +294,67 @@ TEST_F(ToolBarSettingsInRows, WritingTheDockPanelDocksTheToolBarThere) {
   EXPECT_EQ(a->AdvDockPanel(), top);
   EXPECT_EQ(Utf8(top->CheckLayout()), "");
   EXPECT_EQ(Utf8(bottom->CheckLayout()), "");
+}
+
+// Two toolbars of eight buttons squeezed into one row: the first shows
+// whole, the second hides what does not fit. A change that shortens the
+// first and its undo (the styler's grip gone and back, its last button
+// taken off and put back) leave the row split as it was, whatever the
+// row's length and side.
+TEST_F(ToolBarSettingsInRows, AChangeAndItsUndoLeaveTheRowSplitAsItWas) {
+  struct TCase {
+    const char* What;
+    TDockAlign Align;
+    Integer Length;
+  } cases[] = {{"top, 400", daTop, 400}, {"top, 450", daTop, 450}, {"top, 520", daTop, 520},
+               {"left, 400", daLeft, 400}};
+  for (const TCase& c : cases)
+    for (bool grip : {true, false}) {
+      const std::string what = std::string(c.What) + (grip ? ": grip gone and back" : ": button off and on");
+      TRowsForm f(c.Align == daTop ? c.Length : 600);
+      f.Form->SetHeight(c.Align == daTop ? 400 : c.Length);
+      auto* styler = new TCustomZadEdevAziStyler(f.Form.get());
+      auto* p = new TAdvDockPanel(f.Form.get());
+      p->SetName(u"Dock");
+      p->SetParent(f.Form.get());
+      p->SetAlign(c.Align);
+      p->SetToolBarStyler(styler);
+      TZadEdevAzi* a = f.Bar(p, u"A", 8);
+      TZadEdevAzi* b = f.Bar(p, u"B", 8);
+      f.Form->Show();
+      p->Rows()->MoveToolBarToRow(p->DockBarOf(b), 0);
+      PumpPending();
+      ASSERT_EQ(p->RowCount(), 1) << what;
+      auto split = [&] {
+        std::string out;
+        for (TZadEdevAzi* t : {a, b})
+          out += Utf8(t->Name()) + " " + std::to_string(t->Left()) + "," + std::to_string(t->Top()) + " " +
+                 std::to_string(t->Width()) + "x" + std::to_string(t->Height()) + " hides " +
+                 std::to_string(t->LUHidedControls()->Count()) + "; ";
+        return out;
+      };
+      const std::string before = split();
+      ASSERT_EQ(a->LUHidedControls()->Count(), 0) << what << ": " << before;
+      ASSERT_GT(b->LUHidedControls()->Count(), 0) << what << ": " << before;
+      const TDragGripStyle g = styler->DragGripStyle();
+      TControl* last = a->GetToolBarControls(a->ToolBarControlCount() - 1);
+      if (grip) {
+        styler->SetDragGripStyle(dsNone);
+      } else {
+        last->SetParent(f.Form.get());
+      }
+      PumpPending();
+      const std::string changed = split();
+      ASSERT_NE(changed, before) << what << ": the change shortens the first";
+      if (grip) {
+        styler->SetDragGripStyle(g);
+      } else {
+        last->SetParent(a);
+      }
+      PumpPending();
+      EXPECT_EQ(split(), before) << what << "; changed: " << changed;
+      EXPECT_EQ(Utf8(p->CheckLayout()), "") << what;
+    }
 }
 
 }  // namespace settings_in_rows

@@ -49,9 +49,12 @@ std::string Show(const TRect& R) {
 
 // Every visible control the toolbar holds is on it (inside its length
 // before the right handle, inside its thickness) or hidden and then in its
-// option popup or out of sight on it; the empty string when so.
+// option popup or out of sight on it; the empty string when so. A docked
+// toolbar without a right handle has nowhere to offer a control: it hides
+// none, and what does not fit its length stands cut off at its end.
 std::string NotHeld(TAdvCustomToolBar* tb) {
   const bool floating = tb->GetToolBarState() == tsFloating;
+  const bool offers = floating || !tb->GetRightHandleRect().IsEmpty();
   const bool horizontal = tb->IsHorizontal() || floating;
   const Integer handle =
       !floating && tb->ShowPopupIndicator() ? ScaleToolBarSize(tb->PopupIndicatorWidth(), tb->ToolBarScale()) : 0;
@@ -62,6 +65,7 @@ std::string NotHeld(TAdvCustomToolBar* tb) {
     if (!c->Visible()) continue;
     const std::string n = U8(c->Name()) + " at " + Show(c->BoundsRect()) + " of " + Show(tb->BoundsRect());
     if (tb->LUHidedControls()->IndexOf(c) >= 0) {
+      if (!offers) return n + ": hidden, with no right handle to offer it";
       const bool outOfSight = horizontal ? c->Top() >= tb->Height() : c->Left() >= tb->Width();
       if (c->Parent() == tb ? !outOfSight : (popup == nullptr || c->Parent() != popup))
         return n + ": hidden, but neither in the popup nor out of sight";
@@ -70,7 +74,7 @@ std::string NotHeld(TAdvCustomToolBar* tb) {
     if (c->Parent() != tb) return n + ": shown, but not on the toolbar";
     const Integer farEdge = horizontal ? c->Left() + c->Width() : c->Top() + c->Height();
     const Integer across = horizontal ? c->Top() + c->Height() : c->Left() + c->Width();
-    if (c->Left() < 0 || c->Top() < 0 || farEdge > length - handle ||
+    if (c->Left() < 0 || c->Top() < 0 || (offers && farEdge > length - handle) ||
         across > (horizontal ? tb->Height() : tb->Width()))
       return n + ": shown, but past the toolbar's edge";
   }

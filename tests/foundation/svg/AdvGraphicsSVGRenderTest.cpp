@@ -659,4 +659,58 @@ TEST_F(SVGRender, MatchesTheReferenceRendererWithinTolerance) {
   }
 }
 
+// Computed with the engine as it drew before.
+constexpr std::uint64_t kBenchIconSetSum = 0x8e0b2ba0667c0045ull;
+
+// The icon set of bench/svg_bench (shapes, curves, arcs, rotation, a
+// gradient, a group's opacity), drawn at 256 x 256: every byte of every
+// picture is what the engine drew before its drawing was made faster (a
+// change of the drawing shows as another sum).
+std::vector<std::string> BenchIconSet() {
+  std::vector<std::string> set;
+  std::size_t total = 0;
+  for (int i = 0; total < 50 * 1024; ++i) {
+    const int a = 2 + i % 7, b = 3 + (i * 5) % 11, c = (i * 37) % 360;
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" height=\"24\">";
+    s += "<defs><linearGradient id=\"g" + std::to_string(i) +
+         "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#1e88e5\"/>"
+         "<stop offset=\"1\" stop-color=\"#0d47a1\"/></linearGradient></defs>";
+    s += "<rect x=\"1\" y=\"1\" width=\"22\" height=\"22\" rx=\"4\" fill=\"url(#g" + std::to_string(i) + ")\"/>";
+    s += "<g transform=\"rotate(" + std::to_string(c) + " 12 12)\" opacity=\"0.9\">";
+    s += "<path d=\"M" + std::to_string(a) + " 12 C" + std::to_string(a) + " " + std::to_string(b) + " 20 " +
+         std::to_string(b) + " 20 12 S" + std::to_string(a + 4) + " 22 " + std::to_string(a) +
+         " 12z\" fill=\"#ffffff\" fill-opacity=\"0.8\"/>";
+    s += "<path d=\"M6 18 a6 6 0 0 1 12 0 l-2 0 a4 4 0 0 0 -8 0z\" fill=\"#ffc107\"/>";
+    s += "<circle cx=\"" + std::to_string(6 + i % 12) +
+         "\" cy=\"7\" r=\"2.5\" fill=\"#e53935\" stroke=\"#ffffff\" stroke-width=\"1\"/>";
+    s += "<polyline points=\"4,20 8,16 12,19 16,14 20,18\" fill=\"none\" stroke=\"#212121\" stroke-width=\"1.5\"/>";
+    s += "</g></svg>";
+    total += s.size();
+    set.push_back(std::move(s));
+  }
+  return set;
+}
+
+TEST_F(SVGRender, TheBenchIconSetDrawsTheSameBytes) {
+  constexpr int kSide = 256;
+  std::uint64_t sum = 14695981039346656037ull;  // FNV-1a over every icon's rows
+  const auto icons = BenchIconSet();
+  ASSERT_EQ(icons.size(), 74u);
+  for (const std::string& icon : icons) {
+    Doc d;
+    d.LoadFromText(Utf8ToString(icon));
+    TAdvBitmap* picture = d.GenerateBitmap(kSide, kSide);
+    ASSERT_NE(picture, nullptr);
+    auto* bmp = dynamic_cast<TBitmap*>(picture->Graphic());
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_EQ(bmp->Width(), kSide);
+    ASSERT_EQ(bmp->Height(), kSide);
+    for (int y = 0; y < kSide; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(bmp->ScanLine(y));
+      for (int i = 0; i < 4 * kSide; ++i) sum = (sum ^ row[i]) * 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(sum, kBenchIconSetSum) << std::hex << sum;
+}
+
 }  // namespace

@@ -327,6 +327,40 @@ TEST(GdiDraw, SolidFillsOnEveryKindOfSurface) {
   }
 }
 
+TEST(GdiDraw, SideBySideBandsInOneCallFillAsOneByOne) {
+  // Bands in one call against the same bands one call each, under a clip of
+  // two parts and a shifted origin: overlapping bands (the later shows),
+  // bands past the edges, bands with a gap between them, bands of two heights.
+  struct Case { std::vector<RECT> bands; };
+  const Case cases[] = {
+      {{{0, 2, 7, 12}, {6, 2, 13, 12}, {12, 2, 30, 12}}},
+      {{{-5, -3, 4, 20}, {4, -3, 9, 20}, {2, -3, 6, 20}, {9, -3, 40, 20}}},
+      {{{0, 1, 5, 9}, {7, 1, 12, 9}, {12, 1, 20, 9}}},
+      {{{0, 1, 5, 9}, {5, 0, 12, 9}}},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::vector<RECT>& bands = cases[k].bands;
+    std::vector<COLORREF> colors;
+    for (int i = 0; i < int(bands.size()); ++i) colors.push_back(RGB(30 * i + 10, 200 - 20 * i, 7 * i));
+    GdiSurface together(24, 16), apart(24, 16);
+    for (GdiSurface* s : {&together, &apart}) {
+      s->Clear(kWhite);
+      SetViewportOrgEx(s->DC, 2, 1, nullptr);
+      HRGN clip = CreateRectRgn(0, 0, 9, 16), right = CreateRectRgn(11, 3, 24, 10);
+      CombineRgn(clip, clip, right, RGN_OR);
+      SelectClipRgn(s->DC, clip);
+      DeleteObject(clip);
+      DeleteObject(right);
+    }
+    ASSERT_TRUE(FillSolidRects(together.DC, bands.data(), colors.data(), int(bands.size())));
+    for (std::size_t i = 0; i < bands.size(); ++i) ASSERT_TRUE(FillSolidRects(apart.DC, &bands[i], &colors[i], 1));
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) EXPECT_EQ(together.Px(x, y), apart.Px(x, y)) << k << ": " << x << "," << y;
+    EXPECT_NE(together.Px(4, 5), kWhite) << k;
+    EXPECT_EQ(together.Px(12, 1), kWhite) << k;  // outside the clip
+  }
+}
+
 TEST(GdiDraw, SolidFillsOfRectanglesFarPastTheSurfaceFillWhatTheyCover) {
   // Rectangles reaching far past every edge (an application's "everything"),
   // under shifted origins: the part on the surface is filled, nothing
@@ -521,6 +555,32 @@ TEST(GdiBlit, ACopyReadsItsSourceInPlaceAsACopyOutWould) {
   GdiSurface s(6, 1);
   for (int x = 0; x < 6; ++x) SetPixel(s.DC, x, 0, RGB(x, 0, 0));
   ASSERT_TRUE(BitBlt(s.DC, 1, 0, 5, 1, s.DC, 0, 0, SRCCOPY));
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(s.Px(x, 0), RGB(x - 1, 0, 0)) << x;
+}
+
+// A stretch to the source's own size is a plain copy, mirrored or not as
+// its signs say, onto another surface or its own.
+TEST(GdiBlit, StretchAtOwnSizeCopiesAsBitBlt) {
+  GdiSurface a(6, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) SetPixel(a.DC, x, y, RGB(40 * x, 50 * y, 255 - 30 * x));
+  GdiSurface stretched(10, 10), copied(10, 10);
+  SetWindowOrgEx(stretched.DC, -2, 0, nullptr);
+  SetWindowOrgEx(copied.DC, -2, 0, nullptr);
+  ASSERT_TRUE(StretchBlt(stretched.DC, 1, 2, 5, 3, a.DC, 1, 1, 5, 3, SRCCOPY));
+  ASSERT_TRUE(BitBlt(copied.DC, 1, 2, 5, 3, a.DC, 1, 1, SRCCOPY));
+  EXPECT_EQ(stretched.Px(3, 2), RGB(40, 50, 225));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(stretched.Px(x, y), copied.Px(x, y)) << x << "," << y;
+  // Both sizes negative: the same pixels, mirrored both ways.
+  GdiSurface mirrored(6, 5);
+  ASSERT_TRUE(StretchBlt(mirrored.DC, 6, 5, -6, -5, a.DC, 0, 0, 6, 5, SRCCOPY));
+  EXPECT_EQ(mirrored.Px(0, 0), a.Px(5, 4));
+  EXPECT_EQ(mirrored.Px(5, 4), a.Px(0, 0));
+  // Onto its own surface, overlapping its source.
+  GdiSurface s(6, 1);
+  for (int x = 0; x < 6; ++x) SetPixel(s.DC, x, 0, RGB(x, 0, 0));
+  ASSERT_TRUE(StretchBlt(s.DC, 1, 0, 5, 1, s.DC, 0, 0, 5, 1, SRCCOPY));
   for (int x = 1; x < 6; ++x) EXPECT_EQ(s.Px(x, 0), RGB(x - 1, 0, 0)) << x;
 }
 

@@ -152,6 +152,23 @@ TEST_F(VclGraphics, ASharedBrushHandleDeletedByTheApplicationIsNotHandedOut) {
   }
 }
 
+TEST_F(VclGraphics, DeviceBitmapsGrowInTheirBrushKeepingTheirPixels) {
+  TBitmap b(4, 3);
+  b.Canvas()->SetPixels(1, 1, clRed);
+  b.Canvas()->Brush()->SetColor(clBtnFace);
+  b.SetSize(6, 5);
+  EXPECT_EQ(b.PixelFormat(), pfDevice);
+  EXPECT_EQ(b.Canvas()->Pixels(1, 1), clRed);
+  EXPECT_EQ(b.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(b.Canvas()->Pixels(5, 4), ColorToRGB(clBtnFace));
+  EXPECT_EQ(b.Canvas()->Pixels(5, 0), ColorToRGB(clBtnFace));
+  // Drawn onto white, the grown bitmap is opaque everywhere.
+  TBitmap under(6, 5);
+  under.Canvas()->Draw(0, 0, &b);
+  EXPECT_EQ(under.Canvas()->Pixels(5, 4), ColorToRGB(clBtnFace));
+  EXPECT_EQ(under.Canvas()->Pixels(1, 1), clRed);
+}
+
 TEST_F(VclGraphics, CanvasDrawsWithItsTools) {
   TBitmap bmp(40, 30);
   TCanvas* c = bmp.Canvas();

@@ -1,4 +1,7 @@
 // Forms: the modal loop, closing, releasing, hints and the screen object.
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Strings.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -269,6 +272,26 @@ TEST_F(VclTest, ScreenKnowsFormsActiveFormCursorAndFonts) {
 }
 
 }  // namespace
+
+// The screen's font list holds the installed families, each once: not the
+// Windows faces the font set only maps (Segoe UI, Arial), nor a face that
+// would fall back. Every one of these draws in a TrueType outline font.
+TEST_F(VclTest, ScreenFontsAreTheInstalledFamilies) {
+  TStrings* fonts = Screen->Fonts();
+  for (const char* face : {"Tahoma", "tahoma", "Liberation Sans", "DejaVu Sans"})
+    EXPECT_GE(fonts->IndexOf(Utf8ToString(face)), 0) << face;
+  for (const char* face : {"Segoe UI", "Arial", "Ryx No Such Face"})
+    EXPECT_LT(fonts->IndexOf(Utf8ToString(face)), 0) << face;
+  for (Integer i = 1; i < fonts->Count(); ++i)
+    EXPECT_LT(CompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << i;
+  TBitmap bmp(8, 8);
+  for (const char* face : {"Tahoma", "Arial", "Segoe UI", "Ryx No Such Face"}) {
+    bmp.Canvas()->Font()->SetName(Utf8ToString(face));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(bmp.Canvas()->Handle(), &tm));
+    EXPECT_EQ(tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE), TMPF_VECTOR | TMPF_TRUETYPE) << face;
+  }
+}
 
 #include "platform/rtl/TypInfo.h"
 
