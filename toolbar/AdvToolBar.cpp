@@ -736,9 +736,16 @@ void TAdvCustomToolBar::ControlRemoved(TControl* AControl) {
   FSeqControlList->Remove(AControl);
   if (FHintCtrl == AControl) FHintCtrl = nullptr;
   std::erase_if(FToolBarMenuButtons, [AControl](TAdvCustomToolBarButton* b) { return static_cast<TControl*>(b) == AControl; });
-  std::erase(FSeparatorsHidden, AControl);
+  const bool hiddenHere = std::erase(FSeparatorsHidden, AControl) > 0;
   if (FDestroying) return;
   if (!AControl->ComponentState().Contains(csDestroying)) {
+    // A separator this toolbar hid leaves as it came: shown.
+    if (hiddenHere) {
+      const bool old = FInternalControlPositioning;
+      FInternalControlPositioning = true;
+      AControl->SetVisible(true);
+      FInternalControlPositioning = old;
+    }
     // Every control of the family forgets the toolbar it left (a separator
     // too): one that kept it would take setting it back for no change.
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(AControl); tc != nullptr && tc->FZadEdevAzi == this)

@@ -202,6 +202,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void UpdateSeparators();
   // C is a separator UpdateSeparators hid (not the user or the application).
   bool SeparatorHiddenByItself(TControl* C) const;
+  // Shows the separators UpdateSeparators hid, and forgets them.
+  void ShowSeparatorsHidden();
   TRect GetCaptionRect();
   TRect GetControlsRect();
   TRect GetCloseButtonRect();

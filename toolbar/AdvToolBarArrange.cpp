@@ -353,8 +353,44 @@ void TAdvCustomToolBar::SetDockPosition(TDockAlign AValue) {
   UpdateHiddenControls();
 }
 
+namespace {
+
+// Sets both flags for a scope and puts back what they were.
+struct TFlagsGuard {
+  bool& A;
+  bool& B;
+  bool OldA, OldB;
+  TFlagsGuard(bool& a, bool& b) : A(a), B(b), OldA(a), OldB(b) { A = B = true; }
+  ~TFlagsGuard() {
+    A = OldA;
+    B = OldB;
+  }
+  TFlagsGuard(const TFlagsGuard&) = delete;
+  TFlagsGuard& operator=(const TFlagsGuard&) = delete;
+};
+
+}  // namespace
+
+void TAdvCustomToolBar::ShowSeparatorsHidden() {
+  if (FSeparatorsHidden.empty() || FUpdatingSeparators) return;
+  std::vector<TControl*> hidden;
+  hidden.swap(FSeparatorsHidden);
+  {
+    TFlagsGuard guard(FInternalControlPositioning, FUpdatingSeparators);
+    for (TControl* c : hidden) c->SetVisible(true);
+  }
+  TFlagsGuard guard(FUpdatingSeparators, FUpdatingSeparators);
+  ArrangeControls(true);
+}
+
 void TAdvCustomToolBar::UpdateSeparators() {
-  if (!IsHorizontal() || FUpdateCount > 0 || ParentIsClass(u"TAdvDockPanel") || !FATBControls) return;
+  if (FUpdateCount > 0 || !FATBControls) return;
+  // Docked or turned, the toolbar hides no separator: those it hid come back
+  // (nothing else would show them again).
+  if (!IsHorizontal() || ParentIsClass(u"TAdvDockPanel")) {
+    ShowSeparatorsHidden();
+    return;
+  }
   // A fixed toolbar with its caption at the top keeps its separators level
   // with the controls, below the caption.
   Integer top = 2;
@@ -372,19 +408,9 @@ void TAdvCustomToolBar::UpdateSeparators() {
     if (items[i].Kind == TToolBarItemKind::Separator && !items[i].Visible && hiddenHere(controls[i]))
       items[i].Visible = true;
   const std::vector<bool> shows = SeparatorVisibility(items);
-  struct TGuard {
-    bool& A;
-    bool& B;
-    bool OldA, OldB;
-    TGuard(bool& a, bool& b) : A(a), B(b), OldA(a), OldB(b) { A = B = true; }
-    ~TGuard() {
-      A = OldA;
-      B = OldB;
-    }
-  };
   bool changed = false;
   {
-    TGuard guard(FInternalControlPositioning, FUpdatingSeparators);
+    TFlagsGuard guard(FInternalControlPositioning, FUpdatingSeparators);
     for (std::size_t i = 0; i < controls.size(); ++i) {
       if (items[i].Kind != TToolBarItemKind::Separator || !items[i].Visible) continue;
       TControl* c = controls[i];
@@ -402,7 +428,7 @@ void TAdvCustomToolBar::UpdateSeparators() {
   }
   // The controls close up (or open) at once, not at the next arrangement.
   if (changed) {
-    TGuard guard(FUpdatingSeparators, FUpdatingSeparators);
+    TFlagsGuard guard(FUpdatingSeparators, FUpdatingSeparators);
     ArrangeControls(true);
   }
 }
