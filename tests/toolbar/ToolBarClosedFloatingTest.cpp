@@ -83,3 +83,4 @@ TEST(ToolBarClosedFloating, AFormClosedWithAFloatingToolBarBringsItBackWhereItWa
 
 }  // namespace closedfloating
 }  // namespace toolbar
+
