@@ -34,7 +34,7 @@ TEST(ToolBarImagesOffAndOn, AToolBarThatDoesNotSizeItselfKeepsItsThickness) {
     tb->SetAutoSize(false);
     tb->Constraints()->SetMinHeight(c.MinHeight);
     tb->SetBounds(0, 0, 200, c.Height);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 20; ++round) {
       tb->SetImages(nullptr);
       tb->SetImages(&images);
       EXPECT_EQ(tb->Height(), c.Height) << "round " << round;
