@@ -433,7 +433,11 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
   // Places the toolbar has stood in or floats in.
-  if (static_cast<void*>(AComponent) == static_cast<void*>(FFloatingWindow)) FFloatingWindow = nullptr;
+  if (static_cast<void*>(AComponent) == static_cast<void*>(FFloatingWindow)) {
+    // Its owner (the form going) frees it before the toolbar saves its layout.
+    RememberFloatingPlace();
+    FFloatingWindow = nullptr;
+  }
   if (static_cast<void*>(AComponent) == static_cast<void*>(FLastDock)) FLastDock = nullptr;
   if (FParentForm != nullptr && static_cast<TComponent*>(FParentForm) == AComponent) FParentForm = nullptr;
   // The compact window (the clone goes with it), freed by the application.
@@ -1177,14 +1181,21 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   // lists' sizes, a missing list counting as none. A list taken away and
   // given back leaves the toolbar as it was (shrinking by the old list's
   // height but never growing by the new one's took a toolbar that does not
-  // size itself down to nothing in a few rounds).
+  // size itself down to nothing in a few rounds); so does a list taken away
+  // from a toolbar that zero or its constraints kept from shrinking in full,
+  // the part kept being owed to the next list.
   const Integer oldW = FImagesSize.X, oldH = FImagesSize.Y;
   const Integer newW = Value != nullptr ? Value->Width() : 0, newH = Value != nullptr ? Value->Height() : 0;
-  const Integer d = IsHorizontal() ? newH - oldH : newW - oldW;
+  const bool horizontal = IsHorizontal();
+  const auto thickness = [this, horizontal] { return horizontal ? Height() : Width(); };
+  if (thickness() != FImagesThicknessLeft || horizontal != FImagesThicknessHorizontal) FImagesThicknessOwed = 0;
+  const Integer d = (horizontal ? newH - oldH : newW - oldW) + FImagesThicknessOwed;
   // Read from a form, it has the thickness it was stored with.
   if (d != 0 && !ComponentState().Contains(csLoading)) {
-    if (IsHorizontal()) SetHeight(std::max(0, Height() + d));
-    else SetWidth(std::max(0, Width() + d));
+    const Integer before = thickness();
+    if (horizontal) SetHeight(std::max(0, before + d));
+    else SetWidth(std::max(0, before + d));
+    FImagesThicknessOwed = d - (thickness() - before);
   }
   if (FToolBarState == tsFloating && !ComponentState().Contains(csLoading)) FSizeAtDock += newH - oldH;
   // One list may serve both: the other keeps hearing of its end.
@@ -1208,6 +1219,8 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
     FSizeAtDock = GetFloatingThickness(true);
     ArrangeControls(true);
   }
+  FImagesThicknessLeft = thickness();
+  FImagesThicknessHorizontal = horizontal;
   Invalidate();
 }
 

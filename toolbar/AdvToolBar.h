@@ -706,6 +706,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TCustomForm* GetDockForm() const;
   void FreeFloatingWindow();
   void KillFloatingTimer();
+  // Keeps where its floating window stands, as that window goes.
+  void RememberFloatingPlace();
 
   // --- later features' slots (their behaviour lives elsewhere) ---
   virtual void DoCompactShow();
@@ -782,6 +784,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   std::unique_ptr<std::vector<TDockTarget>> FDockList;
   TDragLoop* FDragLoop = nullptr;
   TFloatingWindow* FFloatingWindow = nullptr;
+  // Where the floating window stood when it went before the toolbar (its
+  // owner, the form, frees it first): the toolbar still saves that place.
+  TPoint FLastFloatingPlace{0, 0};
+  bool FLastFloatingPlaceKnown = false;
   TComponent* FOwner = nullptr;
   String FCaption;
   String FWideCaption;
@@ -899,6 +905,13 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // The image size of Images when it was assigned: a list being freed can no
   // longer be asked.
   TPoint FImagesSize{0, 0};
+  // The part of the images' changes of thickness that zero or the
+  // constraints kept from the toolbar, owed to the next change of images so
+  // that lists taken away and given back leave it as it was; forgotten once
+  // anything else has changed the thickness it was left at.
+  Integer FImagesThicknessOwed = 0;
+  Integer FImagesThicknessLeft = 0;
+  bool FImagesThicknessHorizontal = true;
   // The menu-bar buttons this toolbar made for its Menu's items, in order.
   std::vector<TAdvCustomToolBarButton*> FToolBarMenuButtons;
   // One step of ReduceButtonSizes (AReduce) or EnlargeButtonSizes.

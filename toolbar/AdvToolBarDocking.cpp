@@ -239,6 +239,7 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   const TColor to = s->Color()->ColorTo();
   w->SetColor(to != clNone ? to : s->Color()->Color());
   FFloatingWindow = w;
+  FLastFloatingPlaceKnown = false;
   w->FreeNotification(this);
 
   // Made at the resolution of the form it leaves (the toolbar has that
@@ -340,9 +341,20 @@ void TAdvCustomToolBar::FreeFloatingWindow() {
 
 void TAdvCustomToolBar::FloatingWindowGone(TFloatingWindow* Window) {
   if (Window == nullptr || FFloatingWindow != Window) return;
+  RememberFloatingPlace();
   FFloatingWindow = nullptr;
   RemoveFreeNotification(Window);
   KillFloatingTimer();
+}
+
+void TAdvCustomToolBar::RememberFloatingPlace() {
+  // A window that still holds the toolbar is whole (one past its own
+  // destructor has no children left): its place can be read.
+  if (FToolBarState != tsFloating || FFloatingWindow == nullptr ||
+      Parent() != static_cast<TWinControl*>(FFloatingWindow))
+    return;
+  FLastFloatingPlace = TPoint{FFloatingWindow->Left(), FFloatingWindow->Top()};
+  FLastFloatingPlaceKnown = true;
 }
 
 void TAdvCustomToolBar::KillFloatingTimer() {

@@ -25,6 +25,7 @@ TControl* ListControl(const TDbgList* L, Integer I) { return static_cast<TContro
 TPoint TAdvCustomToolBar::GetPosition() const {
   if (FToolBarState == tsFloating && FFloatingWindow != nullptr)
     return TPoint{FFloatingWindow->Left(), FFloatingWindow->Top()};
+  if (FToolBarState == tsFloating && FLastFloatingPlaceKnown) return FLastFloatingPlace;
   return TPoint{Left(), Top()};
 }
 
@@ -100,10 +101,10 @@ void TAdvCustomToolBar::SavePosition(TCustomIniFile* Ini) {
     ini->WriteString(sec, n + u".Name", n);
     ini->WriteInteger(sec, n + u".State", Integer(tsFloating));
     ini->WriteInteger(sec, n + u".FloatingRows", FFloatingRows);
-    // Without its window (freed first as the form goes) a floating toolbar
-    // no longer knows its place on the screen: the one stored stays rather
+    // Without its window and the place that window last had, a floating
+    // toolbar does not know where it floats: the place stored stays rather
     // than the toolbar's place inside the window it lost.
-    if (FFloatingWindow != nullptr) {
+    if (FFloatingWindow != nullptr || FLastFloatingPlaceKnown) {
       ini->WriteInteger(sec, n + u".Left", at.X);
       ini->WriteInteger(sec, n + u".Top", at.Y);
     }
