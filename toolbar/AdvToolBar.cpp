@@ -1158,6 +1158,8 @@ void TAdvCustomToolBar::SetShowOptionIndicator(bool Value) {
 void TAdvCustomToolBar::SetShowPopupIndicator(bool Value) {
   if (FShowPopupIndicator == Value) return;
   FShowPopupIndicator = Value;
+  // The arrow takes room on the handle: the full length is measured again.
+  if (Visible()) ArrangeControls(true);
   // Without a handle nothing can be offered: what was hidden comes back.
   UpdateHiddenControls();
   Invalidate();

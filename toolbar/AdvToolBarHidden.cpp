@@ -13,6 +13,7 @@
 #include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -170,7 +171,10 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
   const Integer handle = HandleLength() + FMDIFittedLength;
   if (last == nullptr) {
     if (H->Count() == 0) return;
-    Integer room = length - handle - GripLength();
+    // The first control stands where the arrangement starts its row, past
+    // the grip and its margin: counting from the grip alone let one control
+    // too many back under the handle.
+    Integer room = length - handle - GripOffset(GripShown(), FDragGripWidth);
     while (room > 0 && H->Count() > 0) {
       TControl* c = At(H, H->Count() - 1);
       if (LengthOf(c) > room) break;

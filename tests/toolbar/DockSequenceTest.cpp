@@ -624,6 +624,14 @@ TEST_F(DockSequence, FoundSeedsKeepEveryControlOnItsToolBarOrOffered) {
   }
 }
 
+// A toolbar upright on a side panel, one of its buttons hidden, docked onto
+// the top panel at 144 pixels per inch (seed 6, step 70): the last button it
+// shows stands one pixel under its right handle instead of being hidden.
+TEST_F(DockSequence, ASideToolBarDockedOnTopShowsNoButtonUnderItsHandle) {
+  const std::string fault = Run(6, 71, TSteps{true, true, true, true});
+  EXPECT_EQ(fault, "");
+}
+
 // Every seed keeps the form sound through 40 steps (full-size toolbars
 // hidden, moved between panels and restored among them).
 TEST_F(DockSequence, EverySeedKeepsTheRowsAndTheRoundTrip) {

@@ -367,6 +367,48 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
   run(settings, "upright on the side panel");
 }
 
+// The option arrow off and on, a control moved by code to the front and
+// back, an update bracket around nothing, and the popup opened and closed
+// with its add-or-remove entry on: each leaves the toolbar, its lists, its
+// popup and its row as they were.
+TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
+  ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
+  const std::vector<TUndoPair> pairs = {
+      {"option arrow off and on", [&] { TB->SetShowPopupIndicator(false); },
+       [&] { TB->SetShowPopupIndicator(true); }},
+      {"the last control moved to the front by code and back",
+       [&] { TB->MoveToolBarControl(TB->ToolBarControlCount() - 1, 0); },
+       [&] { TB->MoveToolBarControl(0, TB->ToolBarControlCount() - 1); }},
+      {"an update bracket", [&] { TB->BeginUpdate(); }, [&] { TB->EndUpdate(); }},
+      {"the popup opened with its add-or-remove entry and closed",
+       [&] {
+         TB->SetAutoOptionMenu(true);
+         TB->ShowOptionWindow(0, 0, false);
+       },
+       [&] {
+         TB->HideOptionWindow();
+         TB->SetAutoOptionMenu(false);
+       }},
+  };
+  const std::string start = State();
+  for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    for (const TUndoPair& p : pairs) {
+      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
+      const std::string before = State();
+      p.Do();
+      PumpPending();
+      EXPECT_EQ(NotHeld(TB), "") << "after doing";
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
+      p.Undo();
+      PumpPending();
+      EXPECT_EQ(NotHeld(TB), "") << "after undoing";
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
+      EXPECT_EQ(State(), before);
+    }
+    EXPECT_EQ(State(), start) << "nothing drifts, round " << round;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, ToolBarUndo, ::testing::Values(96, 120, 144),
                          [](const auto& I) { return "At" + std::to_string(I.param); });
 
