@@ -609,6 +609,16 @@ TEST_F(GlowButtonTextPathTest, InstalledFaceByItsOtherFamilyName) {
          {"installed light family, ClearType", gdiplus::aaClearType, u"DejaVu Sans Light", false}});
 }
 
+// The toolkit's generic names are no installed family: not listed among
+// the screen fonts, so a face named so takes the plain path like any face
+// that is not installed.
+TEST_F(GlowButtonTextPathTest, GenericNamesAreNoInstalledFaces) {
+  Form->SetBounds(0, 0, 400, 300);
+  Check({{"generic sans serif, ClearType", gdiplus::aaClearType, u"Sans Serif", true},
+         {"generic serif, ClearType", gdiplus::aaClearType, u"Serif", true},
+         {"generic monospace, ClearType", gdiplus::aaClearType, u"Monospace", true}});
+}
+
 // A bitmap face is listed among the screen fonts but is no TrueType font.
 TEST_F(GlowButtonTextPathTest, BitmapFace) {
   // The program's own font set, as fontconfig answers for it (the test
