@@ -236,10 +236,14 @@ void TZadEdevAziPager::CMDialogKeyMsg(TMessage& Message) {
 void TZadEdevAziPager::CMDialogCharMsg(TMessage& Message) {
   FKeyTips.CancelArming();
   if (FShortCutTimer != nullptr && !FKeyTips.TimerWanted()) FShortCutTimer->SetEnabled(false);
-  if (GetKeyState(VK_MENU) < 0 && CanFocus()) {
+  // Only a tab in sight takes its accelerator: the narrow form's hide state
+  // shows no tab row, and a tab outside the row shows nowhere; the key is
+  // left for the form's other controls.
+  if (GetKeyState(VK_MENU) < 0 && CanFocus() && !FHideState) {
     for (Integer i = 0; i < AdvPageCount(); ++i) {
       TAdvPage* p = AdvPages(i);
-      if (p->TabVisible() && IsAccel(Word(Message.WParam), p->Caption())) {
+      const TRect tab = GetVisibleTabRect(i);
+      if (tab.Right > tab.Left && IsAccel(Word(Message.WParam), p->Caption())) {
         SetActivePageIndex(i);
         Message.Result = 1;
         return;

@@ -23,8 +23,9 @@ namespace {
 
 const TRect NoPlaceRect{-1, -1, -1, -1};
 
-// A stored flag: only 0 and 1 are believed.
-bool StoredFlagIsSet(Integer V) { return V == 1; }
+// A stored flag, read as an integer: any positive number is set; zero, a
+// negative number and text that is no integer (read as the current state) are not.
+bool StoredFlagIsSet(Integer V) { return V > 0; }
 
 }  // namespace
 
@@ -457,8 +458,8 @@ void TZadEdevAziPager::LoadState() {
   }
   if (!ini) return;
   const String& sec = FPersistence->Section();
-  // A stored layout is outside data: only 1 changes anything (0 never
-  // expands or moves the toolbar up; other numbers are not believed).
+  // A stored layout is outside data: only a positive number changes
+  // anything (0 never expands or moves the toolbar up).
   if (StoredFlagIsSet(ini->ReadInteger(sec, u"Minimized", FExpanded ? 0 : 1))) {
     // OnCollaps and OnResize are the application's: they may free the pager.
     TDestroyWatch watch(this);

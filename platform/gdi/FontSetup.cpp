@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Types.h"
 
 void UseProjectFontSet() {
   // Overrides a user's FONTCONFIG_FILE on purpose: metrics must not depend on
@@ -24,6 +29,37 @@ void UseProjectFontSet() {
     return ok;
   }();
   (void)made;
+}
+
+std::vector<std::u16string> InstalledFamilyNames() {
+  UseProjectFontSet();  // the program's configuration, not the system's
+  std::vector<std::u16string> names;
+  const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), FcPatternDestroy);
+  const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> what(FcObjectSetBuild(FC_FAMILY, nullptr),
+                                                                         FcObjectSetDestroy);
+  if (!all || !what) return names;
+  const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(FcFontList(nullptr, all.get(), what.get()),
+                                                                      FcFontSetDestroy);
+  if (!fonts) return names;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    // A font names each of its families (a weight or width family besides
+    // its base one); the file's names are outside data, so bad UTF-8 goes.
+    FcChar8* family = nullptr;
+    for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+      const auto* bytes = reinterpret_cast<const char*>(family);
+      const std::size_t len = std::char_traits<char>::length(bytes);
+      int chars = 0, width = 0;
+      if (len == 0 || FcUtf8Len(family, int(len), &chars, &width) == FcFalse) continue;
+      names.push_back(Utf8ToString(std::string_view(bytes, len)));
+    }
+  }
+  // The order and letter case of the string lists' own look-up.
+  std::sort(names.begin(), names.end(),
+            [](const std::u16string& a, const std::u16string& b) { return AnsiCompareText(a, b) < 0; });
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const std::u16string& a, const std::u16string& b) { return AnsiSameText(a, b); }),
+              names.end());
+  return names;
 }
 
 const std::vector<std::u16string>& MappedFaceNames() {

@@ -10,6 +10,11 @@
 // is created (the layer's start-up does); later calls change nothing.
 void UseProjectFontSet();
 
+// Every family name of every font in the project's font set, as fontconfig
+// lists them (a face of several families under each), each once in any
+// letter case, sorted. No generic alias (sans-serif) is one of them.
+std::vector<std::u16string> InstalledFamilyNames();
+
 // The Windows face names the font file maps to installed families (its
 // aliases): the program may ask for them as for installed fonts, though the
 // screen's font list holds only the installed families. Never empty.

@@ -1,11 +1,10 @@
 #include "platform/vcl/Forms.h"
 
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <utility>
 
+#include "platform/gdi/FontSetup.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -960,11 +959,12 @@ void TScreen::SetCursor(TCursor Value) {
 }
 
 TStrings* TScreen::Fonts() {
-  if (!FFonts) FFonts = std::make_unique<TStringList>();
-  // Made once, when the font database exists; a sorted list, so that a
-  // lookup by face name costs no walk over every font.
-  if (FFonts->Count() == 0 && QGuiApplication::instance() != nullptr) {
-    for (const QString& family : QFontDatabase::families()) FFonts->Add(FromQString(family));
+  // Made once, a sorted list, so that a lookup by face name costs no walk
+  // over every font. Fontconfig's own family names: the toolkit's list would
+  // fold weight families into their base family and add its generic names.
+  if (!FFonts) {
+    FFonts = std::make_unique<TStringList>();
+    for (const std::u16string& family : InstalledFamilyNames()) FFonts->Add(family);
     FFonts->SetSorted(true);
   }
   return FFonts.get();

@@ -601,6 +601,24 @@ TEST_F(GlowButtonTextPathTest, InstalledMappedAndMissingFaces) {
          {"face that is not installed, antialiased", gdiplus::aaAntiAlias, u"Ryx No Such Face", true}});
 }
 
+// An installed TrueType face named by its other family name (a width or
+// weight family of its own, listed so by the system) is a screen font too.
+TEST_F(GlowButtonTextPathTest, InstalledFaceByItsOtherFamilyName) {
+  Form->SetBounds(0, 0, 400, 300);
+  Check({{"installed condensed family, ClearType", gdiplus::aaClearType, u"DejaVu Sans Condensed", false},
+         {"installed light family, ClearType", gdiplus::aaClearType, u"DejaVu Sans Light", false}});
+}
+
+// The toolkit's generic names are no installed family: not listed among
+// the screen fonts, so a face named so takes the plain path like any face
+// that is not installed.
+TEST_F(GlowButtonTextPathTest, GenericNamesAreNoInstalledFaces) {
+  Form->SetBounds(0, 0, 400, 300);
+  Check({{"generic sans serif, ClearType", gdiplus::aaClearType, u"Sans Serif", true},
+         {"generic serif, ClearType", gdiplus::aaClearType, u"Serif", true},
+         {"generic monospace, ClearType", gdiplus::aaClearType, u"Monospace", true}});
+}
+
 // A bitmap face is listed among the screen fonts but is no TrueType font.
 TEST_F(GlowButtonTextPathTest, BitmapFace) {
   // The program's own font set, as fontconfig answers for it (the test

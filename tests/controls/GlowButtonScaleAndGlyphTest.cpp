@@ -126,4 +126,33 @@ TEST_F(GlowButtonScale, ATransparentButtonShowsItsParentUnderIt) {
   EXPECT_FALSE(Near(c, 0x00FF00, 12)) << "the form's colour shows through the panel";
 }
 
+// There and back, many times, onto a monitor left of the primary: the
+// button and its drop-down part end as they began.
+TEST_F(GlowButtonScale, TheDropDownPartComesBackWithTheFormFromAnotherMonitor) {
+  TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                            TVirtualMonitor{u"B", TRect{-1200, 0, 0, 900}, {}, 144, false}});
+  GlobalDrawSplitLineAlways = true;
+  auto* b = AddButton(Rect(0, 0, 100, 41));
+  b->SetDropDownButton(true);
+  b->Appearance()->SetBorderColor(0x0000FF);
+  ShowForm();
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    Form->SetBounds(-1150, 0, Form->Width(), Form->Height());
+    PumpPending();
+    testinput::PaintPending();
+    ASSERT_EQ(b->Width(), 150);
+    ASSERT_EQ(b->GetScaledDropDownWidth(), 21);
+    Form->SetBounds(50, 0, Form->Width(), Form->Height());
+    PumpPending();
+    testinput::PaintPending();
+    ASSERT_EQ(b->Width(), 100);
+    ASSERT_EQ(b->Height(), 41);
+    ASSERT_EQ(b->GetScaledDropDownWidth(), 14);
+    const Integer y = b->Height() / 2;
+    ASSERT_TRUE(Near(Pixel(b, 100 - 14, y), 0x0000FF, 40)) << std::hex << Pixel(b, 100 - 14, y);
+  }
+  GlobalDrawSplitLineAlways = false;
+}
+
 }  // namespace glow_scale_test

@@ -277,6 +277,30 @@ TEST_F(PagerHideState, TheKeyboardReachesNothingOutOfSight) {
   r.Pager->HideShortCutHint();
 }
 
+// An Alt accelerator of a tab on a narrow form: the tab is out of sight,
+// so the page it names stays where it is; wide again, it chooses the page.
+TEST_F(PagerHideState, ATabAcceleratorOutOfSightChoosesNoPage) {
+  TRibbonForm r;
+  r.Pager->AdvPages(1)->SetCaption(u"&Two");
+  auto* edit = new TEdit(r.Form.get());
+  edit->SetParent(r.Form.get());
+  edit->SetBounds(10, 200, 100, 20);
+  Do(r, Step::Narrow);
+  ASSERT_TRUE(r.Pager->HideState());
+  edit->SetFocus();
+  PumpPending();
+  testinput::KeyPress(Word('T'), TShiftState{ssAlt});
+  PumpPending();
+  EXPECT_EQ(r.Pager->ActivePageIndex(), 0) << "a page was chosen by a tab the user cannot see";
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  Do(r, Step::Wide);
+  edit->SetFocus();
+  PumpPending();
+  testinput::KeyPress(Word('T'), TShiftState{ssAlt});
+  PumpPending();
+  EXPECT_EQ(r.Pager->ActivePageIndex(), 1) << "wide, the accelerator chooses its page";
+}
+
 // Tips showing when the form narrows go with the tab row.
 TEST_F(PagerHideState, NarrowingEndsKeyTipMode) {
   TRibbonForm r;

@@ -907,8 +907,9 @@ TEST_F(PagerState, StoredValuesAreCheckedBeforeUse) {
   struct Case {
     const char* Text;
     bool Minimized;
-  } const cases[] = {{"1", true},   {"0", false},           {"2", false}, {"-1", false},
-                     {"abc", false}, {"99999999999", false}, {"", false},  {"1e0", false}};
+  } const cases[] = {{"1", true},           {"2", true},           {"2147483647", true}, {"0", false},
+                     {"-1", false},          {"-2147483648", false}, {"abc", false},       {"99999999999", false},
+                     {"", false},            {"1e0", false},         {"2x", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
     std::ofstream(Path, std::ios::trunc) << "[Ribbon]\nMinimized=" << c.Text << "\nShowQATBelow=" << c.Text << "\n";

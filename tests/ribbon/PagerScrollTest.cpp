@@ -6,6 +6,7 @@
 
 #include "PagerFixture.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/vcl/StdCtrls.h"
 #include "ribbon/AdvPageScrollButton.h"
 
 namespace ribbon {
@@ -111,6 +112,36 @@ TEST_F(PagerScroll, ACaptionChangeBringsTheFirstTabBack) {
   EXPECT_FALSE(Shows(Pager->LeftScrollButton()));
   EXPECT_TRUE(Shows(Pager->RightScrollButton()));
   CheckScroll();
+}
+
+// An Alt accelerator chooses its page only while the tab shows in the row:
+// scrolled out of it, the key is left for the form's other controls.
+TEST_F(PagerScroll, ATabAcceleratorChoosesItsPageOnlyWhileTheTabShows) {
+  MakeTenTabsFourPerScreen();
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(10, 150, 100, 20);
+  Page(9)->SetCaption(u"&Zoom long page caption");  // back to the first screen
+  struct Case {
+    const char* Name;
+    Integer Scroll;  // screens forward before the key
+    Integer Active;
+  };
+  const std::vector<Case> cases = {
+      {"out of the row", 0, 0},
+      {"in the row", 2, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->ScrollTabs(c.Scroll);
+    PumpPending();
+    ASSERT_EQ(Pager->GetVisibleTabRect(9).Right > Pager->GetVisibleTabRect(9).Left, c.Active == 9);
+    edit->SetFocus();
+    PumpPending();
+    testinput::KeyPress(Word('Z'), TShiftState{ssAlt});
+    PumpPending();
+    EXPECT_EQ(Pager->ActivePageIndex(), c.Active);
+  }
 }
 
 TEST_F(PagerScroll, HiddenTabsAreSkippedByTheCounting) {

@@ -273,14 +273,16 @@ TEST_F(VclTest, ScreenKnowsFormsActiveFormCursorAndFonts) {
 
 }  // namespace
 
-// The screen's font list holds the installed families, each once: not the
-// Windows faces the font set only maps (Segoe UI, Arial), nor a face that
-// would fall back. Every one of these draws in a TrueType outline font.
+// The screen's font list holds the installed families, each once, a face's
+// weight family too: not the Windows faces the font set only maps (Segoe UI,
+// Arial), nor the toolkit's generic names, nor a face that would fall back.
+// Every one of these draws in a TrueType outline font.
 TEST_F(VclTest, ScreenFontsAreTheInstalledFamilies) {
   TStrings* fonts = Screen->Fonts();
-  for (const char* face : {"Tahoma", "tahoma", "Liberation Sans", "DejaVu Sans"})
+  for (const char* face : {"Tahoma", "tahoma", "Liberation Sans", "DejaVu Sans", "DejaVu Sans Light"})
     EXPECT_GE(fonts->IndexOf(Utf8ToString(face)), 0) << face;
-  for (const char* face : {"Segoe UI", "Arial", "Ryx No Such Face"})
+  for (const char* face :
+       {"Segoe UI", "Arial", "Ryx No Such Face", "Sans Serif", "Serif", "Monospace", "sans-serif", "monospace"})
     EXPECT_LT(fonts->IndexOf(Utf8ToString(face)), 0) << face;
   for (Integer i = 1; i < fonts->Count(); ++i)
     EXPECT_LT(CompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << i;
