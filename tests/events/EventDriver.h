@@ -44,6 +44,9 @@ class TAdvPage;
 namespace eventdriver {
 
 class TDriver;
+
+// Ends the loops the library runs (menus, menu tracking, drags, modal forms).
+void EndLoops();
 // The running program's path, for the command that runs a seed again.
 std::string ExePath();
 

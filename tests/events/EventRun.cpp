@@ -82,6 +82,8 @@ std::string OpenLoops() {
   return open.empty() ? " none the driver knows" : open;
 }
 
+}  // namespace
+
 // The loops the library runs end: menus close, a tracking menu bar stops,
 // a drag lets go, dialogs cancel.
 void EndLoops() {
@@ -117,8 +119,6 @@ void EndLoops() {
       break;
     }
 }
-
-}  // namespace
 
 // --- the run ---
 

@@ -1,4 +1,5 @@
 // The driver's forms: what an application of the library puts on them.
+#include <memory>
 #include <set>
 
 #include "controls/AdvGlowButton.h"
@@ -9,6 +10,7 @@
 #include "menus/AdvMenuOfficeStyler.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Bitmap.h"
@@ -463,7 +465,15 @@ void TDriver::Rebuild() {
     BuildSecondRibbon();
     ++FResult.Rebuilt;
   }
+  // What the rebuild left queued can open a loop that waits for the user (a
+  // menu bar that was switching menus drops the next one): no tick is queued
+  // yet to end it from inside, so a call that ends it is.
+  auto pumped = std::make_shared<bool>(false);
+  testinput::Queue([pumped] {
+    if (!*pumped) EndLoops();
+  });
   PumpPending();
+  *pumped = true;
   WireAll();
   Armed = wasArmed;
 }
