@@ -1284,6 +1284,7 @@ TEST_F(UpdateTrustTest, CompressedFilesNoUnpackerTakesAreExpanded) {
     web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
     web.ExtractCAB = c.cab;
     web.ExtractZIP = c.zip;
+    web.UseWinTempDir = false;  // an archive not unpacked lands in the target folder too
     bool success = false;
     web.OnSuccess = [&](TObject*) { success = true; };
     web.DoUpdate(false);
