@@ -286,6 +286,67 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
   }
 }
 
+// A shortcut runs only from a menu the user can reach: the menu of the
+// form's own bar, or of a toolbar menu bar that shows and is enabled (a
+// bar switched off takes its commands along); a main menu that no bar shows
+// runs nothing.
+TEST_F(FrameShortCuts, OnlyAMenuOnAShowingEnabledBarRunsItsShortCuts) {
+  enum class TBar { FormMenu, ToolBar, None };
+  struct TCase {
+    const char* Name;
+    TBar Bar;
+    bool BarVisible, BarEnabled;
+    int Runs;
+  } cases[] = {
+      {"the form's own menu bar", TBar::FormMenu, true, true, 1},
+      {"a toolbar menu bar", TBar::ToolBar, true, true, 1},
+      {"a disabled toolbar menu bar", TBar::ToolBar, true, false, 0},
+      {"a hidden toolbar menu bar", TBar::ToolBar, false, true, 0},
+      {"a main menu on no bar", TBar::None, true, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(60, 60, 480, 300);
+    TOwnApplication app(form.get());
+    int runs = 0;
+    auto* menu = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    file->SetCaption(u"&File");
+    menu->Items()->Add(file);
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption(u"&New");
+    item->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
+    item->OnClick = [&](TObject*) { ++runs; };
+    file->Add(item);
+    if (c.Bar == TBar::FormMenu) form->SetMenu(menu);
+    if (c.Bar == TBar::ToolBar) {
+      auto* panel = new TAdvDockPanel(form.get());
+      panel->SetParent(form.get());
+      panel->SetAlign(daTop);
+      auto* tb = new TZadEdevAzi(form.get());
+      tb->SetParent(panel);
+      tb->SetMenu(menu);
+      tb->SetEnabled(c.BarEnabled);
+      tb->SetVisible(c.BarVisible);
+    }
+    auto* entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 120, 160, 24);
+    form->Show();
+    PumpPending();
+    entry->SetFocus();
+    PumpPending();
+    ASSERT_EQ(Screen->ActiveControl(), entry);
+    testinput::KeyPress('N', TShiftState{ssCtrl});
+    PumpPending();
+    EXPECT_EQ(runs, c.Runs);
+    form.reset();
+    PumpPending();
+  }
+}
+
 // The drop-downs of a toolbar menu bar underline their accelerators as the
 // drop-downs of a form's own menu bar do, once the keyboard opened them
 // (Alt released again); a menu opened by the mouse in a window where the
