@@ -512,6 +512,59 @@ TEST_F(ToolBarMenuMerge, UpdateMenuKeepsAMergedMenuMerged) {
   EXPECT_EQ(shown, (std::vector<String>{u"&Print"}));
 }
 
+// An item that brings the bar in step from its OnClick (the class library
+// runs the click first so that the item can fill its sub-items) still drops
+// its menu at that click, on the bar's own buttons and on the buttons a
+// merge made or re-bound; the merge stays as it was.
+TEST_F(ToolBarMenuMerge, AnItemThatUpdatesTheBarFromItsClickStillDropsItsMenu) {
+  auto* child = new TMainMenu(Frame.get());
+  TMenuItem* doc = Add(child->Items(), u"&Doc", 3);
+  Add(doc, u"&Print");
+  TMenuItem* tools = Add(child->Items(), u"&Tools", 4);  // takes Edit's button
+  Add(tools, u"&Run");
+  struct TRow {
+    const char* Name;
+    bool Merged;
+    TMenuItem* Item;
+    std::vector<String> Items;
+  } rows[] = {
+      {"the bar's own item, nothing merged", false, File, {u"&New", u"E&xit"}},
+      {"the bar's own item beside a merge", true, File, {u"&New", u"E&xit"}},
+      {"a merged item on a button of its own", true, doc, {u"&Print"}},
+      {"a merged item on the bar's re-bound button", true, tools, {u"&Run"}},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    Tb->MergeMenu(r.Merged ? child : nullptr);
+    Settle();
+    const TBarList before = Buttons();
+    int clicks = 0;
+    r.Item->OnClick = [&](TObject*) {
+      ++clicks;
+      Tb->UpdateMenu();
+    };
+    TAdvCustomToolBarButton* b = Btn(r.Item);
+    ASSERT_NE(b, nullptr);
+    std::vector<String> shown;
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == r.Item; },
+              [&] {
+                shown = Captions(Tb->ActiveMenu()->Items());
+                CloseMenus();
+              });
+    testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 2});
+    Settle();
+    freeinside::DropWaits();
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    Settle();
+    r.Item->OnClick = nullptr;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shown, r.Items) << "the menu dropped at the click";
+    EXPECT_EQ(Tb->MergedMenu(), r.Merged ? child : nullptr);
+    EXPECT_EQ(Buttons(), before);
+  }
+  Tb->MergeMenu(nullptr);
+}
+
 // The menu a button drops carries its item's help topic.
 TEST_F(ToolBarMenuMerge, TheDroppedMenuCarriesItsItemsHelpContext) {
   File->SetHelpContext(321);
