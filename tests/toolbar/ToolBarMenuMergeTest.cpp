@@ -831,6 +831,54 @@ TEST_F(ToolBarMdiButtons, TheLinkComesOutWithoutBreakingALaterOneOrTheFramesRegi
   SetWindowRgn(wnd, nullptr, FALSE);
 }
 
+// Two MDI frames, each with a menu bar that shows a maximised child's
+// buttons: a child maximised in the first frame after the second frame's bar
+// came shows its buttons on the first frame's bar, clear of its menu
+// buttons, and a click on its close button closes it.
+TEST_F(ToolBarMdiButtons, TwoFramesEachShowTheirMaximisedChildsButtons) {
+  auto second = std::make_unique<TForm>(nullptr);
+  second->AfterConstruction();
+  second->SetBounds(760, 80, 640, 420);
+  second->SetCaption(u"Second frame");
+  second->SetFormStyle(fsMDIForm);
+  auto* menu2 = new TMainMenu(second.get());
+  Add(menu2->Items(), u"&File", 2, second.get());
+  Add(menu2->Items(), u"&View", 4, second.get());
+  auto* panel2 = new TAdvDockPanel(second.get());
+  panel2->SetParent(second.get());
+  panel2->SetAlign(daTop);
+  auto* tb2 = new TZadEdevAzi(second.get());
+  tb2->SetParent(panel2);
+  tb2->SetMenu(menu2);
+  tb2->SetFullSize(true);
+  second->Show();
+  PumpPending();
+  tb2->SetAutoMDIButtons(true);
+  ASSERT_TRUE(tb2->AutoMDIButtons());
+  Settle();
+  EXPECT_TRUE(Tb->AutoMDIButtons()) << "the first frame's bar kept its setting";
+  TForm* child = Child(u"Doc");
+  bool gone = false;
+  child->OnDestroy = [&gone](TObject*) { gone = true; };
+  child->SetWindowState(wsMaximized);
+  Settle();
+  EXPECT_TRUE(Tb->MDIButtonsVisible()) << "the first frame's bar shows its child's buttons";
+  const TRect close = Rect(&TAdvCustomToolBar::GetMDICloseButtonRect);
+  ASSERT_FALSE(close.IsEmpty());
+  const TRect min = Rect(&TAdvCustomToolBar::GetMDIMinButtonRect);
+  for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+    TControl* c = Tb->GetToolBarControls(i);
+    if (!c->Visible()) continue;
+    EXPECT_LE(c->Left() + c->Width(), min.Left) << "a menu button under the child's buttons";
+  }
+  testinput::Click(Tb, Mid(close));
+  PumpUntil([&] { return gone; }, 5000);
+  EXPECT_TRUE(gone) << "the close button closed the child";
+  tb2->SetAutoMDIButtons(false);
+  second.reset();
+  PumpPending();
+}
+
 // At the family's scale of 144 pixels per inch (the frame moved to such a
 // monitor; the layer keeps its fonts) a bar as thick as its captions' text
 // is thinner than the scaled buttons: on the top and on the left, the
