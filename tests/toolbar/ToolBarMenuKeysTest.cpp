@@ -347,6 +347,83 @@ TEST_F(FrameShortCuts, OnlyAMenuOnAShowingEnabledBarRunsItsShortCuts) {
   }
 }
 
+// A toolbar menu bar's shortcuts go with the bar, whoever owns its menu: a
+// menu made in code without a form as owner, and a bar the code moved onto
+// another form (as a drag there would), run their items from the form the
+// bar stands on.
+TEST_F(FrameShortCuts, ABarsShortCutsWorkOnTheFormItStandsOn) {
+  enum class TOwner { None, App, OtherForm };
+  struct TCase {
+    const char* Name;
+    TOwner Owner;
+  } cases[] = {
+      {"a menu made without an owner", TOwner::None},
+      {"a menu owned by the application", TOwner::App},
+      {"a bar moved onto another form", TOwner::OtherForm},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(60, 60, 480, 300);
+    TOwnApplication app(form.get());
+    auto other = std::make_unique<TForm>(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(600, 60, 400, 240);
+    int runs = 0;
+    TComponent* owner = c.Owner == TOwner::None ? nullptr
+                        : c.Owner == TOwner::App ? static_cast<TComponent*>(Application)
+                                                 : static_cast<TComponent*>(other.get());
+    std::unique_ptr<TMainMenu> unowned;
+    auto* menu = new TMainMenu(owner);
+    if (owner == nullptr) unowned.reset(menu);
+    auto* file = new TMenuItem(menu);
+    file->SetCaption(u"&File");
+    menu->Items()->Add(file);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(u"&New");
+    item->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
+    item->OnClick = [&](TObject*) { ++runs; };
+    file->Add(item);
+    auto* panel = new TAdvDockPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetAlign(daTop);
+    TZadEdevAzi* tb = nullptr;
+    if (c.Owner == TOwner::OtherForm) {
+      auto* otherPanel = new TAdvDockPanel(other.get());
+      otherPanel->SetParent(other.get());
+      otherPanel->SetAlign(daTop);
+      tb = new TZadEdevAzi(other.get());
+      tb->SetParent(otherPanel);
+      tb->SetMenu(menu);
+      other->Show();
+      PumpPending();
+      tb->SetParent(panel);
+    } else {
+      tb = new TZadEdevAzi(form.get());
+      tb->SetParent(panel);
+      tb->SetMenu(menu);
+    }
+    auto* entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 120, 160, 24);
+    form->Show();
+    PumpPending();
+    entry->SetFocus();
+    PumpPending();
+    ASSERT_EQ(Screen->ActiveControl(), entry);
+    ASSERT_EQ(GetParentForm(tb), form.get());
+    testinput::KeyPress('N', TShiftState{ssCtrl});
+    PumpPending();
+    EXPECT_EQ(runs, 1);
+    tb->SetMenu(nullptr);
+    form.reset();
+    other.reset();
+    unowned.reset();
+    PumpPending();
+  }
+}
+
 // The drop-downs of a toolbar menu bar underline their accelerators as the
 // drop-downs of a form's own menu bar do, once the keyboard opened them
 // (Alt released again); a menu opened by the mouse in a window where the
