@@ -565,6 +565,56 @@ TEST_F(ToolBarMenuMerge, AnItemThatUpdatesTheBarFromItsClickStillDropsItsMenu) {
   Tb->MergeMenu(nullptr);
 }
 
+// An item of the merged menu, chosen from its drop-down, whose OnClick
+// unmerges, refreshes the bar or merges another menu (its child closed, or
+// another child came to the front): the drop-down's items go back to their
+// item in order and the bar is what the handler made of it.
+TEST_F(ToolBarMenuMerge, AChosenItemThatChangesTheMergeLeavesItsMenuWhole) {
+  enum class TDo { Unmerge, Update, MergeAnother };
+  struct TRow {
+    const char* Name;
+    TDo Do;
+    TBarList After;
+  } rows[] = {
+      {"unmerges", TDo::Unmerge, {{u"&File", 2}, {u"&Edit", 4}, {u"&Window", 6}}},
+      {"refreshes the bar", TDo::Update, {{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}}},
+      {"merges another menu", TDo::MergeAnother, {{u"&File", 2}, {u"&Edit", 4}, {u"&Zoom", 6}}},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    auto* child = new TMainMenu(Frame.get());
+    TMenuItem* doc = Add(child->Items(), u"&Doc", 4);
+    TMenuItem* print = Add(doc, u"&Print");
+    Add(doc, u"Pre&view");
+    auto* another = new TMainMenu(Frame.get());
+    Add(another->Items(), u"&Zoom", 6);
+    Tb->MergeMenu(child);
+    Settle();
+    int ran = 0;
+    print->OnClick = [&](TObject*) {
+      ++ran;
+      if (r.Do == TDo::Unmerge) Tb->UnmergeMenu(child);
+      if (r.Do == TDo::Update) Tb->UpdateMenu();
+      if (r.Do == TDo::MergeAnother) Tb->MergeMenu(another);
+    };
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == doc && MenuBarTracking().MenuBarLastItem; },
+              [&] { testinput::KeyPress(VK_RETURN); });
+    Tb->DropDownMenuButton(Btn(doc));
+    Settle();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Captions(doc), (std::vector<String>{u"&Print", u"Pre&view"}));
+    EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+    EXPECT_EQ(Buttons(), r.After);
+    EXPECT_EQ(ActiveMenuWindow(), nullptr);
+    Tb->MergeMenu(nullptr);
+    Settle();
+    EXPECT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Edit", 4}, {u"&Window", 6}}));
+    delete child;
+    delete another;
+    Settle();
+  }
+}
+
 // The menu a button drops carries its item's help topic.
 TEST_F(ToolBarMenuMerge, TheDroppedMenuCarriesItsItemsHelpContext) {
   File->SetHelpContext(321);
