@@ -347,6 +347,59 @@ TEST_F(FrameShortCuts, OnlyAMenuOnAShowingEnabledBarRunsItsShortCuts) {
   }
 }
 
+// A bar switched from one menu to another (a mode of the application) runs
+// the shortcut of the menu it shows, not the one it showed before: both
+// give Ctrl+N to an item.
+TEST_F(FrameShortCuts, TheMenuTheBarShowsNowTakesTheShortCut) {
+  for (bool toolBar : {false, true}) {
+    SCOPED_TRACE(toolBar ? "a toolbar menu bar" : "the form's own menu bar");
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(60, 60, 480, 300);
+    TOwnApplication app(form.get());
+    std::vector<String> ran;
+    auto make = [&](const String& Name) {
+      auto* menu = new TMainMenu(form.get());
+      auto* file = new TMenuItem(form.get());
+      file->SetCaption(u"&" + Name);
+      menu->Items()->Add(file);
+      auto* item = new TMenuItem(form.get());
+      item->SetCaption(u"&New");
+      item->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
+      item->OnClick = [&ran, Name](TObject*) { ran.push_back(Name); };
+      file->Add(item);
+      return menu;
+    };
+    TMainMenu* before = make(u"Before");
+    TMainMenu* now = make(u"Now");
+    TZadEdevAzi* tb = nullptr;
+    if (toolBar) {
+      auto* panel = new TAdvDockPanel(form.get());
+      panel->SetParent(form.get());
+      panel->SetAlign(daTop);
+      tb = new TZadEdevAzi(form.get());
+      tb->SetParent(panel);
+      tb->SetMenu(before);
+      tb->SetMenu(now);
+    } else {
+      form->SetMenu(before);
+      form->SetMenu(now);
+    }
+    auto* entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 120, 160, 24);
+    form->Show();
+    PumpPending();
+    entry->SetFocus();
+    PumpPending();
+    testinput::KeyPress('N', TShiftState{ssCtrl});
+    PumpPending();
+    EXPECT_EQ(ran, std::vector<String>{u"Now"});
+    form.reset();
+    PumpPending();
+  }
+}
+
 // A toolbar menu bar's shortcuts go with the bar, whoever owns its menu: a
 // menu made in code without a form as owner, and a bar the code moved onto
 // another form (as a drag there would), run their items from the form the
