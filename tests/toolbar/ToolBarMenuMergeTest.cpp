@@ -482,6 +482,7 @@ TEST_F(ToolBarMenuMerge, UpdateMenuKeepsAMergedMenuMerged) {
   Tb->UpdateMenu();
   EXPECT_EQ(Tb->MergedMenu(), a);
   EXPECT_EQ(Buttons(), merged);
+  ASSERT_NE(Btn(doc), nullptr);
   EXPECT_EQ(Btn(doc)->MenuItem(), doc);
   // A new item of the bar's own menu joins by its group; the merge stays.
   Add(Menu->Items(), u"&Help", 8);
