@@ -88,14 +88,23 @@ void TAdvCustomToolBar::MergeMenu(TMainMenu* AMenu) {
       UnmergeMenuButtons();
     }
     FMergedMenu = AMenu;
+    ShowMenusForShortCuts();
     MergeMenuButtons();
     AMenu->FreeNotification(this);
     return;
   }
   TMainMenu* old = FMergedMenu;
   FMergedMenu = nullptr;
+  ShowMenusForShortCuts();
   if (old != nullptr) RemoveFreeNotification(old);
   UnmergeMenuButtons();
+}
+
+void TAdvCustomToolBar::ShowMenusForShortCuts() {
+  // While it floats the bar still works for the form it docks to.
+  SetMenuBarMenus(this, {FMergedMenu, FMenu}, [this] {
+    return FToolBarState == tsFloating ? GetMDIForm() : GetParentForm(this);
+  });
 }
 
 void TAdvCustomToolBar::UnmergeMenu(TMainMenu* AMenu) {

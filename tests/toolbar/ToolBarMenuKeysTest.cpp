@@ -260,6 +260,8 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
       mine->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
       mine->OnClick = [&](TObject*) { ++otherRuns; };
       top->Add(mine);
+      // Its own menu bar shows it: a main menu on no bar runs nothing.
+      other->SetMenu(own);
     }
     auto* entry = new TEdit(other);
     entry->SetParent(other);
