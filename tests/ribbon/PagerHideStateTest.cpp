@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -411,6 +412,50 @@ TEST_F(PagerHideState, StepsWhileNarrowAtAnotherResolutionAndManyMoves) {
     EXPECT_EQ(Look(changing), atWide96) << "and moved back";
   }
 }
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// The application shows or hides the quick-access toolbar while the form is
+// narrow (a command of its own, as a user may give it from a menu): while
+// narrow only the caption row shows, and once wide the ribbon is as on a
+// form that stayed wide through the same command.
+TEST_F(PagerHideState, TheToolbarShownOrHiddenByTheApplicationWhileNarrowCountsWhenWide) {
+  struct Case {
+    const char* Name;
+    bool Below;
+    bool Show;  // the command: show the toolbar (it was hidden), or hide it
+  };
+  const std::vector<Case> cases = {{"hidden while narrow", false, false},
+                                   {"shown while narrow", false, true},
+                                   {"hidden while narrow, toolbar below", true, false},
+                                   {"shown while narrow, toolbar below", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRibbonForm changing, wide;
+    for (TRibbonForm* r : {&changing, &wide}) {
+      if (c.Below) Do(*r, Step::QatBelow);
+      if (c.Show) {
+        r->Qat->SetVisible(false);
+        PumpPending();
+      }
+    }
+    Do(changing, Step::Narrow);
+    ASSERT_TRUE(changing.Pager->HideState());
+    const Integer captionRow = changing.Pager->Height();
+    changing.Qat->SetVisible(c.Show);
+    PumpPending();
+    EXPECT_EQ(changing.Pager->Height(), captionRow) << "narrow, the pager grew past its caption row";
+    wide.Qat->SetVisible(c.Show);
+    PumpPending();
+    Do(changing, Step::Wide);
+    EXPECT_EQ(Look(changing), Look(wide));
+  }
+}
+
 
 }  // namespace hide_state_test
 }  // namespace ribbon
