@@ -456,6 +456,30 @@ TEST_F(PagerHideState, TheToolbarShownOrHiddenByTheApplicationWhileNarrowCountsW
   }
 }
 
+// A ribbon form already narrow when its ribbon is made and loaded (its size
+// restored by the application before the ribbon is built) shows the caption
+// row only, as one narrowed later does, and widened it shows the ribbon.
+TEST_F(PagerHideState, AFormNarrowBeforeItsRibbonIsMadeShowsTheCaptionRowOnly) {
+  TRibbonForm wide;
+  auto form = std::make_unique<TZadEdevAziForm>(nullptr, 0);
+  form->AfterConstruction();
+  form->SetBounds(0, 0, Narrow, 300);
+  form->Show();
+  PumpPending();
+  auto* pager = new TZadEdevAziPager(form.get());
+  pager->SetParent(form.get());
+  pager->AddAdvPage(u"One");
+  pager->AddAdvPage(u"Two");
+  pager->Loaded();
+  pager->SetActivePageIndex(0);
+  PumpPending();
+  EXPECT_TRUE(pager->HideState());
+  EXPECT_EQ(pager->Height(), pager->Caption()->Height()) << "the whole ribbon shows on a narrow form";
+  form->SetBounds(0, 0, Wide, 300);
+  PumpPending();
+  EXPECT_FALSE(pager->HideState());
+  EXPECT_EQ(pager->Height(), wide.Pager->Height());
+}
 
 }  // namespace hide_state_test
 }  // namespace ribbon
