@@ -481,5 +481,24 @@ TEST_F(PagerHideState, AFormNarrowBeforeItsRibbonIsMadeShowsTheCaptionRowOnly) {
   EXPECT_EQ(pager->Height(), wide.Pager->Height());
 }
 
+// The quick-access toolbar moved above or below while the application keeps
+// it hidden: shown again, it is where it was last put, as a toolbar moved
+// while it showed.
+TEST_F(PagerHideState, AHiddenToolbarMovedAboveOrBelowShowsWhereItWasPut) {
+  for (const bool below : {false, true}) {
+    SCOPED_TRACE(below ? "moved below while hidden" : "moved above while hidden");
+    TRibbonForm hidden, shown;
+    for (TRibbonForm* r : {&hidden, &shown}) r->Pager->SetShowQATBelow(!below);
+    hidden.Qat->SetVisible(false);
+    PumpPending();
+    hidden.Pager->SetShowQATBelow(below);
+    shown.Pager->SetShowQATBelow(below);
+    hidden.Qat->SetVisible(true);
+    PumpPending();
+    EXPECT_EQ(hidden.Qat->FullSize(), below);
+    EXPECT_EQ(Look(hidden), Look(shown));
+  }
+}
+
 }  // namespace hide_state_test
 }  // namespace ribbon
