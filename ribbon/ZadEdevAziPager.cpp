@@ -282,7 +282,7 @@ void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation
   if (AComponent == FDisabledImages) FDisabledImages = nullptr;
   // Buttons of ours freed from outside, and the MDI frame going away.
   for (TAdvGlowButton** b : {&FCaptionCloseBtn, &FCaptionMinBtn, &FCaptionMaxBtn, &FMDICloseBtn, &FMDIMinBtn,
-                             &FMDIMaxBtn, &FHelpBtn})
+                             &FMDIMaxBtn, &FHelpBtn, &FExpCollapsBtn})
     if (AComponent == *b) *b = nullptr;
   if (AComponent == FMDIBtnImages) FMDIBtnImages = nullptr;
   if (AComponent == FLeftScrollBtn) FLeftScrollBtn = nullptr;
