@@ -590,7 +590,10 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
     const Integer oldH = FImages->ComponentState().Contains(csDestroying) ? FImagesHeight : FImages->Height();
     SetHeight(Height() + newH - oldH);
   }
+  // A list of no owner or of another form tells of its end only when asked.
+  if (FImages != nullptr && FImages != FDisabledImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
   FImagesHeight = Value != nullptr ? Value->Height() : 0;
   const bool old = FInternalUpdatingControlPos;
   FInternalUpdatingControlPos = true;
@@ -609,7 +612,10 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
 }
 
 void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
+  if (FDisabledImages != nullptr && FDisabledImages != FImages && FDisabledImages != Value)
+    FDisabledImages->RemoveFreeNotification(this);
   FDisabledImages = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
   for (TControl* c : FCtrlList)
     if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
   Invalidate();
