@@ -94,6 +94,15 @@ void TAdvCustomQuickAccessToolBar::GiveBackGlowButton(TControl* C) {
 
 TZadEdevAziPager* TAdvCustomQuickAccessToolBar::Pager() const { return dynamic_cast<TZadEdevAziPager*>(Parent()); }
 
+void TAdvCustomQuickAccessToolBar::SetVisible(bool Value) {
+  if (TZadEdevAziPager* p = Pager();
+      p != nullptr && p->HideState() && !p->HidingQAT() && !ComponentState().Contains(csDesigning)) {
+    p->QATVisibilityWanted(Value);
+    return;
+  }
+  TCustomControl::SetVisible(Value);
+}
+
 bool TAdvCustomQuickAccessToolBar::Scenic() const {
   TZadEdevAziPager* p = Pager();
   return p != nullptr ? p->Win7ScenicRibbon() : gdiplus::GetScenicRibbonFlag();
