@@ -135,7 +135,7 @@ void DrawVistaButtonFace(TCanvas* Canvas, const TRect& R, TColor Color, TColor C
                    GradientMirror, false);
     FillButtonHalf(Canvas, &g, TRect{R.Left, R.Top, R.Right, R.Bottom - half}, Color, ColorTo, Gradient, true);
     if (DrawBorder) {
-      const Integer X = R.Left, Y = R.Top, W = R.Right - R.Left - 1, H = R.Bottom - R.Top - 1;
+      const Integer X = R.Left, Y = R.Top, W = R.Right - 1, H = R.Bottom - 1;
       switch (Position) {
         case bpStandalone: DrawButtonBorder(&g, BorderColor, X, Y, W, H, r); break;
         case bpLeft: DrawLeftButtonBorder(&g, BorderColor, X, Y, W, H, r); break;
@@ -145,9 +145,8 @@ void DrawVistaButtonFace(TCanvas* Canvas, const TRect& R, TColor Color, TColor C
     }
   }
   if (Focused) {
-    const Integer w = R.Right - R.Left, h = R.Bottom - R.Top;
-    DrawButtonBorder(&g, TColor(0xE4AD89), R.Left + 1, R.Top + 1, w - 3, h - 3, r);
-    DrawFocusBorder(&g, TColor(0x808080), R.Left + 2, R.Top + 2, w - 5, h - 5, r);
+    DrawButtonBorder(&g, TColor(0xE4AD89), R.Left + 1, R.Top + 1, R.Right - 3, R.Bottom - 3, r);
+    DrawFocusBorder(&g, TColor(0x808080), R.Left + 2, R.Top + 2, R.Right - 5, R.Bottom - 5, r);
   }
 }
 

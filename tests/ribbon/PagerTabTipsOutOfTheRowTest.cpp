@@ -85,5 +85,47 @@ TEST_F(PagerTabTipsOutOfTheRow, EveryTipShowsWithinTheTabRow) {
   }
 }
 
+// A tab the row's end cuts: its tip stands over the part of the tab the row
+// shows, not over the middle of the whole tab past the row's end.
+TEST_F(PagerTabTipsOutOfTheRow, ACutTabsTipStandsOverItsShownPart) {
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(10, 170, 100, 20);
+  const int N = 12;
+  for (int i = 0; i < N; ++i) {
+    TAdvPage* p = Pager->AdvPages(Pager->AddAdvPage(u"Page" + IntToStr(i + 1)));
+    p->SetShortCutHint(String(1, Char(u'A' + i)));
+  }
+  Pager->Loaded();
+  Pager->SetActivePageIndex(0);
+  Form->SetBounds(0, 0, 360, 200);
+  Form->Show();
+  PumpPending();
+  int cutWithTip = 0;
+  // Widths a few pixels apart: some cut a tab near its end, some near its start.
+  for (int width = 330; width <= 420 && cutWithTip < 3; width += 5) {
+    SCOPED_TRACE(width);
+    Form->SetBounds(0, 0, width, 200);
+    PumpPending();
+    edit->SetFocus();
+    PumpPending();
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    for (int i = 0; i < N; ++i) {
+      TShortCutHintWindow* w = Pager->AdvPages(i)->ShortCutHintWindow();
+      if (w == nullptr || !w->Visible()) continue;
+      const TRect seen = Pager->GetVisibleTabRect(i), whole = Pager->GetTabRect(i);
+      ASSERT_GT(seen.Right, seen.Left) << "tab " << i << " shows a tip out of the row";
+      if (seen.Width() < whole.Width() && seen.Width() < w->Width() * 3) ++cutWithTip;
+      const Integer centre = w->Left() + w->Width() / 2;
+      EXPECT_GE(centre, Pager->ClientToScreen(TPoint{seen.Left, seen.Top}).X) << "tab " << i;
+      EXPECT_LE(centre, Pager->ClientToScreen(TPoint{seen.Right, seen.Top}).X) << "tab " << i;
+    }
+    Pager->HideShortCutHint();
+    PumpPending();
+  }
+  EXPECT_GT(cutWithTip, 0) << "no tab was cut by the row's end: nothing is tested";
+}
+
 }  // namespace tab_tips_out_of_row_test
 }  // namespace ribbon
