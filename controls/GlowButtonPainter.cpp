@@ -245,86 +245,99 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
 }
 
 void DrawButtonBorder(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius) {
+  if (G == nullptr || Color == clNone) return;
   TGPGraphicsPath path;
-  GlowRoundedPath(path, Single(X), Single(Y), Single(W - X), Single(H - Y), Single(Radius));
+  GlowRoundedPath(path, Single(X), Single(Y), Single(W), Single(H), Single(std::max(Radius, 0)));
   TGPPen pen(GlowARGB(Color), 1);
   G->DrawPath(&pen, &path);
 }
 
 void DrawFocusBorder(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius) {
+  if (G == nullptr || Color == clNone) return;
   TGPGraphicsPath path;
-  GlowRoundedPath(path, Single(X), Single(Y), Single(W - X), Single(H - Y), Single(std::max(Radius, 0)));
+  GlowRoundedPath(path, Single(X), Single(Y), Single(W), Single(H), Single(std::max(Radius, 0)));
   TGPPen pen(GlowARGB(Color), 1);
   pen.SetDashStyle(DashStyleDot);
   G->DrawPath(&pen, &path);
 }
 
+// The group outlines below take W, H as offsets from X, Y: (X + W, Y + H)
+// is the outline's bottom-right corner wherever the face stands.
 void DrawLeftButtonBorder(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius) {
+  if (G == nullptr || Color == clNone) return;
   TGPGraphicsPath path;
-  const Single r = Single(Radius), d = 2 * r;
-  path.AddLine(Single(W), Single(H), Single(X) + r, Single(H));
-  if (r > 0) path.AddArc(Single(X), Single(H) - d, d, d, 90, 90);
-  path.AddLine(Single(X), Single(H) - r, Single(X), Single(Y) + r);
-  if (r > 0) path.AddArc(Single(X), Single(Y), d, d, 180, 90);
-  path.AddLine(Single(X) + r, Single(Y), Single(W), Single(Y));
+  const Single x = Single(X), y = Single(Y), right = Single(X + W), bottom = Single(Y + H);
+  const Single r = Single(std::max(Radius, 0)), d = 2 * r;
+  path.AddLine(right, bottom, x + r, bottom);
+  if (r > 0) path.AddArc(x, bottom - d, d, d, 90, 90);
+  path.AddLine(x, bottom - r, x, y + r);
+  if (r > 0) path.AddArc(x, y, d, d, 180, 90);
+  path.AddLine(x + r, y, right, y);
   TGPPen pen(GlowARGB(Color), 1);
   G->DrawPath(&pen, &path);
-  GlowRightSeparator(G, Color, W, Y, H - Y);
+  GlowRightSeparator(G, Color, X + W, Y, H);
 }
 
 void DrawLeftButtonBorderRotated(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H,
                                  Integer Radius) {
+  if (G == nullptr || Color == clNone) return;
   TGPGraphicsPath path;
-  const Single r = Single(Radius), d = 2 * r;
-  path.AddLine(Single(W), Single(H), Single(X), Single(H));
-  path.AddLine(Single(X), Single(H), Single(X), Single(Y) + r);
-  if (r > 0) path.AddArc(Single(X), Single(Y), d, d, 180, 90);
-  path.AddLine(Single(X) + r, Single(Y), Single(W) - r, Single(Y));
-  if (r > 0) path.AddArc(Single(W) - d, Single(Y), d, d, 270, 90);
-  path.AddLine(Single(W), Single(Y) + r, Single(W), Single(H));
+  const Single x = Single(X), y = Single(Y), right = Single(X + W), bottom = Single(Y + H);
+  const Single r = Single(std::max(Radius, 0)), d = 2 * r;
+  path.AddLine(right, bottom, x, bottom);
+  path.AddLine(x, bottom, x, y + r);
+  if (r > 0) path.AddArc(x, y, d, d, 180, 90);
+  path.AddLine(x + r, y, right - r, y);
+  if (r > 0) path.AddArc(right - d, y, d, d, 270, 90);
+  path.AddLine(right, y + r, right, bottom);
   TGPPen pen(GlowARGB(Color), 1);
   G->DrawPath(&pen, &path);
-  const Single yy = Single(GetScenicRibbonFlag() ? H - 2 : H);
-  GlowLine(G, AdjustColor(Color, -5), Single(X), yy, Single(W), yy);
+  const Single yy = GetScenicRibbonFlag() ? bottom - 2 : bottom;
+  GlowLine(G, AdjustColor(Color, -5), x, yy, right, yy);
 }
 
 void DrawMiddleButtonBorder(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, bool HotOrDown) {
-  GlowLine(G, Color, Single(X - 1), Single(H), Single(W), Single(H));
-  GlowLine(G, Color, Single(X - 1), Single(Y), Single(W), Single(Y));
-  GlowRightSeparator(G, Color, W, Y, H - Y);
-  GlowLeftSeparator(G, Color, X, Y, H - Y, HotOrDown);
+  if (G == nullptr || Color == clNone) return;
+  GlowLine(G, Color, Single(X - 1), Single(Y + H), Single(X + W), Single(Y + H));
+  GlowLine(G, Color, Single(X - 1), Single(Y), Single(X + W), Single(Y));
+  GlowRightSeparator(G, Color, X + W, Y, H);
+  GlowLeftSeparator(G, Color, X, Y, H, HotOrDown);
 }
 
 void DrawRightButtonBorder(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius,
                            bool HotOrDown) {
+  if (G == nullptr || Color == clNone) return;
   TGPGraphicsPath path;
-  const Single r = Single(Radius), d = 2 * r;
-  path.AddLine(Single(X), Single(Y), Single(W) - r, Single(Y));
-  if (r > 0) path.AddArc(Single(W) - d, Single(Y), d, d, 270, 90);
-  path.AddLine(Single(W), Single(Y) + r, Single(W), Single(H) - r);
-  if (r > 0) path.AddArc(Single(W) - d, Single(H) - d, d, d, 0, 90);
-  path.AddLine(Single(W) - r, Single(H), Single(X), Single(H));
+  const Single x = Single(X), y = Single(Y), right = Single(X + W), bottom = Single(Y + H);
+  const Single r = Single(std::max(Radius, 0)), d = 2 * r;
+  path.AddLine(x, y, right - r, y);
+  if (r > 0) path.AddArc(right - d, y, d, d, 270, 90);
+  path.AddLine(right, y + r, right, bottom - r);
+  if (r > 0) path.AddArc(right - d, bottom - d, d, d, 0, 90);
+  path.AddLine(right - r, bottom, x, bottom);
   TGPPen pen(GlowARGB(Color), 1);
   G->DrawPath(&pen, &path);
-  GlowLeftSeparator(G, Color, X, Y, H - Y, HotOrDown);
+  GlowLeftSeparator(G, Color, X, Y, H, HotOrDown);
 }
 
 void DrawRightButtonBorderRotated(TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H,
                                   Integer Radius, bool HotOrDown) {
+  if (G == nullptr || Color == clNone) return;
   TGPGraphicsPath path;
-  const Single r = Single(Radius), d = 2 * r;
-  path.AddLine(Single(X), Single(Y), Single(W), Single(Y));
-  path.AddLine(Single(W), Single(Y), Single(W), Single(H) - r);
-  if (r > 0) path.AddArc(Single(W) - d, Single(H) - d, d, d, 0, 90);
-  path.AddLine(Single(W) - r, Single(H), Single(X) + r, Single(H));
-  if (r > 0) path.AddArc(Single(X), Single(H) - d, d, d, 90, 90);
-  path.AddLine(Single(X), Single(H) - r, Single(X), Single(Y));
+  const Single x = Single(X), y = Single(Y), right = Single(X + W), bottom = Single(Y + H);
+  const Single r = Single(std::max(Radius, 0)), d = 2 * r;
+  path.AddLine(x, y, right, y);
+  path.AddLine(right, y, right, bottom - r);
+  if (r > 0) path.AddArc(right - d, bottom - d, d, d, 0, 90);
+  path.AddLine(right - r, bottom, x + r, bottom);
+  if (r > 0) path.AddArc(x, bottom - d, d, d, 90, 90);
+  path.AddLine(x, bottom - r, x, y);
   TGPPen pen(GlowARGB(Color), 1);
   G->DrawPath(&pen, &path);
   if (HotOrDown)
-    GlowLine(G, AdjustColor(Color, -5), Single(X), Single(Y), Single(W), Single(Y));
+    GlowLine(G, AdjustColor(Color, -5), x, y, right, y);
   else
-    GlowLine(G, AdjustColor(clWhite, -10), Single(X + 2), Single(Y), Single(W - 2), Single(Y));
+    GlowLine(G, AdjustColor(clWhite, -10), x + 2, y, right - 2, y);
 }
 
 void DrawChevronArrow(TControl* Button, TCanvas* Canvas, TPoint P, TColor Color, TDropDownDirection Direction) {
@@ -386,36 +399,47 @@ void DrawImageListImage(TGPGraphics* G, TPoint P, TCustomImageList* ImageList, b
   // A glyph, not a picture: a list of absurd sizes draws nothing.
   constexpr Integer MaxSide = 1024;
   if (w <= 0 || h <= 0 || w > MaxSide || h > MaxSide) return;
-  const bool alpha = ImageList->ColorDepth() == cd32Bit;
+  // Drawn onto a see-through 32-bit bitmap so that the list's own mask (or
+  // alpha) survives: a masked glyph keeps every colour it shows.
   TBitmap bitmap;
-  bitmap.SetPixelFormat(alpha ? pf32bit : pf24bit);
+  bitmap.SetPixelFormat(pf32bit);
   bitmap.SetSize(w, h);
   IMAGELISTDRAWPARAMS p;
   p.himl = ImageList->Handle();
   p.i = Index;
   p.hdcDst = bitmap.Canvas()->Handle();
-  p.fStyle = alpha ? ILD_TRANSPARENT : ILD_NORMAL;
+  p.fStyle = ILD_TRANSPARENT;
   p.fState = Enabled ? ILS_NORMAL : ILS_SATURATE;
   if (!ImageList_DrawIndirect(&p)) return;
   TGPBitmap image(w, h, PixelFormat32bppARGB);
   if (image.GetLastStatus() != Ok) return;
-  // The bitmap route keys out the colour found at the bottom-left corner.
+  // A list without alpha and without a mask shows its key colour as an opaque
+  // box: then the colour found at the bottom-left corner is keyed out.
+  bool keyByColour = ImageList->ColorDepth() != cd32Bit;
+  for (Integer y = 0; y < h && keyByColour; ++y) {
+    const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
+    for (Integer x = 0; x < w; ++x)
+      if (row[x * 4 + 3] == 0) {
+        keyByColour = false;
+        break;
+      }
+  }
   const auto* corner = static_cast<const Byte*>(bitmap.ScanLine(h - 1));
   const DWORD key = DWORD(corner[2]) << 16 | DWORD(corner[1]) << 8 | DWORD(corner[0]);
   for (Integer y = 0; y < h; ++y) {
     const auto* row = static_cast<const Byte*>(bitmap.ScanLine(y));
     for (Integer x = 0; x < w; ++x) {
-      const Byte* px = row + x * (alpha ? 4 : 3);
-      Byte a = alpha ? px[3] : 255;
+      const Byte* px = row + x * 4;
+      Byte a = px[3];
       Integer b = px[0], gr = px[1], r = px[2];
-      if (alpha && a > 0 && a < 255) {
+      if (a > 0 && a < 255) {
         // The bitmap holds premultiplied pixels; GDI+ takes straight ones.
         b = std::min(255, b * 255 / a);
         gr = std::min(255, gr * 255 / a);
         r = std::min(255, r * 255 / a);
       }
       const DWORD rgb = DWORD(r) << 16 | DWORD(gr) << 8 | DWORD(b);
-      if (!alpha && rgb == key) a = 0;
+      if (keyByColour && rgb == key) a = 0;
       image.SetPixel(x, y, a == 0 ? 0 : (ARGB(a) << 24 | rgb));
     }
   }
@@ -479,7 +503,8 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   g.SetSmoothingMode(SmoothingModeAntiAlias);
   if (!P.MeasureOnly && P.HasBorder && (!P.NoBorderDefault || P.MouseEnter || P.DroppedDown) &&
       (!P.NoBackground || P.DroppedDown || P.DownChecked) && P.BorderColor != clNone) {
-    const Integer X = R.Left, Y = R.Top, W = R.Right - 1, H = R.Bottom - 1;
+    // W, H: offsets of the outline's right and bottom from X, Y.
+    const Integer X = R.Left, Y = R.Top, W = R.Right - R.Left - 1, H = R.Bottom - R.Top - 1;
     const bool hotOrDown = P.MouseEnter || P.DownChecked;
     switch (P.Position) {
       case bpStandalone: DrawButtonBorder(&g, P.BorderColor, X, Y, W, H, radius); break;
@@ -500,9 +525,13 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   }
 
   // 5. Focus frame.
+  // One and two pixels inside the border on every side; no focus colour, no
+  // solid frame.
   if (P.FocusFrame && !P.MeasureOnly) {
-    DrawButtonBorder(&g, P.BorderColorFocused, R.Left + 1, R.Top + 1, R.Right - 3, R.Bottom - 3, radius);
-    DrawFocusBorder(&g, 0x808080, R.Left + 2, R.Top + 2, R.Right - 5, R.Bottom - 5, radius);
+    const Integer fw = R.Right - R.Left, fh = R.Bottom - R.Top;
+    if (P.BorderColorFocused != clNone)
+      DrawButtonBorder(&g, P.BorderColorFocused, R.Left + 1, R.Top + 1, fw - 3, fh - 3, radius);
+    DrawFocusBorder(&g, 0x808080, R.Left + 2, R.Top + 2, fw - 5, fh - 5, radius);
   }
   g.SetSmoothingMode(SmoothingModeNone);
 

@@ -108,7 +108,8 @@ TColor BlendColor(TColor Col1, TColor Col2, Integer Percent);
 // A when 0 < A < B, else B.
 Integer MinPositive(Integer A, Integer B);
 
-// Outlines; X, Y the top-left, W, H the outline's right and bottom offsets.
+// Outlines; X, Y the top-left, W, H the offsets of the outline's right and bottom
+// from X, Y. A colour of clNone draws nothing.
 void DrawButtonBorder(gdiplus::TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius);
 void DrawFocusBorder(gdiplus::TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H, Integer Radius);
 void DrawLeftButtonBorder(gdiplus::TGPGraphics* G, TColor Color, Integer X, Integer Y, Integer W, Integer H,

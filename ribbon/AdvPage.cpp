@@ -755,7 +755,10 @@ void TAdvPage::ShowShortCutHint(const String& Text) {
   measure.Canvas()->Font()->Assign(FShortCutHint->Font());
   const Integer w = std::max(measure.Canvas()->TextWidth(text) + 8, measure.Canvas()->TextWidth(u"O") + 8);
   const Integer h = measure.Canvas()->TextHeight(u"Og") + 4;
-  const TRect T = p->GetTabRect(this);
+  // By the part of the tab the row shows, so a cut tab's tip stays in the row.
+  const Integer index = p->IndexOfPage(this);
+  const TRect seen = p->GetVisibleTabRect(index);
+  const TRect T = seen.Right > seen.Left ? seen : p->GetTabRect(index);
   const TPoint S = p->ClientToScreen(TPoint{T.Left, T.Top});
   Integer x = FShortCutHint->Left(), y = FShortCutHint->Top();
   switch (FShortCutHintPos) {

@@ -375,10 +375,14 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
     return;
   }
   HideLevelTips();
+  // Only a tab shown in the row gets a tip, as only such a tab takes its
+  // accelerator: a tab past the row's end would float its tip outside.
   std::vector<String> tips;
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     TAdvPage* p = AdvPages(i);
-    tips.push_back(p->TabEnabled() && p->TabVisible() ? p->ShortCutHint() : String());
+    const TRect tab = GetVisibleTabRect(i);
+    const bool inRow = tab.Right > tab.Left;
+    tips.push_back(p->TabEnabled() && p->TabVisible() && inRow ? p->ShortCutHint() : String());
   }
   // The quick-access toolbar's tips show beside the tabs': every tip of the
   // level is made unique and prefix-free together, so each can be typed.
