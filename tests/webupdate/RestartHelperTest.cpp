@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,23 @@ TEST_F(InstallTest, MissingComponentInstallsNothing) {
   for (const auto& entry : newFiles) names.push_back(Utf8ToString(entry.first));
   EXPECT_FALSE(InstallComponents(Utf8ToString(program.string()), Utf8ToString(temp.string()), names, error));
   EXPECT_EQ(Files(program), oldSet);
+}
+
+// The program installed on another file system than the user's state
+// folder (a prefix on a disk of its own, a home folder on another
+// partition): the restart helper still installs the new files.
+TEST_F(InstallTest, AProgramOnAnotherFileSystemThanTheStateFolderIsUpdated) {
+  struct stat shm {}, here {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(program.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+    GTEST_SKIP() << "no second file system to hold the state folder";
+  test_support::TTempDir stateHome("ryx_state_elsewhere", "/dev/shm");
+  setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1);  // TTempHome puts the old value back
+  String error;
+  std::vector<String> names;
+  for (const auto& entry : newFiles) names.push_back(Utf8ToString(entry.first));
+  EXPECT_TRUE(InstallComponents(Utf8ToString(program.string()), Utf8ToString(temp.string()), names, error))
+      << StringToUtf8(error);
+  EXPECT_EQ(Files(program), newSet);
 }
 
 TEST_F(InstallTest, ProgramIsReplacedAndStartedAgain) {
