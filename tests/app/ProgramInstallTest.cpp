@@ -42,7 +42,7 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   ASSERT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), fs::path("../lib/ryxupdater/ryxupdater")) << "relative: the prefix may move";
   const std::string entry = test_support::ReadFileBytes(prefix / "share" / "applications" / "ryxupdater.desktop");
-  EXPECT_NE(entry.find("\nExec=" + (folder / "ryxupdater").string() + "\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=\"" + (folder / "ryxupdater").string() + "\"\n"), std::string::npos) << entry;
   EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "ryxupdater.svg"));
 
   // The installed program, a file of its own in its folder (here a hard link
