@@ -110,40 +110,21 @@ String ResolvedFile(const String& file);
 // False with Failed naming the file that could not be placed ("" when none
 // is at fault) and Error saying why.
 bool PlaceAll(const std::vector<TPlacement>& moves, String& Failed, String& Error) {
+  // The folders the files need are made by the replacement once its journal
+  // names them: a run that places nothing, or is killed and undone, leaves
+  // none of them behind.
   std::vector<TFileReplacement> files;
-  // The folders made for the files, each after the one it lies in: a run
-  // that places nothing takes them away again, deepest first.
-  std::vector<String> made;
-  const auto undoFolders = [&] {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDir(*it);
-  };
   for (const TPlacement& m : moves) {
-    const String dir = ExtractFileDir(m.Target);
-    if (!dir.empty() && !DirectoryExists(dir)) {
-      std::vector<String> missing;
-      for (String d = dir; !d.empty() && !DirectoryExists(d) && !FileExists(d);) {
-        missing.push_back(d);
-        const String up = ExtractFileDir(d);
-        if (up == d) break;
-        d = up;
-      }
-      ForceDirectories(dir);
-      for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (DirectoryExists(*it)) made.push_back(*it);
-    }
     // The journal names every file by its absolute path.
     const String target = ResolvedFile(m.Target);
     if (target.empty()) {
       Failed = m.Target;
       Error = u"the folder cannot be resolved";
-      undoFolders();
       return false;
     }
     files.push_back({m.Source, target, {}});
   }
-  if (ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error)) return true;
-  undoFolders();
-  return false;
+  return ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error);
 }
 
 namespace fs = std::filesystem;

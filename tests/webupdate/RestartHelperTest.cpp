@@ -235,6 +235,38 @@ TEST_F(InstallTest, AProgramOnAnotherFileSystemThanTheStateFolderIsUpdated) {
   EXPECT_EQ(Files(program), newSet);
 }
 
+// There the files are staged beside their targets: a helper killed on the
+// way still leaves the old or the new set once the next one has recovered,
+// and nothing staged behind.
+TEST_F(InstallTest, KilledAnywhereOnAnotherFileSystemLeavesTheOldOrTheNewSet) {
+  struct stat shm {}, here {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(program.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+    GTEST_SKIP() << "no second file system to hold the state folder";
+  test_support::TTempDir stateHome("ryx_state_elsewhere", "/dev/shm");
+  setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1);  // TTempHome puts the old value back
+  int points = 0;
+  bool finished = false;
+  for (int k = 1; k <= 100 && !finished; ++k) {
+    for (const auto& e : fs::directory_iterator(program)) fs::remove(e.path());
+    for (const auto& [name, bytes] : oldSet) WriteHelperFile(program / name, bytes);
+    fs::current_path(program);
+    const int status = RunHelper(InstallArgs(), "RYX_UPD_KILL_AT=" + std::to_string(k));
+    if (WIFSIGNALED(status)) {
+      ++points;
+      ASSERT_EQ(RunHelper({"--recover"}), 0);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      finished = true;
+    }
+    const auto now = Files(program);
+    EXPECT_TRUE(now == oldSet || now == newSet) << "killed at step " << k << ": a mix, or a staged file is left";
+    EXPECT_TRUE(fs::is_empty(stateHome.Path("RyxUpdater"))) << "killed at step " << k;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(points, 20);
+  fs::current_path(home.Path());
+}
+
 TEST_F(InstallTest, ProgramIsReplacedAndStartedAgain) {
   // The program: a script that leaves its arguments in a marker file, and
   // the mark that tells it the arguments are the update's.
