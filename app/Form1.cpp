@@ -490,8 +490,9 @@ void TForm1::CheckForUpdate() {
     panel->SetText(WebUpdate1->UpdateRefusal() == TWebUpdate::urUnprovenSource ? kUpdateRefusedUnprovenText
                                                                                  : kUpdateRefusedPlacesText);
   } else if (WebUpdate1->ControlFileName().empty()) {
-    // The control file never arrived: nothing is known about a newer version,
-    // so the panel does not claim the program is current.
+    // No control file arrived, or what came in its place was refused: nothing
+    // is known about a newer version, so the panel does not claim the
+    // program is current.
     panel->SetText(kUpdateServerUnreachableText);
   } else {
     panel->SetText(kCurrentVersionText);

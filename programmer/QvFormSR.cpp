@@ -11,6 +11,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/GraphicsObjects.h"
+#include "platform/win/DesktopEntry.h"
 #include "platform/win/Files.h"
 #include "platform/win/Module.h"
 #include "platform/win/WinReg.h"
@@ -84,34 +85,6 @@ bool WriteValue(const String& keyPath, const String& name, DWORD type, const Byt
 bool WriteSz(const String& keyPath, const String& name, const String& text) {
   TRegValue v = RegStringValue(name, text);
   return WriteValue(keyPath, name, REG_SZ, v.Data.data(), DWORD(v.Data.size()));
-}
-
-// A text as a desktop entry's string value: backslashes doubled, line breaks
-// and tabs escaped, so a file name cannot end the line or start a new key.
-std::string DesktopValue(const String& text) {
-  std::string out;
-  for (char c : StringToUtf8(text)) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else out += c;
-  }
-  return out;
-}
-
-// The program path as the Exec value: one quoted argument (blanks survive)
-// with '"', '`', '$' and '\' escaped inside the quotes and '%' doubled (it
-// would start a field code), then escaped once more as a string value.
-std::string DesktopExec(const String& path) {
-  String quoted = u"\"";
-  for (Char c : path) {
-    if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-    if (c == u'%') quoted += u'%';
-    quoted += c;
-  }
-  quoted += u'"';
-  return DesktopValue(quoted);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "webupdate/FileJournal.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kHeader = "RYX-FILE-JOURNAL 1";
@@ -90,6 +92,11 @@ std::string FormatFileJournal(const TFileJournal& journal) {
   text += '\n';
   text += StateName(journal.State);
   text += '\n';
+  for (const std::string& folder : journal.Folders) {
+    text += "d ";
+    Escape(text, folder);
+    text += '\n';
+  }
   for (const TJournalEntry& e : journal.Entries) {
     text += e.Existed ? '1' : '0';
     text += ' ';
@@ -125,6 +132,12 @@ bool ParseFileJournal(std::string_view text, const std::string& stageFolder, TFi
   read.Entries.reserve(lines.size() - 2);
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
+    if (line.starts_with("d ")) {
+      std::string folder;
+      if (!read.Entries.empty() || !Unescape(line.substr(2), folder) || !PlainAbsolute(folder)) return false;
+      read.Folders.push_back(std::move(folder));
+      continue;
+    }
     std::string_view fields[4];
     std::size_t from = 0;
     for (int f = 0; f < 4; ++f) {
@@ -142,6 +155,19 @@ bool ParseFileJournal(std::string_view text, const std::string& stageFolder, TFi
         !WellPlaced(e.Backup, e.Target, stageFolder, kBackupSuffix, ".old"))
       return false;
     read.Entries.push_back(std::move(e));
+  }
+  // Undoing removes each folder named: only one that holds a target is one
+  // the replacement made.
+  if (!read.Folders.empty()) {
+    std::vector<std::string_view> targets;
+    targets.reserve(read.Entries.size());
+    for (const TJournalEntry& e : read.Entries) targets.push_back(e.Target);
+    std::sort(targets.begin(), targets.end());
+    for (const std::string& folder : read.Folders) {
+      const std::string below = folder + "/";
+      const auto it = std::lower_bound(targets.begin(), targets.end(), std::string_view(below));
+      if (it == targets.end() || !it->starts_with(below)) return false;
+    }
   }
   journal = std::move(read);
   return true;

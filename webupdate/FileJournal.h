@@ -20,6 +20,10 @@ struct TJournalEntry {
 
 struct TFileJournal {
   TJournalState State = TJournalState::Staging;
+  // The folders the replacement makes for its targets, each after the one it
+  // lies in (absolute, UTF-8): undoing it takes them away again, deepest
+  // first, when they are empty.
+  std::vector<std::string> Folders;
   std::vector<TJournalEntry> Entries;
 };
 
@@ -32,13 +36,16 @@ constexpr std::size_t kMaxJournalPath = 4096;
 inline constexpr std::string_view kStagedSuffix = ".wupd-new";
 inline constexpr std::string_view kBackupSuffix = ".wupd-old";
 
-// The journal as text: a header line, the state, then one line per entry
-// (blanks, line breaks, tabs and "%" in paths written as %XX).
+// The journal as text: a header line, the state, one line per folder made
+// ("d <path>"), then one line per entry (blanks, line breaks, tabs and "%" in
+// paths written as %XX). A journal without folder lines is one of a build
+// that made none in it.
 std::string FormatFileJournal(const TFileJournal& journal);
 
 // Reads what FormatFileJournal wrote. False (journal left empty) for anything
 // else: more than kMaxJournalBytes or kMaxJournalEntries, a path that is not
 // absolute, is longer than kMaxJournalPath, holds a "." or ".." part or a NUL,
-// or a staged or backup file that is neither its target with kStagedSuffix /
-// kBackupSuffix nor "<stageFolder>/<number>.new" / ".old".
+// a staged or backup file that is neither its target with kStagedSuffix /
+// kBackupSuffix nor "<stageFolder>/<number>.new" / ".old", or a folder line
+// after an entry or naming a folder that holds none of the targets.
 bool ParseFileJournal(std::string_view text, const std::string& stageFolder, TFileJournal& journal);

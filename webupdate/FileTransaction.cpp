@@ -179,6 +179,24 @@ void RollBack(const TFileJournal& journal) {
   }
   SyncFoldersOf(journal, false);
   SyncFoldersOf(journal, true);
+  // The folders made for the targets, deepest first, when nothing else came into them.
+  for (auto it = journal.Folders.rbegin(); it != journal.Folders.rend(); ++it)
+    if (::rmdir(it->c_str()) == 0) SyncFolder(FolderOf(*it));
+}
+
+// The nearest folder of path that exists (path itself included).
+std::string ExistingFolderOf(std::string path) {
+  while (!Exists(path) && path != "/" && path != ".") path = FolderOf(path);
+  return path;
+}
+
+// Appends the folders missing above target to folders, each after the one it
+// lies in and none twice.
+void AddMissingFolders(const std::string& target, std::vector<std::string>& folders, std::set<std::string>& known) {
+  std::vector<std::string> missing;
+  for (std::string d = FolderOf(target); d != "/" && d != "." && !Exists(d) && known.insert(d).second; d = FolderOf(d))
+    missing.push_back(d);
+  folders.insert(folders.end(), missing.rbegin(), missing.rend());
 }
 
 // After the commit: the old files and anything staged go.
@@ -328,6 +346,12 @@ bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileR
     Error = Utf8ToString("cannot make " + stage);
     return false;
   }
+  struct stat stageFs {};
+  if (Staging == TStaging::InStateFolder && ::stat(stage.c_str(), &stageFs) != 0) {
+    Error = Utf8ToString("cannot read " + stage + ": " + std::strerror(errno));
+    return false;
+  }
+  std::set<std::string> knownFolders;
   for (std::size_t i = 0; i < Files.size(); ++i) {
     TJournalEntry e;
     e.Target = StringToUtf8(Files[i].Target);
@@ -339,22 +363,26 @@ bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileR
       Error = u"a folder stands in the file's place";
       return false;
     }
-    if (Staging == TStaging::BesideTargets) {
+    // Only a rename within one file system swaps a file in at once: a target
+    // on another file system than the state folder is staged beside itself.
+    bool beside = Staging == TStaging::BesideTargets;
+    if (!beside) {
+      struct stat there {};
+      if (::stat(ExistingFolderOf(FolderOf(e.Target)).c_str(), &there) != 0) {
+        Failed = Files[i].Target;
+        Error = Utf8ToString("cannot read the folder of " + e.Target + ": " + std::strerror(errno));
+        return false;
+      }
+      beside = there.st_dev != stageFs.st_dev;
+    }
+    if (beside) {
       e.Staged = e.Target + std::string(kStagedSuffix);
       e.Backup = e.Target + std::string(kBackupSuffix);
     } else {
       e.Staged = stage + "/" + std::to_string(i) + ".new";
       e.Backup = stage + "/" + std::to_string(i) + ".old";
-      // Only a rename within one file system swaps a file in at once.
-      struct stat here {}, there {};
-      if (::stat(stage.c_str(), &here) != 0 || ::stat(FolderOf(e.Target).c_str(), &there) != 0 ||
-          here.st_dev != there.st_dev) {
-        Failed = Files[i].Target;
-        Error = Utf8ToString("the update's state folder " + WithoutSlash(state) + " is not on the file system of " +
-                             FolderOf(e.Target));
-        return false;
-      }
     }
+    AddMissingFolders(e.Target, journal.Folders, knownFolders);
     journal.Entries.push_back(std::move(e));
   }
   // The journal is checked as recovery will read it: a path it cannot hold is refused now.
@@ -376,6 +404,13 @@ bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileR
     RemoveJournal(state, Kind);
     return false;
   };
+  // The folders the targets need, made only now that the journal names them.
+  for (const std::string& folder : journal.Folders) {
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+      return fail(Files.size(), "cannot make the folder " + folder + ": " + std::strerror(errno));
+    SyncFolder(FolderOf(folder));
+    Step();
+  }
   for (std::size_t i = 0; i < Files.size(); ++i) {
     // A backup under this name now is none of this replacement's (one a
     // killed process of an older build left): undoing must not restore it.

@@ -38,12 +38,14 @@ enum class TStaging {
   // "<target>.wupd-new" and ".wupd-old" beside each target: targets may lie
   // on several file systems.
   BesideTargets,
-  // In the state folder, which must then share the targets' file system.
+  // In the state folder; a target on another file system than the state
+  // folder is staged beside itself as with BesideTargets.
   InStateFolder,
 };
 
 // Replaces every Target with its Source, or none (after finishing or undoing
-// what an earlier, killed replacement left). False with Error saying why and
+// what an earlier, killed replacement left). Missing folders above a Target
+// are made, journalled, and taken away again when the replacement is undone. False with Error saying why and
 // Failed naming the target at fault ("" when none is); every target then
 // holds its old file again and nothing staged is left.
 bool ReplaceFiles(const String& Kind, TStaging Staging, const std::vector<TFileReplacement>& Files, String& Failed,

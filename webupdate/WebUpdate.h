@@ -545,6 +545,9 @@ class TWebUpdate : public TComponent {
   // program by the restart helper (no machinery name; a folder of the
   // program's own). A refusal is reported.
   bool ComponentAllowed(const String& Name);
+  // Refuses (reported) a file or folder named like one the program reads
+  // beside it when it starts.
+  bool StartupNameRefused(const String& What);
   // Whether the running program runs from its installed folder, which alone
   // the restart helper may install into. A refusal is reported.
   bool ProgramFolderAllowed();

@@ -110,40 +110,21 @@ String ResolvedFile(const String& file);
 // False with Failed naming the file that could not be placed ("" when none
 // is at fault) and Error saying why.
 bool PlaceAll(const std::vector<TPlacement>& moves, String& Failed, String& Error) {
+  // The folders the files need are made by the replacement once its journal
+  // names them: a run that places nothing, or is killed and undone, leaves
+  // none of them behind.
   std::vector<TFileReplacement> files;
-  // The folders made for the files, each after the one it lies in: a run
-  // that places nothing takes them away again, deepest first.
-  std::vector<String> made;
-  const auto undoFolders = [&] {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDir(*it);
-  };
   for (const TPlacement& m : moves) {
-    const String dir = ExtractFileDir(m.Target);
-    if (!dir.empty() && !DirectoryExists(dir)) {
-      std::vector<String> missing;
-      for (String d = dir; !d.empty() && !DirectoryExists(d) && !FileExists(d);) {
-        missing.push_back(d);
-        const String up = ExtractFileDir(d);
-        if (up == d) break;
-        d = up;
-      }
-      ForceDirectories(dir);
-      for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (DirectoryExists(*it)) made.push_back(*it);
-    }
     // The journal names every file by its absolute path.
     const String target = ResolvedFile(m.Target);
     if (target.empty()) {
       Failed = m.Target;
       Error = u"the folder cannot be resolved";
-      undoFolders();
       return false;
     }
     files.push_back({m.Source, target, {}});
   }
-  if (ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error)) return true;
-  undoFolders();
-  return false;
+  return ReplaceFiles(kPlaceJournal, TStaging::BesideTargets, files, Failed, Error);
 }
 
 namespace fs = std::filesystem;
@@ -243,6 +224,16 @@ bool IsMachineryName(const std::string& name) {
          lower.find(".wupd-") != std::string::npos;
 }
 
+// Names the program's start-up reads beside the program, as a file or a
+// folder (the toolkit's settings, versioned or not): even an empty one keeps
+// the program from starting, so no update makes one there, on any channel.
+bool IsStartupName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower == "qt.conf" || lower == "qt6.conf";
+}
+
 // True when the file holds machine code (an ELF program or shared object):
 // the toolkit loads plugins from folders below the program's, so such a
 // file runs once it is there, execute bit or not.
@@ -301,9 +292,15 @@ bool TWebUpdate::TargetDirAllowed(const String& Dir) {
       return Refuse(wsUnverifiedRefused, Dir,
                     u"a control file from a channel that does not prove its source places files only in the "
                     u"program's folder");
-    for (const fs::path& part : fs::relative(dir, place))
+    const fs::path below = fs::relative(dir, place);
+    for (const fs::path& part : below)
       if (IsMachineryName(part.string())) return Refuse(wsTargetRefused, Dir, u"a folder of the update's own");
     if (MachineryPath(dir)) return Refuse(wsTargetRefused, Dir, u"a folder the update reads itself");
+    // A folder named like the toolkit's settings: never beside the program,
+    // and from a channel that proves nothing nowhere (as the file itself).
+    for (const fs::path& part : below)
+      if (IsStartupName(part.string()) && (!FControlVerified || (place == program && part == *below.begin())))
+        return StartupNameRefused(Dir);
     return true;
   }
   // The folder the program runs from, not admitted: say why.
@@ -351,6 +348,7 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bo
   if (exists && ::stat(StringToUtf8(GetModuleFileName()).c_str(), &program) == 0 && target.st_dev == program.st_dev &&
       target.st_ino == program.st_ino)
     return Refuse(wsFileRefused, Target, u"the running program is replaced only by the restart helper");
+  if (file.parent_path() == RealProgramFolder() && IsStartupName(StringToUtf8(name))) return StartupNameRefused(Target);
   // Bytes anyone on the path may have written (the control file's or the
   // download's own channel proves nothing) never become code.
   if (FControlVerified && SourceVerified) return true;
@@ -359,7 +357,7 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bo
                   u"what comes over a channel that does not prove its source never replaces a file with an execute "
                   u"bit");
   // What the toolkit loads from the program's folder tree: its settings file and plugins.
-  if (SameText(name, u"qt.conf") || (!Source.empty() && IsMachineCode(Source)))
+  if (IsStartupName(StringToUtf8(name)) || (!Source.empty() && IsMachineCode(Source)))
     return Refuse(wsUnverifiedRefused, Target,
                   u"what comes over a channel that does not prove its source is never machine code or the toolkit's "
                   u"settings");
@@ -381,7 +379,15 @@ bool TWebUpdate::NotOlderThanInstalled(const String& Source, const String& Insta
 bool TWebUpdate::ComponentAllowed(const String& Name) {
   if (IsMachineryName(StringToUtf8(Name)))
     return Refuse(wsFileRefused, Name, u"a file the update machinery reads or writes itself");
+  if (IsStartupName(StringToUtf8(ExtractFileName(Name)))) return StartupNameRefused(Name);
   return ProgramFolderAllowed();
+}
+
+bool TWebUpdate::StartupNameRefused(const String& What) {
+  if (!FControlVerified)
+    return Refuse(wsUnverifiedRefused, What,
+                  u"what comes over a channel that does not prove its source is never the toolkit's settings");
+  return Refuse(wsFileRefused, What, u"the program reads a file or folder of this name beside it when it starts");
 }
 
 bool TWebUpdate::ProgramFolderAllowed() {

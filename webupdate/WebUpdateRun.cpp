@@ -319,6 +319,12 @@ Integer TWebUpdate::GetControlFile() {
     if ((SignatureCheck || CertCheck == ccEnable) && ini->ReadString(u"update", u"signature") != Signature) {
       DoStatus(wsInvalidSignature, {}, 11, 4);
       FAppUpdate = false;
+      // No control file of this program arrived (a page in its place, another
+      // program's): the run ends as if none had, so no caller reads it for
+      // versions and calls the program current.
+      ini.reset();
+      DeleteFile(FControlFileName);
+      FControlFileName.clear();
       return 5;
     }
     FAppUpdate = ini->ReadInteger(u"application", u"appupdate", 0) == 1;

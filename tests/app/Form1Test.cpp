@@ -243,6 +243,32 @@ TEST_F(MainWindowTest, RefusedUpdateIsNotReportedAsCurrent) {
   }
 }
 
+// What the server sent was refused before its versions were read (no
+// control file of this program: a page the server gave in its place, a
+// wrong signature): nothing is known about a newer version, so the panel
+// does not claim the program is current.
+TEST_F(MainWindowTest, ARefusedControlFileIsNotReportedAsCurrent) {
+  test_support::TLoopbackHttpServer server;
+  setenv(kUpdateUrlVariable, server.Url("/upd.inf").c_str(), 1);
+  const std::string newer = ControlFile("1.0.0.8");
+  const std::string withoutSignature = newer.substr(newer.find("newversion="));
+  struct Case {
+    std::string what, body;
+  } cases[] = {
+      {"a page in the control file's place", "<html><body>Service unavailable</body></html>\r\n"},
+      {"another signature", "[update]\r\nsignature=Other\r\n" + withoutSignature},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DropWindows();
+    MakeWindows();
+    server.Route("/upd.inf", {200, "OK", "", c.body});
+    Main->CheckForUpdate();
+    EXPECT_FALSE(Main->NewVersionFound());
+    EXPECT_NE(Panel(1), u"It's current ver. of RYX-VORira UPDATER");
+  }
+}
+
 TEST_F(MainWindowTest, PolishWizardTextsAreTheWindowsStoredOnes) {
   EXPECT_EQ(Main->WebUpdateWizardPolish1->CurrentProgress, u"Postęp bieżącego pliku");
   EXPECT_EQ(Main->WebUpdateWizardPolish1->RestartInfo, u"Uruchom nową wersję aplikacji");

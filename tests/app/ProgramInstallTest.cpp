@@ -42,7 +42,7 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   ASSERT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), fs::path("../lib/ryxupdater/ryxupdater")) << "relative: the prefix may move";
   const std::string entry = test_support::ReadFileBytes(prefix / "share" / "applications" / "ryxupdater.desktop");
-  EXPECT_NE(entry.find("\nExec=" + (folder / "ryxupdater").string() + "\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=\"" + (folder / "ryxupdater").string() + "\"\n"), std::string::npos) << entry;
   EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "ryxupdater.svg"));
 
   // The installed program, a file of its own in its folder (here a hard link
@@ -78,6 +78,52 @@ TEST(ProgramInstallTest, TheProgramHasAFolderOfItsOwnAndItsLinkOutlivesAnUpdate)
   status = test_support::RunAndWait({link.string(), "--version"}, home.Path(), env, out);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadFileBytes(out);
   EXPECT_EQ(test_support::ReadFileBytes(out), "ryxupdater 1.0.0.8\n");
+}
+
+
+// The words of a desktop entry's Exec value as a launcher takes them apart:
+// blanks separate them, a word in double quotes keeps its blanks, and inside
+// quotes a backslash takes the next character as it is.
+std::vector<std::string> ExecWords(const std::string& value) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < value.size()) word += value[++i];
+      else if (c == '"') quoted = false;
+      else word += c;
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// A prefix whose path holds a blank (a home folder named "Ann Lee", a folder
+// "My Programs"): the desktop entry still starts the installed program.
+TEST(ProgramInstallTest, TheDesktopEntryStartsTheProgramFromAPrefixWithABlank) {
+  TTempHome home;
+  const fs::path prefix = fs::path(home.Path()) / "My Programs", out = fs::path(home.Path()) / "out.txt";
+  const int installed = test_support::RunAndWait({RYX_CMAKE_COMMAND, "--install", RYX_BUILD_DIR, "--prefix", prefix.string()},
+                            home.Path(), {{"CMAKE_INSTALL_MODE", "ABS_SYMLINK"}}, out);
+  ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << test_support::ReadFileBytes(out);
+  const std::string entry = test_support::ReadFileBytes(prefix / "share" / "applications" / "ryxupdater.desktop");
+  const std::size_t exec = entry.find("\nExec=");
+  ASSERT_NE(exec, std::string::npos) << entry;
+  const std::size_t from = exec + 6, end = entry.find('\n', from);
+  const std::string value = entry.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  EXPECT_EQ(ExecWords(value), std::vector<std::string>{(prefix / "lib" / "ryxupdater" / "ryxupdater").string()})
+      << "Exec=" << value;
 }
 
 }  // namespace

@@ -17,14 +17,26 @@ TEST(FileJournalTest, WhatIsWrittenReadsBackTheSame) {
   const std::string odd = "/opt/a b/x\n%20\ty";
   journal.Entries = {{true, "/opt/app/prog", kStage + "/0.new", kStage + "/0.old"},
                      {false, odd, odd + ".wupd-new", odd + ".wupd-old"}};
+  // The folders made for the targets, in the order they were made.
+  journal.Folders = {"/opt", "/opt/a b"};
   TFileJournal back;
   ASSERT_TRUE(ParseFileJournal(FormatFileJournal(journal), kStage, back));
   EXPECT_EQ(back.State, TJournalState::Swapping);
+  EXPECT_EQ(back.Folders, journal.Folders);
   ASSERT_EQ(back.Entries.size(), 2u);
   EXPECT_TRUE(back.Entries[0].Existed);
   EXPECT_EQ(back.Entries[1].Target, odd);
   EXPECT_EQ(back.Entries[1].Backup, odd + ".wupd-old");
   EXPECT_EQ(FormatFileJournal(back), FormatFileJournal(journal));
+}
+
+// A journal written before folders were journalled (none named) reads as one
+// that made none.
+TEST(FileJournalTest, AJournalWithoutFolderLinesMadeNone) {
+  TFileJournal j;
+  ASSERT_TRUE(ParseFileJournal("RYX-FILE-JOURNAL 1\nswapping\n0 /a/f /a/f.wupd-new /a/f.wupd-old\n", kStage, j));
+  EXPECT_TRUE(j.Folders.empty());
+  ASSERT_EQ(j.Entries.size(), 1u);
 }
 
 TEST(FileJournalTest, AnythingRecoveryMustNotFollowIsRefused) {
@@ -58,6 +70,13 @@ TEST(FileJournalTest, AnythingRecoveryMustNotFollowIsRefused) {
       {"a path beyond the bound", head + "1 /" + std::string(kMaxJournalPath, 'a') + " /a/f.wupd-new /a/f.wupd-old\n"},
       {"more entries than the bound", many},
       {"longer than the bound", head + std::string(kMaxJournalBytes, '#')},
+      // Undoing removes the folders named: only those above a target.
+      {"a folder that holds no target", head + "d /etc\n" + good},
+      {"a folder named like a target's prefix", head + "d /a/f\n" + good},
+      {"a folder line after the entries", head + good + "d /a\n"},
+      {"a relative folder", head + "d a\n" + good},
+      {"a folder with ..", head + "d /a/..\n" + good},
+      {"a folder line without a path", head + "d \n" + good},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,55 @@ TEST_F(InstallTest, MissingComponentInstallsNothing) {
   for (const auto& entry : newFiles) names.push_back(Utf8ToString(entry.first));
   EXPECT_FALSE(InstallComponents(Utf8ToString(program.string()), Utf8ToString(temp.string()), names, error));
   EXPECT_EQ(Files(program), oldSet);
+}
+
+// The program installed on another file system than the user's state
+// folder (a prefix on a disk of its own, a home folder on another
+// partition): the restart helper still installs the new files.
+TEST_F(InstallTest, AProgramOnAnotherFileSystemThanTheStateFolderIsUpdated) {
+  struct stat shm {}, here {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(program.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+    GTEST_SKIP() << "no second file system to hold the state folder";
+  test_support::TTempDir stateHome("ryx_state_elsewhere", "/dev/shm");
+  setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1);  // TTempHome puts the old value back
+  String error;
+  std::vector<String> names;
+  for (const auto& entry : newFiles) names.push_back(Utf8ToString(entry.first));
+  EXPECT_TRUE(InstallComponents(Utf8ToString(program.string()), Utf8ToString(temp.string()), names, error))
+      << StringToUtf8(error);
+  EXPECT_EQ(Files(program), newSet);
+}
+
+// There the files are staged beside their targets: a helper killed on the
+// way still leaves the old or the new set once the next one has recovered,
+// and nothing staged behind.
+TEST_F(InstallTest, KilledAnywhereOnAnotherFileSystemLeavesTheOldOrTheNewSet) {
+  struct stat shm {}, here {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(program.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+    GTEST_SKIP() << "no second file system to hold the state folder";
+  test_support::TTempDir stateHome("ryx_state_elsewhere", "/dev/shm");
+  setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1);  // TTempHome puts the old value back
+  int points = 0;
+  bool finished = false;
+  for (int k = 1; k <= 100 && !finished; ++k) {
+    for (const auto& e : fs::directory_iterator(program)) fs::remove(e.path());
+    for (const auto& [name, bytes] : oldSet) WriteHelperFile(program / name, bytes);
+    fs::current_path(program);
+    const int status = RunHelper(InstallArgs(), "RYX_UPD_KILL_AT=" + std::to_string(k));
+    if (WIFSIGNALED(status)) {
+      ++points;
+      ASSERT_EQ(RunHelper({"--recover"}), 0);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      finished = true;
+    }
+    const auto now = Files(program);
+    EXPECT_TRUE(now == oldSet || now == newSet) << "killed at step " << k << ": a mix, or a staged file is left";
+    EXPECT_TRUE(fs::is_empty(stateHome.Path("RyxUpdater"))) << "killed at step " << k;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(points, 20);
+  fs::current_path(home.Path());
 }
 
 TEST_F(InstallTest, ProgramIsReplacedAndStartedAgain) {

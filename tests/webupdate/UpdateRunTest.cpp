@@ -291,6 +291,47 @@ TEST_F(UpdateRunTest, ARunKilledWhilePlacingIsFinishedOrUndoneByTheNext) {
   EXPECT_GE(killed, 5);
 }
 
+// A run killed while it places a file in folders it had to make, and undone
+// by the next run, leaves the folder as it was before: no empty folder of
+// the killed run stays behind.
+TEST_F(UpdateRunTest, ARunKilledWhilePlacingInNewFoldersLeavesNoneWhenUndone) {
+  const fs::path made = target / "new", deep = made / "deep";
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=2\n"
+                                                   "[file1]\nurl=" + (server / "one.bin").string() + "\ntargetdir=" +
+                                                       target.string() + "\n[file2]\nurl=" + (server / "two.bin").string() +
+                                                       "\ntargetdir=" + deep.string() + "\n");
+  int undone = 0;
+  bool finished = false;
+  for (int k = 1; k <= 50 && !finished; ++k) {
+    SCOPED_TRACE(k);
+    fs::remove_all(target);
+    test_support::WriteFileBytes(target / "one.bin", "old one");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      SetReplacementStepHook([k](int step) {
+        if (step == k) ::raise(SIGKILL);
+      });
+      web.DoUpdate(false);
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!WIFSIGNALED(status)) {
+      finished = true;
+      continue;
+    }
+    web.StartConnection();
+    web.StopConnection();
+    if (ReadFileBytes(target / "one.bin") != "old one") continue;  // finished by the next run
+    ++undone;
+    EXPECT_FALSE(fs::exists(deep / "two.bin"));
+    EXPECT_FALSE(fs::exists(made)) << "the killed run's folder stays after its run was undone";
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(undone, 1);
+}
+
 // Two entries for one place: the later one's file is placed, and a run that
 // fails after that puts the old file back (it was kept once, not taken for
 // the first entry's new file).

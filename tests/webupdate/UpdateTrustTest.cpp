@@ -1057,6 +1057,43 @@ TEST_F(UpdateTrustTest, FilesOverPlainHttpNeverBecomeCodeWhoeverNamedThem) {
   }
 }
 
+// The toolkit takes its settings from beside the program under more than
+// one name, and from a folder of that name as well: an empty one is enough
+// to keep the program from starting (it then looks for its window-system
+// plugins in the program's folder). Over plain HTTP none of them is made.
+TEST_F(UpdateTrustTest, NoToolkitSettingsInTheProgramsFolderOverPlainHttp) {
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  struct Case {
+    const char* what;
+    std::string folder, name;  // folder: below the program's folder ("" for itself)
+  } cases[] = {
+      {"qt.conf", "", "qt.conf"},
+      {"the toolkit's versioned settings file", "", "qt6.conf"},
+      {"a folder named like the settings file", "qt.conf", "notes.txt"},
+      {"a folder named like the versioned settings file", "qt6.conf", "notes.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(appDir.Path());
+    fs::create_directories(appDir.Path());
+    WriteFileBytes(Served(c.name), "");
+    const fs::path folder = c.folder.empty() ? appDir.Path() : appDir.Path() / c.folder;
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->http, "http", "/files/" + c.name) +
+                                          "\ntargetdir=" + folder.string() + "\n");
+    web.UpdateType = httpUpdate;
+    web.URL = Utf8ToString(Url(*gTrust->http, "http", "/files/upd.inf"));
+    statuses.clear();
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_FALSE(success);
+    const fs::path made = appDir.Path() / (c.folder.empty() ? c.name : c.folder);
+    EXPECT_FALSE(fs::exists(made)) << "the toolkit would read " << made.string() << " as its settings";
+    EXPECT_TRUE(Saw("Refused over an unverified channel"));
+  }
+}
+
 // A date far ahead, stored from a control file anyone on the path may have
 // written, would hide every genuine update until then.
 TEST_F(UpdateTrustTest, AnUnverifiedControlFileCannotPutOffLaterUpdates) {
