@@ -600,6 +600,27 @@ TEST_F(MainWindowTest, ThePortBoxHoldsAWholeDevicePath) {
   EXPECT_EQ(Main->ComboBox1->Width(), designed);
 }
 
+// The names Linux gives a USB serial adapter for good (the ones that stay
+// the same whichever socket it is plugged into) are device paths too, and
+// show whole: the box holds the text and its list button, inside the window.
+TEST_F(MainWindowTest, AStableDeviceNameShowsWhole) {
+  Main->Show();
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Main->ComboBox1->Font());
+  Main->ComboBox1->SetFocus();
+  for (const char16_t* path : {u"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+                               u"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0"}) {
+    SCOPED_TRACE(StringToUtf8(path));
+    Main->ComboBox1->SetText(u"");
+    testinput::SystemTypeText(Main.get(), path);
+    ASSERT_EQ(Main->ComboBox1->Text(), path);
+    EXPECT_GE(Main->ComboBox1->Width(), measure.Canvas()->TextWidth(path) + 30);
+    const TPoint right = Main->ScreenToClient(
+        Main->ComboBox1->ClientToScreen(TPoint{Main->ComboBox1->Width(), Main->ComboBox1->Height()}));
+    EXPECT_LE(right.X, Main->ClientWidth());
+  }
+}
+
 // An update run that placed its files (data files only: no restart) leaves
 // nothing to offer: panel 1 no longer shows the update link.
 TEST_F(MainWindowTest, AnUpdateThatPlacedItsFilesIsNoLongerOffered) {
