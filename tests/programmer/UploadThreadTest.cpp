@@ -267,7 +267,7 @@ TEST(BootloadUpload, PortThatCannotBeOpened) {
       {"a device file that is not there", false, u"/dev/ttyUSB-ryx-absent", 2,
        "No such file or directory. The device /dev/ttyUSB-ryx-absent does not exist: is it plugged in? Then choose "
        "its port from the list."},
-      {"busy", true, u"COM42", 5, nullptr},
+      {"busy", true, u"COM42", 170, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
