@@ -34,10 +34,15 @@ bool TryFormatClockMHz(const String& Hertz, String& Text) {
   return true;
 }
 
-String ClientStatusText(const String& Text, Integer Code) {
+String ClientStatusText(const String& Text, Integer Code, bool WindowClosing) {
   // The page loop's text when the programmer stopped asking for pages.
-  if (Code == QVBL_ERR_FAILED && Text == u"Timeout")
-    return u"The programmer stopped answering during the upload (Timeout), so its firmware is not complete. "
-           u"Unplug the programmer, plug it in again and press UPDATE NOW once more.";
+  if (Code == QVBL_ERR_FAILED && Text == u"Timeout") {
+    const String what =
+        u"The programmer stopped answering during the upload (Timeout), so its firmware is not complete. ";
+    if (WindowClosing)
+      return what + u"Unplug the programmer, plug it in again, start this program again and update the firmware "
+                    u"once more.";
+    return what + u"Unplug the programmer, plug it in again and press UPDATE NOW once more.";
+  }
   return Text;
 }

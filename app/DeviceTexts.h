@@ -22,5 +22,7 @@ String ShownMicrocontrollerName(const String& Name);
 bool TryFormatClockMHz(const String& Hertz, String& Text);
 // A failure the bootloader client reports, as the main window's error box
 // says it: what happened and what to do where the client's own text is a
-// bare word (the upload's "Timeout"); any other text as it comes.
-String ClientStatusText(const String& Text, Integer Code);
+// bare word (the upload's "Timeout"); any other text as it comes. While
+// the window is closing (it goes once the run is over) the advice names no
+// button of it.
+String ClientStatusText(const String& Text, Integer Code, bool WindowClosing);

@@ -399,6 +399,11 @@ void TForm1::FitPortBox() {
   const Integer wanted = c->TextWidth(ComboBox1->Text()) + kButtonAndMargins;
   const Integer width = std::clamp(wanted, kDesignedWidth, std::max(kDesignedWidth, most));
   if (width != ComboBox1->Width()) ComboBox1->SetWidth(width);
+  // A longer name (a stable /dev/serial/by-id/... one) cannot show whole
+  // without covering the buttons beside the group: the box's hint holds it.
+  const bool cut = wanted > width;
+  ComboBox1->SetHint(cut ? ComboBox1->Text() : String());
+  if (cut != ComboBox1->ShowHint()) ComboBox1->SetShowHint(cut);
 }
 
 void TForm1::WebUpdate1Success(TObject*) {
@@ -629,7 +634,7 @@ void TForm1::QvBootload1Status(TObject*, const String& Description, Integer Erro
   // Code 0 tells of a success ("WiFi Connected Success"); every other code is a failure.
   if (Error == 0) return;
   Screen->SetCursor(crDefault);
-  ShowErrorMsg(ClientStatusText(Description, Error), kErrorCaption, MB_ICONERROR);
+  ShowErrorMsg(ClientStatusText(Description, Error, QvBootload1->WaitOnClose()), kErrorCaption, MB_ICONERROR);
 }
 
 void TForm1::QvBootload1UploadStart(TObject*, Integer) { prg->SetVisible(true); }

@@ -202,6 +202,10 @@ void TQvBootload::ThreadEnded(TObject*) {
   // Forgotten before the event, so its handler may start the next operation;
   // the object itself is joined later, once its run has fully returned.
   FEndedThreads.push_back(std::move(FUploadThread));
+  // The owner was asked to close during the run: it closes once the run's
+  // own messages (its last status) are through. Posted before the event,
+  // whose handler may free this component (its window and the message go too).
+  if (FWaitOnClose) PostMessage(FQvBootLoadHWND, WM_QVBL_CLOSE_OWNER, 0, 0);
   if (OnActionEnd) OnActionEnd(this, FAction, FActionStatus);
   if (FMasterForm != nullptr) FMasterForm->SetFormEnabled(true);
 }

@@ -135,6 +135,9 @@ class TQvBootload : public TComponent {
   HWND Handle() const { return FQvBootLoadHWND; }
   // False from the start of a worker thread until its run is over.
   bool QvBootCanClose() const { return FQvBootCanClose; }
+  // True once the owner form was asked to close during a run: the form is
+  // closed when the run is over.
+  bool WaitOnClose() const { return FWaitOnClose; }
 
   TOnUploadProgress OnUploadProgress;
   TOnUploadStart OnUploadStart;

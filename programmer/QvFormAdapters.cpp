@@ -72,6 +72,16 @@ void TQvFormSRAdapter::SetWindowState(Integer Value) {
 
 Integer TQvFormSRAdapter::PixelsPerInch() const { return FForm->Scaled() ? FForm->CurrentPPI() : 96; }
 
+bool TQvFormSRAdapter::Resizable() const {
+  const TFormBorderStyle style = FForm->BorderStyle();
+  return style == bsSizeable || style == bsSizeToolWin;
+}
+
+TPoint TQvFormSRAdapter::MinimumSize() const {
+  const TSizeConstraints* c = FForm->Constraints();
+  return TPoint{c->MinWidth(), c->MinHeight()};
+}
+
 bool TQvFormSRAdapter::WorkAreaFor(const TRect& R, TRect& WorkArea) const {
   WorkArea = TRect{};
   const bool on = MonitorFromRect(&R, MONITOR_DEFAULTTONULL) != nullptr;

@@ -97,6 +97,10 @@ class TQvFormSRAdapter : public IQvFormGeometry {
   Integer PixelsPerInch() const override;
   // Through the layer's monitors.
   bool WorkAreaFor(const TRect& R, TRect& WorkArea) const override;
+  // Its border style has a sizing border.
+  bool Resizable() const override;
+  // Its size constraints' minimum.
+  TPoint MinimumSize() const override;
 
   // Hooks the three events (once; later calls change nothing).
   void HookEvents();

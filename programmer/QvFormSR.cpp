@@ -239,9 +239,19 @@ void TQvFormSR::RestorePos() {
   const TPoint centre = CentredPlace();
   f.SetTop(std::clamp(top.value_or(centre.Y), -kFarthestPlace, kFarthestPlace));
   f.SetLeft(std::clamp(left.value_or(centre.X), -kFarthestPlace, kFarthestPlace));
-  if (!FRestoreOnlyPosition && (width || height)) {
-    Integer w = width ? SizeAt(std::clamp(*width, 1, kMostStoredSize), f.PixelsPerInch()) : f.Width();
-    Integer h = height ? SizeAt(std::clamp(*height, 1, kMostStoredSize), f.PixelsPerInch()) : f.Height();
+  // A window the user cannot resize keeps its own size: a damaged stored
+  // size would leave it too small for good, and be stored again.
+  if (!FRestoreOnlyPosition && f.Resizable() && (width || height)) {
+    // A stored size below the window's minimum (or below one pixel) is
+    // damage, not a choice: that side keeps its size.
+    const TPoint least = f.MinimumSize();
+    auto taken = [&](std::optional<Integer> stored, Integer minimum, Integer current) {
+      if (!stored || *stored < 1) return current;
+      const Integer size = SizeAt(std::min(*stored, kMostStoredSize), f.PixelsPerInch());
+      return size < minimum ? current : size;
+    };
+    Integer w = taken(width, least.X, f.Width());
+    Integer h = taken(height, least.Y, f.Height());
     // No larger than the work area it goes to: a window is never made
     // (its picture never allocated) at a size no monitor shows.
     TRect area;

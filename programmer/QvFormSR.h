@@ -38,6 +38,12 @@ class IQvFormGeometry {
   // none (the answer is then false). An empty rectangle when there are no
   // monitors.
   virtual bool WorkAreaFor(const TRect& R, TRect& WorkArea) const = 0;
+  // False for a window the user cannot resize (no sizing border): it keeps
+  // the size it was made with, whatever was stored.
+  virtual bool Resizable() const { return true; }
+  // The smallest size the window is meant to have, in its current pixels
+  // (0 for no bound): a stored size below it is not taken.
+  virtual TPoint MinimumSize() const { return TPoint{0, 0}; }
 };
 
 class TQvFormSRAdapter;

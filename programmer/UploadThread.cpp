@@ -110,9 +110,11 @@ void TUploadThread::SerialRoad() {
     TBootloadEngine engine(link, *this, FHeader);
     if (error != 0) {
       // A port the user may not open: say which group owns it and how to join
-      // it; one that is not there: say what is missing.
+      // it; one that is not there: say what is missing; one another program
+      // holds: say so, and to close it.
       const String advice = error == ERROR_ACCESS_DENIED    ? SerialPortAccessAdvice(ComPort)
                             : error == ERROR_FILE_NOT_FOUND ? SerialPortMissingAdvice(ComPort)
+                            : error == ERROR_BUSY           ? SerialPortBusyAdvice(ComPort)
                                                             : String();
       if (!advice.empty()) {
         if (!errorText.ends_with(u'.')) errorText += u'.';

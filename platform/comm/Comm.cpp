@@ -68,9 +68,11 @@ DWORD ErrnoToError(int err) {
       return ERROR_FILE_NOT_FOUND;
     case EACCES:
     case EPERM:
+      return ERROR_ACCESS_DENIED;
+    // Another program holds the port: busy, not forbidden.
     case EBUSY:
     case EWOULDBLOCK:
-      return ERROR_ACCESS_DENIED;
+      return ERROR_BUSY;
     case EIO:
     case ENODEV:
       return ERROR_DEVICE_NOT_CONNECTED;
@@ -406,7 +408,7 @@ HANDLE CreateFile(StringView fileName, DWORD /*desiredAccess*/, DWORD shareMode,
   }
   // The lock keeps out our own kind, TIOCEXCL everyone else but root.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(errno == EWOULDBLOCK ? ERROR_BUSY : ErrnoToError(errno));
     return INVALID_HANDLE_VALUE;
   }
   ::ioctl(fd, TIOCEXCL);

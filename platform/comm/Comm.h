@@ -101,8 +101,8 @@ constexpr DWORD EV_RXCHAR = 0x0001, EV_RXFLAG = 0x0002, EV_TXEMPTY = 0x0004, EV_
 
 // Opens a serial port for reading and writing, exclusively. Answers
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND for an unknown name or a file
-// that is not a terminal, ERROR_ACCESS_DENIED when another process has the port
-// open, ERROR_INVALID_PARAMETER for a share mode other than 0 or a disposition
+// that is not a terminal, ERROR_ACCESS_DENIED when the user may not open it,
+// ERROR_BUSY when another process has the port open, ERROR_INVALID_PARAMETER for a share mode other than 0 or a disposition
 // other than OPEN_EXISTING. The other arguments are accepted as Windows takes them.
 HANDLE CreateFile(StringView fileName, DWORD desiredAccess, DWORD shareMode, void* securityAttributes,
                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);

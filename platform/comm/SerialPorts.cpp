@@ -275,6 +275,12 @@ String SerialPortAccessAdvice(StringView port) {
                       " $USER\", then log out and in again.");
 }
 
+String SerialPortBusyAdvice(StringView port) {
+  const std::string device = !port.empty() && port[0] == u'/' ? StringToUtf8(port) : SerialPortDevice(port);
+  const String name = device.empty() ? String(port) : Utf8ToString(device);
+  return u"The port " + name + u" is in use by another program (a terminal, say): close that program and try again.";
+}
+
 String SerialPortMissingAdvice(StringView port) {
   const bool path = !port.empty() && port[0] == u'/';
   const std::string device = path ? StringToUtf8(port) : SerialPortDevice(port);

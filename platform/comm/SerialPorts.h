@@ -50,6 +50,9 @@ String SerialPortAccessAdvice(StringView port);
 // is no serial line; empty when the port's device file is there and a
 // serial line. `port` is "COMn" or a device path.
 String SerialPortMissingAdvice(StringView port);
+// What to do about a port another program holds open, as a sentence naming
+// the port's device. `port` is "COMn" or a device path.
+String SerialPortBusyAdvice(StringView port);
 // Makes `name` ("COMn") an alias of the absolute device path, replacing an
 // earlier alias of that name or of that device; false for a bad name or path.
 bool AddSerialPortAlias(StringView name, const std::string& device);

@@ -170,7 +170,7 @@ struct FullErrorText {
 };
 
 // The texts Windows gives for the numbers this layer produces (a missing
-// file in the words of this system).
+// file and a busy device in the words of this system).
 constexpr FullErrorText kFullErrorTexts[] = {
     {ERROR_SUCCESS, u"The operation completed successfully."},
     {ERROR_FILE_NOT_FOUND, u"No such file or directory."},
@@ -193,6 +193,7 @@ constexpr FullErrorText kFullErrorTexts[] = {
     {ERROR_IO_INCOMPLETE, u"Overlapped I/O event is not in a signaled state."},
     {ERROR_IO_PENDING, u"Overlapped I/O operation is in progress."},
     {ERROR_DEVICE_NOT_CONNECTED, u"The device is not connected."},
+    {ERROR_BUSY, u"Device or resource busy."},
 };
 
 }  // namespace

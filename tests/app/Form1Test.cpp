@@ -555,6 +555,30 @@ TEST_F(MainWindowUploadTest, FailedUploadShowsTheErrorAndRestoresTheWindow) {
   EXPECT_EQ(Main->Height(), kRestHeight);
 }
 
+// Closed (Alt+F4) while an upload stalls, the window waits for the run and
+// then goes by itself: the box that tells of the stall sends the user to no
+// button of a window that is gone.
+TEST_F(MainWindowUploadTest, AStallToldWhileTheWindowClosesNamesNoButtonOfIt) {
+  test_support::TBootloaderOptions options;
+  options.HoldAfterPages = 2;  // never released: the programmer stops answering
+  test_support::TBootloaderSimulator sim(options);
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Holding(); }, 30000));
+  Main->Close();
+  EXPECT_TRUE(Main->Visible());  // kept until the run is over
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1 && !Main->Visible(); }, 30000)) << testing::PrintToString(Boxes);
+  ASSERT_EQ(WindowBoxes().size(), 1u) << testing::PrintToString(Boxes);
+  const std::string box = WindowBoxes()[0];
+  EXPECT_NE(box.find("The programmer stopped answering during the upload"), std::string::npos) << box;
+  EXPECT_EQ(box.find("UPDATE NOW"), std::string::npos) << box;
+  EXPECT_NE(box.find("start this program again"), std::string::npos) << box;
+  sim.Release();
+}
+
 // Only a port the bootloader answered on is remembered for the next start:
 // a typed name of a device that is not there (or a port with no bootloader
 // behind it) would come back and fail again.
@@ -624,6 +648,38 @@ TEST_F(MainWindowTest, ThePortBoxHoldsAWholeDevicePath) {
   Main->ComboBox1->SetText(u"");
   testinput::SystemTypeText(Main.get(), u"COM3");
   EXPECT_EQ(Main->ComboBox1->Width(), designed);
+}
+
+// The names Linux gives a USB serial adapter for good (the ones that stay
+// the same whichever socket it is plugged into) are device paths too. The
+// longest of them need more room than the row beside the buttons has: the
+// box grows to its group's edge, never over the buttons, and its hint holds
+// the whole path; a name that fits again has no hint.
+TEST_F(MainWindowTest, AStableDeviceNameShowsWhole) {
+  Main->Show();
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Main->ComboBox1->Font());
+  Main->ComboBox1->SetFocus();
+  auto rightEdge = [&] {
+    return Main->ScreenToClient(Main->ComboBox1->ClientToScreen(TPoint{Main->ComboBox1->Width(), 0})).X;
+  };
+  for (const char16_t* path : {u"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+                               u"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0"}) {
+    SCOPED_TRACE(StringToUtf8(path));
+    Main->ComboBox1->SetText(u"");
+    testinput::SystemTypeText(Main.get(), path);
+    ASSERT_EQ(Main->ComboBox1->Text(), path);
+    ASSERT_GT(measure.Canvas()->TextWidth(path) + 30, Main->ComboBox1->Width());
+    EXPECT_LE(Main->ComboBox1->Left() + Main->ComboBox1->Width(), Main->GroupBox2->ClientWidth());
+    EXPECT_GT(Main->ComboBox1->Left() + Main->ComboBox1->Width(), Main->GroupBox2->ClientWidth() - 10);
+    EXPECT_LE(rightEdge(), Main->AdvGlowButton2->Left());
+    EXPECT_TRUE(Main->ComboBox1->ShowHint());
+    EXPECT_EQ(Main->ComboBox1->Hint(), path);
+  }
+  Main->ComboBox1->SetText(u"");
+  testinput::SystemTypeText(Main.get(), u"/dev/ttyUSB0");
+  EXPECT_FALSE(Main->ComboBox1->ShowHint());
+  EXPECT_EQ(Main->ComboBox1->Hint(), u"");
 }
 
 // An update run that placed its files (data files only: no restart) leaves

@@ -2,7 +2,13 @@
 // dragging the borderless window by its picture.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/FrmPinout.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/win/Module.h"
+#include "platform/win/WinError.h"
+#include "platform/win/WinReg.h"
 #include "tests/app/DialogsFixture.h"
 
 using namespace app_test;
@@ -100,3 +106,40 @@ TEST_F(DialogsTest, PinoutFollowsALeftDragOfThePicture) {
   f->Close();
 }
 
+
+// The guide keeps its place and size in the registry. A damaged stored size
+// (a truncated or edited settings file) still shows the whole connector
+// picture: the window has no border, so no user could make it larger again,
+// and the damaged size would be stored once more when the program ends.
+TEST_F(DialogsTest, PinoutShowsItsWholePictureWhateverSizeWasStored) {
+  struct TStored {
+    const char* What;
+    const char16_t* Width;
+    const char16_t* Height;
+  } cases[] = {
+      {"one pixel", u"1", u"1"},
+      {"nothing across", u"0", u"0"},
+      {"negative", u"-5", u"-40"},
+      {"a sliver", u"20", u"361"},
+      {"half the picture", u"320", u"180"},
+  };
+  const String key = u"\\Software\\" + ExtractFileName(GetModuleFileName()) + u"\\frmPinout";
+  for (const TStored& c : cases) {
+    SCOPED_TRACE(c.What);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, 0, String(), 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
+    const std::pair<const char16_t*, const char16_t*> values[] = {
+        {u"Left", u"100"}, {u"Top", u"80"}, {u"Width", c.Width}, {u"Height", c.Height}, {u"maximized", u"0"}};
+    for (auto [name, text] : values) {
+      const TRegValue v = RegStringValue(name, text);
+      ASSERT_EQ(RegSetValueEx(k, name, 0, REG_SZ, v.Data.data(), DWORD(v.Data.size())), ERROR_SUCCESS);
+    }
+    RegCloseKey(k);
+    auto f = Make<TfrmPinout>();
+    f->Show();
+    PumpPending();
+    EXPECT_GE(f->ClientWidth(), 642) << f->Width() << "x" << f->Height();
+    EXPECT_GE(f->ClientHeight(), 361) << f->Width() << "x" << f->Height();
+    f->Close();
+  }
+}

@@ -167,6 +167,8 @@ TEST(BootloadComponent, OwnerFormCannotCloseWhileARunGoesOn) {
   EXPECT_EQ(rec.Events, std::vector<std::string>{"wait"});
   ASSERT_TRUE(PumpUntil([&] { return rec.Ends == 1; }));
   EXPECT_TRUE(form.Enabled);
+  // The close the user asked for happens once the run is over.
+  EXPECT_TRUE(PumpUntil([&] { return form.Closes == 1; }));
   EXPECT_TRUE(form.AskClose());
 
   delete boot;  // leaves the form its own handler back

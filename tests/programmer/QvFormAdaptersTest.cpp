@@ -95,12 +95,14 @@ TEST_F(FormOwnerTest, BootloadGuardsItsFormWhileARunGoesOn) {
 
   ASSERT_TRUE(PumpUntil([&] { return rec.Ends == 1; }));
   EXPECT_TRUE(form->Enabled());
+  // The close asked for during the run is made once it is over.
+  ASSERT_TRUE(PumpUntil([&] { return own.Queries == 4; }));
   EXPECT_TRUE(form->CloseQuery());
 
   // Gone before the form: the form keeps only its own handler.
   delete boot;
   EXPECT_TRUE(form->CloseQuery());
-  EXPECT_EQ(own.Queries, 5);
+  EXPECT_EQ(own.Queries, 6);
 
   // One still owned when the form goes is destroyed with it, touching nothing of the form.
   new TQvBootload(form.get());

@@ -26,6 +26,10 @@ struct FakeForm : IQvFormGeometry {
   Integer WindowState() const override { return State; }
   void SetWindowState(Integer v) override { State = v; }
   Integer PixelsPerInch() const override { return 96; }
+  bool Sizing = true;
+  TPoint Least{0, 0};
+  bool Resizable() const override { return Sizing; }
+  TPoint MinimumSize() const override { return Least; }
   // One 1920 x 1080 monitor, all of it work area.
   bool WorkAreaFor(const TRect& R, TRect& WorkArea) const override {
     WorkArea = TRect{0, 0, 1920, 1080};
@@ -134,6 +138,43 @@ TEST_F(FormSRTest, RegistryPositionsMaximisedAndOffScreen) {
   sr.RestorePos();
   EXPECT_EQ(fourth.L, (1920 - 400) / 2);
   EXPECT_EQ(fourth.T, (1080 - 300) / 2);
+}
+
+// A stored size is the user's choice only where the user could make it: a
+// window without a sizing border keeps the size it was made with, and a
+// size below a window's minimum (damage) leaves that side as it was.
+TEST_F(FormSRTest, StoredSizesAWindowCouldNotHaveAreNotTaken) {
+  struct TCase {
+    const char* What;
+    bool Sizing;
+    Integer StoredW, StoredH;
+    Integer W, H;  // after the restore; designed 400 x 300, minimum 200 x 150
+  } cases[] = {
+      {"a size the user chose", true, 640, 480, 640, 480},
+      {"narrower than the minimum", true, 120, 480, 400, 480},
+      {"lower than the minimum", true, 640, 149, 640, 300},
+      {"nothing and negative", true, 0, -3, 400, 300},
+      {"no sizing border", false, 640, 480, 400, 300},
+      {"no sizing border, damaged", false, 1, 1, 400, 300},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    {
+      FakeForm writer;
+      TQvFormSR sr(nullptr, &writer);
+      sr.FormShow();
+      writer.W = c.StoredW;
+      writer.H = c.StoredH;
+      sr.FormDestroy();
+    }
+    FakeForm reader;
+    reader.Sizing = c.Sizing;
+    reader.Least = TPoint{200, 150};
+    TQvFormSR sr(nullptr, &reader);
+    sr.FormShow();
+    EXPECT_EQ(reader.W, c.W);
+    EXPECT_EQ(reader.H, c.H);
+  }
 }
 
 TEST_F(FormSRTest, IniPositionsAndCustomNames) {

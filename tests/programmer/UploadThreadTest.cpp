@@ -267,7 +267,7 @@ TEST(BootloadUpload, PortThatCannotBeOpened) {
       {"a device file that is not there", false, u"/dev/ttyUSB-ryx-absent", 2,
        "No such file or directory. The device /dev/ttyUSB-ryx-absent does not exist: is it plugged in? Then choose "
        "its port from the list."},
-      {"busy", true, u"COM42", 5, nullptr},
+      {"busy", true, u"COM42", 170, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +287,25 @@ TEST(BootloadUpload, PortThatCannotBeOpened) {
     }
     EXPECT_EQ(rig.Rec.Events[1], "end 2 -1");
   }
+}
+
+// A port that another program holds open (a terminal left running, say) is
+// told as busy, in the words of this system, with what to do: not as a
+// refusal of rights in another system's words ("Access is denied"), which
+// sends the user looking for a permission that is there.
+TEST(BootloadUpload, APortHeldByAnotherProgramIsToldAsBusy) {
+  TRig rig;
+  TBlockSerial holder;
+  holder.Connect(u"COM42");
+  ASSERT_EQ(holder.LastError(), 0);
+  rig.Boot.SetComPort(u"COM42");
+  rig.Boot.SetWsadBIN("x");
+  rig.Boot.UploadBIN();
+  ASSERT_TRUE(rig.WaitEnds());
+  ASSERT_EQ(rig.Rec.Events.size(), 2u);
+  const std::string said = rig.Rec.Events[0];
+  EXPECT_EQ(said.find("Access is denied"), std::string::npos) << said;
+  EXPECT_TRUE(said.find("busy") != std::string::npos || said.find("in use") != std::string::npos) << said;
 }
 
 // Each failure of the road: what the target does, what the user is told.

@@ -126,10 +126,10 @@ TEST_F(SerialOverPty, ConnectStateAndSecondConnectAndBusyPort) {
 
   TBlockSerial other;
   other.Connect(u"COM42");
-  EXPECT_EQ(other.LastError(), 5);
-  EXPECT_EQ(other.LastErrorDesc(), u"Access is denied.");
+  EXPECT_EQ(other.LastError(), 170);
+  EXPECT_EQ(other.LastErrorDesc(), u"Device or resource busy.");
   other.Connect(Utf8ToString(peer.SlavePath()));  // the same device by path
-  EXPECT_EQ(other.LastError(), 5);
+  EXPECT_EQ(other.LastError(), 170);
 
   port.CloseSocket();
   other.Connect(u"COM42");

@@ -170,10 +170,10 @@ TEST(CommLayer, OpensAliasAndPathButNeverAPlainFile) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   // Busy: by alias, by path, as the same process or another would.
   EXPECT_EQ(CreateFile(u"COM33", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetLastError(), ERROR_BUSY);
   EXPECT_EQ(CreateFile(Utf8ToString(pty.SlavePath()), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetLastError(), ERROR_BUSY);
   EXPECT_TRUE(CloseHandle(h));
   EXPECT_FALSE(CloseHandle(h));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
