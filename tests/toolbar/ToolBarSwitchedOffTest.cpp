@@ -1,7 +1,8 @@
 // What the application or the stored layout switched off stays off, also
 // when the toolbar itself had hidden the same separator for lack of a
-// control before it; and the option popup of a floating toolbar opens where
-// the user can reach it.
+// control before it; the option popup of a floating toolbar opens where
+// the user can reach it; and a toolbar the user put at the end of its row
+// stays there when a control comes and goes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -213,6 +214,42 @@ TEST_F(ToolBarSwitchedOff, TheOptionPopupOfAFloatingToolBarOpensOnItsMonitor) {
                               << " runs past the monitor's bottom edge";
     f.TB->HideOptionWindow();
     PumpPending();
+  }
+}
+
+// The user puts a toolbar at the far end of its row (the right end of a top
+// panel, the bottom of a side panel); a wide control joins it and goes
+// again, five times: the toolbar stands where the user put it, as long as it
+// was, every time.
+TEST_F(ToolBarSwitchedOff, AToolBarAtTheEndOfItsRowKeepsItsPlaceWhenAControlComesAndGoes) {
+  for (TDockAlign side : {daTop, daLeft}) {
+    SCOPED_TRACE(side == daTop ? "top panel" : "side panel");
+    TBarForm f(u"");
+    f.Panel->SetAlign(side);
+    PumpPending();
+    const bool across = side == daTop;
+    // Dragged to the far end of the panel.
+    const Integer end = (across ? f.Panel->Width() - f.TB->Width() : f.Panel->Height() - f.TB->Height()) - 2;
+    if (across)
+      f.TB->SetBounds(end, f.TB->Top(), f.TB->Width(), f.TB->Height());
+    else
+      f.TB->SetBounds(f.TB->Left(), end, f.TB->Width(), f.TB->Height());
+    PumpPending();
+    const TRect placed = f.TB->BoundsRect();
+    ASSERT_GT(across ? placed.Left : placed.Top, 100) << "the toolbar does not stand at the end of its row";
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      auto* wide = new TPanel(f.Form.get());
+      wide->SetBounds(0, 0, 60, 60);
+      f.TB->AddToolBarControl(wide);
+      PumpPending();
+      delete wide;
+      PumpPending();
+      const TRect r = f.TB->BoundsRect();
+      EXPECT_EQ(r, placed) << "the toolbar moved from " << placed.Left << "," << placed.Top << " to " << r.Left << ","
+                           << r.Top;
+      if (HasFailure()) break;
+    }
   }
 }
 
