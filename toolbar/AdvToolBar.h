@@ -204,6 +204,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool SeparatorHiddenByItself(TControl* C) const;
   // Shows the separators UpdateSeparators hid, and forgets them.
   void ShowSeparatorsHidden();
+  // The application (or the user) switches C on or off while this toolbar
+  // has hidden it: switched off, it is no longer one to show again; switched
+  // on, it already is. True when nothing is left for C's SetVisible to do.
+  bool TakeSeparatorWish(TControl* C, bool Value);
   TRect GetCaptionRect();
   TRect GetControlsRect();
   TRect GetCloseButtonRect();

@@ -433,6 +433,12 @@ void TAdvCustomToolBar::UpdateSeparators() {
   }
 }
 
+bool TAdvCustomToolBar::TakeSeparatorWish(TControl* C, bool Value) {
+  if (FInternalControlPositioning || !SeparatorHiddenByItself(C)) return false;
+  if (!Value) std::erase(FSeparatorsHidden, C);
+  return true;
+}
+
 bool TAdvCustomToolBar::SeparatorHiddenByItself(TControl* C) const {
   return std::find(FSeparatorsHidden.begin(), FSeparatorsHidden.end(), C) != FSeparatorsHidden.end();
 }
