@@ -783,6 +783,12 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer FRow = -1;
   TToolBarState FToolBarState = tsDocked;
   bool FAllowBoundChange = false;
+  // How far its row pushed the toolbar toward the row's start to give it
+  // the length it asked for; given back as it shrinks again, so that a
+  // change and its undo leave it where the user put it. Any other move
+  // forgets it.
+  Integer FRowPushBack = 0;
+  bool FSizingInRow = false;
   bool FFullSize = false;
   TDockableTo FDockableTo{daLeft, daTop, daRight, daBottom};
   std::unique_ptr<std::vector<TDockTarget>> FDockList;
