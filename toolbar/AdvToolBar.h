@@ -204,6 +204,10 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   bool SeparatorHiddenByItself(TControl* C) const;
   // Shows the separators UpdateSeparators hid, and forgets them.
   void ShowSeparatorsHidden();
+  // The application (or the user) switches C on or off while this toolbar
+  // has hidden it: switched off, it is no longer one to show again; switched
+  // on, it already is. True when nothing is left for C's SetVisible to do.
+  bool TakeSeparatorWish(TControl* C, bool Value);
   TRect GetCaptionRect();
   TRect GetControlsRect();
   TRect GetCloseButtonRect();
@@ -779,6 +783,12 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer FRow = -1;
   TToolBarState FToolBarState = tsDocked;
   bool FAllowBoundChange = false;
+  // How far its row pushed the toolbar toward the row's start to give it
+  // the length it asked for; given back as it shrinks again, so that a
+  // change and its undo leave it where the user put it. Any other move
+  // forgets it.
+  Integer FRowPushBack = 0;
+  bool FSizingInRow = false;
   bool FFullSize = false;
   TDockableTo FDockableTo{daLeft, daTop, daRight, daBottom};
   std::unique_ptr<std::vector<TDockTarget>> FDockList;

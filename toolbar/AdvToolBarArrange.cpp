@@ -195,7 +195,12 @@ void TAdvCustomToolBar::UpdateSize() {
   const bool horizontal = frame.Horizontal;
   // Shown whole until now (not squeezed by its row): see below.
   const Integer oldMax = horizontal ? Constraints()->MaxWidth() : Constraints()->MaxHeight();
-  const bool wasWhole = oldMax > 0 && (horizontal ? Width() : Height()) >= oldMax;
+  const Integer oldLength = horizontal ? Width() : Height();
+  const bool wasWhole = oldMax > 0 && oldLength >= oldMax;
+  const bool oldSizing = FSizingInRow;
+  FSizingInRow = true;
+  auto along = [this, horizontal] { return horizontal ? Left() : Top(); };
+  const Integer oldAlong = along();
   const TToolBarSizing s =
       SizeToolBar(frame, m, horizontal ? Width() : Height(),
                   horizontal ? Constraints()->MaxWidth() : Constraints()->MaxHeight(), FDoCheckBoundChange, caption);
@@ -227,7 +232,22 @@ void TAdvCustomToolBar::UpdateSize() {
     else
       SetBounds(Left(), Top(), Width(), s.MaxLength);
   }
+  // The length its row found before the toolbar (at the row's end) is
+  // given back as the toolbar shrinks: the row lets it go forward again.
+  const Integer newLength = horizontal ? Width() : Height();
+  if (newLength > oldLength && along() < oldAlong && InDockPanel()) {
+    FRowPushBack += oldAlong - along();
+  } else if (FRowPushBack > 0 && newLength < oldLength && InDockPanel() && !FFullSize && Visible()) {
+    const Integer back = std::min(FRowPushBack, oldLength - newLength);
+    FRowPushBack -= back;
+    FAllowBoundChange = false;
+    if (horizontal)
+      SetBounds(Left() + back, Top(), Width(), Height());
+    else
+      SetBounds(Left(), Top() + back, Width(), Height());
+  }
   FAllowBoundChange = oldAllow;
+  FSizingInRow = oldSizing;
   FitAcross();
   // Hidden and full size, it keeps the length of the row it will fill (a
   // measure of its controls alone is not what it shows, nor what a load
@@ -433,6 +453,12 @@ void TAdvCustomToolBar::UpdateSeparators() {
   }
 }
 
+bool TAdvCustomToolBar::TakeSeparatorWish(TControl* C, bool Value) {
+  if (FInternalControlPositioning || !SeparatorHiddenByItself(C)) return false;
+  if (!Value) std::erase(FSeparatorsHidden, C);
+  return true;
+}
+
 bool TAdvCustomToolBar::SeparatorHiddenByItself(TControl* C) const {
   return std::find(FSeparatorsHidden.begin(), FSeparatorsHidden.end(), C) != FSeparatorsHidden.end();
 }
@@ -454,7 +480,9 @@ void TAdvCustomToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, I
   if (FCurrentDock != nullptr && !FAllowBoundChange && !FDestroying)
     FCurrentDock->ToolBarBoundsChanging(this, ALeft, ATop, AWidth, AHeight);
   const Integer oldLength = IsHorizontal() ? Width() : Height();
+  const Integer oldAlong = IsHorizontal() ? Left() : Top();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!FSizingInRow && (IsHorizontal() ? Left() : Top()) != oldAlong) FRowPushBack = 0;
   if (FCurrentDock != nullptr && !FDestroying) FCurrentDock->ToolBarBoundsChanged(this);
   const Integer length = IsHorizontal() ? Width() : Height();
   if (!ComponentState().Contains(csLoading) && !FDestroying && !FScalingControls && length != oldLength)

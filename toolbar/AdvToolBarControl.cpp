@@ -27,6 +27,11 @@ void TAdvCustomToolBarControl::SetZadEdevAzi(TAdvCustomToolBar* Value) {
   if (Value != nullptr && FZadEdevAzi == nullptr) throw Exception(u"ZadEdevAzi not set");
 }
 
+void TAdvCustomToolBarControl::SetVisible(bool Value) {
+  if (auto* tb = dynamic_cast<TAdvCustomToolBar*>(Parent()); tb != nullptr && tb->TakeSeparatorWish(this, Value)) return;
+  TGraphicControl::SetVisible(Value);
+}
+
 // ---------------------------------------------------------------------------
 // Separator
 

@@ -29,6 +29,10 @@ class TAdvCustomToolBarControl : public TGraphicControl {
   // and Value takes it in, which is what sets ZadEdevAzi. Raises Exception
   // "ZadEdevAzi not set" when Value did not take it.
   virtual void SetZadEdevAzi(TAdvCustomToolBar* Value);
+  // A control its toolbar hid for itself keeps the wish apart from that
+  // hiding: the toolbar shows again only what it hid, not what was switched
+  // off meanwhile.
+  void SetVisible(bool Value) override;
   ribbon::TAdvQuickAccessToolBar* AdvQuickAccessToolBar() const { return FAdvQuickAccessToolBar; }
   void SetAdvQuickAccessToolBar(ribbon::TAdvQuickAccessToolBar* Value) {
     if (FAdvQuickAccessToolBar != Value) FAdvQuickAccessToolBar = Value;

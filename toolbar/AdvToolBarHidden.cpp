@@ -439,6 +439,15 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
           ClientToScreen(TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + GetCaptionRect().Bottom - 2});
       X = p.X;
       Y = p.Y;
+      // Wholly on the work area of the toolbar's monitor: a toolbar dragged
+      // against the screen's edge would open it past that edge, out of reach.
+      const TPoint o = ClientToScreen(TPoint{0, 0});
+      const TRect own{o.X, o.Y, o.X + Width(), o.Y + Height()};
+      if (TMonitor* m = Screen->MonitorFromRect(own); m != nullptr) {
+        const TRect work = m->WorkareaRect();
+        X = pw >= work.Width() ? work.Left : std::clamp(X, work.Left, work.Right - pw);
+        Y = ph >= work.Height() ? work.Top : std::clamp(Y, work.Top, work.Bottom - ph);
+      }
     } else if (Parent() != nullptr) {
       const TPoint p = Parent()->ClientToScreen(TPoint{Left() + Width() - 12, Top() + Height() + 1});
       X = p.X;

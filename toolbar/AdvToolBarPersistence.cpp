@@ -70,10 +70,13 @@ void TAdvCustomToolBar::LoadPosition() {
     if (c->Name().empty()) continue;
     const bool shown = c->Visible() || SeparatorHiddenByItself(c);
     const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), shown ? 1 : 0), shown);
-    if (v == c->Visible()) continue;
+    // Compared with the wish, not with what shows: a separator the toolbar
+    // hid for itself and the store switched off must leave the list of those
+    // the toolbar shows again.
+    if (v == shown) continue;
     // The store decides now; the toolbar hides a separator again when it must.
     std::erase(FSeparatorsHidden, c);
-    c->SetVisible(v);
+    if (v != c->Visible()) c->SetVisible(v);
     changed = true;
   }
   if (changed) ArrangeControls(true);
