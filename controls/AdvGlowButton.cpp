@@ -851,6 +851,7 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
       FDragging = false;
       if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
       Repaint();
+      if (watch.Gone()) return;
     }
     Invalidate();
     return;
@@ -862,6 +863,7 @@ void TAdvCustomGlowButton::MouseDown(TMouseButton Button, TShiftState Shift, Int
   if (FStyle == bsCheck) {
     FState = absDown;
     Repaint();
+    if (watch.Gone()) return;
   }
   FDragging = true;
   if (touch && !GlowTimerRunning()) StartGlowTimer(20);
@@ -1049,6 +1051,7 @@ void TAdvCustomGlowButton::KeyDown(Word& Key, TShiftState Shift) {
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGroupIndex == 0) {
     FDown = true;
     Repaint();
+    if (watch.Gone()) return;
   }
   if (Key == VK_F4 && Shift.Empty() && !DropDown()) {
     Key = 0;  // taken; and the button is gone: nothing more may reach it
@@ -1103,7 +1106,12 @@ void TAdvCustomGlowButton::CMDialogKey(TMessage& Message) {
       FDown = FDownChecked;
       FState = FDownChecked ? absExclusive : absUp;
       UpdateExclusive();
+      TDestroyWatch watch(this);
       Repaint();
+      if (watch.Gone()) {
+        Message.Result = 1;
+        return;
+      }
     }
     KeyboardClick();
     Message.Result = 1;
@@ -1148,9 +1156,13 @@ void TAdvCustomGlowButton::KeyboardClick() {
     return;
   }
   if (FStyle == bsCheck) {
+    // the repaint runs the application's OnDrawButton
+    TDestroyWatch watch(this);
     SetDown(!FDownChecked);
+    if (watch.Gone()) return;
     FState = absDown;
     Repaint();
+    if (watch.Gone()) return;
   }
   Click();
 }

@@ -6,6 +6,7 @@
 #include "controls/AdvOfficeStatusBarStylers.h"
 #include "foundation/pictures/PictureContainer.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Math.h"
@@ -894,14 +895,19 @@ void TAdvOfficeStatusBar::SetHotPanel(Integer Index, Integer Y) {
   }
 }
 
+// The mouse handlers run the application's events, which may free the bar or
+// its form: nothing of it is touched after one that freed it.
+
 void TAdvOfficeStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   const Integer index = GetPanel(X);
   SetDownPanel(index, Y);
   if (Button == mbLeft && OnPanelClick) OnPanelClick(this, index);
   if (Button == mbRight && OnPanelRightClick) OnPanelRightClick(this, index);
   // Anchors follow the left button only.
-  if (Button != mbLeft) return;
+  if (watch.Gone() || Button != mbLeft) return;
   const String anchor = AnchorAt(X, Y);
   if (anchor.empty()) return;
   if (anchor.find(u"://") != String::npos || anchor.find(u"mailto:") != String::npos) {
@@ -912,7 +918,9 @@ void TAdvOfficeStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 }
 
 void TAdvOfficeStatusBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TDestroyWatch watch(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (FDownPanelIndex >= 0) {
     FDownPanelIndex = -1;
     Invalidate();
@@ -920,7 +928,9 @@ void TAdvOfficeStatusBar::MouseUp(TMouseButton Button, TShiftState Shift, Intege
 }
 
 void TAdvOfficeStatusBar::WMLButtonDblClk(TMessage& Message) {
+  TDestroyWatch watch(this);
   TCustomControl::WMLButtonDblClk(Message);
+  if (watch.Gone()) return;
   if (OnPanelDblClick) OnPanelDblClick(this, GetPanel(GET_X_LPARAM(Message.LParam)));
 }
 
@@ -938,17 +948,23 @@ void TAdvOfficeStatusBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       FAnchor = anchor;
       SetCursor(crHandPoint);
       if (FAnchorHint && Application) Application->CancelHint();
+      TDestroyWatch watch(this);
       if (OnAnchorEnter) OnAnchorEnter(this, anchor);
+      if (watch.Gone()) return;
     }
   } else if (Cursor() == crHandPoint && FOldCursor != crHandPoint) {
     SetCursor(crDefault);
+    TDestroyWatch watch(this);
     if (OnAnchorExit) OnAnchorExit(this, u"");
+    if (watch.Gone()) return;
   }
   TCustomControl::MouseMove(Shift, X, Y);
 }
 
 void TAdvOfficeStatusBar::CMMouseLeave(TMessage& Message) {
+  TDestroyWatch watch(this);
   TCustomControl::CMMouseLeave(Message);
+  if (watch.Gone()) return;
   SetDownPanel(-1, 0);
   SetHotPanel(-1, 0);
 }

@@ -6,6 +6,7 @@
 #include "foundation/gdiplus/GPFont.h"
 #include "foundation/gdiplus/GPGraphics.h"
 #include "foundation/gdiplus/GPStringFormat.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Bitmap.h"
@@ -339,7 +340,12 @@ void TAdvOfficeStatusBar::Paint() {
   if (FSimplePanel) {
     DrawSimplePanel();
   } else {
-    for (Integer i = 0; i < FPanels->Count(); ++i) DrawPanel(FPanels->Items(i), PanelWalk(i, true));
+    // an owner-drawn panel runs OnDrawPanel, which may free the bar
+    TDestroyWatch watch(this);
+    for (Integer i = 0; i < FPanels->Count(); ++i) {
+      DrawPanel(FPanels->Items(i), PanelWalk(i, true));
+      if (watch.Gone()) return;
+    }
   }
   const Integer W = Width(), H = Height();
   if (SizeGripShown()) DrawSizeGrip(Rect(W - 18, 0, W - 3, H - 1));

@@ -73,7 +73,10 @@ TDBAdvGlowButton::~TDBAdvGlowButton() {
 }
 
 void TDBAdvGlowButton::Click() {
+  // OnClick may free the button or its form
+  TDestroyWatch watch(this);
   TAdvCustomGlowButton::Click();
+  if (watch.Gone()) return;
   DoDBAction();
 }
 
@@ -200,10 +203,12 @@ void TDBAdvGlowButton::DoBeforeAction(bool& DoAction) {
 }
 
 void TDBAdvGlowButton::DoDBAction() {
-  if (!AskConfirmation()) return;
+  // OnGetConfirm, the question's dialog and OnBeforeAction may free the button
+  TDestroyWatch watch(this);
+  if (!AskConfirmation() || watch.Gone()) return;
   bool doAction = FDBButtonType != dbCustom;
   DoBeforeAction(doAction);
-  if (!doAction) return;
+  if (watch.Gone() || !doAction) return;
   TDataSource* src = DataSource();
   // Without an active data set nothing ran: no after-action report of a
   // success that did not happen.

@@ -289,7 +289,9 @@ class TZadEdevAziPager : public TCustomControl,
   void Collaps();
   void Expand();
   // The active page in a pop-up under the tab row while the ribbon is minimised.
-  void ShowFloatingRibbon();
+  // Showing it deactivates the form, whose OnDeactivate may free the pager:
+  // false when it did.
+  bool ShowFloatingRibbon();
   // Asks OnFloatingRibbonHide, then hides and frees the pop-up.
   void HideFloatingRibbon();
   bool IsFloatingRibbonShowing() const;

@@ -471,22 +471,26 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
         // A quick-access button's tip.
         const std::size_t k = std::size_t(index - AdvPageCount());
         TControl* b = k < FTabKeyTipQat.size() ? FTabKeyTipQat[k] : nullptr;
-        TDestroyWatch watch(this);
+        TDestroyWatch watch(this), button(b);
         if (!HideTabShortCutHints(false)) return;
-        if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && b != nullptr)
+        if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && b != nullptr && !button.Gone())
           q->RunKeyTip(static_cast<TAdvGlowButton*>(b));
         if (!watch.Gone()) TellKeyTipMatched(this);
         return;
       }
       TAdvPage* page = AdvPages(index);
       FKeyTips.Hide();
-      TDestroyWatch watch(this);
+      TDestroyWatch watch(this), pageWatch(page);
       if (!HideTabShortCutHints(false)) return;
-      SetActivePageIndex(index);
+      // Hiding the hints runs an application button's handler, which may
+      // remove or reorder pages: the tip's page is found again.
+      const Integer at = pageWatch.Gone() ? -1 : IndexOfPage(page);
+      if (at < 0) return;
+      SetActivePageIndex(at);
       if (watch.Gone()) return;
       if (ActivePage() == page) {  // else vetoed
         // A minimised ribbon shows the page floating; its tips are the clone's.
-        if (!FExpanded && !IsFloatingRibbonShowing()) ShowFloatingRibbon();
+        if (!FExpanded && !IsFloatingRibbonShowing() && !ShowFloatingRibbon()) return;
         if (TAdvPage* shown = FExpanded ? page : page->SelfClone()) {
           TDestroyWatch shownWatch(shown);
           if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();

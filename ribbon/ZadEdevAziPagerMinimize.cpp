@@ -155,19 +155,25 @@ void TZadEdevAziPager::DetachMinimizedRibbonWindow() {
   w->SetName(u"");
 }
 
-void TZadEdevAziPager::ShowFloatingRibbon() {
+bool TZadEdevAziPager::ShowFloatingRibbon() {
   // Only a minimised ribbon floats its page, under a tab row that shows.
-  if (ActivePage() == nullptr || FExpanded || FHideState || FDestroying) return;
+  if (ActivePage() == nullptr || FExpanded || FHideState || FDestroying) return true;
   CreateMinimizedRibbonWindow();
   TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
-  if (w == nullptr) return;
+  if (w == nullptr) return true;
   w->SetWindowSize();
   const Integer width = w->Width(), height = w->Height();
   w->SetBounds(w->Left(), w->Top(), 1, 1);
+  // Showing activates the pop-up: the form's OnDeactivate runs at once and
+  // may free the pager, its form, or take the pop-up away.
+  TDestroyWatch watch(this);
   w->SetVisible(true);
+  if (watch.Gone()) return false;
+  if (FMinimizedRibbonWindow != w) return true;
   const TPoint p = ClientToScreen(TPoint{GetPageRect().Left - 2, GetTabsArea().Bottom});
   w->SetBounds(p.X, p.Y, width, height);
   LoadExpandCollapsPicture();
+  return true;
 }
 
 void TZadEdevAziPager::HideFloatingRibbon() {

@@ -206,9 +206,9 @@ void TZadEdevAziPager::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   // Minimised: a press on a tab floats its page, or takes the floating page
   // away (not on the second press of a double click, which expands).
   if (!FExpanded && !ComponentState().Contains(csDesigning)) {
-    if (!IsFloatingRibbonShowing())
-      ShowFloatingRibbon();
-    else if (FClickCount < 2)
+    if (!IsFloatingRibbonShowing()) {
+      if (!ShowFloatingRibbon()) return;
+    } else if (FClickCount < 2)
       HideFloatingRibbon();
     if (watch.Gone()) return;
   }
@@ -339,7 +339,7 @@ void TZadEdevAziPager::MouseUp(TMouseButton Button, TShiftState Shift, Integer X
           if (OnTabChanged) OnTabChanged(this);
         }
         if (watch.Gone()) return;
-        if (!IsFloatingRibbonShowing()) ShowFloatingRibbon();
+        if (!IsFloatingRibbonShowing() && !ShowFloatingRibbon()) return;
       }
       // Only left releases make up the double click that collapses the
       // pages: two right clicks (the tab's context menu twice) are none.

@@ -825,9 +825,9 @@ TEST_F(GlowButtonTest, DropUpMenuOpensAboveTheButton) {
 }
 
 // The keyboard and the focus: a glow button freed (or its form freed) from
-// inside its own key and focus events, its click by Space, or the form's
-// key preview. Nothing of it is touched afterwards (the sanitizers fail the
-// case otherwise).
+// inside its own key and focus events, its click by Space, the form's key
+// preview, or its own paint (OnDrawButton) that a key runs. Nothing of it is
+// touched afterwards (the sanitizers fail the case otherwise).
 struct TGlowKeyCase {
   const char* Event;
   Word Key;  // the key pressed (0: the focus moves instead)
@@ -860,6 +860,12 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
   PumpPending();
   (event == "OnEnter" ? other : b)->SetFocus();
   PumpPending();
+  if (event == "OnDrawButton, a check button with Cancel") {
+    b->SetStyle(bsCheck);
+    b->SetCancel(true);
+  }
+  // Its own paint, run by the key: nothing waits to be painted before it.
+  if (event.rfind("OnDrawButton", 0) == 0) testinput::PaintPending();
   freeinside::TCase c;
   c.Roots.push_back(std::move(form));
   c.Arm = [f, b, event](const freeinside::THandler& H) {
@@ -870,6 +876,8 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
     if (event == "OnClick" || event == "grouped OnClick") b->OnClick = [H](TObject* S) { H(S); };
     if (event == "OnEnter") b->OnEnter = [H](TObject* S) { H(S); };
     if (event == "OnExit") b->OnExit = [H](TObject* S) { H(S); };
+    if (event.rfind("OnDrawButton", 0) == 0)
+      b->OnDrawButton = [H](TObject* S, TCanvas*, TRect, TGlowButtonState) { H(S); };
     if (event == "form's OnKeyDown") f->OnKeyDown = key;
     if (event == "form's OnKeyUp") f->OnKeyUp = key;
     if (event == "form's OnKeyPress") f->OnKeyPress = [H](TObject* S, Char&) { H(S); };
@@ -892,7 +900,8 @@ std::vector<TGlowKeyCase> GlowKeyCases() {
       {"OnKeyPress", 'A'},            {"OnKeyUp", VK_SPACE},       {"OnKeyUp", 'A'},
       {"OnClick", VK_SPACE},          {"grouped OnClick", VK_SPACE}, {"OnEnter", 0},
       {"OnExit", 0},                  {"form's OnKeyDown", 'A'},   {"form's OnKeyPress", 'A'},
-      {"form's OnKeyUp", 'A'},
+      {"form's OnKeyUp", 'A'},        {"OnDrawButton", VK_SPACE},
+      {"OnDrawButton, a check button with Cancel", VK_ESCAPE},
   };
   std::vector<TGlowKeyCase> cases;
   for (const auto& [event, key] : events)

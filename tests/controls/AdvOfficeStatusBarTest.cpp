@@ -2,12 +2,17 @@
 // blink counter and clock panels, the gauge settings, the ellipsis routines,
 // and sampled pixels of panel looks, the gauge and the size grip.
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/AdvOfficeStatusBar.h"
 #include "controls/AdvOfficeStatusBarStylers.h"
 #include "foundation/json/AdvPersistence.h"
 #include "foundation/pictures/AdvHintInfo.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Shell.h"
@@ -483,6 +488,76 @@ class StatusHTMLTest : public StatusBarTest {
   TShellOpener Previous;
   std::vector<String> Opened;
 };
+
+// The bar's own events and the mouse events it raises are the application's:
+// a handler may free the bar or its form (a panel's click that closes the
+// window), and nothing of the bar is touched afterwards.
+TEST_F(StatusHTMLTest, FreedFromInsideItsEventsTheBarIsNotTouchedAfterwards) {
+  using freeinside::THandler;
+  struct TRow {
+    const char* Event;
+    std::function<void(TAdvOfficeStatusBar* B, const THandler& H)> Arm;
+    std::function<void(TAdvOfficeStatusBar* B)> Provoke;
+  };
+  const auto onPanel = [](TAdvOfficeStatusBar* B) { testinput::Click(B, Point(150, 10)); };
+  const TRow rows[] = {
+      {"OnMouseDown",
+       [](TAdvOfficeStatusBar* B, const THandler& H) {
+         B->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       onPanel},
+      {"OnPanelClick",
+       [](TAdvOfficeStatusBar* B, const THandler& H) { B->OnPanelClick = [H](TObject* S, Integer) { H(S); }; },
+       onPanel},
+      {"OnMouseUp",
+       [](TAdvOfficeStatusBar* B, const THandler& H) {
+         B->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       onPanel},
+      {"OnDblClick", [](TAdvOfficeStatusBar* B, const THandler& H) { B->OnDblClick = [H](TObject* S) { H(S); }; },
+       [](TAdvOfficeStatusBar* B) {
+         testinput::Click(B, Point(150, 10));
+         testinput::MouseDoubleClick();
+         testinput::MouseUp();
+       }},
+      {"OnAnchorEnter",
+       [](TAdvOfficeStatusBar* B, const THandler& H) {
+         B->OnAnchorEnter = [H](TObject* S, const String&) { H(S); };
+       },
+       [](TAdvOfficeStatusBar* B) { testinput::MouseMove(B, Point(15, 10)); }},
+      {"OnDrawPanel",
+       [](TAdvOfficeStatusBar* B, const THandler& H) {
+         B->OnDrawPanel = [H](TAdvOfficeStatusBar* S, TAdvOfficeStatusPanel*, const TRect&) { H(S); };
+       },
+       [](TAdvOfficeStatusBar* B) {
+         B->Invalidate();
+         testinput::PaintPending();
+       }},
+  };
+  for (const TRow& r : rows)
+    for (const bool form : {false, true}) {
+      SCOPED_TRACE(std::string(r.Event) + (form ? " frees its form" : " frees the bar"));
+      MakeBar(400, 21, {100, 100, 100, 100});
+      P(0)->SetText(u"<a href=\"help\">HHHHHHHHHH</a>");
+      P(1)->SetStyle(psOwnerDraw);  // drawn by the application once it has a handler
+      Form->Show();
+      Settle();
+      testinput::MouseMove(Form, Point(20, 10));
+      Settle();
+      TAdvOfficeStatusBar* bar = Bar;
+      TForm* f = Form;
+      freeinside::TCase c;
+      c.Roots.push_back(std::move(Forms.back()));
+      Forms.pop_back();
+      c.Arm = [&r, bar](const THandler& H) { r.Arm(bar, H); };
+      c.Provoke = [&r, bar] { r.Provoke(bar); };
+      c.Victim = [bar, f, form](TObject*) -> TComponent* { return form ? static_cast<TComponent*>(f) : bar; };
+      TVirtualClock clock;
+      const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+      EXPECT_TRUE(out.Fired);
+      EXPECT_TRUE(out.Freed);
+    }
+}
 
 TEST_F(StatusHTMLTest, AnchorsOpenOnlyWebAndMailAddressesFromHTMLPanelsOnLeftClicks) {
   MakeBar(400, 21, {100, 100, 100, 100});

@@ -214,3 +214,40 @@ TEST_F(DBGlowButtonTest, HandlersMayFreeTheButtonOrItsForm) {
         Form.reset();
       }
 }
+
+// A click's own handlers (OnClick, the confirmation question, OnBeforeAction)
+// may free the button or its form, as a button that closes its window does:
+// the data operation stops there, and nothing of the button is touched.
+TEST_F(DBGlowButtonTest, ClickHandlersMayFreeTheButtonOrItsForm) {
+  for (const std::string event : {"OnClick", "OnGetConfirm", "OnBeforeAction"})
+    for (const bool wholeForm : {false, true}) {
+      SCOPED_TRACE(event + (wholeForm ? ", the form" : ", the button"));
+      Form = std::make_unique<TForm>(nullptr);
+      Form->AfterConstruction();
+      Data = new TDataSet(Form.get());
+      Source = new TDataSource(Form.get());
+      Source->SetDataSet(Data);
+      Data->SetRecordCount(3);
+      Data->Open();
+      TDBAdvGlowButton* b = Add(dbNext);
+      b->SetConfirmAction(true);
+      bool freed = false;
+      auto free = [this, b, wholeForm, &freed] {
+        if (freed) return;
+        freed = true;
+        if (wholeForm)
+          delete Form.release();
+        else
+          delete b;
+      };
+      if (event == "OnClick") b->OnClick = [free](TObject*) { free(); };
+      if (event == "OnGetConfirm")
+        b->OnGetConfirm = [free](TObject*, String&, TMsgDlgButtons&, Integer&) { free(); };
+      if (event == "OnBeforeAction") b->OnBeforeAction = [free](TObject*, bool&) { free(); };
+      auto old = SetMessageBoxAnswerer([](const TMessageBoxRequest&) { return int(mrOk); });
+      b->Click();
+      SetMessageBoxAnswerer(old);
+      EXPECT_TRUE(freed) << "the handler did not run";
+      Form.reset();
+    }
+}

@@ -160,4 +160,32 @@ TEST_F(FreedWhilePainting, AGlowButtonFreedByTheFormPaintingBehindItWhileItMeasu
   EXPECT_TRUE(fired);
 }
 
+// Pressed by the mouse, a check button paints itself down at once: its
+// OnDrawButton is the application's and may free it. The press stops there.
+TEST_F(FreedWhilePainting, ACheckGlowButtonFreedByItsOwnDrawAsItIsPressed) {
+  TForm* form = NewForm(240, 80);
+  auto* b = new TAdvGlowButton(form);
+  b->SetCaption(u"Check");
+  b->SetStyle(bsCheck);
+  b->SetBounds(10, 10, 80, 24);
+  b->SetParent(form);
+  form->Show();
+  Settle();
+  testinput::MouseMove(b, TPoint{40, 12});
+  Settle();
+  testinput::PaintPending();
+  bool pressing = false, fired = false;
+  b->OnDrawButton = [&](TObject*, TCanvas*, TRect, TGlowButtonState) {
+    if (fired || !pressing) return;
+    fired = true;
+    delete b;
+  };
+  pressing = true;
+  testinput::MouseDown();
+  pressing = false;
+  testinput::MouseUp();
+  Settle();
+  EXPECT_TRUE(fired);
+}
+
 }  // namespace

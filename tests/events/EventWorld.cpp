@@ -211,6 +211,12 @@ void TDriver::BuildRibbonForm() {
     db->SetBounds(0, 0, 26, 22);
     db->SetParent(tb);
   }
+  // A check button that Escape presses: its own repaints draw through
+  // OnDrawButton on the key and press paths.
+  TAdvGlowButton* check = NewGlow(f, u"Check", u"K");
+  check->SetStyle(bsCheck);
+  check->SetCancel(true);
+  check->SetParent(tb);
   auto* statusStyler = Make<TAdvOfficeStatusBarOfficeStyler>(f, u"StatusStyler");
   auto* status = Make<TAdvOfficeStatusBar>(f, u"Status");
   status->SetParent(f);
@@ -221,6 +227,9 @@ void TDriver::BuildRibbonForm() {
   progress->SetStyle(psProgress);
   progress->SetWidth(120);
   status->Panels()->Add()->SetStyle(psTime);
+  TAdvOfficeStatusPanel* drawn = status->Panels()->Add();
+  drawn->SetStyle(psOwnerDraw);
+  drawn->SetWidth(60);
   auto* bar = Make<TAdvSmoothProgressBar>(f, u"Progress");
   bar->SetParent(f);
   bar->SetAlign(alBottom);

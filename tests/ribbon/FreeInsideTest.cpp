@@ -1535,6 +1535,30 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnKeyUp = [H](TObject* S, Word&, TShiftState) { H(S); };
        },
        [](FreeInside&, TWorld&) { testinput::KeyPress('Q'); }},
+      // The floating ribbon takes the activation as it shows: the form's
+      // OnDeactivate is the application's, and may free the pager or the
+      // form while the pager still places the window it shows.
+      {"a tab clicked on a minimised ribbon (the form's OnDeactivate as its page floats)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
+         W.Form->OnDeactivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
+      {"a tab's key tip on a minimised ribbon (the form's OnDeactivate as its page floats)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
+         W.Form->OnDeactivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld&) {
+         F.TapAlt();
+         F.Type(u"I");
+       }},
       {"a key in the floating ribbon's window (its OnKeyDown)",
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
