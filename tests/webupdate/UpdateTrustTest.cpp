@@ -1259,4 +1259,50 @@ TEST_F(UpdateTrustTest, AnExpansionPastTheRunsBoundIsRefusedUnwritten) {
   }
 }
 
+// A compressed file that cannot be expanded (cut short, or the disk fills
+// while it expands) fails the run: its compressed bytes never land in the
+// program's folder in the expanded file's stead, and the old file stays.
+TEST_F(UpdateTrustTest, ACompressedFileThatCannotBeExpandedFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool fullDisk;
+  } cases[] = {
+      {"cut short", test_support::SpacesSzdd(144 * 100, 50), false},
+      {"disk full while it expands", test_support::SpacesSzdd(144 * 1000, 1000), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    statuses.clear();
+    fs::remove(target / "page.txt_");
+    WriteFileBytes(target / "page.txt", "old page");
+    WriteFileBytes(Served("page.txt_"), c.body);
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->trusted, "https", "/files/page.txt_") + "\ntargetdir=" +
+                                          target.string() + "\ncompressed=1\n");
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    web.ExtractZIP = true;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    // Once the file is in, no file may grow past 64 KiB: the disk is full.
+    web.OnFileDownloaded = [&](TObject*, const String& name) {
+      if (!c.fullDisk || ExtractFileName(name) != u"page.txt_") return;
+      struct rlimit full = saved;
+      full.rlim_cur = 64 << 10;
+      ::setrlimit(RLIMIT_FSIZE, &full);
+    };
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedSignal);
+    web.OnFileDownloaded = nullptr;
+    EXPECT_FALSE(success);
+    EXPECT_EQ(ReadFileBytes(target / "page.txt"), "old page");
+    EXPECT_FALSE(fs::exists(target / "page.txt_")) << "the compressed bytes are placed as a file of the program";
+  }
+}
+
+
 }  // namespace
