@@ -1304,5 +1304,47 @@ TEST_F(UpdateTrustTest, ACompressedFileThatCannotBeExpandedFailsTheRun) {
   }
 }
 
+// The size and checksum a control file lists for an entry are those of the
+// file as it is installed (CompareFile reads them off the local copy). A
+// compressed entry arrives as other bytes, an archive or an LZ file: the
+// update of such an entry is not refused for that.
+TEST_F(UpdateTrustTest, ListedSizeAndChecksumOfACompressedEntryAreThoseOfTheFileItUnpacksTo) {
+  const std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                             "z.writestr('data.bin',b'new data')\nz.close()\n";
+  WriteFileBytes(home.Path() + "/mk.py", script);
+  ASSERT_EQ(std::system(("python3 " + home.Path() + "/mk.py " + Served("data.zip").string()).c_str()), 0);
+  WriteFileBytes(Served("data.bin_"), test_support::SpacesSzdd(144, 1));  // 144 spaces, as data.bin
+  const std::string spaces(144, ' ');
+  const auto sumOf = [&](const std::string& bytes) {
+    WriteFileBytes(home.Path() + "/sum", bytes);
+    return std::to_string(ByteSumOfFile(Utf8ToString(home.Path() + "/sum")));
+  };
+  struct Case {
+    const char* file;
+    std::string extra;
+    std::string installed;
+  } cases[] = {
+      {"data.zip", "newsize=8\n", "new data"},
+      {"data.zip", "newchecksum=" + sumOf("new data") + "\n", "new data"},
+      {"data.bin_", "newsize=144\n", spaces},
+      {"data.bin_", "newchecksum=" + sumOf(spaces) + "\n", spaces},
+  };
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  web.ExtractZIP = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.extra);
+    statuses.clear();
+    WriteFileBytes(target / "data.bin", "old");
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n" +
+                                          DataEntry(Url(*gTrust->trusted, "https", std::string("/files/") + c.file),
+                                                    c.extra + "compressed=1\nlocalversion=" +
+                                                        (target / "data.bin").string() + "\n"));
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(ReadFileBytes(target / "data.bin"), c.installed);
+  }
+}
 
 }  // namespace
