@@ -1655,4 +1655,29 @@ TEST_F(WizardTest, FileLabelShortensALongNameInItsMiddle) {
   w.SetWebUpdate(nullptr);
 }
 
+// A silent restart goes from the download straight to the restart: the done
+// page, whose button would wait for a press, is not shown on the way.
+TEST_F(WizardTest, ASilentRestartShowsNoDonePage) {
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\ndescr=Fixes\n"
+                                    "[application]\nappupdate=1\nsilentrestart=1\nappname={APP}/app\n"
+                                    "appcomps=two.bin\n[files]\ncount=2\n" +
+                                        FileSection(1, "one.bin", "descr=First\n") +
+                                        FileSection(2, "two.bin", "descr=Second\n"));
+  wizard.AutoStart = true;
+  wizard.AutoRun = true;
+  bool asked = false;
+  String page;
+  web.OnAppRestart = [&](TObject*, bool& allow) {
+    TWUWIZ* w = wizard.Wizard();
+    asked = true;
+    page = w->PageControl1->ActivePage()->Name();
+    allow = false;  // the test keeps running: no helper is started
+    wizard.CloseWizard();
+  };
+  wizard.Execute(false);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(page, u"TabSheet6") << "the restart follows the download page";
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+}
+
 }  // namespace
