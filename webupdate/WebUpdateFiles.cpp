@@ -634,7 +634,12 @@ Integer TWebUpdate::GetFileUpdates() {
         continue;
       }
       bool keepArchive = false;
-      if (f->Compressed && !archive && (ExtractCAB || ExtractZIP)) {
+      const bool unpackCab = ext == u".CAB" && ExtractCAB && f->Compressed;
+      const bool unpackZip = ext == u".ZIP" && ExtractZIP && f->Compressed;
+      // Any compressed file that neither unpacker takes is expanded first: a
+      // patch is applied expanded, and a cabinet the run does not unpack is
+      // placed expanded as a ZIP the run does not unpack is.
+      if (f->Compressed && (ExtractCAB || ExtractZIP) && !unpackCab && !unpackZip) {
         // The expansion replaces the download, which was counted as it
         // arrived: it may take that and what the run may still stage.
         const Int64 room = std::max<Int64>(budget - staged, 0) + d.Size;
@@ -647,14 +652,17 @@ Integer TWebUpdate::GetFileUpdates() {
           result = -1;
           break;
         }
-      } else if (ext == u".CAB" && ExtractCAB && f->Compressed) {
+        // An archive's file lies beside "out/", whose sum below leaves it out.
+        if (archive) staged = SaturatedSum(staged, std::max<Int64>(FileSizeOf(d.Path) - d.Size, 0));
+      }
+      if (unpackCab) {
         DoStatus(wsExtractArchive, d.Path, 3, 0);
         if (CabExtract(d.Path, out) != 0) {
           DoStatus(wsCannotExtract, d.Path, 8, 0);
           result = -1;
         }
         keepArchive = KeepIntermediateFiles;
-      } else if (ext == u".ZIP" && ExtractZIP && f->Compressed) {
+      } else if (unpackZip) {
         DoStatus(wsExtractArchive, d.Path, 3, 0);
         if (ZipExtract(d.Path, out) != 0) {
           DoStatus(wsCannotExtract, d.Path, 21, 0);

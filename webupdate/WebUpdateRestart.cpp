@@ -74,21 +74,27 @@ bool LZExpandFile(const String& FileName, Int64 MaxSize, bool* TooLarge) {
 }
 
 bool TWebUpdate::ExtractDownloaded(const String& FileName, const String& TargetDir, bool ByName) {
+  // The caller asked for the download unpacked: a cabinet or ZIP archive into
+  // TargetDir (the archive goes unless it is to be kept), anything else is
+  // LZ-expanded where it lies, a file that is not compressed staying as it is.
   const String upper = UpperCase(ByName ? ExtractFileName(FileName) : ExtractFileExt(FileName));
   const bool cab = ByName ? upper.find(u".CAB") != String::npos : upper == u".CAB";
   const bool zip = ByName ? upper.find(u".ZIP") != String::npos : upper == u".ZIP";
-  if (cab && ExtractCAB) {
+  if (cab || zip) {
     DoStatus(wsExtractArchive, FileName, 3, 0);
-    if (CabExtract(FileName, TargetDir) != 0) {
-      DoStatus(wsCannotExtract, FileName, 8, 0);
+    if ((cab ? CabExtract(FileName, TargetDir) : ZipExtract(FileName, TargetDir)) != 0) {
+      DoStatus(wsCannotExtract, FileName, cab ? 8 : 21, 0);
       return false;
     }
-  } else if (zip && ExtractZIP) {
-    DoStatus(wsExtractArchive, FileName, 3, 0);
-    if (ZipExtract(FileName, TargetDir) != 0) {
-      DoStatus(wsCannotExtract, FileName, 21, 0);
-      return false;
-    }
+    if (!KeepIntermediateFiles && !DeleteFile(FileName)) AddToLog(u"Unable to delete file " + FileName);
+    return true;
+  }
+  // A download is bounded as it arrives; its expansion is bounded alike.
+  bool tooLarge = false;
+  LZExpandFile(FileName, MaxDownloadSize, &tooLarge);
+  if (tooLarge) {
+    ReportTooLarge(ExtractFileName(FileName) + u" expanded (room for " + IntToStr(MaxDownloadSize) + u" bytes)");
+    return false;
   }
   return true;
 }

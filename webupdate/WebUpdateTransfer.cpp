@@ -141,9 +141,8 @@ bool TWebUpdate::URLGetFile(void* hfile, const String& url, const String& tgt, b
       Raise([&] { OnBeforeUrlToFile(FHintConnect, url, tgt, uncompress, handled, success); });
       if (handled && !name.empty() && FileExists(tgt + name)) {
         CustomProcess(tgt + name);
-        const String upper = UpperCase(name);
-        if (upper.find(u".CAB") != String::npos || upper.find(u".ZIP") != String::npos) DoStatus(wsExtractArchive, tgt + name, 3, 0);
-        return ExtractDownloaded(tgt + name, tgt, true) && success;
+        // The handler may have changed uncompress; the archive's status comes from the unpacking.
+        return (!uncompress || ExtractDownloaded(tgt + name, tgt, true)) && success;
       }
     }
 

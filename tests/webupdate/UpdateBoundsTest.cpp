@@ -439,4 +439,23 @@ TEST_F(UpdateBoundsTest, ARunStagesNoMoreThanItMay) {
   EXPECT_EQ(fs::file_size(target / "more.bin"), 600u * 1024u);
 }
 
+
+// A transfer asked to uncompress LZ-expands what is neither a cabinet nor a
+// ZIP archive, within the bound of a download: an expansion past it is
+// refused and said.
+TEST_F(UpdateBoundsTest, AnUncompressedTransferExpandsWithinTheDownloadBound) {
+  WriteFileBytes(Served("notes.tx_"), test_support::SpacesSzdd(144 * 100, 100));
+  Connect("http");
+  const String into = Utf8ToString(download.string() + "/");
+  EXPECT_TRUE(web.URLGetFile(web.HintConnect(), Utf8ToString(Http("/files/notes.tx_")), into, true));
+  EXPECT_EQ(ReadFileBytes(download / "notes.tx"), std::string(144 * 100, ' '));
+  EXPECT_FALSE(fs::exists(download / "notes.tx_"));
+
+  fs::remove(download / "notes.tx");
+  web.MaxDownloadSize = 144 * 50;
+  EXPECT_FALSE(web.URLGetFile(web.HintConnect(), Utf8ToString(Http("/files/notes.tx_")), into, true));
+  EXPECT_TRUE(Saw(StringToUtf8(WebUpdateStatusText(wsTooLarge)).substr(0, 9))) << testing::PrintToString(statuses);
+  EXPECT_FALSE(fs::exists(download / "notes.tx"));
+}
+
 }  // namespace

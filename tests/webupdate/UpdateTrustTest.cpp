@@ -1347,4 +1347,37 @@ TEST_F(UpdateTrustTest, ListedSizeAndChecksumOfACompressedEntryAreThoseOfTheFile
   }
 }
 
+// A compressed file that neither unpacker takes is LZ-expanded as soon as the
+// run unpacks anything: a cabinet when only ZIP archives are unpacked, a ZIP
+// archive when only cabinets are, a patch; with no unpacking asked for,
+// nothing is expanded.
+TEST_F(UpdateTrustTest, CompressedFilesNoUnpackerTakesAreExpanded) {
+  struct Case {
+    const char* name;
+    bool cab, zip, expanded;
+  } cases[] = {
+      {"set.cab", false, true, true},  {"set.zip", true, false, true}, {"fix.pat", true, false, true},
+      {"fix.pat", false, true, true},  {"data.dat", false, true, true}, {"set.cab", false, false, false},
+      {"fix.pat", false, false, false},
+  };
+  const std::string szdd = test_support::SpacesSzdd(144 * 3, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.cab ? " ExtractCAB" : "") + (c.zip ? " ExtractZIP" : ""));
+    fs::remove(target / c.name);
+    WriteFileBytes(Served(c.name), szdd);
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->trusted, "https", std::string("/files/") + c.name) +
+                                          "\ntargetdir=" + target.string() + "\ncompressed=1\n");
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    web.ExtractCAB = c.cab;
+    web.ExtractZIP = c.zip;
+    web.UseWinTempDir = false;  // an archive not unpacked lands in the target folder too
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(ReadFileBytes(target / c.name), c.expanded ? std::string(144 * 3, ' ') : szdd);
+  }
+}
+
 }  // namespace
