@@ -715,8 +715,14 @@ void TWUWIZ::DoDownload() {
   if (Lost(this, watch)) return;
   FWebUpdate->DoSuccess();
   if (Lost(this, watch)) return;
-  PageControl1->SetActivePage(TabSheet7);
   const bool restart = FWebUpdate->AppNeedsRestart(), silent = FWebUpdate->AppSilentRestart();
+  // A silent restart closes the program at once: no page asks to press restart.
+  if (silent && restart) {
+    RestartButtonClick(this);
+    // A restart the application refused leaves the person the done page.
+    if (Lost(this, watch) || Closing()) return;
+  }
+  PageControl1->SetActivePage(TabSheet7);
   if (!restart) {
     RestartButton->SetCaption(StrExit);
     FitButtonWidth(RestartButton);
@@ -724,7 +730,7 @@ void TWUWIZ::DoDownload() {
   }
   RestartButton->SetEnabled(true);
   WizardFocus(RestartButton);
-  if (AutoRun || (silent && restart)) {
+  if (AutoRun && !(silent && restart)) {
     if (!silent && !AutoRunPause()) return;
     RestartButtonClick(this);
   }
