@@ -571,6 +571,7 @@ Integer TWebUpdate::GetFileUpdates() {
       // A part of the program comes only from a source that can prove itself.
       if (component && !ChannelVerified(url)) {
         Refuse(wsUnverifiedRefused, url, u"a program component must come over a channel that proves its source");
+        FUpdateRefusal = urUnprovenSource;
         result = -1;
         FAppUpdate = false;
         continue;
