@@ -94,6 +94,15 @@ void TAdvCustomQuickAccessToolBar::GiveBackGlowButton(TControl* C) {
 
 TZadEdevAziPager* TAdvCustomQuickAccessToolBar::Pager() const { return dynamic_cast<TZadEdevAziPager*>(Parent()); }
 
+void TAdvCustomQuickAccessToolBar::SetVisible(bool Value) {
+  if (TZadEdevAziPager* p = Pager();
+      p != nullptr && p->HideState() && !p->HidingQAT() && !ComponentState().Contains(csDesigning)) {
+    p->QATVisibilityWanted(Value);
+    return;
+  }
+  TCustomControl::SetVisible(Value);
+}
+
 bool TAdvCustomQuickAccessToolBar::Scenic() const {
   TZadEdevAziPager* p = Pager();
   return p != nullptr ? p->Win7ScenicRibbon() : gdiplus::GetScenicRibbonFlag();
@@ -590,7 +599,10 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
     const Integer oldH = FImages->ComponentState().Contains(csDestroying) ? FImagesHeight : FImages->Height();
     SetHeight(Height() + newH - oldH);
   }
+  // A list of no owner or of another form tells of its end only when asked.
+  if (FImages != nullptr && FImages != FDisabledImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
   FImagesHeight = Value != nullptr ? Value->Height() : 0;
   const bool old = FInternalUpdatingControlPos;
   FInternalUpdatingControlPos = true;
@@ -609,7 +621,10 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
 }
 
 void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
+  if (FDisabledImages != nullptr && FDisabledImages != FImages && FDisabledImages != Value)
+    FDisabledImages->RemoveFreeNotification(this);
   FDisabledImages = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
   for (TControl* c : FCtrlList)
     if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
   Invalidate();

@@ -37,6 +37,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void SetParent(TWinControl* AParent) override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   void Update() override;
+  // While a narrow ribbon form keeps it hidden (its pager's hide state) the
+  // request waits with the pager until the form is wide again.
+  void SetVisible(bool Value) override;
 
   void AddToolBarControl(TControl* AControl);
   void RemoveControl(TControl* AControl);

@@ -399,7 +399,7 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   else if (M.Msg == WM_SIZE) {
     // The single border runs along the edges of the new size.
     if (UsesSingleBorder()) Invalidate();
-    WMSizeRibbon();
+    UpdateHideState();
   }
   else if (M.Msg == WM_NCLBUTTONDOWN) WMNCLButtonDown(M);
   if (M.Msg == WM_SIZE || M.Msg == WM_WINDOWPOSCHANGED || M.Msg == WM_NCACTIVATE) UpdateSysShadow();
@@ -559,7 +559,7 @@ void TZadEdevAziForm::CheckDropAtTop() {
   if (RibbonMaximizeOnDrop(in)) SetWindowState(wsMaximized);
 }
 
-void TZadEdevAziForm::WMSizeRibbon() {
+void TZadEdevAziForm::UpdateHideState() {
   TZadEdevAziPager* p = FirstPager();
   if (p == nullptr) return;
   const bool glassTop = FIsAeroVista && gdiplus::GetGlassFlag() && p->Win7ScenicRibbon();

@@ -65,6 +65,10 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   Integer MaxY() const { return FMaxY; }
   // Re-decides glass mode from the composition state.
   void UpdateGlassState();
+  // Too narrow a form shows only its first pager's caption row (the hide
+  // state): decided on every sizing, and by a pager that comes to the form
+  // once it has loaded (the form may be narrow already).
+  void UpdateHideState();
   // Extends the glass frame under a caption of CaptionHeight and the tab
   // row on glass (1 pixel at the sides and bottom).
   void ExtendGlassFrame(Integer CaptionHeight);
@@ -154,7 +158,6 @@ class TZadEdevAziForm : public TForm, public IVornTones {
   void WMGetMinMaxInfo(TMessage& Message);
   void WMWindowPosChanging(TMessage& Message);
   void WMWindowPosChanged(TMessage& Message);
-  void WMSizeRibbon();
   // The drop rule at the end of the user's move (the pointer's button up).
   void CheckDropAtTop();
   void DropTimerTick(TObject* Sender);

@@ -240,6 +240,10 @@ void TZadEdevAziPager::Loaded() {
     SetAutoMDIButtons(true);
   }
   UpdateCaptionLayer();
+  // A form already narrow when its ribbon is made shows the caption row
+  // only, as one narrowed later does.
+  if (!ComponentState().Contains(csDesigning))
+    if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent())) form->UpdateHideState();
 }
 
 String TZadEdevAziPager::Version() const {
@@ -271,6 +275,10 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
   if (const TCustomForm* form = AParent != nullptr ? GetParentForm(this, true) : nullptr;
       form != nullptr && form->CurrentPPI() > 0)
     FInitPPI = form->CurrentPPI();
+  // Brought to a ribbon form (switched in), it shows what the form's width
+  // allows; one still loading waits for Loaded.
+  if (FPropertiesLoaded && !FDestroying && !ComponentState().Contains(csDesigning))
+    if (auto* form = dynamic_cast<TZadEdevAziForm*>(AParent)) form->UpdateHideState();
 }
 
 void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation) {
@@ -282,7 +290,7 @@ void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation
   if (AComponent == FDisabledImages) FDisabledImages = nullptr;
   // Buttons of ours freed from outside, and the MDI frame going away.
   for (TAdvGlowButton** b : {&FCaptionCloseBtn, &FCaptionMinBtn, &FCaptionMaxBtn, &FMDICloseBtn, &FMDIMinBtn,
-                             &FMDIMaxBtn, &FHelpBtn})
+                             &FMDIMaxBtn, &FHelpBtn, &FExpCollapsBtn})
     if (AComponent == *b) *b = nullptr;
   if (AComponent == FMDIBtnImages) FMDIBtnImages = nullptr;
   if (AComponent == FLeftScrollBtn) FLeftScrollBtn = nullptr;

@@ -299,8 +299,13 @@ class TZadEdevAziPager : public TCustomControl,
   void LoadState();
   // The quick-access toolbar among the pager's children (nullptr: none).
   TAdvQuickAccessToolBar* QuickAccessToolBar() const;
+  // The toolbar's place below the ribbon: a setting of its own, kept (and
+  // saved) whether the toolbar shows or not.
   bool ShowQATBelow() const;
   void SetShowQATBelow(bool Value);
+  // The pager's height holds the toolbar's strip below: placed below and
+  // shown (in the hide state: to be shown once the form is wide again).
+  bool QATStripShown() const;
   // The quick-access toolbar's rectangle in client coordinates: in the
   // caption row, or the strip along the bottom in the below placement;
   // (-1, -1, -1, -1) without a toolbar.
@@ -310,6 +315,10 @@ class TZadEdevAziPager : public TCustomControl,
   Integer GetQATHeight() const;
   // The toolbar's Visible changed (the pager makes room below for it).
   void QATVisibilityChanged();
+  // The toolbar asked to show or hide while the hide state keeps it hidden
+  // (not by the pager itself): it does so when the form is wide again.
+  void QATVisibilityWanted(bool Value);
+  bool HidingQAT() const { return FHidingQAT; }
   // The ribbon form shrinks the pager to its caption row (and back).
   void SetHideState(bool Hide);
   bool BlockHide() const { return FBlockHide; }
@@ -649,8 +658,11 @@ class TZadEdevAziPager : public TCustomControl,
   bool FShowExpandCollapsButton = false;
   TAdvGlowButton* FExpCollapsBtn = nullptr;  // owned (component)
   Integer FOldHeight = 0;
-  // -1: not recorded, else 0 or 1.
+  // -1: not recorded, else 0 or 1. In the hide state FQATOldVisible is the
+  // toolbar's visibility to come back, the application's last word on it.
   Integer FQATOldVisible = -1, FShapeBtnOldVisible = -1;
+  // The pager itself hides or shows the toolbar for the hide state.
+  bool FHidingQAT = false;
   // The pager's height holds the room of the toolbar shown below, so that
   // a repeated notice grows or shrinks it only once.
   bool FQATRoom = false;

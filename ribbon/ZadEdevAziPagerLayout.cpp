@@ -101,7 +101,7 @@ TRect TZadEdevAziPager::GetVisibleTabRect(Integer PageIndex) const {
 TRect TZadEdevAziPager::GetPageRect() const {
   TRect r = ClientRect();
   if (FCaption->Visible()) r.Top += FScaledPagerCaptionHeight;
-  if (ShowQATBelow()) r.Bottom -= GetQATHeight();
+  if (QATStripShown()) r.Bottom -= GetQATHeight();
   const Integer m = SideMargin(FItones, Win7ScenicRibbon());
   r.Top += FTabSettings->Height();
   r.Left += m + FPageLeftMargin;
@@ -130,7 +130,7 @@ void TZadEdevAziPager::SetPageBounds(TAdvPage* Page) {
   TRect r = GetPageRect();
   // Minimised, the pages keep the height they have expanded (the floating
   // ribbon's clone takes it); the pager's own height clips them away.
-  if (!FExpanded) r.Bottom += FExpandedHeight - (Height() - (ShowQATBelow() ? GetQATHeight() : 0));
+  if (!FExpanded) r.Bottom += FExpandedHeight - (Height() - (QATStripShown() ? GetQATHeight() : 0));
   Page->SetBounds(r.Left, r.Top, std::max<Integer>(r.Width(), 0), std::max<Integer>(r.Height(), 0));
 }
 

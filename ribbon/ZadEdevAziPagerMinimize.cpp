@@ -57,7 +57,7 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     // would hold them, so it goes regardless.
     DestroyMinimizedRibbonWindow();
     Integer h = FExpandedHeight;
-    if (ShowQATBelow()) h += GetQATHeight();
+    if (QATStripShown()) h += GetQATHeight();
     FExpanded = true;
     SetBounds(Left(), Top(), Width(), h);
     if (watch.Gone()) return;
@@ -66,7 +66,7 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
   } else if (!Expand && FExpanded) {
     FExpandedHeight = Height();
     Integer h = GetPageRect().Top;
-    if (ShowQATBelow()) {
+    if (QATStripShown()) {
       h += GetQATHeight();
       FExpandedHeight -= GetQATHeight();
     }
@@ -280,6 +280,11 @@ Integer TZadEdevAziPager::GetQATHeight() const {
 
 bool TZadEdevAziPager::ShowQATBelow() const {
   TAdvQuickAccessToolBar* q = QuickAccessToolBar();
+  return q != nullptr && q->FullSize();
+}
+
+bool TZadEdevAziPager::QATStripShown() const {
+  TAdvQuickAccessToolBar* q = QuickAccessToolBar();
   if (q == nullptr || !q->FullSize()) return false;
   // The form's hide state hides the toolbar for a while only: what counts
   // is whether it shows again when the form is wide.
@@ -289,7 +294,9 @@ bool TZadEdevAziPager::ShowQATBelow() const {
 
 void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   TAdvQuickAccessToolBar* q = QuickAccessToolBar();
-  if (q == nullptr || Value == ShowQATBelow()) return;
+  // The place is taken whether the toolbar shows or not: hidden, it shows
+  // there once shown again.
+  if (q == nullptr || Value == q->FullSize()) return;
   // The resize handlers (the pager's, the form's) are the application's.
   TDestroyWatch watch(this);
   if (q->Visible() && FQATRoom != Value) {
@@ -299,7 +306,7 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
     if (watch.Gone()) return;
   }
   q->SetFullSize(Value);
-  FLastQATBelow = ShowQATBelow();
+  FLastQATBelow = Value;
   UpdatePagesBounds();
   if (FIsAeroVista && Parent() != nullptr) {
     // The glass frame is drawn again for the new height.
@@ -312,15 +319,21 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
 
 void TZadEdevAziPager::QATVisibilityChanged() {
   TAdvQuickAccessToolBar* q = QuickAccessToolBar();
-  if (q == nullptr || FDestroying) return;
-  // Hidden by the form's hide state, it comes back where it was.
-  if (!FHideState) FLastQATBelow = ShowQATBelow();
+  // In the hide state (and on leaving it) the pager alone hides and shows
+  // the toolbar, and sets its own height.
+  if (q == nullptr || FDestroying || FHideState || FHidingQAT) return;
   if (!q->FullSize()) return;
   const bool room = q->Visible();
   if (room == FQATRoom) return;
   FQATRoom = room;
   const Integer h = GetQATHeight();
   SetBounds(Left(), Top(), Width(), Height() + (room ? h : -h));
+}
+
+void TZadEdevAziPager::QATVisibilityWanted(bool Value) {
+  // Narrow, only the caption row shows: the application's word counts once
+  // the form is wide again.
+  if (FHideState) FQATOldVisible = Value ? 1 : 0;
 }
 
 TRect TZadEdevAziPager::GetQATRect() const {
@@ -398,9 +411,15 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
     if (FExpanded) FExpandedHeight = Height() - (FQATRoom ? GetQATHeight() : 0);
     if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
       FQATOldVisible = q->Visible() ? 1 : 0;
+      FHidingQAT = true;
       q->SetVisible(false);
       if (watch.Gone()) return;
+      FHidingQAT = false;
+    } else {
+      FQATOldVisible = -1;
     }
+    // The caption row alone: no strip below in the height now.
+    FQATRoom = false;
     SetBounds(Left(), Top(), Width(), FCaption->Height());
     if (watch.Gone()) return;
     if (TControl* b = FindAppButton()) {
@@ -409,11 +428,14 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
     }
   } else {
     if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && (FQATOldVisible == 0 || FQATOldVisible == 1)) {
+      FHidingQAT = true;
       q->SetVisible(FQATOldVisible == 1);
       if (watch.Gone()) return;
+      FHidingQAT = false;
     }
     // The height of the state the steps taken while narrow left: the same
     // a wide form would have after them.
+    FQATRoom = QATStripShown();
     SetBounds(Left(), Top(), Width(), StateHeight());
     if (watch.Gone()) return;
     if (TControl* b = FindAppButton(); b != nullptr && (FShapeBtnOldVisible == 0 || FShapeBtnOldVisible == 1))
@@ -424,7 +446,7 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
 
 Integer TZadEdevAziPager::StateHeight() const {
   Integer h = FExpanded ? FExpandedHeight : GetPageRect().Top;
-  if (ShowQATBelow()) h += GetQATHeight();
+  if (QATStripShown()) h += GetQATHeight();
   return h;
 }
 
@@ -438,7 +460,8 @@ void TZadEdevAziPager::SaveState() {
   const String& sec = FPersistence->Section();
   ini->WriteInteger(sec, u"Minimized", FExpanded ? 0 : 1);
   // The toolbar may have gone before the pager (the form frees it first):
-  // then its last placement is what the user left.
+  // then its last placement is what the user left. Its place is saved
+  // whether it shows or not.
   const bool below = QuickAccessToolBar() != nullptr ? ShowQATBelow() : FLastQATBelow;
   ini->WriteInteger(sec, u"ShowQATBelow", below ? 1 : 0);
   // Written now, so that a failure reaches the caller rather than vanishing

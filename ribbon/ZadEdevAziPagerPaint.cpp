@@ -435,7 +435,7 @@ std::unique_ptr<TBitmap> TZadEdevAziPager::ExpandedBackdrop() {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf24bit);
   b->SetSize(std::max<Integer>(ClientWidth(), 1),
-             std::max<Integer>(FExpandedHeight + (ShowQATBelow() ? GetQATHeight() : 0), 1));
+             std::max<Integer>(FExpandedHeight + (QATStripShown() ? GetQATHeight() : 0), 1));
   TCanvas* c = b->Canvas();
   c->Brush()->SetColor(Color());
   c->Brush()->SetStyle(bsSolid);

@@ -1252,6 +1252,7 @@ void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
   for (TAdvCustomToolBarButton* b : made) delete b;  // a control is freed by its owner, the toolbar
   if (FMenu != nullptr) RemoveFreeNotification(FMenu);
   FMenu = Value;
+  ShowMenusForShortCuts();
   if (Value == nullptr) {
     ArrangeControls(true);
     return;

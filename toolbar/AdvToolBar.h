@@ -1068,6 +1068,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // A registered child being freed leaves the window list.
   void ForgetMDIChild(TComponent* AComponent);
   void ReleaseMDIFormLink();
+  // Tells the layer which menus this bar shows: their shortcuts work on its form.
+  void ShowMenusForShortCuts();
   // The MDI buttons' share of the pointer handling; true when the press or
   // release was on them.
   bool MDIButtonsMouseDown(TPoint P);

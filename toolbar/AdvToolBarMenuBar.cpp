@@ -144,6 +144,16 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       item->Click();
       if (watch.Gone()) return false;
       if (button.Gone() || Button->MenuItem() != item) {
+        // The click may have brought the bar in step (UpdateMenu), making
+        // its buttons again: the menu drops from the one that shows the
+        // item now, found by the item.
+        Button = nullptr;
+        for (Integer i = 0; i < ToolBarControlCount() && Button == nullptr; ++i) {
+          auto* b = dynamic_cast<TAdvCustomToolBarButton*>(GetToolBarControls(i));
+          if (b != nullptr && b->IsMenuButton() && b->MenuItem() == item) Button = b;
+        }
+      }
+      if (Button == nullptr) {
         // The click took the button or its item away: nothing opens, and
         // keyboard tracking that waited for this menu ends, as it ends
         // when a menu closes.
@@ -152,8 +162,9 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       }
     }
     // A previous menu goes back first; giving back frees its temporary menu.
+    TDestroyWatch shown(Button);
     RestoreButtonMenu();
-    if (watch.Gone() || button.Gone()) return false;
+    if (watch.Gone() || shown.Gone() || Button->MenuItem() != item) return false;
     auto* menu = new TAdvPopupMenu(this);  // owned by the toolbar as a component
     if (TMenu* parent = item->GetParentMenu()) {
       menu->SetBiDiMode(parent->BiDiMode());

@@ -3,6 +3,7 @@
 // menu, the window list in the MDI form's Window menu, and the minimise,
 // restore and close buttons of a maximised child at the bar's far end.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Math.h"
@@ -21,9 +22,10 @@ namespace toolbar {
 
 namespace {
 
-// The one link of the process in an MDI form's window procedure. It sits in
-// the form's subclass chain as one procedure and comes out by itself,
-// whatever was chained after it.
+// A bar's link in its MDI form's window procedure, one per form (each frame
+// of the process shows its own maximised child's buttons). It sits in the
+// form's subclass chain as one procedure and comes out by itself, whatever
+// was chained after it.
 struct TMDIFormLink {
   TAdvCustomToolBar* ToolBar = nullptr;
   HWND Wnd = nullptr;
@@ -31,21 +33,27 @@ struct TMDIFormLink {
   WNDPROC Previous = 0;  // what stood on top before it
 };
 
-TMDIFormLink& MDIFormLink() {
-  static TMDIFormLink link;
-  return link;
+std::vector<std::shared_ptr<TMDIFormLink>>& MDIFormLinks() {
+  static std::vector<std::shared_ptr<TMDIFormLink>> links;
+  return links;
 }
 
-void MDIFormWndProc(TMessage& M) {
-  // Read afresh: a handler below may take the link out.
-  TMDIFormLink& link = MDIFormLink();
-  const HWND wnd = link.Wnd;
-  const WNDPROC previous = link.Previous;
-  if (link.ToolBar != nullptr && M.Msg == WM_WINDOWPOSCHANGED) {
-    link.ToolBar->Invalidate();
+std::shared_ptr<TMDIFormLink> FindMDIFormLink(const TAdvCustomToolBar* ToolBar, HWND Wnd) {
+  for (const auto& l : MDIFormLinks())
+    if ((ToolBar != nullptr && l->ToolBar == ToolBar) || (Wnd != nullptr && l->Wnd == Wnd)) return l;
+  return nullptr;
+}
+
+void MDIFormWndProc(const std::shared_ptr<TMDIFormLink>& Link, TMessage& M) {
+  // Held and read afresh: a handler below may take the link out.
+  const std::shared_ptr<TMDIFormLink> link = Link;
+  const HWND wnd = link->Wnd;
+  const WNDPROC previous = link->Previous;
+  if (link->ToolBar != nullptr && M.Msg == WM_WINDOWPOSCHANGED) {
+    link->ToolBar->Invalidate();
     // A child maximised or restored adds or takes away the MDI buttons at
     // the bar's far end: its controls fit again around them.
-    link.ToolBar->RequestFitHidden();
+    if (link->ToolBar != nullptr) link->ToolBar->RequestFitHidden();
   }
   M.Result = CallWindowProc(previous, wnd, M.Msg, M.WParam, M.LParam);
 }
@@ -80,14 +88,23 @@ void TAdvCustomToolBar::MergeMenu(TMainMenu* AMenu) {
       UnmergeMenuButtons();
     }
     FMergedMenu = AMenu;
+    ShowMenusForShortCuts();
     MergeMenuButtons();
     AMenu->FreeNotification(this);
     return;
   }
   TMainMenu* old = FMergedMenu;
   FMergedMenu = nullptr;
+  ShowMenusForShortCuts();
   if (old != nullptr) RemoveFreeNotification(old);
   UnmergeMenuButtons();
+}
+
+void TAdvCustomToolBar::ShowMenusForShortCuts() {
+  // While it floats the bar still works for the form it docks to.
+  SetMenuBarMenus(this, {FMergedMenu, FMenu}, [this] {
+    return FToolBarState == tsFloating ? GetMDIForm() : GetParentForm(this);
+  });
 }
 
 void TAdvCustomToolBar::UnmergeMenu(TMainMenu* AMenu) {
@@ -301,14 +318,16 @@ void TAdvCustomToolBar::MDIChildMenuItemClick(TObject* Sender) {
 // ---------------------------------------------------------------------------
 // MDI buttons
 
-TAdvCustomToolBar* TAdvCustomToolBar::MDIButtonsToolBar() { return MDIFormLink().ToolBar; }
+TAdvCustomToolBar* TAdvCustomToolBar::MDIButtonsToolBar() {
+  const auto& links = MDIFormLinks();
+  return links.empty() ? nullptr : links.back()->ToolBar;
+}
 
 void TAdvCustomToolBar::SetAutoMDIButtons(bool Value) {
   if (Value && ParentIsClass(u"TZadEdevAziPager")) return;
   if (Value == FAutoMDIButtons) return;
   FAutoMDIButtons = Value;
   if (ComponentState().Contains(csLoading)) return;
-  TMDIFormLink& link = MDIFormLink();
   if (Value && FFullSize && FMenu != nullptr) {
     TCustomForm* form = GetMDIForm();
     if (form == nullptr) {
@@ -316,19 +335,21 @@ void TAdvCustomToolBar::SetAutoMDIButtons(bool Value) {
       return;
     }
     const HWND wnd = form->Handle();
-    if (link.ToolBar != nullptr && link.Wnd == wnd) return;  // another bar serves this form
-    if (link.ToolBar != nullptr) link.ToolBar->ReleaseMDIFormLink();
+    if (const auto served = FindMDIFormLink(nullptr, wnd); served != nullptr && served->ToolBar != this)
+      return;  // another bar serves this form
+    ReleaseMDIFormLink();
     FMDIChildForm = nullptr;
-    link.Proc = MakeObjectInstance([](TMessage& M) { MDIFormWndProc(M); });
-    link.Previous = SetWindowLong(wnd, GWL_WNDPROC, link.Proc);
-    if (link.Previous == 0) {
-      FreeObjectInstance(link.Proc);
-      link.Proc = 0;
+    auto link = std::make_shared<TMDIFormLink>();
+    link->Proc = MakeObjectInstance([link](TMessage& M) { MDIFormWndProc(link, M); });
+    link->Previous = SetWindowLong(wnd, GWL_WNDPROC, link->Proc);
+    if (link->Previous == 0) {
+      FreeObjectInstance(link->Proc);
       FAutoMDIButtons = false;
       return;
     }
-    link.Wnd = wnd;
-    link.ToolBar = this;
+    link->Wnd = wnd;
+    link->ToolBar = this;
+    MDIFormLinks().push_back(link);
     Invalidate();
     return;
   }
@@ -341,12 +362,13 @@ void TAdvCustomToolBar::SetAutoMDIButtons(bool Value) {
 }
 
 void TAdvCustomToolBar::ReleaseMDIFormLink() {
-  TMDIFormLink& link = MDIFormLink();
-  if (link.ToolBar != this) return;
+  const std::shared_ptr<TMDIFormLink> link = FindMDIFormLink(this, nullptr);
+  if (link == nullptr) return;
+  std::erase(MDIFormLinks(), link);
+  link->ToolBar = nullptr;
   // Setting back what the link replaced takes it out of the chain wherever it stands.
-  if (IsWindow(link.Wnd)) SetWindowLong(link.Wnd, GWL_WNDPROC, link.Previous);
-  FreeObjectInstance(link.Proc);
-  link = TMDIFormLink{};
+  if (IsWindow(link->Wnd)) SetWindowLong(link->Wnd, GWL_WNDPROC, link->Previous);
+  FreeObjectInstance(link->Proc);
 }
 
 Integer TAdvCustomToolBar::GetMDIButtonSize() const {

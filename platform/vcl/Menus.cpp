@@ -357,13 +357,65 @@ TCustomForm* MenuForm(const TMenu* m) {
   return nullptr;
 }
 
-// The main menus of Form (its own and those its controls show, a toolbar's
-// menu bar among them) are asked for the shortcut.
+// The controls that show main menus as menu bars. It hears of a bar or menu
+// freed and forgets it; it lives as long as the process (never freed, so no
+// component is left naming a freed listener).
+class TMenuBarList : public TComponent {
+ public:
+  struct TEntry {
+    TWinControl* Bar = nullptr;
+    std::vector<TMainMenu*> Menus;
+    std::function<TCustomForm*()> FormOf;
+  };
+  TMenuBarList() : TComponent(nullptr) {}
+  std::vector<TEntry> Entries;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    std::erase_if(Entries, [AComponent](const TEntry& e) { return e.Bar == AComponent; });
+    for (TEntry& e : Entries) std::erase(e.Menus, AComponent);
+  }
+};
+
+TMenuBarList& MenuBars() {
+  static auto* bars = new TMenuBarList;
+  return *bars;
+}
+
+// A bar the user reaches: shown, and it and every parent enabled.
+bool BarTakesShortCuts(TWinControl* Bar) {
+  if (Bar->ComponentState().Contains(csDestroying) || !Bar->Showing()) return false;
+  for (TControl* c = Bar; c != nullptr; c = c->Parent())
+    if (!c->Enabled()) return false;
+  return true;
+}
+
+// The main menus whose shortcuts work on Form: the form's own menu (and the
+// menu merged into it), then the menus of the bars that stand on it.
+std::vector<TMainMenu*> FormShortCutMenus(TCustomForm* Form) {
+  std::vector<TMainMenu*> menus;
+  auto add = [&menus](TMainMenu* m) {
+    if (m != nullptr && std::find(menus.begin(), menus.end(), m) == menus.end()) menus.push_back(m);
+  };
+  if (TMainMenu* own = Form->Menu()) {
+    add(own);
+    add(own->Merged());
+  }
+  for (const TMenuBarList::TEntry& e : MenuBars().Entries)
+    if (e.FormOf && e.FormOf() == Form && BarTakesShortCuts(e.Bar))
+      for (TMainMenu* m : e.Menus) add(m);
+  return menus;
+}
+
+// The main menus a bar on Form shows are asked for the shortcut.
 bool FormMenuShortCut(TCustomForm* Form, Word Key, TShiftState Shift) {
   if (Form == nullptr) return false;
-  // A copy: a menu made or freed by the chosen item's handler is not walked into.
-  for (TMenu* m : std::vector<TMenu*>(LiveMenus()))
-    if (dynamic_cast<TMainMenu*>(m) != nullptr && MenuForm(m) == Form && m->IsShortCut(Key, Shift)) return true;
+  // Nothing runs until a menu takes the key, and then the search ends: the
+  // list gathered first stays true while it is walked.
+  for (TMainMenu* m : FormShortCutMenus(Form))
+    if (m->IsShortCut(Key, Shift)) return true;
   return false;
 }
 
@@ -394,6 +446,17 @@ bool MenuShortCut(TWinControl* Focused, Word Key, TShiftState Shift) {
   return false;
 }
 }  // namespace
+
+void SetMenuBarMenus(TWinControl* Bar, std::vector<TMainMenu*> Menus, std::function<TCustomForm*()> FormOf) {
+  if (Bar == nullptr) return;
+  TMenuBarList& bars = MenuBars();
+  std::erase_if(bars.Entries, [Bar](const TMenuBarList::TEntry& e) { return e.Bar == Bar; });
+  std::erase(Menus, nullptr);
+  if (Menus.empty()) return;
+  Bar->FreeNotification(&bars);
+  for (TMainMenu* m : Menus) m->FreeNotification(&bars);
+  bars.Entries.push_back({Bar, std::move(Menus), std::move(FormOf)});
+}
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
   FItems->FMenu = this;

@@ -15,6 +15,8 @@
 
 class TCustomImageList;
 class TBitmap;
+class TCustomForm;
+class TMainMenu;
 class TMenu;
 class TMenuItem;
 
@@ -248,6 +250,14 @@ class TPopupMenu : public TMenu {
   TTrackButton FTrackButton = tbRightButton;
   Integer FHelpContext = 0;
 };
+
+// Bar, a control other than a form's own menu bar, shows Menus as a menu bar
+// (an empty list: none). Their shortcuts work on the form FormOf names (the
+// form Bar stands on, or the one it works for while it floats) while Bar
+// shows and it and its parents are enabled; the form's own Menu, and the menu
+// merged into it, work on the form without this. Bar and the menus may be
+// freed at any time: they are forgotten then.
+void SetMenuBarMenus(TWinControl* Bar, std::vector<TMainMenu*> Menus, std::function<TCustomForm*()> FormOf);
 
 // The window showing a menu level now (the deepest open one), nullptr when
 // no menu shows. Its items lie one below the other in menu order.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -122,7 +123,8 @@ class PagerHideState : public PagerFixture {
 };
 
 // The steps of a user: each done on the pager and the form themselves.
-enum class Step { Minimise, Expand, QatBelow, QatAbove, Narrow, Wide };
+// QatHide and QatShow are the application's own commands on its toolbar.
+enum class Step { Minimise, Expand, QatBelow, QatAbove, Narrow, Wide, QatHide, QatShow };
 const char* Name(Step S) {
   switch (S) {
     case Step::Minimise: return "minimise";
@@ -131,6 +133,8 @@ const char* Name(Step S) {
     case Step::QatAbove: return "toolbar above";
     case Step::Narrow: return "narrow";
     case Step::Wide: return "wide";
+    case Step::QatHide: return "toolbar hidden";
+    case Step::QatShow: return "toolbar shown";
   }
   return "?";
 }
@@ -142,6 +146,8 @@ void Do(TRibbonForm& R, Step S) {
     case Step::QatAbove: R.Pager->SetShowQATBelow(false); break;
     case Step::Narrow: R.SetWidth(Narrow); break;
     case Step::Wide: R.SetWidth(Wide); break;
+    case Step::QatHide: R.Qat->SetVisible(false); break;
+    case Step::QatShow: R.Qat->SetVisible(true); break;
   }
   PumpPending();
 }
@@ -175,24 +181,25 @@ TEST_F(PagerHideState, StepsWhileNarrowEndAsOnAWideForm) {
   }
 }
 
-// Any order of the six steps ends, once the form is wide, as the same steps
-// without narrow and wide; what is saved then (while narrow or not) loads
-// back as that state.
-TEST_F(PagerHideState, AnySequenceEndsAsOnAWideFormAndLoadsBack) {
-  const std::vector<Step> all = {Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow, Step::Wide};
+// Seeded sequences of the steps given: each ends, once the form is wide, as
+// the same steps without narrow and wide; what is saved then (while narrow
+// or not) loads back as that state. The toolbar's visibility is the
+// application's and not saved: it sets it again on the loaded form.
+void SequencesEndAsOnAWideFormAndLoadBack(const std::vector<Step>& All, const std::string& Path, const String& Key) {
   // Bounded: a few dozen short sequences, each a handful of forms.
   for (unsigned seed = 1; seed <= 30; ++seed) {
     std::mt19937 rng(seed);
     std::vector<Step> steps;
     const int n = 4 + int(rng() % 7);
-    for (int i = 0; i < n; ++i) steps.push_back(all[rng() % all.size()]);
+    for (int i = 0; i < n; ++i) steps.push_back(All[rng() % All.size()]);
     std::string trace = "seed " + std::to_string(seed) + ":";
     for (Step s : steps) trace += std::string(" ") + Name(s);
     SCOPED_TRACE(trace);
-    std::remove(StatePath().c_str());
+    std::remove(Path.c_str());
     std::string expected;
+    bool toolbarShown = true;
     {
-      TRibbonForm changing(StateKey()), wide;
+      TRibbonForm changing(Key), wide;
       for (Step s : steps) {
         Do(changing, s);
         if (s != Step::Narrow && s != Step::Wide) Do(wide, s);
@@ -202,12 +209,27 @@ TEST_F(PagerHideState, AnySequenceEndsAsOnAWideFormAndLoadsBack) {
       changing.Pager->Persistence()->SetEnabled(false);
       Do(changing, Step::Wide);
       expected = Look(wide);
+      toolbarShown = wide.Qat->Visible();
       ASSERT_EQ(Look(changing), expected);
     }
-    TRibbonForm loaded(StateKey());
+    TRibbonForm loaded(Key);
     loaded.Pager->Persistence()->SetEnabled(false);
+    Do(loaded, toolbarShown ? Step::QatShow : Step::QatHide);
     EXPECT_EQ(Look(loaded), expected) << "after loading the saved state";
   }
+}
+
+// Any order of the six steps of the user.
+TEST_F(PagerHideState, AnySequenceEndsAsOnAWideFormAndLoadsBack) {
+  SequencesEndAsOnAWideFormAndLoadBack(
+      {Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow, Step::Wide}, StatePath(), StateKey());
+}
+
+// The same with the application hiding and showing its toolbar among them.
+TEST_F(PagerHideState, AnySequenceWithTheApplicationHidingTheToolbarEndsAsOnAWideForm) {
+  SequencesEndAsOnAWideFormAndLoadBack({Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow,
+                                        Step::Wide, Step::QatHide, Step::QatShow},
+                                       StatePath(), StateKey());
 }
 
 // Closing the form while it is narrow saves where the toolbar will show.
@@ -409,6 +431,112 @@ TEST_F(PagerHideState, StepsWhileNarrowAtAnotherResolutionAndManyMoves) {
     EXPECT_EQ(Look(changing), atWide144) << "steps while narrow at 144, widened there";
     moveTo(changing, 0);
     EXPECT_EQ(Look(changing), atWide96) << "and moved back";
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// The application shows or hides the quick-access toolbar while the form is
+// narrow (a command of its own, as a user may give it from a menu): while
+// narrow only the caption row shows, and once wide the ribbon is as on a
+// form that stayed wide through the same command.
+TEST_F(PagerHideState, TheToolbarShownOrHiddenByTheApplicationWhileNarrowCountsWhenWide) {
+  struct Case {
+    const char* Name;
+    bool Below;
+    bool Show;  // the command: show the toolbar (it was hidden), or hide it
+  };
+  const std::vector<Case> cases = {{"hidden while narrow", false, false},
+                                   {"shown while narrow", false, true},
+                                   {"hidden while narrow, toolbar below", true, false},
+                                   {"shown while narrow, toolbar below", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRibbonForm changing, wide;
+    for (TRibbonForm* r : {&changing, &wide}) {
+      if (c.Below) Do(*r, Step::QatBelow);
+      if (c.Show) {
+        r->Qat->SetVisible(false);
+        PumpPending();
+      }
+    }
+    Do(changing, Step::Narrow);
+    ASSERT_TRUE(changing.Pager->HideState());
+    const Integer captionRow = changing.Pager->Height();
+    changing.Qat->SetVisible(c.Show);
+    PumpPending();
+    EXPECT_EQ(changing.Pager->Height(), captionRow) << "narrow, the pager grew past its caption row";
+    wide.Qat->SetVisible(c.Show);
+    PumpPending();
+    Do(changing, Step::Wide);
+    EXPECT_EQ(Look(changing), Look(wide));
+  }
+}
+
+// A ribbon form already narrow when its ribbon is made and loaded (its size
+// restored by the application before the ribbon is built) shows the caption
+// row only, as one narrowed later does, and widened it shows the ribbon.
+TEST_F(PagerHideState, AFormNarrowBeforeItsRibbonIsMadeShowsTheCaptionRowOnly) {
+  TRibbonForm wide;
+  auto form = std::make_unique<TZadEdevAziForm>(nullptr, 0);
+  form->AfterConstruction();
+  form->SetBounds(0, 0, Narrow, 300);
+  form->Show();
+  PumpPending();
+  auto* pager = new TZadEdevAziPager(form.get());
+  pager->SetParent(form.get());
+  pager->AddAdvPage(u"One");
+  pager->AddAdvPage(u"Two");
+  pager->Loaded();
+  pager->SetActivePageIndex(0);
+  PumpPending();
+  EXPECT_TRUE(pager->HideState());
+  EXPECT_EQ(pager->Height(), pager->Caption()->Height()) << "the whole ribbon shows on a narrow form";
+  form->SetBounds(0, 0, Wide, 300);
+  PumpPending();
+  EXPECT_FALSE(pager->HideState());
+  EXPECT_EQ(pager->Height(), wide.Pager->Height());
+}
+
+// A ribbon taken off its form and brought back while the form is narrow (as
+// switching between the ribbon and a dock panel does) shows the caption row
+// only; brought back to a wide form after that, the whole ribbon again.
+TEST_F(PagerHideState, ARibbonBroughtToANarrowFormShowsTheCaptionRowOnly) {
+  TRibbonForm wide, r;
+  r.Pager->SetParent(nullptr);
+  r.SetWidth(Narrow);
+  r.Pager->SetParent(r.Form.get());
+  PumpPending();
+  EXPECT_TRUE(r.Pager->HideState());
+  EXPECT_EQ(r.Pager->Height(), r.Pager->Caption()->Height()) << "the whole ribbon shows on a narrow form";
+  r.Pager->SetParent(nullptr);
+  r.SetWidth(Wide);
+  r.Pager->SetParent(r.Form.get());
+  PumpPending();
+  EXPECT_FALSE(r.Pager->HideState());
+  EXPECT_EQ(Look(r), Look(wide));
+}
+
+// The quick-access toolbar moved above or below while the application keeps
+// it hidden: shown again, it is where it was last put, as a toolbar moved
+// while it showed.
+TEST_F(PagerHideState, AHiddenToolbarMovedAboveOrBelowShowsWhereItWasPut) {
+  for (const bool below : {false, true}) {
+    SCOPED_TRACE(below ? "moved below while hidden" : "moved above while hidden");
+    TRibbonForm hidden, shown;
+    for (TRibbonForm* r : {&hidden, &shown}) r->Pager->SetShowQATBelow(!below);
+    hidden.Qat->SetVisible(false);
+    PumpPending();
+    hidden.Pager->SetShowQATBelow(below);
+    shown.Pager->SetShowQATBelow(below);
+    hidden.Qat->SetVisible(true);
+    PumpPending();
+    EXPECT_EQ(hidden.Qat->FullSize(), below);
+    EXPECT_EQ(Look(hidden), Look(shown));
   }
 }
 

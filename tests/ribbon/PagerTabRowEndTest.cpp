@@ -172,5 +172,39 @@ TEST_F(PagerCutTabHint, ACutTabShowsItsWholeCaption) {
   }
 }
 
+// The pager's own buttons at the tab row's end freed by the application
+// (they are public): the pager forgets them, lays its row out without
+// them, and makes them again on the next Update.
+using PagerOwnButtonsFreed = PagerFixture;
+
+TEST_F(PagerOwnButtonsFreed, TheHelpOrExpandCollapseButtonFreedIsForgotten) {
+  MakePages(3);
+  Pager->SetShowExpandCollapsButton(true);
+  Form->Show();
+  PumpPending();
+  struct Case {
+    const char* Name;
+    TAdvGlowButton* (TZadEdevAziPager::*Button)() const;
+  };
+  for (const Case& c : {Case{"help button", &TZadEdevAziPager::HelpButton},
+                        Case{"expand/collapse button", &TZadEdevAziPager::ExpandCollapsButton}}) {
+    SCOPED_TRACE(c.Name);
+    TAdvGlowButton* b = (Pager->*c.Button)();
+    ASSERT_NE(b, nullptr);
+    delete b;
+    ASSERT_EQ((Pager->*c.Button)(), nullptr) << "the pager still holds the freed button";
+    // A full layout (the form sized) and a paint touch nothing freed.
+    Form->SetBounds(0, 0, Form->Width() + 10, Form->Height());
+    Pager->Invalidate();
+    testinput::PaintPending();
+    PumpPending();
+    Pager->Update();
+    ASSERT_NE((Pager->*c.Button)(), nullptr) << "Update makes it again";
+    EXPECT_EQ((Pager->*c.Button)()->BoundsRect(),
+              c.Button == &TZadEdevAziPager::HelpButton ? Pager->GetHelpButtonRect() : Pager->GetExpandCollapseButtonRect());
+  }
+}
+
+
 }  // namespace tab_row_end_test
 }  // namespace ribbon

@@ -4,6 +4,7 @@
 // button's click rule.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1020,6 +1021,43 @@ TEST(QuickAccessGlass, EverySecondPaintRefreshesTheReferenceButtonAndPaintingSet
   }
   PumpPending();
   SetDesktopCompositionForTest(false);
+}
+
+// Image lists of no owner or of another form, freed while the toolbar uses
+// them: the toolbar hears of their end as of its own form's lists, forgets
+// them and takes their height off; its buttons paint without them.
+TEST_F(QuickAccess, ImageListsOfAnotherOwnerFreedInUseAreForgotten) {
+  auto other = std::make_unique<TForm>(nullptr);
+  other->AfterConstruction();
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->SetImageIndex(0);
+  Qat->AddToolBarControl(b);
+  SetFormWidth(900);
+  Form->Show();
+  PumpPending();
+  struct Case {
+    const char* Name;
+    bool Disabled, OtherForm;
+  };
+  for (const Case& c : {Case{"images of no owner", false, false}, Case{"images of another form", false, true},
+                        Case{"disabled images of no owner", true, false},
+                        Case{"disabled images of another form", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    const Integer without = Qat->Height();
+    auto* images = new TImageList(c.OtherForm ? other.get() : nullptr);
+    images->SetSize(24, 24);
+    if (c.Disabled)
+      Qat->SetDisabledImages(images);
+    else
+      Qat->SetImages(images);
+    delete images;
+    // Kept, the pointer would be read by the next paint or setter.
+    ASSERT_EQ(c.Disabled ? Qat->DisabledImages() : Qat->Images(), nullptr);
+    EXPECT_EQ(Qat->Height(), without);
+    Qat->Invalidate();
+    testinput::PaintPending();
+    PumpPending();
+  }
 }
 
 }  // namespace

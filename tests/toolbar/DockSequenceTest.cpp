@@ -681,12 +681,21 @@ TEST_F(DockSequence, EverySeedKeepsThemWhenStackedAndPacked) {
 // Seeds of 100 steps of everything a user does with floating and hidden
 // toolbars too, and monitors changing their resolution; after every step
 // the saved layout, loaded into a fresh form, saves to the same text. The
-// environment variable TOOLBAR_SEQUENCE_SEEDS runs that many seeds, from
-// TOOLBAR_SEQUENCE_FIRST_SEED (1) on.
-TEST_F(DockSequence, EverySeedSavesWhatALoadSavesAgain) {
-  int seeds = 2, first = 1;
-  if (const char* n = std::getenv("TOOLBAR_SEQUENCE_SEEDS")) seeds = std::max(1, std::atoi(n));
-  if (const char* f = std::getenv("TOOLBAR_SEQUENCE_FIRST_SEED")) first = std::max(1, std::atoi(f));
+// suite runs seeds 1 to 6, each its own test so that they run side by side
+// and each stays well within a test's time; the environment variable
+// TOOLBAR_SEQUENCE_SEEDS runs that many seeds from TOOLBAR_SEQUENCE_FIRST_SEED
+// (1) on in the batch named FromTheEnvironment, which runs nothing without it.
+class DockSequenceSaved : public DockSequence, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DockSequenceSaved, EverySeedSavesWhatALoadSavesAgain) {
+  int seeds = 1, first = GetParam();
+  if (first == 0) {
+    const char* n = std::getenv("TOOLBAR_SEQUENCE_SEEDS");
+    if (n == nullptr) GTEST_SKIP() << "TOOLBAR_SEQUENCE_SEEDS is not set";
+    seeds = std::max(1, std::atoi(n));
+    first = 1;
+    if (const char* f = std::getenv("TOOLBAR_SEQUENCE_FIRST_SEED")) first = std::max(1, std::atoi(f));
+  }
   int broken = 0;
   for (std::uint32_t seed = std::uint32_t(first); seed < std::uint32_t(first + seeds); ++seed) {
     const std::string fault = Run(seed, 100, TSteps{true, seed % 2 == 0, seed % 3 == 0, true});
@@ -694,6 +703,12 @@ TEST_F(DockSequence, EverySeedSavesWhatALoadSavesAgain) {
   }
   EXPECT_EQ(broken, 0) << "sequences that broke";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DockSequenceSaved, ::testing::Values(1, 2, 3, 4, 5, 6, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 0 ? std::string("FromTheEnvironment")
+                                                  : "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace dock_sequence
 }  // namespace toolbar

@@ -15,6 +15,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -793,6 +794,52 @@ TEST_F(ToolBarMenuBar, AMenuDroppedNearTheScreenBottomOpensUpward) {
   PumpPending();
   ASSERT_EQ(StepsDone, 1);
   EXPECT_GE(menuRect.Top, buttonRect.Bottom);
+}
+
+// With a second monitor below or left of the primary, a menu dropped from a
+// bar on that monitor opens on it: below its button with room, above it near
+// that monitor's bottom, never over the button nor on the primary.
+TEST_F(ToolBarMenuBar, AMenuOpensOnTheMonitorOfItsBar) {
+  using monitors_internal::TVirtualMonitor;
+  struct TCase {
+    const char* Name;
+    TRect Second;
+    bool NearBottom;
+  } cases[] = {
+      {"below, with room", TRect{0, 800, 1000, 1600}, false},
+      {"below, near its bottom", TRect{0, 800, 1000, 1600}, true},
+      {"left, with room", TRect{-1000, 0, 0, 800}, false},
+      {"left, near its bottom", TRect{-1000, 0, 0, 800}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                    TVirtualMonitor{u"B", c.Second, c.Second, 96, false}});
+    const Integer y = c.NearBottom ? c.Second.Bottom - 40 : c.Second.Top + 20;
+    Form->SetBounds(c.Second.Left + 100, y, 500, 40);
+    PumpPending();
+    TRect menuRect, buttonRect;
+    StepsDone = 0;
+    Script({{[&] { return Showing(File); },
+             [&] {
+               TWinControl* w = ActiveMenuWindow();
+               menuRect = TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+               TPoint tl = Btn(File)->ClientToScreen(TPoint{0, 0});
+               buttonRect = TRect{tl.X, tl.Y, tl.X + Btn(File)->Width(), tl.Y + Btn(File)->Height()};
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    Tb->DropDownMenuButton(Btn(File));
+    PumpPending();
+    ASSERT_EQ(StepsDone, 1);
+    EXPECT_TRUE(menuRect.Left >= c.Second.Left && menuRect.Right <= c.Second.Right && menuRect.Top >= c.Second.Top &&
+                menuRect.Bottom <= c.Second.Bottom)
+        << "on the bar's monitor: " << menuRect.Left << "," << menuRect.Top << "," << menuRect.Right << ","
+        << menuRect.Bottom;
+    if (c.NearBottom)
+      EXPECT_LE(menuRect.Bottom, buttonRect.Top);
+    else
+      EXPECT_GE(menuRect.Top, buttonRect.Bottom);
+  }
 }
 
 // A bar docked on the left or right side of the form: its buttons stand

@@ -260,6 +260,8 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
       mine->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
       mine->OnClick = [&](TObject*) { ++otherRuns; };
       top->Add(mine);
+      // Its own menu bar shows it: a main menu on no bar runs nothing.
+      other->SetMenu(own);
     }
     auto* entry = new TEdit(other);
     entry->SetParent(other);
@@ -282,6 +284,197 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
     if (c.FrameDisabled) EnableWindow(frame->Handle(), TRUE);
     second.reset();
     frame.reset();
+    PumpPending();
+  }
+}
+
+// A shortcut runs only from a menu the user can reach: the menu of the
+// form's own bar, or of a toolbar menu bar that shows and is enabled (a
+// bar switched off takes its commands along); a main menu that no bar shows
+// runs nothing.
+TEST_F(FrameShortCuts, OnlyAMenuOnAShowingEnabledBarRunsItsShortCuts) {
+  enum class TBar { FormMenu, ToolBar, None };
+  struct TCase {
+    const char* Name;
+    TBar Bar;
+    bool BarVisible, BarEnabled;
+    int Runs;
+  } cases[] = {
+      {"the form's own menu bar", TBar::FormMenu, true, true, 1},
+      {"a toolbar menu bar", TBar::ToolBar, true, true, 1},
+      {"a disabled toolbar menu bar", TBar::ToolBar, true, false, 0},
+      {"a hidden toolbar menu bar", TBar::ToolBar, false, true, 0},
+      {"a main menu on no bar", TBar::None, true, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(60, 60, 480, 300);
+    TOwnApplication app(form.get());
+    int runs = 0;
+    auto* menu = new TMainMenu(form.get());
+    auto* file = new TMenuItem(form.get());
+    file->SetCaption(u"&File");
+    menu->Items()->Add(file);
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption(u"&New");
+    item->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
+    item->OnClick = [&](TObject*) { ++runs; };
+    file->Add(item);
+    if (c.Bar == TBar::FormMenu) form->SetMenu(menu);
+    if (c.Bar == TBar::ToolBar) {
+      auto* panel = new TAdvDockPanel(form.get());
+      panel->SetParent(form.get());
+      panel->SetAlign(daTop);
+      auto* tb = new TZadEdevAzi(form.get());
+      tb->SetParent(panel);
+      tb->SetMenu(menu);
+      tb->SetEnabled(c.BarEnabled);
+      tb->SetVisible(c.BarVisible);
+    }
+    auto* entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 120, 160, 24);
+    form->Show();
+    PumpPending();
+    entry->SetFocus();
+    PumpPending();
+    ASSERT_EQ(Screen->ActiveControl(), entry);
+    testinput::KeyPress('N', TShiftState{ssCtrl});
+    PumpPending();
+    EXPECT_EQ(runs, c.Runs);
+    form.reset();
+    PumpPending();
+  }
+}
+
+// A bar switched from one menu to another (a mode of the application) runs
+// the shortcut of the menu it shows, not the one it showed before: both
+// give Ctrl+N to an item.
+TEST_F(FrameShortCuts, TheMenuTheBarShowsNowTakesTheShortCut) {
+  for (bool toolBar : {false, true}) {
+    SCOPED_TRACE(toolBar ? "a toolbar menu bar" : "the form's own menu bar");
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(60, 60, 480, 300);
+    TOwnApplication app(form.get());
+    std::vector<String> ran;
+    auto make = [&](const String& Name) {
+      auto* menu = new TMainMenu(form.get());
+      auto* file = new TMenuItem(form.get());
+      file->SetCaption(u"&" + Name);
+      menu->Items()->Add(file);
+      auto* item = new TMenuItem(form.get());
+      item->SetCaption(u"&New");
+      item->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
+      item->OnClick = [&ran, Name](TObject*) { ran.push_back(Name); };
+      file->Add(item);
+      return menu;
+    };
+    TMainMenu* before = make(u"Before");
+    TMainMenu* now = make(u"Now");
+    TZadEdevAzi* tb = nullptr;
+    if (toolBar) {
+      auto* panel = new TAdvDockPanel(form.get());
+      panel->SetParent(form.get());
+      panel->SetAlign(daTop);
+      tb = new TZadEdevAzi(form.get());
+      tb->SetParent(panel);
+      tb->SetMenu(before);
+      tb->SetMenu(now);
+    } else {
+      form->SetMenu(before);
+      form->SetMenu(now);
+    }
+    auto* entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 120, 160, 24);
+    form->Show();
+    PumpPending();
+    entry->SetFocus();
+    PumpPending();
+    testinput::KeyPress('N', TShiftState{ssCtrl});
+    PumpPending();
+    EXPECT_EQ(ran, std::vector<String>{u"Now"});
+    form.reset();
+    PumpPending();
+  }
+}
+
+// A toolbar menu bar's shortcuts go with the bar, whoever owns its menu: a
+// menu made in code without a form as owner, and a bar the code moved onto
+// another form (as a drag there would), run their items from the form the
+// bar stands on.
+TEST_F(FrameShortCuts, ABarsShortCutsWorkOnTheFormItStandsOn) {
+  enum class TOwner { None, App, OtherForm };
+  struct TCase {
+    const char* Name;
+    TOwner Owner;
+  } cases[] = {
+      {"a menu made without an owner", TOwner::None},
+      {"a menu owned by the application", TOwner::App},
+      {"a bar moved onto another form", TOwner::OtherForm},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(60, 60, 480, 300);
+    TOwnApplication app(form.get());
+    auto other = std::make_unique<TForm>(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(600, 60, 400, 240);
+    int runs = 0;
+    TComponent* owner = c.Owner == TOwner::None ? nullptr
+                        : c.Owner == TOwner::App ? static_cast<TComponent*>(Application)
+                                                 : static_cast<TComponent*>(other.get());
+    std::unique_ptr<TMainMenu> unowned;
+    auto* menu = new TMainMenu(owner);
+    if (owner == nullptr) unowned.reset(menu);
+    auto* file = new TMenuItem(menu);
+    file->SetCaption(u"&File");
+    menu->Items()->Add(file);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(u"&New");
+    item->SetShortCut(::ShortCut(Word('N'), TShiftState{ssCtrl}));
+    item->OnClick = [&](TObject*) { ++runs; };
+    file->Add(item);
+    auto* panel = new TAdvDockPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetAlign(daTop);
+    TZadEdevAzi* tb = nullptr;
+    if (c.Owner == TOwner::OtherForm) {
+      auto* otherPanel = new TAdvDockPanel(other.get());
+      otherPanel->SetParent(other.get());
+      otherPanel->SetAlign(daTop);
+      tb = new TZadEdevAzi(other.get());
+      tb->SetParent(otherPanel);
+      tb->SetMenu(menu);
+      other->Show();
+      PumpPending();
+      tb->SetParent(panel);
+    } else {
+      tb = new TZadEdevAzi(form.get());
+      tb->SetParent(panel);
+      tb->SetMenu(menu);
+    }
+    auto* entry = new TEdit(form.get());
+    entry->SetParent(form.get());
+    entry->SetBounds(10, 120, 160, 24);
+    form->Show();
+    PumpPending();
+    entry->SetFocus();
+    PumpPending();
+    ASSERT_EQ(Screen->ActiveControl(), entry);
+    ASSERT_EQ(GetParentForm(tb), form.get());
+    testinput::KeyPress('N', TShiftState{ssCtrl});
+    PumpPending();
+    EXPECT_EQ(runs, 1);
+    tb->SetMenu(nullptr);
+    form.reset();
+    other.reset();
+    unowned.reset();
     PumpPending();
   }
 }

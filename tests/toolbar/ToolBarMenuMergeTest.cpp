@@ -482,6 +482,7 @@ TEST_F(ToolBarMenuMerge, UpdateMenuKeepsAMergedMenuMerged) {
   Tb->UpdateMenu();
   EXPECT_EQ(Tb->MergedMenu(), a);
   EXPECT_EQ(Buttons(), merged);
+  ASSERT_NE(Btn(doc), nullptr);
   EXPECT_EQ(Btn(doc)->MenuItem(), doc);
   // A new item of the bar's own menu joins by its group; the merge stays.
   Add(Menu->Items(), u"&Help", 8);
@@ -510,6 +511,109 @@ TEST_F(ToolBarMenuMerge, UpdateMenuKeepsAMergedMenuMerged) {
   EXPECT_TRUE(Tb->DropDownMenuButton(Btn(doc)));
   PumpPending();
   EXPECT_EQ(shown, (std::vector<String>{u"&Print"}));
+}
+
+// An item that brings the bar in step from its OnClick (the class library
+// runs the click first so that the item can fill its sub-items) still drops
+// its menu at that click, on the bar's own buttons and on the buttons a
+// merge made or re-bound; the merge stays as it was.
+TEST_F(ToolBarMenuMerge, AnItemThatUpdatesTheBarFromItsClickStillDropsItsMenu) {
+  auto* child = new TMainMenu(Frame.get());
+  TMenuItem* doc = Add(child->Items(), u"&Doc", 3);
+  Add(doc, u"&Print");
+  TMenuItem* tools = Add(child->Items(), u"&Tools", 4);  // takes Edit's button
+  Add(tools, u"&Run");
+  struct TRow {
+    const char* Name;
+    bool Merged;
+    TMenuItem* Item;
+    std::vector<String> Items;
+  } rows[] = {
+      {"the bar's own item, nothing merged", false, File, {u"&New", u"E&xit"}},
+      {"the bar's own item beside a merge", true, File, {u"&New", u"E&xit"}},
+      {"a merged item on a button of its own", true, doc, {u"&Print"}},
+      {"a merged item on the bar's re-bound button", true, tools, {u"&Run"}},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    Tb->MergeMenu(r.Merged ? child : nullptr);
+    Settle();
+    const TBarList before = Buttons();
+    int clicks = 0;
+    r.Item->OnClick = [&](TObject*) {
+      ++clicks;
+      Tb->UpdateMenu();
+    };
+    TAdvCustomToolBarButton* b = Btn(r.Item);
+    ASSERT_NE(b, nullptr);
+    std::vector<String> shown;
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == r.Item; },
+              [&] {
+                shown = Captions(Tb->ActiveMenu()->Items());
+                CloseMenus();
+              });
+    testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 2});
+    Settle();
+    freeinside::DropWaits();
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    Settle();
+    r.Item->OnClick = nullptr;
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shown, r.Items) << "the menu dropped at the click";
+    EXPECT_EQ(Tb->MergedMenu(), r.Merged ? child : nullptr);
+    EXPECT_EQ(Buttons(), before);
+  }
+  Tb->MergeMenu(nullptr);
+}
+
+// An item of the merged menu, chosen from its drop-down, whose OnClick
+// unmerges, refreshes the bar or merges another menu (its child closed, or
+// another child came to the front): the drop-down's items go back to their
+// item in order and the bar is what the handler made of it.
+TEST_F(ToolBarMenuMerge, AChosenItemThatChangesTheMergeLeavesItsMenuWhole) {
+  enum class TDo { Unmerge, Update, MergeAnother };
+  struct TRow {
+    const char* Name;
+    TDo Do;
+    TBarList After;
+  } rows[] = {
+      {"unmerges", TDo::Unmerge, {{u"&File", 2}, {u"&Edit", 4}, {u"&Window", 6}}},
+      {"refreshes the bar", TDo::Update, {{u"&File", 2}, {u"&Doc", 4}, {u"&Window", 6}}},
+      {"merges another menu", TDo::MergeAnother, {{u"&File", 2}, {u"&Edit", 4}, {u"&Zoom", 6}}},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    auto* child = new TMainMenu(Frame.get());
+    TMenuItem* doc = Add(child->Items(), u"&Doc", 4);
+    TMenuItem* print = Add(doc, u"&Print");
+    Add(doc, u"Pre&view");
+    auto* another = new TMainMenu(Frame.get());
+    Add(another->Items(), u"&Zoom", 6);
+    Tb->MergeMenu(child);
+    Settle();
+    int ran = 0;
+    print->OnClick = [&](TObject*) {
+      ++ran;
+      if (r.Do == TDo::Unmerge) Tb->UnmergeMenu(child);
+      if (r.Do == TDo::Update) Tb->UpdateMenu();
+      if (r.Do == TDo::MergeAnother) Tb->MergeMenu(another);
+    };
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == doc && MenuBarTracking().MenuBarLastItem; },
+              [&] { testinput::KeyPress(VK_RETURN); });
+    Tb->DropDownMenuButton(Btn(doc));
+    Settle();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Captions(doc), (std::vector<String>{u"&Print", u"Pre&view"}));
+    EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t"}));
+    EXPECT_EQ(Buttons(), r.After);
+    EXPECT_EQ(ActiveMenuWindow(), nullptr);
+    Tb->MergeMenu(nullptr);
+    Settle();
+    EXPECT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Edit", 4}, {u"&Window", 6}}));
+    delete child;
+    delete another;
+    Settle();
+  }
 }
 
 // The menu a button drops carries its item's help topic.
@@ -776,6 +880,54 @@ TEST_F(ToolBarMdiButtons, TheLinkComesOutWithoutBreakingALaterOneOrTheFramesRegi
   SetWindowLong(wnd, GWL_WNDPROC, below);
   FreeObjectInstance(later);
   SetWindowRgn(wnd, nullptr, FALSE);
+}
+
+// Two MDI frames, each with a menu bar that shows a maximised child's
+// buttons: a child maximised in the first frame after the second frame's bar
+// came shows its buttons on the first frame's bar, clear of its menu
+// buttons, and a click on its close button closes it.
+TEST_F(ToolBarMdiButtons, TwoFramesEachShowTheirMaximisedChildsButtons) {
+  auto second = std::make_unique<TForm>(nullptr);
+  second->AfterConstruction();
+  second->SetBounds(760, 80, 640, 420);
+  second->SetCaption(u"Second frame");
+  second->SetFormStyle(fsMDIForm);
+  auto* menu2 = new TMainMenu(second.get());
+  Add(menu2->Items(), u"&File", 2, second.get());
+  Add(menu2->Items(), u"&View", 4, second.get());
+  auto* panel2 = new TAdvDockPanel(second.get());
+  panel2->SetParent(second.get());
+  panel2->SetAlign(daTop);
+  auto* tb2 = new TZadEdevAzi(second.get());
+  tb2->SetParent(panel2);
+  tb2->SetMenu(menu2);
+  tb2->SetFullSize(true);
+  second->Show();
+  PumpPending();
+  tb2->SetAutoMDIButtons(true);
+  ASSERT_TRUE(tb2->AutoMDIButtons());
+  Settle();
+  EXPECT_TRUE(Tb->AutoMDIButtons()) << "the first frame's bar kept its setting";
+  TForm* child = Child(u"Doc");
+  bool gone = false;
+  child->OnDestroy = [&gone](TObject*) { gone = true; };
+  child->SetWindowState(wsMaximized);
+  Settle();
+  EXPECT_TRUE(Tb->MDIButtonsVisible()) << "the first frame's bar shows its child's buttons";
+  const TRect close = Rect(&TAdvCustomToolBar::GetMDICloseButtonRect);
+  ASSERT_FALSE(close.IsEmpty());
+  const TRect min = Rect(&TAdvCustomToolBar::GetMDIMinButtonRect);
+  for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+    TControl* c = Tb->GetToolBarControls(i);
+    if (!c->Visible()) continue;
+    EXPECT_LE(c->Left() + c->Width(), min.Left) << "a menu button under the child's buttons";
+  }
+  testinput::Click(Tb, Mid(close));
+  PumpUntil([&] { return gone; }, 5000);
+  EXPECT_TRUE(gone) << "the close button closed the child";
+  tb2->SetAutoMDIButtons(false);
+  second.reset();
+  PumpPending();
 }
 
 // At the family's scale of 144 pixels per inch (the frame moved to such a
