@@ -409,17 +409,10 @@ void TWUWIZ::StartButtonClick(TObject*) {
     PageControl1->SetActivePage(TabSheet2);
     // The server was not reached, or it had no usable control file, or the
     // update it offers was refused (and why, as the log says in detail).
-    switch (FWebUpdate->UpdateRefusal()) {
-      case TWebUpdate::urUnprovenSource:
-        VersionInfoLabel->SetCaption(StrUpdateRefused + u"\r" + StrRefusedUnproven);
-        break;
-      case TWebUpdate::urOutsidePlaces:
-        VersionInfoLabel->SetCaption(StrUpdateRefused + u"\r" + StrRefusedPlaces);
-        break;
-      case TWebUpdate::urNone:
-        VersionInfoLabel->SetCaption(FWebUpdate->ServerAnswered() ? StrNoUpdate : StrNoConnection);
-        break;
-    }
+    const String refusal = RefusalText();
+    VersionInfoLabel->SetCaption(!refusal.empty()            ? refusal
+                                 : FWebUpdate->ServerAnswered() ? StrNoUpdate
+                                                                : StrNoConnection);
     VersionInfoLabel->SetWidth(300);
     ControlButton->SetCaption(StrExit);
     FitButtonWidth(ControlButton);
@@ -655,6 +648,18 @@ void TWUWIZ::EULAButtonClick(TObject*) {
   }
 }
 
+String TWUWIZ::RefusalText() const {
+  switch (FWebUpdate->UpdateRefusal()) {
+    case TWebUpdate::urUnprovenSource:
+      return StrUpdateRefused + u"\r" + StrRefusedUnproven;
+    case TWebUpdate::urOutsidePlaces:
+      return StrUpdateRefused + u"\r" + StrRefusedPlaces;
+    case TWebUpdate::urNone:
+      break;
+  }
+  return {};
+}
+
 void TWUWIZ::FilesButtonClick(TObject*) {
   FilesButton->SetEnabled(false);
   if (!Driving()) return;
@@ -673,7 +678,10 @@ void TWUWIZ::FilesButtonClick(TObject*) {
 bool TWUWIZ::CheckFileCount() {
   if (FWebUpdate->FileList()->Count() > 0) return true;
   const TDestroyWatch watch(this);
-  MessageBox(Handle(), StrNoNewFiles, Caption(), MB_OK | MB_ICONINFORMATION);
+  // Files the update refused are said as refused, not as missing.
+  const String refusal = RefusalText();
+  if (!refusal.empty()) MessageBox(Handle(), refusal, Caption(), MB_OK | MB_ICONERROR);
+  else MessageBox(Handle(), StrNoNewFiles, Caption(), MB_OK | MB_ICONINFORMATION);
   if (!Lost(this, watch)) UpdateDone();
   return false;
 }
@@ -699,7 +707,8 @@ void TWUWIZ::DoDownload() {
     SetCursor(crDefault);
     FWebUpdate->Cancel();
     if (!Cancelled && !Closing()) {
-      MessageBox(Handle(), StrFailedDownload, Caption(), MB_OK | MB_ICONERROR);
+      const String refusal = RefusalText();
+      MessageBox(Handle(), refusal.empty() ? StrFailedDownload : refusal, Caption(), MB_OK | MB_ICONERROR);
       if (Lost(this, watch)) return;
     }
   }
@@ -715,8 +724,14 @@ void TWUWIZ::DoDownload() {
   if (Lost(this, watch)) return;
   FWebUpdate->DoSuccess();
   if (Lost(this, watch)) return;
-  PageControl1->SetActivePage(TabSheet7);
   const bool restart = FWebUpdate->AppNeedsRestart(), silent = FWebUpdate->AppSilentRestart();
+  // A silent restart closes the program at once: no page asks to press restart.
+  if (silent && restart) {
+    RestartButtonClick(this);
+    // A restart the application refused leaves the person the done page.
+    if (Lost(this, watch) || Closing()) return;
+  }
+  PageControl1->SetActivePage(TabSheet7);
   if (!restart) {
     RestartButton->SetCaption(StrExit);
     FitButtonWidth(RestartButton);
@@ -724,7 +739,7 @@ void TWUWIZ::DoDownload() {
   }
   RestartButton->SetEnabled(true);
   WizardFocus(RestartButton);
-  if (AutoRun || (silent && restart)) {
+  if (AutoRun && !(silent && restart)) {
     if (!silent && !AutoRunPause()) return;
     RestartButtonClick(this);
   }

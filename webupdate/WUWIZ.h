@@ -102,6 +102,8 @@ class TWUWIZ : public TForm {
   void UpdateDone();
   // True when the file list has entries; else tells the person and closes.
   bool CheckFileCount();
+  // What the person is told of an update (or its files) the run refused; empty when none was.
+  String RefusalText() const;
 
   // The file index each component-list item carries.
   Integer ItemFile(Integer Item) const;

@@ -645,8 +645,11 @@ Integer ZipExtract(const String& ZipFile, const String& TargetDir);
 // and then removes the compressed file. A file that is not compressed, or a
 // damaged one, is left exactly as it is (false). So is one that states or
 // reaches more than MaxSize bytes (or the free space): then TooLarge, when
-// given, is set, and no expanded byte stays on disk.
-bool LZExpandFile(const String& FileName, Int64 MaxSize = INT64_MAX, bool* TooLarge = nullptr);
+// given, is set, and no expanded byte stays on disk. Failed, when given, tells
+// a compressed file that could not be expanded (damaged, cut short, too large,
+// a write that failed) from one that is not compressed at all.
+bool LZExpandFile(const String& FileName, Int64 MaxSize = INT64_MAX, bool* TooLarge = nullptr,
+                  bool* Failed = nullptr);
 
 // True when the stream begins with "{\rtf" (any case); the position goes back to 0.
 bool IsRTFStream(TStream* Stream);

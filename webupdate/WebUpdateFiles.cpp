@@ -531,6 +531,23 @@ Integer TWebUpdate::GetFileUpdates() {
       FDownloadFailed = true;
       return -1;
     }
+    // The size and checksum a control file lists describe the file as it is
+    // installed: that is the file an entry the run unpacks or expands yields,
+    // not the bytes that arrive for it.
+    const auto transformed = [this](const TEntry* f, const String& name) {
+      return f->Compressed && (ExtractCAB || ExtractZIP) && !IsComponent(name, FAppComps);
+    };
+    const auto listedAgree = [this](const TEntry* f, const String& path, const String& shown) {
+      if (f->NewSize > 0 && FileSizeOf(path) != f->NewSize) {
+        DoStatus(wsSizeMismatch, shown, 20, 11);
+        return false;
+      }
+      if (f->NewCheckSum != -1 && (UseCRC32 ? CRC32OfFile(path) : ByteSumOfFile(path)) != f->NewCheckSum) {
+        DoStatus(wsChecksumMismatch, shown, 20, 12);
+        return false;
+      }
+      return true;
+    };
     Int64 staged = 0;
     for (Integer i = 1; i <= count && !FCancelled; ++i) {
       const TEntry* f = &entries[std::size_t(i - 1)];
@@ -560,6 +577,7 @@ Integer TWebUpdate::GetFileUpdates() {
       // A part of the program comes only from a source that can prove itself.
       if (component && !ChannelVerified(url)) {
         Refuse(wsUnverifiedRefused, url, u"a program component must come over a channel that proves its source");
+        FUpdateRefusal = urUnprovenSource;
         result = -1;
         FAppUpdate = false;
         continue;
@@ -572,7 +590,8 @@ Integer TWebUpdate::GetFileUpdates() {
       // A body longer than the control file announced stops as soon as it
       // passes that size, and none passes what the run may still stage.
       const Int64 left = budget - staged;
-      FTransferLimit = std::min<Int64>(f->NewSize > 0 ? f->NewSize : MaxDownloadSize, MaxDownloadSize);
+      const bool unpacked = transformed(f, name);
+      FTransferLimit = std::min<Int64>(f->NewSize > 0 && !unpacked ? f->NewSize : MaxDownloadSize, MaxDownloadSize);
       FTransferLimit = std::max<Int64>(std::min(FTransferLimit, left), 1);
       bool ok = !name.empty() && left > 0 && URLGetFile(FHintConnect, url, into, false);
       if (left <= 0) ReportTooLarge(HideURLInLogFile ? name : url);
@@ -586,21 +605,12 @@ Integer TWebUpdate::GetFileUpdates() {
       }
       const String path = into + name;
       staged = SaturatedSum(staged, std::max<Int64>(FileSizeOf(path), 0));
-      // What arrived must be what the control file announced.
-      if (f->NewSize > 0 && FileSizeOf(path) != f->NewSize) {
-        DoStatus(wsSizeMismatch, HideURLInLogFile ? name : url, 20, 11);
+      // What arrived must be what the control file announced (for an entry
+      // that is unpacked, what it unpacks to, checked below).
+      if (!unpacked && !listedAgree(f, path, HideURLInLogFile ? name : url)) {
         result = -1;
         FAppUpdate = false;
         continue;
-      }
-      if (f->NewCheckSum != -1) {
-        const Integer sum = UseCRC32 ? CRC32OfFile(path) : ByteSumOfFile(path);
-        if (sum != f->NewCheckSum) {
-          DoStatus(wsChecksumMismatch, HideURLInLogFile ? name : url, 20, 12);
-          result = -1;
-          FAppUpdate = false;
-          continue;
-        }
       }
       downloaded.push_back({f, name, path, stage, ChannelVerified(url), std::max<Int64>(FileSizeOf(path), 0)});
     }
@@ -649,12 +659,29 @@ Integer TWebUpdate::GetFileUpdates() {
         // The expansion replaces the download, which was counted as it
         // arrived: it may take that and what the run may still stage.
         const Int64 room = std::max<Int64>(budget - staged, 0) + d.Size;
-        bool tooLarge = false;
-        LZExpandFile(d.Path, room, &tooLarge);  // a file that is not compressed stays as it is
+        bool tooLarge = false, failed = false;
+        LZExpandFile(d.Path, room, &tooLarge, &failed);  // a file that is not compressed stays as it is
         if (tooLarge) {
           ReportTooLarge(d.Name + u" expanded (room for " + IntToStr(room) + u" bytes)");
           AddToLog(u"Refused the update: " + d.Name + u" expands to more than the " + IntToStr(room) +
                    u" bytes the run may still stage");
+          result = -1;
+          break;
+        }
+        // Its compressed bytes are no stand-in for the file: the run places nothing.
+        if (failed) {
+          DoStatus(wsCannotExtract, d.Name, 21, 0);
+          AddToLog(u"Refused the update: " + d.Name + u" could not be expanded (damaged, cut short, or not written)");
+          result = -1;
+          break;
+        }
+        // The file it expanded to (the download itself when it was not
+        // compressed) is what gets installed; a patch is checked by its result.
+        const std::vector<std::filesystem::path> expanded = archive ? std::vector<std::filesystem::path>{}
+                                                                    : FilesBelow(out);
+        const String yielded = archive ? d.Path : expanded.size() == 1 ? out + FileNameOf(expanded.front()) : String();
+        const bool applied = ext == u".PAT" && ApplyPatch && !f->LocalVersion.empty();
+        if (!applied && !yielded.empty() && !listedAgree(f, yielded, d.Name)) {
           result = -1;
           break;
         }
@@ -686,6 +713,13 @@ Integer TWebUpdate::GetFileUpdates() {
         moves.back().Verified = d.Verified;
       }
       const std::vector<std::filesystem::path> unpacked = FilesBelow(out);
+      if (result == 0 && (unpackCab || unpackZip)) {
+        // An archive is checked by the entry's own file, when it holds one.
+        const String wanted = ExtractFileName(f->LocalVersion.empty() ? d.Name : f->LocalVersion);
+        for (const std::filesystem::path& rel : unpacked)
+          if (FileNameOf(rel) == wanted && !listedAgree(f, out + wanted, d.Name)) result = -1;
+        if (result != 0) break;
+      }
       // What unpacking added is staged as much as what arrived: one bound for both.
       Int64 below = 0;
       for (const std::filesystem::path& rel : unpacked)

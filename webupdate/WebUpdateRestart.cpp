@@ -54,10 +54,15 @@ Integer ZipExtract(const String& ZipFile, const String& TargetDir) {
   return ExtractArchiveInto(ZipFile, TargetDir, &ArchiveExtractZip);
 }
 
-bool LZExpandFile(const String& FileName, Int64 MaxSize, bool* TooLarge) {
+bool LZExpandFile(const String& FileName, Int64 MaxSize, bool* TooLarge, bool* Failed) {
   if (TooLarge != nullptr) *TooLarge = false;
+  if (Failed != nullptr) *Failed = false;
   char stored = 0;
-  if (ArchiveProbeSzdd(FileName, stored) != TSzddResult::Expanded) return false;
+  const TSzddResult probe = ArchiveProbeSzdd(FileName, stored);
+  if (probe != TSzddResult::Expanded) {
+    if (Failed != nullptr) *Failed = probe != TSzddResult::NotCompressed;
+    return false;
+  }
   // The expanded name: the stored last character replaces the "_" of the
   // extension; without one the "_" is dropped ("a.txt_" -> "a.txt").
   String expanded = FileName;
@@ -68,7 +73,10 @@ bool LZExpandFile(const String& FileName, Int64 MaxSize, bool* TooLarge) {
   const TSzddResult result =
       ArchiveExpandSzdd(FileName, expanded, stored, static_cast<std::uint64_t>(std::max<Int64>(MaxSize, 0)));
   if (result == TSzddResult::TooLarge && TooLarge != nullptr) *TooLarge = true;
-  if (result != TSzddResult::Expanded) return false;
+  if (result != TSzddResult::Expanded) {
+    if (Failed != nullptr) *Failed = result != TSzddResult::NotCompressed;
+    return false;
+  }
   if (expanded != FileName) DeleteFile(FileName);
   return true;
 }
@@ -90,10 +98,16 @@ bool TWebUpdate::ExtractDownloaded(const String& FileName, const String& TargetD
     return true;
   }
   // A download is bounded as it arrives; its expansion is bounded alike.
-  bool tooLarge = false;
-  LZExpandFile(FileName, MaxDownloadSize, &tooLarge);
+  bool tooLarge = false, failed = false;
+  LZExpandFile(FileName, MaxDownloadSize, &tooLarge, &failed);
   if (tooLarge) {
     ReportTooLarge(ExtractFileName(FileName) + u" expanded (room for " + IntToStr(MaxDownloadSize) + u" bytes)");
+    return false;
+  }
+  // A compressed file that would not expand is no usable download.
+  if (failed) {
+    DoStatus(wsCannotExtract, FileName, 21, 0);
+    AddToLog(u"Unable to expand " + FileName + u": it is damaged, cut short, or could not be written");
     return false;
   }
   return true;

@@ -788,6 +788,7 @@ Integer TWebUpdate::GetFileDetails() {
       // install a part and record the update as done.
       if (!target.empty() && !TargetDirAllowed(target)) {
         FTargetRefused = true;
+        FUpdateRefusal = urOutsidePlaces;  // the person is told why the file is not offered
         continue;
       }
       const String url = ExpandPath(ini->ReadString(section, u"url"));
@@ -795,6 +796,7 @@ Integer TWebUpdate::GetFileDetails() {
       const String local = ExpandPath(ini->ReadString(section, u"localversion"));
       if (!LocalCopyAllowed(local)) {
         FTargetRefused = true;
+        FUpdateRefusal = urOutsidePlaces;  // the person is told why the file is not offered
         continue;
       }
       TFileDescription* f = FFileList->Add();

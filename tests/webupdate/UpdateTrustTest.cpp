@@ -1296,6 +1296,93 @@ TEST_F(UpdateTrustTest, AnExpansionPastTheRunsBoundIsRefusedUnwritten) {
   }
 }
 
+// A compressed file that cannot be expanded (cut short, or the disk fills
+// while it expands) fails the run: its compressed bytes never land in the
+// program's folder in the expanded file's stead, and the old file stays.
+TEST_F(UpdateTrustTest, ACompressedFileThatCannotBeExpandedFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool fullDisk;
+  } cases[] = {
+      {"cut short", test_support::SpacesSzdd(144 * 100, 50), false},
+      {"disk full while it expands", test_support::SpacesSzdd(144 * 1000, 1000), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    statuses.clear();
+    fs::remove(target / "page.txt_");
+    WriteFileBytes(target / "page.txt", "old page");
+    WriteFileBytes(Served("page.txt_"), c.body);
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->trusted, "https", "/files/page.txt_") + "\ntargetdir=" +
+                                          target.string() + "\ncompressed=1\n");
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    web.ExtractZIP = true;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    // Once the file is in, no file may grow past 64 KiB: the disk is full.
+    web.OnFileDownloaded = [&](TObject*, const String& name) {
+      if (!c.fullDisk || ExtractFileName(name) != u"page.txt_") return;
+      struct rlimit full = saved;
+      full.rlim_cur = 64 << 10;
+      ::setrlimit(RLIMIT_FSIZE, &full);
+    };
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedSignal);
+    web.OnFileDownloaded = nullptr;
+    EXPECT_FALSE(success);
+    EXPECT_EQ(ReadFileBytes(target / "page.txt"), "old page");
+    EXPECT_FALSE(fs::exists(target / "page.txt_")) << "the compressed bytes are placed as a file of the program";
+  }
+}
+
+// The size and checksum a control file lists for an entry are those of the
+// file as it is installed (CompareFile reads them off the local copy). A
+// compressed entry arrives as other bytes, an archive or an LZ file: the
+// update of such an entry is not refused for that.
+TEST_F(UpdateTrustTest, ListedSizeAndChecksumOfACompressedEntryAreThoseOfTheFileItUnpacksTo) {
+  const std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                             "z.writestr('data.bin',b'new data')\nz.close()\n";
+  WriteFileBytes(home.Path() + "/mk.py", script);
+  ASSERT_EQ(std::system(("python3 " + home.Path() + "/mk.py " + Served("data.zip").string()).c_str()), 0);
+  WriteFileBytes(Served("data.bin_"), test_support::SpacesSzdd(144, 1));  // 144 spaces, as data.bin
+  const std::string spaces(144, ' ');
+  const auto sumOf = [&](const std::string& bytes) {
+    WriteFileBytes(home.Path() + "/sum", bytes);
+    return std::to_string(ByteSumOfFile(Utf8ToString(home.Path() + "/sum")));
+  };
+  struct Case {
+    const char* file;
+    std::string extra;
+    std::string installed;
+  } cases[] = {
+      {"data.zip", "newsize=8\n", "new data"},
+      {"data.zip", "newchecksum=" + sumOf("new data") + "\n", "new data"},
+      {"data.bin_", "newsize=144\n", spaces},
+      {"data.bin_", "newchecksum=" + sumOf(spaces) + "\n", spaces},
+  };
+  web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+  web.ExtractZIP = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.extra);
+    statuses.clear();
+    WriteFileBytes(target / "data.bin", "old");
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n" +
+                                          DataEntry(Url(*gTrust->trusted, "https", std::string("/files/") + c.file),
+                                                    c.extra + "compressed=1\nlocalversion=" +
+                                                        (target / "data.bin").string() + "\n"));
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(ReadFileBytes(target / "data.bin"), c.installed);
+  }
+}
 
 // A compressed file that neither unpacker takes is LZ-expanded as soon as the
 // run unpacks anything: a cabinet when only ZIP archives are unpacked, a ZIP

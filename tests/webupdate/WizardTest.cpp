@@ -1655,4 +1655,77 @@ TEST_F(WizardTest, FileLabelShortensALongNameInItsMiddle) {
   w.SetWebUpdate(nullptr);
 }
 
+// A silent restart goes from the download straight to the restart: the done
+// page, whose button would wait for a press, is not shown on the way.
+TEST_F(WizardTest, ASilentRestartShowsNoDonePage) {
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\ndate=01/01/2030\ndescr=Fixes\n"
+                                    "[application]\nappupdate=1\nsilentrestart=1\nappname={APP}/app\n"
+                                    "appcomps=two.bin\n[files]\ncount=2\n" +
+                                        FileSection(1, "one.bin", "descr=First\n") +
+                                        FileSection(2, "two.bin", "descr=Second\n"));
+  wizard.AutoStart = true;
+  wizard.AutoRun = true;
+  bool asked = false;
+  String page;
+  web.OnAppRestart = [&](TObject*, bool& allow) {
+    TWUWIZ* w = wizard.Wizard();
+    asked = true;
+    page = w->PageControl1->ActivePage()->Name();
+    allow = false;  // the test keeps running: no helper is started
+    wizard.CloseWizard();
+  };
+  wizard.Execute(false);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(page, u"TabSheet6") << "the restart follows the download page";
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+}
+
+// Files the server offers that the update refuses (one for a folder no update
+// may write, a program component over a connection that proves nothing) are
+// said as refused, and why: neither "no files found" nor a failed download.
+TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
+  test_support::TLoopbackHttpServer plain;
+  plain.Route("/two.bin", {200, "OK", "", "two"});
+  const std::string other = (fs::path(home.Path()) / ".config" / "other").string();
+  struct Case {
+    const char* name;
+    std::string control;
+  } cases[] = {
+      {"a folder outside the allowed places",
+       "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n[file1]\nurl=" + Url("/files/one.bin") +
+           "\ntargetdir=" + other + "\n"},
+      {"a component over plain HTTP",
+       "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[application]\nappupdate=1\nappname={APP}/app\n"
+       "appcomps=two.bin\n[files]\ncount=1\n[file1]\nurl=" +
+           plain.Url("/two.bin") + "\ntargetdir=" + target.string() + "\n"},
+  };
+  const String refused = u"An update was found on the server, but it was refused:";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    WriteFileBytes(Served("upd.inf"), c.control);
+    wizard.AutoStart = true;
+    wizard.AutoRun = true;
+    // What the report page says when the wizard lets the connection go.
+    String report;
+    web.OnStatus = [&](TObject*, const String& text, Integer, Integer) {
+      statuses.push_back(text);
+      if (TWUWIZ* w = wizard.Wizard()) report = w->VersionInfoLabel->Caption();
+    };
+    web.OnAppRestart = [&](TObject*, bool& allow) {
+      allow = false;
+      wizard.CloseWizard();
+    };
+    wizard.Execute(false);
+    bool said = report.rfind(refused, 0) == 0;
+    for (const std::string& b : boxes) {
+      said = said || b.rfind(StringToUtf8(refused), 0) == 0;
+      EXPECT_NE(b, "No files found for update");
+      EXPECT_NE(b, "Failed to download updates");
+    }
+    EXPECT_TRUE(said) << "the refusal is said";
+    EXPECT_FALSE(fs::exists(fs::path(other) / "one.bin"));
+  }
+}
+
 }  // namespace
