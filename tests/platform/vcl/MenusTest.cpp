@@ -78,6 +78,7 @@ TEST_F(Menus, ShortcutsReachTheFocusedFormsMenus) {
   auto* file = Item(&main, main.Items(), u"&File");
   auto* save = Item(&main, file, u"&Save", &log);
   save->SetShortCut(ShortCut('S', {ssCtrl}));
+  f->SetMenu(&main);  // a main menu's shortcuts are those of the bar that shows it
   TPopupMenu popup(f);
   auto* copy = Item(&popup, popup.Items(), u"Copy", &log);
   copy->SetShortCut(ShortCut(VK_F5, {}));
