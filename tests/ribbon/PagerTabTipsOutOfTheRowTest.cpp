@@ -34,21 +34,27 @@ class PagerTabTipsOutOfTheRow : public PagerFixture {
     Clock->Advance(TKeyTips::TimerInterval);
     PumpPending();
   }
+  // Twelve pages whose tips are A to L, too many for a narrow row, and an
+  // edit that holds the focus.
+  static constexpr int N = 12;
+  TEdit* AddTwelvePagesAndAnEdit() {
+    auto* edit = new TEdit(Form.get());
+    edit->SetParent(Form.get());
+    edit->SetBounds(10, 170, 100, 20);
+    for (int i = 0; i < N; ++i) {
+      TAdvPage* p = Pager->AdvPages(Pager->AddAdvPage(u"Page" + IntToStr(i + 1)));
+      p->SetShortCutHint(String(1, Char(u'A' + i)));
+    }
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    return edit;
+  }
   std::unique_ptr<TVirtualClock> Clock;
 };
 
 TEST_F(PagerTabTipsOutOfTheRow, EveryTipShowsWithinTheTabRow) {
   Form->SetBounds(0, 0, 360, 200);
-  auto* edit = new TEdit(Form.get());
-  edit->SetParent(Form.get());
-  edit->SetBounds(10, 170, 100, 20);
-  const int N = 12;
-  for (int i = 0; i < N; ++i) {
-    TAdvPage* p = Pager->AdvPages(Pager->AddAdvPage(u"Page" + IntToStr(i + 1)));
-    p->SetShortCutHint(String(1, Char(u'A' + i)));
-  }
-  Pager->Loaded();
-  Pager->SetActivePageIndex(0);
+  TEdit* edit = AddTwelvePagesAndAnEdit();
   Form->Show();
   PumpPending();
   // The row is too short for twelve tabs: some lie out of it.
@@ -88,16 +94,7 @@ TEST_F(PagerTabTipsOutOfTheRow, EveryTipShowsWithinTheTabRow) {
 // A tab the row's end cuts: its tip stands over the part of the tab the row
 // shows, not over the middle of the whole tab past the row's end.
 TEST_F(PagerTabTipsOutOfTheRow, ACutTabsTipStandsOverItsShownPart) {
-  auto* edit = new TEdit(Form.get());
-  edit->SetParent(Form.get());
-  edit->SetBounds(10, 170, 100, 20);
-  const int N = 12;
-  for (int i = 0; i < N; ++i) {
-    TAdvPage* p = Pager->AdvPages(Pager->AddAdvPage(u"Page" + IntToStr(i + 1)));
-    p->SetShortCutHint(String(1, Char(u'A' + i)));
-  }
-  Pager->Loaded();
-  Pager->SetActivePageIndex(0);
+  TEdit* edit = AddTwelvePagesAndAnEdit();
   Form->SetBounds(0, 0, 360, 200);
   Form->Show();
   PumpPending();
