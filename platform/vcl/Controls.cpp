@@ -11,6 +11,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ControlsInternal.h"
+#include "platform/vcl/DragDrop.h"
 #include "platform/vcl/FormWindowInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphic.h"
@@ -561,6 +562,26 @@ void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
+void TControl::BeginDrag(bool Immediate, Integer Threshold) { TDragManager::Begin(this, Immediate, Threshold); }
+void TControl::EndDrag(bool Drop) { TDragManager::End(this, Drop); }
+
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (OnStartDrag) OnStartDrag(this, DragObject);
+}
+
+void TControl::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  Accept = static_cast<bool>(OnDragOver);
+  if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
 }
@@ -615,7 +636,10 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return m.Result;
 }
 
-void TControl::WndProc(TMessage& Message) { Dispatch(Message); }
+void TControl::WndProc(TMessage& Message) {
+  if (TDragManager::Filter(this, Message)) return;
+  Dispatch(Message);
+}
 
 void TControl::Dispatch(TMessage& M) {
   switch (M.Msg) {
@@ -2237,6 +2261,8 @@ void RegisterControlClasses() {
   RegisterEnum<TAlign>(u"TAlign", {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient", u"alCustom"});
   RegisterEnum<TAnchorKind>(u"TAnchorKind", {u"akLeft", u"akTop", u"akRight", u"akBottom"});
   RegisterEnum<TMouseButton>(u"TMouseButton", {u"mbLeft", u"mbRight", u"mbMiddle"});
+  RegisterEnum<TDragMode>(u"TDragMode", {u"dmManual", u"dmAutomatic"});
+  RegisterEnum<TDragKind>(u"TDragKind", {u"dkDrag", u"dkDock"});
   TClassInfo::Of<TSizeConstraints, TPersistent>(u"TSizeConstraints")
       .Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0)
       .Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0)
@@ -2254,6 +2280,9 @@ void RegisterControlClasses() {
       .Property(u"Color", &TControl::Color, &TControl::SetColor).TypeName(u"TColor")
       .Property(u"Constraints", &TControl::Constraints)
       .Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor).TypeName(u"TCursor").Default(crDefault)
+      .Property(u"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).TypeName(u"TCursor").Default(crDrag)
+      .Property(u"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag)
+      .Property(u"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual)
       .Property(u"Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true)
       .Property(u"Font", &TControl::Font, &TControl::SetFont)
       .Property(u"Hint", &TControl::Hint, &TControl::SetHint)
@@ -2266,13 +2295,17 @@ void RegisterControlClasses() {
       .Event(u"OnClick", &TControl::OnClick)
       .Event(u"OnContextPopup", &TControl::OnContextPopup).TypeName(u"TContextPopupEvent")
       .Event(u"OnDblClick", &TControl::OnDblClick)
+      .Event(u"OnDragDrop", &TControl::OnDragDrop).TypeName(u"TDragDropEvent")
+      .Event(u"OnDragOver", &TControl::OnDragOver).TypeName(u"TDragOverEvent")
+      .Event(u"OnEndDrag", &TControl::OnEndDrag).TypeName(u"TEndDragEvent")
       .Event(u"OnMouseDown", &TControl::OnMouseDown).TypeName(u"TMouseEvent")
       .Event(u"OnMouseEnter", &TControl::OnMouseEnter)
       .Event(u"OnMouseLeave", &TControl::OnMouseLeave)
       .Event(u"OnMouseMove", &TControl::OnMouseMove).TypeName(u"TMouseMoveEvent")
       .Event(u"OnMouseUp", &TControl::OnMouseUp).TypeName(u"TMouseEvent")
       .Event(u"OnMouseWheel", &TControl::OnMouseWheel).TypeName(u"TMouseWheelEvent")
-      .Event(u"OnResize", &TControl::OnResize);
+      .Event(u"OnResize", &TControl::OnResize)
+      .Event(u"OnStartDrag", &TControl::OnStartDrag).TypeName(u"TStartDragEvent");
   TClassInfo::Of<TWinControl, TControl>(u"TWinControl")
       .Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false)
       .Property(u"TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).TypeName(u"TTabOrder")

@@ -83,6 +83,28 @@ using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
+// Drag and drop between controls. A control with DragMode dmAutomatic starts
+// a drag when pressed with the left button; any control starts one with
+// BeginDrag. While it lasts the control under the pointer hears OnDragOver
+// and says whether it would take the drop; releasing the button over one that
+// would drops there (OnDragDrop), Escape or a lost capture cancels, and the
+// dragged control hears OnEndDrag either way.
+enum TDragMode { dmManual, dmAutomatic };
+// Only dkDrag is carried out: the layer has no general dock sites (toolbars
+// dock through their own panels).
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// What an application may give in OnStartDrag to stand for what is dragged:
+// the targets then see it as the drag's source instead of the control. The
+// application owns it (it frees it in OnEndDrag, say).
+class TDragObject : public TObject {};
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+// Target is the control that took the drop, nullptr when nothing did.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+
 // Mouse and key data of messages.
 TShiftState KeysToShiftState(WPARAM Keys);
 // Shift keys of a key message's data (Alt from bit 29), Shift and Ctrl from the keyboard state.
@@ -251,6 +273,24 @@ class TControl : public TComponent {
   void BringToFront();
   void SendToBack();
 
+  // --- drag and drop ---
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  // The pointer's shape over a target that would take the drop (crNoDrop elsewhere).
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  // Starts dragging the control with the left button held: at once, or once
+  // the pointer has moved Threshold pixels from where it is now (negative:
+  // the mouse's threshold). Nothing while another drag goes on.
+  void BeginDrag(bool Immediate, Integer Threshold = -1);
+  // Ends this control's drag: dropped where the pointer is when the target
+  // there would take it (Drop true), else cancelled.
+  void EndDrag(bool Drop);
+  // Drops Source on the control at the client point (raises OnDragDrop).
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+
   // --- painting ---
   // Marks the control for repainting (a windowless control: its rectangle in the parent).
   virtual void Invalidate();
@@ -280,6 +320,10 @@ class TControl : public TComponent {
   TMouseWheelEvent OnMouseWheel;
   TNotifyEvent OnResize;
   TContextPopupEvent OnContextPopup;
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
 
   void Loaded() override;
   // Raises OnClick (and, later, the action's execution).
@@ -295,6 +339,7 @@ class TControl : public TComponent {
   friend class TCustomForm;
   friend class TWindowBridge;
   friend struct TControlAccess;
+  friend class TDragManager;
 
   // --- virtuals of the class library ---
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -305,6 +350,11 @@ class TControl : public TComponent {
   virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
   virtual void Resize();
   virtual void Changed();
+  // The drag's events: OnStartDrag; OnDragOver (Accept starts true with a
+  // handler and false without one); OnEndDrag.
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
   virtual void VisibleChanging() {}
   virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
   virtual bool CanAutoSize(Integer& NewWidth, Integer& NewHeight);
@@ -386,6 +436,9 @@ class TControl : public TComponent {
   bool FShowHint = false;
   bool FParentShowHint = true;
   TCursor FCursor = crDefault;
+  TDragMode FDragMode = dmManual;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
   TPopupMenu* FPopupMenu = nullptr;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
@@ -662,6 +715,10 @@ class TMouse {
   TControl* Capture() const;
   bool MousePresent() const { return true; }
   Integer WheelScrollLines() const { return 3; }
+  // A press on a control with DragMode dmAutomatic starts its drag at once;
+  // BeginDrag's default distance before a drag starts.
+  bool DragImmediate() const { return true; }
+  Integer DragThreshold() const { return 5; }
 };
 extern TMouse* Mouse;
 

@@ -438,8 +438,19 @@ void TDriver::MouseStep() {
         }
       }
       const TPoint to{from.X + Pick(400) - 200, from.Y + Pick(300) - 150};
-      DescribeStep("drag " + Name(c) + " by " + std::to_string(to.X - from.X) + "," + std::to_string(to.Y - from.Y));
+      // Now and then the control drags itself to other controls, so that
+      // the drag-and-drop events fire on the library's controls too.
+      const bool automatic = Pick(3) == 0;
+      DescribeStep(std::string(automatic ? "drag-and-drop " : "drag ") + Name(c) + " by " +
+                   std::to_string(to.X - from.X) + "," + std::to_string(to.Y - from.Y));
+      TRef<TControl> dragged(c);
+      if (automatic) Queue([dragged] {
+        if (TControl* x = dragged.Get()) x->SetDragMode(dmAutomatic);
+      });
       Drag(from, to, 1 + Pick(4));
+      if (automatic) Queue([dragged] {
+        if (TControl* x = dragged.Get()) x->SetDragMode(dmManual);
+      });
       break;
     }
   }
