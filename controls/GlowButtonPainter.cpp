@@ -808,13 +808,10 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   }
   if (P.Layout == blGlyphLeftAdjusted) IX += P.MarginHorz;
 
-  // 19. Glyph.
-  if (P.DropDownButton) {
-    if (P.DropDownPosition == dpBottom)
-      Ch -= 8;
-    else
-      Cw -= DDW;
-  }
+  // 19. Glyph. Without a caption it is centred in the room the drop-down
+  // part leaves. Cw and Ch leave out a part at the right, or a split part
+  // below, already: only an unsplit part below still takes its arrow's room.
+  if (P.DropDownButton && P.DropDownPosition == dpBottom && !P.DropDownSplit) Ch -= 8;
   if (hasGlyphBitmap) {
     if (P.DefaultPicDrawing && !P.OverlappedText) {
       const Integer px = hasText ? IX : R.Left + std::max((Cw - GW) / 2, 0);

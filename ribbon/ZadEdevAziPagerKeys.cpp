@@ -339,7 +339,13 @@ void TZadEdevAziPager::KeyTipTimerTick(TObject*) {
 void TZadEdevAziPager::ActivateKeyTips() {
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form->HandleAllocated() && GetActiveWindow() == form->Handle()) {
-    if (!Focused() && CanFocus()) SetFocus();
+    if (!Focused() && CanFocus()) {
+      // The OnExit of the control that had the focus, and the pager's
+      // OnEnter, are the application's: they may free the pager.
+      TDestroyWatch watch(this);
+      SetFocus();
+      if (watch.Gone()) return;
+    }
     ShowTabShortCutHints();
   }
 }
@@ -830,7 +836,16 @@ void TZadEdevAziPager::DropDownCompactButtonAtCursor() {
   if (c == nullptr || UpperCase(c->ClassName()) != u"TADVGLOWBUTTON") return;
   TAdvGlowButton* b = page->FindCompactButton(under);
   if (b == nullptr || b == FLastDroppedCompactBtn) return;
-  if (b->CanFocus()) b->SetFocus();
+  if (b->CanFocus()) {
+    // The focus moving runs the application's OnExit and OnEnter, which may
+    // free the button, its toolbar, the page or the pager: the button opens
+    // only when it is still the compact button of the active page.
+    TDestroyWatch watch(this), button(b);
+    b->SetFocus();
+    if (watch.Gone() || button.Gone()) return;
+    TAdvPage* active = ActivePage();
+    if (active == nullptr || !b->HandleAllocated() || active->FindCompactButton(b->Handle()) != b) return;
+  }
   b->Repaint();
   b->KeyboardClick();
 }

@@ -2,7 +2,10 @@
 // resolution is 96: the drop-down part, its split line and its click edge
 // scale with the form's monitor as the button does. A disabled glyph of a
 // 24-bit image list without disabled images is drawn saturated to grey. A
-// transparent button shows what its own parent draws under it.
+// transparent button shows what its own parent draws under it. A glyph
+// without a caption stands in the middle of the room the drop-down part
+// leaves it.
+#include <algorithm>
 #include <memory>
 
 #include "GlowButtonFixture.h"
@@ -153,6 +156,90 @@ TEST_F(GlowButtonScale, TheDropDownPartComesBackWithTheFormFromAnotherMonitor) {
     ASSERT_TRUE(Near(Pixel(b, 100 - 14, y), 0x0000FF, 40)) << std::hex << Pixel(b, 100 - 14, y);
   }
   GlobalDrawSplitLineAlways = false;
+}
+
+// The box of the pixels within 8 of C in each channel.
+TRect ColourBox(TBitmap* Bmp, TColor C) {
+  auto near = [C](TColor p) {
+    for (int s = 0; s < 24; s += 8)
+      if (std::abs(int((DWORD(p) >> s) & 0xFF) - int((DWORD(C) >> s) & 0xFF)) > 8) return false;
+    return true;
+  };
+  TRect r{1 << 20, 1 << 20, -1, -1};
+  for (int y = 0; y < Bmp->Height(); ++y)
+    for (int x = 0; x < Bmp->Width(); ++x)
+      if (near(Bmp->Canvas()->Pixels(x, y))) {
+        r.Left = std::min(r.Left, x);
+        r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1);
+        r.Bottom = std::max(r.Bottom, y + 1);
+      }
+  return r;
+}
+
+// A glyph-only drop-down button at 96 and 144 pixels per inch: the glyph
+// (a solid blue square) is centred in the room left of (or above) the part,
+// the part taken off once. With a caption above it, the glyph is centred
+// in the same room.
+TEST_F(GlowButtonScale, AGlyphStandsInTheMiddleOfTheRoomTheDropDownPartLeaves) {
+  TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                            TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  TImageList list(nullptr, 16, 16);
+  list.SetColorDepth(cd24Bit);
+  TBitmap glyph(16, 16);
+  glyph.SetPixelFormat(pf24bit);
+  glyph.Canvas()->Brush()->SetColor(0xFF0000);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  list.Add(&glyph, nullptr);
+  struct Case {
+    const char* What;
+    TDropDownPosition Position;
+    bool Split;
+    bool Wide;  // on the 144 PPI monitor
+    bool Caption;
+  } const cases[] = {{"right, split", dpRight, true, false, false},
+                     {"right, not split", dpRight, false, false, false},
+                     {"right, split, 144 PPI", dpRight, true, true, false},
+                     {"bottom, split", dpBottom, true, false, false},
+                     {"bottom, split, 144 PPI", dpBottom, true, true, false},
+                     {"right, caption above the glyph", dpRight, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Form->SetBounds(0, 0, 400, 200);
+    auto* b = AddButton(Rect(10, 10, 110, 70));
+    b->SetImages(&list);
+    b->SetImageIndex(0);
+    b->SetDropDownButton(true);
+    b->SetDropDownSplit(c.Split);
+    b->SetDropDownPosition(c.Position);
+    if (c.Caption) {
+      b->SetCaption(u"A");
+      b->SetLayout(blGlyphTop);
+    }
+    ShowForm();
+    if (c.Wide) Form->SetBounds(1250, 0, Form->Width(), Form->Height());
+    PumpPending();
+    testinput::PaintPending();
+    testinput::MouseMove(Form.get(), {390, 190});
+    auto bmp = testinput::Grab(b);
+    ASSERT_EQ(bmp->Width(), b->Width());
+    const Integer ddw = b->GetScaledDropDownWidth();
+    ASSERT_EQ(ddw, c.Wide ? 21 : 14);
+    const TRect g = ColourBox(bmp.get(), 0xFF0000);
+    ASSERT_EQ(g.Right - g.Left, 16);
+    ASSERT_EQ(g.Bottom - g.Top, 16);
+    if (c.Position == dpRight) {
+      EXPECT_EQ(g.Left, (b->Width() - ddw - 16) / 2) << "the room is " << b->Width() - ddw << " wide";
+      if (!c.Caption) {
+        EXPECT_EQ(g.Top, (b->Height() - 16) / 2);
+      }
+    } else {
+      EXPECT_EQ(g.Left, (b->Width() - 16) / 2);
+      EXPECT_EQ(g.Top, (b->Height() - ddw - 16) / 2) << "the room is " << b->Height() - ddw << " high";
+    }
+    delete b;
+    PumpPending();
+  }
 }
 
 }  // namespace glow_scale_test

@@ -1567,6 +1567,28 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->MinimizedRibbonWindow()->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Pager->MinimizedRibbonWindow()->Perform(WM_KEYDOWN, VK_ESCAPE, 0); }},
+      // The pager takes the focus to show its tips: the control that had it
+      // runs the application's OnExit first.
+      {"Alt released (the focused edit's OnExit as the pager takes the focus)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_TRUE(W.Edit->Focused());
+         W.Edit->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld&) { F.TapAlt(); }},
+      // A compact window closed and the pointer rests on the next compact
+      // button: it takes the focus (the edit's OnExit) and opens.
+      {"the compact button under the pointer (the focused edit's OnExit)",
+       {"its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TAdvGlowButton* b = W.Compact->CompactButton();
+         ASSERT_NE(b, nullptr);
+         testinput::MouseMove(b, FreeInside::Mid(b));
+         PumpPending();
+         ASSERT_TRUE(W.Edit->Focused());
+         W.Edit->OnExit = [H, &W](TObject*) { H(W.Compact); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->DropDownCompactButtonAtCursor(); }},
   };
   return rows;
 }
