@@ -42,6 +42,9 @@ class TLoopbackHttpServer {
   explicit TLoopbackHttpServer(TFamily Family = TFamily::V4, int Port = 0) {
     FListen = ::socket(Family == TFamily::V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (FListen < 0) throw std::runtime_error("socket");
+    // A fixed port is taken again at once after an earlier test's connections to it.
+    const int reuse = 1;
+    if (Port != 0) ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_storage addr{};
     socklen_t len = 0;
     if (Family == TFamily::V6) {
