@@ -77,8 +77,8 @@ bool TryParseControlInteger(const String& Text, Int64& Value) {
   }
   // Hexadecimal spans the full 64 bits (as "$FFFFFFFF" is -1 in 32); decimal must fit.
   if (base == 10 && v > 0x7FFFFFFFFFFFFFFFull) return false;
-  Int64 result = static_cast<Int64>(v);
-  Value = negative ? -result : result;
+  // Negated as an unsigned number: the lowest 64-bit number has no signed negation.
+  Value = static_cast<Int64>(negative ? 0 - v : v);
   return true;
 }
 

@@ -841,10 +841,14 @@ struct TPostHandleCloser {
 using TPostHandle = std::unique_ptr<void, TPostHandleCloser>;
 
 // "host" or "host:port" (a mirror or a test server on another port); port 80
-// unless a port is written.
+// unless a port is written. An IPv6 address carries a port only in brackets
+// ("[::1]:8080"): a bare one ("::1") is all host.
 std::pair<String, Word> PostServer(const String& server) {
-  std::size_t colon = server.rfind(u':');
-  if (colon == String::npos || server.find(u']', colon) != String::npos || colon + 1 == server.size())
+  const std::size_t colon = server.rfind(u':');
+  const bool bracketed = !server.empty() && server.front() == u'[';
+  const bool bareIPv6 = !bracketed && colon != String::npos && server.find(u':') != colon;
+  if (colon == String::npos || bareIPv6 || server.find(u']', colon) != String::npos || colon + 1 == server.size() ||
+      (bracketed && server[colon - 1] != u']'))
     return {server, INTERNET_DEFAULT_HTTP_PORT};
   unsigned long port = 0;
   for (std::size_t i = colon + 1; i < server.size(); ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 (a free port) for tests: it answers
+// A small HTTP/1.1 server on 127.0.0.1 or ::1 (a free port) for tests: it answers
 // each path with a fixed response, one connection at a time, and closes the
 // connection after each answer. Unknown paths get 404. A held path is a
 // silent server: its request is read and then left without a word until the
@@ -16,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -34,20 +35,39 @@ struct THttpResponse {
 
 class TLoopbackHttpServer {
  public:
-  TLoopbackHttpServer() {
-    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+  // The address family of the loopback address it listens on.
+  enum class TFamily { V4, V6 };
+
+  // Port 0: a free one.
+  explicit TLoopbackHttpServer(TFamily Family = TFamily::V4, int Port = 0) {
+    FListen = ::socket(Family == TFamily::V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (FListen < 0) throw std::runtime_error("socket");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    if (::bind(FListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(FListen, 8) != 0 ||
+    // A fixed port is taken again at once after an earlier test's connections to it.
+    const int reuse = 1;
+    if (Port != 0) ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_storage addr{};
+    socklen_t len = 0;
+    if (Family == TFamily::V6) {
+      auto* a6 = reinterpret_cast<sockaddr_in6*>(&addr);
+      a6->sin6_family = AF_INET6;
+      a6->sin6_addr = in6addr_loopback;
+      a6->sin6_port = htons(static_cast<std::uint16_t>(Port));
+      len = sizeof(sockaddr_in6);
+    } else {
+      auto* a4 = reinterpret_cast<sockaddr_in*>(&addr);
+      a4->sin_family = AF_INET;
+      a4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a4->sin_port = htons(static_cast<std::uint16_t>(Port));
+      len = sizeof(sockaddr_in);
+    }
+    if (::bind(FListen, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(FListen, 8) != 0 ||
         ::getsockname(FListen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
       ::close(FListen);
-      throw std::runtime_error("bind/listen on 127.0.0.1");
+      throw std::runtime_error(Family == TFamily::V6 ? "bind/listen on ::1" : "bind/listen on 127.0.0.1");
     }
-    FPort = ntohs(addr.sin_port);
+    FPort = ntohs(Family == TFamily::V6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                        : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    FV6 = Family == TFamily::V6;
     FThread = std::thread([this] { Serve(); });
   }
   ~TLoopbackHttpServer() {
@@ -63,8 +83,10 @@ class TLoopbackHttpServer {
     FRoutes[path] = std::move(response);
   }
   int Port() const { return FPort; }
-  // "http://127.0.0.1:PORT" + path.
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(FPort) + path; }
+  // "http://127.0.0.1:PORT" (or "http://[::1]:PORT") + path.
+  std::string Url(const std::string& path) const {
+    return (FV6 ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(FPort) + path;
+  }
   // The head of the last request received (request line and header lines).
   std::string LastRequest() {
     std::lock_guard lock(FLock);
@@ -225,6 +247,7 @@ class TLoopbackHttpServer {
     return answered && !FStop;
   }
 
+  bool FV6 = false;
   int FListen = -1;
   int FPort = 0;
   std::atomic<bool> FStop{false};

@@ -17,13 +17,14 @@ std::unique_ptr<TControlFile> Parse(const std::string& text) {
 TEST(ControlFileTest, IntegerValuesFollowTheTable) {
   auto ini = Parse(
       "[Update]\nnewchecksum=0x10\nnewsize=abc\nhex=$1F\nneg=-5\nbig=99999999999\nall=$FFFFFFFF\nsp= 42 \n"
-      "mixed=12abc\nempty=\n");
+      "mixed=12abc\nempty=\nleast=-$8000000000000000\n");
   struct Case {
     const Char* key;
     Integer expected;
   } cases[] = {
       {u"newchecksum", 16}, {u"newsize", 7}, {u"hex", 31},   {u"neg", -5},   {u"big", 7},
       {u"all", -1},         {u"sp", 42},     {u"mixed", 7}, {u"empty", 7}, {u"absent", 7},
+      {u"least", 7},  // the lowest 64-bit number, out of range
   };
   for (const Case& c : cases) EXPECT_EQ(ini->ReadInteger(u"update", c.key, 7), c.expected) << StringToUtf8(c.key);
   EXPECT_EQ(ini->ReadInt64(u"UPDATE", u"big", 0), 99999999999LL);  // sizes are 64-bit

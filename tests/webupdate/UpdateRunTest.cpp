@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -579,6 +582,55 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
   info->PostResult = "unchanged";
   web.DoUpdate(false);
   EXPECT_EQ(info->PostResult, "unchanged");
+}
+
+// A report server written as an IPv6 address, with or without brackets and
+// port, is asked at that address and port (80 when none is written).
+TEST_F(UpdateRunTest, UpdateInfoGoesToAnIPv6Server) {
+  using TFamily = test_support::TLoopbackHttpServer::TFamily;
+  setenv("no_proxy", "127.0.0.1,::1,[::1]", 1);
+  setenv("NO_PROXY", "127.0.0.1,::1,[::1]", 1);
+  std::unique_ptr<test_support::TLoopbackHttpServer> free, standard;
+  try {
+    free = std::make_unique<test_support::TLoopbackHttpServer>(TFamily::V6);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no IPv6 loopback on this machine";
+  }
+  // The rows without a port need the standard port of ::1: another program
+  // may hold it for a while.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10); !standard;) {
+    try {
+      standard = std::make_unique<test_support::TLoopbackHttpServer>(TFamily::V6, INTERNET_DEFAULT_HTTP_PORT);
+    } catch (const std::exception&) {
+      if (std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  const std::string port = std::to_string(free->Port());
+  const struct {
+    std::string server;
+    test_support::TLoopbackHttpServer* answers;
+  } cases[] = {
+      {"[::1]:" + port, free.get()},
+      {"[::1]", standard.get()},
+      {"::1", standard.get()},
+  };
+  TPostUpdateInfo* info = web.PostUpdateInfo();
+  info->Action = u"/stats/update.php";
+  info->Data = "product=ryx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    if (c.answers == nullptr) {
+      std::cout << "not checked: " << c.server << " (port 80 of ::1 is held by another program)\n";
+      continue;
+    }
+    c.answers->Route("/stats/update.php", {200, "OK", "Content-Type: text/plain\r\n", "recorded " + c.server});
+    info->Server = Utf8ToString(c.server);
+    info->PostResult = "stale";
+    web.DoPostUpdateInfo();
+    EXPECT_EQ(info->PostResult, "recorded " + c.server);
+    EXPECT_EQ(c.answers->LastBody(), "product=ryx");
+  }
 }
 
 // An application's handler may change the file list while a step walks it

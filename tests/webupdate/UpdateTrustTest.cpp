@@ -1094,6 +1094,42 @@ TEST_F(UpdateTrustTest, NoToolkitSettingsInTheProgramsFolderOverPlainHttp) {
   }
 }
 
+// Over a channel that proves its source the program's folder below it is
+// open, but not its toolkit settings beside the program: a file or folder of
+// that name there keeps the program from starting.
+TEST_F(UpdateTrustTest, NoToolkitSettingsBesideTheProgramOverAVerifiedChannel) {
+  const fs::path program = ProgramFolder();
+  const struct {
+    const char* what;
+    std::string folder, name;  // folder: below the program's folder ("" for itself)
+  } cases[] = {
+      {"qt.conf", "", "qt.conf"},
+      {"the toolkit's versioned settings file", "", "qt6.conf"},
+      {"a folder named like the settings file", "qt.conf", "notes.txt"},
+      {"a folder named like the versioned settings file", "qt6.conf", "notes.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path made = program / (c.folder.empty() ? c.name : c.folder);
+    ASSERT_FALSE(fs::exists(made));
+    WriteFileBytes(Served(c.name), "");
+    const fs::path folder = c.folder.empty() ? program : program / c.folder;
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n[file1]\nurl=" +
+                                          Url(*gTrust->trusted, "https", "/files/" + c.name) +
+                                          "\ntargetdir=" + folder.string() + "\n");
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    statuses.clear();
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    const bool placed = fs::exists(made);
+    fs::remove_all(made);  // the other tests' programs start from this folder
+    EXPECT_FALSE(success);
+    EXPECT_FALSE(placed) << "the toolkit would read " << made.string() << " as its settings";
+    EXPECT_TRUE(Saw("File an update may not write")) << testing::PrintToString(statuses);
+  }
+}
+
 // A date far ahead, stored from a control file anyone on the path may have
 // written, would hide every genuine update until then.
 TEST_F(UpdateTrustTest, AnUnverifiedControlFileCannotPutOffLaterUpdates) {
