@@ -404,7 +404,9 @@ class TWebUpdate : public TComponent {
   virtual String GetIDE();
   virtual String GetInstalledIDEs();
   // Runs CommandLine (split by CommandLineToArgs, never through a shell),
-  // waits for it; true when it exited with 0. Not started: false.
+  // waits for it; true when it exited with 0. Not started: false. With
+  // ShowAnimation (on the user-interface thread) a small centred window with
+  // Caption and Message shows while it runs.
   bool RunAndWait(const String& CommandLine, bool ShowWindow, bool ShowAnimation, const String& Caption,
                   const String& Message);
   // The command line DoRestart hands to the helper (also status 958).
