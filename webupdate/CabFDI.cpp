@@ -9,8 +9,8 @@
 Integer ExtractArchiveInto(const String& Archive, const String& TargetDir,
                            bool (*Extract)(const String& Archive, const String& TargetDir, String& Error)) {
   if (!FileExists(Archive)) return -1;
-  String dir = TargetDir.empty() ? ExtractFilePath(Archive) : TargetDir;
-  if (dir.empty()) dir = u"./";
+  // Without a target the stored names read from the current folder.
+  const String dir = TargetDir.empty() ? String(u"./") : TargetDir;
   // The folders missing on the way to the target, outermost last.
   std::vector<String> made;
   for (String d = ExcludeTrailingPathDelimiter(dir); !d.empty() && !DirectoryExists(d);) {

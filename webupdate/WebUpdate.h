@@ -404,7 +404,9 @@ class TWebUpdate : public TComponent {
   virtual String GetIDE();
   virtual String GetInstalledIDEs();
   // Runs CommandLine (split by CommandLineToArgs, never through a shell),
-  // waits for it; true when it exited with 0. Not started: false.
+  // waits for it; true when it exited with 0. Not started: false. With
+  // ShowAnimation (on the user-interface thread) a small centred window with
+  // Caption and Message shows while it runs.
   bool RunAndWait(const String& CommandLine, bool ShowWindow, bool ShowAnimation, const String& Caption,
                   const String& Message);
   // The command line DoRestart hands to the helper (also status 958).
@@ -638,8 +640,8 @@ String WebUpdateLogFileName();
 // less) within UsableSpace, the room of the staging folder's file system
 // (UsableDiskSpace; -1 when unknown).
 Int64 RunStageBudget(Int64 MaxRunSize, Int64 UsableSpace);
-// Unpacks every file of a ZIP archive into TargetDir (names confined to it,
-// the whole archive or nothing); 0 or -1.
+// Unpacks every file of a ZIP archive into TargetDir (the current folder when
+// empty; names confined to it, the whole archive or nothing); 0 or -1.
 Integer ZipExtract(const String& ZipFile, const String& TargetDir);
 // Expands an SZDD-compressed file next to itself under its expanded name
 // and then removes the compressed file. A file that is not compressed, or a

@@ -207,8 +207,10 @@ Integer TWebUpdate::EULADialog(TStream* Stream) {
       no->SetCaption(notAccept);
       no->SetTabOrder(2);
       no->SetChecked(true);
-      // Accepted only when the person chose to accept and closed with OK.
-      accepted = form->ShowModal() == mrOk && yes->Checked();
+      // The choice is the answer, however the window closes: there is no
+      // Cancel, and "not accept" is where it starts.
+      form->ShowModal();
+      accepted = yes->Checked();
     });
     Stream->SetPosition(0);
     return accepted ? result : -1;

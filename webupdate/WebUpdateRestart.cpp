@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/archive/Archive.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -14,6 +15,9 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/Files.h"
 #include "platform/win/Resources.h"
 #include "platform/win/Shell.h"
@@ -113,24 +117,63 @@ bool TWebUpdate::ExtractDownloaded(const String& FileName, const String& TargetD
   return true;
 }
 
+namespace {
+
+// The small window that says a tool is at work: centred, 320 x 170, a
+// dialog border without icons, Message where the system's copy animation
+// would be followed by its text (no such animation exists here).
+std::unique_ptr<TForm> AnimationWindow(const String& Caption, const String& Message) {
+  auto form = std::make_unique<TForm>(Application);
+  form->AfterConstruction();
+  form->SetName(u"AnimationWindow");
+  form->SetPosition(poScreenCenter);
+  form->SetBorderStyle(bsDialog);
+  form->SetBorderIcons({});
+  form->SetWidth(320);
+  form->SetHeight(170);
+  form->SetCaption(Caption);
+  auto* text = new TLabel(form.get());  // owned and freed by the window
+  text->SetName(u"MessageLabel");
+  text->SetParent(form.get());
+  text->SetBounds(10, 10, form->ClientWidth() - 20, form->ClientHeight() - 20);
+  text->SetWordWrap(true);
+  text->SetCaption(Message);
+  form->Show();
+  form->Update();
+  return form;
+}
+
+}  // namespace
+
 bool TWebUpdate::RunAndWait(const String& CommandLine, bool ShowWindow, bool ShowAnimation, const String& Caption,
                             const String& Message) {
-  (void)ShowWindow;  // programs start without a console window either way
-  (void)ShowAnimation;  // no copy-files animation exists here
-  (void)Caption;
-  (void)Message;
-  DoStatus(wsExec, u"Exec: " + CommandLine, 18, 0);
-  std::vector<String> args = CommandLineToArgs(CommandLine);
-  if (args.empty()) return false;
-  const String program = args.front();
-  args.erase(args.begin());
-  TChildProcess child;
-  if (!child.Start(program, args)) return false;
-  child.WaitFor();
-  DWORD code = 0;
-  child.GetExitCode(code);
-  if (code != 0) SetLastError(code + 8192);
-  return code == 0;
+  return Step<bool>(false, [&]() -> bool {
+    (void)ShowWindow;  // programs start without a console window either way
+    DoStatus(wsExec, u"Exec: " + CommandLine, 18, 0);
+    std::vector<String> args = CommandLineToArgs(CommandLine);
+    if (args.empty()) return false;
+    const String program = args.front();
+    args.erase(args.begin());
+    TChildProcess child;
+    if (!child.Start(program, args)) return false;
+    // The window is made and shown where windows live, and kept painted
+    // while the tool runs; a worker thread just waits.
+    if (ShowAnimation && IsUIThread()) {
+      std::unique_ptr<TForm> window = AnimationWindow(Caption, Message);
+      // The messages delivered meanwhile may free this component.
+      Raise([&] {
+        while (!child.WaitFor(0)) {
+          WaitMessage(50);
+          ProcessPendingMessages();
+        }
+      });
+    }
+    child.WaitFor();
+    DWORD code = 0;
+    child.GetExitCode(code);
+    if (code != 0) SetLastError(code + 8192);
+    return code == 0;
+  });
 }
 
 bool TWebUpdate::ExtractPatcher() { return false; }

@@ -120,6 +120,38 @@ TEST_F(UnpackTest, ZipArchivesAndHostileNames) {
   EXPECT_EQ(ZipExtract(S(src.Path("plain.zip")), S(out.Path())), -1);
 }
 
+// Without a target folder an archive unpacks into the current folder, as
+// its names read from there, and stays confined to it.
+TEST_F(UnpackTest, WithoutATargetFolderArchivesUnpackIntoTheCurrentFolder) {
+  const fs::path cab = src.Path("t.cab"), zip = src.Path("t.zip"), bad = src.Path("bad.zip");
+  ASSERT_EQ(Shell("cd " + src.Path().string() + " && gcab --create --zip " + cab.string() + " a.txt sub/b.txt"), 0);
+  ASSERT_EQ(Shell("cd " + src.Path().string() + " && zip -q -r " + zip.string() + " a.txt sub"), 0);
+  PyZip(bad, "z.writestr('../evil.txt','x')\n");
+  const fs::path here = out.Path("here");
+  const fs::path was = fs::current_path();
+  struct Case {
+    fs::path archive;
+    Integer result;
+  } cases[] = {{cab, 0}, {zip, 0}, {bad, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive.filename().string());
+    fs::remove_all(out.Path());
+    fs::create_directories(here);
+    const auto source = Tree(src.Path());
+    fs::current_path(here);
+    const Integer r = c.archive.extension() == ".cab" ? CabExtract(S(c.archive), u"") : ZipExtract(S(c.archive), u"");
+    fs::current_path(was);
+    EXPECT_EQ(r, c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(ReadFileBytes(here / "a.txt"), "alpha");
+      EXPECT_TRUE(ReadFileBytes(here / "sub" / "b.txt") == std::string(30000, 'b'));
+    } else {
+      EXPECT_TRUE(Tree(out.Path()).empty()) << "nothing is written, inside or beside";
+    }
+    EXPECT_TRUE(Tree(src.Path()) == source) << "the archive's own folder is not the target";
+  }
+}
+
 TEST_F(UnpackTest, SzddFilesExpandAndOtherFilesStayUntouched) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "alpha beta gamma " + std::to_string(i) + "\n";

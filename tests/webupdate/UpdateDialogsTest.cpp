@@ -8,6 +8,7 @@
 
 #include "html/HTMLabel.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/ComCtrls.h"
@@ -284,12 +285,14 @@ TEST_F(UpdateDialogsTest, ALongHtmlTextScrollsInItsBox) {
   EXPECT_EQ(r, 0);
 }
 
-TEST_F(UpdateDialogsTest, LicenceIsAcceptedOnlyByChoiceAndOk) {
-  enum Choice { AcceptOk, AcceptCloseBox, DeclineOk, Untouched };
+// The radio buttons are the answer: the dialog has no Cancel, and the way it
+// closes (OK, the close box, Escape) does not change the choice made.
+TEST_F(UpdateDialogsTest, LicenceIsAcceptedByTheChoiceWhicheverWayTheDialogCloses) {
+  enum Choice { AcceptOk, AcceptCloseBox, DeclineOk, DeclineCloseBox, Untouched };
   struct Case {
     Choice choice;
     Integer result;
-  } cases[] = {{AcceptOk, 0}, {AcceptCloseBox, -1}, {DeclineOk, -1}, {Untouched, -1}};
+  } cases[] = {{AcceptOk, 0}, {AcceptCloseBox, 0}, {DeclineOk, -1}, {DeclineCloseBox, -1}, {Untouched, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.choice));
     auto s = StreamOf("Terms\n");
@@ -300,7 +303,11 @@ TEST_F(UpdateDialogsTest, LicenceIsAcceptedOnlyByChoiceAndOk) {
       EXPECT_TRUE(no->Checked()) << "\"not accept\" is the starting choice";
       EXPECT_EQ(yes->Caption(), u"I accept");
       if (c.choice == AcceptOk || c.choice == AcceptCloseBox) testinput::Click(yes, {5, 5});
-      if (c.choice == AcceptCloseBox) f->Close();
+      if (c.choice == DeclineCloseBox) {
+        testinput::Click(yes, {5, 5});
+        testinput::Click(no, {5, 5});
+      }
+      if (c.choice == AcceptCloseBox || c.choice == DeclineCloseBox) f->Close();
       else testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
     }, [&] { return web.EULADialog(s.get()); });
     EXPECT_EQ(r, c.result);
@@ -311,6 +318,48 @@ TEST_F(UpdateDialogsTest, LicenceIsAcceptedOnlyByChoiceAndOk) {
   EXPECT_EQ(web.EULADialog(rtf.get()), -1);
   web.OnDownloadedEULA = [](TObject*, TStrings*, Integer& res) { res = 1; };
   EXPECT_EQ(web.EULADialog(rtf.get()), 0);
+}
+
+// A tool run with its animation window: a small window with the caption and
+// the message shows, centred, while the tool runs (the tool waits until the
+// test has seen it, and gives up after a while when nobody looks), and is
+// gone when the tool ends; the tool's exit code is the answer.
+TEST_F(UpdateDialogsTest, AToolRunWithItsAnimationShowsItsWindowWhileItRuns) {
+  const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1600, 1000), {}, 96, true}});
+  const fs::path seen = fs::path(home.Path()) / "seen";
+  struct Case {
+    int exit;
+    bool result;
+  } cases[] = {{0, true}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exit);
+    fs::remove(seen);
+    const String line = u"/bin/sh -c \"i=0; while [ ! -e '" + Utf8ToString(seen.string()) +
+                        u"' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; [ -e '" +
+                        Utf8ToString(seen.string()) + u"' ] || exit 9; exit " + IntToStr(c.exit) + u"\"";
+    bool looked = false;
+    TRect bounds;
+    String caption, message;
+    HWND helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      if (TCustomForm* f = FormNamed(u"AnimationWindow")) {
+        looked = true;
+        bounds = f->BoundsRect();
+        caption = f->Caption();
+        if (auto* label = Part<TLabel>(f, u"MessageLabel")) message = label->Caption();
+      }
+      test_support::WriteFileBytes(seen, "");
+    });
+    PostMessage(helper, WM_USER, 0, 0);
+    const bool r = web.RunAndWait(line, false, true, u"Patching", u"Applying the patch ...");
+    DeallocateHWnd(helper);
+    EXPECT_TRUE(looked) << "the window shows while the tool runs";
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(caption, u"Patching");
+    EXPECT_EQ(message, u"Applying the patch ...");
+    EXPECT_EQ(bounds, Bounds((1600 - 320) / 2, (1000 - 170) / 2, 320, 170)) << "centred on the screen";
+    EXPECT_EQ(FormNamed(u"AnimationWindow"), nullptr) << "gone when the tool ends";
+  }
 }
 
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {

@@ -1674,7 +1674,14 @@ TEST_F(WizardTest, ASilentRestartShowsNoDonePage) {
     allow = false;  // the test keeps running: no helper is started
     wizard.CloseWizard();
   };
+  // A wizard that stops on a page instead of restarting is closed once the
+  // download step has ended, so the test fails instead of waiting for a person.
+  HWND stop = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER) wizard.CloseWizard();
+  });
+  web.OnSuccess = [&](TObject*) { PostMessage(stop, WM_USER, 0, 0); };
   wizard.Execute(false);
+  DeallocateHWnd(stop);
   ASSERT_TRUE(asked);
   EXPECT_EQ(page, u"TabSheet6") << "the restart follows the download page";
   EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
