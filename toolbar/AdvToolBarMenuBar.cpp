@@ -193,22 +193,9 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   }
   TAdvPopupMenu* menu = FTempMenu;
   TMenuItem* root = menu->Items();
-  Perform(WM_CANCELMODE, 0, 0);
-  menu->SetPopupComponent(this);
 
   TMenuBarTracking& t = MenuBarTracking();
   bool hooked = false;
-  if (root->Count() > 0 && FMenu != nullptr) {
-    t.MenuBarToolBar = this;
-    t.MenuBarButton = Button;
-    InstallMenuBarHook();
-    hooked = true;
-    // The menu opens with its first item selected as soon as its loop
-    // runs, not only once the filter sees the user act.
-    if (HandleAllocated()) PostMessage(Handle(), WM_ATBMENUOPENED, 0, 0);
-  }
-  SetHotMenuButtonIndex(-1);
-
   // Measuring runs the items' OnMeasureItem, the application's: it may free
   // the menu (the one made to lend the items, or the button's own), the
   // button or this toolbar, and take items away. Nothing drops then.
@@ -221,6 +208,28 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     if (FMenuFocused) CancelMenuLoop();
     return false;
   };
+
+  // An application fills a menu as it is about to show (its OnPopup): told
+  // before its items are counted and measured, and only this once (the
+  // pop-up below would tell it again).
+  const TNotifyEvent told = menu->OnPopup;
+  if (told && !ComponentState().Contains(csDesigning)) {
+    told(menu);
+    if (lost()) return stop();
+  }
+  Perform(WM_CANCELMODE, 0, 0);
+  menu->SetPopupComponent(this);
+
+  if (root->Count() > 0 && FMenu != nullptr) {
+    t.MenuBarToolBar = this;
+    t.MenuBarButton = Button;
+    InstallMenuBarHook();
+    hooked = true;
+    // The menu opens with its first item selected as soon as its loop
+    // runs, not only once the filter sees the user act.
+    if (HandleAllocated()) PostMessage(Handle(), WM_ATBMENUOPENED, 0, 0);
+  }
+  SetHotMenuButtonIndex(-1);
 
   // The widest item, measured as the menu will measure it.
   Integer W = 0;
@@ -289,7 +298,10 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     if (root->Items(i)->Visible()) ++visible;
   if (visible > 0) {
     Button->FMenuDisplayed = true;
+    const bool silent = bool(told);
+    if (silent) menu->OnPopup = nullptr;
     menu->Popup(P.X, P.Y);
+    if (silent && !menuWatch.Gone() && !menu->OnPopup) menu->OnPopup = told;
     if (watch.Gone()) return false;
     if (!buttonWatch.Gone()) FLastMenuButton = Button;
   }

@@ -256,7 +256,7 @@ TEST_P(PagerKeyTipBadges, ShowWhereTheirControlsAre) {
   EXPECT_TRUE(gone == nullptr || !gone->HandleAllocated() || !IsWindowVisible(gone->Handle()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, PagerKeyTipBadges, ::testing::Values(96, 144));
+INSTANTIATE_TEST_SUITE_P(Resolutions, PagerKeyTipBadges, ::testing::Values(96, 120, 144));
 
 // A minimised ribbon: the tab's letter floats its page, and the buttons'
 // tips in the floating ribbon run them.
@@ -1163,8 +1163,22 @@ TEST_F(PagerKeys, ButtonRowsPlaceSmallButtonsTips) {
 // The page shrinks a group of large buttons into rows of small ones long
 // after it loaded: the key tips stand by the rows as the buttons stand now
 // (three rows: above the top-left corner's middle, at the left, below the
-// bottom-left corner's middle; two rows: above and below).
-TEST_F(PagerKeys, KeyTipsOfShrunkRowsStandByTheRowsAsTheyAreNow) {
+// bottom-left corner's middle; two rows: above and below), at every
+// resolution, the toolbars' own scale with the screen's.
+class PagerKeyTipRows : public PagerKeyTipBadges {
+ protected:
+  void SetUp() override {
+    PagerKeyTipBadges::SetUp();
+    toolbar::ChangeToolBarResolution(GetParam());
+    // Form and ribbon as a form made at 96 and scaled to the screen's
+    // resolution: the page keeps its room for three rows.
+    const Integer ppi = GetParam();
+    Form->SetBounds(0, 0, Form->Width(), Form->Height() * ppi / 96);
+    Pager->SetBounds(Pager->Left(), Pager->Top(), Pager->Width(), Pager->Height() * ppi / 96);
+  }
+};
+
+TEST_P(PagerKeyTipRows, KeyTipsOfShrunkRowsStandByTheRowsAsTheyAreNow) {
   Build({{u"Home", u"H", {}}});
   TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
   tb->SetName(u"Rows");
@@ -1189,7 +1203,7 @@ TEST_F(PagerKeys, KeyTipsOfShrunkRowsStandByTheRowsAsTheyAreNow) {
   ASSERT_EQ(tb->ButtonRows()[1], -100) << "one row when loaded";
   bool sawThree = false;
   // Narrowed step by step: each width where the buttons stand in rows is checked.
-  for (Integer width = 560; width >= 120 && !sawThree; width -= 20) {
+  for (Integer width = 560 * GetParam() / 96; width >= 120 && !sawThree; width -= 20) {
     Form->SetBounds(0, 0, Form->Width() - Page(0)->Width() + width, Form->Height());
     PumpPending();
     if (tb->IsCompact() || bs[0]->ButtonSizeState() == bsLarge) continue;
@@ -1224,6 +1238,8 @@ TEST_F(PagerKeys, KeyTipsOfShrunkRowsStandByTheRowsAsTheyAreNow) {
   }
   EXPECT_TRUE(sawThree) << "the group never stood in three rows";
 }
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PagerKeyTipRows, ::testing::Values(96, 120, 144));
 
 // A handler of the form's window procedure that counts what it sees.
 struct TProbe {

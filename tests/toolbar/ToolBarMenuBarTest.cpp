@@ -233,6 +233,35 @@ TEST_F(ToolBarMenuBar, AButtonsOwnDropDownMenuIsOnlyBorrowed) {
   EXPECT_EQ(Captions(own->Items()), (std::vector<String>{u"Own"}));
 }
 
+// A button's own drop-down menu that the application fills as it is about
+// to show (its OnPopup) opens with those items, once per drop; the menu
+// about to show is told once.
+TEST_F(ToolBarMenuBar, ADropDownMenuFilledAsItOpensShowsItsItems) {
+  auto* own = new TAdvPopupMenu(Form.get());
+  int notices = 0;
+  own->OnPopup = [&](TObject*) {
+    ++notices;
+    if (own->Items()->Count() == 0) Add(own->Items(), u"Recent");
+  };
+  Btn(Help)->SetDropDownMenu(own);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<String> shown;
+    StepsDone = 0;
+    Script({{[&] { return ActiveMenuWindow() != nullptr; },
+             [&] {
+               shown = Captions(Tb->ActiveMenu()->Items());
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    Tb->DropDownMenuButton(Btn(Help));
+    PumpPending();
+    EXPECT_EQ(StepsDone, 1);
+    EXPECT_EQ(shown, (std::vector<String>{u"Recent"}));
+    EXPECT_EQ(notices, round);
+    EXPECT_TRUE(NoMenu());
+  }
+}
+
 TEST_F(ToolBarMenuBar, PressingTheOpenMenusButtonClosesItForGood) {
   int drops = 0;
   File->OnClick = [&](TObject*) { ++drops; };
