@@ -1281,7 +1281,10 @@ bool TAdvCustomGlowButton::DropDown() {
   if (FOnInternalDropDown) FOnInternalDropDown(this);
   FDropDownMenu->SetPopupComponent(this);
   FState = absDown;
+  // OnDropDown is the application's: it may free the button or its form.
+  TDestroyWatch watch(this);
   if (OnDropDown) OnDropDown(this);
+  if (watch.Gone()) return false;
   Invalidate();
   if (!PopupDropDownMenu()) return false;
   FState = absUp;

@@ -312,7 +312,7 @@ class TAdvCustomGlowButton : public TCustomControl, public IVornStyle, public IV
   // Painting first repairs the state and takes an action's image index;
   // Measure changes nothing of the button.
   TGlowFaceParams FaceParams(TCanvas* Canvas, TFont* TextFont, bool Measure = false);
-  // DoDropDown; false when a menu item's handler freed the button.
+  // DoDropDown; false when a handler (OnDropDown, a menu item's) freed the button.
   bool DropDown();
   // Shows DropDownMenu at its place by the button until it closes; false
   // when the button was freed meanwhile (then nothing of it may be touched).

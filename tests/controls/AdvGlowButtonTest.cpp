@@ -856,6 +856,13 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
   const std::string event = r.Event;
   if (event == "grouped OnClick") b->SetGroupIndex(1);
   if (event.rfind("form's", 0) == 0) f->SetKeyPreview(true);
+  if (event == "OnDropDown") {
+    auto* menu = new TPopupMenu(f);
+    auto* item = new TMenuItem(f);
+    item->SetCaption(u"One");
+    menu->Items()->Add(item);
+    b->SetDropDownMenu(menu);
+  }
   f->Show();
   PumpPending();
   (event == "OnEnter" ? other : b)->SetFocus();
@@ -876,6 +883,7 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
     if (event == "OnClick" || event == "grouped OnClick") b->OnClick = [H](TObject* S) { H(S); };
     if (event == "OnEnter") b->OnEnter = [H](TObject* S) { H(S); };
     if (event == "OnExit") b->OnExit = [H](TObject* S) { H(S); };
+    if (event == "OnDropDown") b->OnDropDown = [H](TObject* S) { H(S); };
     if (event.rfind("OnDrawButton", 0) == 0)
       b->OnDrawButton = [H](TObject* S, TCanvas*, TRect, TGlowButtonState) { H(S); };
     if (event == "form's OnKeyDown") f->OnKeyDown = key;
@@ -901,7 +909,7 @@ std::vector<TGlowKeyCase> GlowKeyCases() {
       {"OnClick", VK_SPACE},          {"grouped OnClick", VK_SPACE}, {"OnEnter", 0},
       {"OnExit", 0},                  {"form's OnKeyDown", 'A'},   {"form's OnKeyPress", 'A'},
       {"form's OnKeyUp", 'A'},        {"OnDrawButton", VK_SPACE},
-      {"OnDrawButton, a check button with Cancel", VK_ESCAPE},
+      {"OnDrawButton, a check button with Cancel", VK_ESCAPE}, {"OnDropDown", VK_F4},
   };
   std::vector<TGlowKeyCase> cases;
   for (const auto& [event, key] : events)

@@ -93,6 +93,9 @@ class TDriver {
   // Instead of seeded steps, one fixed round that brings every kind of
   // object the library makes into being; the handlers do nothing.
   void SetTour(bool Value) { FTour = Value; }
+  // Key steps press every letter, digit and function key (the default), or
+  // only the sixteen keys the seeds of the found faults were recorded with.
+  void SetAllKeys(bool Value) { FAllKeys = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;
   TDriver& operator=(const TDriver&) = delete;
@@ -161,6 +164,7 @@ class TDriver {
   // The steps of one kind of operation.
   void MouseStep();
   void KeyStep();
+  Word PickKey();
   void FormStep();
   void LookStep();
   void RibbonStep();
@@ -205,6 +209,7 @@ class TDriver {
 
  private:
   bool FTour = false;
+  bool FAllKeys = true;
   std::uint32_t FSeed;
   int FSteps;
   TVirtualClock& Clock;

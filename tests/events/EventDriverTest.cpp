@@ -59,7 +59,8 @@ class EventDriver : public ::testing::Test {
 
   // One seed from the start of the process's state; the fault, empty when clean.
   std::string RunSeed(std::uint32_t Seed, int Steps) { return RunSeed(Seed, Steps, MonitorsOf(Seed)); }
-  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout) {
+  // AllKeys false: the sixteen keys the found faults' seeds were recorded with.
+  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -84,6 +85,7 @@ class EventDriver : public ::testing::Test {
     TResult result;
     {
       TDriver driver(Seed, Steps, clock);
+      driver.SetAllKeys(AllKeys);
       result = driver.Run();
     }
     SetDesktopCompositionForTest(false);
@@ -197,7 +199,7 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   const TFound& f = GetParam();
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
-  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors);
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, false);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "controls/AdvGlowButton.h"
 #include "controls/AdvOfficeStatusBar.h"
@@ -456,9 +458,27 @@ void TDriver::MouseStep() {
   }
 }
 
+// The navigation keys, then every letter, digit and function key; the first
+// sixteen are the keys the found faults' seeds were recorded with, and draw
+// as they did.
+Word TDriver::PickKey() {
+  static const Word few[] = {VK_SPACE, VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN,
+                             VK_F10,   VK_F1,     'A',       'D',    'F',     'H',      'V',   '1'};
+  static const std::vector<Word> all = [] {
+    std::vector<Word> v(std::begin(few), std::end(few));
+    const auto add = [&v](Word K) {
+      if (std::find(v.begin(), v.end(), K) == v.end()) v.push_back(K);
+    };
+    for (Word k = 'A'; k <= 'Z'; ++k) add(k);
+    for (Word k = '0'; k <= '9'; ++k) add(k);
+    for (Word k = VK_F1; k <= VK_F12; ++k) add(k);
+    return v;
+  }();
+  if (!FAllKeys) return few[Pick(int(std::size(few)))];
+  return all[std::size_t(Pick(int(all.size())))];
+}
+
 void TDriver::KeyStep() {
-  static const Word keys[] = {VK_SPACE, VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN,
-                              VK_F10,   VK_F1,     'A',       'D',    'F',     'H',      'V',   '1'};
   switch (Pick(6)) {
     case 0: {
       // The focus to a control that takes it.
@@ -477,13 +497,13 @@ void TDriver::KeyStep() {
       KeyTips();
       break;
     case 2: {
-      const Word k = keys[Pick(int(std::size(keys)))];
+      const Word k = PickKey();
       DescribeStep("Alt+" + std::to_string(k));
       Queue([k] { testinput::KeyPress(k, {ssAlt}); });
       break;
     }
     default: {
-      const Word k = keys[Pick(int(std::size(keys)))];
+      const Word k = PickKey();
       const TShiftState shift = Pick(6) == 0 ? TShiftState{ssShift} : Pick(8) == 0 ? TShiftState{ssCtrl} : TShiftState{};
       DescribeStep("key " + std::to_string(k));
       Queue([k, shift] { testinput::KeyPress(k, shift); });

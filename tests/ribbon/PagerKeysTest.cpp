@@ -2,7 +2,9 @@
 // Alt key tips down to every command, arrows between the groups, the hover
 // fade, button rows, and the parent form's window procedure.
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -380,7 +382,13 @@ class TAdvShapeButton : public TGraphicControl {
   void Dispatch(TMessage& M) override {
     if (M.Msg == CM_HINTSHOW || M.Msg == toolbar::WM_TBSHOWSHORTCUTHINT) Heard.push_back({M.Msg, M.WParam, M.LParam});
     TGraphicControl::Dispatch(M);
+    // Last: the application's handler may change the pager.
+    if (M.Msg == CM_HINTSHOW && M.WParam == 1 && M.LParam == 0 && OnTipHidden) OnTipHidden();
   }
+
+ public:
+  // The application's own code run as the button is told its tip hides.
+  std::function<void()> OnTipHidden;
 
  private:
   String FShortCutHint;
@@ -405,6 +413,61 @@ std::string HeardText(const std::vector<TAdvShapeButton::THeard>& H) {
 // Scaling stands the application button as high as a tab in the looks of
 // an assigned styler that put it in the tab row; the older looks and a
 // custom styler leave it alone.
+// A tab chosen by its tip first hides the tips, which tells the application
+// button so; the application may remove a page there. The chosen tab's page
+// is the one shown, wherever it now stands, and a page that went shows none.
+struct TRemovedAtTipCase {
+  const char* Name;
+  const char16_t* Removed;  // the page the application removes
+  const char16_t* Chosen;   // the tab whose tip is typed
+  const char16_t* Active;   // the page shown after the keys
+};
+
+void PrintTo(const TRemovedAtTipCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class PagerTabTipAfterRemoval : public PagerKeys, public ::testing::WithParamInterface<TRemovedAtTipCase> {};
+
+TEST_P(PagerTabTipAfterRemoval, TheChosenTabsPageShows) {
+  const TRemovedAtTipCase& c = GetParam();
+  DeclareShapeButton();
+  auto* app = new TAdvShapeButton(Form.get());
+  app->SetParent(Pager);
+  app->SetBounds(2, 2, 30, 30);
+  Build(SampleRibbon());
+  ASSERT_EQ(Pager->ActivePageIndex(), 0);
+  TAdvPage* chosen = nullptr;
+  for (Integer i = 0; i < Pager->AdvPageCount(); ++i)
+    if (Page(i)->Caption() == c.Chosen) chosen = Page(i);
+  ASSERT_NE(chosen, nullptr);
+  const String removed = c.Removed;
+  app->OnTipHidden = [this, removed] {
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i)
+      if (Page(i)->Caption() == removed) {
+        Pager->RemoveAdvPage(Page(i));
+        return;
+      }
+  };
+  TapAlt();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  // The tip as the user reads it off the tab.
+  TShortCutHintWindow* w = chosen->ShortCutHintWindow();
+  ASSERT_TRUE(w != nullptr && w->Visible());
+  Type(w->Caption());
+  app->OnTipHidden = nullptr;
+  ASSERT_EQ(Pager->AdvPageCount(), 3) << "the application removed no page";
+  ASSERT_NE(Pager->ActivePage(), nullptr);
+  EXPECT_EQ(Pager->ActivePage()->Caption(), String(c.Active));
+  Pager->HideShortCutHint();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PagerTabTipAfterRemoval,
+    ::testing::Values(TRemovedAtTipCase{"BeforeTheChosenTab", u"Home", u"Insert", u"Insert"},
+                      TRemovedAtTipCase{"BeforeTheLastTab", u"Insert", u"Review", u"Review"},
+                      TRemovedAtTipCase{"TheChosenTabsOwnPage", u"Insert", u"Insert", u"Home"},
+                      TRemovedAtTipCase{"AfterTheChosenTab", u"Review", u"Insert", u"Insert"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(PagerKeys, ScalingGivesTheApplicationButtonTheTabHeight) {
   DeclareShapeButton();
   struct Case {
