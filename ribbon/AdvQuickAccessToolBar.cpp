@@ -74,6 +74,8 @@ TAdvCustomQuickAccessToolBar::~TAdvCustomQuickAccessToolBar() {
   FInternalUpdatingControlPos = true;
   FInternalUpdatingSize = true;
   *FAlive = false;
+  if (FFullSize)
+    if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
 }
 
 void TAdvCustomQuickAccessToolBar::TakeGlowButton(TAdvGlowButton* G) {
@@ -174,6 +176,8 @@ Integer TAdvCustomQuickAccessToolBar::GetNeededWidth() const {
 void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
   if (AParent != nullptr && dynamic_cast<TZadEdevAziPager*>(AParent) == nullptr) throw Exception(u"Invalid Parent");
   if (AParent != nullptr) PagerPlaced(AParent->Parent());
+  if (FFullSize && AParent != Parent())
+    if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
   TCustomControl::SetParent(AParent);
 }
 

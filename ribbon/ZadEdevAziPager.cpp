@@ -277,8 +277,13 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
     FInitPPI = form->CurrentPPI();
   // Brought to a ribbon form (switched in), it shows what the form's width
   // allows; one still loading waits for Loaded.
-  if (FPropertiesLoaded && !FDestroying && !ComponentState().Contains(csDesigning))
-    if (auto* form = dynamic_cast<TZadEdevAziForm*>(AParent)) form->UpdateHideState();
+  if (FPropertiesLoaded && !FDestroying && !ComponentState().Contains(csDesigning)) {
+    auto* form = dynamic_cast<TZadEdevAziForm*>(AParent);
+    if (form != nullptr) form->UpdateHideState();
+    // Elsewhere (a plain form, a panel, no parent) no form's width hides the
+    // ribbon any longer: it shows whole.
+    if (FHideState && form == nullptr) SetHideState(false);
+  }
 }
 
 void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation) {

@@ -315,11 +315,16 @@ class TZadEdevAziPager : public TCustomControl,
   // The same for the placement given (Below: the strip along the bottom).
   TRect GetQATRect(bool Below) const;
   Integer GetQATHeight() const;
+  // The same for the toolbar given (nullptr: none).
+  Integer QATHeightOf(const TControl* Q) const;
   // The toolbar's Visible changed (the pager makes room below for it).
   void QATVisibilityChanged();
   // The toolbar asked to show or hide while the hide state keeps it hidden
   // (not by the pager itself): it does so when the form is wide again.
   void QATVisibilityWanted(bool Value);
+  // The toolbar, shown below the ribbon, leaves the pager (freed, or given
+  // another parent): its strip goes with it.
+  void QATLeaving(TControl* Q);
   bool HidingQAT() const { return FHidingQAT; }
   // The ribbon form shrinks the pager to its caption row (and back).
   void SetHideState(bool Hide);
@@ -665,6 +670,8 @@ class TZadEdevAziPager : public TCustomControl,
   Integer FQATOldVisible = -1, FShapeBtnOldVisible = -1;
   // The pager itself hides or shows the toolbar for the hide state.
   bool FHidingQAT = false;
+  // A toolbar leaving (QATLeaving): no longer counted as the pager's.
+  const TControl* FLeavingQAT = nullptr;
   // The pager's height holds the room of the toolbar shown below, so that
   // a repeated notice grows or shrinks it only once.
   bool FQATRoom = false;

@@ -271,13 +271,14 @@ void TZadEdevAziPager::LoadExpandCollapsPicture() {
 TAdvQuickAccessToolBar* TZadEdevAziPager::QuickAccessToolBar() const {
   for (Integer i = 0; i < ControlCount(); ++i)
     if (auto* q = dynamic_cast<TAdvQuickAccessToolBar*>(Controls(i)))
-      if (!q->ComponentState().Contains(csDestroying)) return q;
+      if (q != FLeavingQAT && !q->ComponentState().Contains(csDestroying)) return q;
   return nullptr;
 }
 
-Integer TZadEdevAziPager::GetQATHeight() const {
+Integer TZadEdevAziPager::GetQATHeight() const { return QATHeightOf(QuickAccessToolBar()); }
+
+Integer TZadEdevAziPager::QATHeightOf(const TControl* q) const {
   if (Parent() != nullptr && dynamic_cast<TZadEdevAziForm*>(Parent()) != nullptr) return FCaption->Height() - 2;
-  TAdvQuickAccessToolBar* q = QuickAccessToolBar();
   if (q == nullptr) return 32;
   // A toolbar made in code has no height until it is first placed: it
   // starts as on a ribbon form.
@@ -340,6 +341,22 @@ void TZadEdevAziPager::QATVisibilityWanted(bool Value) {
   // Narrow, only the caption row shows: the application's word counts once
   // the form is wide again.
   if (FHideState) FQATOldVisible = Value ? 1 : 0;
+}
+
+void TZadEdevAziPager::QATLeaving(TControl* Q) {
+  // In the hide state there is no strip; a pager going away keeps its height.
+  if (Q == nullptr || Q->Parent() != this || !FQATRoom || FHideState || FDestroying ||
+      ComponentState().Contains(csDestroying))
+    return;
+  const Integer h = QATHeightOf(Q);
+  FQATRoom = false;
+  // The toolbar is on its way out: the pager's OnResize, the application's,
+  // runs once it has gone.
+  TResizeEventHold hold;
+  // The pages are laid out as without it.
+  FLeavingQAT = Q;
+  SetBounds(Left(), Top(), Width(), Height() - h);
+  FLeavingQAT = nullptr;
 }
 
 TRect TZadEdevAziPager::GetQATRect() const {

@@ -17,6 +17,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
@@ -537,6 +538,58 @@ TEST_F(PagerHideState, AHiddenToolbarMovedAboveOrBelowShowsWhereItWasPut) {
     PumpPending();
     EXPECT_EQ(hidden.Qat->FullSize(), below);
     EXPECT_EQ(Look(hidden), Look(shown));
+  }
+}
+
+// A ribbon taken from its narrow ribbon form to another form (a plain form,
+// which has no hide state, or a panel of a wide ribbon form) shows the whole
+// ribbon there: the same as one taken there from a wide form after the same
+// steps.
+TEST_F(PagerHideState, ARibbonTakenFromANarrowFormShowsWholeOnItsNewParent) {
+  struct Case {
+    const char* Name;
+    std::vector<Step> Steps;
+    bool OnAPanel;
+  };
+  const std::vector<Case> cases = {
+      {"to a plain form", {}, false},
+      {"minimised, to a plain form", {Step::Minimise}, false},
+      {"toolbar below, to a plain form", {Step::QatBelow}, false},
+      {"to a panel of a wide ribbon form", {}, true},
+      {"toolbar below, to a panel of a wide ribbon form", {Step::QatBelow}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::unique_ptr<TForm>> hosts;
+    TRibbonForm changing, wide;
+    for (TRibbonForm* r : {&changing, &wide})
+      for (Step s : c.Steps) Do(*r, s);
+    Do(changing, Step::Narrow);
+    ASSERT_TRUE(changing.Pager->HideState());
+    for (TRibbonForm* r : {&changing, &wide}) {
+      std::unique_ptr<TForm> host;
+      if (c.OnAPanel) host = std::make_unique<TZadEdevAziForm>(nullptr, 0);
+      else host = std::make_unique<TForm>(nullptr);
+      host->AfterConstruction();
+      host->SetBounds(0, 0, Wide, 300);
+      TWinControl* parent = host.get();
+      if (c.OnAPanel) {
+        auto* panel = new TPanel(host.get());
+        panel->SetParent(host.get());
+        panel->SetBounds(0, 0, Wide, 280);
+        parent = panel;
+      }
+      host->Show();
+      PumpPending();
+      r->Pager->SetParent(parent);
+      PumpPending();
+      hosts.push_back(std::move(host));
+    }
+    EXPECT_FALSE(changing.Pager->HideState());
+    EXPECT_EQ(Look(changing), Look(wide));
+    // Home again before the hosts go.
+    for (TRibbonForm* r : {&changing, &wide}) r->Pager->SetParent(r->Form.get());
+    PumpPending();
   }
 }
 

@@ -255,6 +255,50 @@ TEST_F(PagerUndo, QuickAccessToolBarNarrowAndWideAtOtherResolutions) {
   }
 }
 
+// A quick-access toolbar shown below the ribbon, then freed by the
+// application or taken off the pager: the strip it stood in goes with it,
+// expanded or minimised, and the ribbon is as before the toolbar came.
+TEST_F(PagerUndo, AToolbarBelowTheRibbonTakenAwayTakesItsStripWithIt) {
+  struct Case {
+    const char* Name;
+    bool Minimised;  // minimised while the toolbar was below, expanded after it went
+    bool Freed;      // else taken off the pager
+  };
+  const std::vector<Case> cases = {{"freed", false, true},
+                                   {"taken off the pager", false, false},
+                                   {"freed while minimised", true, true},
+                                   {"taken off while minimised", true, false}};
+  const Integer expanded = Pager->Height();
+  Pager->Collaps();
+  const Integer minimised = Pager->Height();
+  Pager->Expand();
+  ASSERT_EQ(Pager->Height(), expanded);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRect page = Pager->ActivePage()->BoundsRect();
+    auto* qat = new TAdvQuickAccessToolBar(Form.get());
+    qat->SetParent(Pager);
+    PumpPending();
+    Pager->SetShowQATBelow(true);
+    ASSERT_GT(Pager->Height(), expanded);
+    if (c.Minimised) Pager->Collaps();
+    if (c.Freed) {
+      delete qat;
+    } else {
+      qat->SetParent(nullptr);
+      PumpPending();
+      EXPECT_EQ(Pager->Height(), c.Minimised ? minimised : expanded) << "the empty strip stays";
+      delete qat;
+    }
+    PumpPending();
+    EXPECT_EQ(Pager->Height(), c.Minimised ? minimised : expanded) << "the empty strip stays";
+    if (c.Minimised) Pager->Expand();
+    PumpPending();
+    EXPECT_EQ(Pager->Height(), expanded);
+    EXPECT_EQ(Pager->ActivePage()->BoundsRect(), page);
+  }
+}
+
 // An application's own dock panel class is a dock panel all the same.
 class TAppDockPanel : public toolbar::TAdvDockPanel {
  public:
