@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -58,8 +59,25 @@ TQvBootload::TQvBootload(TComponent* AOwner) : TComponent(AOwner) {
   }
 }
 
+namespace {
+// Threads of clients freed from inside a run's end event: each is still in
+// its end step then and cannot be waited for; it goes once it has finished.
+std::vector<std::unique_ptr<TUploadThread>>& ReleasedThreads() {
+  static std::vector<std::unique_ptr<TUploadThread>> threads;
+  return threads;
+}
+
+void DropFinishedReleasedThreads() {
+  std::erase_if(ReleasedThreads(), [](const std::unique_ptr<TUploadThread>& t) { return t->Finished(); });
+}
+}  // namespace
+
 TQvBootload::~TQvBootload() {
   FDestroying = true;
+  DropFinishedReleasedThreads();
+  for (auto& thread : FEndedThreads)
+    if (thread.get() == FEndingThread) ReleasedThreads().push_back(std::move(thread));
+  std::erase(FEndedThreads, nullptr);
   // The window goes first: what the thread still posts is dropped and freed,
   // and no event reaches a half-destroyed component.
   DeallocateHWnd(FQvBootLoadHWND);
@@ -201,12 +219,19 @@ void TQvBootload::ThreadEnded(TObject*) {
   if (FDestroying) return;
   // Forgotten before the event, so its handler may start the next operation;
   // the object itself is joined later, once its run has fully returned.
+  DropFinishedReleasedThreads();
   FEndedThreads.push_back(std::move(FUploadThread));
   // The owner was asked to close during the run: it closes once the run's
   // own messages (its last status) are through. Posted before the event,
   // whose handler may free this component (its window and the message go too).
   if (FWaitOnClose) PostMessage(FQvBootLoadHWND, WM_QVBL_CLOSE_OWNER, 0, 0);
-  if (OnActionEnd) OnActionEnd(this, FAction, FActionStatus);
+  if (OnActionEnd) {
+    TDestroyWatch self(this);
+    FEndingThread = FEndedThreads.back().get();
+    OnActionEnd(this, FAction, FActionStatus);
+    if (self.Gone()) return;
+    FEndingThread = nullptr;
+  }
   if (FMasterForm != nullptr) FMasterForm->SetFormEnabled(true);
 }
 
@@ -250,9 +275,13 @@ void TQvBootload::HandleWiFiList(const String& Text, Integer Count) {
 
 void TQvBootload::HandleWiFiConnect(bool Answered) {
   FWiFiActive = Answered;
+  // Every handler may free this component: nothing of it is touched after one that did.
+  TDestroyWatch self(this);
   if (!Answered) DoStatus(u"WIFI Connection problem", QVBL_ERR_FAILED);
+  if (self.Gone()) return;
   if (OnWiFiConnect) {
     OnWiFiConnect(this, Answered);
+    if (self.Gone()) return;
     if (Answered) {
       DoStatus(u"WiFi Connected Success", 0);
     } else {
@@ -275,10 +304,16 @@ void TQvBootload::WndProc(TMessage& Message) {
       if (OnUploadProgress) OnUploadProgress(this, text, static_cast<Integer>(std::min<LPARAM>(l, 100)));
       break;
     case WM_QVBL_BLSINFO: {
-      FStopBadTarget = false;
       const TBLSINFO info = ParseInfoBLS(text, FHeader.hstart);
       const TMBaction action = l == 1 ? TMBaction::_check_bls : TMBaction::_upload;
-      if (OnInfoBLS) OnInfoBLS(this, info, action, FStopBadTarget);
+      // The handler may free this component (its answer then lands in a local).
+      bool stop = false;
+      if (OnInfoBLS) {
+        TDestroyWatch self(this);
+        OnInfoBLS(this, info, action, stop);
+        if (self.Gone()) return;
+      }
+      FStopBadTarget = stop;
       if (FUploadThread) FUploadThread->SetStopBadTarget(FStopBadTarget ? 1 : 0);
       break;
     }
@@ -315,10 +350,12 @@ void TQvBootload::WndProc(TMessage& Message) {
 }
 
 void TQvBootload::FormCloseQuery(TObject* Sender, bool& CanClose) {
+  TDestroyWatch self(this);
   if (FOrgOnCloseQuery) FOrgOnCloseQuery(Sender, CanClose);
-  if (!CanClose || FQvBootCanClose) return;
+  if (self.Gone() || !CanClose || FQvBootCanClose) return;
   FWaitOnClose = true;
   if (OnWaitThreadEnd) OnWaitThreadEnd(this);
+  if (self.Gone()) return;
   FMasterForm->SetFormEnabled(false);
   FMasterForm->SetFormAlphaBlend(true, 230);
   FMasterForm->ShowModalMessage(u"Wait for RuVuzeroziru Thread end");

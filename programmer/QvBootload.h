@@ -172,6 +172,8 @@ class TQvBootload : public TComponent {
   // Threads whose run is over; each is joined once it has fully returned
   // (the newest may still be inside its end step).
   std::vector<std::unique_ptr<TUploadThread>> FEndedThreads;
+  // The thread whose end event runs now (it is inside that call).
+  TUploadThread* FEndingThread = nullptr;
   void ReapEndedThreads();
   std::vector<std::unique_ptr<TCheckWiFi>> FProbes;  // module probes; finished ones are dropped on the next start
   std::string FWsadBIN;

@@ -200,6 +200,46 @@ TEST(BootloadComponent, DestroyedDuringAnUploadStopsItsThreadFirst) {
   EXPECT_LT(sim.PagesReceived(), 64 * 1024 / 128);
 }
 
+// An application may free the client from inside any of its events; the
+// client touches nothing of itself after that, and no event follows.
+TEST(BootloadComponent, FreedFromInsideEachOfItsEvents) {
+  const struct {
+    const char* Event;
+    bool Silent;  // the target never answers: the run ends with a status
+  } rows[] = {{"info", false}, {"start", false}, {"progress", false}, {"status", true}, {"end", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Event);
+    TBootloaderOptions options;
+    options.Silent = row.Silent;
+    test_support::TBootloaderSimulator sim(options);
+    test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+    auto* boot = new TQvBootload(nullptr);
+    int afterFree = 0;
+    bool freed = false;
+    auto hit = [&](const char* event) {
+      if (freed) {
+        ++afterFree;
+        return;
+      }
+      if (std::string(event) != row.Event) return;
+      freed = true;
+      delete boot;
+    };
+    boot->OnInfoBLS = [&](TObject*, const TBLSINFO&, TMBaction, bool&) { hit("info"); };
+    boot->OnUploadStart = [&](TObject*, Integer) { hit("start"); };
+    boot->OnUploadProgress = [&](TObject*, const String&, Integer) { hit("progress"); };
+    boot->OnStatus = [&](TObject*, const String&, Integer) { hit("status"); };
+    boot->OnActionEnd = [&](TObject*, TMBaction, Integer) { hit("end"); };
+    boot->SetComPort(u"COM42");
+    boot->SetBaudrate(u"115200");
+    boot->SetWsadBIN(Pattern(1000));
+    boot->UploadBIN();
+    ASSERT_TRUE(PumpUntil([&] { return freed; }, 60000));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(afterFree, 0);
+  }
+}
+
 TEST(BootloadComponent, PublishedPropertiesByName) {
   RegisterBootloadClasses();
   const TClassInfo* cls = FindClass(u"TQvBootload");
