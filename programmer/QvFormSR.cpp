@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
+#include <string>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/GraphicsObjects.h"
@@ -389,10 +390,16 @@ void TQvFormSR::SetStartWithWindows(bool Value) {
   String file = AutostartFile();
   if (Value) {
     ForceDirectories(ExtractFilePath(file));
-    std::ofstream out(StringToUtf8(file), std::ios::trunc);
-    out << "[Desktop Entry]\nType=Application\nName=" << DesktopValue(RunName())
-        << "\nExec=" << DesktopExec(GetModuleFileName()) << "\n";
-    FStartWithWindows = bool(out);
+    // Written whole or not at all: a session must never read half an entry.
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopValue(RunName()) +
+                              "\nExec=" + DesktopExec(GetModuleFileName()) + "\n";
+    TMemoryStream content;
+    content.Write(entry.data(), Integer(entry.size()));
+    try {
+      content.SaveToFile(file);
+    } catch (const Exception&) {
+    }
+    FStartWithWindows = FileExists(file);
   } else {
     DeleteFile(file);
     FStartWithWindows = FileExists(file);
