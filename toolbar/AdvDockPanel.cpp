@@ -203,6 +203,8 @@ TAdvDockPanel::TDockedToolBar* TAdvDockPanel::MakeEntry(TAdvCustomToolBar* ToolB
 }
 
 void TAdvDockPanel::DropEntry(TAdvCustomToolBar* ToolBar) {
+  if (FRows)
+    if (TDockedToolBar* e = EntryOf(ToolBar)) FRows->ForgetToolBar(e);
   std::erase_if(FEntries, [ToolBar](const std::unique_ptr<TDockedToolBar>& e) { return e->ToolBar() == ToolBar; });
 }
 
@@ -407,7 +409,9 @@ bool TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
         break;
       }
   if (!HeightLocked() || r < 0) {
+    FRows->RememberRowWith(e);
     FRows->MoveToolBarToOwnRow(e);
+    if (e->FSplitMate != nullptr) FRows->RememberRowWithout(e, FRows->IsToolBarAlreadyAdded(e->FSplitMate));
     return true;
   }
   // A locked panel makes no row for it: alone already, or into an empty row.
@@ -417,7 +421,9 @@ bool TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
   }
   for (Integer i = 0; i < FRows->Count(); ++i)
     if (FRows->Items(i)->ToolBarCount() == 0) {
+      FRows->RememberRowWith(e);
       FRows->MoveToolBarToRow(e, i);
+      if (e->FSplitMate != nullptr) FRows->RememberRowWithout(e, FRows->IsToolBarAlreadyAdded(e->FSplitMate));
       return true;
     }
   return false;
@@ -443,7 +449,7 @@ void TAdvDockPanel::ToolBarFullSizeEnded(TAdvCustomToolBar* ToolBar) {
   const bool h = FDockAlign == daTop || FDockAlign == daBottom;
   e->SetBarBounds(h ? TRect{was.Left, now.Top, was.Right, now.Bottom} : TRect{now.Left, was.Top, now.Right, was.Bottom});
   target->InsertToolBar(e);
-  target->ArrangeToolBars();
+  if (!FRows->RestoreRowSplit(e, target->Index())) target->ArrangeToolBars();
   FRows->UpdateRowRects();
 }
 
