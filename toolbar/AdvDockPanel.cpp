@@ -90,6 +90,11 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
   bool BarLoading() const override { return FToolBar->ComponentState().Contains(csLoading); }
   void BarLengthFitted() override { TAdvDockPanel::FitHiddenControls(FToolBar); }
 
+  // The row-mate it left for a row of its own when it became full size, and
+  // its bounds then (nil when it left none).
+  TDockedToolBar* FSplitMate = nullptr;
+  TRect FSplitBounds{};
+
  private:
   // While the rows move or size the toolbar themselves: its bound check
   // stays quiet.
@@ -198,6 +203,8 @@ TAdvDockPanel::TDockedToolBar* TAdvDockPanel::MakeEntry(TAdvCustomToolBar* ToolB
 }
 
 void TAdvDockPanel::DropEntry(TAdvCustomToolBar* ToolBar) {
+  if (FRows)
+    if (TDockedToolBar* e = EntryOf(ToolBar)) FRows->ForgetToolBar(e);
   std::erase_if(FEntries, [ToolBar](const std::unique_ptr<TDockedToolBar>& e) { return e->ToolBar() == ToolBar; });
 }
 
@@ -391,8 +398,20 @@ bool TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
   TDockedToolBar* e = EntryOf(ToolBar);
   if (e == nullptr) return false;
   const Integer r = FRows->IsToolBarAlreadyAdded(e);
+  // It leaves its row-mates: remembered, so that full size switched off
+  // again puts it back among them.
+  e->FSplitMate = nullptr;
+  if (r >= 0)
+    for (IDockBar* b : FRows->Items(r)->ToolBarList())
+      if (b != e) {
+        e->FSplitMate = static_cast<TDockedToolBar*>(b);
+        e->FSplitBounds = ToolBar->BoundsRect();
+        break;
+      }
   if (!HeightLocked() || r < 0) {
+    FRows->RememberRowWith(e);
     FRows->MoveToolBarToOwnRow(e);
+    if (e->FSplitMate != nullptr) FRows->RememberRowWithout(e, FRows->IsToolBarAlreadyAdded(e->FSplitMate));
     return true;
   }
   // A locked panel makes no row for it: alone already, or into an empty row.
@@ -402,10 +421,36 @@ bool TAdvDockPanel::ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar) {
   }
   for (Integer i = 0; i < FRows->Count(); ++i)
     if (FRows->Items(i)->ToolBarCount() == 0) {
+      FRows->RememberRowWith(e);
       FRows->MoveToolBarToRow(e, i);
+      if (e->FSplitMate != nullptr) FRows->RememberRowWithout(e, FRows->IsToolBarAlreadyAdded(e->FSplitMate));
       return true;
     }
   return false;
+}
+
+void TAdvDockPanel::ToolBarFullSizeEnded(TAdvCustomToolBar* ToolBar) {
+  TDockedToolBar* e = EntryOf(ToolBar);
+  if (e == nullptr) return;
+  TDockedToolBar* mate = std::exchange(e->FSplitMate, nullptr);
+  // The row-mate must still be one of this panel's toolbars.
+  if (mate == nullptr || std::none_of(FEntries.begin(), FEntries.end(), [mate](const auto& x) { return x.get() == mate; }))
+    return;
+  const Integer r = FRows->IsToolBarAlreadyAdded(e);
+  if (r < 0 || FRows->Items(r)->ToolBarCount() != 1) return;
+  Integer m = FRows->IsToolBarAlreadyAdded(mate);
+  if (m < 0 || m == r || !FRows->Items(m)->IsAllowed(e)) return;
+  TRowCollectionItem* target = FRows->Items(m);
+  FRows->Items(r)->RemoveToolBar(e, true);
+  // Where it stood along the row, as long as it was; the row settles it
+  // among its mates.
+  const TRect was = e->FSplitBounds;
+  const TRect now = ToolBar->BoundsRect();
+  const bool h = FDockAlign == daTop || FDockAlign == daBottom;
+  e->SetBarBounds(h ? TRect{was.Left, now.Top, was.Right, now.Bottom} : TRect{now.Left, was.Top, now.Right, was.Bottom});
+  target->InsertToolBar(e);
+  if (!FRows->RestoreRowSplit(e, target->Index())) target->ArrangeToolBars();
+  FRows->UpdateRowRects();
 }
 
 Integer TAdvDockPanel::FindRowForToolBar(TAdvCustomToolBar* ToolBar) {

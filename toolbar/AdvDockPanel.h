@@ -118,6 +118,10 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // A docked toolbar became full size: a row of its own. False when a
   // locked panel has none to give (no empty row, and it is not alone).
   bool ToolBarFullSizeChanged(TAdvCustomToolBar* ToolBar);
+  // A docked toolbar is full size no more: back into the row its full size
+  // took it out of, beside the row-mates it left, when that row still
+  // takes it and it still stands alone.
+  void ToolBarFullSizeEnded(TAdvCustomToolBar* ToolBar);
   Integer FindRowForToolBar(TAdvCustomToolBar* ToolBar);
   void ArrangeRowsIfNeeded();
   TBitmap* GetMyImage() const { return FMyImage.get(); }

@@ -207,6 +207,9 @@ void TAdvCustomToolBar::SetFullSize(bool Value) {
     if (!Visible()) FCurrentDock->FitHiddenFullSizeToolBars();
   } else {
     UpdateSize();
+    // Back beside the row-mates it left: full size on and off leaves the
+    // rows as they were.
+    if (InDockPanel() && Visible()) FCurrentDock->ToolBarFullSizeEnded(this);
   }
 }
 

@@ -793,14 +793,17 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   if (!Bar->BarVisible()) {
     const Integer in = IsToolBarAlreadyAdded(Bar);
     if (in < 0) return;
+    RememberRowWith(Bar);
     Items(in)->RemoveToolBar(Bar, true);
     // A hidden toolbar remembers the row it stood in, to go back there.
     Bar->SetBarRow(in);
+    RememberRowWithout(Bar, in);
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
     Items(r)->InsertToolBar(Bar);
+    RestoreRowSplit(Bar, r);
   } else if (HeightLocked()) {
     // No row may be made: the last row that takes it, nearest the end; when
     // none does, it cannot show.
@@ -812,6 +815,64 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     UpdateRowRects();
     Items(Count() - 1)->AddToolBar(Bar);
   }
+}
+
+void TRowCollection::RememberRowWith(IDockBar* Bar) {
+  ForgetToolBar(Bar);
+  const Integer in = IsToolBarAlreadyAdded(Bar);
+  if (in < 0 || Items(in)->ToolBarCount() < 2) return;
+  THiddenSplit split;
+  split.Bar = Bar;
+  for (IDockBar* b : Items(in)->ToolBarList()) split.With.emplace_back(b, b->BarBounds());
+  FHiddenSplits.push_back(std::move(split));
+}
+
+void TRowCollection::RememberRowWithout(const IDockBar* Bar, Integer Row) {
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [Bar](const THiddenSplit& x) { return x.Bar == Bar; });
+  if (it == FHiddenSplits.end()) return;
+  if (Row < 0 || Row >= Count() || Items(Row)->ToolBarCount() == 0 || Items(Row)->IndexOfToolBar(Bar) >= 0) {
+    FHiddenSplits.erase(it);
+    return;
+  }
+  for (IDockBar* b : Items(Row)->ToolBarList()) it->Without.emplace_back(b, b->BarBounds());
+}
+
+bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [Bar](const THiddenSplit& x) { return x.Bar == Bar; });
+  if (it == FHiddenSplits.end()) return false;
+  const THiddenSplit split = std::move(*it);
+  FHiddenSplits.erase(it);
+  if (Row < 0 || Row >= Count()) return false;
+  TRowCollectionItem* row = Items(Row);
+  const bool h = Horizontal();
+  auto along = [h](const TRect& R) { return h ? std::pair{R.Left, R.Width()} : std::pair{R.Top, R.Height()}; };
+  const auto& list = row->ToolBarList();
+  if (split.Without.empty() || list.size() != split.With.size()) return false;
+  // The same toolbars in the same order, the others where it left them.
+  std::size_t w = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (list[k] != split.With[k].first) return false;
+    if (list[k] == Bar) continue;
+    if (w >= split.Without.size() || split.Without[w].first != list[k] ||
+        along(list[k]->BarBounds()) != along(split.Without[w].second))
+      return false;
+    ++w;
+  }
+  // Shorter ones first, so that none overlaps the next on the way.
+  for (const auto& [b, was] : split.With)
+    if (along(was).second < AxisLen(b, h)) SetAxisLen(b, along(was).second, h);
+  for (const auto& [b, was] : split.With) {
+    SetAxisPos(b, along(was).first, h);
+    SetAxisLen(b, along(was).second, h);
+  }
+  UpdateRowRects();
+  return true;
+}
+
+void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
+  std::erase_if(FHiddenSplits, [Bar](const THiddenSplit& x) {
+    return x.Bar == Bar || std::any_of(x.With.begin(), x.With.end(), [Bar](const auto& w) { return w.first == Bar; });
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 // both ends of a row.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Collection.h"
@@ -206,6 +207,16 @@ class TRowCollection : public TCollection {
   void PackToolBars();
   void MoveToolBarToOwnRow(IDockBar* Bar);
   void ToolBarVisibleChanged(IDockBar* Bar);
+  // Bar leaves the panel: nothing remembered names it any more.
+  void ForgetToolBar(const IDockBar* Bar);
+  // Bar leaves the row it shares for a while (hidden, full size): its row
+  // as it stands now, then the row at index Row once it went.
+  void RememberRowWith(IDockBar* Bar);
+  void RememberRowWithout(const IDockBar* Bar, Integer Row);
+  // Bar came back into the row at index Row: while the others stand as it
+  // left them, every one takes the place and length it had. False when
+  // they do not (the row must arrange itself).
+  bool RestoreRowSplit(const IDockBar* Bar, Integer Row);
 
   TNotifyEvent OnChange;
   TOnDeleteItemEvent OnDeleteItem;
@@ -224,6 +235,16 @@ class TRowCollection : public TCollection {
   Integer FRowUpdateCount = 0;
   // Toolbars a locked panel had no room for, told to it once the rows are whole.
   std::vector<IDockBar*> FWithoutRoom;
+  // A toolbar hidden from a row it shared: the places and lengths along the
+  // row of its toolbars with it, and of the others after it went. Shown
+  // again into that row while the others stand as it left them, the row
+  // takes the places it had (a change and its undo leave the split as it
+  // was; arranging afresh gave the length to whichever toolbar came first).
+  struct THiddenSplit {
+    const IDockBar* Bar = nullptr;
+    std::vector<std::pair<IDockBar*, TRect>> With, Without;
+  };
+  std::vector<THiddenSplit> FHiddenSplits;
 };
 
 // The invariants of a dock panel's rows: every toolbar of Docked that is

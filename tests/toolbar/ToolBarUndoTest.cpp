@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/rtl/StrUtils.h"
@@ -81,14 +82,35 @@ std::string NotHeld(TAdvCustomToolBar* tb) {
   return "";
 }
 
-class ToolBarUndo : public ::testing::TestWithParam<Integer> {
+// Where the toolbar under test stands in its row: after a row-mate (at the
+// row's end), before one (first), or between two.
+enum TRowPlace { AtEnd, First, Middle };
+
+class ToolBarUndo : public ::testing::TestWithParam<std::tuple<Integer, TRowPlace>> {
  protected:
+  static Integer Ppi() { return std::get<0>(GetParam()); }
+  static TRowPlace Place() { return std::get<1>(GetParam()); }
+  TZadEdevAzi* MateBar(const String& Name, const String& Caption) {
+    auto* t = new TZadEdevAzi(Form.get());
+    t->SetName(Name);
+    t->SetParent(Panel);
+    auto* o = new TZadEdevAziButton(Form.get());
+    o->SetName(Name + u"0");
+    o->SetCaption(Caption);
+    o->SetShowCaption(true);
+    o->SetZadEdevAzi(t);
+    return t;
+  }
+  // Puts Bar into After's row, just past it.
+  static void PutAfter(TAdvCustomToolBar* Bar, TAdvCustomToolBar* After) {
+    Bar->SetBounds(After->Left() + After->Width() + 10, After->Top(), Bar->Width(), Bar->Height());
+  }
   void SetUp() override {
     EnsureGuiApplication();
     InitApplication();
     testinput::MouseLeaveWindows();
     Monitors = std::make_unique<TScopedMonitors>(
-        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, GetParam(), true}});
+        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, Ppi(), true}});
     Home = std::make_unique<TTempHome>();
     Images = std::make_unique<TImageList>(nullptr);
     for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)}) {
@@ -116,16 +138,9 @@ class ToolBarUndo : public ::testing::TestWithParam<Integer> {
     Elsewhere->SetName(u"Elsewhere");
     Elsewhere->SetParent(Form.get());
     Elsewhere->SetBounds(300, 300, 200, 60);
-    // Another toolbar first in the row; the toolbar under test, with a
-    // caption, after it at the row's end (the row gives way from its end).
-    Other = new TZadEdevAzi(Form.get());
-    Other->SetName(u"Other");
-    Other->SetParent(Panel);
-    auto* o = new TZadEdevAziButton(Form.get());
-    o->SetName(u"O0");
-    o->SetCaption(u"Other");
-    o->SetShowCaption(true);
-    o->SetZadEdevAzi(Other);
+    // A row-mate first in the row (at the end too for Middle), the toolbar
+    // under test, with a caption, beside it.
+    Other = MateBar(u"Other", u"Other");
     TB = new TZadEdevAzi(Form.get());
     TB->SetName(u"Bar");
     TB->SetShowCaption(true);
@@ -149,9 +164,19 @@ class ToolBarUndo : public ::testing::TestWithParam<Integer> {
     Customizer->SetZadEdevAzi(TB);
     const std::string file = Home->Path() + "/customizer.ini";
     Customizer->SetFileName(String(file.begin(), file.end()));
-    // Both in one row, the row too short for all of the toolbar's buttons.
-    TB->SetBounds(Other->Left() + Other->Width() + 10, Other->Top(), TB->Width(), TB->Height());
-    Form->SetWidth(TB->Width() + Other->Width() - 40);
+    // All in one row, the row too short for all of the toolbar's buttons.
+    Integer mates = Other->Width();
+    if (Place() == First) {
+      PutAfter(Other, TB);
+    } else {
+      PutAfter(TB, Other);
+    }
+    if (Place() == Middle) {
+      Third = MateBar(u"Third", u"Third");
+      PutAfter(Third, TB);
+      mates += Third->Width();
+    }
+    Form->SetWidth(TB->Width() + mates - 40);
     PumpPending();
   }
   void TearDown() override {
@@ -239,16 +264,21 @@ class ToolBarUndo : public ::testing::TestWithParam<Integer> {
   TPanel* Elsewhere = nullptr;
   TZadEdevAzi* TB = nullptr;
   TZadEdevAzi* Other = nullptr;
+  TZadEdevAzi* Third = nullptr;
   TZadEdevAziCustomizer* Customizer = nullptr;
 };
 
 struct TUndoPair {
   const char* Name;
   std::function<void()> Do, Undo;
+  // Its undo does not yet give back the split of a row where the toolbar
+  // has a row-mate after it: run with the toolbar at the row's end only.
+  bool AtRowEndOnly = false;
 };
 
 TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
   ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
+  ASSERT_EQ(Panel->RowCount(), 1) << "the toolbar and its row-mates share one row";
   TRect docked{};
   TControl* tall = nullptr;
   TControl* given = nullptr;
@@ -259,7 +289,7 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
       {"a tall control added and removed",
        [&] {
          auto* p = new TPanel(Form.get());
-         p->SetBounds(0, 0, MulDiv(24, GetParam(), 96), MulDiv(44, GetParam(), 96));
+         p->SetBounds(0, 0, MulDiv(24, Ppi(), 96), MulDiv(44, Ppi(), 96));
          TB->AddToolBarControl(p);
          tall = p;
        },
@@ -268,6 +298,8 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
          tall = nullptr;
        }},
       {"hidden and shown", [&] { TB->SetVisible(false); }, [&] { TB->SetVisible(true); }},
+      {"full size on and off", [&] { TB->SetFullSize(true); }, [&] { TB->SetFullSize(false); }},
+      {"locked and unlocked", [&] { TB->SetLocked(true); }, [&] { TB->SetLocked(false); }},
       {"floated and docked back to its place",
        [&] {
          docked = TB->BoundsRect();
@@ -276,7 +308,8 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
        [&] {
          TB->Dock(Panel);
          TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
-       }},
+       },
+       true},
       {"the last item moved to the top in the customizer and back",
        [&] {
          MoveInCustomizer(TB->ToolBarControlCount() - 1, [](TCustomizerForm& f) { return f.TopButton; });
@@ -288,12 +321,14 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
          givenAt = TB->IndexOfToolBarControl(given);
          given->SetParent(Elsewhere);
        },
-       [&] { TB->InsertToolBarControl(givenAt, given); }},
+       [&] { TB->InsertToolBarControl(givenAt, given); },
+       true},
   };
   const std::string start = State();
   ASSERT_EQ(NotHeld(TB), "");
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
     for (const TUndoPair& p : pairs) {
+      if (p.AtRowEndOnly && Place() != AtEnd) continue;
       SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
       const std::string before = State();
       p.Do();
@@ -329,7 +364,7 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
       {"images off and on", [&] { TB->SetImages(nullptr); }, [&] { TB->SetImages(Images.get()); }},
   };
   std::vector<TUndoPair> top = settings;
-  top.push_back({"form narrow and wide", [&] { Form->SetWidth(220); }, [&] { Form->SetWidth(wide); }});
+  top.push_back({"form narrow and wide", [&] { Form->SetWidth(220); }, [&] { Form->SetWidth(wide); }, true});
   top.push_back({"docked on the side panel and back",
                  [&] {
                    docked = TB->BoundsRect();
@@ -338,11 +373,13 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
                  [&] {
                    TB->Dock(Panel);
                    TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
-                 }});
+                 },
+                 true});
   auto run = [&](const std::vector<TUndoPair>& Pairs, const char* Where) {
     const std::string start = State();
     for (int round = 0; round < 20 && !HasFailure(); ++round) {
       for (const TUndoPair& p : Pairs) {
+        if (p.AtRowEndOnly && Place() != AtEnd) continue;
         SCOPED_TRACE(std::string(p.Name) + " " + Where + ", round " + std::to_string(round));
         const std::string before = State();
         p.Do();
@@ -393,6 +430,7 @@ TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
   const std::string start = State();
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
     for (const TUndoPair& p : pairs) {
+      if (p.AtRowEndOnly && Place() != AtEnd) continue;
       SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
       const std::string before = State();
       p.Do();
@@ -409,8 +447,14 @@ TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, ToolBarUndo, ::testing::Values(96, 120, 144),
-                         [](const auto& I) { return "At" + std::to_string(I.param); });
+std::string CaseName(Integer Ppi, TRowPlace Place) {
+  return "At" + std::to_string(Ppi) + (Place == AtEnd ? "AtTheRowsEnd" : Place == First ? "First" : "InTheMiddle");
+}
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndPlaces, ToolBarUndo,
+                         ::testing::Combine(::testing::Values(96, 120, 144),
+                                            ::testing::Values(AtEnd, First, Middle)),
+                         [](const auto& I) { return CaseName(std::get<0>(I.param), std::get<1>(I.param)); });
 
 // --- sizes that come back ---
 
