@@ -219,6 +219,9 @@ TEST_F(DragDropTest, HandlersMayFreeTheDraggedControlTheTargetOrTheForm) {
       {"start", kSource}, {"start", kForm},  {"enter", kSource}, {"enter", kTarget}, {"enter", kForm},
       {"move", kSource},  {"move", kTarget}, {"leave", kTarget}, {"leave", kSource}, {"drop", kSource},
       {"drop", kTarget},  {"drop", kForm},   {"end", kSource},   {"end", kTarget},   {"end", kForm},
+      // The control the pointer leaves frees the one it enters: the target
+      // found before the leave is gone by the time it is entered.
+      {"leaving the source", kTarget},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " frees " + std::to_string(int(c.victim)));
@@ -236,6 +239,10 @@ TEST_F(DragDropTest, HandlersMayFreeTheDraggedControlTheTargetOrTheForm) {
     if (event == "start") Source->OnStartDrag = [&](TObject*, TDragObject*&) { freeVictim(); };
     if (event == "end") Source->OnEndDrag = [&](TObject*, TObject*, Integer, Integer) { freeVictim(); };
     if (event == "drop") Target->OnDragDrop = [&](TObject*, TObject*, Integer, Integer) { freeVictim(); };
+    if (event == "leaving the source")
+      Source->OnDragOver = [&](TObject*, TObject*, Integer, Integer, TDragState St, bool&) {
+        if (St == dsDragLeave && Target != nullptr) freeVictim();
+      };
     if (event == "enter" || event == "move" || event == "leave") {
       const TDragState when = event == "enter" ? dsDragEnter : event == "move" ? dsDragMove : dsDragLeave;
       Target->OnDragOver = [&, when](TObject*, TObject*, Integer, Integer, TDragState St, bool& Accept) {
@@ -266,6 +273,94 @@ TEST_F(DragDropTest, HandlersMayFreeTheDraggedControlTheTargetOrTheForm) {
   testinput::MouseUp();
   ASSERT_FALSE(Events.empty());
   EXPECT_EQ(Events.back(), "end Source Target 30,40");
+}
+
+// A drag cancelled from outside (another window takes the pointer, or
+// Escape) tells the dragged control through OnEndDrag, whose handler may free
+// the control or its form: the message that cancelled it reaches neither.
+TEST_F(DragDropTest, OnEndDragOfACancelledDragMayFreeTheDraggedControlOrItsForm) {
+  struct Case {
+    const char* how;
+    bool form;
+  };
+  const Case cases[] = {
+      {"capture taken", false}, {"capture taken", true}, {"Escape", false}, {"Escape", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + (c.form ? " frees the form" : " frees the dragged control"));
+    Forms.clear();
+    Settle();
+    SetUp();
+    Source->SetDragMode(dmAutomatic);
+    Record(true);
+    bool ended = false;
+    auto freeVictim = [this, form = c.form] {
+      if (form) Forms.clear(), Source = Target = Other = nullptr;
+      else delete Source, Source = nullptr;
+    };
+    Source->OnEndDrag = [&](TObject*, TObject*, Integer, Integer) {
+      ended = true;
+      freeVictim();  // last: it frees this handler
+    };
+    testinput::MouseMove(Source, {50, 50});
+    testinput::MouseDown();
+    testinput::MouseMove(Target, {30, 40});
+    if (std::string(c.how) == "Escape") {
+      testinput::KeyPress(VK_ESCAPE);
+    } else {
+      // A window of another form takes the pointer, as a dialog would.
+      auto taker = std::make_unique<TForm>(nullptr);
+      taker->AfterConstruction();
+      taker->SetBorderStyle(bsNone);
+      taker->SetBounds(600, 100, 50, 50);
+      taker->Show();
+      taker->SetMouseCapture(true);
+      taker->SetMouseCapture(false);
+    }
+    testinput::MouseUp();
+    Settle();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Source, nullptr);
+    EXPECT_EQ(testinput::CursorShown(), crDefault);
+  }
+}
+
+// The dragged control freed while its drag goes on ends the drag without a
+// word to it: OnEndDrag never reaches a control that is being destroyed,
+// windowed or not.
+TEST_F(DragDropTest, AFreedDraggedControlHearsNoOnEndDrag) {
+  for (const bool windowless : {false, true}) {
+    SCOPED_TRACE(windowless ? "a label" : "a panel");
+    TControl* dragged = Source;
+    if (windowless) {
+      auto* l = new TLabel(Form);
+      l->SetName(u"Dragged");
+      l->SetParent(Form);
+      l->SetAutoSize(false);
+      l->SetBounds(10, 130, 100, 40);
+      dragged = l;
+      Settle();
+    }
+    int ends = 0;
+    dragged->OnEndDrag = [&ends](TObject*, TObject*, Integer, Integer) { ++ends; };
+    dragged->OnStartDrag = nullptr;
+    dragged->SetDragMode(dmAutomatic);
+    Target->OnDragOver = [&dragged, this](TObject*, TObject*, Integer, Integer, TDragState St, bool& Accept) {
+      Accept = true;
+      if (St == dsDragEnter && dragged != nullptr) {
+        if (dragged == Source) Source = nullptr;
+        delete dragged;
+        dragged = nullptr;
+      }
+    };
+    testinput::MouseMove(dragged, {20, 20});
+    testinput::MouseDown();
+    testinput::MouseMove(Target, {30, 40});
+    testinput::MouseUp();
+    Settle();
+    EXPECT_EQ(dragged, nullptr);
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+  }
 }
 
 }  // namespace
