@@ -1,5 +1,6 @@
 #include "platform/vcl/DragDrop.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -42,6 +43,8 @@ class TDragWatch : public TComponent {
 };
 
 struct TDrag {
+  // Tells this drag from any later one (a new record may take a freed one's address).
+  std::uint64_t Id = 0;
   TDragWatch Source;
   TDragWatch Target;
   TDragObject* Object = nullptr;
@@ -58,6 +61,11 @@ std::unique_ptr<TDrag> gDrag;
 // A drag whose source was freed under it: kept until the next one, since its
 // end is noticed inside its own watch's notice.
 std::unique_ptr<TDrag> gEnded;
+std::uint64_t gLastId = 0;
+
+// True while the drag numbered Id goes on; code after a handler asks this
+// before it touches the drag's record.
+bool Going(std::uint64_t Id) { return gDrag && gDrag->Id == Id; }
 
 void ShowCursor(TCursor Cursor) { controls_internal::ApplyScreenCursor(Cursor); }
 
@@ -86,9 +94,9 @@ TObject* SourceObject(const TDrag& D) {
 
 }  // namespace
 
-// Asks Target whether it takes the drag at the screen point, in the state
-// given; false when the drag ended or changed meanwhile.
-static bool AskTarget(TDrag* D, TControl* Target, TPoint At, TDragState State, bool& Accept);
+// Asks Target whether it takes the drag numbered Id at the screen point, in
+// the state given; false when the drag ended or its source went meanwhile.
+static bool AskTarget(std::uint64_t Id, TControl* Target, TPoint At, TDragState State, bool& Accept);
 
 bool TDragManager::Filter(TControl* Control, TMessage& M) {
   if (!gDrag) {
@@ -105,13 +113,17 @@ bool TDragManager::Filter(TControl* Control, TMessage& M) {
     auto* w = dynamic_cast<TWinControl*>(s);
     if (w == nullptr && s != nullptr) w = s->Parent();
     const auto taker = reinterpret_cast<HWND>(M.LParam);
-    if (s != nullptr && (w == nullptr || !w->HandleAllocated() || taker != w->Handle())) End(s, false);
-    return false;
+    if (s == nullptr || (w != nullptr && w->HandleAllocated() && taker == w->Handle())) return false;
+    // OnEndDrag may free the control this message came to: it then hears nothing more.
+    TDestroyWatch watch(Control);
+    End(s, false);
+    return watch.Gone();
   }
   if (gDrag->Source.Control() != Control) return false;
   switch (M.Msg) {
     case WM_MOUSEMOVE: {
       TDrag* d = gDrag.get();
+      const std::uint64_t id = d->Id;
       const TPoint at = Control->ClientToScreen(PointFromLParam(M.LParam));
       if (!d->Started) {
         if (std::abs(at.X - d->Start.X) < d->Threshold && std::abs(at.Y - d->Start.Y) < d->Threshold) return true;
@@ -121,11 +133,15 @@ bool TDragManager::Filter(TControl* Control, TMessage& M) {
       TControl* old = d->Target.Control();
       bool accept = false;
       if (target != old) {
-        if (old != nullptr && !AskTarget(d, old, at, dsDragLeave, accept)) return true;
+        if (old != nullptr) {
+          if (!AskTarget(id, old, at, dsDragLeave, accept)) return true;
+          // The handler may have freed or moved what lies under the pointer.
+          target = FindDragTarget(at, false);
+        }
         d->Target.Watch(target);
         d->Accepted = false;
-        if (target != nullptr && !AskTarget(d, target, at, dsDragEnter, accept)) return true;
-      } else if (target != nullptr && !AskTarget(d, target, at, dsDragMove, accept)) {
+        if (target != nullptr && !AskTarget(id, target, at, dsDragEnter, accept)) return true;
+      } else if (target != nullptr && !AskTarget(id, target, at, dsDragMove, accept)) {
         return true;
       }
       d->Accepted = accept && d->Target.Control() != nullptr;
@@ -155,11 +171,11 @@ bool TDragManager::Filter(TControl* Control, TMessage& M) {
   }
 }
 
-static bool AskTarget(TDrag* D, TControl* Target, TPoint At, TDragState State, bool& Accept) {
+static bool AskTarget(std::uint64_t Id, TControl* Target, TPoint At, TDragState State, bool& Accept) {
   const TPoint p = Target->ScreenToClient(At);
   Accept = false;
-  TDragManager::Over(Target, SourceObject(*D), p, State, Accept);
-  return gDrag.get() == D && D->Source.Control() != nullptr;
+  TDragManager::Over(Target, SourceObject(*gDrag), p, State, Accept);
+  return Going(Id) && gDrag->Source.Control() != nullptr;
 }
 
 void TDragManager::Begin(TControl* Source, bool Immediate, Integer Threshold) {
@@ -167,6 +183,8 @@ void TDragManager::Begin(TControl* Source, bool Immediate, Integer Threshold) {
   gEnded.reset();
   auto drag = std::make_unique<TDrag>();
   TDrag* d = drag.get();
+  d->Id = ++gLastId;
+  const std::uint64_t id = d->Id;
   d->Start = Mouse->CursorPos();
   d->Threshold = Threshold < 0 ? Mouse->DragThreshold() : Threshold;
   d->Started = Immediate;
@@ -174,14 +192,14 @@ void TDragManager::Begin(TControl* Source, bool Immediate, Integer Threshold) {
   gDrag = std::move(drag);
   // A freed source ends its drag at once, without events.
   d->Source.OnGone = [d] {
-    if (gDrag.get() == d) gEnded = Detach();
+    if (Going(d->Id)) gEnded = Detach();
   };
   d->Target.OnGone = [d] { d->Accepted = false; };
   d->KeyHook = SetWindowsHookEx(
       WH_GETMESSAGE,
       [d](int Code, WPARAM wParam, LPARAM lParam) -> LRESULT {
         auto* msg = reinterpret_cast<MSG*>(lParam);
-        if (Code == HC_ACTION && msg != nullptr && gDrag.get() == d && msg->message == WM_KEYDOWN &&
+        if (Code == HC_ACTION && msg != nullptr && Going(d->Id) && msg->message == WM_KEYDOWN &&
             msg->wParam == VK_ESCAPE) {
           msg->message = WM_NULL;
           if (TControl* s = d->Source.Control()) End(s, false);
@@ -193,7 +211,7 @@ void TDragManager::Begin(TControl* Source, bool Immediate, Integer Threshold) {
   Source->SetMouseCapture(true);
   TDragObject* object = nullptr;
   Source->DoStartDrag(object);
-  if (gDrag.get() != d || d->Source.Control() == nullptr) return;
+  if (!Going(id) || d->Source.Control() == nullptr) return;
   d->Object = object;
   ShowCursor(crNoDrop);
   if (Immediate) {

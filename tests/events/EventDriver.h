@@ -93,8 +93,9 @@ class TDriver {
   // Instead of seeded steps, one fixed round that brings every kind of
   // object the library makes into being; the handlers do nothing.
   void SetTour(bool Value) { FTour = Value; }
-  // Key steps press every letter, digit and function key (the default), or
-  // only the sixteen keys the seeds of the found faults were recorded with.
+  // Key steps press every letter, digit and function key and a third of the
+  // drags are drag-and-drop (the default), or the steps are drawn as the
+  // seeds of the found faults were recorded: the sixteen keys, plain drags.
   void SetAllKeys(bool Value) { FAllKeys = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;

@@ -442,7 +442,8 @@ void TDriver::MouseStep() {
       const TPoint to{from.X + Pick(400) - 200, from.Y + Pick(300) - 150};
       // Now and then the control drags itself to other controls, so that
       // the drag-and-drop events fire on the library's controls too.
-      const bool automatic = Pick(3) == 0;
+      // (Not for the found faults' seeds: their steps replay as recorded.)
+      const bool automatic = FAllKeys && Pick(3) == 0;
       DescribeStep(std::string(automatic ? "drag-and-drop " : "drag ") + Name(c) + " by " +
                    std::to_string(to.X - from.X) + "," + std::to_string(to.Y - from.Y));
       TRef<TControl> dragged(c);
