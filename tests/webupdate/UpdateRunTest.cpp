@@ -633,6 +633,48 @@ TEST_F(UpdateRunTest, UpdateInfoGoesToAnIPv6Server) {
   }
 }
 
+// The user name and password are the update server's: a control file (outside
+// data) that lists a file, a what's-new or a licence text on another host does
+// not send them there, where anyone may read them from the Basic header.
+TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  test_support::TLoopbackHttpServer update, other;
+  // The same loopback server under another host name.
+  const std::string otherHost = "http://localhost:" + std::to_string(other.Port());
+  const struct {
+    const char* what;
+    std::string section, path;
+  } cases[] = {
+      // Not there (404): the run asks for it and places nothing.
+      {"a listed file", "[files]\ncount=1\n[file1]\nurl=" + otherHost + "/f.bin\n", "/f.bin"},
+      {"the what's-new text", "[whatsnew]\nfile=" + otherHost + "/news.txt\n", "/news.txt"},
+      {"the licence text", "[eula]\nfile=" + otherHost + "/eula.txt\n", "/eula.txt"},
+  };
+  web.UpdateType = httpUpdate;
+  web.UserID = u"ryxuser";
+  web.Password = u"secret";
+  web.LastURLEntry()->Save = false;
+  web.URL = Utf8ToString(update.Url("/upd.inf"));
+  // The texts are taken without a dialog.
+  web.OnDownloadedWhatsNew = [](TObject*, TStrings*, Integer& res) { res = 1; };
+  web.OnDownloadedEULA = [](TObject*, TStrings*, Integer& res) { res = 1; };
+  other.Route("/news.txt", {200, "OK", "Content-Type: text/plain\r\n", "news"});
+  // A licence in RTF is answered by the handler alone (no dialog).
+  other.Route("/eula.txt", {200, "OK", "Content-Type: text/plain\r\n", "{\\rtf1 terms}"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    update.Route("/upd.inf", {200, "OK", "Content-Type: text/plain\r\n",
+                              "[update]\nsignature=WebUpdate\ndate=01/01/2030\n" + c.section});
+    const int before = other.RequestCount(c.path);
+    web.DoUpdate(false);
+    ASSERT_GT(other.RequestCount(c.path), before) << "the other host was not asked: " << testing::PrintToString(statuses);
+    EXPECT_NE(update.LastRequest().find("Authorization: Basic"), std::string::npos)
+        << "the update server itself is asked with the credentials";
+    EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
+  }
+}
+
 // An application's handler may change the file list while a step walks it
 // (drop an entry it does not want, read the list afresh). The step reads
 // nothing of an entry that went (the sanitizers watch) and keeps to the
