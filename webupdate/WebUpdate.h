@@ -664,6 +664,10 @@ tfvi StrToVersion(const String& Text);
 String VersionToStr(const tfvi& V);
 // The authority part of a URL: after "://", up to the first "/" or "\".
 String URLToDomain(const String& AURL);
+// True when both URLs are http or https with the same scheme, host (any
+// letter case, without user part) and port (the scheme's own when none is
+// given): the origin a server's credentials belong to.
+bool SameOrigin(const String& A, const String& B);
 // Inserts proxy credentials into an "http://" URL (kept for callers; the
 // component itself hands them to the session and never to a URL).
 String MakeProxyUrl(const String& AURL, const String& ProxyUser, const String& ProxyPwd);

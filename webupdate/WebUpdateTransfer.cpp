@@ -49,6 +49,39 @@ String URLToDomain(const String& AURL) {
   return s;
 }
 
+namespace {
+
+// "scheme://host:port" of an http or https URL in lower case; "" for any other.
+String OriginOf(const String& url) {
+  const std::size_t sep = url.find(u"://");
+  if (sep == String::npos) return {};
+  const String scheme = LowerCase(url.substr(0, sep));
+  if (scheme != u"http" && scheme != u"https") return {};
+  String authority = url.substr(sep + 3, url.find_first_of(u"/\\?#", sep + 3) - (sep + 3));
+  if (std::size_t at = authority.rfind(u'@'); at != String::npos) authority.erase(0, at + 1);
+  authority = LowerCase(authority);
+  // The port follows the last colon, after the brackets of an IPv6 address.
+  const std::size_t bracket = authority.rfind(u']');
+  const std::size_t colon = authority.rfind(u':');
+  String host = authority, port;
+  if (colon != String::npos && (bracket == String::npos || colon > bracket)) {
+    host = authority.substr(0, colon);
+    port = authority.substr(colon + 1);
+  }
+  if (host.empty()) return {};
+  if (port.empty()) port = scheme == u"https" ? u"443" : u"80";
+  Integer number = 0;
+  if (!TryStrToInt(port, number) || number <= 0 || number > 65535) return {};
+  return scheme + u"://" + host + u":" + IntToStr(number);
+}
+
+}  // namespace
+
+bool SameOrigin(const String& A, const String& B) {
+  const String origin = OriginOf(A);
+  return !origin.empty() && origin == OriginOf(B);
+}
+
 String MakeProxyUrl(const String& AURL, const String& ProxyUser, const String& ProxyPwd) {
   if (!UpperCase(AURL).starts_with(u"HTTP://") || ProxyUser.empty()) return AURL;
   return u"http://" + ProxyUser + u":" + ProxyPwd + u"@" + AURL.substr(7);
@@ -225,20 +258,24 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
     flags |= INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_IGNORE_CERT_DATE_INVALID |
              INTERNET_FLAG_CACHE_IF_NET_FAIL;
   const String caption = u"Connect to " + URLToDomain(url);
-  if (Authenticate == waAlways && (UserID.empty() || Password.empty()) && !AskLogin(caption)) {
+  // The user name and password are the update server's: a URL that a control
+  // file names on another host, port or scheme (plain http beside https) gets
+  // none, and no login is asked for it.
+  const bool ownServer = SameOrigin(url, ExpandPath(URL));
+  if (ownServer && Authenticate == waAlways && (UserID.empty() || Password.empty()) && !AskLogin(caption)) {
     DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
     return false;
   }
   TInternetHandle request;
   for (int retries = 0;; ++retries) {
     String header;
-    if (!UserID.empty() || !Password.empty())
+    if (ownServer && (!UserID.empty() || !Password.empty()))
       header = u"Authorization: Basic " + Base64Encode(StringToUtf8(UserID + u":" + Password)) + u"\r\n\r\n";
     request.reset(InternetOpenUrl(FHintConnect, url, header, static_cast<DWORD>(header.size()), flags, 0));
     if (!request) break;
     FServerAnswered = true;
     Integer status = StrToIntDef(QueryText(request.get(), HTTP_QUERY_STATUS_CODE), 0);
-    if (status == 401 && Authenticate == waAuto && retries < kMaxLoginRetries) {
+    if (ownServer && status == 401 && Authenticate == waAuto && retries < kMaxLoginRetries) {
       request.reset();
       if (!AskLogin(caption)) {
         DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);

@@ -154,6 +154,8 @@ TEST_F(TransportTest, HttpDownloadsWholeFilesAndReportsFailures) {
 TEST_F(TransportTest, BasicAuthenticationIsAskedAgainAFewTimesAtMost) {
   ASSERT_NE(gServers->http->Port(), 0);
   web.Authenticate = waAuto;
+  // The credentials are the update server's: this one's.
+  web.URL = Utf8ToString(HttpUrl("/upd.inf"));
   int asked = 0;
   WebUpdatePrompts().Login = [&](const String& caption, String& user, String& password) {
     EXPECT_EQ(caption, Utf8ToString("Connect to 127.0.0.1:" + std::to_string(gServers->http->Port())));

@@ -28,6 +28,8 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Module.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/FileTransaction.h"
 #include "webupdate/InetThread.h"
@@ -630,6 +632,72 @@ TEST_F(UpdateRunTest, UpdateInfoGoesToAnIPv6Server) {
     web.DoPostUpdateInfo();
     EXPECT_EQ(info->PostResult, "recorded " + c.server);
     EXPECT_EQ(c.answers->LastBody(), "product=ryx");
+  }
+}
+
+// The user name and password are the update server's: a control file (outside
+// data) that lists a file, a what's-new or a licence text on another host does
+// not send them there, where anyone may read them from the Basic header.
+TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
+  setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  test_support::TLoopbackHttpServer update, other;
+  // A control file over https on the same host as the plain "other" server.
+  test_support::TTestTls tls;
+  ASSERT_TRUE(tls.Ok()) << "the openssl tool is needed for HTTPS";
+  const fs::path tlsRoot = fs::path(home.Path()) / "tls-served";
+  fs::create_directories(tlsRoot);
+  test_support::TServerProcess secure({"/usr/bin/python3", RYX_WEBUPDATE_SERVERS, "http", tlsRoot.string(), "--tls", tls.Cert(),
+                         tls.Key()});
+  ASSERT_NE(secure.Port(), 0);
+  setenv("SSL_CERT_FILE", tls.Root().c_str(), 1);
+  struct TUnsetCert {
+    ~TUnsetCert() { unsetenv("SSL_CERT_FILE"); }
+  } unsetCert;
+  // The same loopback server under another host name, and under its own.
+  const std::string otherHost = "http://localhost:" + std::to_string(other.Port());
+  const std::string plainSameHost = "http://127.0.0.1:" + std::to_string(other.Port());
+  const struct {
+    const char* what;
+    std::string section, path;
+    bool overHttps;
+  } cases[] = {
+      // Not there (404): the run asks for it and places nothing.
+      {"a listed file", "[files]\ncount=1\n[file1]\nurl=" + otherHost + "/f.bin\n", "/f.bin", false},
+      {"the what's-new text", "[whatsnew]\nfile=" + otherHost + "/news.txt\n", "/news.txt", false},
+      {"the licence text", "[eula]\nfile=" + otherHost + "/eula.txt\n", "/eula.txt", false},
+      {"plain http on the host of an https control file",
+       "[files]\ncount=1\n[file1]\nurl=" + plainSameHost + "/g.bin\n", "/g.bin", true},
+  };
+  web.UpdateType = httpUpdate;
+  web.UserID = u"ryxuser";
+  web.Password = u"secret";
+  web.LastURLEntry()->Save = false;
+  // The texts are taken without a dialog.
+  web.OnDownloadedWhatsNew = [](TObject*, TStrings*, Integer& res) { res = 1; };
+  web.OnDownloadedEULA = [](TObject*, TStrings*, Integer& res) { res = 1; };
+  other.Route("/news.txt", {200, "OK", "Content-Type: text/plain\r\n", "news"});
+  // A licence in RTF is answered by the handler alone (no dialog).
+  other.Route("/eula.txt", {200, "OK", "Content-Type: text/plain\r\n", "{\\rtf1 terms}"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string control = "[update]\nsignature=WebUpdate\ndate=01/01/2030\n" + c.section;
+    if (c.overHttps) {
+      test_support::WriteFileBytes(tlsRoot / "upd.inf", control);
+      web.URL = Utf8ToString("https://127.0.0.1:" + std::to_string(secure.Port()) + "/files/upd.inf");
+    } else {
+      update.Route("/upd.inf", {200, "OK", "Content-Type: text/plain\r\n", control});
+      web.URL = Utf8ToString(update.Url("/upd.inf"));
+    }
+    const int before = other.RequestCount(c.path);
+    statuses.clear();
+    web.DoUpdate(false);
+    ASSERT_GT(other.RequestCount(c.path), before) << "the other host was not asked: " << testing::PrintToString(statuses);
+    if (!c.overHttps) {
+      EXPECT_NE(update.LastRequest().find("Authorization: Basic"), std::string::npos)
+          << "the update server itself is asked with the credentials";
+    }
+    EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
   }
 }
 
