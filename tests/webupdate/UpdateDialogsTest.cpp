@@ -362,6 +362,29 @@ TEST_F(UpdateDialogsTest, AToolRunWithItsAnimationShowsItsWindowWhileItRuns) {
   }
 }
 
+// The window of a running tool keeps the application's messages flowing; one
+// that frees the component meanwhile ends the run unheard: false, the window
+// gone, nothing of the component touched (the sanitizers watch).
+TEST_F(UpdateDialogsTest, AComponentFreedWhileItsToolRunsAnswersFalse) {
+  const fs::path seen = fs::path(home.Path()) / "seen";
+  const String line = u"/bin/sh -c \"i=0; while [ ! -e '" + Utf8ToString(seen.string()) +
+                      u"' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; exit 0\"";
+  auto* own = new TWebUpdate(nullptr);
+  bool freed = false;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER || freed) return;
+    freed = true;
+    delete own;
+    test_support::WriteFileBytes(seen, "");
+  });
+  PostMessage(helper, WM_USER, 0, 0);
+  const bool r = own->RunAndWait(line, false, true, u"Patching", u"Applying the patch ...");
+  DeallocateHWnd(helper);
+  ASSERT_TRUE(freed);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(FormNamed(u"AnimationWindow"), nullptr);
+}
+
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
   const fs::path target = OneDownloadWithProgress();
   String caption, file;
