@@ -168,6 +168,49 @@ TEST_F(UpdateDialogsTest, DialogsMadeOnAScreenOf144KeepTheirSizeWhenDragged) {
   Driving<Integer>(u"EULADialog", dragged, [&] { return web.EULADialog(terms.get()); });
 }
 
+// In a program (which has a main window) on a screen of 96, 120 or 144
+// pixels per inch, every kind of what's-new and licence text leaves the
+// dialog's buttons and choices whole inside the window.
+TEST_F(UpdateDialogsTest, DialogButtonsLieInsideTheWindowAtEveryResolution) {
+  struct Dialog {
+    const char16_t* name;
+    std::string text;
+  } dialogs[] = {
+      {u"WhatsNewDialog", "{\\rtf1 News}"}, {u"WhatsNewDialog", "News <b>bold</b>"}, {u"WhatsNewDialog", "News\n"},
+      {u"EULADialog", "{\\rtf1 Terms}"},    {u"EULADialog", "Terms\n"},
+  };
+  for (const Integer ppi : {96, 120, 144}) {
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    TForm* main = nullptr;
+    Application->CreateForm(&main);
+    const std::unique_ptr<TForm> owned(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    for (const Dialog& d : dialogs) {
+      SCOPED_TRACE(std::to_string(ppi) + " " + d.text);
+      auto s = StreamOf(d.text);
+      const auto inside = [&](TCustomForm* f) {
+        const TRect client{0, 0, f->ClientWidth(), f->ClientHeight()};
+        for (const char16_t* name : {u"OkButton", u"CancelButton", u"AcceptRadio", u"NotAcceptRadio"}) {
+          auto* c = dynamic_cast<TControl*>(f->FindComponent(name));
+          if (c == nullptr) continue;
+          const TRect r = c->BoundsRect();
+          EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Right && r.Bottom <= client.Bottom)
+              << StringToUtf8(name) << " at " << r.Left << "," << r.Top << "-" << r.Right << "," << r.Bottom
+              << " in a client area of " << client.Right << " x " << client.Bottom;
+        }
+        f->Close();
+      };
+      if (String(d.name) == u"EULADialog") Driving<Integer>(d.name, inside, [&] { return web.EULADialog(s.get()); });
+      else Driving<Integer>(d.name, inside, [&] { return web.WhatsNewDialog(s.get()); });
+    }
+    Application->FormDestroyed(main);
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
