@@ -441,7 +441,7 @@ TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
   };
   web.DoUpdate(false);
   EXPECT_EQ(caption, u"Downloading...");
-  EXPECT_EQ(file, u"one.bin");
+  EXPECT_EQ(file, u"Downloading : one.bin");
   EXPECT_EQ(max, 5000);
   EXPECT_EQ(FormNamed(u"ProgressForm"), nullptr) << "gone after the run";
   EXPECT_TRUE(fs::exists(target / "one.bin"));
