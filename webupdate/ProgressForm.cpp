@@ -32,7 +32,7 @@ TProgressForm::TProgressForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TProgressForm::ShowProgress(const String& FileName, Int64 Pos, Int64 Size) {
-  FileLabel->SetCaption(ExtractFileName(FileName));
+  FileLabel->SetCaption(WebUpdateStatusMessage(wsDownloading, ExtractFileName(FileName)));
   const Int64 whole = Size > 0 ? std::max(Size, Pos) : std::max<Int64>(Pos, 1);
   // The bar's range is 32-bit: large files are shown in larger steps.
   const Int64 step = whole / INT_MAX + 1;

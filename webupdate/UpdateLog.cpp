@@ -12,10 +12,11 @@
 #include "platform/win/Files.h"
 
 String ResolveLogFileName(const String& logFileName, const String& appFolder) {
-  String name = logFileName;
+  // {APP} first: a name built on it already has its folder.
+  String name =
+      StringReplace(logFileName, u"{APP}", IncludeTrailingPathDelimiter(appFolder), rfReplaceAll | rfIgnoreCase);
   if (name.find_first_of(u"\\/:") == String::npos)
     name = IncludeTrailingPathDelimiter(GetShellFolderPath(CSIDL_PERSONAL)) + name;
-  name = StringReplace(name, u"{APP}", IncludeTrailingPathDelimiter(appFolder), rfReplaceAll | rfIgnoreCase);
   name = StringReplace(name, u"\\", u"/", rfReplaceAll);
   while (name.find(u"//") != String::npos) name = StringReplace(name, u"//", u"/", rfReplaceAll);
   return name;

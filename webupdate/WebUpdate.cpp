@@ -286,6 +286,18 @@ void TWebUpdate::Raise(const std::function<void()>& fn) {
   if (watch.Gone() && inStep) throw TGone{};
 }
 
+void TWebUpdate::Waited(const std::function<void()>& Wait) {
+  // The worker's waits deliver no window messages.
+  if (FThread && !IsUIThread()) {
+    Wait();
+    return;
+  }
+  const bool inStep = TStep::Under(this);
+  const TDestroyWatch watch(this);
+  Wait();
+  if (watch.Gone() && inStep) throw TGone{};
+}
+
 namespace {
 // The components whose steps run on this thread, innermost last.
 thread_local std::vector<const TWebUpdate*> tSteps;

@@ -432,6 +432,10 @@ class TWebUpdate : public TComponent {
   // and nothing of the component is touched on the way out; on the worker
   // the whole run ends so. A component being destroyed raises nothing.
   void Raise(const std::function<void()>& fn);
+  // Runs a wait that delivers window messages (a transfer, a pump) on the
+  // user-interface thread: a message that freed the component meanwhile ends
+  // the steps under way as a handler that freed it does.
+  void Waited(const std::function<void()>& Wait);
   struct TGone {};
   // The steps of this component under way on the calling thread.
   class TStep {

@@ -119,7 +119,8 @@ Integer TWebUpdate::WhatsNewDialog(TMemoryStream* Stream) {
       std::unique_ptr<TForm> form = DialogWindow(caption, DialogScaled(400, scale), DialogScaled(400, scale));
       form->SetName(u"WhatsNewDialog");
       const Integer width = form->ClientWidth() - 20;
-      Integer height = form->ClientHeight() - 60;
+      // Room below the box for the gap and the buttons, both scaled.
+      const Integer height = form->ClientHeight() - DialogScaled(60, scale);
       if (html) {
         auto* box = DialogPut<TScrollBox>(form.get(), form.get(), 10, 10, width, height);
         box->SetName(u"ScrollBox");
@@ -143,7 +144,6 @@ Integer TWebUpdate::WhatsNewDialog(TMemoryStream* Stream) {
         std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
         label->SetHTMLText(lines.get());
       } else {
-        if (!rtf) height = form->ClientHeight() - DialogScaled(60, scale);
         DialogTextBox(form.get(), rtf, Stream, height);
       }
       const Integer top = 10 + height + DialogScaled(10, scale);

@@ -899,17 +899,25 @@ void TWebUpdate::DoPostUpdateInfo() {
       if (error == ERROR_NOT_ENOUGH_MEMORY) ReportTooLarge(info->Server);
       else ReportTooSlow(info->Server);
     };
-    if (!HttpSendRequest(request.get(), header, static_cast<DWORD>(header.size()), info->Data.data(),
-                         static_cast<DWORD>(info->Data.size()))) {
+    bool sent = false;
+    Waited([&] {
+      sent = HttpSendRequest(request.get(), header, static_cast<DWORD>(header.size()), info->Data.data(),
+                             static_cast<DWORD>(info->Data.size()));
+    });
+    if (!sent) {
       failed();
       return;
     }
     char block[4096];
     TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
     for (;;) {
-      ProcessPendingMessages();
       DWORD read = 0;
-      if (!InternetReadFile(request.get(), block, sizeof block, &read)) return failed();
+      bool readOk = false;
+      Waited([&] {
+        ProcessPendingMessages();
+        readOk = InternetReadFile(request.get(), block, sizeof block, &read);
+      });
+      if (!readOk) return failed();
       if (read == 0) break;
       info->PostResult.append(block, read);
       // A server that drips its answer does not hold the end of the update.

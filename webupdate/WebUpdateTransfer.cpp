@@ -222,14 +222,19 @@ namespace {
 
 // Copies a request's body into the open file; false on a read or write error,
 // a cancel, or a body that grows past limit (tooLarge). total counts the bytes written.
-template <class TProgress>
+// Each read runs through wait, which stops the run when the component went meanwhile.
+template <class TWait, class TProgress>
 bool ReadBody(HINTERNET request, std::ofstream& out, Int64& total, Int64 limit, bool& tooLarge, bool& cancel,
-              TProgress progress) {
+              TWait wait, TProgress progress) {
   char block[kBlock];
   for (;;) {
-    PumpMessages();
     DWORD read = 0;
-    if (!InternetReadFile(request, block, sizeof block, &read)) return false;
+    bool readOk = false;
+    wait([&] {
+      PumpMessages();
+      readOk = InternetReadFile(request, block, sizeof block, &read);
+    });
+    if (!readOk) return false;
     if (read == 0) return true;
     if (total + read > limit) {
       tooLarge = true;
@@ -271,7 +276,9 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
     String header;
     if (ownServer && (!UserID.empty() || !Password.empty()))
       header = u"Authorization: Basic " + Base64Encode(StringToUtf8(UserID + u":" + Password)) + u"\r\n\r\n";
-    request.reset(InternetOpenUrl(FHintConnect, url, header, static_cast<DWORD>(header.size()), flags, 0));
+    Waited([&] {
+      request.reset(InternetOpenUrl(FHintConnect, url, header, static_cast<DWORD>(header.size()), flags, 0));
+    });
     if (!request) break;
     FServerAnswered = true;
     Integer status = StrToIntDef(QueryText(request.get(), HTTP_QUERY_STATUS_CODE), 0);
@@ -306,7 +313,8 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
   if (!out) return false;
   bool tooLarge = false;
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
-  bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, [&] {
+  const auto wait = [this](const std::function<void()>& w) { Waited(w); };
+  bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, wait, [&] {
     DoFileProgress(target, total, hasLength ? size : 0);
     cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
     if (!cancel) DoProgressCancel(cancel);
@@ -385,7 +393,8 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   if (!out) return false;
   bool tooLarge = false;
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
-  bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, [&] {
+  const auto wait = [this](const std::function<void()>& w) { Waited(w); };
+  bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, wait, [&] {
     DoFileProgress(target, total, std::max<Int64>(size, 0));
     cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
     if (!cancel) DoProgressCancel(cancel);
@@ -474,7 +483,7 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   bool ok = static_cast<bool>(out);
   char block[kBlock];
   while (ok) {
-    PumpMessages();
+    Waited(PumpMessages);
     if (FSftp != session) {
       cancel = true;
       break;
@@ -549,7 +558,7 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
       if (total > size) break;  // the source grows under the copy (or never ends)
       DoFileProgress(Source, total, size);
       DoProgressCancel(cancel);
-      PumpMessages();
+      Waited(PumpMessages);
     }
     out.close();
     if (!out) error = true;
@@ -579,7 +588,7 @@ Integer TWebUpdate::FTPConnect() {
         if (!stop) DoProgressCancel(stop);
         return stop;
       };
-      PumpMessages();
+      Waited(PumpMessages);
       if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
                             timeout)) {
         DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
@@ -594,7 +603,7 @@ Integer TWebUpdate::FTPConnect() {
         DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
         return -1;
       }
-      PumpMessages();
+      Waited(PumpMessages);
       if (!session->StartSftp()) {
         DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
         return -1;

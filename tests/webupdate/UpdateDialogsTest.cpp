@@ -168,6 +168,49 @@ TEST_F(UpdateDialogsTest, DialogsMadeOnAScreenOf144KeepTheirSizeWhenDragged) {
   Driving<Integer>(u"EULADialog", dragged, [&] { return web.EULADialog(terms.get()); });
 }
 
+// In a program (which has a main window) on a screen of 96, 120 or 144
+// pixels per inch, every kind of what's-new and licence text leaves the
+// dialog's buttons and choices whole inside the window.
+TEST_F(UpdateDialogsTest, DialogButtonsLieInsideTheWindowAtEveryResolution) {
+  struct Dialog {
+    const char16_t* name;
+    std::string text;
+  } dialogs[] = {
+      {u"WhatsNewDialog", "{\\rtf1 News}"}, {u"WhatsNewDialog", "News <b>bold</b>"}, {u"WhatsNewDialog", "News\n"},
+      {u"EULADialog", "{\\rtf1 Terms}"},    {u"EULADialog", "Terms\n"},
+  };
+  for (const Integer ppi : {96, 120, 144}) {
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    TForm* main = nullptr;
+    Application->CreateForm(&main);
+    const std::unique_ptr<TForm> owned(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    for (const Dialog& d : dialogs) {
+      SCOPED_TRACE(std::to_string(ppi) + " " + d.text);
+      auto s = StreamOf(d.text);
+      const auto inside = [&](TCustomForm* f) {
+        const TRect client{0, 0, f->ClientWidth(), f->ClientHeight()};
+        for (const char16_t* name : {u"OkButton", u"CancelButton", u"AcceptRadio", u"NotAcceptRadio"}) {
+          auto* c = dynamic_cast<TControl*>(f->FindComponent(name));
+          if (c == nullptr) continue;
+          const TRect r = c->BoundsRect();
+          EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= client.Right && r.Bottom <= client.Bottom)
+              << StringToUtf8(name) << " at " << r.Left << "," << r.Top << "-" << r.Right << "," << r.Bottom
+              << " in a client area of " << client.Right << " x " << client.Bottom;
+        }
+        f->Close();
+      };
+      if (String(d.name) == u"EULADialog") Driving<Integer>(d.name, inside, [&] { return web.EULADialog(s.get()); });
+      else Driving<Integer>(d.name, inside, [&] { return web.WhatsNewDialog(s.get()); });
+    }
+    Application->FormDestroyed(main);
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
@@ -362,6 +405,29 @@ TEST_F(UpdateDialogsTest, AToolRunWithItsAnimationShowsItsWindowWhileItRuns) {
   }
 }
 
+// The window of a running tool keeps the application's messages flowing; one
+// that frees the component meanwhile ends the run unheard: false, the window
+// gone, nothing of the component touched (the sanitizers watch).
+TEST_F(UpdateDialogsTest, AComponentFreedWhileItsToolRunsAnswersFalse) {
+  const fs::path seen = fs::path(home.Path()) / "seen";
+  const String line = u"/bin/sh -c \"i=0; while [ ! -e '" + Utf8ToString(seen.string()) +
+                      u"' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; exit 0\"";
+  auto* own = new TWebUpdate(nullptr);
+  bool freed = false;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER || freed) return;
+    freed = true;
+    delete own;
+    test_support::WriteFileBytes(seen, "");
+  });
+  PostMessage(helper, WM_USER, 0, 0);
+  const bool r = own->RunAndWait(line, false, true, u"Patching", u"Applying the patch ...");
+  DeallocateHWnd(helper);
+  ASSERT_TRUE(freed);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(FormNamed(u"AnimationWindow"), nullptr);
+}
+
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
   const fs::path target = OneDownloadWithProgress();
   String caption, file;
@@ -375,7 +441,7 @@ TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
   };
   web.DoUpdate(false);
   EXPECT_EQ(caption, u"Downloading...");
-  EXPECT_EQ(file, u"one.bin");
+  EXPECT_EQ(file, u"Downloading : one.bin");
   EXPECT_EQ(max, 5000);
   EXPECT_EQ(FormNamed(u"ProgressForm"), nullptr) << "gone after the run";
   EXPECT_TRUE(fs::exists(target / "one.bin"));

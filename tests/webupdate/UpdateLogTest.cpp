@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/rtl/FileNames.h"
+#include "platform/testing/TempHome.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/UpdateLog.h"
 
@@ -66,6 +67,28 @@ TEST(UpdateLogTest, WritesOnlyToAFileOfItsOwnAtItsName) {
   WriteLogLine(Name(log), {}, u"a line");
   WriteLogLine(Name(log), {}, u"another");
   EXPECT_EQ(ReadFileBytes(log), "a line\r\nanother\r\n");
+}
+
+// Where a log name puts the log: a bare name in the Documents folder, a name
+// that begins with the program's folder there, its missing folders made.
+TEST(UpdateLogTest, ANameFindsItsFolder) {
+  const TTempHome home;
+  test_support::TTempDir app("ryx_log_app");
+  const fs::path documents = fs::path(home.Path()) / "Documents";
+  struct Case {
+    const char* name;
+    fs::path file;
+  } cases[] = {
+      {"update.log", documents / "update.log"},
+      {"{APP}logs\\u.log", app.Path("logs") / "u.log"},
+      {"{app}u.log", app.Path("u.log")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteLogLine(Utf8ToString(c.name), Name(app.Path()), u"a line");
+    EXPECT_EQ(ReadFileBytes(c.file), "a line\r\n");
+    EXPECT_EQ(ResolveLogFileName(Utf8ToString(c.name), Name(app.Path())), Name(c.file));
+  }
 }
 
 // Many lines leave the log and its one older copy each near the bound, the

@@ -22,6 +22,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/GuiTestApp.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/rtl/FileNames.h"
@@ -698,6 +699,51 @@ TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
           << "the update server itself is asked with the credentials";
     }
     EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
+  }
+}
+
+// A run that is not threaded keeps the application's windows alive while it
+// waits for a server (a download, the answer to the post). A window message
+// that frees the component meanwhile (its form closed by the user, the
+// program quitting) ends the run there without touching the component (the
+// sanitizers watch). The message is posted from the event just before the wait.
+TEST_F(UpdateRunTest, FreedByAWindowMessageWhileItWaitsForAServerTheRunStops) {
+  EnsureGuiApplication();
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  test_support::TTempDir app{"ryx_wu_app", StringToUtf8(ExtractFileDir(GetModuleFileName()))};
+  test_support::TLoopbackHttpServer http;
+  http.Route("/one.bin", {200, "OK", "", std::string(20000, '1')});
+  http.Route("/stats/update.php", {200, "OK", "Content-Type: text/plain\r\n", std::string(20000, 'r')});
+  http.Route("/upd.inf", {200, "OK", "",
+                          "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n[file1]\nurl=" +
+                              http.Url("/one.bin") + "\ntargetdir=" + app.Path().string() + "\n"});
+  enum class TWait { Download, Post };
+  for (TWait wait : {TWait::Download, TWait::Post}) {
+    SCOPED_TRACE(wait == TWait::Download ? "download" : "post");
+    auto* own = new TWebUpdate(nullptr);
+    own->UpdateType = httpUpdate;
+    own->UpdateUpdate = wuuSilent;
+    own->URL = Utf8ToString(http.Url("/upd.inf"));
+    TPostUpdateInfo* info = own->PostUpdateInfo();
+    info->Enabled = true;
+    info->Server = Utf8ToString("127.0.0.1:" + std::to_string(http.Port()));
+    info->Action = u"/stats/update.php";
+    info->Data = "product=ryx";
+    bool freed = false;
+    HWND closer = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER || freed) return;
+      freed = true;
+      delete own;
+    });
+    if (wait == TWait::Download)
+      own->OnBeforeFileDownload = [&](TObject*, Integer, const String&, String&) { PostMessage(closer, WM_USER, 0, 0); };
+    else
+      own->OnBeforePost = [&](TObject*, bool&) { PostMessage(closer, WM_USER, 0, 0); };
+    own->DoUpdate(false);
+    DeallocateHWnd(closer);
+    EXPECT_TRUE(freed) << "the message came while the run waited";
+    if (!freed) delete own;
   }
 }
 
