@@ -406,6 +406,16 @@ void Float(TWorld& W) {
   PumpPending();
 }
 
+// A minimised ribbon whose tab, clicked or chosen by its key tip, floats its
+// page: the window takes the activation as it shows, so the form's
+// OnDeactivate (the application's) runs while the pager still places it.
+void ArmTheFormsDeactivateOnAMinimisedRibbon(FreeInside&, TWorld& W, const THandler& H) {
+  W.Pager->Collaps();
+  PumpPending();
+  ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
+  W.Form->OnDeactivate = [H](TObject* S) { H(S); };
+}
+
 const std::vector<TEventRow>& Rows() {
   static const std::vector<TEventRow> rows = {
       {"tab click (OnTabClick)",
@@ -1540,21 +1550,11 @@ const std::vector<TEventRow>& Rows() {
       // form while the pager still places the window it shows.
       {"a tab clicked on a minimised ribbon (the form's OnDeactivate as its page floats)",
        {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         W.Pager->Collaps();
-         PumpPending();
-         ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
-         W.Form->OnDeactivate = [H](TObject* S) { H(S); };
-       },
+       ArmTheFormsDeactivateOnAMinimisedRibbon,
        [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
       {"a tab's key tip on a minimised ribbon (the form's OnDeactivate as its page floats)",
        {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         W.Pager->Collaps();
-         PumpPending();
-         ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
-         W.Form->OnDeactivate = [H](TObject* S) { H(S); };
-       },
+       ArmTheFormsDeactivateOnAMinimisedRibbon,
        [](FreeInside& F, TWorld&) {
          F.TapAlt();
          F.Type(u"I");

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <memory>
 
 #include "platform/rtl/DateTime.h"
@@ -1057,22 +1058,28 @@ TEST_F(UpdateTrustTest, FilesOverPlainHttpNeverBecomeCodeWhoeverNamedThem) {
   }
 }
 
+// What the toolkit reads as its settings beside the program: a file under
+// either name, or a folder of that name holding anything.
+struct TToolkitSettings {
+  const char* what;
+  std::string folder, name;  // folder: below the program's folder ("" for itself)
+};
+std::vector<TToolkitSettings> ToolkitSettingsNames() {
+  return {
+      {"qt.conf", "", "qt.conf"},
+      {"the toolkit's versioned settings file", "", "qt6.conf"},
+      {"a folder named like the settings file", "qt.conf", "notes.txt"},
+      {"a folder named like the versioned settings file", "qt6.conf", "notes.txt"},
+  };
+}
+
 // The toolkit takes its settings from beside the program under more than
 // one name, and from a folder of that name as well: an empty one is enough
 // to keep the program from starting (it then looks for its window-system
 // plugins in the program's folder). Over plain HTTP none of them is made.
 TEST_F(UpdateTrustTest, NoToolkitSettingsInTheProgramsFolderOverPlainHttp) {
   test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
-  struct Case {
-    const char* what;
-    std::string folder, name;  // folder: below the program's folder ("" for itself)
-  } cases[] = {
-      {"qt.conf", "", "qt.conf"},
-      {"the toolkit's versioned settings file", "", "qt6.conf"},
-      {"a folder named like the settings file", "qt.conf", "notes.txt"},
-      {"a folder named like the versioned settings file", "qt6.conf", "notes.txt"},
-  };
-  for (const Case& c : cases) {
+  for (const TToolkitSettings& c : ToolkitSettingsNames()) {
     SCOPED_TRACE(c.what);
     fs::remove_all(appDir.Path());
     fs::create_directories(appDir.Path());
@@ -1099,16 +1106,7 @@ TEST_F(UpdateTrustTest, NoToolkitSettingsInTheProgramsFolderOverPlainHttp) {
 // that name there keeps the program from starting.
 TEST_F(UpdateTrustTest, NoToolkitSettingsBesideTheProgramOverAVerifiedChannel) {
   const fs::path program = ProgramFolder();
-  const struct {
-    const char* what;
-    std::string folder, name;  // folder: below the program's folder ("" for itself)
-  } cases[] = {
-      {"qt.conf", "", "qt.conf"},
-      {"the toolkit's versioned settings file", "", "qt6.conf"},
-      {"a folder named like the settings file", "qt.conf", "notes.txt"},
-      {"a folder named like the versioned settings file", "qt6.conf", "notes.txt"},
-  };
-  for (const auto& c : cases) {
+  for (const TToolkitSettings& c : ToolkitSettingsNames()) {
     SCOPED_TRACE(c.what);
     const fs::path made = program / (c.folder.empty() ? c.name : c.folder);
     ASSERT_FALSE(fs::exists(made));
