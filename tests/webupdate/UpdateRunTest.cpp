@@ -32,6 +32,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
+#include "webupdate/Checksums.h"
 #include "webupdate/FileTransaction.h"
 #include "webupdate/InetThread.h"
 #include "webupdate/WebUpdate.h"
@@ -658,18 +659,26 @@ TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
   // The same loopback server under another host name, and under its own.
   const std::string otherHost = "http://localhost:" + std::to_string(other.Port());
   const std::string plainSameHost = "http://127.0.0.1:" + std::to_string(other.Port());
+  // Read up to the backslash it names the update server; the transport
+  // takes all before the "@" for a user name and connects to the other host.
+  const std::string behindUserName = "http://127.0.0.1:" + std::to_string(update.Port()) + "\\@127.0.0.1:" +
+                                     std::to_string(other.Port());
   const struct {
     const char* what;
     std::string section, path;
     bool overHttps;
+    bool namesItsOwnUser;  // the address carries a user name, which the transport sends
   } cases[] = {
       // Not there (404): the run asks for it and places nothing.
-      {"a listed file", "[files]\ncount=1\n[file1]\nurl=" + otherHost + "/f.bin\n", "/f.bin", false},
-      {"the what's-new text", "[whatsnew]\nfile=" + otherHost + "/news.txt\n", "/news.txt", false},
-      {"the licence text", "[eula]\nfile=" + otherHost + "/eula.txt\n", "/eula.txt", false},
+      {"a listed file", "[files]\ncount=1\n[file1]\nurl=" + otherHost + "/f.bin\n", "/f.bin", false, false},
+      {"the what's-new text", "[whatsnew]\nfile=" + otherHost + "/news.txt\n", "/news.txt", false, false},
+      {"the licence text", "[eula]\nfile=" + otherHost + "/eula.txt\n", "/eula.txt", false, false},
       {"plain http on the host of an https control file",
-       "[files]\ncount=1\n[file1]\nurl=" + plainSameHost + "/g.bin\n", "/g.bin", true},
+       "[files]\ncount=1\n[file1]\nurl=" + plainSameHost + "/g.bin\n", "/g.bin", true, false},
+      {"another host behind the update server's address and a backslash",
+       "[files]\ncount=1\n[file1]\nurl=" + behindUserName + "/h.bin\n", "/h.bin", false, true},
   };
+  const std::string credentials = StringToUtf8(Base64Encode("ryxuser:secret"));
   web.UpdateType = httpUpdate;
   web.UserID = u"ryxuser";
   web.Password = u"secret";
@@ -698,7 +707,10 @@ TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
       EXPECT_NE(update.LastRequest().find("Authorization: Basic"), std::string::npos)
           << "the update server itself is asked with the credentials";
     }
-    EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
+    EXPECT_EQ(other.LastRequest().find(credentials), std::string::npos) << other.LastRequest();
+    if (!c.namesItsOwnUser) {
+      EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
+    }
   }
 }
 
