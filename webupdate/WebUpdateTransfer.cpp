@@ -1,5 +1,6 @@
 // TWebUpdate: the transports. Every download lands in a temporary file and
 // replaces its target by a rename only when its whole length arrived.
+#include <filesystem>
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
@@ -547,8 +548,13 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
     DoStatus(wsEqualSourceTarget, Source, 10, 3);
     return false;
   }
-  std::ifstream in(StringToUtf8(Source), std::ios::binary);
-  if (!in || DirectoryExists(Source)) {
+  // Only a regular file: opening a named pipe waits for a writer that may
+  // never come, and a device never ends.
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(StringToUtf8(Source), ec);
+  std::ifstream in;
+  if (regular) in.open(StringToUtf8(Source), std::ios::binary);
+  if (!regular || !in) {
     DoStatus(wsCopySourceNotFound, Source, 2, 1);
     return false;
   }
