@@ -1,5 +1,6 @@
 // TWebUpdate: the transports. Every download lands in a temporary file and
 // replaces its target by a rename only when its whole length arrived.
+#include <filesystem>
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
@@ -51,27 +52,54 @@ String URLToDomain(const String& AURL) {
 
 namespace {
 
-// "scheme://host:port" of an http or https URL in lower case; "" for any other.
+// "scheme://host:port" of an http or https URL in lower case; "" for any
+// other, and for any that names its host in a form this reading and the
+// transport's might not agree on.
 String OriginOf(const String& url) {
   const std::size_t sep = url.find(u"://");
   if (sep == String::npos) return {};
   const String scheme = LowerCase(url.substr(0, sep));
   if (scheme != u"http" && scheme != u"https") return {};
-  String authority = url.substr(sep + 3, url.find_first_of(u"/\\?#", sep + 3) - (sep + 3));
-  if (std::size_t at = authority.rfind(u'@'); at != String::npos) authority.erase(0, at + 1);
-  authority = LowerCase(authority);
-  // The port follows the last colon, after the brackets of an IPv6 address.
-  const std::size_t bracket = authority.rfind(u']');
-  const std::size_t colon = authority.rfind(u':');
-  String host = authority, port;
-  if (colon != String::npos && (bracket == String::npos || colon > bracket)) {
-    host = authority.substr(0, colon);
-    port = authority.substr(colon + 1);
+  // The authority ends where the transport ends it: a backslash does not, so
+  // in "http://own\@other/" the host is "other".
+  const std::size_t end = url.find_first_of(u"/?#", sep + 3);
+  String authority = url.substr(sep + 3, end == String::npos ? String::npos : end - (sep + 3));
+  const std::size_t at = authority.find(u'@');
+  if (at != String::npos) {
+    if (authority.find(u'@', at + 1) != String::npos) return {};
+    authority.erase(0, at + 1);
   }
-  if (host.empty()) return {};
-  if (port.empty()) port = scheme == u"https" ? u"443" : u"80";
-  Integer number = 0;
-  if (!TryStrToInt(port, number) || number <= 0 || number > 65535) return {};
+  authority = LowerCase(authority);
+  String host = authority, port;
+  if (authority.starts_with(u'[')) {
+    // An IPv6 address: hex digits, colons and dots in brackets, then the port.
+    const std::size_t close = authority.find(u']');
+    if (close == String::npos) return {};
+    host = authority.substr(0, close + 1);
+    const String after = authority.substr(close + 1);
+    if (!after.empty() && after[0] != u':') return {};
+    if (!after.empty()) port = after.substr(1);
+    for (std::size_t i = 1; i < close; ++i) {
+      const Char c = host[i];
+      if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || c == u':' || c == u'.')) return {};
+    }
+  } else {
+    if (const std::size_t colon = authority.find(u':'); colon != String::npos) {
+      host = authority.substr(0, colon);
+      port = authority.substr(colon + 1);
+    }
+    // Letters (any script), digits, "-", "_" and inner dots; a trailing dot,
+    // an escape or a blank is another spelling the transport may read otherwise.
+    for (const Char c : host)
+      if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' || c == u'.' || c >= 0x80))
+        return {};
+    if (host.empty() || host.front() == u'.' || host.back() == u'.') return {};
+  }
+  if (host.empty() || port.size() > 5) return {};
+  for (const Char c : port)
+    if (c < u'0' || c > u'9') return {};
+  const Integer number = port.empty() ? (scheme == u"https" ? 443 : 80) : StrToIntDef(port, 0);
+  if (number <= 0 || number > 65535) return {};
   return scheme + u"://" + host + u":" + IntToStr(number);
 }
 
@@ -520,8 +548,13 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
     DoStatus(wsEqualSourceTarget, Source, 10, 3);
     return false;
   }
-  std::ifstream in(StringToUtf8(Source), std::ios::binary);
-  if (!in || DirectoryExists(Source)) {
+  // Only a regular file: opening a named pipe waits for a writer that may
+  // never come, and a device never ends.
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(StringToUtf8(Source), ec);
+  std::ifstream in;
+  if (regular) in.open(StringToUtf8(Source), std::ios::binary);
+  if (!regular || !in) {
     DoStatus(wsCopySourceNotFound, Source, 2, 1);
     return false;
   }

@@ -209,6 +209,40 @@ TEST_F(InstallTest, RecoveryFollowsOnlyAPrivateJournal) {
   }
 }
 
+// A link is followed nowhere: not a journal that is a link to a private file
+// of the user's elsewhere, nor a state folder that is a link to a private
+// folder holding a journal. Either could point where a placed file lies.
+TEST_F(InstallTest, RecoveryFollowsNoLinkToAJournal) {
+  const std::string app = (program / "app").string();
+  const std::string journal = "RYX-FILE-JOURNAL 1\nswapping\n1 " + app + " " + app + ".wupd-new " + app + ".wupd-old\n";
+  const fs::path elsewhere = fs::path(home.Path()) / "elsewhere";
+  for (const bool folderIsLink : {false, true}) {
+    SCOPED_TRACE(folderIsLink ? "the state folder is a link" : "the journal is a link");
+    fs::remove_all(state);
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all);
+    WriteHelperFile(elsewhere / ".wupdate-install.journal", journal);
+    if (folderIsLink) {
+      fs::create_directories(state.parent_path());
+      fs::create_directory_symlink(elsewhere, state);
+    } else {
+      fs::create_directories(state);
+      fs::permissions(state, fs::perms::owner_all);
+      fs::create_symlink(elsewhere / ".wupdate-install.journal", state / ".wupdate-install.journal");
+    }
+    WriteHelperFile(program / "app", "old app");
+    WriteHelperFile(program / "app.wupd-old", "server's bytes");
+    const int status = RunHelper({"--recover"});
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a journal found and not followed is reported";
+    EXPECT_EQ(ReadFileBytes(program / "app"), "old app");
+    EXPECT_EQ(ReadFileBytes(elsewhere / ".wupdate-install.journal"), journal);
+    fs::remove(program / "app.wupd-old");
+    fs::remove_all(state);  // a link goes, not what it points to
+  }
+}
+
 TEST_F(InstallTest, MissingComponentInstallsNothing) {
   fs::remove(temp / "lib2");
   String error;

@@ -3,12 +3,15 @@
 // actions and the what's-new and licence texts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +35,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
+#include "webupdate/Checksums.h"
 #include "webupdate/FileTransaction.h"
 #include "webupdate/InetThread.h"
 #include "webupdate/WebUpdate.h"
@@ -130,6 +134,45 @@ TEST_F(UpdateRunTest, FailedRunPlacesNothingAndRecordsNoDate) {
   EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
   EXPECT_EQ(ReadFileBytes(target / "two.bin"), "two");
   EXPECT_TRUE(DateRecorded());
+}
+
+// A local source that is no file (a named pipe nobody writes to, a device)
+// is refused at once: the run does not wait on it for ever. Should the
+// copy wait all the same, the test writes to the pipe after a deadline and
+// reports that.
+TEST_F(UpdateRunTest, ALocalSourceThatIsNoFileIsRefusedWithoutWaiting) {
+  const fs::path pipe = server / "upd.inf";
+  fs::create_directories(server);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& source : {pipe.string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(source);
+    web.URL = Utf8ToString(source);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool returned = false, hung = false;
+    std::thread watchdog([&] {
+      std::unique_lock held(lock);
+      if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
+      hung = true;
+      held.unlock();
+      // Opening the pipe's writing end lets the reader go on (to an empty file).
+      if (source == pipe.string()) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+    ASSERT_EQ(web.StartConnection(), 0);
+    const Integer got = web.GetControlFile();
+    web.StopConnection();
+    {
+      std::lock_guard held(lock);
+      returned = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(hung) << "the copy waited on the source";
+    EXPECT_EQ(got, 4);
+  }
 }
 
 TEST_F(UpdateRunTest, PromptsDecideWhatIsDownloaded) {
@@ -658,18 +701,33 @@ TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
   // The same loopback server under another host name, and under its own.
   const std::string otherHost = "http://localhost:" + std::to_string(other.Port());
   const std::string plainSameHost = "http://127.0.0.1:" + std::to_string(other.Port());
+  // Read up to the backslash it names the update server; the transport
+  // takes all before the "@" for a user name and connects to the other host.
+  const std::string behindUserName = "http://127.0.0.1:" + std::to_string(update.Port()) + "\\@127.0.0.1:" +
+                                     std::to_string(other.Port());
   const struct {
     const char* what;
     std::string section, path;
     bool overHttps;
+    bool namesItsOwnUser;  // the address carries a user name, which the transport sends
   } cases[] = {
       // Not there (404): the run asks for it and places nothing.
-      {"a listed file", "[files]\ncount=1\n[file1]\nurl=" + otherHost + "/f.bin\n", "/f.bin", false},
-      {"the what's-new text", "[whatsnew]\nfile=" + otherHost + "/news.txt\n", "/news.txt", false},
-      {"the licence text", "[eula]\nfile=" + otherHost + "/eula.txt\n", "/eula.txt", false},
+      {"a listed file", "[files]\ncount=1\n[file1]\nurl=" + otherHost + "/f.bin\n", "/f.bin", false, false},
+      {"the what's-new text", "[whatsnew]\nfile=" + otherHost + "/news.txt\n", "/news.txt", false, false},
+      {"the licence text", "[eula]\nfile=" + otherHost + "/eula.txt\n", "/eula.txt", false, false},
       {"plain http on the host of an https control file",
-       "[files]\ncount=1\n[file1]\nurl=" + plainSameHost + "/g.bin\n", "/g.bin", true},
+       "[files]\ncount=1\n[file1]\nurl=" + plainSameHost + "/g.bin\n", "/g.bin", true, false},
+      {"another host behind the update server's address and a backslash",
+       "[files]\ncount=1\n[file1]\nurl=" + behindUserName + "/h.bin\n", "/h.bin", false, true},
+      // Listed on the update server, which sends the request on.
+      {"a redirect from the update server to another host",
+       "[files]\ncount=1\n[file1]\nurl=" + update.Url("/to-other-host.bin") + "\n", "/r.bin", false, false},
+      {"a redirect from the update server to another port of its host",
+       "[files]\ncount=1\n[file1]\nurl=" + update.Url("/to-other-port.bin") + "\n", "/s.bin", false, false},
   };
+  update.Route("/to-other-host.bin", {302, "Found", "Location: " + otherHost + "/r.bin\r\n", ""});
+  update.Route("/to-other-port.bin", {302, "Found", "Location: " + plainSameHost + "/s.bin\r\n", ""});
+  const std::string credentials = StringToUtf8(Base64Encode("ryxuser:secret"));
   web.UpdateType = httpUpdate;
   web.UserID = u"ryxuser";
   web.Password = u"secret";
@@ -698,7 +756,10 @@ TEST_F(UpdateRunTest, TheServersPasswordGoesToNoOtherHostTheControlFileNames) {
       EXPECT_NE(update.LastRequest().find("Authorization: Basic"), std::string::npos)
           << "the update server itself is asked with the credentials";
     }
-    EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
+    EXPECT_EQ(other.LastRequest().find(credentials), std::string::npos) << other.LastRequest();
+    if (!c.namesItsOwnUser) {
+      EXPECT_EQ(other.LastRequest().find("Authorization"), std::string::npos) << other.LastRequest();
+    }
   }
 }
 

@@ -162,4 +162,52 @@ TEST(UrlTest, NamesAndDomains) {
   EXPECT_EQ(MakeProxyUrl(u"HTTP://h/x", u"u", u"p"), u"http://u:p@h/x");
 }
 
+// Whether the update server's password may go with a request: only to the
+// host and port the transport itself will connect to. A form the transport
+// reads as another host (a backslash before "@", a second "@") or that the
+// check cannot read for sure is another origin.
+TEST(UrlTest, SameOriginIsTheHostAndPortTheTransportConnectsTo) {
+  const String own = u"http://127.0.0.1:8080/upd.inf";
+  const struct {
+    const char16_t* url;
+    bool same;
+  } cases[] = {
+      {u"http://127.0.0.1:8080/f.bin", true},
+      {u"HTTP://127.0.0.1:8080/F.BIN", true},
+      {u"http://user@127.0.0.1:8080/f.bin", true},
+      {u"http://127.0.0.1:8080?x=1", true},
+      {u"http://127.0.0.1:8080#@other/", true},
+      {u"https://127.0.0.1:8080/f.bin", false},
+      {u"http://127.0.0.1:8081/f.bin", false},
+      {u"http://127.0.0.1/f.bin", false},
+      {u"http://127.0.0.1:8080@other:8080/f.bin", false},
+      {u"http://127.0.0.1:8080\\@other:8080/f.bin", false},
+      {u"http://127.0.0.1:8080\\@127.0.0.1:9/f.bin", false},
+      {u"http://127.0.0.1:8080\\f.bin", false},
+      {u"http://a@127.0.0.1:8080@other/f.bin", false},
+      {u"http://127.0.0.1.:8080/f.bin", false},
+      {u"http://127.0.0.1:+8080/f.bin", false},
+      {u"http://127.0.0.1:0x1F90/f.bin", false},
+      {u"http://127.0.0.1%3a8080/f.bin", false},
+      {u"http://127.0.0.1 :8080/f.bin", false},
+      {u"ftp://127.0.0.1:8080/f.bin", false},
+      {u"file:///127.0.0.1:8080/f.bin", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameOrigin(c.url, own), c.same) << StringToUtf8(c.url);
+  const struct {
+    const char16_t *a, *b;
+    bool same;
+  } pairs[] = {
+      {u"http://Host/x", u"http://host:80/y", true},
+      {u"https://host/x", u"https://HOST:443", true},
+      {u"https://host:80/x", u"http://host:80/x", false},
+      {u"http://[::1]:8080/x", u"http://[::1]:8080/y", true},
+      {u"http://[::1]/x", u"http://[::1]:80/y", true},
+      {u"http://[::1]:8080/x", u"http://[::2]:8080/y", false},
+      {u"http://[::1]x:8080/x", u"http://[::1]x:8080/x", false},
+      {u"http:///x", u"http:///x", false},
+  };
+  for (const auto& p : pairs) EXPECT_EQ(SameOrigin(p.a, p.b), p.same) << StringToUtf8(p.a) << " " << StringToUtf8(p.b);
+}
+
 }  // namespace
