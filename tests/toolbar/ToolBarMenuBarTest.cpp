@@ -871,6 +871,51 @@ TEST_F(ToolBarMenuBar, AMenuOpensOnTheMonitorOfItsBar) {
   }
 }
 
+// A menu taller than the room below its bar opens above it only when it
+// fits there on the bar's monitor; otherwise it stays on that monitor (over
+// the button if need be) rather than going up onto the monitor above.
+TEST_F(ToolBarMenuBar, AMenuTallerThanTheRoomBelowStaysOnItsBarsMonitor) {
+  using monitors_internal::TVirtualMonitor;
+  for (int i = 0; i < 13; ++i) Add(File, u"Item " + IntToStr(i));
+  const TRect second{0, 800, 1000, 1300};
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                  TVirtualMonitor{u"B", second, second, 96, false}});
+  struct TCase {
+    const char* Name;
+    Integer Top;  // of the form, on the second monitor
+    bool Above;   // room above the bar for the whole menu
+  } cases[] = {{"halfway down, no room above nor below", second.Top + 230, false},
+               {"near its bottom, room above", second.Bottom - 60, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetBounds(100, c.Top, 500, 40);
+    PumpPending();
+    TRect menuRect, buttonRect;
+    StepsDone = 0;
+    Script({{[&] { return Showing(File); },
+             [&] {
+               TWinControl* w = ActiveMenuWindow();
+               menuRect = TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+               TPoint tl = Btn(File)->ClientToScreen(TPoint{0, 0});
+               buttonRect = TRect{tl.X, tl.Y, tl.X + Btn(File)->Width(), tl.Y + Btn(File)->Height()};
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    Tb->DropDownMenuButton(Btn(File));
+    PumpPending();
+    ASSERT_EQ(StepsDone, 1);
+    ASSERT_GT(menuRect.Height(), second.Bottom - buttonRect.Bottom) << "the case needs a menu taller than the room below";
+    ASSERT_LE(menuRect.Height(), second.Height());
+    if (c.Above) {
+      ASSERT_LE(menuRect.Height(), buttonRect.Top - second.Top) << "the case needs room above";
+      EXPECT_LE(menuRect.Bottom, buttonRect.Top) << "opens above its button";
+    } else {
+      ASSERT_GT(menuRect.Height(), buttonRect.Top - second.Top) << "the case needs too little room above";
+    }
+    EXPECT_TRUE(menuRect.Top >= second.Top && menuRect.Bottom <= second.Bottom)
+        << "on the bar's monitor: " << menuRect.Top << ".." << menuRect.Bottom;
+  }
+}
+
 // A bar docked on the left or right side of the form: its buttons stand
 // one below the other, a menu opens beside the bar (right of a bar on the
 // left, left of a bar on the right) at its button's top, Right on a leaf
