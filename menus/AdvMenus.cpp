@@ -280,7 +280,10 @@ void TAdvPopupMenu::Popup(Integer X, Integer Y) {
   mis.itemID = Items()->Items(0)->Command();
   mis.itemWidth = 10;
   mis.itemHeight = 10;
+  // The item's own OnMeasureItem is the application's: it may free the menu.
+  TDestroyWatch watch(this);
   SendMessage(PopupListWindow(), WM_MEASUREITEM, 0, LPARAM(&mis));
+  if (watch.Gone()) return;
   const Integer IW = Integer(mis.itemWidth);
   const Integer A = MenuEdgeWidth;
   // The right edge of the monitor the menu opens on (a monitor need not

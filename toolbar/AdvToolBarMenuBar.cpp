@@ -269,8 +269,9 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       P = Button->ClientToScreen(TPoint{0, Button->ClientHeight()});
       if (rtl) P.X += Button->Width();
       // The monitor's far edges (a monitor need not start at 0).
-      Integer bottom = Screen->Height(), right = Screen->Width();
+      Integer top = 0, bottom = Screen->Height(), right = Screen->Width();
       if (TMonitor* mon = Screen->MonitorFromPoint(P)) {
+        top = mon->BoundsRect().Top;
         bottom = mon->BoundsRect().Bottom;
         right = mon->BoundsRect().Right;
       }
@@ -280,10 +281,15 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
           if (root->Items(i)->Visible()) H += Integer(measure(root->Items(i)).itemHeight);
           if (lost()) return stop();
         }
-        if (bottom < H + P.Y + 10) P.Y -= Button->Height() + H + 4;
       } else {
         H = GetSystemMetrics(SM_CYMENU) * root->Count();
-        if (bottom < H + P.Y + 10) P.Y -= H + Button->Height() + 4;
+      }
+      // Above the button when it does not fit below, but only where it fits
+      // above on the same monitor: else it stays at its point, kept on the
+      // bar's monitor, rather than going up onto the monitor above.
+      if (bottom < H + P.Y + 10) {
+        const Integer above = P.Y - (Button->Height() + H + 4);
+        if (above >= top) P.Y = above;
       }
       if (right < W + P.X + 52) P.X = right - W - 52;
       break;

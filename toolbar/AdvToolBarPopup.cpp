@@ -521,6 +521,9 @@ void TATBPopupPanel::ShowItemPopup() {
   TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
   const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
   if (pt.Y + FItemPopup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - FItemPopup->Height() - 2;
+  // A list taller than the work area starts on it: its first items stay
+  // visible and reachable.
+  pt.Y = std::max(pt.Y, wa.Top);
   if (pt.X + FItemPopup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - FItemPopup->Width();
   FItemPopup->SetBounds(pt.X, pt.Y, FItemPopup->Width(), FItemPopup->Height());
   // Beside the item without taking the activation: the pointer may go on

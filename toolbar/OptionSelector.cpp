@@ -679,6 +679,8 @@ void TControlSelectorPanel::ShowAddAndRemovePopup() {
   const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
   const Integer pw = FAddAndRemovePopup->Width(), ph = FAddAndRemovePopup->Height();
   if (p.Y + ph + 2 > wa.Bottom) p.Y = wa.Bottom - ph - 2;
+  // Taller than the work area: it starts on it, its first items visible.
+  p.Y = std::max(p.Y, wa.Top);
   if (p.X + pw > wa.Right) p.X = ClientToScreen(TPoint{r.Left, r.Top}).X - pw;
   FAddAndRemovePopup->SetBounds(p.X, p.Y, pw, ph);
   FAddAndRemovePopup->Show();

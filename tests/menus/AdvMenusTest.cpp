@@ -222,6 +222,37 @@ TEST_F(AdvMenus, PopupPositionFollowsAlignmentAndTheEdgeAllowance) {
   }
 }
 
+// The pop-up measures its first item before it opens: that item's own
+// OnMeasureItem is the application's, and may free the menu (or the form
+// that owns it). Nothing opens then and nothing of the menu is touched.
+TEST_F(AdvMenus, AFirstItemsMeasureThatFreesTheMenuOpensNothing) {
+  for (bool byOwner : {false, true}) {
+    SCOPED_TRACE(byOwner ? "its owner freed" : "the menu freed");
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* menu = new TAdvPopupMenu(owner.get());
+    TMenuItem* first = AddItem(menu, menu->Items(), u"First");
+    AddItem(menu, menu->Items(), u"Second");
+    int measured = 0;
+    first->OnMeasureItem = [&](TObject*, TCanvas*, Integer&, Integer&) {
+      if (++measured > 1) return;
+      if (byOwner)
+        owner.reset();
+      else
+        delete menu;
+    };
+    bool opened = false;
+    WhileOpen([&] {
+      opened = ActiveMenuWindow() != nullptr;
+      if (opened) testinput::KeyPress(VK_ESCAPE);
+    });
+    menu->Popup(100, 50);
+    PumpPending();
+    EXPECT_EQ(measured, 1);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(ActiveMenuWindow(), nullptr);
+  }
+}
+
 TEST_F(AdvMenus, PopupAtControlOpensAtTheChosenCornerPlusDeltas) {
   TForm form(nullptr);
   form.AfterConstruction();

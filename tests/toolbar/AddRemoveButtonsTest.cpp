@@ -931,6 +931,52 @@ TEST_F(AddRemoveButtonsTest, TheChildListStaysOnItsEntrysMonitor) {
   }
 }
 
+// A controls' list taller than its monitor's work area starts at the top of
+// that work area (its first items visible) rather than above it, on a monitor
+// below the primary one and on one left of it; so does the first list where
+// the work area is shorter than it.
+TEST_F(AddRemoveButtonsTest, AListTallerThanTheWorkAreaStartsOnIt) {
+  using monitors_internal::TVirtualMonitor;
+  for (int i = 5; i < 24; ++i) {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetAutoSize(false);
+    b->SetBounds(10000, 10000, 30, 22);
+    b->SetZadEdevAzi(ToolBar);
+    b->SetCaption(u"Button " + IntToStr(i));
+    Buttons.push_back(b);
+  }
+  const TVirtualMonitor primary{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true};
+  struct TCase {
+    const char* Name;
+    TVirtualMonitor Second;
+  } cases[] = {
+      {"below the primary", TVirtualMonitor{u"B", TRect{0, 800, 1000, 1200}, TRect{0, 800, 1000, 1160}, 96, false}},
+      {"left of the primary", TVirtualMonitor{u"B", TRect{-1000, 0, 0, 400}, TRect{-1000, 40, 0, 400}, 96, false}},
+      // Panels docked along the monitor leave a strip shorter than even the
+      // first list, of one item.
+      {"a strip of a work area", TVirtualMonitor{u"B", TRect{0, 800, 1000, 1600}, TRect{0, 800, 1000, 820}, 96, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TScopedMonitors monitors({primary, c.Second});
+    const TRect work = c.Second.WorkArea;
+    testinput::MouseLeaveWindows();
+    Form->SetBounds(work.Left + 20, work.Top + 10, Form->Width(), Form->Height());
+    PumpPending();
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    TATBPopupWindow* controls = OpenControls(list);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_GT(controls->Height(), work.Height()) << "the case needs a list taller than the work area";
+    EXPECT_GE(list->Top(), work.Top) << "the first list starts on the work area";
+    EXPECT_EQ(controls->Top(), work.Top) << "its first items on the work area";
+    EXPECT_GE(controls->Left(), work.Left);
+    EXPECT_LE(controls->Left() + controls->Width(), work.Right) << "on the entry's monitor";
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+  }
+}
+
 // The panel is as wide as its widest item, an item with children having
 // room for its arrow (30 pixels, its own: not added again for every such
 // item), and at least 70, plus the margins.

@@ -1144,6 +1144,55 @@ const std::vector<TEventRow>& Rows() {
          b->SetCaption(u"Another");
          b->SetParent(W.Tb);
        }},
+      // A control shown or hidden from the Add or Remove Buttons list: the
+      // toolbar arranges and sizes itself before the list marks the item.
+      {"a control hidden from Add or Remove Buttons (the toolbar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* list = OpenAddAndRemoveList(W);
+         if (list != nullptr) list->ClickItem(0);
+       }},
+      // Merging, unmerging and refreshing the bar's menu make, move and free
+      // its menu buttons: the bar, no longer full size, sizes itself.
+      {"a child's menu merged (the menu bar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bar->SetFullSize(false);
+         PumpPending();
+         W.Bar->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         auto* child = new TMainMenu(W.Form);
+         FreeInside::Item(W.Form, child->Items(), u"&Doc", 4);
+         FreeInside::Item(W.Form, child->Items(), u"&Help", 1);
+         FreeInside::Item(W.Form, child->Items(), u"&Tools", 0);
+         FreeInside::Item(W.Form, child->Items(), u"&Edit", 2);
+         W.Bar->MergeMenu(child);
+       }},
+      {"a child's menu unmerged (the menu bar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bar->SetFullSize(false);
+         FreeInside::AddChild(W);
+         FreeInside::Item(W.Child, W.ChildMenu->Items(), u"&Help", 1);
+         FreeInside::Item(W.Child, W.ChildMenu->Items(), u"&Tools", 0);
+         W.Bar->MergeMenu(nullptr);
+         W.Bar->MergeMenu(W.ChildMenu);
+         PumpPending();
+         W.Bar->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Bar->UnmergeMenu(W.ChildMenu); }},
+      {"the bar's menu refreshed with a child's merged (the menu bar's OnResize)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Bar->SetFullSize(false);
+         FreeInside::AddChild(W);
+         PumpPending();
+         FreeInside::Item(W.Form, W.Menu->Items(), u"&View", 3);
+         W.Bar->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Bar->UpdateMenu(); }},
       {"floating window's bottom edge dragged (the toolbar's OnResize)",
        {"the sender", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -392,6 +392,76 @@ TEST_F(ToolBarMenuBar, AltWithALetterOpensItsButtonsMenu) {
   EXPECT_EQ(Captions(Edit), (std::vector<String>{u"Cu&t", u"&Copy"}));
 }
 
+// Two forms, each with a bar whose menu has "&File": Alt with F opens the
+// File menu of the active form's bar, and Alt alone lights the first button
+// of that bar only; the other form's bar stays idle.
+TEST_F(ToolBarMenuBar, MenuKeysGoToTheBarOfTheActiveForm) {
+  auto second = std::make_unique<TForm>(nullptr);
+  second->AfterConstruction();
+  second->SetBorderStyle(bsNone);
+  second->SetBounds(650, 100, 400, 200);
+  auto* menu2 = new TMainMenu(second.get());
+  auto* file2 = new TMenuItem(second.get());
+  file2->SetCaption(u"&File");
+  menu2->Items()->Add(file2);
+  auto* close2 = new TMenuItem(second.get());
+  close2->SetCaption(u"&Close");
+  file2->Add(close2);
+  auto* entry2 = new TEdit(second.get());
+  entry2->SetParent(second.get());
+  entry2->SetBounds(10, 100, 100, 24);
+  auto* tb2 = new TZadEdevAzi(second.get());
+  tb2->SetParent(second.get());
+  tb2->SetMenu(menu2);
+  second->Show();
+  PumpPending();
+  struct TCase {
+    const char* Name;
+    TEdit* Focus;
+    TZadEdevAzi* Bar;
+    TMenuItem* Item;
+  } cases[] = {{"the second form active", entry2, tb2, file2},
+               {"the first form active", Entry, Tb, File},
+               {"the second form again", entry2, tb2, file2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TZadEdevAzi* other = c.Bar == Tb ? tb2 : Tb;
+    c.Focus->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(c.Focus->Focused());
+    // Alt with F: the File menu of the active form's bar.
+    StepsDone = 0;
+    bool otherIdle = false;
+    Script({{[&] { return ActiveMenuWindow() != nullptr && c.Bar->ButtonMenu() == c.Item; },
+             [&] {
+               otherIdle = !other->InMenuLoop() && other->ButtonMenu() == nullptr;
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::KeyPress('F', TShiftState{ssAlt});
+    PumpPending();
+    EXPECT_EQ(StepsDone, 1) << "the active form's File menu opened";
+    EXPECT_TRUE(otherIdle);
+    if (c.Bar->InMenuLoop()) c.Bar->CancelMenuLoop();
+    // Alt alone: the active bar tracks, lighting its first button.
+    StepsDone = 0;
+    bool lit = false;
+    Script({{[&] { return c.Bar->InMenuLoop(); },
+             [&] {
+               lit = c.Bar->HotMenuButton() != nullptr && c.Bar->HotMenuButton()->MenuItem() == c.Item &&
+                     !other->InMenuLoop() && other->HotMenuButton() == nullptr;
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::KeyPress(VK_MENU);
+    PumpPending();
+    EXPECT_EQ(StepsDone, 1) << "the active form's bar tracked";
+    EXPECT_TRUE(lit);
+    EXPECT_FALSE(Tb->InMenuLoop());
+    EXPECT_FALSE(tb2->InMenuLoop());
+  }
+  second.reset();
+  PumpPending();
+}
+
 // Keys typed while the bar tracks the keyboard (the focus elsewhere) reach
 // the bar's handlers as keys typed on it would: a letter, or Alt with a
 // letter, opens its button's menu; a second Alt, or F10, ends the tracking,
@@ -868,6 +938,51 @@ TEST_F(ToolBarMenuBar, AMenuOpensOnTheMonitorOfItsBar) {
       EXPECT_LE(menuRect.Bottom, buttonRect.Top);
     else
       EXPECT_GE(menuRect.Top, buttonRect.Bottom);
+  }
+}
+
+// A menu taller than the room below its bar opens above it only when it
+// fits there on the bar's monitor; otherwise it stays on that monitor (over
+// the button if need be) rather than going up onto the monitor above.
+TEST_F(ToolBarMenuBar, AMenuTallerThanTheRoomBelowStaysOnItsBarsMonitor) {
+  using monitors_internal::TVirtualMonitor;
+  for (int i = 0; i < 13; ++i) Add(File, u"Item " + IntToStr(i));
+  const TRect second{0, 800, 1000, 1300};
+  const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                  TVirtualMonitor{u"B", second, second, 96, false}});
+  struct TCase {
+    const char* Name;
+    Integer Top;  // of the form, on the second monitor
+    bool Above;   // room above the bar for the whole menu
+  } cases[] = {{"halfway down, no room above nor below", second.Top + 230, false},
+               {"near its bottom, room above", second.Bottom - 60, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetBounds(100, c.Top, 500, 40);
+    PumpPending();
+    TRect menuRect, buttonRect;
+    StepsDone = 0;
+    Script({{[&] { return Showing(File); },
+             [&] {
+               TWinControl* w = ActiveMenuWindow();
+               menuRect = TRect{w->Left(), w->Top(), w->Left() + w->Width(), w->Top() + w->Height()};
+               TPoint tl = Btn(File)->ClientToScreen(TPoint{0, 0});
+               buttonRect = TRect{tl.X, tl.Y, tl.X + Btn(File)->Width(), tl.Y + Btn(File)->Height()};
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    Tb->DropDownMenuButton(Btn(File));
+    PumpPending();
+    ASSERT_EQ(StepsDone, 1);
+    ASSERT_GT(menuRect.Height(), second.Bottom - buttonRect.Bottom) << "the case needs a menu taller than the room below";
+    ASSERT_LE(menuRect.Height(), second.Height());
+    if (c.Above) {
+      ASSERT_LE(menuRect.Height(), buttonRect.Top - second.Top) << "the case needs room above";
+      EXPECT_LE(menuRect.Bottom, buttonRect.Top) << "opens above its button";
+    } else {
+      ASSERT_GT(menuRect.Height(), buttonRect.Top - second.Top) << "the case needs too little room above";
+    }
+    EXPECT_TRUE(menuRect.Top >= second.Top && menuRect.Bottom <= second.Bottom)
+        << "on the bar's monitor: " << menuRect.Top << ".." << menuRect.Bottom;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/StrUtils.h"
@@ -69,6 +70,14 @@ class ToolBarMenuKeys : public ::testing::Test {
     Entry = new TEdit(Form.get());
     Entry->SetParent(Form.get());
     Entry->SetBounds(120, 100, 200, 24);
+    // A glow button on a toolbar of its own (without a menu).
+    Tools = new TZadEdevAzi(Form.get());
+    Tools->SetParent(Form.get());
+    Tools->SetTop(160);
+    Glow = new TAdvGlowButton(Form.get());
+    Glow->SetCaption(u"Glow");
+    Glow->SetParent(Tools);
+    Glow->OnClick = [this](TObject*) { ++GlowClicks; };
     Form->Show();
     PumpPending();
   }
@@ -90,13 +99,14 @@ class ToolBarMenuKeys : public ::testing::Test {
     return v;
   }
 
-  enum class TFocus { Button, Edit, TrackingBar, IdleBar };
+  enum class TFocus { Button, Edit, TrackingBar, IdleBar, GlowButton };
   static const char* Name(TFocus F) {
     switch (F) {
       case TFocus::Button: return "a push button";
       case TFocus::Edit: return "an edit";
       case TFocus::TrackingBar: return "the bar tracking after Alt";
       case TFocus::IdleBar: return "the idle bar";
+      case TFocus::GlowButton: return "a glow button on a toolbar";
     }
     return "";
   }
@@ -111,6 +121,7 @@ class ToolBarMenuKeys : public ::testing::Test {
         Tb->StartMenuLoop(nullptr);
         break;
       case TFocus::IdleBar: Tb->SetFocus(); break;
+      case TFocus::GlowButton: Glow->SetFocus(); break;
     }
     PumpPending();
   }
@@ -120,18 +131,24 @@ class ToolBarMenuKeys : public ::testing::Test {
   TZadEdevAzi* Tb = nullptr;
   TButton* Button = nullptr;
   TEdit* Entry = nullptr;
+  TZadEdevAzi* Tools = nullptr;
+  TAdvGlowButton* Glow = nullptr;
+  int GlowClicks = 0;
   std::map<Word, int> Ran;
 };
 
 // Every letter (small and capital) and digit, typed with each kind of
 // focus, runs no item; each function key runs its own item once.
 TEST_F(ToolBarMenuKeys, ALetterIsALetterAndAFunctionKeyAKey) {
-  for (TFocus f : {TFocus::Button, TFocus::Edit, TFocus::TrackingBar, TFocus::IdleBar}) {
+  for (TFocus f : {TFocus::Button, TFocus::Edit, TFocus::TrackingBar, TFocus::IdleBar, TFocus::GlowButton}) {
     SCOPED_TRACE(Name(f));
     Ran.clear();
     Entry->SetText(u"");
     Focus(f);
     ASSERT_EQ(Tb->InMenuLoop(), f == TFocus::TrackingBar);
+    if (f == TFocus::GlowButton) {
+      ASSERT_TRUE(Glow->Focused());
+    }
     String typed;
     for (Char c = u'a'; c <= u'z'; ++c) {
       testinput::KeyPress(Word(c - u'a' + u'A'));
@@ -148,6 +165,7 @@ TEST_F(ToolBarMenuKeys, ALetterIsALetterAndAFunctionKeyAKey) {
     }
     PumpPending();
     EXPECT_EQ(RanItems(), std::vector<String>{}) << "typed characters ran items";
+    EXPECT_EQ(GlowClicks, 0) << "a typed character clicked the glow button";
     if (f == TFocus::Edit) {
       EXPECT_EQ(Entry->Text(), typed) << "the keys arrived";
     }
