@@ -131,7 +131,10 @@ void TQvBootload::SetWiFiActive(bool Value) {
   }
   FWiFiActive = false;
   if (OnWiFiConnect) {
+    // The handler may free this component: then no status follows.
+    TDestroyWatch self(this);
     OnWiFiConnect(this, false);
+    if (self.Gone()) return;
     DoStatus(u"WiFi Disconnected", QVBL_ERR_WIFI_OFF);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/MessageLoop.h"
 
@@ -107,10 +108,13 @@ void TQvLibUSB::WndProc(TMessage& Msg) {
   Msg.Result = DefWindowProc(FWindowHandle, Msg.Msg, Msg.WParam, Msg.LParam);
 }
 
-void TQvLibUSB::DisconnectStep() {
+bool TQvLibUSB::DisconnectStep() {
   FDeviceVersion.clear();
   FInfStrings->Clear();
-  if (OnDisconnected) OnDisconnected(this);
+  if (!OnDisconnected) return true;
+  TDestroyWatch self(this);
+  OnDisconnected(this);
+  return !self.Gone();
 }
 
 void TQvLibUSB::CloseHandle() {
@@ -159,7 +163,7 @@ void TQvLibUSB::ReadStrings() {
 }
 
 void TQvLibUSB::ConnectVUSB() {
-  DisconnectStep();
+  if (!DisconnectStep()) return;
   FConnected = false;
   CloseHandle();
   if (FUSBdev->handle != nullptr) return;  // the old handle would not close
@@ -184,7 +188,7 @@ void TQvLibUSB::ConnectUSB(const String& avid, const String& apid) {
 }
 
 void TQvLibUSB::Close() {
-  DisconnectStep();
+  if (!DisconnectStep()) return;
   CloseHandle();
   FConnected = false;
 }
@@ -222,7 +226,7 @@ void TQvLibUSB::WMDeviceChange(TMessage& Msg) {
             dev->descriptor.idVendor == FUSBdev->VID && dev->descriptor.idProduct == FUSBdev->PID)
           return;
   }
-  if (FConnected) DisconnectStep();
+  if (FConnected && !DisconnectStep()) return;
   CloseHandle();
   FConnected = false;
 }

@@ -90,7 +90,9 @@ class TQvLibUSB : public TComponent {
   bool SearchAndOpen();
   void CloseHandle();
   void ReadStrings();
-  void DisconnectStep();
+  // Forgets the device's texts and raises OnDisconnected; false when its
+  // handler freed the component (the caller then touches nothing of it).
+  bool DisconnectStep();
   Integer Control(int requestType, Byte bRequest, Word wValue, Word wIndex, Word wLength, Integer offset);
 
   HWND FWindowHandle = nullptr;

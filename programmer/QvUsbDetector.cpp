@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/devices/Wmi.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/MessageLoop.h"
@@ -278,7 +279,12 @@ void TQvUsbDetector::WMDeviceChange(TMessage& Msg) {
           Ft232Rcount = Integer(Ft232RList.size());
           break;
         }
-      if (OnComDetect) OnComDetect(this, name, inout);
+      if (OnComDetect) {
+        // The handler may free the detector: then nothing is looked up.
+        TDestroyWatch self(this);
+        OnComDetect(this, name, inout);
+        if (self.Gone()) return;
+      }
       if (inout == 1 && FLastArrivalAName->Count() > 0) PostDeferred(u"DoNewComInfo:" + name);
       break;
     }
@@ -287,7 +293,11 @@ void TQvUsbDetector::WMDeviceChange(TMessage& Msg) {
       int index = 0;
       while (index < 24 && (vol->dbcv_unitmask & (DWORD(1) << index)) == 0) ++index;
       String letter(1, Char(u'A' + index));
-      if (OnVolumeDetect) OnVolumeDetect(this, letter, inout);
+      if (OnVolumeDetect) {
+        TDestroyWatch self(this);
+        OnVolumeDetect(this, letter, inout);
+        if (self.Gone()) return;
+      }
       if (FLastArrivalAName->Count() > 0) PostDeferred(u"DoNewVolInfo:" + FLastArrivalAName->Strings(0));
       break;
     }

@@ -128,6 +128,23 @@ void THostedWidget::Render(HDC DC, TControl* Control, TFocusCue Cue, bool FocusR
   // box's viewport) lands there only later, over what is drawn next.
   QImage picture(FWidget->size(), QImage::Format_RGB32);
   FWidget->render(&picture, QPoint(0, 0), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+  // Without the focus a combo box's edit line shows a text too long for it
+  // shortened in its middle: scrolled to its end, as the line leaves it, a path
+  // would show without its start ("dev/pts/0").
+  QString shown;
+  QRect field;
+  if (Cue == TFocusCue::None && ShortenedText(shown, field)) {
+    const QLineEdit* line = static_cast<QComboBox*>(FWidget.get())->lineEdit();
+    QPainter over(&picture);
+    const QPalette::ColorGroup group = line->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QRect whole(line->mapTo(FWidget.get(), QPoint(0, 0)), line->size());
+    over.fillRect(whole, line->palette().color(group, QPalette::Base));
+    over.setFont(line->font());
+    over.setPen(line->palette().color(group, QPalette::Text));
+    const QFontMetrics metrics(line->font());
+    const int baseline = field.top() + (field.height() - metrics.height()) / 2 + metrics.ascent();
+    over.drawText(QPoint(field.left(), baseline), shown);
+  }
   p->drawImage(0, 0, picture);
   if (Cue == TFocusCue::None) return;
   p->save();
@@ -145,6 +162,31 @@ void THostedWidget::Render(HDC DC, TControl* Control, TFocusCue Cue, bool FocusR
     p->drawRect(r.adjusted(0, 0, -1, -1));
   }
   p->restore();
+}
+
+bool THostedWidget::ShortenedText(QString& Shown, QRect& Field) const {
+  auto* combo = qobject_cast<QComboBox*>(FWidget.get());
+  const QLineEdit* line = combo != nullptr ? combo->lineEdit() : nullptr;
+  if (line == nullptr) return false;
+  Shown = line->text();
+  if (line->echoMode() != QLineEdit::Normal) return false;
+  // The line's own text area: its frame, its text margins and the two
+  // pixels it keeps on either side.
+  QStyleOptionFrame option;
+  option.initFrom(line);
+  option.rect = line->rect();
+  QStyle* style = line->style();
+  option.lineWidth = line->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  QRect area = style->subElementRect(QStyle::SE_LineEditContents, &option, line);
+  area = area.marginsRemoved(line->textMargins()).adjusted(2, 0, -2, 0);
+  if (area.width() <= 0) return false;
+  const QFontMetrics metrics(line->font());
+  if (metrics.horizontalAdvance(Shown) <= area.width()) return false;
+  Shown = metrics.elidedText(Shown, Qt::ElideMiddle, area.width());
+  Field = QRect(line->mapTo(FWidget.get(), area.topLeft()), area.size());
+  return true;
 }
 
 bool THostedWidget::TextCaretRect(QRect& Caret) const {

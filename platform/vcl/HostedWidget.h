@@ -42,6 +42,12 @@ class THostedWidget {
   // rectangle (as its style places it), a list round its current item, a
   // list-only combo box round its text; false for other widgets.
   bool FocusCueRect(QRect& Cue) const;
+  // What an editable combo box's edit line shows while its control has no
+  // focus: in Shown the whole text, or one wider than the line shortened in
+  // its middle ("/dev/serial/...-port0"), so that neither its start nor its
+  // end goes out of sight; Field is then where it stands, in the widget's
+  // coordinates. True when the text was shortened.
+  bool ShortenedText(QString& Shown, QRect& Field) const;
 
  private:
   // Sends Event to Target (the widget or a child of it); the control, this

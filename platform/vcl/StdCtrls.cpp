@@ -1025,6 +1025,16 @@ void TOwnerDrawAccess::ComboDelegate(TCustomComboBox* C) {
 }
 
 TStrings* TCustomComboBox::Items() const { return FItems.get(); }
+
+String TCustomComboBox::ShownText() const {
+  if (Focused()) return Text();
+  // Measured as the box is drawn: its size and font first.
+  Host()->Sync(const_cast<TCustomComboBox*>(this));
+  QString shown;
+  QRect field;
+  return Host()->ShortenedText(shown, field) ? FromQString(shown) : Text();
+}
+
 void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value) {

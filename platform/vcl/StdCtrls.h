@@ -324,6 +324,9 @@ class TCustomComboBox : public THostedControl {
   bool DroppedDown() const;
   void SetDroppedDown(bool Value);
   void Clear();
+  // The text as the box shows it: while it has no focus, a text wider than
+  // its edit line is shortened in the middle ("/dev/serial/...-port0").
+  String ShownText() const;
   // Owner drawing (csOwnerDrawFixed, csOwnerDrawVariable: a list to choose
   // from, as csDropDownList): the items of the drop-down list and the chosen
   // item in the box (odComboBoxEdit) are painted by DrawItem on Canvas, as

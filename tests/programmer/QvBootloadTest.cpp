@@ -5,6 +5,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
 #include "tests/programmer/BootloadSupport.h"
 
 using namespace bootload_test;
@@ -238,6 +243,90 @@ TEST(BootloadComponent, FreedFromInsideEachOfItsEvents) {
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(afterFree, 0);
   }
+}
+
+// The application frees the client, or the form that owns it, from inside
+// an event that the client raises itself or from a worker's message: the
+// WiFi switched off or answering, a refusal, the progress and list reports.
+// Nothing of the client is touched afterwards.
+TEST(BootloadComponent, FreedFromInsideTheEventOfAWiFiSwitchOff) {
+  EnsureGuiApplication();
+  InitApplication();
+  using freeinside::THandler;
+  struct TRow {
+    const char* Event;
+    bool WiFiOn;  // the module answered before the event
+    std::function<void(TQvBootload* B, const THandler& H)> Arm;
+    std::function<void(TQvBootload* B)> Provoke;
+  };
+  const auto onConnect = [](TQvBootload* B, const THandler& H) {
+    B->OnWiFiConnect = [H](TObject* S, bool) { H(S); };
+  };
+  const auto onStatus = [](TQvBootload* B, const THandler& H) {
+    B->OnStatus = [H](TObject* S, const String&, Integer) { H(S); };
+  };
+  // The WiFi statuses come with the application's connect handler only.
+  const auto onWiFiStatus = [onStatus](TQvBootload* B, const THandler& H) {
+    B->OnWiFiConnect = [](TObject*, bool) {};
+    onStatus(B, H);
+  };
+  const auto switchOff = [](TQvBootload* B) { B->SetWiFiActive(false); };
+  const auto answered = [](TQvBootload* B) { PostMessage(B->Handle(), WM_QVBL_WIFI_CONNECT, 0, 1); };
+  const auto silent = [](TQvBootload* B) { PostMessage(B->Handle(), WM_QVBL_WIFI_CONNECT, 0, 0); };
+  const TRow rows[] = {
+      {"WiFi switched off (OnWiFiConnect)", true, onConnect, switchOff},
+      {"WiFi switched off (OnStatus)", true, onWiFiStatus, switchOff},
+      {"module answered (OnWiFiConnect)", false, onConnect, answered},
+      {"module answered (OnStatus)", false, onWiFiStatus, answered},
+      {"module silent (OnStatus)", false, onWiFiStatus, silent},
+      {"module silent (OnWiFiConnect)", false, onConnect, silent},
+      {"an empty image refused (OnStatus)", false, onStatus, [](TQvBootload* B) { B->UploadBIN(); }},
+      {"progress (OnUploadProgress)", false,
+       [](TQvBootload* B, const THandler& H) { B->OnUploadProgress = [H](TObject* S, const String&, Integer) { H(S); }; },
+       [](TQvBootload* B) { PostText(B->Handle(), WM_QVBL_PROGRESS, u"00 m 01 s 000 ms", 50); }},
+      {"upload start (OnUploadStart)", false,
+       [](TQvBootload* B, const THandler& H) { B->OnUploadStart = [H](TObject* S, Integer) { H(S); }; },
+       [](TQvBootload* B) { PostMessage(B->Handle(), WM_QVBL_UPLOAD_START, 0, 7040); }},
+      {"upload done (OnUploadOK)", false,
+       [](TQvBootload* B, const THandler& H) { B->OnUploadOK = [H](TObject* S) { H(S); }; },
+       [](TQvBootload* B) { PostMessage(B->Handle(), WM_QVBL_UPLOAD_OK, 0, 0); }},
+      {"self-description (OnInfoBLS)", false,
+       [](TQvBootload* B, const THandler& H) {
+         B->OnInfoBLS = [H](TObject* S, const TBLSINFO&, TMBaction, bool& Stop) {
+           Stop = true;
+           H(S);
+         };
+       },
+       [](TQvBootload* B) { PostText(B->Handle(), WM_QVBL_BLSINFO, u"&128,1E00,atmega88,12000000,2.1", 1); }},
+      {"module list (OnGetWiFiList)", false,
+       [](TQvBootload* B, const THandler& H) {
+         B->OnGetWiFiList = [H](TObject* S, const std::vector<TWIFIitem>&, Integer) { H(S); };
+       },
+       [](TQvBootload* B) { PostText(B->Handle(), WM_QVBL_WIFI_LIST, u"10.0.0.2,8899,UDP,Server,115200,:E1S2P3:,a", 1); }},
+  };
+  for (const TRow& row : rows)
+    for (const bool form : {false, true}) {
+      SCOPED_TRACE(std::string(row.Event) + (form ? " frees the form" : " frees the client"));
+      auto owner = std::make_unique<TForm>(nullptr);
+      owner->AfterConstruction();
+      TForm* f = owner.get();
+      auto* boot = new TQvBootload(f);
+      if (row.WiFiOn) {
+        boot->SetRemoteIP(u"127.0.0.1");
+        PostMessage(boot->Handle(), WM_QVBL_WIFI_CONNECT, 0, 1);
+        PumpPending();
+        ASSERT_TRUE(boot->WiFiActive());
+      }
+      freeinside::TCase c;
+      c.Roots.push_back(std::move(owner));
+      c.Arm = [&row, boot](const THandler& H) { row.Arm(boot, H); };
+      c.Provoke = [&row, boot] { row.Provoke(boot); };
+      c.Victim = [boot, f, form](TObject*) -> TComponent* { return form ? static_cast<TComponent*>(f) : boot; };
+      TVirtualClock clock;
+      const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+      EXPECT_TRUE(out.Fired);
+      EXPECT_TRUE(out.Freed);
+    }
 }
 
 TEST(BootloadComponent, PublishedPropertiesByName) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/win/MessageLoop.h"
 #include "programmer/QvLibUSB.h"
 
@@ -172,6 +174,62 @@ TEST(QvLibUSBTest, FindsTheDeviceInTheTreeAndTransfersFailCleanly) {
   EXPECT_FALSE(usb.Connected());
   EXPECT_EQ(disconnects, 1);
   EXPECT_EQ(usb.DeviceVersion(), u"");
+}
+
+// The application frees the component, or the component that owns it, from
+// inside its disconnect and connect events, whatever raised them: a close,
+// a reconnect, the switch, the end of loading, the device leaving or coming.
+TEST(QvLibUSBTest, FreedFromInsideItsDisconnectEvent) {
+  using freeinside::THandler;
+  const auto onDisconnected = [](TQvLibUSB* U, const THandler& H) { U->OnDisconnected = [H](TObject* S) { H(S); }; };
+  const auto onConnected = [](TQvLibUSB* U, const THandler& H) { U->OnConnected = [H](TObject* S) { H(S); }; };
+  const auto notify = [](TQvLibUSB* U, WPARAM Event) {
+    auto rec = Iface(u"\\\\?\\USB#VID_16C0&PID_05DC#x#{A5DCBF10-6530-11D2-901F-00C04FB951ED}");
+    TMessage m{WM_DEVICECHANGE, Event, reinterpret_cast<LPARAM>(&rec), 0};
+    U->WMDeviceChange(m);
+  };
+  struct TRow {
+    const char* Event;
+    bool Open;  // the device was opened before the event
+    std::function<void(TQvLibUSB* U, const THandler& H)> Arm;
+    std::function<void(TQvLibUSB* U)> Provoke;
+  } rows[] = {
+      {"close (OnDisconnected)", true, onDisconnected, [](TQvLibUSB* U) { U->Close(); }},
+      {"reconnect (OnDisconnected)", true, onDisconnected, [](TQvLibUSB* U) { U->ConnectVUSB(); }},
+      {"connect to another device (OnDisconnected)", false, onDisconnected,
+       [](TQvLibUSB* U) { U->ConnectUSB(u"16C0", u"05DC"); }},
+      {"switched off (OnDisconnected)", true, onDisconnected, [](TQvLibUSB* U) { U->SetConnected(false); }},
+      {"loaded (OnDisconnected)", false, onDisconnected, [](TQvLibUSB* U) { U->Loaded(); }},
+      {"device left (OnDisconnected)", true, onDisconnected,
+       [&notify](TQvLibUSB* U) { notify(U, DBT_DEVICEREMOVECOMPLETE); }},
+      {"device came (OnConnected)", false, onConnected, [&notify](TQvLibUSB* U) { notify(U, DBT_DEVICEARRIVAL); }},
+  };
+  for (const TRow& row : rows)
+    for (const bool owner : {false, true}) {
+      SCOPED_TRACE(std::string(row.Event) + (owner ? " frees the owner" : " frees the component"));
+      FakeUsbTree tree;
+      tree.Add("001", "005", 0x16C0, 0x05DC, 0x0110);
+      auto root = std::make_unique<TComponent>(nullptr);
+      TComponent* r = root.get();
+      auto* usb = new TQvLibUSB(r);
+      usb->SetVID(u"$16C0");
+      usb->SetPID(u"$05DC");
+      if (row.Open) {
+        notify(usb, DBT_DEVICEARRIVAL);
+        ASSERT_TRUE(usb->Connected());
+        // The device leaves before the notification does.
+        if (std::string(row.Event).starts_with("device left")) tree.Remove("001", "005");
+      }
+      freeinside::TCase c;
+      c.Roots.push_back(std::move(root));
+      c.Arm = [&row, usb](const THandler& H) { row.Arm(usb, H); };
+      c.Provoke = [&row, usb] { row.Provoke(usb); };
+      c.Victim = [usb, r, owner](TObject*) -> TComponent* { return owner ? r : usb; };
+      TVirtualClock clock;
+      const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+      EXPECT_TRUE(out.Fired);
+      EXPECT_TRUE(out.Freed);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/devices/DeviceNotify.h"
 #include "platform/devices/Wmi.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WinReg.h"
 #include "programmer/QvMessage.h"
@@ -188,6 +190,102 @@ TEST_F(DetectorTest, PortAndVolumeNotificationsAndDeferredLookUps) {
 
   EXPECT_EQ(Det.GetAvailableVolumens(), 1);
   EXPECT_EQ(Det.QvAllVolInfo[0].PNPDeviceID, u"A50285BI");
+  EXPECT_TRUE(Shown.empty());
+}
+
+// The application frees the detector, or the component that owns it, from
+// inside any of its events: a port or a volume coming or going (with a USB
+// device recorded, so that details are to be looked up after), a USB device,
+// and the details that arrive later.
+TEST_F(DetectorTest, FreedFromInsideItsPortAndVolumeEvents) {
+  using freeinside::THandler;
+  SetWmiObjectSource([] {
+    return std::vector<TWmiObject>{
+        {u"Win32_PnPEntity",
+         {{u"Caption", u"USB Serial Port (COM3)"},
+          {u"DeviceID", u"FTDIBUS\\VID_0403+PID_6001+A50285BIA\\0000"},
+          {u"Manufacturer", u"FTDI"}},
+         {}},
+        {u"Win32_DiskDrive",
+         {{u"Caption", u"Stick USB Device"},
+          {u"DeviceID", u"\\\\.\\PHYSICALDRIVE1"},
+          {u"MediaType", u"Removable Media"},
+          {u"PNPDeviceID", u"USBSTOR\\DISK&VEN_X\\A50285BI&0"}},
+         {{u"Win32_DiskDriveToDiskPartition", u"Win32_DiskPartition", u"Disk #1, Partition #0"}}},
+        {u"Win32_DiskPartition", {{u"DeviceID", u"Disk #1, Partition #0"}},
+         {{u"Win32_LogicalDiskToPartition", u"Win32_LogicalDisk", u"E:"}}},
+        {u"Win32_LogicalDisk", {{u"DeviceID", u"E:"}, {u"FileSystem", u"FAT32"}}, {}},
+    };
+  });
+  struct TRecords {
+    DEV_BROADCAST_PORT Port;
+    DEV_BROADCAST_VOLUME Volume;
+    DEV_BROADCAST_DEVICEINTERFACE Usb = Iface(u"\\\\?\\USB#VID_0403&PID_6001#A50285BI#{x}");
+    TRecords() {
+      Port.dbch_devicetype = DBT_DEVTYP_PORT;
+      Port.dbcp_name = u"COM3";
+      Volume.dbch_devicetype = DBT_DEVTYP_VOLUME;
+      Volume.dbcv_unitmask = 0x10;
+    }
+  };
+  const auto send = [](TQvUsbDetector* D, WPARAM Event, const DEV_BROADCAST_HDR& Rec) {
+    SendMessage(D->FWindowHandle, WM_DEVICECHANGE, Event, reinterpret_cast<LPARAM>(&Rec));
+  };
+  struct TRow {
+    const char* Event;
+    std::function<void(TQvUsbDetector* D, const THandler& H)> Arm;
+    std::function<void(TQvUsbDetector* D, const TRecords& R)> Provoke;
+  };
+  const auto onCom = [](TQvUsbDetector* D, const THandler& H) {
+    D->OnComDetect = [H](TObject* S, const String&, Integer) { H(S); };
+  };
+  const auto onVolume = [](TQvUsbDetector* D, const THandler& H) {
+    D->OnVolumeDetect = [H](TObject* S, const String&, Integer) { H(S); };
+  };
+  const TRow rows[] = {
+      {"port came (OnComDetect)", onCom,
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEARRIVAL, R.Port); }},
+      {"port left (OnComDetect)", onCom,
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEREMOVECOMPLETE, R.Port); }},
+      {"volume came (OnVolumeDetect)", onVolume,
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEARRIVAL, R.Volume); }},
+      {"volume left (OnVolumeDetect)", onVolume,
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEREMOVECOMPLETE, R.Volume); }},
+      {"USB device came (OnUsbDetect)",
+       [](TQvUsbDetector* D, const THandler& H) {
+         D->OnUsbDetect = [H](TObject* S, const String&, const String&, const String&, Integer) { H(S); };
+       },
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEARRIVAL, R.Usb); }},
+      {"port details (OnNewComInfo)",
+       [](TQvUsbDetector* D, const THandler& H) {
+         D->OnNewComInfo = [H](TObject* S, const std::vector<TQvComInfo>&, Integer) { H(S); };
+       },
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEARRIVAL, R.Port); }},
+      {"volume details (OnNewVolInfo)",
+       [](TQvUsbDetector* D, const THandler& H) {
+         D->OnNewVolInfo = [H](TObject* S, const std::vector<TQvVolInfo>&, Integer) { H(S); };
+       },
+       [&send](TQvUsbDetector* D, const TRecords& R) { send(D, DBT_DEVICEARRIVAL, R.Volume); }},
+  };
+  for (const TRow& row : rows)
+    for (const bool owner : {false, true}) {
+      SCOPED_TRACE(std::string(row.Event) + (owner ? " frees the owner" : " frees the detector"));
+      TRecords records;
+      auto root = std::make_unique<TComponent>(nullptr);
+      TComponent* r = root.get();
+      auto* det = new TQvUsbDetector(r);
+      // A USB device recorded: what comes next is looked up later.
+      send(det, DBT_DEVICEARRIVAL, records.Usb);
+      freeinside::TCase c;
+      c.Roots.push_back(std::move(root));
+      c.Arm = [&row, det](const THandler& H) { row.Arm(det, H); };
+      c.Provoke = [&row, det, &records] { row.Provoke(det, records); };
+      c.Victim = [det, r, owner](TObject*) -> TComponent* { return owner ? r : det; };
+      TVirtualClock clock;
+      const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+      EXPECT_TRUE(out.Fired);
+      EXPECT_TRUE(out.Freed);
+    }
   EXPECT_TRUE(Shown.empty());
 }
 

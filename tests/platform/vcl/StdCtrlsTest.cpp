@@ -488,6 +488,54 @@ TEST_F(StdControls, ComboBoxChoosesItemsByIndexKeysAndText) {
   EXPECT_EQ(edit->ItemIndex(), -1);
 }
 
+// Without the focus an editable combo box shows a text too long for its
+// edit line shortened in the middle, start and end in sight, where the line
+// scrolled to the end would cut the start off ("'dev/pts/0"); a text that
+// fits, and the focused box, show the whole text.
+TEST_F(StdControls, AComboBoxWithoutFocusShowsALongTextShortenedInItsMiddle) {
+  TForm* f = Shown(400, 200);
+  auto* box = Put<TComboBox>(f, 10, 10, 75, 21);
+  auto* same = Put<TComboBox>(f, 10, 40, 75, 21);
+  auto* start = Put<TComboBox>(f, 10, 70, 75, 21);
+  auto* other = Put<TButton>(f, 150, 110, 75, 25);
+  f->Show();
+  const String path = u"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  for (const String& typed : {String(u"COM3"), path}) {
+    SCOPED_TRACE(Utf8(typed));
+    box->SetText(u"");
+    box->SetFocus();
+    testinput::SystemTypeText(f, typed);
+    ASSERT_EQ(box->Text(), typed);
+    EXPECT_EQ(box->ShownText(), typed) << "whole while it has the focus";
+    other->SetFocus();
+    const String shown = box->ShownText();
+    EXPECT_EQ(box->Text(), typed) << "the text itself stays whole";
+    if (typed != path) {
+      EXPECT_EQ(shown, typed);
+      continue;
+    }
+    EXPECT_LT(shown.size(), typed.size());
+    EXPECT_NE(shown.find(u'\u2026'), String::npos) << Utf8(shown);
+    EXPECT_TRUE(shown.starts_with(u"/de")) << Utf8(shown);
+    EXPECT_TRUE(shown.ends_with(u"0")) << Utf8(shown);
+    // Drawn as a box whose text is the shortened one: the letters stand
+    // in the same columns.
+    same->SetText(shown);
+    ASSERT_EQ(same->ShownText(), shown) << "the shortened text fits";
+    const TRect field{2, 2, box->Width() - 22, box->Height() - 2};
+    auto drawn = testinput::Grab(box);
+    auto expected = testinput::Grab(same);
+    const std::vector<int> columns = DarkColumns(drawn.get(), field, 3);
+    EXPECT_FALSE(columns.empty());
+    EXPECT_EQ(columns, DarkColumns(expected.get(), field, 3));
+    // Its start stands where a box that holds only "/de" shows it.
+    start->SetText(typed.substr(0, 3));
+    auto begins = testinput::Grab(start);
+    const TRect head{2, 2, 14, box->Height() - 2};
+    EXPECT_EQ(DarkColumns(drawn.get(), head, 3), DarkColumns(begins.get(), head, 3));
+  }
+}
+
 // Every character a keyboard layout types reaches an edit line, through the
 // window's own translation of the window system's keys, with WM_CHAR
 // carrying it.
