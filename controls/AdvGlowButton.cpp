@@ -1288,8 +1288,8 @@ bool TAdvCustomGlowButton::DropDown() {
   Invalidate();
   if (!PopupDropDownMenu()) return false;
   FState = absUp;
-  Repaint();
-  return true;
+  Repaint();  // draws through the application's OnDrawButton
+  return !watch.Gone();
 }
 
 bool TAdvCustomGlowButton::PopupDropDownMenu() {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -983,17 +985,28 @@ void TCustomizerForm::BtnEditClick() {
   f->SetBounds(at.X, at.Y, f->Width(), f->Height());
 
   TModalResult result;
+  // The editor's loop is the application's: it may free this dialog, and the
+  // editor with it (this dialog owns it).
+  TDestroyWatch self(this);
+  TDestroyWatch editor(f.get());
   {
     struct TShowing {
       TForm*& Slot;
-      ~TShowing() { Slot = nullptr; }
-    } showing{FEditForm};
+      std::unique_ptr<TCusBtnForm>& Editor;
+      const TDestroyWatch& Self;
+      const TDestroyWatch& EditorAlive;
+      ~TShowing() {
+        if (EditorAlive.Gone()) (void)Editor.release();  // freed already
+        if (!Self.Gone()) Slot = nullptr;
+      }
+    } showing{FEditForm, f, self, editor};
     FEditForm = f.get();
     result = f->ShowModal();
   }
-  // The editor's loop is the application's: the customizer or its toolbar may
-  // have gone (the dialog is then ending), or the edited control (its entry
-  // left the list). The entry may have moved too: found again by its record.
+  if (self.Gone() || editor.Gone()) return;
+  // The customizer or its toolbar may have gone (the dialog is then ending),
+  // or the edited control (its entry left the list). The entry may have moved
+  // too: found again by its record.
   if (Ending()) return;
   const auto entry = std::find_if(items.begin(), items.end(),
                                   [rec](const TCustomizerEntry& E) { return rec != nullptr && E.Prop.get() == rec; });

@@ -783,6 +783,92 @@ TEST_F(GlowButtonTest, DropDownItemMayFreeTheButtonOrItsForm) {
   DeallocateHWnd(helper);
 }
 
+// The drop-down menu of a glow button has closed: the chosen item's
+// OnClick, the menu's OnClose, or the button's own paint as it shows itself
+// up again frees the button or its form; the button's code after the menu
+// (its repaint, its key and mouse handling) must not touch it. By F4 and by
+// the mouse, a split and a plain drop-down.
+TEST_F(GlowButtonTest, RepaintAfterF4sMenuClosesMayFreeTheButtonOrItsForm) {
+  enum class THandlerAt { ItemClick, MenuClose, RepaintAfterClose };
+  enum class TOpen { F4, MousePlain, MouseSplit };
+  const std::pair<THandlerAt, const char*> handlers[] = {
+      {THandlerAt::ItemClick, "item OnClick"},
+      {THandlerAt::MenuClose, "menu OnClose"},
+      {THandlerAt::RepaintAfterClose, "OnDrawButton after the menu closed"},
+  };
+  const std::pair<TOpen, const char*> opens[] = {
+      {TOpen::F4, "F4"}, {TOpen::MousePlain, "mouse"}, {TOpen::MouseSplit, "mouse on the split part"}};
+  for (const auto& [at, atName] : handlers)
+    for (const auto& [open, openName] : opens)
+      for (const bool wholeForm : {false, true}) {
+        SCOPED_TRACE(testing::Message() << atName << ", " << openName << ", freeing "
+                                        << (wholeForm ? "the form" : "the button"));
+        Form.reset();
+        auto form = std::make_unique<TForm>(nullptr);
+        form->AfterConstruction();
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 400, 200);
+        TForm* f = form.get();
+        auto* menu = new TPopupMenu(f);
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(u"One");
+        menu->Items()->Add(item);
+        auto* b = new TAdvGlowButton(f);
+        b->SetParent(f);
+        b->SetBounds(20, 20, 100, 41);
+        b->SetCaption(u"Glow");
+        b->SetDropDownButton(true);
+        b->SetDropDownSplit(open == TOpen::MouseSplit);
+        b->SetDropDownMenu(menu);
+        f->Show();
+        PumpPending();
+        b->SetFocus();
+        PumpPending();
+        testinput::PaintPending();
+        bool menuClosed = false;
+        freeinside::TCase c;
+        c.Roots.push_back(std::move(form));
+        c.Arm = [&, at](const freeinside::THandler& H) {
+          if (at == THandlerAt::ItemClick) item->OnClick = [H, b](TObject*) { H(b); };
+          if (at == THandlerAt::MenuClose) menu->OnClose = [H, b](TObject*) { H(b); };
+          if (at == THandlerAt::RepaintAfterClose) {
+            menu->OnClose = [&menuClosed](TObject*) { menuClosed = true; };
+            b->OnDrawButton = [H, &menuClosed](TObject* S, TCanvas*, TRect, TGlowButtonState) {
+              if (menuClosed) H(S);
+            };
+          }
+        };
+        c.Provoke = [b, open = open, at] {
+          // The item is chosen inside the menu's loop, or the menu left by
+          // Escape (which runs no item).
+          freeinside::Inside([] { return ActiveMenuWindow() != nullptr; },
+                             [at] {
+                               if (at == THandlerAt::ItemClick) {
+                                 testinput::KeyPress(VK_DOWN);
+                                 testinput::KeyPress(VK_RETURN);
+                               } else {
+                                 testinput::KeyPress(VK_ESCAPE);
+                               }
+                             },
+                             [] { CloseMenus(); });
+          if (open == TOpen::F4) {
+            testinput::KeyPress(VK_F4);
+          } else {
+            testinput::MouseMove(b, TPoint(open == TOpen::MouseSplit ? b->Width() - 4 : 30, 10));
+            testinput::MouseDown();
+            testinput::MouseUp();
+          }
+        };
+        c.Victim = [f, b, wholeForm = wholeForm](TObject*) -> TComponent* {
+          return wholeForm ? static_cast<TComponent*>(f) : b;
+        };
+        const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+        EXPECT_TRUE(out.Fired);
+        EXPECT_TRUE(out.Freed);
+        EXPECT_EQ(ActiveMenuWindow(), nullptr);
+      }
+}
+
 TEST_F(GlowButtonTest, DropUpMenuOpensAboveTheButton) {
   auto* b = AddButton(Rect(20, 120, 120, 161));
   auto* menu = new TPopupMenu(Form.get());

@@ -129,6 +129,9 @@ struct TFound {
   const char* OpenFault = "";
   // The monitors the seed found its fault on.
   TMonitors Monitors = TMonitors::SideBySide;
+  // Found with every key the driver presses (the editing keys among them),
+  // not only the sixteen of the first seeds.
+  bool AllKeys = false;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -179,6 +182,9 @@ const TFound Found[] = {
     // A toolbar's drag loop whose capture had gone sat in GetMessage at the
     // run's end: the driver's ticks ran inside it and nothing woke it.
     {3000, 60, "a drag loop without its capture waits for a message"},
+    // The customizer's dialog freed (a label's OnMouseLeave) while its
+    // button editor showed: the editor's end wrote into the freed dialog.
+    {38, 42, "customizer dialog freed while its button editor showed", "", TMonitors::SideBySide, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
@@ -199,7 +205,7 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   const TFound& f = GetParam();
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
-  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, false);
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 

@@ -459,9 +459,9 @@ void TDriver::MouseStep() {
   }
 }
 
-// The navigation keys, then every letter, digit and function key; the first
-// sixteen are the keys the found faults' seeds were recorded with, and draw
-// as they did.
+// The navigation and editing keys, then every letter, digit and function
+// key; the first sixteen are the keys the found faults' seeds were recorded
+// with, and draw as they did.
 Word TDriver::PickKey() {
   static const Word few[] = {VK_SPACE, VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN,
                              VK_F10,   VK_F1,     'A',       'D',    'F',     'H',      'V',   '1'};
@@ -470,6 +470,7 @@ Word TDriver::PickKey() {
     const auto add = [&v](Word K) {
       if (std::find(v.begin(), v.end(), K) == v.end()) v.push_back(K);
     };
+    for (Word k : {VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_INSERT, VK_DELETE, VK_BACK}) add(k);
     for (Word k = 'A'; k <= 'Z'; ++k) add(k);
     for (Word k = '0'; k <= '9'; ++k) add(k);
     for (Word k = VK_F1; k <= VK_F12; ++k) add(k);

@@ -512,9 +512,28 @@ const std::vector<TEventRow>& Rows() {
          TATBPopupPanel* list = OpenAddAndRemoveList(W);
          if (list == nullptr) return;
          list->ClickItem(0);
+         // No item names a control that went: the list's paint would read
+         // it (and reading a freed control's class need not crash).
+         for (Integer i = 0; list->Items() != nullptr && i < list->Items()->Count(); ++i)
+           if (TControl* c = list->Items()->GetItem(i)->Objects()) {
+             EXPECT_GE(W.Tb->IndexOfToolBarControl(c), 0) << "item " << i << " names a control that went";
+           }
          list->Invalidate();
          testinput::PaintPending();
          for (Integer i = 0; i < 3; ++i) list->ClickItem(i);
+       }},
+      // A control moved to another toolbar in code: the toolbar it leaves
+      // narrows, and its OnResize runs while the control is on its way.
+      {"a control moved to another toolbar in code, the toolbar it leaves narrows (OnResize)",
+       {"the toolbar button", "its toolbar", "the menu bar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnResize = [H, &W](TObject* S) {
+           if (W.Tb->Tag() == 1) H(S);
+         };
+       },
+       [](FreeInside&, TWorld& W) {
+         W.Tb->SetTag(1);
+         W.Button->SetZadEdevAzi(W.Bar);
        }},
       // The same by the pointer: the toolbar's entry opens the list of its
       // controls, and the release on a control's item hides it.
