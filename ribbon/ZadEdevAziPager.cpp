@@ -883,27 +883,22 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     if (watch.Gone()) return;
   }
   const bool scales = !ComponentState().Contains(csLoading) && M != D && M > 0 && D > 0;
-  // The strip below the ribbon is the toolbar's height, not a share of the
-  // pager's: it leaves the height while that scales and comes back fitted
-  // to the toolbar at the new scale (before minimising again), so that a
-  // scaling there and back gives the pager its height back.
-  struct TFitStripAgain {
+  // The strip below the ribbon scales with the pager's height; once done it
+  // is taken as the toolbar's height at the new scale (the pages have what
+  // is left), and is not fitted while the toolbar scales on its own.
+  struct TStripScaled {
     TZadEdevAziPager* Pager;
     const TDestroyWatch& Watch;
-    ~TFitStripAgain() {
+    ~TStripScaled() {
       if (Watch.Gone()) return;
       Pager->FHoldQATRoom = false;
-      Pager->FitQATRoom();
+      Pager->FQATRoom = Pager->QATStripShown() ? Pager->GetQATHeight() : 0;
     }
   };
-  std::optional<TFitStripAgain> fitAgain;
+  std::optional<TStripScaled> stripScaled;
   if (scales && FQATRoom > 0 && !FHoldQATRoom) {
-    fitAgain.emplace(TFitStripAgain{this, watch});
-    const Integer room = FQATRoom;
-    FQATRoom = 0;
+    stripScaled.emplace(TStripScaled{this, watch});
     FHoldQATRoom = true;
-    SetBounds(Left(), Top(), Width(), Height() - room);
-    if (watch.Gone()) return;
   }
   // Every scaled size comes from its 96-DPI value, so that a round trip
   // through other resolutions gives back the same sizes. A resolution
