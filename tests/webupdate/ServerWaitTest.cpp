@@ -136,6 +136,7 @@ const TWaitCase kWaitCases[] = {
     {"FTP size query", ftpUpdate, "SIZE", "", TWaitCase::Download, "Update control file not found"},
     {"FTP file open", ftpUpdate, "EPSV", "", TWaitCase::Download, "Cannot download update file : f.bin"},
     {"SFTP connection", sftpUpdate, "", "", TWaitCase::Connect, "Cannot connect to SFTP host"},
+    {"HTTP post", httpUpdate, "", "", TWaitCase::Post, "Timed out : 127.0.0.1"},
 };
 
 constexpr Integer kTimeOut = 1000;  // ms, the connection's and the answer's
