@@ -680,8 +680,9 @@ bool TWUWIZ::CheckFileCount() {
   const TDestroyWatch watch(this);
   // Files the update refused are said as refused, not as missing.
   const String refusal = RefusalText();
-  if (!refusal.empty()) MessageBox(Handle(), refusal, Caption(), MB_OK | MB_ICONERROR);
-  else MessageBox(Handle(), StrNoNewFiles, Caption(), MB_OK | MB_ICONINFORMATION);
+  // On the screen, not over the wizard; the wizard stays its owner.
+  if (!refusal.empty()) MessageBox(Handle(), refusal, Caption(), MB_OK | MB_ICONERROR, mbpScreen);
+  else MessageBox(Handle(), StrNoNewFiles, Caption(), MB_OK | MB_ICONINFORMATION, mbpScreen);
   if (!Lost(this, watch)) UpdateDone();
   return false;
 }

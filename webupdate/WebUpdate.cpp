@@ -88,6 +88,9 @@ TWebUpdate::~TWebUpdate() {
     if (!FThread->Finished()) Cancel();
     TInetThread::Abandon(FThread);
   }
+  // A wait on a server under way when a message frees the component (a
+  // transfer, the post) ends now: its session closes.
+  if (HINTERNET session = FLiveSession.exchange(nullptr)) InternetCloseHandle(session);
   if (FInProgress) {
     try {
       StopConnection();

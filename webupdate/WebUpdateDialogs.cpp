@@ -79,6 +79,43 @@ TCustomMemo* DialogTextBox(TForm* Form, bool Rtf, TStream* Stream, Integer Heigh
   return memo;
 }
 
+// A borderless scroll box at (10, 10) holding an HTML label with the text,
+// as wide as the box beside its bar and as tall as the text.
+void DialogHtmlBox(TForm* Form, TStream* Stream, Integer Width, Integer Height) {
+  auto* box = DialogPut<TScrollBox>(Form, Form, 10, 10, Width, Height);
+  box->SetName(u"ScrollBox");
+  box->SetBorderStyle(bsNone);
+  // The wheel anywhere in the dialog scrolls the text (the focus rests on a button).
+  Form->OnMouseWheel = [box, inside = false](TObject*, TShiftState Shift, Integer WheelDelta, TPoint MousePos,
+                                             bool& Handled) mutable {
+    if (inside) return;  // the box passes a turn it cannot use on to the form
+    inside = true;
+    Handled =
+        box->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(Shift.ToBits() & 0xFFFF), WheelDelta), PointToLParam(MousePos)) != 0;
+    inside = false;
+  };
+  auto* label = DialogPut<THTMLabel>(box, Form, 0, 0, Width, Height);
+  label->SetName(u"HTMLabel");
+  label->SetAlign(alTop);
+  label->SetAutoSizing(true);
+  // Server text: its images and links never read local files.
+  label->SetExternalText(true);
+  std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
+  label->SetHTMLText(lines.get());
+}
+
+// The text of the page's <title>, empty when it has none.
+String PageTitle(TStream* Stream) {
+  std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
+  const String text = lines->Text();
+  const String upper = UpperCase(text);
+  const std::size_t open = upper.find(u"<TITLE>");
+  if (open == String::npos) return {};
+  const std::size_t close = upper.find(u"</TITLE>", open);
+  if (close == String::npos) return {};
+  return Trim(text.substr(open + 7, close - open - 7));
+}
+
 }  // namespace
 
 bool IsRTFStream(TStream* Stream) {
@@ -122,27 +159,7 @@ Integer TWebUpdate::WhatsNewDialog(TMemoryStream* Stream) {
       // Room below the box for the gap and the buttons, both scaled.
       const Integer height = form->ClientHeight() - DialogScaled(60, scale);
       if (html) {
-        auto* box = DialogPut<TScrollBox>(form.get(), form.get(), 10, 10, width, height);
-        box->SetName(u"ScrollBox");
-        box->SetBorderStyle(bsNone);
-        // The wheel anywhere in the dialog scrolls the text (the focus rests on a button).
-        form->OnMouseWheel = [box, inside = false](TObject*, TShiftState Shift, Integer WheelDelta, TPoint MousePos,
-                                                   bool& Handled) mutable {
-          if (inside) return;  // the box passes a turn it cannot use on to the form
-          inside = true;
-          Handled = box->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(Shift.ToBits() & 0xFFFF), WheelDelta),
-                                 PointToLParam(MousePos)) != 0;
-          inside = false;
-        };
-        // Across the box's width beside its bar, as tall as the text.
-        auto* label = DialogPut<THTMLabel>(box, form.get(), 0, 0, width, height);
-        label->SetName(u"HTMLabel");
-        label->SetAlign(alTop);
-        label->SetAutoSizing(true);
-        // Server text: its images and links never read local files.
-        label->SetExternalText(true);
-        std::unique_ptr<TStringList> lines = DialogLinesOf(Stream);
-        label->SetHTMLText(lines.get());
+        DialogHtmlBox(form.get(), Stream, width, height);
       } else {
         DialogTextBox(form.get(), rtf, Stream, height);
       }
@@ -217,7 +234,34 @@ Integer TWebUpdate::EULADialog(TStream* Stream) {
   });
 }
 
-void TWebUpdate::ShowHTMLDialog(const String&) {
-  // The system HTML dialog library is not present on this platform: as when
-  // it is missing, nothing is shown and nothing is reported.
+void TWebUpdate::ShowHTMLDialog(const String& s) {
+  StepVoid([&] {
+    // The page is fetched as the texts are: over the run's transport, within
+    // the text bound, never a local file unless the control file's channel
+    // proves its source. A page that cannot be had is said by the transfer
+    // and shows nothing.
+    if (!LocalSourceAllowed(s)) return;
+    std::unique_ptr<TMemoryStream> page = GetText(s);
+    if (!page) return;
+    const String caption = PageTitle(page.get());
+    Raise([&] {
+      const float scale = DialogScale();
+      std::unique_ptr<TForm> form = DialogWindow(caption, DialogScaled(400, scale), DialogScaled(400, scale));
+      form->SetName(u"HTMLDialog");
+      const Integer width = form->ClientWidth() - 20;
+      const Integer height = form->ClientHeight() - DialogScaled(60, scale);
+      DialogHtmlBox(form.get(), page.get(), width, height);
+      // The page has no buttons of its own to close it with: one OK, which Enter and Escape press too.
+      const Integer bw = DialogScaled(kDialogButtonWidth, scale), bh = DialogScaled(kDialogButtonHeight, scale);
+      auto* okButton =
+          DialogPut<TButton>(form.get(), form.get(), 10 + width - bw, 10 + height + DialogScaled(10, scale), bw, bh);
+      okButton->SetName(u"OkButton");
+      okButton->SetCaption(u"OK");
+      okButton->SetTabOrder(0);
+      okButton->SetDefault(true);
+      okButton->SetCancel(true);
+      okButton->SetModalResult(mrOk);
+      form->ShowModal();
+    });
+  });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/WinInet.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
@@ -890,6 +891,19 @@ void TWebUpdate::DoPostUpdateInfo() {
       return;
     }
     info->PostResult.clear();
+    // While the post waits, Cancel and the component's going close its
+    // session (as they close a run's): the wait ends at once.
+    struct TPostLive {
+      TWebUpdate* Web;
+      HINTERNET Post;
+      HINTERNET Run;
+      const TDestroyWatch Watch{Web};
+      ~TPostLive() {
+        if (Watch.Gone()) return;
+        HINTERNET expected = Post;
+        Web->FLiveSession.compare_exchange_strong(expected, Run);
+      }
+    } live{this, session.get(), FLiveSession.exchange(session.get())};
     const String header = u"Content-Type: application/x-www-form-urlencoded";
     // An answer past the bounds is said; what such a server sent is no answer.
     const auto failed = [&] {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
@@ -380,7 +381,9 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   if (!FTPDirectory.empty() && !FFTPDirSet) {
     String dir = ExpandPath(FTPDirectory);
     DoStatus(wsChangeFtpDir, dir, 3, 0);
-    if (!FtpSetCurrentDirectory(FHintConnect, dir)) {
+    bool changed = false;
+    Waited([&] { changed = FtpSetCurrentDirectory(FHintConnect, dir); });
+    if (!changed) {
       String reply;
       DWORD dummy = 0;
       InternetGetLastResponseInfo(&dummy, reply);
@@ -391,8 +394,11 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   }
   WIN32_FIND_DATA data;
   Int64 size = -1;
-  if (TInternetHandle find{FtpFindFirstFile(FHintConnect, name, &data, 0x84000000u, 0)}) {
+  TInternetHandle find;
+  Waited([&] { find.reset(FtpFindFirstFile(FHintConnect, name, &data, 0x84000000u, 0)); });
+  if (find) {
     size = (static_cast<Int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    find.reset();
   } else {
     DWORD code = GetLastError();
     String reply;
@@ -400,8 +406,10 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     InternetGetLastResponseInfo(&dummy, reply);
     DoStatus(wsControlFileNotFound, reply.empty() ? name : name + u" (" + reply + u")", 11, static_cast<Integer>(code));
   }
-  TInternetHandle request{
-      FtpOpenFile(FHintConnect, name, INET_GENERIC_READ, 0x84000000u | FTP_TRANSFER_TYPE_BINARY, 0)};
+  TInternetHandle request;
+  Waited([&] {
+    request.reset(FtpOpenFile(FHintConnect, name, INET_GENERIC_READ, 0x84000000u | FTP_TRANSFER_TYPE_BINARY, 0));
+  });
   if (!request) {
     DWORD code = GetLastError();
     String reply;
@@ -468,7 +476,11 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   const std::shared_ptr<TSftpSession> session = FSftp;
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   bool paced = true;  // not while closing a file that kept the pace: what arrived is whole
-  const auto stopped = [this, &session, &pace, &paced, &total] {
+  // A message delivered during a wait may free the component: the wait then
+  // stops without touching it, and Waited ends the transfer.
+  const TDestroyWatch watch(this);
+  const auto stopped = [this, &watch, &session, &pace, &paced, &total] {
+    if (watch.Gone()) return true;
     return FCancelled || DeadlinePassed() || FSftp != session || (paced && !pace.Keep(total));
   };
   session->ShouldStop = [this, stopped] {
@@ -487,7 +499,12 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     ReportTooSlow(name);
     return true;
   };
-  if (!FTPDirectory.empty() && !session->OpenDirectory(dir)) {
+  const auto waited = [this](const std::function<bool()>& Call) {
+    bool done = false;
+    Waited([&] { done = Call(); });
+    return done;
+  };
+  if (!FTPDirectory.empty() && !waited([&] { return session->OpenDirectory(dir); })) {
     cancel = stopped();
     if (tooSlow()) return false;
     if (!cancel) DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
@@ -495,7 +512,7 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   }
   const String path = dir.ends_with(u'/') ? dir + name : dir + u"/" + name;
   Int64 size = -1;
-  if (!session->Stat(path, size) || !session->OpenFile(path)) {
+  if (!waited([&] { return session->Stat(path, size) && session->OpenFile(path); })) {
     cancel = stopped();
     if (tooSlow() || cancel) return false;
     DoStatus(wsCannotDownload, name, 13, 0);
@@ -503,7 +520,7 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     return false;
   }
   if (size > TransferCap()) {
-    session->CloseFile();
+    Waited([&] { session->CloseFile(); });
     ReportTooLarge(name);
     return false;
   }
@@ -516,7 +533,8 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
       cancel = true;
       break;
     }
-    long n = session->Read(block, sizeof block);
+    long n = 0;
+    Waited([&] { n = session->Read(block, sizeof block); });
     if (n < 0) {
       ok = false;
       cancel = stopped();
@@ -533,7 +551,7 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     if (cancel || total > size) break;
   }
   paced = pace.TooSlow();  // a server too slow gets no more time for the goodbye of the file
-  session->CloseFile();
+  Waited([&] { session->CloseFile(); });
   out.close();
   if (tooSlow() || cancel) return false;
   if (!ok || !out || total != size) {
@@ -616,14 +634,22 @@ Integer TWebUpdate::FTPConnect() {
       // The waits of connecting and logging in keep the window answering; a
       // cancel (Cancel, or the progress handler's answer) or the run's
       // deadline ends them.
-      session->ShouldStop = [this] {
+      // A message delivered meanwhile may free the component: the wait then
+      // stops without touching it, and Waited ends the step.
+      const auto watch = std::make_shared<TDestroyWatch>(this);
+      session->ShouldStop = [this, watch] {
+        if (watch->Gone()) return true;
         bool stop = FCancelled || DeadlinePassed();
         if (!stop) DoProgressCancel(stop);
         return stop;
       };
       Waited(PumpMessages);
-      if (!session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(), AcceptNewHostKey,
-                            timeout)) {
+      bool connected = false;
+      Waited([&] {
+        connected = session->Connect(Host, Port, SocketBuffLen, ResolvedKnownHosts(), AcceptedHostsFile(),
+                                     AcceptNewHostKey, timeout);
+      });
+      if (!connected) {
         DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
         return -1;
       }
@@ -632,12 +658,16 @@ Integer TWebUpdate::FTPConnect() {
           DoStatus(wsAuthCancelled, u"Authentication cancelled", 0, 0);
           return -1;
         }
-      if (UserID.empty() || Password.empty() || !session->Login(UserID, Password)) {
+      bool loggedIn = false;
+      if (!UserID.empty() && !Password.empty()) Waited([&] { loggedIn = session->Login(UserID, Password); });
+      if (!loggedIn) {
         DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
         return -1;
       }
       Waited(PumpMessages);
-      if (!session->StartSftp()) {
+      bool started = false;
+      Waited([&] { started = session->StartSftp(); });
+      if (!started) {
         DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
         return -1;
       }
@@ -652,9 +682,21 @@ Integer TWebUpdate::FTPConnect() {
         return -1;
       }
     const bool both = !UserID.empty() && !Password.empty();
-    FHintConnect = InternetConnect(FSession, Host, static_cast<Word>(Port), both ? UserID : String(),
+    // The greeting and the login are waits on the server like any other.
+    HINTERNET connection = nullptr;
+    Waited([&] {
+      connection = InternetConnect(FSession, Host, static_cast<Word>(Port), both ? UserID : String(),
                                    both ? Password : String(), INTERNET_SERVICE_FTP,
                                    FTPPassive ? INTERNET_FLAG_PASSIVE : 0, 0);
-    return FHintConnect != nullptr ? 0 : -1;
+    });
+    FHintConnect = connection;
+    if (FHintConnect != nullptr) return 0;
+    // A server that refused, or was silent past the time-out, is said.
+    const DWORD code = GetLastError();
+    String reply;
+    DWORD dummy = 0;
+    InternetGetLastResponseInfo(&dummy, reply);
+    DoStatus(wsCannotConnectFtp, Host + u" (" + (reply.empty() ? SysErrorMessage(code) : reply) + u")", 3, 5);
+    return -1;
   });
 }

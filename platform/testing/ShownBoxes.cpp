@@ -21,9 +21,12 @@ std::vector<QMessageBox*> Boxes() {
 
 std::vector<TShownBox> ShownMessageBoxes() {
   std::vector<TShownBox> out;
-  for (QMessageBox* box : Boxes())
+  for (QMessageBox* box : Boxes()) {
+    const QRect g = box->geometry();
     out.push_back({FromQString(box->windowTitle()), FromQString(box->text()), box->width(),
-                   QFontMetrics(box->font()).horizontalAdvance(box->windowTitle())});
+                   QFontMetrics(box->font()).horizontalAdvance(box->windowTitle()),
+                   TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}});
+  }
   return out;
 }
 

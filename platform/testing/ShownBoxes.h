@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "platform/rtl/Types.h"
+#include "platform/rtl/Geometry.h"
 
 struct TShownBox {
   String Caption;
   String Text;
   Integer Width = 0;  // the box's width
   Integer CaptionWidth = 0;  // the width its title's text takes in the box's font
+  TRect Bounds;  // where it shows on the screen (its client area)
 };
 
 // The boxes showing now, in the order they were shown.

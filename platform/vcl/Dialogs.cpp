@@ -73,6 +73,25 @@ class TShowingBox {
 // Room beside a box's title for the window manager's buttons and margins.
 constexpr int kTitleFrameRoom = 120;
 
+// A box that opens centred on a rectangle of the screen rather than over its
+// owner: its size is known only as it shows, so it is placed then, before
+// the window system maps it.
+class TPlacedMessageBox : public QMessageBox {
+ public:
+  TPlacedMessageBox(QWidget* Parent, const TRect* Around) : QMessageBox(Parent), FAround(Around) {}
+
+ protected:
+  void showEvent(QShowEvent* Event) override {
+    QMessageBox::showEvent(Event);
+    if (FAround == nullptr) return;
+    const TRect& a = *FAround;
+    move(a.Left + (a.Width() - width()) / 2, a.Top + (a.Height() - height()) / 2);
+  }
+
+ private:
+  const TRect* FAround;
+};
+
 int Show(const TMessageBoxRequest& r, HWND owner) {
   // One box at a time: a box asked for while another shows (by a message or
   // timer that box's loop delivered: a worker's report, say) waits until
@@ -93,7 +112,9 @@ int Show(const TMessageBoxRequest& r, HWND owner) {
         Application->MainForm()->HandleAllocated())
       owner = Application->MainForm()->Handle();
     if (TWindowBridge* b = controls_internal::BridgeOf(owner)) parent = b->Widget()->window();
-    QMessageBox box(parent);
+    // Centred on the screen as a form placed poScreenCenter is: the primary work area.
+    TRect screen = Screen != nullptr ? Screen->WorkAreaRect() : TRect{0, 0, 800, 600};
+    TPlacedMessageBox box(parent, r.Place == mbpScreen ? &screen : nullptr);
     box.setWindowTitle(ToQString(r.Caption));
     box.setText(ToQString(r.Text));
     box.setIcon(r.Icon == mtError         ? QMessageBox::Critical
@@ -161,8 +182,13 @@ TMessageBoxRequest MessageBoxRequest(const String& Text, const String& Caption, 
 }
 
 int MessageBox(HWND Wnd, const String& Text, const String& Caption, UINT Type) {
+  return MessageBox(Wnd, Text, Caption, Type, mbpOwner);
+}
+
+int MessageBox(HWND Wnd, const String& Text, const String& Caption, UINT Type, TMessageBoxPlace Place) {
   TMessageBoxRequest r = MessageBoxRequest(Text, Caption, Type);
   if (r.Caption.empty()) r.Caption = u"Error";
+  r.Place = Place;
   return Show(r, Wnd);
 }
 

@@ -30,14 +30,20 @@ inline const TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
 inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
 inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
+// Where a box opens: over its owner window (the main form when it has none),
+// or centred on the primary screen's work area whatever its owner.
+enum TMessageBoxPlace { mbpOwner, mbpScreen };
+
 // What a box would show: its texts, its icon kind and its buttons (as the
-// results they give, in order), and the result of its default button.
+// results they give, in order), the result of its default button, and where
+// it opens.
 struct TMessageBoxRequest {
   String Text;
   String Caption;
   TMsgDlgType Icon = mtCustom;   // mtCustom: no icon
   std::vector<int> Buttons;      // IDOK... / mrOk... (the same numbers)
   int DefaultButton = 0;
+  TMessageBoxPlace Place = mbpOwner;
 };
 // Answers a box in the user's place with one of its buttons' results; the box is then not shown.
 using TMessageBoxAnswerer = std::function<int(const TMessageBoxRequest& Request)>;
@@ -54,6 +60,8 @@ TMessageBoxAnswerer SetMessageBoxAnswerer(TMessageBoxAnswerer Answerer);
 // a Cancel button, else the only button (IDOK). An answer that is not one of
 // the box's buttons is taken as closing the box.
 int MessageBox(HWND Wnd, const String& Text, const String& Caption, UINT Type);
+// The same, opened where Place says; Wnd stays the box's owner (the box stays above it).
+int MessageBox(HWND Wnd, const String& Text, const String& Caption, UINT Type, TMessageBoxPlace Place);
 // The same; the caption defaults to the application's title.
 int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx);
 // Shows Msg with one OK button and the application's title.

@@ -16,7 +16,9 @@
 #include "platform/vcl/Monitors.h"
 #include "platform/vcl/ScrollBox.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/Timers.h"
 #include "tests/platform/vcl/VclFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/StatusTexts.h"
 #include "webupdate/VornLoginForm.h"
@@ -326,6 +328,83 @@ TEST_F(UpdateDialogsTest, ALongHtmlTextScrollsInItsBox) {
     testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
   }, [&] { return web.WhatsNewDialog(s.get()); });
   EXPECT_EQ(r, 0);
+}
+
+// The [action] htmldlg page shows in a dialog of its own, drawn by the HTML
+// label: the page's markup is drawn (a red background shows red pixels), the
+// page is the server's text (no local file is read through it), and OK or
+// Escape closes it. A page that cannot be fetched shows nothing and is said.
+TEST_F(UpdateDialogsTest, TheHtmlDialogDrawsItsPage) {
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  test_support::TLoopbackHttpServer http;
+  http.Route("/page.htm", {200, "OK", "Content-Type: text/html\r\n",
+                           "<b>Thank you</b> for updating<br><font bgcolor=\"#FF0000\">Read this</font>\n"});
+  web.UpdateType = httpUpdate;
+  ASSERT_EQ(web.StartConnection(), 0);
+  struct TCase {
+    const char* What;
+    bool Escape;
+  } cases[] = {{"closed by OK", false}, {"closed by Escape", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    String text;
+    int red = 0;
+    bool external = false;
+    // The page is fetched first: the dialog is looked for until it shows.
+    bool acted = false;
+    int ticksAfter = 0;
+    bool closedByTheTest = false;  // the dialog's own way to close did not close it
+    HWND helper = AllocateHWnd([&](TMessage& m) {
+      TCustomForm* f = m.Msg == WM_TIMER ? FormNamed(u"HTMLDialog") : nullptr;
+      if (f == nullptr) return;
+      if (acted) {
+        if (++ticksAfter > 50 && !closedByTheTest) {
+          closedByTheTest = true;
+          f->Close();
+        }
+        return;
+      }
+      acted = true;
+      auto* label = Part<THTMLabel>(f, u"HTMLabel");
+      if (label == nullptr) {
+        ADD_FAILURE() << "no HTML label";
+        f->Close();
+        return;
+      }
+      text = label->HTMLText()->Text();
+      external = label->ExternalText();
+      testinput::PaintPending();
+      auto shot = testinput::Grab(f);
+      for (int y = 0; y < shot->Height(); ++y)
+        for (int x = 0; x < shot->Width(); ++x) red += PixelOf(shot.get(), x, y) == clRed;
+      if (c.Escape) testinput::KeyPress(VK_ESCAPE);
+      else testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    });
+    SetTimer(helper, 1, 20);
+    web.ShowHTMLDialog(Utf8ToString(http.Url("/page.htm")));
+    KillTimer(helper, 1);
+    DeallocateHWnd(helper);
+    EXPECT_TRUE(acted) << "the dialog showed";
+    EXPECT_FALSE(closedByTheTest) << "the dialog did not close";
+    EXPECT_EQ(text, u"<b>Thank you</b> for updating<br><font bgcolor=\"#FF0000\">Read this</font>\r\n");
+    EXPECT_TRUE(external) << "server text must not read local files through its images";
+    EXPECT_GT(red, 100) << "the page's markup is drawn";
+    EXPECT_EQ(FormNamed(u"HTMLDialog"), nullptr) << "the dialog is gone";
+  }
+  // A page the server does not have: no dialog, and the failure is said.
+  statuses.clear();
+  bool shown = false;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER && FormNamed(u"HTMLDialog") != nullptr) shown = true;
+  });
+  PostMessage(helper, WM_USER, 0, 0);
+  web.ShowHTMLDialog(Utf8ToString(http.Url("/missing.htm")));
+  ProcessPendingMessages();
+  DeallocateHWnd(helper);
+  EXPECT_FALSE(shown);
+  EXPECT_FALSE(statuses.empty()) << "the missing page is said";
+  web.StopConnection();
 }
 
 // The radio buttons are the answer: the dialog has no Cancel, and the way it

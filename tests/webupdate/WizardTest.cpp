@@ -75,6 +75,7 @@ class WizardTest : public VclTest {
     savedPrompts = WebUpdatePrompts();
     savedAnswerer = SetMessageBoxAnswerer([this](const TMessageBoxRequest& r) {
       boxes.push_back(StringToUtf8(r.Text));
+      places.push_back(r.Place);
       return IDOK;
     });
     web.URL = Utf8ToString(Url("/files/upd.inf"));
@@ -142,6 +143,7 @@ class WizardTest : public VclTest {
   TWebUpdateWizard wizard{nullptr};
   fs::path target = test_support::UpdateDataFolder(home.Path()) / "app";
   std::vector<std::string> boxes;
+  std::vector<TMessageBoxPlace> places;  // where each box opens
   std::vector<String> statuses;
   TWebUpdatePrompts savedPrompts;
   TMessageBoxAnswerer savedAnswerer;
@@ -632,6 +634,8 @@ TEST_F(WizardTest, EmptyFileListAfterTheLicenceIsNoCompletedUpdate) {
     EXPECT_NE(w->PageControl1->ActivePage(), w->TabSheet7);
   });
   EXPECT_EQ(boxes, (std::vector<std::string>{"No files found for update"}));
+  // On the screen, not over the wizard.
+  EXPECT_EQ(places, (std::vector<TMessageBoxPlace>{mbpScreen}));
   EXPECT_FALSE(success);
 }
 

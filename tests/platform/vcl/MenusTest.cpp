@@ -2,6 +2,7 @@
 // owner-draw hooks), message boxes through the answer provider, and the hint window.
 #include <utility>
 
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/ShownBoxes.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Dialogs.h"
@@ -449,6 +450,48 @@ TEST_F(MessageBoxes, OneBoxAtATimeEachWideEnoughForItsTitle) {
   EXPECT_EQ(steps[2][0].Caption, u" B\u0141\u0104D !");
   // Room for the title and the frame's buttons beside it.
   EXPECT_GE(steps[2][0].Width, steps[2][0].CaptionWidth + 100);
+}
+
+// A real box opens over its owner, or, when asked, centred on the primary
+// screen's work area though its owner lies in a corner far from there.
+TEST_F(MessageBoxes, ABoxOpensOverItsOwnerOrCentredOnTheScreen) {
+  SetMessageBoxAnswerer({});
+  TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), Bounds(0, 0, 1920, 1040), 96, true}});
+  TForm* owner = NewForm(300, 200, bsSingle);
+  owner->SetBounds(20, 20, 300, 200);
+  owner->Show();
+  Settle();
+  const TRect area = Screen->WorkAreaRect();
+  // The owner's client area on the screen, as the box's bounds are.
+  const TPoint origin = owner->ClientToScreen({0, 0});
+  const TRect around{origin.X, origin.Y, origin.X + owner->ClientWidth(), origin.Y + owner->ClientHeight()};
+  struct TCase {
+    const char* What;
+    TMessageBoxPlace Place;
+    TPoint Centre;
+  } cases[] = {
+      {"over its owner", mbpOwner, {(around.Left + around.Right) / 2, (around.Top + around.Bottom) / 2}},
+      {"on the screen", mbpScreen, {(area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<TShownBox> seen;
+    HWND helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_TIMER || !seen.empty()) return;
+      seen = ShownMessageBoxes();
+      if (!seen.empty()) AnswerShownMessageBox();
+    });
+    SetTimer(helper, 1, 20);
+    EXPECT_EQ(MessageBox(owner->Handle(), u"No files found for update", u"Update", MB_OK | MB_ICONINFORMATION, c.Place),
+              IDOK);
+    KillTimer(helper, 1);
+    DeallocateHWnd(helper);
+    ASSERT_EQ(seen.size(), 1u);
+    const TRect b = seen[0].Bounds;
+    EXPECT_GT(b.Width(), 0);
+    EXPECT_NEAR((b.Left + b.Right) / 2, c.Centre.X, 2) << b.Left << "," << b.Top << " " << b.Width() << "x" << b.Height();
+    EXPECT_NEAR((b.Top + b.Bottom) / 2, c.Centre.Y, 2) << b.Left << "," << b.Top << " " << b.Width() << "x" << b.Height();
+  }
 }
 
 // --- hint window -------------------------------------------------------------
