@@ -470,6 +470,8 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
   TAdvPage* active = ActivePage();
   const Integer before = FActivePageIndex;
   FAdvPages->Delete(i);
+  // Its tab's key tip is a window of the pager's: it goes with the tab.
+  AdvPage->HideShortCutHint();
   AdvPage->SetPagerLink(nullptr);
   if (TTimer* t = AdvPage->GlowTimer()) {
     AdvPage->SetGlowTimer(nullptr);
@@ -755,7 +757,7 @@ void TZadEdevAziPager::SetIsAeroVista(bool Value) {
   }
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->SetIsAeroVista(Value);
   UpdatePagesBounds();
-  SendToAppButton(toolbar::WM_TBSETAEROVISTA, Value ? 1 : 0, 0);
+  if (!SendToAppButton(toolbar::WM_TBSETAEROVISTA, Value ? 1 : 0, 0)) return;
   Invalidate();
 }
 
@@ -846,8 +848,12 @@ TControl* TZadEdevAziPager::FindAppButton() const {
   return nullptr;
 }
 
-void TZadEdevAziPager::SendToAppButton(UINT Msg, WPARAM W, LPARAM L) {
-  if (TControl* b = FindAppButton()) b->Perform(Msg, W, L);
+bool TZadEdevAziPager::SendToAppButton(UINT Msg, WPARAM W, LPARAM L) {
+  TControl* b = FindAppButton();
+  if (b == nullptr) return true;
+  TDestroyWatch watch(this);
+  b->Perform(Msg, W, L);
+  return !watch.Gone();
 }
 
 // ---------------------------------------------------------------------------

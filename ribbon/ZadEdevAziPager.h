@@ -367,7 +367,8 @@ class TZadEdevAziPager : public TCustomControl,
   // The next (previous) page with an enabled, visible tab becomes active; no wrap.
   void NextActivePage();
   void PrevActivePage();
-  void ShowTabShortCutHints();
+  // False when the application button's handler freed the pager.
+  [[nodiscard]] bool ShowTabShortCutHints();
   // False when the pager went meanwhile: the application button, told that
   // its tip hides, may free it.
   bool HideTabShortCutHints(bool AlsoToolBars);
@@ -555,7 +556,9 @@ class TZadEdevAziPager : public TCustomControl,
   void MakeOwnAppearances();
   void SetInternalStylerCurrent();
   void ApplyStylerToPages();
-  void SendToAppButton(UINT Msg, WPARAM W, LPARAM L);
+  // The button's answer is the application's code: false when it freed the
+  // pager (nothing of it may be touched then).
+  [[nodiscard]] bool SendToAppButton(UINT Msg, WPARAM W, LPARAM L);
   TControl* FindAppButton() const;
   // --- painting ---
   void PaintCaption();
@@ -633,6 +636,10 @@ class TZadEdevAziPager : public TCustomControl,
   // (made sound together with them), in the order of their tips after the
   // tabs'.
   std::vector<TControl*> FTabKeyTipQat;
+  // The pages the tab level's tips were shown for, in the order of their
+  // tips (before the quick-access buttons'): the application may add, move
+  // or remove tabs while they show. A page freed meanwhile is nil.
+  std::vector<TAdvPage*> FTabKeyTipPages;
   // The targets of the toolbar or clone level, in the order of the tips.
   std::vector<TControl*> FKeyTipTargets;
   toolbar::TAdvCustomToolBar* FKeyTipClone = nullptr;

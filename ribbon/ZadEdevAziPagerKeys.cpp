@@ -346,7 +346,7 @@ void TZadEdevAziPager::ActivateKeyTips() {
       SetFocus();
       if (watch.Gone()) return;
     }
-    ShowTabShortCutHints();
+    (void)ShowTabShortCutHints();
   }
 }
 
@@ -368,27 +368,30 @@ void TZadEdevAziPager::HookKeyDown(Word Key) {
 // ---------------------------------------------------------------------------
 // The tab level
 
-void TZadEdevAziPager::ShowShortCutHint() { ShowTabShortCutHints(); }
+void TZadEdevAziPager::ShowShortCutHint() { (void)ShowTabShortCutHints(); }
 
 void TZadEdevAziPager::HideShortCutHint() {
   if (HideTabShortCutHints(true)) HideToolBarKeyTips();
 }
 
-void TZadEdevAziPager::ShowTabShortCutHints() {
+bool TZadEdevAziPager::ShowTabShortCutHints() {
   // In the hide state the tabs and the quick-access toolbar are out of sight.
   if (FDestroying || FHideState) {
     if (FKeyTips.State() != TKeyTipState::Showing) FKeyTips.Hide();
-    return;
+    return true;
   }
   HideLevelTips();
   // Only a tab shown in the row gets a tip, as only such a tab takes its
   // accelerator: a tab past the row's end would float its tip outside.
   std::vector<String> tips;
+  FTabKeyTipPages.clear();
   for (Integer i = 0; i < AdvPageCount(); ++i) {
     TAdvPage* p = AdvPages(i);
     const TRect tab = GetVisibleTabRect(i);
     const bool inRow = tab.Right > tab.Left;
     tips.push_back(p->TabEnabled() && p->TabVisible() && inRow ? p->ShortCutHint() : String());
+    FTabKeyTipPages.push_back(p);
+    p->FreeNotification(this);
   }
   // The quick-access toolbar's tips show beside the tabs': every tip of the
   // level is made unique and prefix-free together, so each can be typed.
@@ -403,19 +406,20 @@ void TZadEdevAziPager::ShowTabShortCutHints() {
   // and it is matched here beside the machine's.
   FKeyTips.Show(TKeyTipLevel::Tabs, tips, true, {PublishedKeyTip(FindAppButton())});
   FTabTipsOut = true;
-  for (Integer i = 0; i < AdvPageCount(); ++i) {
-    if (FKeyTips.Visible()[std::size_t(i)])
-      AdvPages(i)->ShowShortCutHint(FKeyTips.Tips()[std::size_t(i)]);
+  for (std::size_t i = 0; i < FTabKeyTipPages.size(); ++i) {
+    if (FKeyTips.Visible()[i])
+      FTabKeyTipPages[i]->ShowShortCutHint(FKeyTips.Tips()[i]);
     else
-      AdvPages(i)->HideShortCutHint();
+      FTabKeyTipPages[i]->HideShortCutHint();
   }
   for (std::size_t k = 0; k < FTabKeyTipQat.size(); ++k) {
-    const std::size_t i = std::size_t(AdvPageCount()) + k;
+    const std::size_t i = FTabKeyTipPages.size() + k;
     if (auto* b = static_cast<TAdvGlowButton*>(FTabKeyTipQat[k]); b != nullptr && FKeyTips.Visible()[i])
       b->ShowShortCutHintText(FKeyTips.Tips()[i]);
   }
-  SendToAppButton(CM_HINTSHOW, 1, 1);
+  if (!SendToAppButton(CM_HINTSHOW, 1, 1)) return false;
   SyncPressWatch();
+  return true;
 }
 
 bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
@@ -428,19 +432,17 @@ bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
     AdvPages(i)->HideShortCutHint();
     if (AlsoToolBars) AdvPages(i)->HideToolBarsShortCutHint();
   }
+  FTabKeyTipPages.clear();
   if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) q->HideShortCutHints();
   for (TControl* c : FTabKeyTipQat)
     if (c != nullptr) static_cast<TAdvGlowButton*>(c)->HideShortCutHint();
   FTabKeyTipQat.clear();
   // The application button's answers are the application's code.
-  TDestroyWatch watch(this);
-  if (wasOn) SendToAppButton(CM_HINTSHOW, 1, 0);
-  if (watch.Gone()) return false;
+  if (wasOn && !SendToAppButton(CM_HINTSHOW, 1, 0)) return false;
   if (AlsoToolBars) {
     HideToolBarKeyTips();
-    SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0);
+    if (!SendToAppButton(toolbar::WM_TBSHOWSHORTCUTHINT, 0, 0)) return false;
   }
-  if (watch.Gone()) return false;
   SyncPressWatch();
   return true;
 }
@@ -473,9 +475,13 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
     case TKeyTipAnswer::Partial:
     case TKeyTipAnswer::NoMatch: break;
     case TKeyTipAnswer::Matched: {
-      if (index >= AdvPageCount()) {
+      // The tips stand for what they were shown on: the tabs may have
+      // changed since (the application added, moved or removed one).
+      const std::size_t shownPages = FTabKeyTipPages.size();
+      if (index < 0) return;
+      if (std::size_t(index) >= shownPages) {
         // A quick-access button's tip.
-        const std::size_t k = std::size_t(index - AdvPageCount());
+        const std::size_t k = std::size_t(index) - shownPages;
         TControl* b = k < FTabKeyTipQat.size() ? FTabKeyTipQat[k] : nullptr;
         TDestroyWatch watch(this), button(b);
         if (!HideTabShortCutHints(false)) return;
@@ -484,7 +490,12 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
         if (!watch.Gone()) TellKeyTipMatched(this);
         return;
       }
-      TAdvPage* page = AdvPages(index);
+      TAdvPage* page = FTabKeyTipPages[std::size_t(index)];
+      if (page == nullptr || IndexOfPage(page) < 0 || !page->TabEnabled() || !page->TabVisible()) {
+        // The tab it was shown on went, or can no longer be chosen.
+        HideTabShortCutHints(false);
+        return;
+      }
       FKeyTips.Hide();
       TDestroyWatch watch(this), pageWatch(page);
       if (!HideTabShortCutHints(false)) return;
@@ -497,6 +508,8 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
       if (ActivePage() == page) {  // else vetoed
         // A minimised ribbon shows the page floating; its tips are the clone's.
         if (!FExpanded && !IsFloatingRibbonShowing() && !ShowFloatingRibbon()) return;
+        // The form's OnDeactivate, run as the page floats, may free the page.
+        if (pageWatch.Gone()) return;
         if (TAdvPage* shown = FExpanded ? page : page->SelfClone()) {
           TDestroyWatch shownWatch(shown);
           if (toolbar::TZadEdevAzi* tb = shown->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();
@@ -511,10 +524,10 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
     case TKeyTipAnswer::Back: HideTabShortCutHints(false); return;
   }
   const std::vector<bool>& visible = FKeyTips.Visible();
-  for (Integer i = 0; i < AdvPageCount() && std::size_t(i) < visible.size(); ++i)
-    if (!visible[std::size_t(i)]) AdvPages(i)->HideShortCutHint();
+  for (std::size_t i = 0; i < FTabKeyTipPages.size() && i < visible.size(); ++i)
+    if (!visible[i] && FTabKeyTipPages[i] != nullptr) FTabKeyTipPages[i]->HideShortCutHint();
   for (std::size_t k = 0; k < FTabKeyTipQat.size(); ++k) {
-    const std::size_t i = std::size_t(AdvPageCount()) + k;
+    const std::size_t i = FTabKeyTipPages.size() + k;
     if (FTabKeyTipQat[k] != nullptr && i < visible.size() && !visible[i])
       static_cast<TAdvGlowButton*>(FTabKeyTipQat[k])->HideShortCutHint();
   }
@@ -706,17 +719,27 @@ bool TZadEdevAziPager::ToolBarKeyTipKey(Word Key) {
         TAdvPage* page = FKeyTipPage;
         HideLevelTips();
         FKeyTipClone = nullptr;
+        // The focus moving runs the application's OnExit and OnEnter, which
+        // may free the page or the pager.
+        TDestroyWatch watch(this), pageWatch(page);
         if (clone != nullptr)
           if (TAdvCustomToolBar* pageToolBar = clone->SelfClone())
             if (TAdvGlowButton* b = pageToolBar->CompactButton(); b != nullptr && b->Visible() && b->CanFocus())
               b->SetFocus();
-        if (page != nullptr) ShowToolBarKeyTips(page);
+        if (watch.Gone()) return true;
+        if (page != nullptr && !pageWatch.Gone()) ShowToolBarKeyTips(page);
         return true;
       }
       HideToolBarKeyTips();
       FChangeByKeyPress = true;
-      if (CanFocus()) SetFocus();
-      ShowTabShortCutHints();
+      if (CanFocus()) {
+        // The pager's OnEnter, and the OnExit of the control left, are the
+        // application's: they may free the pager.
+        TDestroyWatch watch(this);
+        SetFocus();
+        if (watch.Gone()) return true;
+      }
+      (void)ShowTabShortCutHints();
       return true;
   }
   return false;
@@ -859,6 +882,8 @@ void TZadEdevAziPager::KeyTipNotification(TComponent* AComponent) {
     if (c == AComponent) c = nullptr;
   for (TControl*& c : FTabKeyTipQat)
     if (c == AComponent) c = nullptr;
+  for (TAdvPage*& p : FTabKeyTipPages)
+    if (p == AComponent) p = nullptr;
   if (AComponent == FKeyTipPage) FKeyTipPage = nullptr;
   if (AComponent == FKeyTipClone) FKeyTipClone = nullptr;
   if (AComponent == FLastDroppedCompactBtn) FLastDroppedCompactBtn = nullptr;

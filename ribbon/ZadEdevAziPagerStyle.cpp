@@ -228,7 +228,7 @@ void TZadEdevAziPager::RevertMetroLook() {
   // The page toolbars drop their tones: the compact buttons take the
   // styler's face again.
   for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->SetToolBarsGlowButtonsTransparent();
-  SendToAppButton(toolbar::WM_TBSETMETRO, 0, 0);
+  if (!SendToAppButton(toolbar::WM_TBSETMETRO, 0, 0)) return;
   // A new window, cut again around the form's caption buttons on glass.
   if (HandleAllocated()) RecreateWnd();
   UpdatePagesBounds();
@@ -348,7 +348,7 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
     q->UpdateLayout();
     q->UpdateAppIcon();
   }
-  SendToAppButton(toolbar::WM_TBSETMETRO, 1, 0);
+  if (!SendToAppButton(toolbar::WM_TBSETMETRO, 1, 0)) return;
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
   RestyleOwnButtons();
@@ -568,7 +568,7 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     q->UpdateLayout();
     q->UpdateAppIcon();
   }
-  SendToAppButton(toolbar::WM_TBSETOFFICE2013, 1, 0);
+  if (!SendToAppButton(toolbar::WM_TBSETOFFICE2013, 1, 0)) return;
   if (TAdvPage* a = ActivePage()) a->Invalidate();
   if (remeasure) {
     ResetTabMetrics();
@@ -588,7 +588,7 @@ void TZadEdevAziPager::ClearOfficeTones() {
   FOffice2013 = false;
   FGroupStyle = gsClassic;
   FItones = false;
-  SendToAppButton(toolbar::WM_TBSETOFFICE2013, 0, 0);
+  if (!SendToAppButton(toolbar::WM_TBSETOFFICE2013, 0, 0)) return;
   // The flat look stays until the styler's next change notice reverts it.
   // Tabs measured for the Office 2019 look (bold, margins inside) are
   // measured again now: no later step would.

@@ -78,13 +78,13 @@ void TAdvCustomToolBar::HideShortCutHints() {
 
 void TAdvCustomToolBar::RunKeyTipButton(TAdvCustomGlowButton* Button) {
   if (Button == nullptr || !Button->Visible() || !Button->Enabled()) return;
-  IToolBarPage* page = KeyTipPage();
   const bool compactButton = Button == FCompactBtn;
+  // The focus moving (the application's OnExit and OnEnter) and the click
+  // may free the button, the toolbar, its page or the whole ribbon.
+  TDestroyWatch watch(Button), self(this);
   if (Button->CanFocus()) Button->SetFocus();
+  if (self.Gone() || watch.Gone()) return;
   Button->Repaint();
-  TDestroyWatch watch(Button);
-  // The click may free the toolbar, its page or the whole ribbon.
-  TDestroyWatch self(this);
   if (Button->IsMenuButton()) {
     Button->DoDropDown();
   } else {
@@ -92,7 +92,7 @@ void TAdvCustomToolBar::RunKeyTipButton(TAdvCustomGlowButton* Button) {
     if (!watch.Gone() && Button->GroupIndex() > 0) Button->SetDown(true);
   }
   if (self.Gone()) return;
-  page = KeyTipPage();
+  IToolBarPage* page = KeyTipPage();
   if (!compactButton && page != nullptr && page->InFloatingRibbon()) page->HideFloatingRibbon();
   if (self.Gone()) return;
   if (compactButton && FCompact && FSelfClone != nullptr && page != nullptr) {

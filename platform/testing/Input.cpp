@@ -195,6 +195,20 @@ void SystemTypeText(TWinControl* Window, const String& Text, TShiftState Shift, 
   }
 }
 
+void SystemKey(TWinControl* Window, int ToolkitKey, const String& Text, TShiftState Shift, unsigned ScanCode) {
+  QWidget* widget = TopLevelWidget(Window);
+  if (widget == nullptr) return;
+  Qt::KeyboardModifiers mods;
+  if (Shift.Contains(ssShift)) mods |= Qt::ShiftModifier;
+  if (Shift.Contains(ssCtrl)) mods |= Qt::ControlModifier;
+  if (Shift.Contains(ssAlt)) mods |= Qt::AltModifier;
+  const QString text = QString::fromStdU16String(Text);
+  QKeyEvent down(QEvent::KeyPress, ToolkitKey, mods, ScanCode, 0, 0, text);
+  QApplication::sendEvent(widget, &down);
+  QKeyEvent up(QEvent::KeyRelease, ToolkitKey, mods, ScanCode, 0, 0, text);
+  QApplication::sendEvent(widget, &up);
+}
+
 void SystemMouseMove(TWinControl* Window, TPoint Client, bool LeftHeld) {
   QWidget* widget = TopLevelWidget(Window);
   if (widget == nullptr) return;

@@ -58,6 +58,11 @@ void TypeText(const String& Text);
 // key that a keyboard layout reports for it, with Shift as given; AltGr adds
 // the layout's level switch (the character is the one AltGr typed).
 void SystemTypeText(TWinControl* Window, const String& Text, TShiftState Shift = {}, bool AltGr = false);
+// One key pressed and released as the window system reports it to Window's
+// top-level window: the toolkit's key code for the character the layout
+// puts on it (ToolkitKey), the Text it types, and the key's own number
+// (ScanCode, the window system's key code; 0 when it names none).
+void SystemKey(TWinControl* Window, int ToolkitKey, const String& Text, TShiftState Shift, unsigned ScanCode);
 // A motion as the window system reports it to Window's top-level window, at
 // a point in Window's client coordinates, with the buttons it says are held
 // (a release it lost shows as a motion with the button up).

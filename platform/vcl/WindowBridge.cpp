@@ -101,8 +101,18 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers m) {
   return s;
 }
 
-Word VirtKeyFromQt(int key) {
+// The digit row's key codes follow the keys, not the characters a layout
+// puts on them (a French keyboard's "&" is the 1, a German one's the 6): the
+// window system numbers the keys 10 (the 1) to 19 (the 0). 0 for another key
+// or one it does not name.
+Word DigitRowKey(quint32 ScanCode) {
+  if (ScanCode < 10 || ScanCode > 19) return 0;
+  return ScanCode == 19 ? Word('0') : Word('1' + (ScanCode - 10));
+}
+
+Word VirtKeyFromQt(int key, quint32 ScanCode) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return Word('A' + (key - Qt::Key_A));
+  if (const Word digit = DigitRowKey(ScanCode)) return digit;
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return Word('0' + (key - Qt::Key_0));
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return Word(VK_F1 + (key - Qt::Key_F1));
   switch (key) {
@@ -133,18 +143,11 @@ Word VirtKeyFromQt(int key) {
     default: break;
   }
   // Punctuation: the key code of its place on a US keyboard (shifted
-  // characters share their key's code).
+  // characters share their key's code). The characters a US keyboard shifts
+  // out of its digit row are elsewhere on other layouts ("&" is the 1 on a
+  // French one): their key is known from the key itself (above) or not at
+  // all, and then they are typed as characters alone.
   switch (key) {
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
     case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
     case Qt::Key_Equal: case Qt::Key_Plus: return VK_OEM_PLUS;
     case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
@@ -321,7 +324,7 @@ class TBridgeWidget : public QWidget {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
           auto* ke = static_cast<QKeyEvent*>(e);
-          Word vk = VirtKeyFromQt(ke->key());
+          Word vk = VirtKeyFromQt(ke->key(), ke->nativeScanCode());
           // Any other key that types (a letter of another alphabet, a
           // character of AltGr or of a spare key) still types it.
           if (vk == 0 && TypesCharacters(ke->text())) vk = VK_PACKET;

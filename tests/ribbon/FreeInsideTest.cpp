@@ -354,6 +354,8 @@ class TAdvShapeButton : public TGraphicControl {
  public:
   using TGraphicControl::TGraphicControl;
   std::function<void(TObject* Sender, WPARAM W, LPARAM L)> OnHintShow;
+  // Hears every message the pager sends it (the looks, the tips).
+  std::function<void(TObject* Sender, UINT Msg, WPARAM W)> OnMessage;
   // Its key tip, published as "ShortCutHint".
   const String& ShortCutHint() const { return FShortCutHint; }
   void SetShortCutHint(const String& Value) { FShortCutHint = Value; }
@@ -370,7 +372,11 @@ class TAdvShapeButton : public TGraphicControl {
   void Dispatch(TMessage& M) override {
     TGraphicControl::Dispatch(M);
     // Last: the handler may free this button.
-    if (M.Msg == CM_HINTSHOW && OnHintShow) OnHintShow(this, M.WParam, M.LParam);
+    if (M.Msg == CM_HINTSHOW && OnHintShow) {
+      OnHintShow(this, M.WParam, M.LParam);
+      return;
+    }
+    if (OnMessage) OnMessage(this, M.Msg, M.WParam);
   }
 
  private:
@@ -387,6 +393,26 @@ void AddAppButton(TWorld& W, const THandler& H, const String& Tip = String()) {
   app->SetParent(W.Pager);
   app->OnHintShow = [H](TObject* S, WPARAM Wp, LPARAM Lp) {
     if (Wp == 1 && Lp == 0) H(S);
+  };
+}
+
+// The application button on the pager; H runs when the pager sends it Msg
+// with wParam Wp (the tips showing: CM_HINTSHOW with lParam 1).
+void AddAppButtonHearing(TWorld& W, const THandler& H, UINT Msg, WPARAM Wp) {
+  TAdvShapeButton::Declare();
+  auto* app = new TAdvShapeButton(W.Form);
+  app->SetShortCutHint(u"F");
+  app->SetBounds(2, 2, 30, 20);
+  app->SetParent(W.Pager);
+  ASSERT_NE(Msg, 0u) << "the registered messages are not registered";
+  if (Msg == CM_HINTSHOW) {
+    app->OnHintShow = [H](TObject* S, WPARAM Wq, LPARAM Lp) {
+      if (Wq == 1 && Lp == 1) H(S);
+    };
+    return;
+  }
+  app->OnMessage = [H, Msg, Wp](TObject* S, UINT M, WPARAM Wq) {
+    if (M == Msg && Wq == Wp) H(S);
   };
 }
 
@@ -743,6 +769,53 @@ const std::vector<TEventRow>& Rows() {
          F.TapAlt();
          ASSERT_TRUE(W.Pager->TabShortCutHintShowing()) << "no key tips show";
          testinput::KeyPress(VK_ESCAPE);
+       }},
+      // The pager tells the application button of the tips and of its looks;
+      // the button's answer is the application's code.
+      {"tab key tips shown by Alt, the application button told its tip shows",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { AddAppButtonHearing(W, H, CM_HINTSHOW, 1); },
+       [](FreeInside& F, TWorld&) { F.TapAlt(); }},
+      {"tab key tips shown by the application, the application button told its tip shows",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { AddAppButtonHearing(W, H, CM_HINTSHOW, 1); },
+       [](FreeInside&, TWorld& W) { W.Pager->ShowShortCutHint(); }},
+      {"colour tones set, the application button told of the flat look",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         toolbar::InitializeToolBarShared();  // the registered messages
+         AddAppButtonHearing(W, H, toolbar::WM_TBSETMETRO, 1);
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->SetColorTones(GreyAndRedTones()); }},
+      {"office tones set, the application button told of them",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         toolbar::InitializeToolBarShared();  // the registered messages
+         AddAppButtonHearing(W, H, toolbar::WM_TBSETOFFICE2013, 1);
+       },
+       [](FreeInside&, TWorld& W) {
+         toolbar::TZadEdevAziOfficeStyler o(nullptr);
+         TOfficeTones tones;
+         tones.App = o.AppColor();
+         W.Pager->SetOfficeTones(tones, gsOffice2013);
+       }},
+      {"office tones cleared, the application button told of it",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         toolbar::InitializeToolBarShared();  // the registered messages
+         AddAppButtonHearing(W, H, toolbar::WM_TBSETOFFICE2013, 0);
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ClearOfficeTones(); }},
+      {"the pager put on glass, the application button told of it",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         SetDesktopCompositionForTest(true);
+         toolbar::InitializeToolBarShared();  // the registered messages
+         AddAppButtonHearing(W, H, toolbar::WM_TBSETAEROVISTA, 1);
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Glass = true;
+         W.Pager->SetIsAeroVista(true);
        }},
       {"a key not starting the application button tip, the button told its tip hides",
        {"the sender", "the pager", "its form"},
@@ -1553,7 +1626,7 @@ const std::vector<TEventRow>& Rows() {
        ArmTheFormsDeactivateOnAMinimisedRibbon,
        [](FreeInside&, TWorld& W) { ClickTab(W, 1); }},
       {"a tab's key tip on a minimised ribbon (the form's OnDeactivate as its page floats)",
-       {"the pager", "its form"},
+       {"the pager", "its form", "the active page"},
        ArmTheFormsDeactivateOnAMinimisedRibbon,
        [](FreeInside& F, TWorld&) {
          F.TapAlt();

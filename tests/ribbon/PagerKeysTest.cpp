@@ -110,6 +110,48 @@ class PagerKeys : public PagerFixture {
     }
   }
   int ClicksOf(const char16_t* Name) { return Clicks[Name]; }
+  // A new form and pager, as SetUp makes them, for a table whose rows each
+  // need their own.
+  void Fresh() {
+    PagerKeys::TearDown();
+    Buttons.clear();
+    Clicks.clear();
+    ToolBars.clear();
+    PagerKeys::SetUp();
+  }
+  // Frees the victim a row names, as the application's handler would, from
+  // inside the event that Sender raised.
+  void FreeVictim(const std::string& Victim, TObject* Sender) {
+    TComponent* v = nullptr;
+    if (Victim == "the sender") v = dynamic_cast<TComponent*>(Sender);
+    if (Victim == "its toolbar") {
+      toolbar::TAdvCustomToolBar* tb = nullptr;
+      for (auto* c = dynamic_cast<TControl*>(Sender); c != nullptr && tb == nullptr; c = c->Parent())
+        tb = dynamic_cast<toolbar::TAdvCustomToolBar*>(c);
+      // The application's own group, not the clone it shows in.
+      if (tb != nullptr && dynamic_cast<toolbar::TCompactWindow*>(tb->Parent()) != nullptr) tb = tb->SelfClone();
+      v = tb;
+    }
+    if (Victim == "the active page") v = Pager->ActivePage();
+    if (Victim == "the pager") {
+      v = Pager;
+      Pager = nullptr;
+    }
+    if (Victim == "its form") {
+      Pager = nullptr;
+      Edit = nullptr;
+      Form.reset();
+      return;
+    }
+    ASSERT_NE(v, nullptr) << "no victim named " << Victim;
+    delete v;
+  }
+  // The pending messages and timers run with the victim gone.
+  void Settle() {
+    PumpPending();
+    Clock->Advance(500);
+    PumpPending();
+  }
 
   std::unique_ptr<TVirtualClock> Clock;
   TEdit* Edit = nullptr;
@@ -383,12 +425,20 @@ class TAdvShapeButton : public TGraphicControl {
     if (M.Msg == CM_HINTSHOW || M.Msg == toolbar::WM_TBSHOWSHORTCUTHINT) Heard.push_back({M.Msg, M.WParam, M.LParam});
     TGraphicControl::Dispatch(M);
     // Last: the application's handler may change the pager.
-    if (M.Msg == CM_HINTSHOW && M.WParam == 1 && M.LParam == 0 && OnTipHidden) OnTipHidden();
+    if (M.Msg == CM_HINTSHOW && M.WParam == 1 && M.LParam == 0 && OnTipHidden) {
+      OnTipHidden();
+      return;
+    }
+    if ((M.Msg == CM_HINTSHOW || (M.Msg == toolbar::WM_TBSHOWSHORTCUTHINT && M.Msg != 0)) && OnHeard)
+      OnHeard(THeard{M.Msg, M.WParam, M.LParam});
   }
 
  public:
   // The application's own code run as the button is told its tip hides.
   std::function<void()> OnTipHidden;
+  // ... and as it hears any of the pager's messages (it may free the pager
+  // or the whole form there).
+  std::function<void(const THeard&)> OnHeard;
 
  private:
   String FShortCutHint;
@@ -597,6 +647,69 @@ TEST_F(PagerKeys, EveryTipOfTheTabLevelCanBeTyped) {
   Pager->HideShortCutHint();
 }
 
+// The application changes the tabs while their key tips show (a timer of
+// its own shows a contextual tab, removes one, moves one): the tip typed
+// then chooses the tab it was shown on, wherever that now stands, or
+// nothing when that tab went.
+struct TTabsChangeCase {
+  const char* Name;
+  std::function<void(TZadEdevAziPager*)> Change;
+  const char16_t* Chosen;  // the tab whose tip is typed
+  const char16_t* Active;  // the page shown after the keys
+  bool Freed = false;      // the chosen tab's page is freed
+};
+
+void PrintTo(const TTabsChangeCase& C, std::ostream* Os) { *Os << C.Name; }
+
+TAdvPage* PageCaptioned(TZadEdevAziPager* P, const char16_t* Caption) {
+  for (Integer i = 0; i < P->AdvPageCount(); ++i)
+    if (P->AdvPages(i)->Caption() == Caption) return P->AdvPages(i);
+  return nullptr;
+}
+
+class PagerKeysEdges : public PagerKeys, public ::testing::WithParamInterface<TTabsChangeCase> {};
+
+TEST_P(PagerKeysEdges, ATabsTipChoosesThatTabAfterTheTabsChanged) {
+  const TTabsChangeCase& c = GetParam();
+  Build(SampleRibbon());
+  TAdvPage* chosen = PageCaptioned(Pager, c.Chosen);
+  ASSERT_NE(chosen, nullptr);
+  TapAlt();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  // The tip as the user read it off the tab.
+  TShortCutHintWindow* w = chosen->ShortCutHintWindow();
+  ASSERT_TRUE(w != nullptr && w->Visible());
+  const String tip = w->Caption();
+  c.Change(Pager);
+  // A tab taken off the pager takes its tip with it.
+  if (!c.Freed && Pager->IndexOfPage(chosen) < 0) {
+    EXPECT_TRUE(chosen->ShortCutHintWindow() == nullptr || !chosen->ShortCutHintWindow()->Visible());
+  }
+  Type(tip);
+  ASSERT_NE(Pager->ActivePage(), nullptr);
+  EXPECT_EQ(Pager->ActivePage()->Caption(), String(c.Active));
+  Pager->HideShortCutHint();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PagerKeysEdges,
+    ::testing::Values(
+        TTabsChangeCase{"AContextualTabShownBeforeIt",
+                        [](TZadEdevAziPager* P) {
+                          P->AddAdvPage(u"Design");
+                          P->MoveAdvPage(P->AdvPageCount() - 1, 1);
+                        },
+                        u"Insert", u"Insert"},
+        TTabsChangeCase{"ATabBeforeTheLastRemoved",
+                        [](TZadEdevAziPager* P) { P->RemoveAdvPage(PageCaptioned(P, u"View")); }, u"Review",
+                        u"Review"},
+        TTabsChangeCase{"TheTabMoved", [](TZadEdevAziPager* P) { P->MoveAdvPage(1, 3); }, u"Insert", u"Insert"},
+        TTabsChangeCase{"TheTabRemoved", [](TZadEdevAziPager* P) { P->RemoveAdvPage(PageCaptioned(P, u"Insert")); },
+                        u"Insert", u"Home"},
+        TTabsChangeCase{"TheTabsPageFreed", [](TZadEdevAziPager* P) { delete PageCaptioned(P, u"Insert"); },
+                        u"Insert", u"Home", true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST_F(PagerKeys, ApplicationButtonKeyTip) {
   toolbar::InitializeToolBarShared();  // the registered window messages
   ASSERT_NE(toolbar::WM_TBSHOWSHORTCUTHINT, 0);
@@ -685,6 +798,141 @@ TEST_F(PagerKeys, ApplicationButtonKeyTip) {
   app->Heard.clear();
   Pager->HideShortCutHint();
   EXPECT_EQ(HeardText(app->Heard), HeardText({toolBarsToo}));
+}
+
+// The application button hears the tab key tips show; what it does then is
+// the application's, which may free the pager or its whole form, on every
+// way the tips come up.
+TEST_F(PagerKeys, TheApplicationButtonMayFreeTheRibbonAsTheTipsShow) {
+  struct TWay {
+    const char* Name;
+    std::function<void()> Before;  // the keys that lead there
+    std::function<void()> Show;
+  };
+  const TWay ways[] = {
+      {"Alt", nullptr, [this] { TapAlt(); }},
+      {"the application", nullptr, [this] { Pager->ShowShortCutHint(); }},
+      {"Escape from a page's tips back to the tabs",
+       [this] {
+         TapAlt();
+         Type(u"N");
+       },
+       [] { testinput::KeyPress(VK_ESCAPE); }},
+  };
+  using H = TAdvShapeButton::THeard;
+  for (const TWay& way : ways)
+    for (const char* victim : {"the pager", "its form"}) {
+      SCOPED_TRACE(std::string(way.Name) + ", freeing " + victim);
+      Fresh();
+      DeclareShapeButton();
+      auto* app = new TAdvShapeButton(Form.get());
+      app->SetParent(Pager);
+      app->SetBounds(2, 2, 30, 30);
+      Build(SampleRibbon());
+      if (way.Before) {
+        way.Before();
+        ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+      }
+      bool fired = false;
+      const std::string v = victim;
+      app->OnHeard = [this, &fired, v](const H& Heard) {
+        if (!(Heard == H{CM_HINTSHOW, 1, 1}) || fired) return;
+        fired = true;
+        FreeVictim(v, nullptr);
+      };
+      way.Show();
+      Settle();
+      EXPECT_TRUE(fired) << "the tips did not show";
+      // What is left still takes the keys.
+      if (Form != nullptr) {
+        TapAlt();
+        testinput::KeyPress(VK_ESCAPE);
+        Settle();
+      }
+    }
+}
+
+// Moving the focus, as a key tip's level leads to its control, runs the
+// application's OnEnter and OnExit, which may free the control, its group,
+// the page, the pager or the form.
+TEST_F(PagerKeys, TheFocusAKeyTipMovesMayFreeTheRibbon) {
+  struct TRow {
+    const char* Event;
+    std::vector<const char*> Victims;
+    std::function<TWinControl*()> Before;  // the keys that lead there; the control whose event runs
+    std::function<void()> Keys;
+    bool Exit = false;  // the control's OnExit (it has the focus), else its OnEnter
+  };
+  const auto compactFont = [this] {
+    TZadEdevAzi* font = ToolBars[1];
+    font->SetCompactCaption(u"Font");
+    font->SetCompactShortCutHint(u"F");
+    font->SetCompact(true);
+    return font;
+  };
+  const TRow rows[] = {
+      {"a button chosen by its tip (its OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [this]() -> TWinControl* {
+         TapAlt();
+         Type(u"H");
+         return Buttons[u"Cut"];
+       },
+       [this] { Type(u"X"); }},
+      {"a group's button chosen by its tip (its OnEnter)",
+       {"the sender", "its toolbar", "the pager", "its form"},
+       [this, compactFont]() -> TWinControl* {
+         compactFont();
+         TapAlt();
+         Type(u"HF");
+         return Buttons[u"Italic"];
+       },
+       [this] { Type(u"2"); }},
+      // The pager takes the focus back from its own page.
+      {"Escape from a page's tips to the tabs (the OnExit of the button left)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [this]() -> TWinControl* {
+         TapAlt();
+         Type(u"N");
+         return FindControl(GetFocus());
+       },
+       [] { testinput::KeyPress(VK_ESCAPE); },
+       true},
+      {"Escape from a group's buttons to its compact button (its OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [this, compactFont]() -> TWinControl* {
+         TZadEdevAzi* font = compactFont();
+         TapAlt();
+         Type(u"HF");
+         return font->CompactButton();
+       },
+       [] { testinput::KeyPress(VK_ESCAPE); }},
+  };
+  for (const TRow& row : rows)
+    for (const char* victim : row.Victims) {
+      SCOPED_TRACE(std::string(row.Event) + ", freeing " + victim);
+      Fresh();
+      Build(SampleRibbon());
+      TWinControl* entered = row.Before();
+      ASSERT_NE(entered, nullptr);
+      ASSERT_EQ(Pager->KeyTips().State(), TKeyTipState::Showing);
+      ASSERT_EQ(entered->Focused(), row.Exit);
+      bool fired = false;
+      const std::string v = victim;
+      (row.Exit ? entered->OnExit : entered->OnEnter) = [this, &fired, v](TObject* Sender) {
+        if (fired) return;
+        fired = true;
+        FreeVictim(v, Sender);
+      };
+      row.Keys();
+      Settle();
+      EXPECT_TRUE(fired) << "the focus did not move";
+      if (Form != nullptr) {
+        TapAlt();
+        testinput::KeyPress(VK_ESCAPE);
+        Settle();
+      }
+    }
 }
 
 TEST_F(PagerKeys, CompactGroupOpensItsButtonsAsTheNextLevel) {

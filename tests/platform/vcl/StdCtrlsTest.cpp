@@ -583,6 +583,51 @@ TEST_F(StdControls, TypedCharactersOfAnyLayoutReachEditAndComboBox) {
   }
 }
 
+// A key's code is its own key's, whatever character the keyboard's layout
+// puts on it: a typed character is never turned into the digit key a US
+// keyboard shifts it from. The keys come as the window system sends them,
+// which numbers the digit row's keys 10 (the "1") to 19 (the "0") and names
+// a character's key by its code in upper case.
+TEST_F(StdControls, AKeysCodeIsItsOwnOnEveryLayout) {
+  struct TCase {
+    const char* Name;
+    Char Typed;
+    TShiftState Shift;
+    unsigned ScanCode;
+    Word Key;  // the key code the control hears
+  };
+  const TCase cases[] = {
+      {"French: & unshifted on the 1", u'&', {}, 10, Word('1')},
+      {"French: ( unshifted on the 5", u'(', {}, 14, Word('5')},
+      {"French: the 1 itself, shifted", u'1', TShiftState{ssShift}, 10, Word('1')},
+      {"German: & is Shift+6", u'&', TShiftState{ssShift}, 15, Word('6')},
+      {"US: ! is Shift+1", u'!', TShiftState{ssShift}, 10, Word('1')},
+      {"US: & is Shift+7", u'&', TShiftState{ssShift}, 16, Word('7')},
+      {"a letter keeps its key wherever it is", u'A', {}, 24, Word('A')},
+      // Not knowing the key, the layer knows no code for it: the character
+      // alone is typed.
+      {"& from a key the window system does not name", u'&', {}, 0, VK_PACKET},
+  };
+  TForm* f = Shown();
+  auto* edit = Put<TEdit>(f, 10, 10, 200, 21);
+  f->Show();
+  std::vector<Word> keys;
+  String chars;
+  edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
+  edit->OnKeyPress = [&](TObject*, Char& Key) { chars += Key; };
+  edit->SetFocus();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    keys.clear();
+    chars.clear();
+    edit->SetText(u"");
+    testinput::SystemKey(f, int(c.Typed), String(1, c.Typed), c.Shift, c.ScanCode);
+    EXPECT_EQ(keys, std::vector<Word>{c.Key});
+    EXPECT_EQ(Utf8(chars), Utf8(String(1, c.Typed))) << "WM_CHAR carries the character";
+    EXPECT_EQ(Utf8(edit->Text()), Utf8(String(1, c.Typed)));
+  }
+}
+
 // The list of a combo box is a pop-up of the window system: it takes the
 // release of the press that opened it and the click that chooses. The next
 // click on a button presses it.
