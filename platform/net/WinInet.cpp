@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -538,6 +539,23 @@ std::string ResolveLocation(const std::string& base, const std::string& location
   return result;
 }
 
+// Whether a "file" address names a regular file (links followed). Anything
+// else is refused before it is opened: a named pipe blocks the open until a
+// writer comes, which may be never, and a device never ends.
+bool NamesRegularFile(const std::string& url) {
+  CURLU* u = Curl().url();
+  if (u == nullptr) return false;
+  std::string path;
+  if (Curl().url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* text = nullptr;
+    if (Curl().url_get(u, CURLUPART_PATH, &text, CURLU_URLDECODE) == CURLUE_OK && text != nullptr) path = text;
+    Curl().free(text);
+  }
+  Curl().url_cleanup(u);
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
 TCurlEasy TakeEasy(TInternetSession& session, bool keep) {
   if (keep) {
     std::lock_guard lock(session.IdleLock);
@@ -566,6 +584,7 @@ DWORD OpenHttp(const std::shared_ptr<TInternetSession>& owner, std::string url, 
     s->Owner = owner;
     s->RequestClosed = requestClosed;
     const std::string scheme = SchemeOf(url);
+    if (scheme == "file" && !NamesRegularFile(url)) return ERROR_FILE_NOT_FOUND;
     s->Http = scheme != "file";
     s->MaxBody = session.MaxBody;
     s->Easy = TakeEasy(session, keep);

@@ -175,6 +175,67 @@ TEST_F(UpdateRunTest, ALocalSourceThatIsNoFileIsRefusedWithoutWaiting) {
   }
 }
 
+// The same through a "file://" address over the web transport, which a
+// control file from a proven source may name for itself, for its texts and
+// for its files: a named pipe nobody writes to is no file, and the step
+// fails at once instead of waiting for a writer.
+TEST_F(UpdateRunTest, AFileAddressThatNamesAPipeIsRefusedWithoutWaiting) {
+  const fs::path pipe = server / "silent";
+  fs::create_directories(server);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string pipeUrl = "file://" + pipe.string();
+  const std::string controlUrl = "file://" + (server / "upd.inf").string();
+  web.UpdateType = httpUpdate;
+  web.LastURLEntry()->Save = false;
+  enum What { ControlFile, WhatsNew, FileEntry };
+  const struct {
+    What what;
+    const char* name;
+  } cases[] = {{ControlFile, "the control file"}, {WhatsNew, "the what's-new text"}, {FileEntry, "a listed file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    web.URL = Utf8ToString(c.what == ControlFile ? pipeUrl : controlUrl);
+    test_support::WriteFileBytes(server / "upd.inf",
+                                 "[update]\nsignature=WebUpdate\nunconditional=1\n[whatsnew]\nfile=" +
+                                     (c.what == WhatsNew ? pipeUrl : std::string()) + "\n[files]\ncount=1\n[file1]\nurl=" +
+                                     (c.what == FileEntry ? pipeUrl : "file://" + (server / "one.bin").string()) +
+                                     "\ntargetdir=" + target.string() + "\n");
+    std::mutex lock;
+    std::condition_variable changed;
+    bool returned = false, hung = false;
+    std::thread watchdog([&] {
+      std::unique_lock held(lock);
+      if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
+      hung = true;
+      held.unlock();
+      // Opening the pipe's writing end lets the reader go on (to an empty file).
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    });
+    ASSERT_EQ(web.StartConnection(), 0);
+    bool got = false;
+    if (c.what == ControlFile) {
+      got = web.GetControlFile() == 0;
+    } else if (web.GetControlFile() == 0) {
+      if (c.what == WhatsNew) {
+        got = web.GetWhatsNewStream() != nullptr;
+      } else {
+        web.GetFileDetails();
+        got = web.GetFileUpdates() == 0;
+      }
+    }
+    web.StopConnection();
+    {
+      std::lock_guard held(lock);
+      returned = true;
+    }
+    changed.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(hung) << "the transfer waited on the pipe";
+    EXPECT_FALSE(got);
+  }
+}
+
 TEST_F(UpdateRunTest, PromptsDecideWhatIsDownloaded) {
   web.LastURLEntry()->Save = false;  // each run finds the update again
   Control("");

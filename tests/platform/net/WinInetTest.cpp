@@ -1,13 +1,18 @@
 // Internet sessions against a loopback HTTP server started by the test.
 #include "platform/net/WinInet.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +186,37 @@ TEST_F(WinInetTest, FileUrlReadsTheFileButIsNoHttpRequest) {
   EXPECT_EQ(Query(request, HTTP_QUERY_CONTENT_TYPE), u"<error 12018>");
   EXPECT_EQ(ReadAll(request, 1025), bytes);
   InternetCloseHandle(request);
+}
+
+// A "file://" address of a named pipe nobody writes to is no file: the
+// request fails at once rather than wait for a writer (which may never
+// come, and no time-out or close ends that wait).
+TEST_F(WinInetTest, FileUrlOfAPipeIsRefusedWithoutWaiting) {
+  test_support::TTempDir dir;
+  const std::string pipe = dir.Path("silent").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool returned = false, hung = false;
+  std::thread watchdog([&] {
+    std::unique_lock held(lock);
+    if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
+    hung = true;
+    held.unlock();
+    // Opening the pipe's writing end lets the reader go on (to an empty file).
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  HINTERNET request = InternetOpenUrl(session, U("file://" + pipe), u"", 0, kNoCacheFlags, 0);
+  {
+    std::lock_guard held(lock);
+    returned = true;
+  }
+  changed.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(hung) << "the request waited on the pipe";
+  EXPECT_EQ(request, nullptr);
+  if (request != nullptr) InternetCloseHandle(request);
 }
 
 TEST_F(WinInetTest, StaleAndWrongHandlesAreRefused) {
