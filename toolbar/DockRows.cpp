@@ -215,10 +215,6 @@ TRowCollectionItem::TAlongSplit TRowCollectionItem::AlongSplit() const {
 
 void TRowCollectionItem::ApplyAlongSplit(const TAlongSplit& Split) {
   const bool h = Horizontal();
-  // Only a split of the toolbars the row holds now: a remembered one may name
-  // a toolbar that left (and is gone); it is compared, never touched.
-  for (const auto& entry : Split)
-    if (std::find(FToolBarList.begin(), FToolBarList.end(), entry.first) == FToolBarList.end()) return;
   // Shorter ones first, so that none overlaps the next on the way.
   for (const auto& [b, was] : Split)
     if (was.second < AxisLen(b, h)) SetAxisLen(b, was.second, h);
@@ -563,9 +559,6 @@ void TRowCollection::UpdateRowRects() {
         IDockBar* last = row->FToolBarList.back();
         row->FToolBarList.pop_back();
         last->SetBarRow(-1);
-        // The remembered splits hold the toolbar that leaves: it may float,
-        // close or be freed before the row grows again.
-        row->FNarrowed.clear();
         if (HeightLocked()) {
           FWithoutRoom.push_back(last);
           continue;
