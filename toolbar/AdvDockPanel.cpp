@@ -89,7 +89,6 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
   bool BarDesigning() const override { return FToolBar->ComponentState().Contains(csDesigning); }
   bool BarLoading() const override { return FToolBar->ComponentState().Contains(csLoading); }
   void BarLengthFitted() override { TAdvDockPanel::FitHiddenControls(FToolBar); }
-  const void* BarIdentity() const override { return static_cast<const TComponent*>(FToolBar); }
 
   // The row-mate it left for a row of its own when it became full size, and
   // its bounds then (nil when it left none).
@@ -203,14 +202,9 @@ TAdvDockPanel::TDockedToolBar* TAdvDockPanel::MakeEntry(TAdvCustomToolBar* ToolB
   return FEntries.back().get();
 }
 
-void TAdvDockPanel::DropEntry(TAdvCustomToolBar* ToolBar, bool Gone) {
+void TAdvDockPanel::DropEntry(TAdvCustomToolBar* ToolBar) {
   if (FRows)
-    if (TDockedToolBar* e = EntryOf(ToolBar)) {
-      if (Gone)
-        FRows->ForgetToolBar(e);
-      else
-        FRows->ForgetMate(e);
-    }
+    if (TDockedToolBar* e = EntryOf(ToolBar)) FRows->ForgetToolBar(e);
   std::erase_if(FEntries, [ToolBar](const std::unique_ptr<TDockedToolBar>& e) { return e->ToolBar() == ToolBar; });
 }
 
@@ -293,29 +287,13 @@ Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
 
 void TAdvDockPanel::UndockToolBar(TAdvCustomToolBar* ToolBar) {
   TDockedToolBar* e = EntryOf(ToolBar);
-  bool remembered = false;
   if (e != nullptr && FRows && !ComponentState().Contains(csLoading)) {
     // Wherever it stands: its remembered index may be stale.
-    if (const Integer r = FRows->IsToolBarAlreadyAdded(e); r >= 0) {
-      // The row it shared is remembered, for it to come back to (floated
-      // or docked elsewhere, and docked back to its place).
-      const bool remember = !FDestroying && !ToolBar->ComponentState().Contains(csDestroying);
-      if (remember) FRows->RememberRowWith(e);
-      FRows->Items(r)->RemoveToolBar(e, !FDestroying);
-      if (remember) {
-        FRows->RememberRowWithout(e, r);
-        remembered = true;
-      }
-    }
+    if (const Integer r = FRows->IsToolBarAlreadyAdded(e); r >= 0) FRows->Items(r)->RemoveToolBar(e, !FDestroying);
   }
-  const Integer listedAt = FToolBars->IndexOf(ToolBar);
-  std::erase_if(FLeftListPlaces, [ToolBar](const auto& p) { return p.first == static_cast<const TComponent*>(ToolBar); });
-  if (remembered && listedAt >= 0) FLeftListPlaces.emplace_back(ToolBar, listedAt);
   FToolBars->Remove(ToolBar);
   FHiddenToolBars->Remove(ToolBar);
-  DropEntry(ToolBar, !remembered);
-  // Its remembered row goes with it, should it be freed away from here.
-  if (remembered && ToolBar != nullptr) ToolBar->FreeNotification(this);
+  DropEntry(ToolBar);
   if (ToolBar != nullptr && ToolBar->FCurrentDock == this) ToolBar->FCurrentDock = nullptr;
 }
 
@@ -341,7 +319,7 @@ void TAdvDockPanel::Dispatch(TMessage& Message) {
       }
       FToolBars->Remove(t);
       FHiddenToolBars->Remove(t);
-      DropEntry(t, true);
+      DropEntry(t);
       if (!FDestroying && FRows) FRows->UpdateRowRects();
     } else {
       UndockToolBar(t);
@@ -365,17 +343,6 @@ void TAdvDockPanel::ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& A
     return;
   TDockedToolBar* e = EntryOf(ToolBar);
   if (e == nullptr || e->Applying()) return;
-  if (FRows->ReturnToRowSplit(e, ALeft, ATop, AWidth, AHeight)) {
-    // Back where it left: in the panel's list too.
-    const auto place = std::find_if(FLeftListPlaces.begin(), FLeftListPlaces.end(),
-                                    [ToolBar](const auto& p) { return p.first == static_cast<const TComponent*>(ToolBar); });
-    if (place != FLeftListPlaces.end()) {
-      const Integer from = FToolBars->IndexOf(ToolBar);
-      if (from >= 0) FToolBars->Move(from, std::min(place->second, FToolBars->Count() - 1));
-      FLeftListPlaces.erase(place);
-    }
-    return;
-  }
   FRows->BoundsChanging(e, ALeft, ATop, AWidth, AHeight);
 }
 
@@ -505,11 +472,6 @@ Integer TAdvDockPanel::FindRowForToolBar(TAdvCustomToolBar* ToolBar) {
 void TAdvDockPanel::ArrangeRowsIfNeeded() {
   for (Integer i = 0; i < FRows->Count(); ++i)
     if (FRows->Items(i)->NeedsArrange()) FRows->Items(i)->ArrangeToolBars();
-}
-
-void TAdvDockPanel::ArrangeRow(Integer Row) {
-  if (FDestroying || Row < 0 || Row >= FRows->Count()) return;
-  FRows->Items(Row)->ArrangeToolBars();
 }
 
 void TAdvDockPanel::ArrangeToolBars() { FRows->PackToolBars(); }
@@ -651,8 +613,6 @@ void TAdvDockPanel::SetColorTones(const TColorTones&) { Invalidate(); }
 void TAdvDockPanel::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
-  if (FRows) FRows->ForgetIdentity(static_cast<const void*>(AComponent));
-  std::erase_if(FLeftListPlaces, [AComponent](const auto& p) { return p.first == AComponent; });
   if (static_cast<TComponent*>(FToolBarStyler) == AComponent) {
     if (FDestroying) {
       FToolBarStyler = nullptr;

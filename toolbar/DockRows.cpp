@@ -1,7 +1,6 @@
 #include "toolbar/DockRows.h"
 
 #include <algorithm>
-#include <optional>
 #include <set>
 
 #include "platform/rtl/Exceptions.h"
@@ -204,24 +203,6 @@ bool TRowCollectionItem::Overflows() const {
   const IDockBar* last = FToolBarList.back();
   const bool h = Horizontal();
   return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX > RowEnd();
-}
-
-TRowCollectionItem::TAlongSplit TRowCollectionItem::AlongSplit() const {
-  const bool h = Horizontal();
-  TAlongSplit s;
-  for (IDockBar* b : FToolBarList) s.emplace_back(b, std::pair{AxisPos(b, h), AxisLen(b, h)});
-  return s;
-}
-
-void TRowCollectionItem::ApplyAlongSplit(const TAlongSplit& Split) {
-  const bool h = Horizontal();
-  // Shorter ones first, so that none overlaps the next on the way.
-  for (const auto& [b, was] : Split)
-    if (was.second < AxisLen(b, h)) SetAxisLen(b, was.second, h);
-  for (const auto& [b, was] : Split) {
-    SetAxisPos(b, was.first, h);
-    SetAxisLen(b, was.second, h);
-  }
 }
 
 Integer TRowCollectionItem::Squeeze(Integer k, Integer e) {
@@ -534,22 +515,7 @@ void TRowCollection::UpdateRowRects() {
         row->SetRowRect(h ? TRect{DockOffSetX, c, d.Width() - DockOffSetX, c + t + FOffSetY}
                           : TRect{c, DockOffSetX, c + t + FOffSetY, d.Height() - DockOffSetX});
       };
-      const Integer wasLength = row->FRowRect.IsEmpty() ? 0 : row->RowLength();
-      // The squeezed splits hold only while nothing but the row's length
-      // changed its toolbars.
-      if (!row->FNarrowed.empty() &&
-          (row->FNarrowed.front().Horizontal != h || row->AlongSplit() != row->FNarrowedAfter))
-        row->FNarrowed.clear();
       place();
-      if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 1)
-        row->FNarrowed.push_back({h, wasLength, row->AlongSplit()});
-      // Long again: the split it had at the longest length it reaches now.
-      std::optional<TRowCollectionItem::TAlongSplit> back;
-      while (!row->FNarrowed.empty() && row->RowLength() >= row->FNarrowed.back().Length) {
-        back = std::move(row->FNarrowed.back().Before);
-        row->FNarrowed.pop_back();
-      }
-      if (back) row->ApplyAlongSplit(*back);
       row->ArrangeToolBars();
       // A row too short for even the smallest lengths of its toolbars would
       // push its last one past the panel's end, its right handle (the way
@@ -575,7 +541,6 @@ void TRowCollection::UpdateRowRects() {
         place();
         row->ArrangeToolBars();
       }
-      if (!row->FNarrowed.empty()) row->FNarrowedAfter = row->AlongSplit();
       c += t + FOffSetY;
     }
     UpdateDockSize();
@@ -596,7 +561,6 @@ void TRowCollection::UpdateRowRects() {
 void TRowCollection::LayRowsFromStart() {
   const bool h = Horizontal();
   for (Integer i = 0; i < Count(); ++i) {
-    Items(i)->FNarrowed.clear();
     Integer p = DockOffSetX + FOffSetX;
     for (IDockBar* b : Items(i)->FToolBarList) {
       SetAxisPos(b, p, h);
@@ -753,7 +717,6 @@ void TRowCollection::SetToolBarLeftAndWidth(IDockBar* Bar, Integer& ALeft, Integ
 
 void TRowCollection::BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight) {
   if (Bar == nullptr || !Bar->BarVisible() || Bar->BarRow() < 0) return;
-  if (ReturnToRowSplit(Bar, ALeft, ATop, AWidth, AHeight)) return;
   // The thickness is applied by the rows and comes back as requested; the
   // position across, and the position and length along the row, come back
   // as the rows reached them (on both orientations).
@@ -859,142 +822,56 @@ void TRowCollection::RememberRowWith(IDockBar* Bar) {
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0 || Items(in)->ToolBarCount() < 2) return;
   THiddenSplit split;
-  split.Bar = Bar->BarIdentity();
-  for (IDockBar* b : Items(in)->ToolBarList()) split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+  split.Bar = Bar;
+  for (IDockBar* b : Items(in)->ToolBarList()) split.With.emplace_back(b, b->BarBounds());
   FHiddenSplits.push_back(std::move(split));
 }
 
 void TRowCollection::RememberRowWithout(const IDockBar* Bar, Integer Row) {
-  const void* id = Bar->BarIdentity();
-  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [Bar](const THiddenSplit& x) { return x.Bar == Bar; });
   if (it == FHiddenSplits.end()) return;
   if (Row < 0 || Row >= Count() || Items(Row)->ToolBarCount() == 0 || Items(Row)->IndexOfToolBar(Bar) >= 0) {
     FHiddenSplits.erase(it);
     return;
   }
-  it->Row = Row;
-  for (IDockBar* b : Items(Row)->ToolBarList()) it->Without.emplace_back(b->BarIdentity(), b->BarBounds());
-}
-
-bool TRowCollection::StandAsLeft(const THiddenSplit& Split) const {
-  if (Split.Row < 0 || Split.Row >= Count() || Split.Without.empty()) return false;
-  const bool h = Horizontal();
-  auto along = [h](const TRect& R) { return h ? std::pair{R.Left, R.Width()} : std::pair{R.Top, R.Height()}; };
-  const auto& list = Items(Split.Row)->ToolBarList();
-  std::size_t w = 0;
-  for (const IDockBar* b : list) {
-    if (b->BarIdentity() == Split.Bar) continue;
-    if (w >= Split.Without.size() || Split.Without[w].first != b->BarIdentity() ||
-        along(b->BarBounds()) != along(Split.Without[w].second))
-      return false;
-    ++w;
-  }
-  return w == Split.Without.size();
+  for (IDockBar* b : Items(Row)->ToolBarList()) it->Without.emplace_back(b, b->BarBounds());
 }
 
 bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
-  const void* id = Bar->BarIdentity();
-  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [Bar](const THiddenSplit& x) { return x.Bar == Bar; });
   if (it == FHiddenSplits.end()) return false;
-  THiddenSplit split = std::move(*it);
+  const THiddenSplit split = std::move(*it);
   FHiddenSplits.erase(it);
   if (Row < 0 || Row >= Count()) return false;
   TRowCollectionItem* row = Items(Row);
   const bool h = Horizontal();
+  auto along = [h](const TRect& R) { return h ? std::pair{R.Left, R.Width()} : std::pair{R.Top, R.Height()}; };
   const auto& list = row->ToolBarList();
-  if (list.size() != split.With.size()) return false;
+  if (split.Without.empty() || list.size() != split.With.size()) return false;
   // The same toolbars in the same order, the others where it left them.
-  split.Row = Row;
-  if (!StandAsLeft(split)) return false;
-  TRowCollectionItem::TAlongSplit was;
+  std::size_t w = 0;
   for (std::size_t k = 0; k < list.size(); ++k) {
-    if (list[k]->BarIdentity() != split.With[k].first) return false;
-    const TRect& r = split.With[k].second;
-    was.emplace_back(list[k], h ? std::pair{r.Left, r.Width()} : std::pair{r.Top, r.Height()});
+    if (list[k] != split.With[k].first) return false;
+    if (list[k] == Bar) continue;
+    if (w >= split.Without.size() || split.Without[w].first != list[k] ||
+        along(list[k]->BarBounds()) != along(split.Without[w].second))
+      return false;
+    ++w;
   }
-  row->ApplyAlongSplit(was);
+  // Shorter ones first, so that none overlaps the next on the way.
+  for (const auto& [b, was] : split.With)
+    if (along(was).second < AxisLen(b, h)) SetAxisLen(b, along(was).second, h);
+  for (const auto& [b, was] : split.With) {
+    SetAxisPos(b, along(was).first, h);
+    SetAxisLen(b, along(was).second, h);
+  }
   UpdateRowRects();
-  return true;
-}
-
-bool TRowCollection::ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth,
-                                      Integer& AHeight) {
-  if (Bar == nullptr) return false;
-  const void* id = Bar->BarIdentity();
-  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
-  if (it == FHiddenSplits.end() || !StandAsLeft(*it)) return false;
-  const bool h = Horizontal();
-  TRowCollectionItem* target = Items(it->Row);
-  if (target->IndexOfToolBar(Bar) >= 0 || !target->IsAllowed(Bar)) return false;
-  const auto own = std::find_if(it->With.begin(), it->With.end(), [id](const auto& w) { return w.first == id; });
-  if (own == it->With.end()) return false;
-  // Asked to the place it left, across and along.
-  const TRect& left = own->second;
-  const Integer across = h ? ATop : ALeft;
-  const Integer start = h ? target->RowRect().Top : target->RowRect().Left;
-  const Integer end = h ? target->RowRect().Bottom : target->RowRect().Right;
-  if ((h ? ALeft : ATop) != (h ? left.Left : left.Top) || across < start || across >= end) return false;
-  THiddenSplit split = std::move(*it);
-  FHiddenSplits.erase(it);
-  // Out of the row it docked into (deleted when that empties it); the
-  // target row is found again by identity afterwards.
-  if (const Integer from = IsToolBarAlreadyAdded(Bar); from >= 0) Items(from)->RemoveToolBar(Bar, true);
-  Integer r = -1;
-  for (Integer i = 0; i < Count(); ++i)
-    if (Items(i) == target) r = i;
-  if (r < 0) return false;
-  // Back into its place in the list: before the first of the others that
-  // stood after it.
-  auto& list = target->FToolBarList;
-  std::size_t at = list.size();
-  bool after = false;
-  for (const auto& w : split.With) {
-    if (w.first == id) {
-      after = true;
-      continue;
-    }
-    if (!after) continue;
-    for (std::size_t k = 0; k < list.size(); ++k)
-      if (list[k]->BarIdentity() == w.first) at = std::min(at, k);
-  }
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), Bar);
-  Bar->SetBarRow(r);
-  SetAxisCross(Bar, h ? target->RowRect().Top : target->RowRect().Left, h);
-  TRowCollectionItem::TAlongSplit was;
-  for (IDockBar* b : list)
-    for (const auto& w : split.With)
-      if (w.first == b->BarIdentity())
-        was.emplace_back(b, h ? std::pair{w.second.Left, w.second.Width()} : std::pair{w.second.Top, w.second.Height()});
-  target->ApplyAlongSplit(was);
-  UpdateRowRects();
-  const TRect now = Bar->BarBounds();
-  if (h) {
-    ALeft = now.Left;
-    ATop = now.Top;
-    AWidth = now.Width();
-  } else {
-    ALeft = now.Left;
-    ATop = now.Top;
-    AHeight = now.Height();
-  }
   return true;
 }
 
 void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
-  ForgetIdentity(Bar->BarIdentity());
-}
-
-void TRowCollection::ForgetIdentity(const void* Identity) {
-  std::erase_if(FHiddenSplits, [Identity](const THiddenSplit& x) {
-    return x.Bar == Identity ||
-           std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; });
-  });
-}
-
-void TRowCollection::ForgetMate(const IDockBar* Bar) {
-  const void* id = Bar->BarIdentity();
-  std::erase_if(FHiddenSplits, [id](const THiddenSplit& x) {
-    return x.Bar != id && std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
+  std::erase_if(FHiddenSplits, [Bar](const THiddenSplit& x) {
+    return x.Bar == Bar || std::any_of(x.With.begin(), x.With.end(), [Bar](const auto& w) { return w.first == Bar; });
   });
 }
 

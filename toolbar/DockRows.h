@@ -49,9 +49,6 @@ class IDockBar {
   virtual bool BarLoading() const = 0;
   // Its length changed under it: it may hide or show rarely used controls.
   virtual void BarLengthFitted() = 0;
-  // What stays the same while the toolbar leaves the panel and docks again
-  // (the panel's view of it is made anew): compared, never followed.
-  virtual const void* BarIdentity() const { return this; }
 
  protected:
   ~IDockBar() = default;
@@ -141,10 +138,6 @@ class TRowCollectionItem : public TCollectionItem {
 
  private:
   friend class TRowCollection;
-  // Places and lengths along the row, in list order.
-  using TAlongSplit = std::vector<std::pair<IDockBar*, std::pair<Integer, Integer>>>;
-  TAlongSplit AlongSplit() const;
-  void ApplyAlongSplit(const TAlongSplit& Split);
   bool Horizontal() const;
   Integer RowStart() const;
   Integer RowEnd() const;
@@ -161,20 +154,6 @@ class TRowCollectionItem : public TCollectionItem {
 
   std::vector<IDockBar*> FToolBarList;
   TRect FRowRect{};
-  // The splits the row had before it grew shorter than each Length (its
-  // panel narrowed), the longest first, and the split it was squeezed to.
-  // Long again with its toolbars as it squeezed them, the row takes the
-  // split back: squeezing and growing give and take length in different
-  // orders, so narrow and wide again moved the lengths from one toolbar to
-  // another. Any other change of its toolbars makes the squeezed split the
-  // one it keeps.
-  struct TNarrowed {
-    bool Horizontal = true;
-    Integer Length = 0;
-    TAlongSplit Before;
-  };
-  std::vector<TNarrowed> FNarrowed;
-  TAlongSplit FNarrowedAfter;
 };
 
 using TOnDeleteItemEvent = std::function<void(TObject* Sender, Integer Index)>;
@@ -238,16 +217,6 @@ class TRowCollection : public TCollection {
   // left them, every one takes the place and length it had. False when
   // they do not (the row must arrange itself).
   bool RestoreRowSplit(const IDockBar* Bar, Integer Row);
-  // Bar, docked again (floated, or docked elsewhere, and back), is asked to
-  // the very place it left in the row it shared, whose others stand as it
-  // left them: it goes back among them and the row takes its split back.
-  // The bounds reached come back; false when that is not the case.
-  bool ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight);
-  // A toolbar that left the panel (and may come back) is gone for good.
-  void ForgetIdentity(const void* Identity);
-  // Bar left the panel: it is no row-mate of a remembered split any more
-  // (its own split stays, for it to come back to).
-  void ForgetMate(const IDockBar* Bar);
 
   TNotifyEvent OnChange;
   TOnDeleteItemEvent OnDeleteItem;
@@ -266,21 +235,15 @@ class TRowCollection : public TCollection {
   Integer FRowUpdateCount = 0;
   // Toolbars a locked panel had no room for, told to it once the rows are whole.
   std::vector<IDockBar*> FWithoutRoom;
-  // A toolbar hidden from a row it shared (or gone from the panel): the
-  // places and lengths along the row of its toolbars with it, and of the
-  // others after it went. Back into that row while the others stand as it
-  // left them, the row
+  // A toolbar hidden from a row it shared: the places and lengths along the
+  // row of its toolbars with it, and of the others after it went. Shown
+  // again into that row while the others stand as it left them, the row
   // takes the places it had (a change and its undo leave the split as it
   // was; arranging afresh gave the length to whichever toolbar came first).
-  // Kept by identity: a toolbar that left the panel comes back as another
-  // IDockBar.
   struct THiddenSplit {
-    const void* Bar = nullptr;
-    Integer Row = -1;
-    std::vector<std::pair<const void*, TRect>> With, Without;
+    const IDockBar* Bar = nullptr;
+    std::vector<std::pair<IDockBar*, TRect>> With, Without;
   };
-  // The others of the row at index Row stand as in Split.Without.
-  bool StandAsLeft(const THiddenSplit& Split) const;
   std::vector<THiddenSplit> FHiddenSplits;
 };
 
