@@ -185,12 +185,17 @@ void TATBPopupWindow::HideTimerTick(TObject*) {
   // Back in a window of the chain: the pop-up opened from it closes, and
   // everything opened from that one with it.
   TATBPopupWindow* below = FBackTo != nullptr ? OpenedFrom(FBackTo) : nullptr;
+  // A hide runs the application's OnHide, which may free this window (and,
+  // up the chain, the one below): nothing of it is read after a hide that
+  // freed it.
+  TDestroyWatch watch(this);
   if (below != nullptr && below != this) {
     below->Hide();
-    if (Visible()) Hide();
+    if (!watch.Gone() && Visible()) Hide();
     return;
   }
   Hide();
+  if (watch.Gone()) return;
   if (below == nullptr && OnDeActivateHide) OnDeActivateHide(this);
 }
 
@@ -468,8 +473,9 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
   // Escape closes the menu as a click outside would: the window and the
   // chain it was opened from.
   if (auto* w = dynamic_cast<TATBPopupWindow*>(Parent()); w != nullptr && w->Visible()) {
+    TDestroyWatch watch(w);  // its OnHide may free it, and this panel with it
     w->Hide();
-    if (w->OnDeActivateHide) w->OnDeActivateHide(w);
+    if (!watch.Gone() && w->OnDeActivateHide) w->OnDeActivateHide(w);
   }
 }
 
@@ -561,8 +567,9 @@ void TATBPopupPanel::ItemPopupHidden(TObject*) {
 
 void TATBPopupPanel::ItemPopupDeactivated(TObject*) {
   if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent()); own != nullptr) {
+    TDestroyWatch watch(own);  // its OnHide may free it, and this panel with it
     own->Hide();
-    if (own->OnDeActivateHide) own->OnDeActivateHide(own);
+    if (!watch.Gone() && own->OnDeActivateHide) own->OnDeActivateHide(own);
   }
 }
 
