@@ -1106,6 +1106,82 @@ TEST_F(AddRemoveButtonsTest, RemovingAnItemWhoseChildListIsOpenLeavesNothingStal
   PumpPending();
 }
 
+// Two lists open down a pop-up's tree, then the tree changes above them
+// (an item two levels up removed, the root cleared, the items made anew):
+// neither list draws a freed item, and an item added afterwards opens its
+// children as before.
+TEST_F(AddRemoveButtonsTest, ChangingTheTreeAboveTwoOpenListsLeavesNothingStale) {
+  enum class TChange { RemoveTwoLevelsUp, ClearRoot, CreateItemsAnew };
+  const struct {
+    const char* Name;
+    TChange Change;
+  } cases[] = {
+      {"an item two levels up removed", TChange::RemoveTwoLevelsUp},
+      {"the root cleared", TChange::ClearRoot},
+      {"the items made anew", TChange::CreateItemsAnew},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    w->Items()->Add()->SetCaption(u"One");
+    TATBMenuItem* two = w->Items()->Add();
+    two->SetCaption(u"Two");
+    two->Add()->SetCaption(u"Two a");
+    TATBMenuItem* twoB = two->Add();
+    twoB->SetCaption(u"Two b");
+    for (const char16_t* t : {u"Two b x", u"Two b y"}) twoB->Add()->SetCaption(t);
+    TATBPopupPanel* p = w->PopupPanel();
+    p->ArrangeItems();
+    w->SetWindowSize();
+    w->SetBounds(300, 100, w->Width(), w->Height());
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(w->Items()->GetItem(1)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    testinput::MouseMove(cp, Middle(two->GetItem(1)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* grandchild = cp->ItemPopup();
+    ASSERT_NE(grandchild, nullptr);
+    ASSERT_TRUE(grandchild->Visible());
+    ASSERT_EQ(grandchild->PopupPanel()->Items(), twoB);
+    switch (c.Change) {
+      case TChange::RemoveTwoLevelsUp: w->Items()->RemoveItem(1); break;
+      case TChange::ClearRoot: w->Items()->Clear(); break;
+      case TChange::CreateItemsAnew: w->CreateItems(); break;
+    }
+    grandchild->PopupPanel()->Invalidate();
+    cp->Invalidate();
+    p->Invalidate();
+    testinput::PaintPending();
+    EXPECT_FALSE(grandchild->Visible());
+    EXPECT_FALSE(child->Visible());
+    EXPECT_EQ(p->PopupItem(), -1);
+    TATBMenuItem* three = w->Items()->Add();
+    three->SetCaption(u"Three");
+    three->Add()->SetCaption(u"Three a");
+    p->ArrangeItems();
+    w->SetWindowSize();
+    p->Invalidate();
+    testinput::PaintPending();
+    testinput::MouseMove(p, Middle(three->BoundRect()));
+    PumpPending();
+    ASSERT_NE(p->ItemPopup(), nullptr);
+    EXPECT_TRUE(p->ItemPopup()->Visible());
+    EXPECT_EQ(p->ItemPopup()->PopupPanel()->Items(), three);
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // The panel is as wide as its widest item, an item with children having
 // room for its arrow (30 pixels, its own: not added again for every such
 // item), and at least 70, plus the margins.
