@@ -453,15 +453,18 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
       X = p.X;
       Y = p.Y;
       TMonitor* m = Screen->MonitorFromPoint(p);
-      const Integer bottom = m != nullptr ? m->BoundsRect().Bottom : Screen->Height();
-      const Integer right = m != nullptr ? m->BoundsRect().Right : Screen->Width();
-      if (Y + ph + 2 > bottom) Y = bottom - ph - 2;
-      if (X + pw > right) {
+      const TRect mon = m != nullptr ? m->BoundsRect() : TRect{0, 0, Screen->Width(), Screen->Height()};
+      if (Y + ph + 2 > mon.Bottom) Y = mon.Bottom - ph - 2;
+      if (X + pw > mon.Right) {
         if (FPosition == daRight)
           X = ClientToScreen(TPoint{Left() - pw, Top() + Height() + 1}).X;
         else
-          X = right - pw;
+          X = mon.Right - pw;
       }
+      // A window taller or wider than the monitor starts on it, not on the
+      // monitor above or beside it: its first controls stay in reach.
+      Y = std::max(Y, mon.Top);
+      X = std::max(X, mon.Left);
     }
   }
   if (FOptionWindowPanel->IsEmpty()) return;

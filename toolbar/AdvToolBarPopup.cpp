@@ -74,9 +74,25 @@ bool TATBMenuItem::ForgetObject(const TComponent* Control) {
   return named;
 }
 
+void TATBMenuItem::TellRemoving(const TATBMenuItem* Gone) const {
+  const TATBMenuItem* root = this;
+  while (root->FParentItem != nullptr) root = root->FParentItem;
+  if (root->FWindow != nullptr) root->FWindow->ItemRemoving(Gone);
+}
+
 void TATBMenuItem::RemoveItem(Integer ItemIndex) {
   if (ItemIndex < 0 || ItemIndex >= Count()) return;
+  TellRemoving(FItems[size_t(ItemIndex)].get());
   FItems.erase(FItems.begin() + ItemIndex);
+}
+
+void TATBMenuItem::Clear() {
+  // Last first, each removed as the lists hear of it: the indexes they
+  // keep follow the items left at every step.
+  while (!FItems.empty()) {
+    TellRemoving(FItems.back().get());
+    FItems.pop_back();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -159,8 +175,16 @@ TATBPopupWindow::~TATBPopupWindow() {
 }
 
 void TATBPopupWindow::CreateItems() {
+  if (FItems) ItemRemoving(FItems.get());
   FItems = std::make_unique<TATBMenuItem>();
+  FItems->FWindow = this;
   FPopupPanel->SetItems(FItems.get());
+}
+
+void TATBPopupWindow::ItemRemoving(const TATBMenuItem* Gone) {
+  for (TATBPopupPanel* p = FPopupPanel; p != nullptr;
+       p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr)
+    p->ItemRemoving(Gone);
 }
 
 void TATBPopupWindow::SetWindowSize() {
@@ -185,12 +209,17 @@ void TATBPopupWindow::HideTimerTick(TObject*) {
   // Back in a window of the chain: the pop-up opened from it closes, and
   // everything opened from that one with it.
   TATBPopupWindow* below = FBackTo != nullptr ? OpenedFrom(FBackTo) : nullptr;
+  // A hide runs the application's OnHide, which may free this window (and,
+  // up the chain, the one below): nothing of it is read after a hide that
+  // freed it.
+  TDestroyWatch watch(this);
   if (below != nullptr && below != this) {
     below->Hide();
-    if (Visible()) Hide();
+    if (!watch.Gone() && Visible()) Hide();
     return;
   }
   Hide();
+  if (watch.Gone()) return;
   if (below == nullptr && OnDeActivateHide) OnDeActivateHide(this);
 }
 
@@ -386,6 +415,39 @@ void TATBPopupPanel::ResetHot() {
   FPopupItem = -1;
 }
 
+namespace {
+
+bool IsOrIsUnder(const TATBMenuItem* Item, const TATBMenuItem* Ancestor) {
+  for (const TATBMenuItem* i = Item; i != nullptr; i = i->ParentItem())
+    if (i == Ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
+  if (FItems == nullptr || Gone == nullptr) return;
+  if (IsOrIsUnder(FItems, Gone)) {
+    HideItemPopup();
+    SetItems(nullptr);
+    Invalidate();
+    return;
+  }
+  TATBPopupPanel* child = FItemPopup != nullptr ? FItemPopup->PopupPanel() : nullptr;
+  if (child != nullptr && IsOrIsUnder(child->Items(), Gone)) HideItemPopup();
+  if (Gone->ParentItem() != FItems) return;
+  Integer index = 0;
+  while (index < FItems->Count() && FItems->GetItem(index) != Gone) ++index;
+  // The items after it move up one place.
+  const auto follow = [index](Integer& i) {
+    if (i == index) i = -1;
+    else if (i > index) --i;
+  };
+  follow(FHotItem);
+  follow(FPopupItem);
+  Invalidate();
+}
+
 // The inherited mouse and key handlers run the application's events, which
 // may free the panel (with its toolbar or form): nothing of it is touched
 // afterwards.
@@ -468,8 +530,9 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
   // Escape closes the menu as a click outside would: the window and the
   // chain it was opened from.
   if (auto* w = dynamic_cast<TATBPopupWindow*>(Parent()); w != nullptr && w->Visible()) {
+    TDestroyWatch watch(w);  // its OnHide may free it, and this panel with it
     w->Hide();
-    if (w->OnDeActivateHide) w->OnDeActivateHide(w);
+    if (!watch.Gone() && w->OnDeActivateHide) w->OnDeActivateHide(w);
   }
 }
 
@@ -561,8 +624,9 @@ void TATBPopupPanel::ItemPopupHidden(TObject*) {
 
 void TATBPopupPanel::ItemPopupDeactivated(TObject*) {
   if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent()); own != nullptr) {
+    TDestroyWatch watch(own);  // its OnHide may free it, and this panel with it
     own->Hide();
-    if (own->OnDeActivateHide) own->OnDeActivateHide(own);
+    if (!watch.Gone() && own->OnDeActivateHide) own->OnDeActivateHide(own);
   }
 }
 

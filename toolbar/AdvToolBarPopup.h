@@ -17,6 +17,7 @@ namespace toolbar {
 
 class TAdvCustomToolBar;
 class TATBPopupPanel;
+class TATBPopupWindow;
 
 class TATBMenuItem {
  public:
@@ -51,8 +52,10 @@ class TATBMenuItem {
   TATBMenuItem* GetItem(Integer Index) const;
   // A new child of this item, appended.
   TATBMenuItem* Add();
-  void Clear() { FItems.clear(); }
-  // Frees the child at ItemIndex; a bad index is ignored.
+  // Frees the children; the lists showing them let go of them first.
+  void Clear();
+  // Frees the child at ItemIndex; a bad index is ignored. The lists showing
+  // it (or its children) let go of it first.
   void RemoveItem(Integer ItemIndex);
   bool HasChildren() const { return !FItems.empty(); }
   // The controls the item and its children stand for.
@@ -62,6 +65,11 @@ class TATBMenuItem {
   bool ForgetObject(const TComponent* Control);
 
  private:
+  friend class TATBPopupWindow;
+  // The window owning the tree hears of an item about to be freed.
+  void TellRemoving(const TATBMenuItem* Gone) const;
+
+  TATBPopupWindow* FWindow = nullptr;  // set on the root by the window owning it
   bool FEnabled = true;
   bool FVisible = true;
   TRect FBoundRect{0, 0, 0, 0};
@@ -132,6 +140,9 @@ class TATBPopupWindow : public TCustomForm {
   void SetWindowSize();
   // Closes the child chain first.
   void Hide();
+  // An item of the window's tree is about to be freed: the lists of the
+  // chain let go of it and of its children.
+  void ItemRemoving(const TATBMenuItem* Gone);
   // A hide that a lost activation started is called off (a click on the
   // item it was opened from keeps it open).
   void KeepShown();
@@ -198,6 +209,10 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void ClickItem(Integer Index);
   // Closes the child pop-up; no item hot.
   void ResetHot();
+  // An item about to be freed: a child list showing it or its children
+  // closes, the indexes of the panel's hot and open items follow the items
+  // left, and a panel showing it lets go of it.
+  void ItemRemoving(const TATBMenuItem* Gone);
 
  protected:
   void Paint() override;

@@ -977,6 +977,211 @@ TEST_F(AddRemoveButtonsTest, AListTallerThanTheWorkAreaStartsOnIt) {
   }
 }
 
+// The option window of a docked toolbar whose hidden controls make it taller
+// than the room its monitor has below the toolbar and above it: it starts on
+// that monitor, not up on the monitor above, where the pointer leaving the
+// toolbar for it crosses other windows.
+TEST_F(AddRemoveButtonsTest, TheOptionWindowStaysOnItsToolBarsMonitor) {
+  using monitors_internal::TVirtualMonitor;
+  for (int i = 5; i < 60; ++i) {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetAutoSize(false);
+    b->SetBounds(10000, 10000, 30, 22);
+    b->SetZadEdevAzi(ToolBar);
+    b->SetCaption(u"Button " + IntToStr(i));
+    Buttons.push_back(b);
+  }
+  const TVirtualMonitor primary{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true};
+  struct TCase {
+    const char* Name;
+    TVirtualMonitor Second;
+  } cases[] = {
+      {"a short monitor below the primary", TVirtualMonitor{u"B", TRect{0, 800, 1000, 960}, TRect{0, 800, 1000, 960}, 96, false}},
+      {"a short monitor left of the primary", TVirtualMonitor{u"B", TRect{-1000, 0, 0, 160}, TRect{-1000, 0, 0, 160}, 96, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TScopedMonitors monitors({primary, c.Second});
+    const TRect mon = c.Second.Bounds;
+    testinput::MouseLeaveWindows();
+    Form->SetBounds(mon.Left + 20, mon.Top + 10, 400, Form->Height());
+    PumpPending();
+    ToolBar->OptionIndicatorClick();
+    PumpPending();
+    TOptionSelectorWindow* w = ToolBar->OptionWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Visible());
+    ASSERT_GT(ToolBar->OptionWindowPanel()->ControlListCount(), 0) << "the case needs hidden controls";
+    ASSERT_GT(w->Height(), mon.Height()) << "the case needs a window taller than the monitor";
+    EXPECT_GE(w->Top(), mon.Top) << "the option window starts on its toolbar's monitor";
+    EXPECT_GE(w->Left(), mon.Left);
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+    w->Hide();
+    PumpPending();
+  }
+}
+
+// A pop-up of the application's own whose OnHide frees it (the harshest
+// thing an application does there): closed by Escape or by the activation
+// going to another window, the pop-up reads nothing of itself after the
+// hide.
+TEST_F(AddRemoveButtonsTest, APopupFreedByItsOwnOnHideIsNotTouchedAfterwards) {
+  enum class THow { Escape, Deactivated };
+  for (THow how : {THow::Deactivated, THow::Escape}) {
+    SCOPED_TRACE(how == THow::Escape ? "Escape" : "the activation going elsewhere");
+    auto* w = new TATBPopupWindow(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    for (const char16_t* c : {u"One", u"Two"}) w->Items()->Add()->SetCaption(c);
+    w->PopupPanel()->ArrangeItems();
+    w->SetWindowSize();
+    w->SetBounds(700, 100, w->Width(), w->Height());
+    bool freed = false;
+    int deactivatedHides = 0;
+    // The handler is part of what it frees: all it needs is read first.
+    w->OnHide = [pw = &w, pf = &freed](TObject*) {
+      if (*pf) return;
+      *pf = true;
+      TATBPopupWindow* victim = *pw;
+      *pw = nullptr;
+      delete victim;
+    };
+    w->OnDeActivateHide = [&deactivatedHides](TObject*) { ++deactivatedHides; };
+    w->Show();
+    PumpPending();
+    ASSERT_TRUE(w->PopupPanel()->CanFocus());
+    w->PopupPanel()->SetFocus();
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), w->Handle());
+    if (how == THow::Escape) {
+      testinput::KeyPress(VK_ESCAPE);
+    } else {
+      testinput::Click(Form.get(), TPoint{500, 250});
+    }
+    Settle();
+    EXPECT_TRUE(freed) << "the pop-up hid";
+    EXPECT_LE(deactivatedHides, 1);
+    delete w;  // when it did not hide
+  }
+}
+
+// An item taken out of a shown pop-up's tree while its child list is open:
+// the child list shows nothing of it afterwards (it drew the freed item's
+// children) and the pop-up goes on working.
+TEST_F(AddRemoveButtonsTest, RemovingAnItemWhoseChildListIsOpenLeavesNothingStale) {
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  w->CreateItems();
+  w->Items()->Add()->SetCaption(u"One");
+  TATBMenuItem* two = w->Items()->Add();
+  two->SetCaption(u"Two");
+  for (const char16_t* c : {u"Two a", u"Two b"}) two->Add()->SetCaption(c);
+  TATBPopupPanel* p = w->PopupPanel();
+  p->ArrangeItems();
+  w->SetWindowSize();
+  w->SetBounds(300, 100, w->Width(), w->Height());
+  w->Show();
+  PumpPending();
+  testinput::MouseMove(p, Middle(w->Items()->GetItem(1)->BoundRect()));
+  PumpPending();
+  TATBPopupWindow* child = p->ItemPopup();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->Visible());
+  ASSERT_EQ(child->PopupPanel()->Items(), two);
+  w->Items()->RemoveItem(1);
+  child->PopupPanel()->Invalidate();
+  p->Invalidate();
+  testinput::PaintPending();
+  testinput::MouseMove(p, Middle(w->Items()->GetItem(0)->BoundRect()));
+  PumpPending();
+  EXPECT_EQ(p->HotItem(), 0);
+  w->Hide();
+  PumpPending();
+}
+
+// Two lists open down a pop-up's tree, then the tree changes above them
+// (an item two levels up removed, the root cleared, the items made anew):
+// neither list draws a freed item, and an item added afterwards opens its
+// children as before.
+TEST_F(AddRemoveButtonsTest, ChangingTheTreeAboveTwoOpenListsLeavesNothingStale) {
+  enum class TChange { RemoveTwoLevelsUp, ClearRoot, CreateItemsAnew };
+  const struct {
+    const char* Name;
+    TChange Change;
+  } cases[] = {
+      {"an item two levels up removed", TChange::RemoveTwoLevelsUp},
+      {"the root cleared", TChange::ClearRoot},
+      {"the items made anew", TChange::CreateItemsAnew},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    w->Items()->Add()->SetCaption(u"One");
+    TATBMenuItem* two = w->Items()->Add();
+    two->SetCaption(u"Two");
+    two->Add()->SetCaption(u"Two a");
+    TATBMenuItem* twoB = two->Add();
+    twoB->SetCaption(u"Two b");
+    for (const char16_t* t : {u"Two b x", u"Two b y"}) twoB->Add()->SetCaption(t);
+    TATBPopupPanel* p = w->PopupPanel();
+    p->ArrangeItems();
+    w->SetWindowSize();
+    w->SetBounds(300, 100, w->Width(), w->Height());
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(w->Items()->GetItem(1)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    testinput::MouseMove(cp, Middle(two->GetItem(1)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* grandchild = cp->ItemPopup();
+    ASSERT_NE(grandchild, nullptr);
+    ASSERT_TRUE(grandchild->Visible());
+    ASSERT_EQ(grandchild->PopupPanel()->Items(), twoB);
+    switch (c.Change) {
+      case TChange::RemoveTwoLevelsUp: w->Items()->RemoveItem(1); break;
+      case TChange::ClearRoot: w->Items()->Clear(); break;
+      case TChange::CreateItemsAnew: w->CreateItems(); break;
+    }
+    grandchild->PopupPanel()->Invalidate();
+    cp->Invalidate();
+    p->Invalidate();
+    testinput::PaintPending();
+    EXPECT_FALSE(grandchild->Visible());
+    EXPECT_FALSE(child->Visible());
+    EXPECT_EQ(p->PopupItem(), -1);
+    TATBMenuItem* three = w->Items()->Add();
+    three->SetCaption(u"Three");
+    three->Add()->SetCaption(u"Three a");
+    p->ArrangeItems();
+    w->SetWindowSize();
+    p->Invalidate();
+    testinput::PaintPending();
+    testinput::MouseMove(p, Middle(three->BoundRect()));
+    PumpPending();
+    ASSERT_NE(p->ItemPopup(), nullptr);
+    EXPECT_TRUE(p->ItemPopup()->Visible());
+    EXPECT_EQ(p->ItemPopup()->PopupPanel()->Items(), three);
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // The panel is as wide as its widest item, an item with children having
 // room for its arrow (30 pixels, its own: not added again for every such
 // item), and at least 70, plus the margins.
