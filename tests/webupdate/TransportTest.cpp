@@ -1,7 +1,9 @@
 // The transports against real servers on 127.0.0.1: Python's http.server
 // (plain and TLS with a self-signed certificate) and pyftpdlib.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,42 @@ TEST_F(TransportTest, HttpDownloadsWholeFilesAndReportsFailures) {
   EXPECT_TRUE(Get(HttpUrl("/long/f.bin")));
   EXPECT_EQ(Downloaded("f.bin"), kTransportPayload);
   EXPECT_FALSE(TempFilesLeft());
+}
+
+// The disk fills while a file arrives: the download fails, the file it was
+// to replace stays as it was, and no part of it is left behind.
+TEST_F(TransportTest, AFullDiskDuringADownloadFailsItAndLeavesTheOldFile) {
+  ASSERT_NE(gServers->http->Port(), 0);
+  ASSERT_NE(gServers->ftp->Port(), 0);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+  for (const bool ftp : {false, true}) {
+    SCOPED_TRACE(ftp ? "FTP" : "HTTP");
+    test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+    web.UpdateType = ftp ? ftpUpdate : httpUpdate;
+    web.Host = u"127.0.0.1";
+    web.Port = gServers->ftp->Port();
+    web.UserID = ftp ? u"ftpu" : u"";
+    web.Password = ftp ? u"pw" : u"";
+    ASSERT_EQ(web.StartConnection(), 0);
+    if (ftp) {
+      ASSERT_EQ(web.FTPConnect(), 0);
+    }
+    statuses.clear();
+    struct rlimit full = saved;
+    full.rlim_cur = 4096;  // the file is 20000 bytes
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const bool got = web.URLGetFile(web.HintConnect(), ftp ? u"ftp://x/f.bin" : Utf8ToString(HttpUrl("/files/f.bin")),
+                                    target, false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(statuses.empty()) << "the failure is said";
+    EXPECT_EQ(Downloaded("f.bin"), "old");
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+  ::signal(SIGXFSZ, savedSignal);
 }
 
 TEST_F(TransportTest, BasicAuthenticationIsAskedAgainAFewTimesAtMost) {
