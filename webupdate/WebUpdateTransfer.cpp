@@ -365,11 +365,15 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     FFTPDirSet = true;
   }
   WIN32_FIND_DATA data;
-  Int64 size = -1;
+  // 0 when the server would not tell the size (an older server answers no
+  // SIZE, yet sends the file): what arrives is then the whole of it.
+  Int64 size = 0;
+  bool sizeKnown = false;
   TInternetHandle find;
   Waited([&] { find.reset(FtpFindFirstFile(FHintConnect, name, &data, 0x84000000u, 0)); });
   if (find) {
     size = (static_cast<Int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    sizeKnown = true;
     find.reset();
   } else {
     DWORD code = GetLastError();
@@ -403,7 +407,7 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   const auto wait = [this](const std::function<void()>& w) { Waited(w); };
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, wait, [&] {
-    DoFileProgress(target, total, std::max<Int64>(size, 0));
+    DoFileProgress(target, total, size);
     cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
     if (!cancel) DoProgressCancel(cancel);
   });
@@ -421,8 +425,8 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     if (!cancel) Error();
     return false;
   }
-  // The server's SIZE is the length that must have arrived.
-  if (!out || size < 0 || total != size) {
+  // A size the server told is the length that must have arrived.
+  if (!out || (sizeKnown && total != size)) {
     DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
   }

@@ -30,7 +30,7 @@ const std::string kTransportPayload = [] {
 // Servers shared by the suite: started once, stopped at its end.
 struct TServers {
   test_support::TTempDir root{"ryx_wu_srv"};
-  std::unique_ptr<TServerProcess> http, https, ftp;
+  std::unique_ptr<TServerProcess> http, https, ftp, ftpNoSize, ftpLongSize;
   TServers() {
     test_support::WriteFileBytes(root.Path("f.bin"), kTransportPayload);
     test_support::WriteFileBytes(root.Path("small.txt"), "hello");
@@ -47,6 +47,10 @@ struct TServers {
           std::vector<std::string>{"/usr/bin/python3", script, "http", root.Path().string(), "--tls", cert, key});
     ftp = std::make_unique<TServerProcess>(
         std::vector<std::string>{"/usr/bin/python3", script, "ftp", root.Path().string(), "--user", "ftpu", "--password", "pw"});
+    ftpNoSize = std::make_unique<TServerProcess>(std::vector<std::string>{
+        "/usr/bin/python3", script, "ftp", root.Path().string(), "--user", "ftpu", "--password", "pw", "--nosize", "1"});
+    ftpLongSize = std::make_unique<TServerProcess>(std::vector<std::string>{
+        "/usr/bin/python3", script, "ftp", root.Path().string(), "--user", "ftpu", "--password", "pw", "--sizeplus", "1"});
   }
 };
 TServers* gServers = nullptr;
@@ -325,6 +329,50 @@ TEST_F(TransportTest, FtpActiveAndPassive) {
   web.Password = u"wrong";
   web.StartConnection();
   EXPECT_EQ(web.FTPConnect(), -1);
+}
+
+// A server that knows no SIZE still sends the file: its size is taken as
+// unknown (0), and what arrives is the download, as over HTTP without a length.
+TEST_F(TransportTest, FtpServerWithoutSizeStillDeliversTheFile) {
+  ASSERT_NE(gServers->ftpNoSize->Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftpNoSize->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    web.FTPPassive = passive;
+    statuses.clear();
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_TRUE(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false)) << passive;
+    EXPECT_TRUE(Downloaded("f.bin") == kTransportPayload) << passive;
+    EXPECT_FALSE(Saw("(20,10)")) << "no length was announced, so none can mismatch";
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+// A size the server told must arrive whole: one byte short of it is a
+// failed download that leaves nothing, whichever way the data connection is
+// opened (the transfer itself may notice first, or the length check after it).
+TEST_F(TransportTest, FtpFileShorterThanItsSizeFails) {
+  ASSERT_NE(gServers->ftpLongSize->Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftpLongSize->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    web.FTPPassive = passive;
+    statuses.clear();
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false)) << passive;
+    EXPECT_FALSE(fs::exists(home.Path() + "/dl/f.bin")) << passive;
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
 }
 
 }  // namespace
