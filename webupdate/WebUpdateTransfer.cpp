@@ -1,5 +1,6 @@
 // TWebUpdate: the transports. Every download lands in a temporary file and
 // replaces its target by a rename only when its whole length arrived.
+#include <algorithm>
 #include <fstream>
 
 #include "platform/rtl/DestroyWatch.h"
@@ -36,6 +37,13 @@ String QueryText(HINTERNET request, DWORD level) {
   DWORD length = sizeof buffer;
   if (!HttpQueryInfo(request, level, buffer, &length, nullptr)) return {};
   return String(buffer, length / sizeof(Char));
+}
+
+// The update servers take a login one byte per character; one with a
+// character beyond a byte would lose it that way, so it goes as UTF-8.
+std::string LoginBytes(const String& login) {
+  const bool oneByte = std::all_of(login.begin(), login.end(), [](Char c) { return c <= 0xFF; });
+  return oneByte ? StringToAnsi(login) : StringToUtf8(login);
 }
 
 void PumpMessages() { ProcessPendingMessages(); }
@@ -276,7 +284,7 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
   for (int retries = 0;; ++retries) {
     String header;
     if (ownServer && (!UserID.empty() || !Password.empty()))
-      header = u"Authorization: Basic " + Base64Encode(StringToUtf8(UserID + u":" + Password)) + u"\r\n\r\n";
+      header = u"Authorization: Basic " + Base64Encode(LoginBytes(UserID + u":" + Password)) + u"\r\n\r\n";
     Waited([&] {
       request.reset(InternetOpenUrl(FHintConnect, url, header, static_cast<DWORD>(header.size()), flags, 0));
     });

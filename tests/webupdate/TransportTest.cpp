@@ -12,6 +12,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Files.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/WebUpdate.h"
@@ -38,7 +39,7 @@ struct TServers {
     test_support::WriteFileBytes(root.Path("sub") / "g.bin", kTransportPayload);
     const std::string script = RYX_WEBUPDATE_SERVERS;
     http = std::make_unique<TServerProcess>(std::vector<std::string>{
-        "/usr/bin/python3", script, "http", root.Path().string(), "--user", "us\xC3\xABr", "--password", "p\xC3\xA4ss"});
+        "/usr/bin/python3", script, "http", root.Path().string(), "--user", "us\xC4\x95r", "--password", "p\xC4\x81ss"});
     const std::string cert = root.Path("cert.pem").string(), key = root.Path("key.pem").string();
     std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout " + key +
                       " -out " + cert + " >/dev/null 2>&1";
@@ -212,10 +213,10 @@ TEST_F(TransportTest, BasicAuthenticationIsAskedAgainAFewTimesAtMost) {
   EXPECT_TRUE(Saw("Authentication cancelled"));
   EXPECT_EQ(Requests("/auth/small.txt") - before, 3);  // two wrong answers, then cancel
 
-  // Credentials outside Latin-1 travel as UTF-8.
+  // Credentials outside Latin-1 (U+0115, U+0101) travel as UTF-8.
   WebUpdatePrompts().Login = [&](const String&, String& user, String& password) {
-    user = Utf8ToString("us\xC3\xABr");
-    password = Utf8ToString("p\xC3\xA4ss");
+    user = u"us\u0115r";
+    password = u"p\u0101ss";
     return true;
   };
   web.UserID.clear();
@@ -349,6 +350,34 @@ TEST_F(TransportTest, FtpServerWithoutSizeStillDeliversTheFile) {
     EXPECT_TRUE(Downloaded("f.bin") == kTransportPayload) << passive;
     EXPECT_FALSE(Saw("(20,10)")) << "no length was announced, so none can mismatch";
     EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+// The update server's credentials go out one byte per character: a name or
+// password in Latin-1 reaches the server in the bytes it has always been
+// given, not re-encoded.
+TEST_F(TransportTest, BasicCredentialsInLatin1GoOutOneBytePerCharacter) {
+  test_support::TLoopbackHttpServer server;
+  server.Route("/f.bin", {200, "OK", "", "data"});
+  web.UpdateType = httpUpdate;
+  web.URL = Utf8ToString(server.Url("/upd.inf"));
+  struct Case {
+    String user, password;
+    std::string sent;  // after "Authorization: Basic "
+  } cases[] = {
+      {u"abc", u"", "YWJjOg=="},
+      {u"us\u00EBr", u"p\u00E4ss", "dXPrcjpw5HNz"},  // "us\xEBr:p\xE4ss"
+      {u"\u00FF", u"x", "/zp4"},                       // "\xFF:x", the last one-byte character
+      {u"\u0100", u"", "xIA6"},                        // beyond a byte: UTF-8 "\xC4\x80:"
+      {u"\u00E9", u"\u0101", "w6k6xIE="},              // one such character makes all UTF-8
+  };
+  for (const Case& c : cases) {
+    web.UserID = c.user;
+    web.Password = c.password;
+    EXPECT_TRUE(Get(server.Url("/f.bin"))) << c.sent;
+    EXPECT_NE(server.LastRequest().find("Authorization: Basic " + c.sent + "\r\n"), std::string::npos)
+        << server.LastRequest();
     web.StopConnection();
   }
 }
