@@ -1,5 +1,6 @@
 // TWebUpdate: the transports. Every download lands in a temporary file and
 // replaces its target by a rename only when its whole length arrived.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +38,13 @@ String QueryText(HINTERNET request, DWORD level) {
   DWORD length = sizeof buffer;
   if (!HttpQueryInfo(request, level, buffer, &length, nullptr)) return {};
   return String(buffer, length / sizeof(Char));
+}
+
+// The update servers take a login one byte per character; one with a
+// character beyond a byte would lose it that way, so it goes as UTF-8.
+std::string LoginBytes(const String& login) {
+  const bool oneByte = std::all_of(login.begin(), login.end(), [](Char c) { return c <= 0xFF; });
+  return oneByte ? StringToAnsi(login) : StringToUtf8(login);
 }
 
 void PumpMessages() { ProcessPendingMessages(); }
@@ -304,7 +312,7 @@ bool TWebUpdate::TransferHttp(const String& url, const String& temp, const Strin
   for (int retries = 0;; ++retries) {
     String header;
     if (ownServer && (!UserID.empty() || !Password.empty()))
-      header = u"Authorization: Basic " + Base64Encode(StringToUtf8(UserID + u":" + Password)) + u"\r\n\r\n";
+      header = u"Authorization: Basic " + Base64Encode(LoginBytes(UserID + u":" + Password)) + u"\r\n\r\n";
     Waited([&] {
       request.reset(InternetOpenUrl(FHintConnect, url, header, static_cast<DWORD>(header.size()), flags, 0));
     });
@@ -393,11 +401,15 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     FFTPDirSet = true;
   }
   WIN32_FIND_DATA data;
-  Int64 size = -1;
+  // 0 when the server would not tell the size (an older server answers no
+  // SIZE, yet sends the file): what arrives is then the whole of it.
+  Int64 size = 0;
+  bool sizeKnown = false;
   TInternetHandle find;
   Waited([&] { find.reset(FtpFindFirstFile(FHintConnect, name, &data, 0x84000000u, 0)); });
   if (find) {
     size = (static_cast<Int64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    sizeKnown = true;
     find.reset();
   } else {
     DWORD code = GetLastError();
@@ -431,7 +443,7 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   const auto wait = [this](const std::function<void()>& w) { Waited(w); };
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, wait, [&] {
-    DoFileProgress(target, total, std::max<Int64>(size, 0));
+    DoFileProgress(target, total, size);
     cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
     if (!cancel) DoProgressCancel(cancel);
   });
@@ -449,8 +461,8 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     if (!cancel) Error();
     return false;
   }
-  // The server's SIZE is the length that must have arrived.
-  if (!out || size < 0 || total != size) {
+  // A size the server told is the length that must have arrived.
+  if (!out || (sizeKnown && total != size)) {
     DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
   }

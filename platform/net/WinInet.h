@@ -207,7 +207,8 @@ BOOL FtpSetCurrentDirectory(HINTERNET connection, StringView directory);
 
 // Looks up one file (no wildcards) in the current folder: a find handle and
 // its name and 64-bit size in findData. nullptr with ERROR_NO_MORE_FILES when
-// the server knows no such file, other errors as FtpSetCurrentDirectory.
+// the server knows no such file or will not tell its size, other errors as
+// FtpSetCurrentDirectory.
 // Close the handle with InternetCloseHandle.
 HINTERNET FtpFindFirstFile(HINTERNET connection, StringView searchFile, WIN32_FIND_DATA* findData, DWORD flags,
                            DWORD_PTR context);

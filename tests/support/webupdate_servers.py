@@ -2,11 +2,12 @@
 """Loopback servers for the web-update tests.
 
   webupdate_servers.py http ROOT [--tls CERT KEY] [--user U --password P]
-  webupdate_servers.py ftp ROOT --user U --password P [--drip 1]
+  webupdate_servers.py ftp ROOT --user U --password P [--drip 1] [--nosize 1] [--sizeplus N]
 
 Each binds 127.0.0.1 on a free port, prints "PORT <n>" on one line and
 serves until stdin closes. FTP with --drip 1 sends every file one byte each
-0.3 s. HTTP paths (a POST is answered as a GET):
+0.3 s; with --nosize 1 it answers SIZE with 502, with --sizeplus N it answers
+SIZE with N bytes more than the file has (as if the transfer were cut short). HTTP paths (a POST is answered as a GET):
   /files/NAME          the file ROOT/NAME
   /auth/NAME           the same behind Basic authentication (401 otherwise)
   /redirect/NAME       302 to /files/NAME;  /redirect-abs/URL  302 to URL
@@ -200,7 +201,7 @@ def serve_http(root, tls, user, password):
     return server, server.server_address[1], server.serve_forever
 
 
-def serve_ftp(root, user, password, drip):
+def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0):
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
     if drip:
@@ -222,6 +223,19 @@ def serve_ftp(root, user, password, drip):
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elr")
     handler = FTPHandler
+    if nosize:
+        # An older server: it knows no SIZE, yet sends any file it has.
+        class NoSizeHandler(FTPHandler):
+            def ftp_SIZE(self, path):
+                self.respond("502 Command not implemented.")
+
+        handler = NoSizeHandler
+    elif sizeplus:
+        class LongSizeHandler(FTPHandler):
+            def ftp_SIZE(self, path):
+                self.respond("213 %d" % (os.path.getsize(path) + sizeplus))
+
+        handler = LongSizeHandler
     handler.authorizer = authorizer
     handler.use_sendfile = not drip
     handler.masquerade_address = None
@@ -245,7 +259,8 @@ def main():
     if kind == "http":
         server, port, run = serve_http(root, opts.get("tls"), opts.get("user", ""), opts.get("password", ""))
     else:
-        server, port, run = serve_ftp(root, opts["user"], opts["password"], opts.get("drip") == "1")
+        server, port, run = serve_ftp(root, opts["user"], opts["password"], opts.get("drip") == "1",
+                                       opts.get("nosize") == "1", int(opts.get("sizeplus", "0")))
     threading.Thread(target=run, daemon=True).start()
     print("PORT %d" % port, flush=True)
     # The test closes our stdin when it is done; "RELEASE" lets held requests go.

@@ -1,7 +1,9 @@
 // The transports against real servers on 127.0.0.1: Python's http.server
 // (plain and TLS with a self-signed certificate) and pyftpdlib.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Files.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/WebUpdate.h"
@@ -28,7 +31,7 @@ const std::string kTransportPayload = [] {
 // Servers shared by the suite: started once, stopped at its end.
 struct TServers {
   test_support::TTempDir root{"ryx_wu_srv"};
-  std::unique_ptr<TServerProcess> http, https, ftp;
+  std::unique_ptr<TServerProcess> http, https, ftp, ftpNoSize, ftpLongSize;
   TServers() {
     test_support::WriteFileBytes(root.Path("f.bin"), kTransportPayload);
     test_support::WriteFileBytes(root.Path("small.txt"), "hello");
@@ -36,7 +39,7 @@ struct TServers {
     test_support::WriteFileBytes(root.Path("sub") / "g.bin", kTransportPayload);
     const std::string script = RYX_WEBUPDATE_SERVERS;
     http = std::make_unique<TServerProcess>(std::vector<std::string>{
-        "/usr/bin/python3", script, "http", root.Path().string(), "--user", "us\xC3\xABr", "--password", "p\xC3\xA4ss"});
+        "/usr/bin/python3", script, "http", root.Path().string(), "--user", "us\xC4\x95r", "--password", "p\xC4\x81ss"});
     const std::string cert = root.Path("cert.pem").string(), key = root.Path("key.pem").string();
     std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -keyout " + key +
                       " -out " + cert + " >/dev/null 2>&1";
@@ -45,6 +48,10 @@ struct TServers {
           std::vector<std::string>{"/usr/bin/python3", script, "http", root.Path().string(), "--tls", cert, key});
     ftp = std::make_unique<TServerProcess>(
         std::vector<std::string>{"/usr/bin/python3", script, "ftp", root.Path().string(), "--user", "ftpu", "--password", "pw"});
+    ftpNoSize = std::make_unique<TServerProcess>(std::vector<std::string>{
+        "/usr/bin/python3", script, "ftp", root.Path().string(), "--user", "ftpu", "--password", "pw", "--nosize", "1"});
+    ftpLongSize = std::make_unique<TServerProcess>(std::vector<std::string>{
+        "/usr/bin/python3", script, "ftp", root.Path().string(), "--user", "ftpu", "--password", "pw", "--sizeplus", "1"});
   }
 };
 TServers* gServers = nullptr;
@@ -151,6 +158,42 @@ TEST_F(TransportTest, HttpDownloadsWholeFilesAndReportsFailures) {
   EXPECT_FALSE(TempFilesLeft());
 }
 
+// The disk fills while a file arrives: the download fails, the file it was
+// to replace stays as it was, and no part of it is left behind.
+TEST_F(TransportTest, AFullDiskDuringADownloadFailsItAndLeavesTheOldFile) {
+  ASSERT_NE(gServers->http->Port(), 0);
+  ASSERT_NE(gServers->ftp->Port(), 0);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+  for (const bool ftp : {false, true}) {
+    SCOPED_TRACE(ftp ? "FTP" : "HTTP");
+    test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+    web.UpdateType = ftp ? ftpUpdate : httpUpdate;
+    web.Host = u"127.0.0.1";
+    web.Port = gServers->ftp->Port();
+    web.UserID = ftp ? u"ftpu" : u"";
+    web.Password = ftp ? u"pw" : u"";
+    ASSERT_EQ(web.StartConnection(), 0);
+    if (ftp) {
+      ASSERT_EQ(web.FTPConnect(), 0);
+    }
+    statuses.clear();
+    struct rlimit full = saved;
+    full.rlim_cur = 4096;  // the file is 20000 bytes
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const bool got = web.URLGetFile(web.HintConnect(), ftp ? u"ftp://x/f.bin" : Utf8ToString(HttpUrl("/files/f.bin")),
+                                    target, false);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(statuses.empty()) << "the failure is said";
+    EXPECT_EQ(Downloaded("f.bin"), "old");
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+  ::signal(SIGXFSZ, savedSignal);
+}
+
 TEST_F(TransportTest, BasicAuthenticationIsAskedAgainAFewTimesAtMost) {
   ASSERT_NE(gServers->http->Port(), 0);
   web.Authenticate = waAuto;
@@ -170,10 +213,10 @@ TEST_F(TransportTest, BasicAuthenticationIsAskedAgainAFewTimesAtMost) {
   EXPECT_TRUE(Saw("Authentication cancelled"));
   EXPECT_EQ(Requests("/auth/small.txt") - before, 3);  // two wrong answers, then cancel
 
-  // Credentials outside Latin-1 travel as UTF-8.
+  // Credentials outside Latin-1 (U+0115, U+0101) travel as UTF-8.
   WebUpdatePrompts().Login = [&](const String&, String& user, String& password) {
-    user = Utf8ToString("us\xC3\xABr");
-    password = Utf8ToString("p\xC3\xA4ss");
+    user = u"us\u0115r";
+    password = u"p\u0101ss";
     return true;
   };
   web.UserID.clear();
@@ -287,6 +330,78 @@ TEST_F(TransportTest, FtpActiveAndPassive) {
   web.Password = u"wrong";
   web.StartConnection();
   EXPECT_EQ(web.FTPConnect(), -1);
+}
+
+// A server that knows no SIZE still sends the file: its size is taken as
+// unknown (0), and what arrives is the download, as over HTTP without a length.
+TEST_F(TransportTest, FtpServerWithoutSizeStillDeliversTheFile) {
+  ASSERT_NE(gServers->ftpNoSize->Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftpNoSize->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    web.FTPPassive = passive;
+    statuses.clear();
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_TRUE(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false)) << passive;
+    EXPECT_TRUE(Downloaded("f.bin") == kTransportPayload) << passive;
+    EXPECT_FALSE(Saw("(20,10)")) << "no length was announced, so none can mismatch";
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+// The update server's credentials go out one byte per character: a name or
+// password in Latin-1 reaches the server in the bytes it has always been
+// given, not re-encoded.
+TEST_F(TransportTest, BasicCredentialsInLatin1GoOutOneBytePerCharacter) {
+  test_support::TLoopbackHttpServer server;
+  server.Route("/f.bin", {200, "OK", "", "data"});
+  web.UpdateType = httpUpdate;
+  web.URL = Utf8ToString(server.Url("/upd.inf"));
+  struct Case {
+    String user, password;
+    std::string sent;  // after "Authorization: Basic "
+  } cases[] = {
+      {u"abc", u"", "YWJjOg=="},
+      {u"us\u00EBr", u"p\u00E4ss", "dXPrcjpw5HNz"},  // "us\xEBr:p\xE4ss"
+      {u"\u00FF", u"x", "/zp4"},                       // "\xFF:x", the last one-byte character
+      {u"\u0100", u"", "xIA6"},                        // beyond a byte: UTF-8 "\xC4\x80:"
+      {u"\u00E9", u"\u0101", "w6k6xIE="},              // one such character makes all UTF-8
+  };
+  for (const Case& c : cases) {
+    web.UserID = c.user;
+    web.Password = c.password;
+    EXPECT_TRUE(Get(server.Url("/f.bin"))) << c.sent;
+    EXPECT_NE(server.LastRequest().find("Authorization: Basic " + c.sent + "\r\n"), std::string::npos)
+        << server.LastRequest();
+    web.StopConnection();
+  }
+}
+
+// A size the server told must arrive whole: one byte short of it is a
+// failed download that leaves nothing, whichever way the data connection is
+// opened (the transfer itself may notice first, or the length check after it).
+TEST_F(TransportTest, FtpFileShorterThanItsSizeFails) {
+  ASSERT_NE(gServers->ftpLongSize->Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftpLongSize->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    web.FTPPassive = passive;
+    statuses.clear();
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false)) << passive;
+    EXPECT_FALSE(fs::exists(home.Path() + "/dl/f.bin")) << passive;
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -79,6 +80,38 @@ TEST_F(UnpackTest, CabinetsStoredAndCompressedWithSubFolders) {
     fs::create_directories(out.Path());
     EXPECT_EQ(CabExtract(S(src.Path(bad)), S(out.Path())), -1) << bad;
     EXPECT_TRUE(Tree(out.Path()).empty()) << bad;
+  }
+}
+
+// A file unpacked from a cabinet carries the time stored for it, not the
+// time it was written out: a source dated years back shows that date.
+TEST_F(UnpackTest, CabinetFilesKeepTheirStoredTime) {
+  struct Case {
+    const char* stamp;  // the source file's time, in local time as a cabinet keeps it
+    int year, month, day, hour, minute, second;
+  } cases[] = {{"200102030405.06", 2001, 2, 3, 4, 5, 6}, {"199912312359.58", 1999, 12, 31, 23, 59, 58}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    // The tool stores times in UTC: made in UTC, the cabinet holds the
+    // stamp's fields, which are read back as local time wherever this runs.
+    ASSERT_EQ(Shell("TZ=UTC touch -t " + std::string(c.stamp) + " " + src.Path("a.txt").string()), 0);
+    const fs::path cab = src.Path("dated.cab");
+    fs::remove(cab);
+    ASSERT_EQ(Shell("cd " + src.Path().string() + " && TZ=UTC gcab --create " + cab.string() + " a.txt"), 0) << "gcab";
+    fs::remove_all(out.Path());
+    fs::create_directories(out.Path());
+    ASSERT_EQ(CabExtract(S(cab), S(out.Path()) + u"/"), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(out.Path("a.txt").c_str(), &st), 0);
+    std::tm local{};
+    const std::time_t t = st.st_mtime;
+    ::localtime_r(&t, &local);
+    EXPECT_EQ(local.tm_year + 1900, c.year);
+    EXPECT_EQ(local.tm_mon + 1, c.month);
+    EXPECT_EQ(local.tm_mday, c.day);
+    EXPECT_EQ(local.tm_hour, c.hour);
+    EXPECT_EQ(local.tm_min, c.minute);
+    EXPECT_EQ(local.tm_sec, c.second);  // even seconds: a cabinet keeps two-second steps
   }
 }
 
