@@ -1442,4 +1442,118 @@ TEST(AdvToolBarPopupCheck, TheHotItemsCheckBoxIsFramedInTheSelectedItemsBorder) 
   w->SetVisible(false);
 }
 
+
+// A pop-up whose own OnHide frees it, closed while its child list is open
+// and holds the keys or the activation: Escape in the child list, the
+// activation going from the child list to the form, and from the pop-up
+// itself to the form. The chain closes as one; nothing of it is read after
+// the pop-up went (the child list goes with it, from inside its own key or
+// timer handler).
+TEST_F(AddRemoveButtonsTest, APopupFreedByItsOwnOnHideWhileItsChildListIsOpen) {
+  enum class THow { EscapeInTheChild, ChildLosesTheActivation, PopupLosesTheActivation };
+  const struct {
+    const char* Name;
+    THow How;
+  } cases[] = {
+      {"Escape in the child list", THow::EscapeInTheChild},
+      {"the child list losing the activation", THow::ChildLosesTheActivation},
+      {"the pop-up losing the activation", THow::PopupLosesTheActivation},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    auto* w = new TATBPopupWindow(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    w->Items()->Add()->SetCaption(u"One");
+    TATBMenuItem* two = w->Items()->Add();
+    two->SetCaption(u"Two");
+    for (const char16_t* c : {u"Two a", u"Two b"}) two->Add()->SetCaption(c);
+    w->PopupPanel()->ArrangeItems();
+    w->SetWindowSize();
+    w->SetBounds(700, 100, w->Width(), w->Height());
+    bool freed = false;
+    w->OnHide = [pw = &w, pf = &freed](TObject*) {
+      if (*pf) return;
+      *pf = true;
+      TATBPopupWindow* victim = *pw;
+      *pw = nullptr;
+      delete victim;
+    };
+    w->Show();
+    PumpPending();
+    TATBPopupPanel* p = w->PopupPanel();
+    ASSERT_TRUE(p->CanFocus());
+    p->SetFocus();
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), w->Handle());
+    TATBPopupWindow* child = nullptr;
+    if (k.How == THow::PopupLosesTheActivation) {
+      testinput::MouseMove(p, Middle(two->BoundRect()));
+      PumpPending();
+      child = p->ItemPopup();
+    } else {
+      for (Word key : {VK_DOWN, VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+      PumpPending();
+      child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->PopupPanel()->Focused()) << "the child list takes the keys";
+    }
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    if (k.How == THow::EscapeInTheChild) {
+      testinput::KeyPress(VK_ESCAPE);
+    } else {
+      testinput::Click(Form.get(), TPoint{500, 250});
+    }
+    Settle();
+    EXPECT_TRUE(freed) << "the chain closed";
+    delete w;  // when it did not hide
+    PumpPending();
+  }
+}
+
+// An application that frees the toolbar's form as a control is shown or
+// hidden from the keyboard (Space or Enter on its item of the controls'
+// list): nothing of the lists, the option window or the toolbar is read
+// afterwards.
+TEST_F(AddRemoveButtonsTest, TheFormFreedAsAKeyTogglesAControl) {
+  for (Word key : {VK_SPACE, VK_RETURN}) {
+    SCOPED_TRACE(key == VK_SPACE ? "Space" : "Enter");
+    if (!Form) {
+      Clock.reset();
+      SetUp();
+    }
+    bool freed = false;
+    ToolBar->OnControlVisibleChange = [this, &freed](TObject*, TControl*) {
+      if (freed) return;
+      freed = true;
+      Form.reset();
+    };
+    ToolBar->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    testinput::KeyPress(VK_DOWN);
+    testinput::KeyPress(VK_RETURN);
+    PumpPending();
+    ASSERT_NE(p->AddAndRemovePopup(), nullptr);
+    ASSERT_TRUE(p->AddAndRemovePopup()->Visible());
+    testinput::KeyPress(VK_RIGHT);
+    PumpPending();
+    TATBPopupWindow* controls = p->AddAndRemovePopup()->PopupPanel()->ItemPopup();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->PopupPanel()->Focused());
+    testinput::KeyPress(key);
+    Settle();
+    EXPECT_TRUE(freed);
+    EXPECT_FALSE(Form);
+    Buttons.clear();
+  }
+}
+
+
 }  // namespace toolbar
