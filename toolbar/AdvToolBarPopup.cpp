@@ -255,12 +255,17 @@ void TATBPopupWindow::Dispatch(TMessage& Message) {
 }
 
 void TATBPopupWindow::WMActivate(TMessage& Message) {
+  // The inherited handler runs OnActivate or OnDeactivate, and the focus
+  // given to the panel its OnEnter: the application may free this window
+  // from any of them, and nothing of it is read after.
+  TDestroyWatch watch(this);
   TCustomForm::WMActivate(Message);
-  if (FPopupPanel == nullptr) return;
+  if (watch.Gone() || FPopupPanel == nullptr) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
     // Active again before a hide it had coming: it stays.
     KeepShown();
     if (FPopupPanel->HandleAllocated() && FPopupPanel->CanFocus()) FPopupPanel->SetFocus();
+    if (watch.Gone()) return;
     // The form under the menu keeps an active caption.
     HWND top = nullptr;
     if (FZadEdevAzi != nullptr && FZadEdevAzi->HandleAllocated()) top = GetParent(FZadEdevAzi->Handle());

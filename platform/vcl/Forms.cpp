@@ -474,8 +474,10 @@ void TCustomForm::CMShowingChanged(TMessage&) {
 }
 
 void TCustomForm::Show() {
+  // Showing runs OnShow and OnActivate, which may free the form.
+  TDestroyWatch watch(this);
   SetVisible(true);
-  BringToFront();
+  if (!watch.Gone()) BringToFront();
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

@@ -1556,4 +1556,82 @@ TEST_F(AddRemoveButtonsTest, TheFormFreedAsAKeyTogglesAControl) {
 }
 
 
+// The application frees a pop-up (or its panel) from the events its
+// activation raises: the window's OnActivate and the panel's OnEnter as it
+// shows and takes the activation, the window's OnDeactivate as a click goes
+// to the form. Nothing of what went is read after.
+namespace {
+enum class TActivationEvent { Activate, Enter, Deactivate };
+struct TActivationCase {
+  const char* Name;
+  TActivationEvent Event;
+  bool Panel;  // the victim is the panel, not the window
+};
+const TActivationCase ActivationCases[] = {
+    {"OnActivateFreesTheWindow", TActivationEvent::Activate, false},
+    {"OnEnterFreesTheWindow", TActivationEvent::Enter, false},
+    {"OnEnterFreesThePanel", TActivationEvent::Enter, true},
+    {"OnDeactivateFreesTheWindow", TActivationEvent::Deactivate, false},
+};
+
+class APopupFreedFromItsActivationEvents : public AddRemoveButtonsTest,
+                                           public ::testing::WithParamInterface<TActivationCase> {};
+}  // namespace
+
+TEST_P(APopupFreedFromItsActivationEvents, IsNotTouchedAfterwards) {
+  const TActivationCase& k = GetParam();
+  testinput::MouseLeaveWindows();
+  auto* w = new TATBPopupWindow(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  w->CreateItems();
+  for (const char16_t* c : {u"One", u"Two"}) w->Items()->Add()->SetCaption(c);
+  w->PopupPanel()->ArrangeItems();
+  w->SetWindowSize();
+  w->SetBounds(700, 100, w->Width(), w->Height());
+  bool freed = false;
+  const TNotifyEvent free = [&w, &freed, panel = k.Panel](TObject*) {
+    if (freed) return;
+    freed = true;
+    if (panel) {
+      delete w->PopupPanel();
+      return;
+    }
+    TATBPopupWindow* victim = w;
+    w = nullptr;
+    delete victim;
+  };
+  const bool onShow = k.Event == TActivationEvent::Activate || k.Event == TActivationEvent::Enter;
+  auto arm = [&] {
+    if (k.Event == TActivationEvent::Activate) w->OnActivate = free;
+    if (k.Event == TActivationEvent::Deactivate) w->OnDeactivate = free;
+    if (k.Event == TActivationEvent::Enter) w->PopupPanel()->OnEnter = free;
+  };
+  if (onShow) arm();
+  w->Show();
+  PumpPending();
+  if (w != nullptr && w->PopupPanel() != nullptr && w->PopupPanel()->CanFocus()) {
+    w->PopupPanel()->SetFocus();
+    PumpPending();
+  }
+  if (!onShow) {
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(GetActiveWindow(), w->Handle());
+    arm();
+    testinput::Click(Form.get(), TPoint{500, 250});
+  }
+  Settle();
+  EXPECT_TRUE(freed) << "the event ran";
+  if (w != nullptr) {
+    EXPECT_NE(w->PopupPanel(), nullptr) << "a window whose panel went takes an empty one";
+  }
+  delete w;
+  PumpPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Popup, APopupFreedFromItsActivationEvents, ::testing::ValuesIn(ActivationCases),
+                         [](const ::testing::TestParamInfo<TActivationCase>& I) { return std::string(I.param.Name); });
+
 }  // namespace toolbar
