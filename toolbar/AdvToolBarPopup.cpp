@@ -312,6 +312,22 @@ Single TATBPopupPanel::PanelScale() const {
 
 Integer TATBPopupPanel::Scaled(Integer Size) const { return ScaleToolBarSize(Size, PanelScale()); }
 
+void TATBPopupPanel::SetAdvMenuStyler(TCustomAdvMenuStyler* Value) {
+  if (Value == FAdvMenuStyler) return;
+  if (FAdvMenuStyler != nullptr) RemoveFreeNotification(FAdvMenuStyler);
+  FAdvMenuStyler = Value;
+  if (FAdvMenuStyler != nullptr) FAdvMenuStyler->FreeNotification(this);
+}
+
+void TATBPopupPanel::Notification(TComponent* AComponent, TOperation Operation) {
+  TATBCustomPopupPanel::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr) return;
+  if (FAdvMenuStyler != nullptr && static_cast<TComponent*>(FAdvMenuStyler) == AComponent) {
+    FAdvMenuStyler = nullptr;
+    if (!ComponentState().Contains(csDestroying)) Invalidate();
+  }
+}
+
 void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
   FItems = Value;
   if (FItems == nullptr) {

@@ -188,7 +188,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   TATBMenuItem* Items() const { return FItems; }
   void SetItems(TATBMenuItem* Value);
   TCustomAdvMenuStyler* AdvMenuStyler() const { return FAdvMenuStyler; }
-  void SetAdvMenuStyler(TCustomAdvMenuStyler* Value) { FAdvMenuStyler = Value; }
+  // The application's component: the panel hears of its end and then draws
+  // in its own colours.
+  void SetAdvMenuStyler(TCustomAdvMenuStyler* Value);
   bool ShowImageBar() const { return FShowImageBar; }
   void SetShowImageBar(bool Value) { FShowImageBar = Value; }
   bool ShowIconBar() const { return FShowIconBar; }
@@ -220,6 +222,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TATBMenuItem* ItemAt(Integer Index) const;

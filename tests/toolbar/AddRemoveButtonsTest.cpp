@@ -34,6 +34,8 @@
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
+#include "toolbar/ZadEdevAziStyler.h"
+#include "menus/AdvMenuStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -1633,5 +1635,59 @@ TEST_P(APopupFreedFromItsActivationEvents, IsNotTouchedAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(Popup, APopupFreedFromItsActivationEvents, ::testing::ValuesIn(ActivationCases),
                          [](const ::testing::TestParamInfo<TActivationCase>& I) { return std::string(I.param.Name); });
+
+// The lists draw in the colours of the toolbar's menu styler, a component
+// of the application's: freed while the lists show (as a control's item is
+// toggled by key, or from elsewhere), the lists draw on without it.
+TEST_F(AddRemoveButtonsTest, TheMenuStylerFreedWhileTheListsShow) {
+  for (bool fromTheEvent : {false, true}) {
+    SCOPED_TRACE(fromTheEvent ? "from OnControlVisibleChange" : "while they show");
+    testinput::MouseLeaveWindows();
+    auto* styler = new TCustomZadEdevAziStyler(Form.get());
+    auto* menuStyler = new TAdvMenuStyler(Form.get());
+    styler->SetAdvMenuStyler(menuStyler);
+    Panel->SetToolBarStyler(styler);
+    PumpPending();
+    ASSERT_EQ(ToolBar->CurrentToolBarStyler(), styler);
+    bool freed = false;
+    const auto freeStyler = [&] {
+      if (freed) return;
+      freed = true;
+      delete menuStyler;
+    };
+    ToolBar->OnControlVisibleChange = [&](TObject*, TControl*) {
+      if (fromTheEvent) freeStyler();
+    };
+    ToolBar->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    testinput::KeyPress(VK_DOWN);
+    testinput::KeyPress(VK_RETURN);
+    PumpPending();
+    TATBPopupWindow* list = p->AddAndRemovePopup();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->PopupPanel()->AdvMenuStyler(), menuStyler);
+    testinput::KeyPress(VK_RIGHT);
+    PumpPending();
+    TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->Visible());
+    if (fromTheEvent) testinput::KeyPress(VK_SPACE);
+    else freeStyler();
+    EXPECT_TRUE(freed);
+    // The lists draw again, a hot item moved by key and both repainted.
+    testinput::KeyPress(VK_DOWN);
+    list->PopupPanel()->Invalidate();
+    controls->PopupPanel()->Invalidate();
+    testinput::PaintPending();
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+    Panel->SetToolBarStyler(nullptr);
+    delete styler;
+    PumpPending();
+  }
+}
+
 
 }  // namespace toolbar
