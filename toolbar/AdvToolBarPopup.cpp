@@ -329,6 +329,12 @@ void TATBPopupPanel::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
+  if (Value != FItems) {
+    // Other items: a child list showing children of the old ones closes
+    // (its owner may free them next), and no old index stays hot or open.
+    HideItemPopup();
+    FHotItem = FPopupItem = -1;
+  }
   FItems = Value;
   if (FItems == nullptr) {
     FHotItem = FPopupItem = -1;

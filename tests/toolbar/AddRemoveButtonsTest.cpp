@@ -1690,4 +1690,56 @@ TEST_F(AddRemoveButtonsTest, TheMenuStylerFreedWhileTheListsShow) {
 }
 
 
+// A panel given other items (the application's own tree, not the window's)
+// while a child list shows children of the old ones: the child list closes
+// and the panel's hot and open items start afresh; the old tree, freed by
+// the application, is not drawn again.
+TEST_F(AddRemoveButtonsTest, ItemsSwitchedWhileAChildListShowsTheOldOnes) {
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  auto make = [](std::initializer_list<const char16_t*> Captions) {
+    auto root = std::make_unique<TATBMenuItem>();
+    for (const char16_t* c : Captions) {
+      TATBMenuItem* it = root->Add();
+      it->SetCaption(c);
+      for (const char16_t* sub : {u"a", u"b"}) it->Add()->SetCaption(sub);
+    }
+    return root;
+  };
+  auto first = make({u"One", u"Two", u"Three"});
+  auto second = make({u"Four"});
+  TATBPopupPanel* p = w->PopupPanel();
+  p->SetItems(first.get());
+  w->SetWindowSize();
+  w->SetBounds(300, 100, w->Width(), w->Height());
+  w->Show();
+  PumpPending();
+  testinput::MouseMove(p, Middle(first->GetItem(2)->BoundRect()));
+  PumpPending();
+  TATBPopupWindow* child = p->ItemPopup();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->Visible());
+  ASSERT_EQ(child->PopupPanel()->Items(), first->GetItem(2));
+  p->SetItems(second.get());
+  first.reset();
+  w->SetWindowSize();
+  EXPECT_FALSE(child->Visible()) << "the child list showed the old items";
+  EXPECT_EQ(p->PopupItem(), -1);
+  EXPECT_LT(p->HotItem(), second->Count());
+  child->PopupPanel()->Invalidate();
+  p->Invalidate();
+  testinput::PaintPending();
+  // The new item opens its own children.
+  testinput::MouseMove(p, Middle(second->GetItem(0)->BoundRect()));
+  PumpPending();
+  ASSERT_NE(p->ItemPopup(), nullptr);
+  EXPECT_TRUE(p->ItemPopup()->Visible());
+  EXPECT_EQ(p->ItemPopup()->PopupPanel()->Items(), second->GetItem(0));
+  w->Hide();
+  PumpPending();
+}
+
 }  // namespace toolbar
