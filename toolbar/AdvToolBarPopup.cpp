@@ -371,13 +371,17 @@ void TATBPopupPanel::ArrangeItems() {
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
   Integer w = 0;
+  // The image column follows the items the panel has now: the panel is
+  // reused, and the last image may have gone since it was last arranged.
+  bool images = false;
   for (Integer i = 0; i < FItems->Count(); ++i) {
     TATBMenuItem* it = FItems->GetItem(i);
     // An item with children has room for its arrow; the room is its own,
     // not added once more for every such item.
     w = std::max(w, c->TextWidth(it->Caption()) + 7 + (it->HasChildren() ? Scaled(30) : 0));
-    if (!FShowImageBar && it->Objects() != nullptr && HasImage(it->Objects())) FShowImageBar = true;
+    if (it->Objects() != nullptr && HasImage(it->Objects())) images = true;
   }
+  FShowImageBar = images;
   if (FAdvMenuStyler != nullptr && FShowIconBar) w += Scaled(FAdvMenuStyler->IconBar()->Size());
   if (FShowImageBar) w += Scaled(FImageBarSize);
   w = std::max(w, Scaled(70));

@@ -1518,6 +1518,46 @@ TEST_F(AddRemoveButtonsTest, APopupFreedByItsOwnOnHideWhileItsChildListIsOpen) {
   }
 }
 
+// The controls' list shows an image column while a control in it has an
+// image; once none has one (the image taken away), the list opened again
+// is as it was before there was any: no empty column, no wider list.
+TEST_F(AddRemoveButtonsTest, TheImageColumnGoesWithTheLastImage) {
+  std::unique_ptr<TImageList> images = SolidList(16, {clRed});
+  ToolBar->SetImages(images.get());
+  PumpPending();
+  // The controls' list opened and closed again: its panel's image column and width.
+  auto open = [this](bool& ImageBar, Integer& Width) {
+    testinput::MouseLeaveWindows();
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    TATBPopupWindow* controls = OpenControls(list);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->Visible());
+    ImageBar = controls->PopupPanel()->ShowImageBar();
+    Width = controls->Width();
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+  };
+  bool bar0 = true;
+  Integer width0 = 0;
+  open(bar0, width0);
+  EXPECT_FALSE(bar0) << "no control has an image";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    Buttons[0]->SetImageIndex(0);
+    PumpPending();
+    bool bar = false;
+    Integer width = 0;
+    open(bar, width);
+    EXPECT_TRUE(bar) << "a control has an image";
+    Buttons[0]->SetImageIndex(-1);
+    PumpPending();
+    open(bar, width);
+    EXPECT_FALSE(bar) << "the image went";
+    EXPECT_EQ(width, width0);
+  }
+}
+
 // An application that frees the toolbar's form as a control is shown or
 // hidden from the keyboard (Space or Enter on its item of the controls'
 // list): nothing of the lists, the option window or the toolbar is read
