@@ -3,15 +3,12 @@
 // actions and the what's-new and licence texts.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +29,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Module.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PipeWatch.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
@@ -147,29 +145,11 @@ TEST_F(UpdateRunTest, ALocalSourceThatIsNoFileIsRefusedWithoutWaiting) {
   for (const std::string& source : {pipe.string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(source);
     web.URL = Utf8ToString(source);
-    std::mutex lock;
-    std::condition_variable changed;
-    bool returned = false, hung = false;
-    std::thread watchdog([&] {
-      std::unique_lock held(lock);
-      if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
-      hung = true;
-      held.unlock();
-      // Opening the pipe's writing end lets the reader go on (to an empty file).
-      if (source == pipe.string()) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
-      }
-    });
+    test_support::TPipeWatch watch(source == pipe.string() ? pipe : fs::path());
     ASSERT_EQ(web.StartConnection(), 0);
     const Integer got = web.GetControlFile();
     web.StopConnection();
-    {
-      std::lock_guard held(lock);
-      returned = true;
-    }
-    changed.notify_all();
-    watchdog.join();
+    const bool hung = watch.Stop();
     EXPECT_FALSE(hung) << "the copy waited on the source";
     EXPECT_EQ(got, 4);
   }
@@ -200,18 +180,7 @@ TEST_F(UpdateRunTest, AFileAddressThatNamesAPipeIsRefusedWithoutWaiting) {
                                      (c.what == WhatsNew ? pipeUrl : std::string()) + "\n[files]\ncount=1\n[file1]\nurl=" +
                                      (c.what == FileEntry ? pipeUrl : "file://" + (server / "one.bin").string()) +
                                      "\ntargetdir=" + target.string() + "\n");
-    std::mutex lock;
-    std::condition_variable changed;
-    bool returned = false, hung = false;
-    std::thread watchdog([&] {
-      std::unique_lock held(lock);
-      if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
-      hung = true;
-      held.unlock();
-      // Opening the pipe's writing end lets the reader go on (to an empty file).
-      const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd >= 0) ::close(fd);
-    });
+    test_support::TPipeWatch watch(pipe);
     ASSERT_EQ(web.StartConnection(), 0);
     bool got = false;
     if (c.what == ControlFile) {
@@ -225,12 +194,7 @@ TEST_F(UpdateRunTest, AFileAddressThatNamesAPipeIsRefusedWithoutWaiting) {
       }
     }
     web.StopConnection();
-    {
-      std::lock_guard held(lock);
-      returned = true;
-    }
-    changed.notify_all();
-    watchdog.join();
+    const bool hung = watch.Stop();
     EXPECT_FALSE(hung) << "the transfer waited on the pipe";
     EXPECT_FALSE(got);
   }
