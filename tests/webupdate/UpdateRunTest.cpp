@@ -26,8 +26,10 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Module.h"
+#include "platform/win/Shell.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PipeWatch.h"
 #include "tests/support/ServerProcess.h"
@@ -1098,3 +1100,50 @@ TEST_F(UpdateRunTest, FileListHandlerIsToldOfAnEmptyList) {
 }
 
 }  // namespace
+
+// The restart helper's command line as the control file and the component
+// give it, read back as the helper reads it; an application that answers
+// no to the restart has nothing unpacked and no settings file written.
+TEST_F(UpdateRunTest, TheRestartLineNamesTheProgramAndItsParameters) {
+  struct Case {
+    const char* what;
+    const char* param;
+    bool autoRestart;
+    const char* app;  // "" for the program named by appname
+    const char* params;
+  } cases[] = {
+      {"no parameters", "", true, "", " "},
+      {"parameters with a blank", "appparam=/s /q\n", true, "", "/s /q"},
+      {"no restart of the application", "appparam=/s /q\n", false, "null", "/s /q"},
+  };
+  bool asked = false;
+  web.OnAppRestart = [&](TObject*, bool& allow) {
+    asked = true;
+    allow = false;
+  };
+  const fs::path documents = fs::path(home.Path()) / "Documents";
+  web.LastURLEntry()->Save = false;  // each run decides afresh
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(target / "one.bin");
+    Control(std::string("[application]\nappupdate=1\nappname={APP}/app\nappcomps=TWO.BIN\n") + c.param);
+    web.AutoRestart = c.autoRestart;
+    asked = false;
+    web.DoUpdate(false);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(web.AppNeedsRestart());
+    const std::vector<String> args = CommandLineToArgs(web.RestartCommandLine());
+    ASSERT_GE(args.size(), 6u);
+    EXPECT_EQ(args[0], IntToStr(static_cast<Integer>(::getpid())));
+    EXPECT_EQ(args[1], u"X");
+    const String app = *c.app != '\0' ? Utf8ToString(c.app) : ExtractFilePath(GetModuleFileName()) + u"app";
+    EXPECT_EQ(StringToUtf8(args[2]), StringToUtf8(app));
+    EXPECT_EQ(StringToUtf8(args[3]), c.params);
+    EXPECT_EQ(args.back(), u"two.bin");
+    // Refused: no helper unpacked anywhere, no settings file for it.
+    EXPECT_FALSE(fs::exists(documents / "WUPDATE.INI"));
+    for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+      EXPECT_NE(entry.path().filename(), "upd.exe") << entry.path();
+    web.DiscardRestartFiles();
+  }
+}
