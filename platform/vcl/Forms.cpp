@@ -474,8 +474,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
 }
 
 void TCustomForm::Show() {
+  // Showing activates the form: OnShow, OnActivate and the OnExit and
+  // OnEnter of the focus it moves may free it.
+  TDestroyWatch watch(this);
   SetVisible(true);
-  BringToFront();
+  if (!watch.Gone()) BringToFront();
 }
 
 void TCustomForm::Hide() { SetVisible(false); }
