@@ -139,6 +139,33 @@ TEST_F(QuickAccessRoundTrip, MinimisedWhileNarrowAndWidenedIsAsMinimisedWhileWid
     }
 }
 
+// A taller list given at 96 PPI, the form taken to 144 PPI, the list taken
+// away there and the form brought back: the toolbar has its first height.
+TEST_F(QuickAccessRoundTrip, ImagesTakenAwayAtAnotherResolutionLeaveTheFirstHeight) {
+  struct Case {
+    const char* Name;
+    Integer Ppi;
+    bool Below;
+  };
+  const std::vector<Case> cases = {
+      {"120 PPI", 120, false}, {"144 PPI", 144, false}, {"120 PPI, below", 120, true}, {"144 PPI, below", 144, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRibbon r(false);
+    if (c.Below) r.Pager->SetShowQATBelow(true);
+    const std::string before = r.State();
+    r.Qat->SetImages(r.L16);
+    r.Qat->SetImages(r.L32);
+    r.Pager->ChangeScale(c.Ppi, 96, true);
+    PumpPending();
+    r.Qat->SetImages(nullptr);
+    PumpPending();
+    r.Pager->ChangeScale(96, c.Ppi, true);
+    PumpPending();
+    EXPECT_EQ(r.State(), before);
+  }
+}
+
 // Two ribbon forms: what is done to one leaves the other as it was.
 TEST_F(QuickAccessRoundTrip, TwoRibbonFormsKeepTheirOwnState) {
   TRibbon a(true, 0), b(true, 820);
