@@ -139,6 +139,30 @@ TEST_F(QuickAccessRoundTrip, MinimisedWhileNarrowAndWidenedIsAsMinimisedWhileWid
     }
 }
 
+// The ribbon minimised while the form is narrow, then another resolution
+// and back: the pages, shown or not, are where they were.
+TEST_F(QuickAccessRoundTrip, MinimisedWhileNarrowThenAnotherResolutionAndBack) {
+  for (bool ribbonForm : {false, true})
+    for (Integer ppi : {120, 144})
+      for (bool below : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (ribbonForm ? "ribbon form" : "plain form") << ", " << ppi << " PPI"
+                                        << (below ? ", below" : ""));
+        TRibbon r(ribbonForm);
+        r.Width(250);
+        if (below) r.Pager->SetShowQATBelow(true);
+        r.Pager->Collaps();
+        PumpPending();
+        const std::string before = r.State();
+        for (int i = 0; i < 20; ++i) {
+          r.Pager->ChangeScale(ppi, 96, true);
+          PumpPending();
+          r.Pager->ChangeScale(96, ppi, true);
+          PumpPending();
+          ASSERT_EQ(r.State(), before) << "round " << i;
+        }
+      }
+}
+
 // A taller list given at 96 PPI, the form taken to 144 PPI, the list taken
 // away there and the form brought back: the toolbar has its first height.
 TEST_F(QuickAccessRoundTrip, ImagesTakenAwayAtAnotherResolutionLeaveTheFirstHeight) {
