@@ -620,15 +620,19 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
   // The buttons' and the toolbar's OnResize run once they all have their size.
   TResizeEventHold hold;
-  if (FImages != nullptr) {
+  const double scale = QATScale();
+  if (FImages == nullptr) {
+    FHeightWithoutImages = Height() / scale;
+  } else if (Value != nullptr) {
     // From one list to another the height changes by the difference of
-    // their images; without a list it is what it was before the first one
-    // (subtracting the last list's whole height would leave it shorter
-    // than it began, however often lists come and go).
+    // their images.
     const Integer oldH = FImages->ComponentState().Contains(csDestroying) ? FImagesHeight : FImages->Height();
-    const Integer change = Value != nullptr ? Value->Height() - oldH : -FImagesGrowth;
-    FImagesGrowth = Value != nullptr ? FImagesGrowth + change : 0;
-    SetHeight(Height() + change);
+    SetHeight(Height() + Value->Height() - oldH);
+  } else {
+    // Without a list it is what it was before the first one (subtracting
+    // the last list's whole height would leave it shorter than it began,
+    // however often lists come and go), at the resolution it has now.
+    SetHeight(Integer(Round(FHeightWithoutImages * scale)));
   }
   // A list of no owner or of another form tells of its end only when asked.
   if (FImages != nullptr && FImages != FDisabledImages) FImages->RemoveFreeNotification(this);

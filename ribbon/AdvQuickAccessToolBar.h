@@ -203,8 +203,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   // The height of FImages when it was set: a list being freed tells of its
   // end from its base's destructor, past the part that knows its height.
   Integer FImagesHeight = 0;
-  // How much the lists given since the first one have added to the height.
-  Integer FImagesGrowth = 0;
+  // The height before the first list, at 96 PPI: the lists may be taken
+  // away at another resolution than they were given at.
+  double FHeightWithoutImages = 0;
   Integer FButtonWidth = QATButtonWidth;
   Integer FButtonGap = QATButtonGap;
   TPopupMenu* FDropDownPopupMenu = nullptr;

@@ -656,12 +656,16 @@ void TZadEdevAziPager::SetPageRightMargin(Integer Value) {
 }
 
 void TZadEdevAziPager::CaptionChanged(TObject*) {
+  // Fitting the strip below runs the pager's resize handler, the
+  // application's, which may free the pager (also from the nested change).
+  TDestroyWatch watch(this);
   if (FCaption->HeightUpdate() && !FScaling) {
     const double s = PagerScale();
     FOrigCaptionHeight = Rnd(FCaption->Height() / s);
     FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);
     FScaling = true;
     FCaption->SetHeight(FScaledPagerCaptionHeight);
+    if (watch.Gone()) return;
     FScaling = false;
   }
   UpdatePagesBounds();
@@ -674,8 +678,6 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
   // below the ribbon its strip does (on a ribbon form the toolbar is as
   // high as the caption).
   RelayoutQAT();
-  // A new strip runs the pager's resize handler, the application's.
-  TDestroyWatch watch(this);
   FitQATRoom();
   if (!watch.Gone()) Invalidate();
 }

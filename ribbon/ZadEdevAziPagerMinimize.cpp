@@ -46,6 +46,11 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     if (Expand && OnExpand) OnExpand(this);
     if (!Expand && OnCollaps) OnCollaps(this);
     if (watch.Gone()) return;
+    // The pages take the bounds of the new state (minimised, their expanded
+    // height) as on a wide form, which a resolution change, leaving the hide
+    // state and entering it again, would give them anyway.
+    UpdatePagesBounds();
+    if (watch.Gone()) return;
     LoadExpandCollapsPicture();
     Invalidate();
     return;

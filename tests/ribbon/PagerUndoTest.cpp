@@ -389,8 +389,9 @@ struct TQatRibbon {
   TAdvQuickAccessToolBar* Qat = nullptr;
   TImageList* List = nullptr;
   bool On[OpCount] = {};
+  Integer Ppi = 144;  // the resolution the "dense" switch goes to
 
-  TQatRibbon(bool RibbonForm, const String& StateKey) {
+  TQatRibbon(bool RibbonForm, const String& StateKey, Integer DensePpi = 144) : Ppi(DensePpi) {
     if (RibbonForm)
       Form = std::make_unique<TZadEdevAziForm>(nullptr, 0);
     else
@@ -430,7 +431,7 @@ struct TQatRibbon {
       case Images: Qat->SetImages(v ? List : nullptr); break;
       case Minimised: v ? Pager->Collaps() : Pager->Expand(); break;
       case Narrow: Form->SetBounds(Form->Left(), Form->Top(), v ? 250 : 800, Form->Height()); break;
-      case Dense: v ? Pager->ChangeScale(144, 96, true) : Pager->ChangeScale(96, 144, true); break;
+      case Dense: v ? Pager->ChangeScale(Ppi, 96, true) : Pager->ChangeScale(96, Ppi, true); break;
     }
     On[O] = v;
     PumpPending();
@@ -467,6 +468,8 @@ class QuickAccessUndo : public PagerFixture {
     PagerFixture::TearDown();
   }
   std::string Path() const { return Dir + "/state.ini"; }
+  // Seeded switch sequences, the "dense" switch going to Ppi.
+  void Property(Integer Ppi);
   String Key() const {
     const std::string p = Path();
     return String(p.begin(), p.end());
@@ -479,7 +482,12 @@ class QuickAccessUndo : public PagerFixture {
 // the sequence ends as the same switches set on a fresh form in a fixed
 // order; and what it saves (minimised, below) loads back, the application
 // setting its images, resolution and width again.
-TEST_F(QuickAccessUndo, EverySwitchAndItsUndoLeaveTheRibbonAsItWasAndTheStateLoadsBack) {
+TEST_F(QuickAccessUndo, EverySwitchAndItsUndoLeaveTheRibbonAsItWasAndTheStateLoadsBack) { Property(144); }
+
+// The same at 120 PPI, whose scale rounds otherwise.
+TEST_F(QuickAccessUndo, EverySwitchAndItsUndoAt120PPI) { Property(120); }
+
+void QuickAccessUndo::Property(Integer Ppi) {
   for (bool ribbonForm : {true, false}) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
       std::mt19937 rng(seed);
@@ -492,7 +500,7 @@ TEST_F(QuickAccessUndo, EverySwitchAndItsUndoLeaveTheRibbonAsItWasAndTheStateLoa
       std::string end;
       bool on[TQatRibbon::OpCount] = {};
       {
-        TQatRibbon r(ribbonForm, Key());
+        TQatRibbon r(ribbonForm, Key(), Ppi);
         for (size_t k = 0; k < ops.size(); ++k) {
           const std::string before = r.Look();
           r.Flip(ops[k]);
@@ -505,13 +513,13 @@ TEST_F(QuickAccessUndo, EverySwitchAndItsUndoLeaveTheRibbonAsItWasAndTheStateLoa
         r.Pager->SaveState();
         r.Pager->Persistence()->SetEnabled(false);
         // The same switches on a fresh form, one after the other.
-        TQatRibbon fresh(ribbonForm, u"");
+        TQatRibbon fresh(ribbonForm, u"", Ppi);
         fresh.Pager->Persistence()->SetEnabled(false);
         for (int o = 0; o < TQatRibbon::OpCount; ++o)
           if (on[o]) fresh.Flip(o);
         EXPECT_EQ(fresh.Look(), end) << "the switches in a fixed order";
       }
-      TQatRibbon loaded(ribbonForm, Key());
+      TQatRibbon loaded(ribbonForm, Key(), Ppi);
       loaded.Pager->Persistence()->SetEnabled(false);
       ASSERT_EQ(loaded.On[TQatRibbon::Below], on[TQatRibbon::Below]);
       ASSERT_EQ(loaded.On[TQatRibbon::Minimised], on[TQatRibbon::Minimised]);
