@@ -7,6 +7,7 @@
 
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
@@ -159,7 +160,15 @@ TAdvDockPanel::~TAdvDockPanel() {
   if (FToolBarStyler != nullptr) FToolBarStyler->RemoveControl(this);
   FToolBarStyler = nullptr;
   // The toolbars go now, while the rows and lists they leave are whole.
-  while (ControlCount() > 0) delete Controls(ControlCount() - 1);  // a control is freed by its parent
+  // A control is freed by its parent; one whose destructor is under way (its
+  // OnDestroy freed this) only leaves.
+  while (ControlCount() > 0) {
+    TControl* c = Controls(ControlCount() - 1);
+    if (IsLeaving(c))
+      RemoveControl(c);
+    else
+      delete c;
+  }
   FRows.reset();
   FEntries.clear();
   FCurrentToolBarStyler = FInternalToolBarStyler.get();

@@ -5,6 +5,7 @@
 
 #include "controls/DBAdvGlowButton.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
@@ -134,7 +135,15 @@ TAdvCustomToolBar::~TAdvCustomToolBar() {
     FOptionWindow = nullptr;
     FOptionWindowPanel = nullptr;
   }
-  while (ControlCount() > 0) delete Controls(ControlCount() - 1);  // a control is freed by its parent
+  // A control is freed by its parent; one whose destructor is under way (its
+  // OnDestroy freed this) only leaves.
+  while (ControlCount() > 0) {
+    TControl* c = Controls(ControlCount() - 1);
+    if (IsLeaving(c))
+      RemoveControl(c);
+    else
+      delete c;
+  }
   FATBControls->Clear();
   FRUControls->Clear();
   FLUHidedControls->Clear();
