@@ -325,6 +325,9 @@ class TZadEdevAziPager : public TCustomControl,
   // The toolbar, shown below the ribbon, leaves the pager (freed, or given
   // another parent): its strip goes with it.
   void QATLeaving(TControl* Q);
+  // The strip below the ribbon made, given back or fitted to the toolbar's
+  // height now (the toolbar came, went, or changed its height).
+  void FitQATRoom();
   bool HidingQAT() const { return FHidingQAT; }
   // The ribbon form shrinks the pager to its caption row (and back).
   void SetHideState(bool Hide);
@@ -679,9 +682,12 @@ class TZadEdevAziPager : public TCustomControl,
   bool FHidingQAT = false;
   // A toolbar leaving (QATLeaving): no longer counted as the pager's.
   const TControl* FLeavingQAT = nullptr;
-  // The pager's height holds the room of the toolbar shown below, so that
-  // a repeated notice grows or shrinks it only once.
-  bool FQATRoom = false;
+  // The height of the strip the pager's height holds for the toolbar shown
+  // below (0: none), so that a repeated notice grows or shrinks it only
+  // once, and a toolbar of a new height changes it by the difference.
+  Integer FQATRoom = 0;
+  // While scaling, the strip is out of the height the pager scales.
+  bool FHoldQATRoom = false;
   // The toolbar's last placement below, for a save after it went first (its
   // form frees it before the pager).
   bool FLastQATBelow = false;

@@ -1098,11 +1098,11 @@ const std::vector<TEventRow>& Rows() {
        },
        [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
       {"quick-access toolbar moved below (the pager's OnResize)",
-       {"the pager", "its form"},
+       {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
       {"quick-access toolbar below hidden (the pager's OnResize)",
-       {"the pager", "its form"},
+       {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Pager->SetShowQATBelow(true);
          PumpPending();
