@@ -472,6 +472,7 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   Integer index = -1;
   const TKeyTipAnswer a = FKeyTips.Key(Key, index);
   switch (a) {
+    case TKeyTipAnswer::Ignored: return;
     case TKeyTipAnswer::Partial:
     case TKeyTipAnswer::NoMatch: break;
     case TKeyTipAnswer::Matched: {
@@ -704,6 +705,7 @@ bool TZadEdevAziPager::ToolBarKeyTipKey(Word Key) {
         if (!FKeyTips.Visible()[i])
           if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(FKeyTipTargets[i])) g->HideShortCutHint();
       return true;
+    case TKeyTipAnswer::Ignored: return true;
     case TKeyTipAnswer::Matched: RunToolBarKeyTip(index); return true;
     case TKeyTipAnswer::NoMatch:
       HideToolBarKeyTips();

@@ -1,0 +1,143 @@
+// Key tips typed as a user types them: with the modifier keys a user
+// presses on the way, on keyboards other than the US one, where a tip's
+// character is not the key's code, and with a second ribbon window.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "controls/AdvGlowButton.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Keyboard.h"
+#include "platform/win/Window.h"
+#include "tests/ribbon/PagerFixture.h"
+
+namespace ribbon {
+namespace key_tip_typing_test {
+
+using toolbar::TZadEdevAzi;
+
+struct TTipPage {
+  const char16_t* Caption;
+  const char16_t* Tip;
+  const char16_t* Button;  // one button on one toolbar
+  const char16_t* ButtonTip;
+};
+
+class PagerKeyTipTyping : public PagerFixture {
+ protected:
+  void SetUp() override {
+    PagerFixture::SetUp();
+    Clock = std::make_unique<TVirtualClock>();
+  }
+  void TearDown() override {
+    PagerFixture::TearDown();
+    Clock.reset();
+  }
+  void Build(const std::vector<TTipPage>& Pages) {
+    for (const TTipPage& ps : Pages) {
+      const Integer i = Pager->AddAdvPage(String(ps.Caption));
+      TAdvPage* page = Page(i);
+      page->SetShortCutHint(ps.Tip);
+      TZadEdevAzi* tb = page->CreateZadEdevAzi();
+      tb->SetName(String(ps.Caption) + u"Bar");
+      auto* b = new TAdvGlowButton(Form.get());
+      b->SetName(ps.Button);
+      b->SetCaption(ps.Button);
+      b->SetShortCutHint(ps.ButtonTip);
+      b->SetBounds(2, 2, 40, 22);
+      const String name = ps.Button;
+      b->OnClick = [this, name](TObject*) { ++Clicks[name]; };
+      tb->AddToolBarControl(b);
+      tb->SetAutoSize(true);
+      tb->Loaded();
+      page->ArrangeToolBars();
+    }
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    Form->Show();
+    PumpPending();
+  }
+  void Focus(TWinControl* C) {
+    C->SetFocus();
+    PumpPending();
+  }
+  void TapAlt() {
+    testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+    testinput::KeyUp(VK_MENU);
+    Clock->Advance(TKeyTips::TimerInterval);
+    PumpPending();
+  }
+  // A new form and pager, as SetUp makes them, for the next row of a table.
+  void Fresh() {
+    PagerFixture::TearDown();
+    Clicks.clear();
+    PagerFixture::SetUp();
+  }
+  // Leaves key-tip mode, whatever level it is at.
+  void HideAll() {
+    Pager->HideShortCutHint();
+    PumpPending();
+  }
+  TEdit* AnEdit() {
+    auto* e = new TEdit(Form.get());
+    e->SetParent(Form.get());
+    e->SetBounds(10, 170, 100, 20);
+    return e;
+  }
+
+  std::unique_ptr<TVirtualClock> Clock;
+  std::map<String, int> Clicks;
+};
+
+// A user who types the capital letter a tip shows presses Shift first; a
+// French user types the digit of a tip with Shift. The modifier alone types
+// nothing: it neither ends key-tip mode nor counts as a character.
+TEST_F(PagerKeyTipTyping, AModifierPressedOnTheWayKeepsTheTips) {
+  struct TCase {
+    const char* Name;
+    Word Modifier;
+    TShiftState Shift;
+  };
+  const TCase cases[] = {
+      {"Shift", VK_SHIFT, TShiftState{ssShift}},
+      {"Caps Lock", VK_CAPITAL, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clicks.clear();
+    Build({{u"Home", u"H", u"Paste", u"V"}, {u"Insert", u"N", u"Table", u"1"}});
+    Focus(AnEdit());
+    // The tab's tip, typed with the modifier held.
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    testinput::KeyDown(c.Modifier, c.Shift);
+    PumpPending();
+    EXPECT_TRUE(Pager->TabShortCutHintShowing()) << "the modifier alone ended key-tip mode";
+    testinput::KeyPress(Word('N'), c.Shift);
+    testinput::KeyUp(c.Modifier);
+    PumpPending();
+    EXPECT_EQ(Pager->ActivePageIndex(), 1);
+    // The button's digit, typed with the modifier held, on a page reached
+    // without it.
+    HideAll();
+    Pager->SetActivePageIndex(0);
+    PumpPending();
+    TapAlt();
+    testinput::KeyPress(Word('N'));
+    PumpPending();
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    testinput::KeyDown(c.Modifier, c.Shift);
+    PumpPending();
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Showing) << "the modifier alone ended the toolbars' tips";
+    testinput::KeyPress(Word('1'), c.Shift);
+    testinput::KeyUp(c.Modifier);
+    PumpPending();
+    EXPECT_EQ(Clicks[u"Table"], 1);
+    Fresh();
+  }
+}
+
+}  // namespace key_tip_typing_test
+}  // namespace ribbon
