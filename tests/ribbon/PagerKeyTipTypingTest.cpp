@@ -91,6 +91,31 @@ class PagerKeyTipTyping : public PagerFixture {
   std::map<String, int> Clicks;
 };
 
+// A second ribbon window, as a user keeps two documents open.
+struct TOtherRibbonWindow {
+  std::unique_ptr<TForm> Form;
+  TZadEdevAziPager* Pager = nullptr;
+  TEdit* Edit = nullptr;
+  TOtherRibbonWindow() {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(620, 0, 600, 220);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetName(u"OtherPager");
+    Pager->SetParent(Form.get());
+    for (const char16_t* tip : {u"H", u"N"}) Pager->AddAdvPage(String(u"Page ") + tip);
+    Pager->AdvPages(0)->SetShortCutHint(u"H");
+    Pager->AdvPages(1)->SetShortCutHint(u"N");
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 170, 100, 20);
+    Form->Show();
+    PumpPending();
+  }
+};
+
 // A user who types the capital letter a tip shows presses Shift first; a
 // French user types the digit of a tip with Shift. The modifier alone types
 // nothing: it neither ends key-tip mode nor counts as a character.
@@ -137,6 +162,44 @@ TEST_F(PagerKeyTipTyping, AModifierPressedOnTheWayKeepsTheTips) {
     EXPECT_EQ(Clicks[u"Table"], 1);
     Fresh();
   }
+}
+
+// The user leaves a window whose key tips show for another ribbon window:
+// the tips (and the mouse they hold) stay with no window, and the other
+// window's Alt and tips are its own.
+TEST_F(PagerKeyTipTyping, TheTipsOfAWindowLeftForAnotherGo) {
+  Build({{u"Home", u"H", u"Paste", u"V"}, {u"Insert", u"N", u"Table", u"T"}});
+  Focus(AnEdit());
+  TapAlt();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  TOtherRibbonWindow other;
+  other.Form->SetFocus();
+  PumpPending();
+  ASSERT_EQ(GetActiveWindow(), other.Form->Handle());
+  other.Edit->SetFocus();
+  PumpPending();
+  EXPECT_FALSE(Pager->TabShortCutHintShowing()) << "the tips stay over the window left";
+  EXPECT_EQ(GetCapture(), nullptr) << "the window left holds the mouse";
+  // A click in the window the user went to reaches it.
+  Integer clicks = 0;
+  auto* button = new TButton(other.Form.get());
+  button->SetParent(other.Form.get());
+  button->SetBounds(200, 170, 75, 25);
+  button->OnClick = [&clicks](TObject*) { ++clicks; };
+  PumpPending();
+  testinput::Click(button, TPoint{10, 10});
+  PumpPending();
+  EXPECT_EQ(clicks, 1);
+  // Its Alt shows its own tips and its tip chooses its own page.
+  other.Edit->SetFocus();
+  PumpPending();
+  TapAlt();
+  EXPECT_TRUE(other.Pager->TabShortCutHintShowing());
+  EXPECT_FALSE(Pager->TabShortCutHintShowing());
+  testinput::KeyPress(Word('N'));
+  PumpPending();
+  EXPECT_EQ(other.Pager->ActivePageIndex(), 1);
+  EXPECT_EQ(Pager->ActivePageIndex(), 0);
 }
 
 }  // namespace key_tip_typing_test
