@@ -164,6 +164,39 @@ TEST_F(PagerKeyTipTyping, AModifierPressedOnTheWayKeepsTheTips) {
   }
 }
 
+// A tip is a character: it is typed as the keyboard in use types it, not
+// looked up by the code of the key that carries it on a US keyboard. The
+// keys come as the window system reports them (the toolkit's key for the
+// character, the text, the key's own number).
+TEST_F(PagerKeyTipTyping, ATipIsMatchedByTheCharacterTyped) {
+  struct TCase {
+    const char* Name;
+    int ToolkitKey;
+    const char16_t* Text;
+    unsigned ScanCode;
+    const char16_t* Tip;  // of the third tab; the second's is "2"
+  };
+  const TCase cases[] = {
+      // German: the key right of P types "ü"; the layer names no code for it.
+      {"German u-umlaut", 0xDC, u"\u00FC", 34, u"\u00DC"},
+      // French: the digit row's 2 types "é" unshifted; its key code is the 2's.
+      {"French e-acute on the 2", 0xC9, u"\u00E9", 11, u"\u00C9"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clicks.clear();
+    Build({{u"Start", u"S", u"Open", u"O"}, {u"Home", u"2", u"Paste", u"V"}, {u"Review", c.Tip, u"Spelling", u"S"}});
+    Focus(AnEdit());
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    testinput::SystemKey(Form.get(), c.ToolkitKey, c.Text, {}, c.ScanCode);
+    PumpPending();
+    EXPECT_EQ(Pager->ActivePageIndex(), 2) << "the tab whose tip was typed is chosen (1: the key's code was taken)";
+    EXPECT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    Fresh();
+  }
+}
+
 // The user leaves a window whose key tips show for another ribbon window:
 // the tips (and the mouse they hold) stay with no window, and the other
 // window's Alt and tips are its own.
