@@ -19,6 +19,25 @@ bool TKeyTips::KeyToChar(Word Key, Char& Out) {
   return false;
 }
 
+bool TKeyTips::IsModifier(Word Key) {
+  switch (Key) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK: return true;
+    default: return false;
+  }
+}
+
 bool TKeyTips::StartsWith(const String& B, const String& A) {
   if (A.size() > B.size()) return false;
   return SameText(StringView(B).substr(0, A.size()), A);
@@ -209,6 +228,7 @@ TKeyTipAnswer TKeyTips::Key(Word Key, Integer& Index) {
     // Otherwise the owner shows the level before with its tips.
     return TKeyTipAnswer::Back;
   }
+  if (IsModifier(Key)) return TKeyTipAnswer::Ignored;
   Char c = 0;
   if (!KeyToChar(Key, c)) {
     Hide();

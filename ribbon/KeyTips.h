@@ -25,6 +25,7 @@ enum class TKeyTipAnswer {
   NoMatch,  // none of the level's tips can match any more: key-tip mode
             // has ended, unless the level has owner tips (see Show)
   Back,     // Escape went back one level (to Idle from the tabs)
+  Ignored,  // a modifier pressed on the way to a character: nothing changed
   Ended     // a key that is no key-tip key: key-tip mode has ended
 };
 
@@ -42,6 +43,9 @@ class TKeyTips {
   // numeric keypad. Function keys, keypad operators and everything else type
   // nothing (false).
   static bool KeyToChar(Word Key, Char& Out);
+  // Shift, Ctrl, Alt, the Windows keys and the lock keys: pressed on the way
+  // to a character, they type nothing themselves.
+  static bool IsModifier(Word Key);
   // Tips for one level as shown: upper case, none equal to another and none
   // the start of another. Sound groups (tips with the same first character)
   // keep their tips; in a group with a clash the tips of two characters or

@@ -147,6 +147,17 @@ void TZadEdevAziPager::FormWndProc(TMessage& Message) {
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE || (Message.WParam & 0xFFF0) == SC_MAXIMIZE)
         if (!HideTabShortCutHints(true)) return;
       break;
+    case WM_ACTIVATE:
+      // The user went to another window: the tips end as with a loss of
+      // focus. The form's own deactivate-and-activate to redraw its frame
+      // leaves it the active window and the tips up.
+      if (LOWORD(Message.WParam) == WA_INACTIVE && link->Form != nullptr && link->Form->HandleAllocated() &&
+          GetActiveWindow() != link->Form->Handle() && (FTabTipsOut || FKeyTips.State() != TKeyTipState::Idle)) {
+        FKeyTips.CancelArming();
+        if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
+        if (!HideTabShortCutHints(true)) return;
+      }
+      break;
     default: break;
   }
   if (Message.Msg == WM_WINDOWPOSCHANGED || Message.Msg == WM_SIZE)
@@ -472,6 +483,7 @@ void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   Integer index = -1;
   const TKeyTipAnswer a = FKeyTips.Key(Key, index);
   switch (a) {
+    case TKeyTipAnswer::Ignored: return;
     case TKeyTipAnswer::Partial:
     case TKeyTipAnswer::NoMatch: break;
     case TKeyTipAnswer::Matched: {
@@ -704,6 +716,7 @@ bool TZadEdevAziPager::ToolBarKeyTipKey(Word Key) {
         if (!FKeyTips.Visible()[i])
           if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(FKeyTipTargets[i])) g->HideShortCutHint();
       return true;
+    case TKeyTipAnswer::Ignored: return true;
     case TKeyTipAnswer::Matched: RunToolBarKeyTip(index); return true;
     case TKeyTipAnswer::NoMatch:
       HideToolBarKeyTips();
