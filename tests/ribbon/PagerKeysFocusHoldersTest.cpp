@@ -125,12 +125,51 @@ TEST_P(PagerKeysFocusHolders, TypedKeysLeaveTheRibbonAlone) {
   }
 }
 
+// While the tab tips show (and after a tab's tip, the toolbars'), a key
+// that types nothing ends key-tip mode and runs no button; a letter or digit
+// that begins no tip ends it too. The focus holder never decides for them.
+// Each key comes with the character it types, as the window system sends it.
+TEST_P(PagerKeysFocusHolders, KeysThatMatchNoTipEndTheTipsAndRunNothing) {
+  std::vector<Word> keys;
+  for (Word k = VK_F1; k <= VK_F12; ++k)
+    if (k != VK_F10) keys.push_back(k);
+  for (Word k = 'A'; k <= 'Z'; ++k)
+    if (k != 'H' && k != 'N' && k != 'V' && k != 'B') keys.push_back(k);
+  for (Word k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (bool toolBars : {false, true}) {
+    SCOPED_TRACE(toolBars ? "toolbar level" : "tab level");
+    for (Word k : keys) {
+      SCOPED_TRACE(k);
+      Tap(VK_MENU, TShiftState{ssAlt});
+      ASSERT_TRUE(Pager->TabShortCutHintShowing());
+      if (toolBars) {
+        testinput::KeyPress(Word('N'));
+        PumpPending();
+        ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+      }
+      testinput::KeyPress(k);
+      PumpPending();
+      // F1 at the tabs is the pager's help key: it keeps the tips.
+      const bool help = k == VK_F1 && !toolBars;
+      EXPECT_EQ(Pager->KeyTips().State(), help ? TKeyTipState::Showing : TKeyTipState::Idle);
+      EXPECT_EQ(Pager->TabShortCutHintShowing(), help);
+      EXPECT_EQ(Clicks, 0);
+      EXPECT_EQ(Pager->ActivePageIndex(), toolBars ? 1 : 0);
+      Pager->HideShortCutHint();
+      Pager->SetActivePageIndex(0);
+      Holder->SetFocus();
+      PumpPending();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, PagerKeysFocusHolders,
                          ::testing::Values(THolderCase{"Edit", Maker<TEdit>()}, THolderCase{"Memo", Maker<TMemo>()},
                                            THolderCase{"Button", Maker<TButton>()},
                                            THolderCase{"CheckBox", Maker<TCheckBox>()},
                                            THolderCase{"ListBox", Maker<TListBox>()},
-                                           THolderCase{"ComboBox", Maker<TComboBox>()}),
+                                           THolderCase{"ComboBox", Maker<TComboBox>()},
+                                           THolderCase{"GlowButton", Maker<TAdvGlowButton>()}),
                          [](const ::testing::TestParamInfo<THolderCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace focus_holders_test
