@@ -386,6 +386,9 @@ class TZadEdevAziPager : public TCustomControl,
   void HideToolBarKeyTips();
   // A key at the toolbar or clone level; true when key-tip mode took it.
   bool ToolBarKeyTipKey(Word Key);
+  // The character a key typed while key tips show (the key went down
+  // before and left it to its character); true when key-tip mode took it.
+  bool KeyTipChar(Char C);
   // The typed text offered to the application button's key tip (its
   // published "ShortCutHint"): Ran when it matched and was clicked, Partial
   // while the text starts it, None otherwise; Gone when the button, told
@@ -614,6 +617,8 @@ class TZadEdevAziPager : public TCustomControl,
   void KeyTipTimerTick(TObject* Sender);
   void ActivateKeyTips();
   void TabKeyTipKey(Word Key);
+  void TabKeyTipAnswer(TKeyTipAnswer A, Integer Index);
+  bool ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer Index);
   void ShowLevel(TKeyTipLevel Level);
   void HideLevelTips();
   void RunToolBarKeyTip(Integer Index);
@@ -626,7 +631,8 @@ class TZadEdevAziPager : public TCustomControl,
   bool FEnableWheel = true, FNonActiveMouseWheelOnFocus = false;
   bool FChangeByKeyPress = false;
   // While key tips show, a press anywhere ends them and still goes where it
-  // was aimed (the tips take no mouse capture): a thread hook watches.
+  // was aimed (the tips take no mouse capture): a thread hook watches. It
+  // also hands the pager the character of a key that it left to it.
   bool FWatchingPresses = false;
   void SyncPressWatch();
   void StopPressWatch();
