@@ -795,6 +795,9 @@ void TAdvCustomToolBar::ControlRepositioned(TControl* AControl) {
   ArrangeControls(true);
   UpdateHiddenControls();
   FDoCheckBoundChange = false;
+  // Its row follows the length it measures now: room it gave back goes to
+  // its row-mates, room it needs comes from them.
+  if (docked && !FAllowBoundChange && InDockPanel()) FCurrentDock->ArrangeRow(FRow);
   // Refilled only while it shows: a hidden popup is filled when it opens.
   if (FAutoOptionMenu && FOptionWindow != nullptr && FOptionWindow->Visible()) UpdateOptionWindow();
 }
