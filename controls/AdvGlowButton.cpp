@@ -925,13 +925,28 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     FHasMouse = FMouseDown = FMouseEnter = FHot = FInButton = false;
   }
   FMouseDown = FLeftDown = false;
-  if (FStyle == bsCheck && inside && FDragging) {
+  // With an action, a Down the application changed while the button was held
+  // is the application's: the release does not toggle it back.
+  TCustomAction* action = FActionLink ? dynamic_cast<TCustomAction*>(FActionLink->Action()) : nullptr;
+  if (FStyle == bsCheck && inside && FDragging && (action == nullptr || FDownChecked == FCheckBeforeAction)) {
     SetDown(!FDownChecked);
     if (watch.Gone()) return;
     FStepPush = 0;
   }
+  // Where the action rules Down (linked check or group), only the click runs
+  // and the action decides.
+  const auto actionRulesDown = [this, action] {
+    if (action == nullptr || !FActionLink) return false;
+    const bool checked = FActionLink->IsCheckedLinked();
+    return FActionLink->IsGroupIndexLinked() || checked;
+  };
   if ((FDropDownButton || !IsMenuButton()) && FDragging) {
     FDragging = false;
+    if (FGroupIndex != 0 && actionRulesDown()) {
+      FGotButtonClick = false;
+      TCustomControl::WMLButtonUp(Message);
+      return;
+    }
     if (FGroupIndex != 0) {
       if (inside) {
         SetDown(!FDownChecked);
@@ -944,6 +959,11 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     } else {
       FState = absUp;
       FMouseInControl = false;
+      if (FStyle == bsCheck && action != nullptr && (actionRulesDown() || action->AutoCheck())) {
+        FGotButtonClick = false;
+        TCustomControl::WMLButtonUp(Message);
+        return;
+      }
       if (FStyle == bsCheck && !inside && FDownChecked) SetDown(false);
       if (watch.Gone()) return;
       FMouseInControl = true;

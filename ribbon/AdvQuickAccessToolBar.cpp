@@ -176,9 +176,13 @@ Integer TAdvCustomQuickAccessToolBar::GetNeededWidth() const {
 void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
   if (AParent != nullptr && dynamic_cast<TZadEdevAziPager*>(AParent) == nullptr) throw Exception(u"Invalid Parent");
   if (AParent != nullptr) PagerPlaced(AParent->Parent());
-  if (FFullSize && AParent != Parent())
+  const bool joins = AParent != Parent();
+  if (FFullSize && joins)
     if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
   TCustomControl::SetParent(AParent);
+  // Back on a pager in the placement below, it stands in a strip again.
+  if (TZadEdevAziPager* p = Pager(); joins && p != nullptr && FFullSize && !ComponentState().Contains(csDesigning))
+    p->FitQATRoom();
 }
 
 void TAdvCustomQuickAccessToolBar::PagerPlaced(TWinControl* PagerParent) {
@@ -277,6 +281,7 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
   // once the layout is done all the same.
   TResizeEventHold hold;
   FInternalUpdatingSize = true;
+  const Integer oldHeight = Height();
   const TRect R = QuickAccessReservedRect(p, FFullSize);
   if (FFullSize) {
     TCustomControl::SetBounds(R.Left, R.Top, std::max(R.Width(), GetMinWidth()), R.Height());
@@ -288,6 +293,8 @@ void TAdvCustomQuickAccessToolBar::UpdateSize() {
       if (TCaptionLayer* l = p->CaptionLayer(); l != nullptr && l->Visible()) l->Invalidate();
   }
   FInternalUpdatingSize = false;
+  // The buttons stand as high as the toolbar's new room.
+  if (Height() != oldHeight) RemeasureControls();
 }
 
 void TAdvCustomQuickAccessToolBar::SetScrollButtonVisible(bool Value) {
@@ -393,9 +400,24 @@ void TAdvCustomQuickAccessToolBar::Relayout() {
   UpdateHiddenControls();
 }
 
+void TAdvCustomQuickAccessToolBar::RemeasureControls() {
+  // Their OnResize runs once they all have their size.
+  TResizeEventHold hold;
+  const bool old = FInternalUpdatingControlPos;
+  FInternalUpdatingControlPos = true;
+  std::vector<TControl*> all = FCtrlList;
+  all.insert(all.end(), FHiddenCtrlList.begin(), FHiddenCtrlList.end());
+  for (TControl* c : all)
+    if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c); b != nullptr && b->Parent() == this)
+      b->AdjustSize();
+  FInternalUpdatingControlPos = old;
+}
+
 void TAdvCustomQuickAccessToolBar::SetFullSize(bool Value) {
   if (FFullSize == Value) return;
   FFullSize = Value;
+  // The buttons' room is another in the other placement.
+  RemeasureControls();
   Relayout();
   UpdateControlPos(false);
   UpdateAppIcon();
@@ -598,10 +620,19 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
   // The buttons' and the toolbar's OnResize run once they all have their size.
   TResizeEventHold hold;
-  if (FImages != nullptr) {
-    const Integer newH = Value != nullptr ? Value->Height() : 0;
+  const double scale = QATScale();
+  if (FImages == nullptr) {
+    FHeightWithoutImages = Height() / scale;
+  } else if (Value != nullptr) {
+    // From one list to another the height changes by the difference of
+    // their images.
     const Integer oldH = FImages->ComponentState().Contains(csDestroying) ? FImagesHeight : FImages->Height();
-    SetHeight(Height() + newH - oldH);
+    SetHeight(Height() + Value->Height() - oldH);
+  } else {
+    // Without a list it is what it was before the first one (subtracting
+    // the last list's whole height would leave it shorter than it began,
+    // however often lists come and go), at the resolution it has now.
+    SetHeight(Integer(Round(FHeightWithoutImages * scale)));
   }
   // A list of no owner or of another form tells of its end only when asked.
   if (FImages != nullptr && FImages != FDisabledImages) FImages->RemoveFreeNotification(this);
@@ -684,9 +715,13 @@ void TAdvCustomQuickAccessToolBar::SetBounds(Integer ALeft, Integer ATop, Intege
   // The toolbar measures itself and lays its controls out after a size
   // changes: the application's OnResize runs once that is done.
   TResizeEventHold hold;
+  const Integer oldHeight = Height();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   UpdateSize();
+  if (Height() != oldHeight) RemeasureControls();
   UpdateHiddenControls();
+  // Below the ribbon the strip follows the toolbar's new height.
+  if (TZadEdevAziPager* p = Pager(); p != nullptr && FFullSize && Height() != oldHeight) p->FitQATRoom();
 }
 
 void TAdvCustomQuickAccessToolBar::AlignControls(TControl* AControl, TRect& Rect) {

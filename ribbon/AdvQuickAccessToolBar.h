@@ -57,6 +57,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void UpdateHiddenControls();
   void BuildControlList();
   void RemoveStaleHiddenControls();
+  // Every toolbar button, shown or moved out, takes its measure afresh in the
+  // room it has now (its height follows the toolbar's and the placement's).
+  void RemeasureControls();
   bool FullSize() const override { return FFullSize; }
   void SetFullSize(bool Value);
   TRect GetButtonsRect() const;
@@ -200,6 +203,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   // The height of FImages when it was set: a list being freed tells of its
   // end from its base's destructor, past the part that knows its height.
   Integer FImagesHeight = 0;
+  // The height before the first list, at 96 PPI: the lists may be taken
+  // away at another resolution than they were given at.
+  double FHeightWithoutImages = 0;
   Integer FButtonWidth = QATButtonWidth;
   Integer FButtonGap = QATButtonGap;
   TPopupMenu* FDropDownPopupMenu = nullptr;

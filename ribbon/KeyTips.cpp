@@ -19,9 +19,28 @@ bool TKeyTips::KeyToChar(Word Key, Char& Out) {
   return false;
 }
 
+bool TKeyTips::IsModifier(Word Key) {
+  switch (Key) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK: return true;
+    default: return false;
+  }
+}
+
 bool TKeyTips::StartsWith(const String& B, const String& A) {
   if (A.size() > B.size()) return false;
-  return SameText(StringView(B).substr(0, A.size()), A);
+  return AnsiSameText(StringView(B).substr(0, A.size()), A);
 }
 
 namespace {
@@ -34,10 +53,11 @@ std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted) { ret
 
 std::vector<String> TKeyTips::MakeSound(const std::vector<String>& Wanted, const std::vector<String>& Reserved) {
   std::vector<String> out(Wanted.size());
-  for (std::size_t i = 0; i < Wanted.size(); ++i) out[i] = UpperCase(Wanted[i]);
+  // Tips are characters of any alphabet ("\u00DC" on a German ribbon).
+  for (std::size_t i = 0; i < Wanted.size(); ++i) out[i] = AnsiUpperCase(Wanted[i]);
   std::vector<String> reserved;
   for (const String& r : Reserved)
-    if (!r.empty()) reserved.push_back(UpperCase(r));
+    if (!r.empty()) reserved.push_back(AnsiUpperCase(r));
   auto clashesReserved = [&reserved](const String& T) {
     return std::any_of(reserved.begin(), reserved.end(), [&T](const String& U) { return Clash(T, U); });
   };
@@ -179,6 +199,7 @@ void TKeyTips::Show(TKeyTipLevel Level, const std::vector<String>& Wanted, bool 
   FLevel = Level;
   FOwnerTips = OwnerTips;
   FTyped.clear();
+  FCharAwaited = false;
   FTips = MakeSound(Wanted, Reserved);
   FVisible.assign(FTips.size(), false);
   for (std::size_t i = 0; i < FTips.size(); ++i) FVisible[i] = !FTips[i].empty();
@@ -192,6 +213,7 @@ bool TKeyTips::OwnerTipsLeft(Integer Left) {
 }
 
 void TKeyTips::Hide() {
+  FCharAwaited = false;
   FState = TKeyTipState::Idle;
   FLevel = TKeyTipLevel::Tabs;
   FOwnerTips = false;
@@ -209,6 +231,7 @@ TKeyTipAnswer TKeyTips::Key(Word Key, Integer& Index) {
     // Otherwise the owner shows the level before with its tips.
     return TKeyTipAnswer::Back;
   }
+  if (IsModifier(Key)) return TKeyTipAnswer::Ignored;
   Char c = 0;
   if (!KeyToChar(Key, c)) {
     Hide();
@@ -217,14 +240,45 @@ TKeyTipAnswer TKeyTips::Key(Word Key, Integer& Index) {
   return Type(c, Index);
 }
 
+namespace {
+
+// Keys whose character comes in its own message: the letters and digits of
+// the main keys, the punctuation keys and the keys the window system names
+// only by what they type.
+bool TypesACharacter(Word Key) {
+  return (Key >= u'0' && Key <= u'9') || (Key >= u'A' && Key <= u'Z') || Key == VK_PACKET ||
+         (Key >= VK_OEM_1 && Key <= VK_OEM_3) || (Key >= VK_OEM_4 && Key <= VK_OEM_7) || Key == VK_OEM_102;
+}
+
+}  // namespace
+
+TKeyTipAnswer TKeyTips::KeyDown(Word Key, Integer& Index) {
+  Index = -1;
+  FCharAwaited = false;
+  if (FState != TKeyTipState::Showing) return TKeyTipAnswer::Ended;
+  if (Key == VK_ESCAPE || IsModifier(Key)) return this->Key(Key, Index);
+  if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9) return this->Key(Key, Index);
+  if (TypesACharacter(Key)) {
+    FCharAwaited = true;
+    return TKeyTipAnswer::Typing;
+  }
+  Hide();
+  return TKeyTipAnswer::Ended;
+}
+
 TKeyTipAnswer TKeyTips::Type(Char C, Integer& Index) {
   Index = -1;
+  FCharAwaited = false;
   if (FState != TKeyTipState::Showing) return TKeyTipAnswer::Ended;
-  FTyped += UpperCase(String(1, C));
+  if (C < u' ' || C == 0x7F) {
+    Hide();
+    return TKeyTipAnswer::Ended;
+  }
+  FTyped += AnsiUpperCase(String(1, C));
   bool partial = false;
   for (std::size_t i = 0; i < FTips.size(); ++i) {
     if (!FVisible[i]) continue;
-    if (SameText(FTips[i], FTyped)) {
+    if (AnsiSameText(FTips[i], FTyped)) {
       // Sound tips: no other can still match.
       Index = Integer(i);
       return TKeyTipAnswer::Matched;

@@ -25,7 +25,10 @@ enum class TKeyTipAnswer {
   NoMatch,  // none of the level's tips can match any more: key-tip mode
             // has ended, unless the level has owner tips (see Show)
   Back,     // Escape went back one level (to Idle from the tabs)
-  Ended     // a key that is no key-tip key: key-tip mode has ended
+  Ignored,  // a modifier pressed on the way to a character: nothing changed
+  Ended,    // a key that is no key-tip key: key-tip mode has ended
+  Typing    // a key that types: the character it types, in its own message
+            // after the key, is what counts (Type); nothing changed yet
 };
 
 // What a timer tick asks of the owner.
@@ -42,6 +45,9 @@ class TKeyTips {
   // numeric keypad. Function keys, keypad operators and everything else type
   // nothing (false).
   static bool KeyToChar(Word Key, Char& Out);
+  // Shift, Ctrl, Alt, the Windows keys and the lock keys: pressed on the way
+  // to a character, they type nothing themselves.
+  static bool IsModifier(Word Key);
   // Tips for one level as shown: upper case, none equal to another and none
   // the start of another. Sound groups (tips with the same first character)
   // keep their tips; in a group with a clash the tips of two characters or
@@ -98,7 +104,17 @@ class TKeyTips {
   void Hide();
   // A key while the tips show. Index: the matched tip for Matched.
   TKeyTipAnswer Key(Word Key, Integer& Index);
+  // A key going down while the tips show, as a keyboard of any layout
+  // reports it: a key that types answers Typing and the character it types
+  // decides (Type), since its code names the key, not the character (the
+  // French 2 types "\u00E9"). The keypad's digits are the same on every
+  // layout and are typed at once; keys that type nothing end the mode.
+  TKeyTipAnswer KeyDown(Word Key, Integer& Index);
+  // A key answered Typing and its character has not come yet.
+  bool CharAwaited() const { return FCharAwaited; }
   // A typed character while the tips show (Key without the key mapping).
+  // A control character (Ctrl with a letter) is no key-tip character: the
+  // mode ends.
   TKeyTipAnswer Type(Char C, Integer& Index);
 
  private:
@@ -107,6 +123,7 @@ class TKeyTips {
   bool FAltDown = false;
   bool FOnlyAlt = false;
   bool FOwnerTips = false;
+  bool FCharAwaited = false;
   Word FArmKey = 0;
   Cardinal FDelay = 0;
   String FTyped;

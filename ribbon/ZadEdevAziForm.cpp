@@ -130,6 +130,9 @@ void TZadEdevAziForm::SetSubclassAsRibbon(bool Value) {
     UpdateGlassState();
   else
     FIsAeroVista = false;
+  // The frame is measured again by a width there and back: the application
+  // hears one OnResize once the switch is done (it may free the form).
+  TResizeEventHold hold;
   SetWidth(Width() + 1);
   SetWidth(Width() - 1);
 }

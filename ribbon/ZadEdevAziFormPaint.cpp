@@ -278,21 +278,31 @@ TWinControl* TZadEdevAziForm::SwitchedOutParent(TControl* Control) const {
   return owner;
 }
 
+// The parts moved and the form sized run the application's OnResize once
+// the switch is done; the focus leaving a part runs OnExit at once, which
+// may free the form or the part.
 void TZadEdevAziForm::SwitchFromDockPanelToRibbon(toolbar::TAdvDockPanel* ADockPanel, TZadEdevAziPager* ARibbon) {
+  TResizeEventHold hold;
+  TDestroyWatch watch(this), ribbon(ARibbon);
   if (ADockPanel != nullptr) ADockPanel->SetParent(SwitchedOutParent(ADockPanel));
+  if (watch.Gone()) return;
   FDoNotSizeWindow = false;
-  if (ARibbon != nullptr) ARibbon->SetParent(this);
+  if (ARibbon != nullptr && !ribbon.Gone()) ARibbon->SetParent(this);
+  if (watch.Gone()) return;
   SetSubclassAsRibbon(true);
   if (FSwitchingOnXP && HandleAllocated()) RecreateWnd();
-  if (ARibbon != nullptr) ARibbon->Update();
+  if (ARibbon != nullptr && !ribbon.Gone()) ARibbon->Update();
 }
 
 void TZadEdevAziForm::SwitchFromRibbonToDockPanel(TZadEdevAziPager* ARibbon, toolbar::TAdvDockPanel* ADockPanel) {
+  TResizeEventHold hold;
+  TDestroyWatch watch(this), panel(ADockPanel);
   if (ARibbon != nullptr) ARibbon->SetParent(SwitchedOutParent(ARibbon));
+  if (watch.Gone()) return;
   FDoNotSizeWindow = true;
   SetSubclassAsRibbon(false);
   if (FSwitchingOnXP && HandleAllocated()) RecreateWnd();
-  if (ADockPanel != nullptr) ADockPanel->SetParent(this);
+  if (ADockPanel != nullptr && !panel.Gone()) ADockPanel->SetParent(this);
 }
 
 void TZadEdevAziForm::InitRibbonAndDockPanel(TZadEdevAziPager* ARibbon, toolbar::TAdvDockPanel* ADockPanel) {

@@ -1,6 +1,7 @@
 #include "ribbon/ZadEdevAziPager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -655,12 +656,16 @@ void TZadEdevAziPager::SetPageRightMargin(Integer Value) {
 }
 
 void TZadEdevAziPager::CaptionChanged(TObject*) {
+  // Fitting the strip below runs the pager's resize handler, the
+  // application's, which may free the pager (also from the nested change).
+  TDestroyWatch watch(this);
   if (FCaption->HeightUpdate() && !FScaling) {
     const double s = PagerScale();
     FOrigCaptionHeight = Rnd(FCaption->Height() / s);
     FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);
     FScaling = true;
     FCaption->SetHeight(FScaledPagerCaptionHeight);
+    if (watch.Gone()) return;
     FScaling = false;
   }
   UpdatePagesBounds();
@@ -669,9 +674,12 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
     UpdateCaptionLayer();
     if (FCaptionLayer != nullptr) FCaptionLayer->Invalidate();
   }
-  // The quick-access toolbar in the caption row follows the caption's height.
+  // The quick-access toolbar in the caption row follows the caption's height;
+  // below the ribbon its strip does (on a ribbon form the toolbar is as
+  // high as the caption).
   RelayoutQAT();
-  Invalidate();
+  FitQATRoom();
+  if (!watch.Gone()) Invalidate();
 }
 
 void TZadEdevAziPager::RelayoutQAT() {
@@ -883,6 +891,23 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     if (watch.Gone()) return;
   }
   const bool scales = !ComponentState().Contains(csLoading) && M != D && M > 0 && D > 0;
+  // The strip below the ribbon scales with the pager's height; once done it
+  // is taken as the toolbar's height at the new scale (the pages have what
+  // is left), and is not fitted while the toolbar scales on its own.
+  struct TStripScaled {
+    TZadEdevAziPager* Pager;
+    const TDestroyWatch& Watch;
+    ~TStripScaled() {
+      if (Watch.Gone()) return;
+      Pager->FHoldQATRoom = false;
+      Pager->FQATRoom = Pager->QATStripShown() ? Pager->GetQATHeight() : 0;
+    }
+  };
+  std::optional<TStripScaled> stripScaled;
+  if (scales && FQATRoom > 0 && !FHoldQATRoom) {
+    stripScaled.emplace(TStripScaled{this, watch});
+    FHoldQATRoom = true;
+  }
   // Every scaled size comes from its 96-DPI value, so that a round trip
   // through other resolutions gives back the same sizes. A resolution
   // change names the new pixels per inch; the family's state is set from
@@ -943,6 +968,12 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
                      st == tsOffice2007Silver || st == tsCustom;
     if (!old)
       if (TControl* app = FindAppButton()) app->SetHeight(FDefTabHeight);
+  }
+  // The quick-access toolbar's buttons take their measure at the new scale,
+  // in the toolbar's new height.
+  if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {
+    q->RemeasureControls();
+    q->UpdateLayout();
   }
   // The application icon is placed in the middle of the new caption row.
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this);

@@ -325,6 +325,9 @@ class TZadEdevAziPager : public TCustomControl,
   // The toolbar, shown below the ribbon, leaves the pager (freed, or given
   // another parent): its strip goes with it.
   void QATLeaving(TControl* Q);
+  // The strip below the ribbon made, given back or fitted to the toolbar's
+  // height now (the toolbar came, went, or changed its height).
+  void FitQATRoom();
   bool HidingQAT() const { return FHidingQAT; }
   // The ribbon form shrinks the pager to its caption row (and back).
   void SetHideState(bool Hide);
@@ -383,6 +386,9 @@ class TZadEdevAziPager : public TCustomControl,
   void HideToolBarKeyTips();
   // A key at the toolbar or clone level; true when key-tip mode took it.
   bool ToolBarKeyTipKey(Word Key);
+  // The character a key typed while key tips show (the key went down
+  // before and left it to its character); true when key-tip mode took it.
+  bool KeyTipChar(Char C);
   // The typed text offered to the application button's key tip (its
   // published "ShortCutHint"): Ran when it matched and was clicked, Partial
   // while the text starts it, None otherwise; Gone when the button, told
@@ -611,6 +617,8 @@ class TZadEdevAziPager : public TCustomControl,
   void KeyTipTimerTick(TObject* Sender);
   void ActivateKeyTips();
   void TabKeyTipKey(Word Key);
+  void TabKeyTipAnswer(TKeyTipAnswer A, Integer Index);
+  bool ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer Index);
   void ShowLevel(TKeyTipLevel Level);
   void HideLevelTips();
   void RunToolBarKeyTip(Integer Index);
@@ -623,7 +631,8 @@ class TZadEdevAziPager : public TCustomControl,
   bool FEnableWheel = true, FNonActiveMouseWheelOnFocus = false;
   bool FChangeByKeyPress = false;
   // While key tips show, a press anywhere ends them and still goes where it
-  // was aimed (the tips take no mouse capture): a thread hook watches.
+  // was aimed (the tips take no mouse capture): a thread hook watches. It
+  // also hands the pager the character of a key that it left to it.
   bool FWatchingPresses = false;
   void SyncPressWatch();
   void StopPressWatch();
@@ -679,9 +688,12 @@ class TZadEdevAziPager : public TCustomControl,
   bool FHidingQAT = false;
   // A toolbar leaving (QATLeaving): no longer counted as the pager's.
   const TControl* FLeavingQAT = nullptr;
-  // The pager's height holds the room of the toolbar shown below, so that
-  // a repeated notice grows or shrinks it only once.
-  bool FQATRoom = false;
+  // The height of the strip the pager's height holds for the toolbar shown
+  // below (0: none), so that a repeated notice grows or shrinks it only
+  // once, and a toolbar of a new height changes it by the difference.
+  Integer FQATRoom = 0;
+  // While scaling, the strip is out of the height the pager scales.
+  bool FHoldQATRoom = false;
   // The toolbar's last placement below, for a save after it went first (its
   // form frees it before the pager).
   bool FLastQATBelow = false;

@@ -147,6 +147,17 @@ void TZadEdevAziPager::FormWndProc(TMessage& Message) {
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE || (Message.WParam & 0xFFF0) == SC_MAXIMIZE)
         if (!HideTabShortCutHints(true)) return;
       break;
+    case WM_ACTIVATE:
+      // The user went to another window: the tips end as with a loss of
+      // focus. The form's own deactivate-and-activate to redraw its frame
+      // leaves it the active window and the tips up.
+      if (LOWORD(Message.WParam) == WA_INACTIVE && link->Form != nullptr && link->Form->HandleAllocated() &&
+          GetActiveWindow() != link->Form->Handle() && (FTabTipsOut || FKeyTips.State() != TKeyTipState::Idle)) {
+        FKeyTips.CancelArming();
+        if (FShortCutTimer != nullptr) FShortCutTimer->SetEnabled(false);
+        if (!HideTabShortCutHints(true)) return;
+      }
+      break;
     default: break;
   }
   if (Message.Msg == WM_WINDOWPOSCHANGED || Message.Msg == WM_SIZE)
@@ -449,8 +460,8 @@ bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
 
 TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typed) {
   TControl* b = FindAppButton();
-  const String tip = UpperCase(PublishedKeyTip(b));
-  const String typed = UpperCase(Typed);
+  const String tip = AnsiUpperCase(PublishedKeyTip(b));
+  const String typed = AnsiUpperCase(Typed);
   if (tip.empty() || typed.empty()) return TAppKeyTip::None;
   if (tip == typed) {
     // The tips go before the click, which may open the button's menu.
@@ -470,8 +481,28 @@ TZadEdevAziPager::TAppKeyTip TZadEdevAziPager::AppButtonKeyTip(const String& Typ
 
 void TZadEdevAziPager::TabKeyTipKey(Word Key) {
   Integer index = -1;
-  const TKeyTipAnswer a = FKeyTips.Key(Key, index);
+  const TKeyTipAnswer a = FKeyTips.KeyDown(Key, index);
+  TabKeyTipAnswer(a, index);
+}
+
+bool TZadEdevAziPager::KeyTipChar(Char C) {
+  if (FKeyTips.State() != TKeyTipState::Showing) return false;
+  // Read first: a character that ends the mode leaves the machine at the tabs.
+  const TKeyTipLevel level = FKeyTips.Level();
+  Integer index = -1;
+  const TKeyTipAnswer a = FKeyTips.Type(C, index);
+  if (level == TKeyTipLevel::Tabs) {
+    TabKeyTipAnswer(a, index);
+    return true;
+  }
+  (void)ToolBarKeyTipAnswer(a, index);
+  return true;
+}
+
+void TZadEdevAziPager::TabKeyTipAnswer(TKeyTipAnswer a, Integer index) {
   switch (a) {
+    case TKeyTipAnswer::Ignored:
+    case TKeyTipAnswer::Typing: return;
     case TKeyTipAnswer::Partial:
     case TKeyTipAnswer::NoMatch: break;
     case TKeyTipAnswer::Matched: {
@@ -632,7 +663,19 @@ struct TKeyTipPressWatch {
   static LRESULT Proc(int Code, WPARAM W, LPARAM L) {
     TKeyTipPressWatch& w = Get();
     const HHOOK self = w.Handle;  // read first: the pagers may take the hook away
-    if (Code == HC_ACTION && W == PM_REMOVE && L != 0 && IsPress(reinterpret_cast<const MSG*>(L)->message)) {
+    if (Code == HC_ACTION && W == PM_REMOVE && L != 0 && reinterpret_cast<const MSG*>(L)->message == WM_CHAR) {
+      // The character of a key that a pager left to it (the key's code
+      // names the key, not what the keyboard in use types): the pager takes
+      // it and no window hears it. The pager's answer may free pagers.
+      MSG* m = reinterpret_cast<MSG*>(L);
+      for (TZadEdevAziPager* p : w.Pagers)
+        if (p->FKeyTips.CharAwaited()) {
+          const Char c = Char(m->wParam);
+          m->message = WM_NULL;
+          p->KeyTipChar(c);
+          break;
+        }
+    } else if (Code == HC_ACTION && W == PM_REMOVE && L != 0 && IsPress(reinterpret_cast<const MSG*>(L)->message)) {
       // The press ends the tips before it reaches its window, which then
       // does what a press there does. Ending them runs the application
       // button's handlers, which may free a pager: each is looked up again.
@@ -696,14 +739,22 @@ String TZadEdevAziPager::ShownKeyTip(const TControl* Button) const {
 
 bool TZadEdevAziPager::ToolBarKeyTipKey(Word Key) {
   if (FKeyTips.State() != TKeyTipState::Showing || FKeyTips.Level() == TKeyTipLevel::Tabs) return false;
-  const TKeyTipLevel level = FKeyTips.Level();
   Integer index = -1;
-  switch (FKeyTips.Key(Key, index)) {
+  const TKeyTipAnswer a = FKeyTips.KeyDown(Key, index);
+  return ToolBarKeyTipAnswer(a, index);
+}
+
+bool TZadEdevAziPager::ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer index) {
+  // The level Escape goes back from (Escape leaves the machine's level as it is).
+  const TKeyTipLevel level = FKeyTips.Level();
+  switch (A) {
+    case TKeyTipAnswer::Typing: return true;
     case TKeyTipAnswer::Partial:
       for (std::size_t i = 0; i < FKeyTipTargets.size(); ++i)
         if (!FKeyTips.Visible()[i])
           if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(FKeyTipTargets[i])) g->HideShortCutHint();
       return true;
+    case TKeyTipAnswer::Ignored: return true;
     case TKeyTipAnswer::Matched: RunToolBarKeyTip(index); return true;
     case TKeyTipAnswer::NoMatch:
       HideToolBarKeyTips();

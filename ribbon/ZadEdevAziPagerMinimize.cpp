@@ -46,6 +46,11 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     if (Expand && OnExpand) OnExpand(this);
     if (!Expand && OnCollaps) OnCollaps(this);
     if (watch.Gone()) return;
+    // The pages take the bounds of the new state (minimised, their expanded
+    // height) as on a wide form, which a resolution change, leaving the hide
+    // state and entering it again, would give them anyway.
+    UpdatePagesBounds();
+    if (watch.Gone()) return;
     LoadExpandCollapsPicture();
     Invalidate();
     return;
@@ -56,20 +61,16 @@ void TZadEdevAziPager::SetExpandedState(bool Expand) {
     // Expanded, the page shows its own toolbars: a pop-up kept by a veto
     // would hold them, so it goes regardless.
     DestroyMinimizedRibbonWindow();
-    Integer h = FExpandedHeight;
-    if (QATStripShown()) h += GetQATHeight();
+    // The strip below the ribbon stays as high as it is.
+    const Integer h = FExpandedHeight + FQATRoom;
     FExpanded = true;
     SetBounds(Left(), Top(), Width(), h);
     if (watch.Gone()) return;
     if (OnExpand) OnExpand(this);
     if (watch.Gone()) return;
   } else if (!Expand && FExpanded) {
-    FExpandedHeight = Height();
-    Integer h = GetPageRect().Top;
-    if (QATStripShown()) {
-      h += GetQATHeight();
-      FExpandedHeight -= GetQATHeight();
-    }
+    FExpandedHeight = Height() - FQATRoom;
+    const Integer h = GetPageRect().Top + FQATRoom;
     FExpanded = false;
     SetBounds(Left(), Top(), Width(), h);
     if (watch.Gone()) return;
@@ -306,11 +307,16 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   if (q == nullptr || Value == q->FullSize()) return;
   // The resize handlers (the pager's, the form's) are the application's.
   TDestroyWatch watch(this);
-  if (q->Visible() && FQATRoom != Value) {
-    const Integer h = GetQATHeight();
-    FQATRoom = Value;
-    SetBounds(Left(), Top(), Width(), Height() + (Value ? h : -h));
+  if (const Integer room = Value ? GetQATHeight() : 0; q->Visible() && FQATRoom != room) {
+    const Integer d = room - FQATRoom;
+    FQATRoom = room;
+    SetBounds(Left(), Top(), Width(), Height() + d);
     if (watch.Gone()) return;
+    // The resize handler may have freed the toolbar: the strip goes too.
+    if (QuickAccessToolBar() != q) {
+      FitQATRoom();
+      return;
+    }
   }
   q->SetFullSize(Value);
   FLastQATBelow = Value;
@@ -324,17 +330,17 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   }
 }
 
-void TZadEdevAziPager::QATVisibilityChanged() {
-  TAdvQuickAccessToolBar* q = QuickAccessToolBar();
+void TZadEdevAziPager::QATVisibilityChanged() { FitQATRoom(); }
+
+void TZadEdevAziPager::FitQATRoom() {
   // In the hide state (and on leaving it) the pager alone hides and shows
-  // the toolbar, and sets its own height.
-  if (q == nullptr || FDestroying || FHideState || FHidingQAT) return;
-  if (!q->FullSize()) return;
-  const bool room = q->Visible();
+  // the toolbar, and sets its own height; a scaling fits the strip once done.
+  if (FDestroying || FHideState || FHidingQAT || FHoldQATRoom || ComponentState().Contains(csDestroying)) return;
+  const Integer room = QATStripShown() ? GetQATHeight() : 0;
   if (room == FQATRoom) return;
+  const Integer d = room - FQATRoom;
   FQATRoom = room;
-  const Integer h = GetQATHeight();
-  SetBounds(Left(), Top(), Width(), Height() + (room ? h : -h));
+  SetBounds(Left(), Top(), Width(), Height() + d);
 }
 
 void TZadEdevAziPager::QATVisibilityWanted(bool Value) {
@@ -345,11 +351,11 @@ void TZadEdevAziPager::QATVisibilityWanted(bool Value) {
 
 void TZadEdevAziPager::QATLeaving(TControl* Q) {
   // In the hide state there is no strip; a pager going away keeps its height.
-  if (Q == nullptr || Q->Parent() != this || !FQATRoom || FHideState || FDestroying ||
+  if (Q == nullptr || Q->Parent() != this || FQATRoom == 0 || FHideState || FDestroying || FHoldQATRoom ||
       ComponentState().Contains(csDestroying))
     return;
-  const Integer h = QATHeightOf(Q);
-  FQATRoom = false;
+  const Integer h = FQATRoom;
+  FQATRoom = 0;
   // The toolbar is on its way out: the pager's OnResize, the application's,
   // runs once it has gone.
   TResizeEventHold hold;
@@ -431,7 +437,7 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
     // Expanded, the height to come back to is kept as an expanding keeps
     // it (without the strip below): minimising and expanding while the
     // form is narrow change the state only.
-    if (FExpanded) FExpandedHeight = Height() - (FQATRoom ? GetQATHeight() : 0);
+    if (FExpanded) FExpandedHeight = Height() - FQATRoom;
     if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
       FQATOldVisible = q->Visible() ? 1 : 0;
       FHidingQAT = true;
@@ -442,7 +448,7 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
       FQATOldVisible = -1;
     }
     // The caption row alone: no strip below in the height now.
-    FQATRoom = false;
+    FQATRoom = 0;
     SetBounds(Left(), Top(), Width(), FCaption->Height());
     if (watch.Gone()) return;
     if (TControl* b = FindAppButton()) {
@@ -458,7 +464,7 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
     }
     // The height of the state the steps taken while narrow left: the same
     // a wide form would have after them.
-    FQATRoom = QATStripShown();
+    FQATRoom = QATStripShown() ? GetQATHeight() : 0;
     SetBounds(Left(), Top(), Width(), StateHeight());
     if (watch.Gone()) return;
     if (TControl* b = FindAppButton(); b != nullptr && (FShapeBtnOldVisible == 0 || FShapeBtnOldVisible == 1))

@@ -2,9 +2,13 @@
 
 namespace ribbon {
 
+TAdvPageCaption::~TAdvPageCaption() { *FAlive = false; }
+
 void TAdvPageCaption::Changed() {
+  // The owner's handler may free the owner, and this caption with it.
+  const std::shared_ptr<bool> alive = FAlive;
   if (OnChange) OnChange(this);
-  FHeightUpdate = false;
+  if (*alive) FHeightUpdate = false;
 }
 
 void TAdvPageCaption::SetCaption(const String& Value) {

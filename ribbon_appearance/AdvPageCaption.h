@@ -1,5 +1,7 @@
 #pragma once
 // The settings of the caption bar the pager draws above its tab row.
+#include <memory>
+
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/Types.h"
 
@@ -8,6 +10,7 @@ namespace ribbon {
 class TAdvPageCaption : public TPersistent {
  public:
   TAdvPageCaption() = default;
+  ~TAdvPageCaption() override;
   // From a TAdvPageCaption: Caption and Height directly (no event), then
   // Visible, Indent and MinWidth through their setters. Another class raises
   // the inherited assignment error.
@@ -44,6 +47,7 @@ class TAdvPageCaption : public TPersistent {
   String FWideCaption;
   Integer FMinWidth = 100;
   bool FHeightUpdate = false;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace ribbon

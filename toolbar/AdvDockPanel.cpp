@@ -7,6 +7,7 @@
 
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
@@ -89,6 +90,7 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
   bool BarDesigning() const override { return FToolBar->ComponentState().Contains(csDesigning); }
   bool BarLoading() const override { return FToolBar->ComponentState().Contains(csLoading); }
   void BarLengthFitted() override { TAdvDockPanel::FitHiddenControls(FToolBar); }
+  const void* BarIdentity() const override { return static_cast<const TComponent*>(FToolBar); }
 
   // The row-mate it left for a row of its own when it became full size, and
   // its bounds then (nil when it left none).
@@ -159,7 +161,15 @@ TAdvDockPanel::~TAdvDockPanel() {
   if (FToolBarStyler != nullptr) FToolBarStyler->RemoveControl(this);
   FToolBarStyler = nullptr;
   // The toolbars go now, while the rows and lists they leave are whole.
-  while (ControlCount() > 0) delete Controls(ControlCount() - 1);  // a control is freed by its parent
+  // A control is freed by its parent; one whose destructor is under way (its
+  // OnDestroy freed this) only leaves.
+  while (ControlCount() > 0) {
+    TControl* c = Controls(ControlCount() - 1);
+    if (IsLeaving(c))
+      RemoveControl(c);
+    else
+      delete c;
+  }
   FRows.reset();
   FEntries.clear();
   FCurrentToolBarStyler = FInternalToolBarStyler.get();
@@ -187,6 +197,36 @@ void TAdvDockPanel::FitHiddenControls(TAdvCustomToolBar* ToolBar) { ToolBar->Upd
 
 void TAdvDockPanel::DockHasNoRoomFor(IDockBar*) { HideToolBarsWithoutRow(); }
 
+IDockBar* TAdvDockPanel::DockBarWithoutRoom(const void* Identity) {
+  if (FDestroying) return nullptr;
+  for (const auto& e : FEntries) {
+    TAdvCustomToolBar* tb = e->ToolBar();
+    if (static_cast<const void*>(static_cast<const TComponent*>(tb)) != Identity) continue;
+    const bool hid = std::find(FHiddenForRoom.begin(), FHiddenForRoom.end(), static_cast<const TComponent*>(tb)) !=
+                     FHiddenForRoom.end();
+    return hid && !tb->Visible() && tb->Parent() == this ? e.get() : nullptr;
+  }
+  return nullptr;
+}
+
+void TAdvDockPanel::DockHasRoomAgainFor(IDockBar* Bar) {
+  for (const auto& e : FEntries) {
+    if (e.get() != Bar) continue;
+    TAdvCustomToolBar* tb = e->ToolBar();
+    std::erase(FHiddenForRoom, static_cast<const TComponent*>(tb));
+    // Its row is set already: showing it is no change the rows must hear.
+    struct TLayoutGuard {
+      bool& Flag;
+      bool Old;
+      explicit TLayoutGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
+      ~TLayoutGuard() { Flag = Old; }
+    } guard(FApplyingLayout);
+    FHiddenToolBars->Remove(tb);
+    tb->SetVisible(true);
+    return;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Entries
 
@@ -202,9 +242,14 @@ TAdvDockPanel::TDockedToolBar* TAdvDockPanel::MakeEntry(TAdvCustomToolBar* ToolB
   return FEntries.back().get();
 }
 
-void TAdvDockPanel::DropEntry(TAdvCustomToolBar* ToolBar) {
+void TAdvDockPanel::DropEntry(TAdvCustomToolBar* ToolBar, bool Gone) {
   if (FRows)
-    if (TDockedToolBar* e = EntryOf(ToolBar)) FRows->ForgetToolBar(e);
+    if (TDockedToolBar* e = EntryOf(ToolBar)) {
+      if (Gone)
+        FRows->ForgetToolBar(e);
+      else
+        FRows->ForgetMate(e);
+    }
   std::erase_if(FEntries, [ToolBar](const std::unique_ptr<TDockedToolBar>& e) { return e->ToolBar() == ToolBar; });
 }
 
@@ -286,14 +331,31 @@ Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
 }
 
 void TAdvDockPanel::UndockToolBar(TAdvCustomToolBar* ToolBar) {
+  std::erase(FHiddenForRoom, static_cast<const TComponent*>(ToolBar));
   TDockedToolBar* e = EntryOf(ToolBar);
+  bool remembered = false;
   if (e != nullptr && FRows && !ComponentState().Contains(csLoading)) {
     // Wherever it stands: its remembered index may be stale.
-    if (const Integer r = FRows->IsToolBarAlreadyAdded(e); r >= 0) FRows->Items(r)->RemoveToolBar(e, !FDestroying);
+    if (const Integer r = FRows->IsToolBarAlreadyAdded(e); r >= 0) {
+      // The row it shared is remembered, for it to come back to (floated
+      // or docked elsewhere, and docked back to its place).
+      const bool remember = !FDestroying && !ToolBar->ComponentState().Contains(csDestroying);
+      if (remember) FRows->RememberRowWith(e);
+      FRows->Items(r)->RemoveToolBar(e, !FDestroying);
+      if (remember) {
+        FRows->RememberRowWithout(e, r);
+        remembered = true;
+      }
+    }
   }
+  const Integer listedAt = FToolBars->IndexOf(ToolBar);
+  std::erase_if(FLeftListPlaces, [ToolBar](const auto& p) { return p.first == static_cast<const TComponent*>(ToolBar); });
+  if (remembered && listedAt >= 0) FLeftListPlaces.emplace_back(ToolBar, listedAt);
   FToolBars->Remove(ToolBar);
   FHiddenToolBars->Remove(ToolBar);
-  DropEntry(ToolBar);
+  DropEntry(ToolBar, !remembered);
+  // Its remembered row goes with it, should it be freed away from here.
+  if (remembered && ToolBar != nullptr) ToolBar->FreeNotification(this);
   if (ToolBar != nullptr && ToolBar->FCurrentDock == this) ToolBar->FCurrentDock = nullptr;
 }
 
@@ -319,7 +381,7 @@ void TAdvDockPanel::Dispatch(TMessage& Message) {
       }
       FToolBars->Remove(t);
       FHiddenToolBars->Remove(t);
-      DropEntry(t);
+      DropEntry(t, true);
       if (!FDestroying && FRows) FRows->UpdateRowRects();
     } else {
       UndockToolBar(t);
@@ -343,6 +405,17 @@ void TAdvDockPanel::ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& A
     return;
   TDockedToolBar* e = EntryOf(ToolBar);
   if (e == nullptr || e->Applying()) return;
+  if (FRows->ReturnToRowSplit(e, ALeft, ATop, AWidth, AHeight)) {
+    // Back where it left: in the panel's list too.
+    const auto place = std::find_if(FLeftListPlaces.begin(), FLeftListPlaces.end(),
+                                    [ToolBar](const auto& p) { return p.first == static_cast<const TComponent*>(ToolBar); });
+    if (place != FLeftListPlaces.end()) {
+      const Integer from = FToolBars->IndexOf(ToolBar);
+      if (from >= 0) FToolBars->Move(from, std::min(place->second, FToolBars->Count() - 1));
+      FLeftListPlaces.erase(place);
+    }
+    return;
+  }
   FRows->BoundsChanging(e, ALeft, ATop, AWidth, AHeight);
 }
 
@@ -358,6 +431,8 @@ void TAdvDockPanel::ToolBarBoundsChanged(TAdvCustomToolBar* ToolBar) {
 void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
   TDockedToolBar* e = EntryOf(ToolBar);
   if (e == nullptr) return;
+  // Shown or hidden by someone else: no longer the panel's to show.
+  std::erase(FHiddenForRoom, static_cast<const TComponent*>(ToolBar));
   if (ToolBar->Visible())
     FHiddenToolBars->Remove(ToolBar);
   else if (FHiddenToolBars->IndexOf(ToolBar) < 0)
@@ -391,6 +466,8 @@ void TAdvDockPanel::HideToolBarsWithoutRow() {
     } guard(FApplyingLayout);
     tb->SetVisible(false);
     if (FHiddenToolBars->IndexOf(tb) < 0) FHiddenToolBars->Add(tb);
+    std::erase(FHiddenForRoom, static_cast<const TComponent*>(tb));
+    FHiddenForRoom.push_back(tb);
   }
 }
 
@@ -472,6 +549,15 @@ Integer TAdvDockPanel::FindRowForToolBar(TAdvCustomToolBar* ToolBar) {
 void TAdvDockPanel::ArrangeRowsIfNeeded() {
   for (Integer i = 0; i < FRows->Count(); ++i)
     if (FRows->Items(i)->NeedsArrange()) FRows->Items(i)->ArrangeToolBars();
+}
+
+void TAdvDockPanel::ArrangeRow(Integer Row) {
+  // Scaling or laying a stored layout, the rows are laid once at the end:
+  // a row arranged in its old rectangle meanwhile would move its toolbars.
+  if (FDestroying || FScaling || FApplyingLayout || ComponentState().Contains(csLoading) || !FRows ||
+      FRows->RowsHeld() || Row < 0 || Row >= FRows->Count())
+    return;
+  FRows->Items(Row)->ArrangeToolBars();
 }
 
 void TAdvDockPanel::ArrangeToolBars() { FRows->PackToolBars(); }
@@ -613,6 +699,9 @@ void TAdvDockPanel::SetColorTones(const TColorTones&) { Invalidate(); }
 void TAdvDockPanel::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
+  if (FRows) FRows->ForgetIdentity(static_cast<const void*>(AComponent));
+  std::erase_if(FLeftListPlaces, [AComponent](const auto& p) { return p.first == AComponent; });
+  std::erase(FHiddenForRoom, static_cast<const TComponent*>(AComponent));
   if (static_cast<TComponent*>(FToolBarStyler) == AComponent) {
     if (FDestroying) {
       FToolBarStyler = nullptr;

@@ -124,6 +124,8 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   void ToolBarFullSizeEnded(TAdvCustomToolBar* ToolBar);
   Integer FindRowForToolBar(TAdvCustomToolBar* ToolBar);
   void ArrangeRowsIfNeeded();
+  // The row at index Row arranges its toolbars (nothing outside the rows).
+  void ArrangeRow(Integer Row);
   TBitmap* GetMyImage() const { return FMyImage.get(); }
   // A pixel of the back buffer (the panel's last painting), clNone outside it.
   TColor BackBufferPixel(Integer X, Integer Y) const;
@@ -150,6 +152,8 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   Integer DockMinimumSize() const override { return FMinimumSize; }
   Single DockScale() const override;
   void DockHasNoRoomFor(IDockBar* Bar) override;
+  IDockBar* DockBarWithoutRoom(const void* Identity) override;
+  void DockHasRoomAgainFor(IDockBar* Bar) override;
 
   static void FitHiddenControls(TAdvCustomToolBar* ToolBar);
   // Shown toolbars that stand in no row (a locked panel had no room for
@@ -167,7 +171,8 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // The toolbar's entry (made on docking), nullptr when it has none.
   TDockedToolBar* EntryOf(const TAdvCustomToolBar* ToolBar) const;
   TDockedToolBar* MakeEntry(TAdvCustomToolBar* ToolBar);
-  void DropEntry(TAdvCustomToolBar* ToolBar);
+  // Gone: the toolbar is freed, nothing remembered of it stays.
+  void DropEntry(TAdvCustomToolBar* ToolBar, bool Gone);
   // Turns a toolbar to the panel's side, its glow buttons rotated on the
   // left and right.
   void TurnToolBar(TAdvCustomToolBar* ToolBar);
@@ -199,6 +204,13 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // Rows the last stored layout made on a locked panel; the ones after
   // them were made for toolbars the store did not name (-1: none loaded).
   Integer FStoredRowCount = -1;
+  // Toolbars HideToolBarsWithoutRow hid (compared, never followed): the
+  // rows show them again when they have room, unless someone else showed
+  // or hid them since.
+  std::vector<const TComponent*> FHiddenForRoom;
+  // Where a toolbar that left a shared row stood in the toolbar list: docked
+  // back to its place in the row, it takes that place in the list again.
+  std::vector<std::pair<const TComponent*, Integer>> FLeftListPlaces;
   // Scaling to another resolution: the toolbars' scaled bounds are no moves
   // of the user's; each keeps its row and its order in it.
   bool FScaling = false;

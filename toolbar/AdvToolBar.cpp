@@ -5,6 +5,7 @@
 
 #include "controls/DBAdvGlowButton.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
@@ -134,7 +135,15 @@ TAdvCustomToolBar::~TAdvCustomToolBar() {
     FOptionWindow = nullptr;
     FOptionWindowPanel = nullptr;
   }
-  while (ControlCount() > 0) delete Controls(ControlCount() - 1);  // a control is freed by its parent
+  // A control is freed by its parent; one whose destructor is under way (its
+  // OnDestroy freed this) only leaves.
+  while (ControlCount() > 0) {
+    TControl* c = Controls(ControlCount() - 1);
+    if (IsLeaving(c))
+      RemoveControl(c);
+    else
+      delete c;
+  }
   FATBControls->Clear();
   FRUControls->Clear();
   FLUHidedControls->Clear();
@@ -786,6 +795,9 @@ void TAdvCustomToolBar::ControlRepositioned(TControl* AControl) {
   ArrangeControls(true);
   UpdateHiddenControls();
   FDoCheckBoundChange = false;
+  // Its row follows the length it measures now: room it gave back goes to
+  // its row-mates, room it needs comes from them.
+  if (docked && !FAllowBoundChange && InDockPanel()) FCurrentDock->ArrangeRow(FRow);
   // Refilled only while it shows: a hidden popup is filled when it opens.
   if (FAutoOptionMenu && FOptionWindow != nullptr && FOptionWindow->Visible()) UpdateOptionWindow();
 }

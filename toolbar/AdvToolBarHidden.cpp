@@ -516,7 +516,11 @@ void TAdvCustomToolBar::OptionIndicatorClick() {
       OnOptionClick(this, client, screen);
       if (watch.Gone()) return;
     }
+    // The window taking the activation runs OnExit handlers, which may free
+    // the toolbar.
+    TDestroyWatch watch(this);
     ShowOptionWindow(0, 0, false);
+    if (watch.Gone()) return;
     if (FDownPopupIndicator || FHotPopupIndicator) {
       FDownPopupIndicator = FHotPopupIndicator = false;
       Invalidate();

@@ -20,6 +20,16 @@ bool StoredCoordinateOk(Integer V) { return V >= -MaxStoredCoordinate && V <= Ma
 // A stored flag: 1 or 0, anything else is not believed.
 bool StoredFlag(Integer V, bool Current) { return V == 0 || V == 1 ? V == 1 : Current; }
 TControl* ListControl(const TDbgList* L, Integer I) { return static_cast<TControl*>(L->Items(I)); }
+// A control's key is the toolbar's name, a dot and the control's name: a
+// control named like one of the toolbar's own keys (a text toolbar's button
+// "Left"; keys ignore letter case) would write over the toolbar's place,
+// rows or state. Such a control's switched-off state is not kept instead.
+bool StoredUnderOwnKey(const TControl* C) {
+  if (C->Name().empty()) return false;
+  for (const char16_t* key : {u"Name", u"State", u"FloatingRows", u"Left", u"Top", u"Width", u"Height", u"Visible"})
+    if (SameText(C->Name(), key)) return false;
+  return true;
+}
 }  // namespace
 
 TPoint TAdvCustomToolBar::GetPosition() const {
@@ -67,7 +77,7 @@ void TAdvCustomToolBar::LoadPosition() {
   bool changed = false;
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
-    if (c->Name().empty()) continue;
+    if (!StoredUnderOwnKey(c)) continue;
     const bool shown = c->Visible() || SeparatorHiddenByItself(c);
     const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), shown ? 1 : 0), shown);
     // Compared with the wish, not with what shows: a separator the toolbar
@@ -124,7 +134,7 @@ void TAdvCustomToolBar::SavePosition(TCustomIniFile* Ini) {
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
     // A separator the toolbar hid for itself was not switched off by the user.
-    if (!c->Name().empty())
+    if (StoredUnderOwnKey(c))
       ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() || SeparatorHiddenByItself(c) ? 1 : 0);
   }
 }

@@ -1,6 +1,7 @@
 #include "toolbar/DockRows.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "platform/rtl/Exceptions.h"
@@ -203,6 +204,30 @@ bool TRowCollectionItem::Overflows() const {
   const IDockBar* last = FToolBarList.back();
   const bool h = Horizontal();
   return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX > RowEnd();
+}
+
+TRowCollectionItem::TAlongSplit TRowCollectionItem::AlongSplit() const {
+  const bool h = Horizontal();
+  TAlongSplit s;
+  for (IDockBar* b : FToolBarList) s.emplace_back(b, std::pair{AxisPos(b, h), AxisLen(b, h)});
+  return s;
+}
+
+bool TRowCollectionItem::ApplyAlongSplit(const TAlongSplit& Split) {
+  // A split that names a toolbar no longer in the row (or misses one) is
+  // no split of this row: it would size what the row does not hold.
+  if (Split.size() != FToolBarList.size()) return false;
+  for (std::size_t k = 0; k < Split.size(); ++k)
+    if (Split[k].first != FToolBarList[k]) return false;
+  const bool h = Horizontal();
+  // Shorter ones first, so that none overlaps the next on the way.
+  for (const auto& [b, was] : Split)
+    if (was.second < AxisLen(b, h)) SetAxisLen(b, was.second, h);
+  for (const auto& [b, was] : Split) {
+    SetAxisPos(b, was.first, h);
+    SetAxisLen(b, was.second, h);
+  }
+  return true;
 }
 
 Integer TRowCollectionItem::Squeeze(Integer k, Integer e) {
@@ -515,7 +540,48 @@ void TRowCollection::UpdateRowRects() {
         row->SetRowRect(h ? TRect{DockOffSetX, c, d.Width() - DockOffSetX, c + t + FOffSetY}
                           : TRect{c, DockOffSetX, c + t + FOffSetY, d.Height() - DockOffSetX});
       };
+      // What the row remembers in pixels is kept in the resolution it was
+      // taken at: another resolution measures it anew, or a split taken at
+      // one would be given back at the other.
+      const Single scale = FOwner->DockScale();
+      auto rescale = [](Integer v, Single from, Single to) {
+        return Integer(Round(double(v) * double(to) / double(from)));
+      };
+      // A row shortened by a change of resolution was not narrowed by the
+      // user: its toolbars measured themselves anew.
+      const Integer wasLength =
+          row->FRowRect.IsEmpty() || (row->FRectScale > 0 && row->FRectScale != scale) ? 0 : row->RowLength();
+      if (!row->FNarrowed.empty() && row->FNarrowedScale != scale) {
+        const Single from = row->FNarrowedScale;
+        auto follow = [&](TRowCollectionItem::TAlongSplit& S) {
+          for (auto& [b, pl] : S) pl = {rescale(pl.first, from, scale), rescale(pl.second, from, scale)};
+        };
+        for (auto& n : row->FNarrowed) {
+          n.Length = rescale(n.Length, from, scale);
+          follow(n.Before);
+        }
+        follow(row->FNarrowedAfter);
+      }
+      row->FNarrowedScale = scale;
+      // The squeezed splits hold only while nothing but the row's length
+      // changed its toolbars.
+      if (!row->FNarrowed.empty() &&
+          (row->FNarrowed.front().Horizontal != h || row->AlongSplit() != row->FNarrowedAfter))
+        row->FNarrowed.clear();
       place();
+      row->FRectScale = scale;
+      if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 1)
+        row->FNarrowed.push_back({h, wasLength, row->AlongSplit()});
+      // Only a row the panel lengthened takes toolbars back: a row changed
+      // by a toolbar's move must keep its rows, which its caller may hold.
+      if (wasLength > 0 && row->RowLength() > wasLength) TakeBackOverflowed(i);
+      // Long again: the split it had at the longest length it reaches now.
+      std::optional<TRowCollectionItem::TAlongSplit> back;
+      while (!row->FNarrowed.empty() && row->RowLength() >= row->FNarrowed.back().Length) {
+        back = std::move(row->FNarrowed.back().Before);
+        row->FNarrowed.pop_back();
+      }
+      if (back) row->ApplyAlongSplit(*back);
       row->ArrangeToolBars();
       // A row too short for even the smallest lengths of its toolbars would
       // push its last one past the panel's end, its right handle (the way
@@ -527,11 +593,15 @@ void TRowCollection::UpdateRowRects() {
         last->SetBarRow(-1);
         if (HeightLocked()) {
           FWithoutRoom.push_back(last);
+          row->FOverflowed.push_back(last->BarIdentity());
           continue;
         }
         auto* next = static_cast<TRowCollectionItem*>(TCollection::Insert(i + 1));
         next->FToolBarList.push_back(last);
         last->SetBarRow(i + 1);
+        row->FOverflowed.push_back(last->BarIdentity());
+        // The rows from here on are not the ones a remembered split names.
+        std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i; });
         row->ArrangeToolBars();
       }
       // Arranging may change a toolbar's thickness (a full-size one fitted):
@@ -541,6 +611,7 @@ void TRowCollection::UpdateRowRects() {
         place();
         row->ArrangeToolBars();
       }
+      if (!row->FNarrowed.empty()) row->FNarrowedAfter = row->AlongSplit();
       c += t + FOffSetY;
     }
     UpdateDockSize();
@@ -549,8 +620,13 @@ void TRowCollection::UpdateRowRects() {
     throw;
   }
   FUpdatingRects = false;
-  // Told last, when the rows are whole: the host may hide them, which comes
-  // back here.
+  // Told last, when the rows are whole: the host shows or hides them, which
+  // comes back here.
+  while (!FRoomAgain.empty()) {
+    IDockBar* b = FRoomAgain.back();
+    FRoomAgain.pop_back();
+    if (IsToolBarAlreadyAdded(b) >= 0) FOwner->DockHasRoomAgainFor(b);
+  }
   while (!FWithoutRoom.empty()) {
     IDockBar* b = FWithoutRoom.back();
     FWithoutRoom.pop_back();
@@ -558,9 +634,63 @@ void TRowCollection::UpdateRowRects() {
   }
 }
 
+void TRowCollection::TakeBackOverflowed(Integer r) {
+  TRowCollectionItem* row = Items(r);
+  const bool h = Horizontal();
+  while (!row->FOverflowed.empty()) {
+    const void* id = row->FOverflowed.back();
+    const bool locked = HeightLocked();
+    TRowCollectionItem* next = r + 1 < Count() ? Items(r + 1) : nullptr;
+    IDockBar* bar = nullptr;
+    if (locked) {
+      // A locked panel hid it: it comes back while still hidden for that.
+      bar = FOwner->DockBarWithoutRoom(id);
+      if (bar != nullptr && IsToolBarAlreadyAdded(bar) >= 0) bar = nullptr;
+    } else if (next != nullptr && next->ToolBarCount() == 1 && next->FToolBarList.front()->BarIdentity() == id) {
+      // Still alone in the row it went to, and that row still right below:
+      // else the user has put it elsewhere since, and what went before it
+      // stands further away.
+      bar = next->FToolBarList.front();
+    }
+    if (bar == nullptr) {
+      row->FOverflowed.clear();
+      return;
+    }
+    if (bar->BarFullSize() || !row->IsAllowed(bar)) {
+      row->FOverflowed.clear();
+      return;
+    }
+    // Room for every toolbar of the row at its smallest length.
+    Integer need = FOffSetX + std::max(0, bar->BarMinLength()) + FOffSetX;
+    for (const IDockBar* b : row->FToolBarList) {
+      if (b->BarFullSize()) {
+        row->FOverflowed.clear();
+        return;
+      }
+      need += std::max(0, b->BarMinLength()) + FOffSetX;
+    }
+    if (need > row->RowLength()) return;
+    row->FOverflowed.pop_back();
+    if (locked) {
+      FRoomAgain.push_back(bar);
+    } else {
+      next->FToolBarList.clear();
+      Delete(r + 1);
+    }
+    const Integer from = row->FToolBarList.empty() ? row->RowStart() + FOffSetX
+                                                   : AxisPos(row->FToolBarList.back(), h) +
+                                                         AxisLen(row->FToolBarList.back(), h) + FOffSetX;
+    row->FToolBarList.push_back(bar);
+    bar->SetBarRow(r);
+    SetAxisPos(bar, from, h);
+  }
+}
+
 void TRowCollection::LayRowsFromStart() {
   const bool h = Horizontal();
   for (Integer i = 0; i < Count(); ++i) {
+    Items(i)->FNarrowed.clear();
+    Items(i)->FOverflowed.clear();
     Integer p = DockOffSetX + FOffSetX;
     for (IDockBar* b : Items(i)->FToolBarList) {
       SetAxisPos(b, p, h);
@@ -717,6 +847,7 @@ void TRowCollection::SetToolBarLeftAndWidth(IDockBar* Bar, Integer& ALeft, Integ
 
 void TRowCollection::BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight) {
   if (Bar == nullptr || !Bar->BarVisible() || Bar->BarRow() < 0) return;
+  if (ReturnToRowSplit(Bar, ALeft, ATop, AWidth, AHeight)) return;
   // The thickness is applied by the rows and comes back as requested; the
   // position across, and the position and length along the row, come back
   // as the rows reached them (on both orientations).
@@ -822,56 +953,156 @@ void TRowCollection::RememberRowWith(IDockBar* Bar) {
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0 || Items(in)->ToolBarCount() < 2) return;
   THiddenSplit split;
-  split.Bar = Bar;
-  for (IDockBar* b : Items(in)->ToolBarList()) split.With.emplace_back(b, b->BarBounds());
+  split.Scale = FOwner->DockScale();
+  split.Bar = Bar->BarIdentity();
+  for (IDockBar* b : Items(in)->ToolBarList()) split.With.emplace_back(b->BarIdentity(), b->BarBounds());
   FHiddenSplits.push_back(std::move(split));
 }
 
 void TRowCollection::RememberRowWithout(const IDockBar* Bar, Integer Row) {
-  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [Bar](const THiddenSplit& x) { return x.Bar == Bar; });
+  const void* id = Bar->BarIdentity();
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
   if (it == FHiddenSplits.end()) return;
   if (Row < 0 || Row >= Count() || Items(Row)->ToolBarCount() == 0 || Items(Row)->IndexOfToolBar(Bar) >= 0) {
     FHiddenSplits.erase(it);
     return;
   }
-  for (IDockBar* b : Items(Row)->ToolBarList()) it->Without.emplace_back(b, b->BarBounds());
+  it->Row = Row;
+  for (IDockBar* b : Items(Row)->ToolBarList()) it->Without.emplace_back(b->BarIdentity(), b->BarBounds());
 }
 
-bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
-  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [Bar](const THiddenSplit& x) { return x.Bar == Bar; });
-  if (it == FHiddenSplits.end()) return false;
-  const THiddenSplit split = std::move(*it);
-  FHiddenSplits.erase(it);
-  if (Row < 0 || Row >= Count()) return false;
-  TRowCollectionItem* row = Items(Row);
+void TRowCollection::FollowScale(THiddenSplit& Split) const {
+  const Single scale = FOwner->DockScale();
+  if (Split.Scale == scale || Split.Scale <= 0) return;
+  const double f = double(scale) / double(Split.Scale);
+  auto px = [f](Integer v) { return Integer(Round(double(v) * f)); };
+  for (auto* list : {&Split.With, &Split.Without})
+    for (auto& [id, r] : *list) r = TRect{px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)};
+  Split.Scale = scale;
+}
+
+bool TRowCollection::StandAsLeft(const THiddenSplit& Split) const {
+  if (Split.Row < 0 || Split.Row >= Count() || Split.Without.empty()) return false;
   const bool h = Horizontal();
   auto along = [h](const TRect& R) { return h ? std::pair{R.Left, R.Width()} : std::pair{R.Top, R.Height()}; };
-  const auto& list = row->ToolBarList();
-  if (split.Without.empty() || list.size() != split.With.size()) return false;
-  // The same toolbars in the same order, the others where it left them.
+  const auto& list = Items(Split.Row)->ToolBarList();
   std::size_t w = 0;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (list[k] != split.With[k].first) return false;
-    if (list[k] == Bar) continue;
-    if (w >= split.Without.size() || split.Without[w].first != list[k] ||
-        along(list[k]->BarBounds()) != along(split.Without[w].second))
+  for (const IDockBar* b : list) {
+    if (b->BarIdentity() == Split.Bar) continue;
+    if (w >= Split.Without.size() || Split.Without[w].first != b->BarIdentity() ||
+        along(b->BarBounds()) != along(Split.Without[w].second))
       return false;
     ++w;
   }
-  // Shorter ones first, so that none overlaps the next on the way.
-  for (const auto& [b, was] : split.With)
-    if (along(was).second < AxisLen(b, h)) SetAxisLen(b, along(was).second, h);
-  for (const auto& [b, was] : split.With) {
-    SetAxisPos(b, along(was).first, h);
-    SetAxisLen(b, along(was).second, h);
+  return w == Split.Without.size();
+}
+
+bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
+  const void* id = Bar->BarIdentity();
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  if (it == FHiddenSplits.end()) return false;
+  THiddenSplit split = std::move(*it);
+  FHiddenSplits.erase(it);
+  if (Row < 0 || Row >= Count()) return false;
+  FollowScale(split);
+  TRowCollectionItem* row = Items(Row);
+  const bool h = Horizontal();
+  const auto& list = row->ToolBarList();
+  if (list.size() != split.With.size()) return false;
+  // The same toolbars in the same order, the others where it left them.
+  split.Row = Row;
+  if (!StandAsLeft(split)) return false;
+  TRowCollectionItem::TAlongSplit was;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (list[k]->BarIdentity() != split.With[k].first) return false;
+    const TRect& r = split.With[k].second;
+    was.emplace_back(list[k], h ? std::pair{r.Left, r.Width()} : std::pair{r.Top, r.Height()});
   }
+  row->ApplyAlongSplit(was);
   UpdateRowRects();
   return true;
 }
 
+bool TRowCollection::ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth,
+                                      Integer& AHeight) {
+  if (Bar == nullptr) return false;
+  const void* id = Bar->BarIdentity();
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  if (it == FHiddenSplits.end()) return false;
+  FollowScale(*it);
+  if (!StandAsLeft(*it)) return false;
+  const bool h = Horizontal();
+  TRowCollectionItem* target = Items(it->Row);
+  if (target->IndexOfToolBar(Bar) >= 0 || !target->IsAllowed(Bar)) return false;
+  const auto own = std::find_if(it->With.begin(), it->With.end(), [id](const auto& w) { return w.first == id; });
+  if (own == it->With.end()) return false;
+  // Asked to the place it left, across and along.
+  const TRect& left = own->second;
+  const Integer across = h ? ATop : ALeft;
+  const Integer start = h ? target->RowRect().Top : target->RowRect().Left;
+  const Integer end = h ? target->RowRect().Bottom : target->RowRect().Right;
+  if ((h ? ALeft : ATop) != (h ? left.Left : left.Top) || across < start || across >= end) return false;
+  THiddenSplit split = std::move(*it);
+  FHiddenSplits.erase(it);
+  // Out of the row it docked into (deleted when that empties it); the
+  // target row is found again by identity afterwards.
+  if (const Integer from = IsToolBarAlreadyAdded(Bar); from >= 0) Items(from)->RemoveToolBar(Bar, true);
+  Integer r = -1;
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i) == target) r = i;
+  if (r < 0) return false;
+  // Back into its place in the list: before the first of the others that
+  // stood after it.
+  auto& list = target->FToolBarList;
+  std::size_t at = list.size();
+  bool after = false;
+  for (const auto& w : split.With) {
+    if (w.first == id) {
+      after = true;
+      continue;
+    }
+    if (!after) continue;
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (list[k]->BarIdentity() == w.first) at = std::min(at, k);
+  }
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), Bar);
+  Bar->SetBarRow(r);
+  SetAxisCross(Bar, h ? target->RowRect().Top : target->RowRect().Left, h);
+  TRowCollectionItem::TAlongSplit was;
+  for (IDockBar* b : list)
+    for (const auto& w : split.With)
+      if (w.first == b->BarIdentity())
+        was.emplace_back(b, h ? std::pair{w.second.Left, w.second.Width()} : std::pair{w.second.Top, w.second.Height()});
+  target->ApplyAlongSplit(was);
+  UpdateRowRects();
+  const TRect now = Bar->BarBounds();
+  if (h) {
+    ALeft = now.Left;
+    ATop = now.Top;
+    AWidth = now.Width();
+  } else {
+    ALeft = now.Left;
+    ATop = now.Top;
+    AHeight = now.Height();
+  }
+  return true;
+}
+
 void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
-  std::erase_if(FHiddenSplits, [Bar](const THiddenSplit& x) {
-    return x.Bar == Bar || std::any_of(x.With.begin(), x.With.end(), [Bar](const auto& w) { return w.first == Bar; });
+  ForgetIdentity(Bar->BarIdentity());
+}
+
+void TRowCollection::ForgetIdentity(const void* Identity) {
+  std::erase_if(FHiddenSplits, [Identity](const THiddenSplit& x) {
+    return x.Bar == Identity ||
+           std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; });
+  });
+}
+
+void TRowCollection::ForgetMate(const IDockBar* Bar) {
+  const void* id = Bar->BarIdentity();
+  std::erase_if(FHiddenSplits, [id](const THiddenSplit& x) {
+    return x.Bar != id && std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
   });
 }
 

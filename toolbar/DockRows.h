@@ -49,6 +49,9 @@ class IDockBar {
   virtual bool BarLoading() const = 0;
   // Its length changed under it: it may hide or show rarely used controls.
   virtual void BarLengthFitted() = 0;
+  // What stays the same while the toolbar leaves the panel and docks again
+  // (the panel's view of it is made anew): compared, never followed.
+  virtual const void* BarIdentity() const { return this; }
 
  protected:
   ~IDockBar() = default;
@@ -72,6 +75,15 @@ class IDockRowsHost {
   // A locked panel had no room for Bar: it stands in no row now (the panel
   // hides it).
   virtual void DockHasNoRoomFor(IDockBar* Bar) = 0;
+  // The toolbar of that identity while it stays hidden because the panel
+  // had no room for it; nullptr otherwise (shown or hidden since by
+  // someone else, gone).
+  virtual IDockBar* DockBarWithoutRoom(const void* Identity) {
+    (void)Identity;
+    return nullptr;
+  }
+  // Bar, hidden for want of room, stands in a row again: the panel shows it.
+  virtual void DockHasRoomAgainFor(IDockBar* Bar) { (void)Bar; }
 
  protected:
   ~IDockRowsHost() = default;
@@ -138,6 +150,12 @@ class TRowCollectionItem : public TCollectionItem {
 
  private:
   friend class TRowCollection;
+  // Places and lengths along the row, in list order.
+  using TAlongSplit = std::vector<std::pair<IDockBar*, std::pair<Integer, Integer>>>;
+  TAlongSplit AlongSplit() const;
+  // Applied only when Split names the row's toolbars in the row's order:
+  // false (nothing moved) when it does not.
+  bool ApplyAlongSplit(const TAlongSplit& Split);
   bool Horizontal() const;
   Integer RowStart() const;
   Integer RowEnd() const;
@@ -154,6 +172,29 @@ class TRowCollectionItem : public TCollectionItem {
 
   std::vector<IDockBar*> FToolBarList;
   TRect FRowRect{};
+  // The splits the row had before it grew shorter than each Length (its
+  // panel narrowed), the longest first, and the split it was squeezed to.
+  // Long again with its toolbars as it squeezed them, the row takes the
+  // split back: squeezing and growing give and take length in different
+  // orders, so narrow and wide again moved the lengths from one toolbar to
+  // another. Any other change of its toolbars makes the squeezed split the
+  // one it keeps.
+  struct TNarrowed {
+    bool Horizontal = true;
+    Integer Length = 0;
+    TAlongSplit Before;
+  };
+  std::vector<TNarrowed> FNarrowed;
+  TAlongSplit FNarrowedAfter;
+  // The resolution FNarrowed and FNarrowedAfter are kept in, and the one
+  // FRowRect was laid at: remembered pixels follow a change of resolution.
+  Single FNarrowedScale = 1;
+  Single FRectScale = 0;
+  // Toolbars that went from this row to a row of their own below it when
+  // the row grew too short, the last one to go last; compared, never
+  // followed. Long enough again, the row takes each back while it still
+  // stands alone in the row right after this one.
+  std::vector<const void*> FOverflowed;
 };
 
 using TOnDeleteItemEvent = std::function<void(TObject* Sender, Integer Index)>;
@@ -199,6 +240,8 @@ class TRowCollection : public TCollection {
   // size the dock once, at the last EndRowUpdate, instead of at every row
   // added: each dock resize re-aligns the whole form.
   void BeginRowUpdate() { ++FRowUpdateCount; }
+  // Between BeginRowUpdate and its EndRowUpdate.
+  bool RowsHeld() const { return FRowUpdateCount > 0; }
   void EndRowUpdate();
   void UpdateDockSize();
   void DeleteRowIfEmpty(TRowCollectionItem* ARow);
@@ -217,6 +260,16 @@ class TRowCollection : public TCollection {
   // left them, every one takes the place and length it had. False when
   // they do not (the row must arrange itself).
   bool RestoreRowSplit(const IDockBar* Bar, Integer Row);
+  // Bar, docked again (floated, or docked elsewhere, and back), is asked to
+  // the very place it left in the row it shared, whose others stand as it
+  // left them: it goes back among them and the row takes its split back.
+  // The bounds reached come back; false when that is not the case.
+  bool ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight);
+  // A toolbar that left the panel (and may come back) is gone for good.
+  void ForgetIdentity(const void* Identity);
+  // Bar left the panel: it is no row-mate of a remembered split any more
+  // (its own split stays, for it to come back to).
+  void ForgetMate(const IDockBar* Bar);
 
   TNotifyEvent OnChange;
   TOnDeleteItemEvent OnDeleteItem;
@@ -235,15 +288,30 @@ class TRowCollection : public TCollection {
   Integer FRowUpdateCount = 0;
   // Toolbars a locked panel had no room for, told to it once the rows are whole.
   std::vector<IDockBar*> FWithoutRoom;
-  // A toolbar hidden from a row it shared: the places and lengths along the
-  // row of its toolbars with it, and of the others after it went. Shown
-  // again into that row while the others stand as it left them, the row
+  // Toolbars hidden for want of room that a row took back, shown once the
+  // rows are whole.
+  std::vector<IDockBar*> FRoomAgain;
+  // A toolbar hidden from a row it shared (or gone from the panel): the
+  // places and lengths along the row of its toolbars with it, and of the
+  // others after it went. Back into that row while the others stand as it
+  // left them, the row
   // takes the places it had (a change and its undo leave the split as it
   // was; arranging afresh gave the length to whichever toolbar came first).
+  // Kept by identity: a toolbar that left the panel comes back as another
+  // IDockBar.
   struct THiddenSplit {
-    const IDockBar* Bar = nullptr;
-    std::vector<std::pair<IDockBar*, TRect>> With, Without;
+    const void* Bar = nullptr;
+    Integer Row = -1;
+    std::vector<std::pair<const void*, TRect>> With, Without;
+    // The resolution the rectangles are kept in.
+    Single Scale = 1;
   };
+  // The remembered rectangles of Split in the panel's present resolution.
+  void FollowScale(THiddenSplit& Split) const;
+  // Row r takes back the toolbars that overflowed from it while they fit.
+  void TakeBackOverflowed(Integer r);
+  // The others of the row at index Row stand as in Split.Without.
+  bool StandAsLeft(const THiddenSplit& Split) const;
   std::vector<THiddenSplit> FHiddenSplits;
 };
 

@@ -70,15 +70,20 @@ void TOptionSelectorWindow::Dispatch(TMessage& Message) {
 }
 
 void TOptionSelectorWindow::WMActivate(TMessage& Message) {
+  // Taking the activation moves the focus: the OnExit and OnEnter handlers
+  // it runs may free the toolbar (and this window with it) or the form.
+  TDestroyWatch watch(this);
   TCustomForm::WMActivate(Message);
-  if (FOptionsPanel == nullptr) return;
+  if (watch.Gone() || FOptionsPanel == nullptr) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
     FDeactivatedTo = nullptr;
     // Active again before a hide it had coming: it stays.
     KeepShown();
     if (Visible()) {
-      if (FOptionsPanel->HandleAllocated() && FOptionsPanel->Visible() && FOptionsPanel->CanFocus())
+      if (FOptionsPanel->HandleAllocated() && FOptionsPanel->Visible() && FOptionsPanel->CanFocus()) {
         FOptionsPanel->SetFocus();
+        if (watch.Gone()) return;
+      }
       // The owner's form keeps an active caption while its drop-down is up.
       HWND top = GetParent(Handle());
       while (HWND up = GetParent(top)) top = up;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StrUtils.h"
 
@@ -15,7 +16,27 @@ bool IsIdentLetter(Char c) {
   return c >= 0x80 && QChar(c).isLetter();
 }
 
+// The components whose destructors run their last events now (nested when
+// such an event frees another).
+std::vector<const TComponent*>& LeavingComponents() {
+  static std::vector<const TComponent*> leaving;
+  return leaving;
+}
+
 }  // namespace
+
+TLeavingMark::TLeavingMark(const TComponent* Component) : FComponent(Component) {
+  LeavingComponents().push_back(Component);
+}
+TLeavingMark::~TLeavingMark() {
+  auto& leaving = LeavingComponents();
+  if (auto it = std::find(leaving.rbegin(), leaving.rend(), FComponent); it != leaving.rend())
+    leaving.erase(std::next(it).base());
+}
+bool IsLeaving(const TComponent* Component) {
+  const auto& leaving = LeavingComponents();
+  return std::find(leaving.begin(), leaving.end(), Component) != leaving.end();
+}
 
 bool IsValidIdent(StringView name) {
   if (name.empty() || !IsIdentLetter(name[0])) return false;
@@ -157,6 +178,12 @@ void TComponent::Remove(TComponent* AComponent) {
 void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
     TComponent* instance = FComponents.back();
+    // One whose destructor is under way (its last event freed this owner)
+    // only leaves: it finishes its own destruction.
+    if (IsLeaving(instance)) {
+      Remove(instance);
+      continue;
+    }
     // A component that others watch is removed with notification, so its
     // siblings drop their references before it dies.
     if (instance->FComponentState.Contains(csFreeNotification)) {

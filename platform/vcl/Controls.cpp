@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -910,7 +911,9 @@ TWinControl::~TWinControl() {
   while (ControlCount() > 0) {
     TControl* child = Controls(ControlCount() - 1);
     RemoveControl(child);
-    delete child;  // leaves its owner's list on the way
+    // A child whose destructor is under way (its OnDestroy freed this
+    // control) finishes on its own.
+    if (!IsLeaving(child)) delete child;  // leaves its owner's list on the way
   }
 }
 

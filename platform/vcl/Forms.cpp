@@ -7,6 +7,7 @@
 #include "platform/gdi/FontSetup.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/QtString.h"
 #include "platform/rtl/StrUtils.h"
@@ -83,7 +84,11 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
 
 TCustomForm::~TCustomForm() {
   if (FReleaseQueued) RemoveQueuedCalls(&FReleaseQueued);
-  if (!FFormState.Contains(fsCreating)) DoDestroy();
+  if (!FFormState.Contains(fsCreating)) {
+    // OnDestroy may free the form's parent or owner: they let go of it.
+    TLeavingMark leaving(this);
+    DoDestroy();
+  }
   Destroying();
   // An MDI frame's children go while the frame is still whole; a child leaves its client's list.
   if (FMDIClient != nullptr) delete std::exchange(FMDIClient, nullptr);
@@ -474,7 +479,8 @@ void TCustomForm::CMShowingChanged(TMessage&) {
 }
 
 void TCustomForm::Show() {
-  // Showing runs OnShow and OnActivate, which may free the form.
+  // Showing activates the form: OnShow, OnActivate and the OnExit and
+  // OnEnter of the focus it moves may free it.
   TDestroyWatch watch(this);
   SetVisible(true);
   if (!watch.Gone()) BringToFront();

@@ -97,6 +97,10 @@ class TDriver {
   // drags are drag-and-drop (the default), or the steps are drawn as the
   // seeds of the found faults were recorded: the sixteen keys, plain drags.
   void SetAllKeys(bool Value) { FAllKeys = Value; }
+  // Toolbar steps also change a toolbar's own settings (caption, handle,
+  // sizing, grip, images, side, styler, menu, place on its page) (the
+  // default); off, the steps are drawn as the found faults' seeds were.
+  void SetToolBarSettings(bool Value) { FToolBarSettings = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;
   TDriver& operator=(const TDriver&) = delete;
@@ -170,6 +174,7 @@ class TDriver {
   void LookStep();
   void RibbonStep();
   void ToolBarStep();
+  void ToolBarSettingStep(toolbar::TAdvCustomToolBar* Tb);
   void StructureStep();
   void StoreStep();
   void Click(TControl* C, TPoint Client, TMouseButton Button, bool Double);
@@ -211,6 +216,7 @@ class TDriver {
  private:
   bool FTour = false;
   bool FAllKeys = true;
+  bool FToolBarSettings = true;
   std::uint32_t FSeed;
   int FSteps;
   TVirtualClock& Clock;

@@ -60,7 +60,9 @@ class EventDriver : public ::testing::Test {
   // One seed from the start of the process's state; the fault, empty when clean.
   std::string RunSeed(std::uint32_t Seed, int Steps) { return RunSeed(Seed, Steps, MonitorsOf(Seed)); }
   // AllKeys false: the sixteen keys the found faults' seeds were recorded with.
-  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true) {
+  // Settings false: a toolbar's own settings are not among the steps (as the
+  // found faults' seeds were recorded).
+  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true, bool Settings = true) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -86,6 +88,7 @@ class EventDriver : public ::testing::Test {
     {
       TDriver driver(Seed, Steps, clock);
       driver.SetAllKeys(AllKeys);
+      driver.SetToolBarSettings(Settings);
       result = driver.Run();
     }
     SetDesktopCompositionForTest(false);
@@ -132,6 +135,8 @@ struct TFound {
   // Found with every key the driver presses (the editing keys among them),
   // not only the sixteen of the first seeds.
   bool AllKeys = false;
+  // Found with a toolbar's own settings among the steps.
+  bool ToolBarSettings = false;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -185,6 +190,10 @@ const TFound Found[] = {
     // The customizer's dialog freed (a label's OnMouseLeave) while its
     // button editor showed: the editor's end wrote into the freed dialog.
     {38, 42, "customizer dialog freed while its button editor showed", "", TMonitors::SideBySide, true},
+    // A ribbon form freed by its own OnResize, raised as it switched from
+    // its ribbon to its dock panel and measured its frame again.
+    {111, 11, "ribbon form freed by its resize as it switched to its dock panel", "", TMonitors::AroundThePrimary,
+     true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
@@ -205,7 +214,7 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   const TFound& f = GetParam();
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
-  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys);
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys, f.ToolBarSettings);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 

@@ -874,6 +874,7 @@ void TDriver::ToolBarStep() {
   TRef<TAdvCustomToolBar> t(Any<TAdvCustomToolBar>());
   if (!t) return void(DescribeStep("no toolbar"));
   TAdvCustomToolBar* tb = t.Get();
+  if (FToolBarSettings && Chance(3)) return ToolBarSettingStep(tb);
   const bool docked = tb->GetToolBarState() == tsDocked && tb->AdvDockPanel() != nullptr;
   switch (Pick(10)) {
     case 0: {
@@ -985,6 +986,67 @@ void TDriver::ToolBarStep() {
       Click(c, TPoint{c->Width() - 3, c->Height() / 2}, mbLeft, false);
       break;
     }
+  }
+}
+
+// A toolbar's own settings, as an application changes them: each measures,
+// arranges or re-styles the toolbar and its controls.
+void TDriver::ToolBarSettingStep(TAdvCustomToolBar* Tb) {
+  TRef<TAdvCustomToolBar> t(Tb);
+  const int what = Pick(13);
+  const Integer v = Pick(40);
+  DescribeStep("setting " + std::to_string(what) + " (" + std::to_string(v) + ") of " + Name(Tb));
+  switch (what) {
+    case 0: Queue([t] { if (auto* b = t.Get()) b->SetShowCaption(!b->ShowCaption()); }); break;
+    case 1: Queue([t, v] { if (auto* b = t.Get()) b->SetCaptionHeight(8 + v); }); break;
+    case 2:
+      Queue([t] {
+        if (auto* b = t.Get()) b->SetCaptionPosition(b->CaptionPosition() == cpTop ? cpBottom : cpTop);
+      });
+      break;
+    case 3: Queue([t] { if (auto* b = t.Get()) b->SetShowRightHandle(!b->ShowRightHandle()); }); break;
+    case 4: Queue([t] { if (auto* b = t.Get()) b->SetShowPopupIndicator(!b->ShowPopupIndicator()); }); break;
+    case 5: Queue([t] { if (auto* b = t.Get()) b->SetAutoSize(!b->AutoSize()); }); break;
+    case 6:
+      Queue([t] { if (auto* b = t.Get()) b->SetAutoPositionControls(!b->AutoPositionControls()); });
+      break;
+    case 7: {
+      TRef<TCustomImageList> l(v % 3 == 0 ? nullptr : Any<TCustomImageList>());
+      Queue([t, l] { if (auto* b = t.Get()) b->SetDisabledImages(l.Get()); });
+      break;
+    }
+    case 8: Queue([t, v] { if (auto* b = t.Get()) b->SetDragGripStyle(TDragGripStyle(v % 5)); }); break;
+    case 9: {
+      // The side of the toolbar's panel: every toolbar in it turns.
+      const auto side = TDockAlign(v % 4);
+      Queue([t, side] {
+        auto* b = t.Get();
+        if (b == nullptr || b->AdvDockPanel() == nullptr) return;
+        b->AdvDockPanel()->SetAlign(side);
+      });
+      break;
+    }
+    case 10: Queue([t, v] { if (auto* b = t.Get()) b->SetToolBarIndex(v % 5 - 1); }); break;
+    case 11: {
+      TRef<TZadEdevAziOfficeStyler> s(v % 2 == 0 ? AnyMade<TZadEdevAziOfficeStyler>() : nullptr);
+      Queue([t, s, v] {
+        auto* b = t.Get();
+        if (b == nullptr) return;
+        if (v % 4 == 1) b->SetParentStyler(!b->ParentStyler());
+        else b->SetToolBarStyler(s.Get());
+      });
+      break;
+    }
+    default:
+      // A menu bar's menu taken away and given back.
+      Queue([t] {
+        auto* b = t.Get();
+        TRef<TMainMenu> m(b != nullptr ? b->Menu() : nullptr);
+        if (!m) return;
+        b->SetMenu(nullptr);
+        if (auto* again = t.Get(); again != nullptr && m) again->SetMenu(m.Get());
+      });
+      break;
   }
 }
 

@@ -1098,17 +1098,26 @@ const std::vector<TEventRow>& Rows() {
        },
        [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
       {"quick-access toolbar moved below (the pager's OnResize)",
-       {"the pager", "its form"},
+       {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
       {"quick-access toolbar below hidden (the pager's OnResize)",
-       {"the pager", "its form"},
+       {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Pager->SetShowQATBelow(true);
          PumpPending();
          W.Pager->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Qat->SetVisible(false); }},
+      {"caption height changed with the toolbar below (the pager's OnResize)",
+       {"the pager", "the quick-access toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->Caption()->SetHeight(W.Pager->Caption()->Height() + 10); },
+       false, true},
       {"the form's hide state (the pager's OnResize)",
        {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },

@@ -285,5 +285,67 @@ TEST(KeyTips, PartialMatchHidesTheOthers) {
   EXPECT_EQ(k.State(), TKeyTipState::Showing);
 }
 
+// A key going down leaves the character to its own message when the key
+// types one: its code names the key, not the character of the layout in
+// use. Only the keypad's digits are the same everywhere and type at once.
+TEST(KeyTips, AKeyThatTypesWaitsForItsCharacter) {
+  using A = TKeyTipAnswer;
+  struct TCase {
+    const char* Name;
+    Word Key;
+    A Answer;
+    TKeyTipState End;
+    bool Awaited;
+  };
+  const TCase cases[] = {
+      {"letter", 'H', A::Typing, TKeyTipState::Showing, true},
+      {"digit row (French e-acute)", '2', A::Typing, TKeyTipState::Showing, true},
+      {"named only by its character (u-umlaut)", VK_PACKET, A::Typing, TKeyTipState::Showing, true},
+      {"punctuation key", VK_OEM_1, A::Typing, TKeyTipState::Showing, true},
+      {"keypad 2", VK_NUMPAD0 + 2, A::Matched, TKeyTipState::Showing, false},
+      {"shift", VK_SHIFT, A::Ignored, TKeyTipState::Showing, false},
+      {"F2", VK_F2, A::Ended, TKeyTipState::Idle, false},
+      {"keypad operator", VK_ADD, A::Ended, TKeyTipState::Idle, false},
+      {"arrow", VK_DOWN, A::Ended, TKeyTipState::Idle, false},
+      {"escape at the tabs", VK_ESCAPE, A::Back, TKeyTipState::Idle, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeyTips k;
+    k.Show(TKeyTipLevel::Tabs, {u"H", u"2"});
+    Integer index = -1;
+    EXPECT_EQ(k.KeyDown(c.Key, index), c.Answer);
+    EXPECT_EQ(k.State(), c.End);
+    EXPECT_EQ(k.CharAwaited(), c.Awaited);
+    EXPECT_EQ(U8(k.Typed()), c.Answer == A::Matched ? "2" : "") << "a key code was taken for a character";
+  }
+}
+
+// Typed characters match tips of any alphabet, in either case; a control
+// character (Ctrl with a letter) is none and ends the mode.
+TEST(KeyTips, TypedCharactersOfAnyAlphabetMatch) {
+  struct TCase {
+    const char* Name;
+    std::vector<String> Tips;
+    Char Typed;
+    TKeyTipAnswer Answer;
+    Integer Index;
+  };
+  const TCase cases[] = {
+      {"u-umlaut for its capital", {u"2", u"\u00DC"}, u'\u00FC', TKeyTipAnswer::Matched, 1},
+      {"e-acute is not the 2", {u"2", u"\u00C9"}, u'\u00E9', TKeyTipAnswer::Matched, 1},
+      {"lower-case tip, capital typed", {u"\u00E9x", u"2"}, u'\u00C9', TKeyTipAnswer::Partial, -1},
+      {"Ctrl+H", {u"H", u"2"}, Char(8), TKeyTipAnswer::Ended, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeyTips k;
+    k.Show(TKeyTipLevel::Tabs, c.Tips);
+    Integer index = -2;
+    EXPECT_EQ(k.Type(c.Typed, index), c.Answer);
+    EXPECT_EQ(index, c.Index);
+  }
+}
+
 }  // namespace
 }  // namespace ribbon

@@ -9,6 +9,7 @@
 
 #include "controls/AdvGlowButton.h"
 #include "foundation/pictures/GDIPPicture.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Streams.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
@@ -408,6 +409,59 @@ TEST_F(PageCompact, TheCompactButtonOpensTheWindowAndTheToolBarClosesIt) {
   tb->ChangeCompact(false);
   EXPECT_EQ(tb->CompactWindow(), nullptr);
   EXPECT_EQ(tb->ToolBarControlCount(), 3);
+}
+
+// The compact window goes from the message loop after its toolbar expands;
+// its OnDestroy is the application's and may free the toolbar, its page or
+// its pager, each of which still holds the window as a child and as an owned
+// component. The window is destroyed once.
+TEST_F(PageCompact, AReleasedCompactWindowsOnDestroyMayFreeWhatHoldsIt) {
+  struct TCase {
+    const char* Victim;
+    bool Opened;  // shown once, so it has a window of its own
+  };
+  const TCase cases[] = {{"toolbar", false}, {"page", false}, {"pager", false},
+                         {"toolbar", true},  {"page", true},  {"pager", true}};
+  Form->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Victim) + (c.Opened ? ", opened" : ""));
+    if (Pager == nullptr) {
+      Pager = new TZadEdevAziPager(Form.get());
+      Pager->SetParent(Form.get());
+    }
+    MakePages(1);
+    TZadEdevAzi* tb = AddToolBar(u"Kappa", 3);
+    tb->ChangeCompact(true);
+    toolbar::TCompactWindow* w = tb->CompactWindow();
+    ASSERT_NE(w, nullptr);
+    if (c.Opened) {
+      tb->CompactButton()->Click();
+      PumpPending();
+      ASSERT_TRUE(w->HandleAllocated());
+      tb->HideCompactWindow();
+    }
+    TComponent* victim = std::string(c.Victim) == "toolbar" ? static_cast<TComponent*>(tb)
+                         : std::string(c.Victim) == "page"  ? static_cast<TComponent*>(Page(0))
+                                                            : static_cast<TComponent*>(Pager);
+    TDestroyWatch victimWatch(victim);
+    int destroyed = 0;
+    w->OnDestroy = [&destroyed, victim, &victimWatch](TObject*) {
+      ++destroyed;
+      if (!victimWatch.Gone()) delete victim;
+    };
+    TDestroyWatch windowWatch(w);
+    tb->ChangeCompact(false);
+    EXPECT_FALSE(windowWatch.Gone()) << "the window goes from the message loop";
+    PumpPending();
+    EXPECT_TRUE(windowWatch.Gone());
+    EXPECT_TRUE(victimWatch.Gone());
+    EXPECT_EQ(destroyed, 1);
+    if (std::string(c.Victim) == "pager") Pager = nullptr;
+    else {
+      delete Pager;
+      Pager = nullptr;
+    }
+  }
 }
 
 // The drop-down of a compact toolbar holds the whole toolbar: every button

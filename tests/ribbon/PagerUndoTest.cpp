@@ -2,8 +2,14 @@
 // pager as it was, however often they run: scaling there and back, the
 // caption buttons off and on, the help button off and on, the MDI buttons
 // off and on, a styler assigned and taken away again.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -11,6 +17,9 @@
 #include "ribbon/AdvVistaButton.h"
 #include "ribbon/QuickAccessLayout.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ImgList.h"
+#include "ribbon/ZadEdevAziForm.h"
+#include "toolbar/ToolBarPersistence.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
@@ -296,6 +305,228 @@ TEST_F(PagerUndo, AToolbarBelowTheRibbonTakenAwayTakesItsStripWithIt) {
     PumpPending();
     EXPECT_EQ(Pager->Height(), expanded);
     EXPECT_EQ(Pager->ActivePage()->BoundsRect(), page);
+  }
+}
+
+// A quick-access toolbar shown below the ribbon, taken off (hidden, or its
+// parent changed) and put back, twenty times: it stands in its strip below
+// the ribbon again, the pager as high as with it before and the page where
+// it was, expanded or minimised.
+TEST_F(PagerUndo, AToolbarBelowTheRibbonTakenOffAndPutBackStandsInAStripAgain) {
+  struct Case {
+    const char* Name;
+    bool Minimised;
+    std::function<void(TAdvQuickAccessToolBar*)> Off, On;
+  };
+  TZadEdevAziPager* pager = Pager;
+  const std::vector<Case> cases = {
+      {"hidden and shown", false, [](TAdvQuickAccessToolBar* q) { q->SetVisible(false); },
+       [](TAdvQuickAccessToolBar* q) { q->SetVisible(true); }},
+      {"off the pager and back", false, [](TAdvQuickAccessToolBar* q) { q->SetParent(nullptr); },
+       [pager](TAdvQuickAccessToolBar* q) { q->SetParent(pager); }},
+      {"hidden and shown, minimised", true, [](TAdvQuickAccessToolBar* q) { q->SetVisible(false); },
+       [](TAdvQuickAccessToolBar* q) { q->SetVisible(true); }},
+      {"off the pager and back, minimised", true, [](TAdvQuickAccessToolBar* q) { q->SetParent(nullptr); },
+       [pager](TAdvQuickAccessToolBar* q) { q->SetParent(pager); }},
+      {"hidden, off, back and shown", false,
+       [](TAdvQuickAccessToolBar* q) {
+         q->SetVisible(false);
+         q->SetParent(nullptr);
+       },
+       [pager](TAdvQuickAccessToolBar* q) {
+         q->SetParent(pager);
+         q->SetVisible(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* qat = new TAdvQuickAccessToolBar(Form.get());
+    qat->SetParent(Pager);
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetBounds(0, 0, 22, 20);
+    qat->AddToolBarControl(b);
+    PumpPending();
+    const Integer above = Pager->Height();
+    Pager->SetShowQATBelow(true);
+    if (c.Minimised) Pager->Collaps();
+    PumpPending();
+    const Integer below = Pager->Height();
+    ASSERT_EQ(below, (c.Minimised ? Pager->GetPageRect().Top : above) + qat->Height());
+    const TRect strip = qat->BoundsRect();
+    ASSERT_EQ(strip, QuickAccessReservedRect(Pager, true));
+    const TRect page = Pager->ActivePage()->BoundsRect();
+    for (int i = 0; i < 20; ++i) {
+      SCOPED_TRACE(i);
+      c.Off(qat);
+      PumpPending();
+      c.On(qat);
+      PumpPending();
+      ASSERT_EQ(Pager->Height(), below) << "no strip, or a strip too many";
+      ASSERT_TRUE(Pager->ShowQATBelow());
+      ASSERT_EQ(qat->BoundsRect(), strip);
+      ASSERT_EQ(Pager->ActivePage()->BoundsRect(), page);
+    }
+    if (c.Minimised) Pager->Expand();
+    Pager->SetShowQATBelow(false);
+    EXPECT_EQ(Pager->Height(), above);
+    delete qat;
+    PumpPending();
+  }
+}
+
+// A form (a ribbon form, or a plain one) with a pager of two pages and a
+// quick-access toolbar of two buttons, and what the user may change of it
+// with a switch for each: the toolbar below, images on the toolbar, the
+// ribbon minimised, the form narrow, the pager at 144 PPI.
+struct TQatRibbon {
+  enum Op { Below, Images, Minimised, Narrow, Dense, OpCount };
+  static const char* Name(int O) {
+    static const char* const names[] = {"below", "images", "minimised", "narrow", "144 PPI"};
+    return names[O];
+  }
+  std::unique_ptr<TForm> Form;
+  TZadEdevAziPager* Pager = nullptr;
+  TAdvQuickAccessToolBar* Qat = nullptr;
+  TImageList* List = nullptr;
+  bool On[OpCount] = {};
+  Integer Ppi = 144;  // the resolution the "dense" switch goes to
+
+  TQatRibbon(bool RibbonForm, const String& StateKey, Integer DensePpi = 144) : Ppi(DensePpi) {
+    if (RibbonForm)
+      Form = std::make_unique<TZadEdevAziForm>(nullptr, 0);
+    else
+      Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 800, 320);
+    List = new TImageList(Form.get());
+    List->SetSize(24, 24);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    for (const char16_t* caption : {u"One", u"Two"}) Pager->AddAdvPage(String(caption));
+    Qat = new TAdvQuickAccessToolBar(Form.get());
+    Qat->SetParent(Pager);
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    toolbar::TPersistence* ps = Pager->Persistence();
+    ps->SetLocation(toolbar::plIniFile);
+    ps->SetKey(StateKey);
+    ps->SetSection(u"Ribbon");
+    ps->SetEnabled(true);
+    Pager->Loaded();
+    Pager->SetActivePageIndex(0);
+    Form->Show();
+    PumpPending();
+    On[Below] = Pager->ShowQATBelow();
+    On[Minimised] = !Pager->Expanded();
+  }
+  // Switches O over.
+  void Flip(int O) {
+    const bool v = !On[O];
+    switch (O) {
+      case Below: Pager->SetShowQATBelow(v); break;
+      case Images: Qat->SetImages(v ? List : nullptr); break;
+      case Minimised: v ? Pager->Collaps() : Pager->Expand(); break;
+      case Narrow: Form->SetBounds(Form->Left(), Form->Top(), v ? 250 : 800, Form->Height()); break;
+      case Dense: v ? Pager->ChangeScale(Ppi, 96, true) : Pager->ChangeScale(96, Ppi, true); break;
+    }
+    On[O] = v;
+    PumpPending();
+  }
+  // What a user sees of the ribbon and its toolbar.
+  std::string Look() const {
+    std::ostringstream s;
+    const TRect q = Qat->BoundsRect();
+    s << "expanded " << Pager->Expanded() << ", below " << Pager->ShowQATBelow() << ", pager height "
+      << Pager->Height() << ", toolbar shown " << Qat->Visible() << " at (" << q.Left << "," << q.Top << ","
+      << q.Right << "," << q.Bottom << ")";
+    // The part of the active page the pager's height leaves on view.
+    if (TAdvPage* a = Pager->ActivePage()) {
+      const TRect r = a->BoundsRect();
+      const Integer onView = std::max<Integer>(std::min(r.Bottom, Pager->Height()) - r.Top, 0);
+      s << ", page at (" << r.Left << "," << r.Top << "," << r.Right << "), " << onView << " on view";
+    }
+    for (TControl* c : Qat->ShownControls()) s << ", button " << c->Width() << "x" << c->Height();
+    return s.str();
+  }
+};
+
+class QuickAccessUndo : public PagerFixture {
+ protected:
+  void SetUp() override {
+    PagerFixture::SetUp();
+    char dir[] = "/tmp/ryx-qat-undo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+  }
+  void TearDown() override {
+    std::remove(Path().c_str());
+    rmdir(Dir.c_str());
+    PagerFixture::TearDown();
+  }
+  std::string Path() const { return Dir + "/state.ini"; }
+  // Seeded switch sequences, the "dense" switch going to Ppi.
+  void Property(Integer Ppi);
+  String Key() const {
+    const std::string p = Path();
+    return String(p.begin(), p.end());
+  }
+  std::string Dir;
+};
+
+// Seeded sequences of the switches, in any order, on a ribbon form and on a
+// plain one: each switch followed by its undo leaves the ribbon as it was;
+// the sequence ends as the same switches set on a fresh form in a fixed
+// order; and what it saves (minimised, below) loads back, the application
+// setting its images, resolution and width again.
+TEST_F(QuickAccessUndo, EverySwitchAndItsUndoLeaveTheRibbonAsItWasAndTheStateLoadsBack) { Property(144); }
+
+// The same at 120 PPI, whose scale rounds otherwise.
+TEST_F(QuickAccessUndo, EverySwitchAndItsUndoAt120PPI) { Property(120); }
+
+void QuickAccessUndo::Property(Integer Ppi) {
+  for (bool ribbonForm : {true, false}) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      std::mt19937 rng(seed);
+      std::vector<int> ops;
+      for (int i = 0; i < 8; ++i) ops.push_back(int(rng() % TQatRibbon::OpCount));
+      std::string trace = std::string(ribbonForm ? "ribbon form" : "plain form") + ", seed " + std::to_string(seed) + ":";
+      for (int o : ops) trace += std::string(" ") + TQatRibbon::Name(o);
+      SCOPED_TRACE(trace);
+      std::remove(Path().c_str());
+      std::string end;
+      bool on[TQatRibbon::OpCount] = {};
+      {
+        TQatRibbon r(ribbonForm, Key(), Ppi);
+        for (size_t k = 0; k < ops.size(); ++k) {
+          const std::string before = r.Look();
+          r.Flip(ops[k]);
+          r.Flip(ops[k]);
+          ASSERT_EQ(r.Look(), before) << "step " << k << " (" << TQatRibbon::Name(ops[k]) << ") and its undo";
+          r.Flip(ops[k]);
+        }
+        end = r.Look();
+        std::copy(std::begin(r.On), std::end(r.On), std::begin(on));
+        r.Pager->SaveState();
+        r.Pager->Persistence()->SetEnabled(false);
+        // The same switches on a fresh form, one after the other.
+        TQatRibbon fresh(ribbonForm, u"", Ppi);
+        fresh.Pager->Persistence()->SetEnabled(false);
+        for (int o = 0; o < TQatRibbon::OpCount; ++o)
+          if (on[o]) fresh.Flip(o);
+        EXPECT_EQ(fresh.Look(), end) << "the switches in a fixed order";
+      }
+      TQatRibbon loaded(ribbonForm, Key(), Ppi);
+      loaded.Pager->Persistence()->SetEnabled(false);
+      ASSERT_EQ(loaded.On[TQatRibbon::Below], on[TQatRibbon::Below]);
+      ASSERT_EQ(loaded.On[TQatRibbon::Minimised], on[TQatRibbon::Minimised]);
+      for (int o : {TQatRibbon::Images, TQatRibbon::Dense, TQatRibbon::Narrow})
+        if (on[o]) loaded.Flip(o);
+      EXPECT_EQ(loaded.Look(), end) << "after loading the saved state";
+    }
   }
 }
 

@@ -491,6 +491,118 @@ TEST_F(QuickAccess, FreeingTheImagesInUseTakesTheirHeightOff) {
   EXPECT_EQ(b->Width(), buttonWithout);
 }
 
+// Image lists given and taken away again, in any order of sizes and in
+// both placements, twenty times over: the toolbar has its first height
+// back once it has no list. Between two lists it changes by the difference
+// of their heights.
+TEST_F(QuickAccess, ImagesGivenAndTakenAwayLeaveTheToolbarItsHeight) {
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->SetImageIndex(0);
+  Qat->AddToolBarControl(b);
+  SetFormWidth(900);
+  auto list = [&](Integer H) {
+    auto* l = new TImageList(Form.get());
+    l->SetSize(H, H);
+    return l;
+  };
+  TImageList* l16 = list(16);
+  TImageList* l24 = list(24);
+  TImageList* l32 = list(32);
+  struct Case {
+    const char* Name;
+    std::vector<TImageList*> Lists;  // given in this order, then nil
+  };
+  const std::vector<Case> cases = {{"a taller list", {l24}},
+                                   {"a shorter list", {l16}},
+                                   {"a list, then a taller one", {l16, l24}},
+                                   {"a list, then a much taller one", {l16, l32}},
+                                   {"a list, then a shorter one", {l32, l16}},
+                                   {"three lists", {l24, l16, l32}}};
+  for (bool below : {false, true}) {
+    Pager->SetShowQATBelow(below);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Name << (below ? ", below the ribbon" : ", in the caption"));
+      const Integer first = Qat->Height(), pager = Pager->Height();
+      for (int i = 0; i < 20; ++i) {
+        for (size_t k = 0; k < c.Lists.size(); ++k) {
+          const Integer before = Qat->Height();
+          Qat->SetImages(c.Lists[k]);
+          if (k > 0) {
+            ASSERT_EQ(Qat->Height(), before + c.Lists[k]->Height() - c.Lists[k - 1]->Height());
+          }
+        }
+        Qat->SetImages(nullptr);
+        ASSERT_EQ(Qat->Height(), first) << "round " << i;
+        ASSERT_EQ(Pager->Height(), pager) << "round " << i;
+      }
+    }
+  }
+  // A list freed in use counts as one taken away.
+  const Integer first = Qat->Height();
+  Qat->SetImages(l16);
+  Qat->SetImages(l32);
+  delete l32;
+  EXPECT_EQ(Qat->Height(), first);
+}
+
+// Below the ribbon the pager leaves the toolbar a strip exactly as high as
+// the toolbar, whose height follows its images and the resolution, up and
+// down: the page keeps its height and the toolbar stands under it, inside
+// the pager.
+TEST_F(QuickAccess, BelowTheRibbonTheStripFollowsTheToolbarsHeight) {
+  auto* b = new toolbar::TZadEdevAziButton(Form.get());
+  b->SetImageIndex(0);
+  Qat->AddToolBarControl(b);
+  SetFormWidth(900);
+  Form->Show();
+  PumpPending();
+  auto list = [&](Integer H) {
+    auto* l = new TImageList(Form.get());
+    l->SetSize(H, H);
+    return l;
+  };
+  TImageList* l16 = list(16);
+  TImageList* l24 = list(24);
+  TImageList* l32 = list(32);
+  Pager->SetShowQATBelow(true);
+  // At the scale it stands: the pager is as high as with the toolbar
+  // above plus the toolbar, and the page has the height it has then.
+  auto expectInItsStrip = [&](const char* Step) {
+    SCOPED_TRACE(Step);
+    ASSERT_TRUE(Pager->ShowQATBelow());
+    const Integer withStrip = Pager->Height(), q = Qat->Height();
+    const TRect page = Pager->ActivePage()->BoundsRect();
+    EXPECT_EQ(Qat->BoundsRect(), QuickAccessReservedRect(Pager, true));
+    EXPECT_EQ(Qat->Top() + q, Pager->ClientHeight());
+    EXPECT_LE(page.Bottom, Qat->Top()) << "the toolbar lies over the page";
+    Pager->SetShowQATBelow(false);
+    const Integer without = Pager->Height();
+    const TRect pageAbove = Pager->ActivePage()->BoundsRect();
+    Pager->SetShowQATBelow(true);
+    EXPECT_EQ(withStrip, without + q) << "the strip is not the toolbar's height";
+    EXPECT_EQ(page.Height(), pageAbove.Height()) << "the page lost height to the strip";
+    EXPECT_EQ(Pager->Height(), withStrip);
+  };
+  expectInItsStrip("no images");
+  const Integer first = Qat->Height(), pager = Pager->Height();
+  Qat->SetImages(l16);
+  expectInItsStrip("16-pixel images");
+  Qat->SetImages(l32);
+  ASSERT_EQ(Qat->Height(), first + 16);
+  expectInItsStrip("32-pixel images");
+  Qat->SetImages(l24);
+  expectInItsStrip("24-pixel images");
+  Qat->SetImages(nullptr);
+  expectInItsStrip("images taken away");
+  EXPECT_EQ(Pager->Height(), pager);
+  Pager->ChangeScale(144, 96, true);
+  expectInItsStrip("144 PPI");
+  Pager->ChangeScale(96, 144, true);
+  expectInItsStrip("96 PPI again");
+  EXPECT_EQ(Qat->Height(), first);
+  EXPECT_EQ(Pager->Height(), pager);
+}
+
 // The disabled images going away repaint the toolbar.
 TEST_F(QuickAccess, FreeingTheDisabledImagesRepaintsTheToolBar) {
   Form->Show();

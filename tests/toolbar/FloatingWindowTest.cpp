@@ -13,6 +13,7 @@
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/TempHome.h"
+#include "platform/testing/ToolkitMessages.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -342,6 +343,56 @@ TEST_F(FloatingWindowTest, TheOptionPopupOfAFloatingToolBarOpensAtItsCaptionsEdg
     tb->HideOptionWindow();
     delete tb;
     PumpPending();
+  }
+}
+
+
+// A floating window takes no focus. Shown, clicked, dragged by its caption,
+// hidden and shown again, or focused by the application, it is never put to
+// the window system to activate (which refuses, with a warning on stderr).
+TEST_F(FloatingWindowTest, AWindowThatTakesNoFocusIsNeverAskedToActivate) {
+  const TToolkitMessages toolkit;
+  TZadEdevAzi* tb = Floating(3, 300, 300);
+  TFloatingWindow* w = tb->FloatingWindow();
+  ASSERT_NE(w, nullptr);
+  PumpPending();
+  ASSERT_TRUE(IsWindowVisible(w->Handle()));
+  const TRect caption = tb->GetCaptionRect();
+  const TPoint grip = tb->ClientToScreen(TPoint{caption.Left + caption.Width() / 2, caption.Top + caption.Height() / 2});
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"its caption clicked", [&] {
+         testinput::MouseMove(grip);
+         testinput::MouseDown();
+         testinput::MouseUp();
+       }},
+      {"a control on it clicked", [&] {
+         TControl* c = tb->Controls(0);
+         testinput::MouseMove(c->ClientToScreen(TPoint{c->Width() / 2, c->Height() / 2}));
+         testinput::MouseDown();
+         testinput::MouseUp();
+       }},
+      {"moved by its caption", [&] {
+         const TPoint at = tb->ClientToScreen(TPoint{caption.Left + caption.Width() / 2, caption.Top + caption.Height() / 2});
+         testinput::MouseMove(at);
+         testinput::MouseDown();
+         testinput::MouseMove(TPoint{at.X + 20, at.Y + 10}, TShiftState{ssLeft});
+         testinput::MouseMove(TPoint{at.X + 60, at.Y + 40}, TShiftState{ssLeft});
+         testinput::MouseUp();
+       }},
+      {"hidden and shown again", [&] {
+         w->Hide();
+         w->Show();
+       }},
+      {"focused by the application", [&] { w->SetFocus(); }},
+      {"brought to the front", [&] { w->BringToFront(); }},
+  };
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(tb->FloatingWindow(), w);
+    step();
+    PumpPending();
+    const std::vector<std::string> asked = toolkit.Containing("requestActivate");
+    EXPECT_TRUE(asked.empty()) << asked.front();
   }
 }
 

@@ -6,6 +6,7 @@
 // next start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -297,6 +298,46 @@ TEST_F(ToolBarLayoutStoreTest, DockedAgainStopsFloatingAndNeverFloatedWritesOnly
   bars[0]->SavePosition();
   TMemIniFile after(StoreU16(IniPath("state")));
   EXPECT_EQ(after.ReadInteger(u"UnDockedZadEdevAzis", u"ToolBar1.State", -1), 0);
+}
+
+
+// A control named like one of the toolbar's own keys (a text toolbar's
+// button "Left", in any letter case) does not take that key over: the
+// floating toolbar comes back where it floated, with its rows, shown, and
+// the other control the user switched off stays off.
+TEST_F(ToolBarLayoutStoreTest, AControlNamedLikeAToolBarKeyLeavesTheToolBarsPlaceAlone) {
+  for (const char16_t* name : {u"Name", u"State", u"FloatingRows", u"Left", u"top", u"Visible"}) {
+    SCOPED_TRACE(Narrow(name));
+    auto make = [&](std::vector<TZadEdevAzi*>& bars) {
+      TForm* f = NewForm();
+      NewLayout(f, 1, plIniFile, "named", bars);
+      auto* b = new TPanel(f);
+      b->SetName(name);
+      b->SetBounds(0, 0, 22, 22);
+      b->SetParent(bars[0]);
+      f->Show();
+      return b;
+    };
+    std::remove(IniPath("named").c_str());
+    std::vector<TZadEdevAzi*> bars;
+    TControl* named = make(bars);
+    bars[0]->MakeFloating(300, 200, true);
+    bars[0]->SetFloatingRows(2);
+    ASSERT_EQ(bars[0]->FloatingRows(), 2);
+    named->SetVisible(false);
+    bars[0]->GetToolBarControls(0)->SetVisible(false);
+    bars[0]->SavePosition();
+    Forms.clear();
+
+    make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsFloating);
+    EXPECT_EQ(bars[0]->GetPosition(), (TPoint{300, 200}));
+    EXPECT_EQ(bars[0]->FloatingRows(), 2);
+    EXPECT_TRUE(bars[0]->Visible());
+    EXPECT_FALSE(bars[0]->GetToolBarControls(0)->Visible());
+    Forms.clear();
+  }
 }
 
 }  // namespace toolbar

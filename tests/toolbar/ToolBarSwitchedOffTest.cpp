@@ -253,5 +253,40 @@ TEST_F(ToolBarSwitchedOff, AToolBarAtTheEndOfItsRowKeepsItsPlaceWhenAControlCome
   }
 }
 
+// The place its row took from the toolbar for a joining control is given
+// back as the control goes only while the toolbar stands where the row put
+// it: once the user has dragged it along its row, it stays where the user
+// left it.
+TEST_F(ToolBarSwitchedOff, AToolBarTheUserMovedAfterItsRowPushedItStaysWhereTheUserLeftIt) {
+  TBarForm f(u"");
+  const Integer end = f.Panel->Width() - f.TB->Width() - 2;
+  f.TB->SetBounds(end, f.TB->Top(), f.TB->Width(), f.TB->Height());
+  PumpPending();
+  auto* wide = new TPanel(f.Form.get());
+  wide->SetBounds(0, 0, 60, 20);
+  f.TB->AddToolBarControl(wide);
+  PumpPending();
+  const Integer pushed = f.TB->Left();
+  ASSERT_LT(pushed, end) << "the row did not push the toolbar back";
+  // Dragged by its grip 30 pixels toward the row's start.
+  const TPoint grip = f.TB->ClientToScreen(TPoint{3, f.TB->Height() / 2});
+  testinput::MouseMove(grip);
+  testinput::Queue([&] {
+    testinput::MouseMove(TPoint{grip.X - 30, grip.Y});
+    testinput::Queue([] { testinput::MouseUp(); });
+  });
+  testinput::MouseDown();
+  PumpPending();
+  ASSERT_FALSE(f.TB->Dragging());
+  const TRect placed = f.TB->BoundsRect();
+  ASSERT_EQ(placed.Left, pushed - 30) << "the drag did not move the toolbar along its row";
+  delete wide;
+  PumpPending();
+  EXPECT_EQ(f.TB->Left(), placed.Left) << "the toolbar went back toward where the row had pushed it from";
+  EXPECT_EQ(f.TB->Top(), placed.Top);
+  const String layout = f.Panel->CheckLayout();
+  EXPECT_EQ(std::string(layout.begin(), layout.end()), "");
+}
+
 }  // namespace switchedoff
 }  // namespace toolbar

@@ -271,9 +271,6 @@ class ToolBarUndo : public ::testing::TestWithParam<std::tuple<Integer, TRowPlac
 struct TUndoPair {
   const char* Name;
   std::function<void()> Do, Undo;
-  // Its undo does not yet give back the split of a row where the toolbar
-  // has a row-mate after it: run with the toolbar at the row's end only.
-  bool AtRowEndOnly = false;
 };
 
 TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
@@ -308,8 +305,7 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
        [&] {
          TB->Dock(Panel);
          TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
-       },
-       true},
+       }},
       {"the last item moved to the top in the customizer and back",
        [&] {
          MoveInCustomizer(TB->ToolBarControlCount() - 1, [](TCustomizerForm& f) { return f.TopButton; });
@@ -321,14 +317,12 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
          givenAt = TB->IndexOfToolBarControl(given);
          given->SetParent(Elsewhere);
        },
-       [&] { TB->InsertToolBarControl(givenAt, given); },
-       true},
+       [&] { TB->InsertToolBarControl(givenAt, given); }},
   };
   const std::string start = State();
   ASSERT_EQ(NotHeld(TB), "");
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
     for (const TUndoPair& p : pairs) {
-      if (p.AtRowEndOnly && Place() != AtEnd) continue;
       SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
       const std::string before = State();
       p.Do();
@@ -364,7 +358,7 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
       {"images off and on", [&] { TB->SetImages(nullptr); }, [&] { TB->SetImages(Images.get()); }},
   };
   std::vector<TUndoPair> top = settings;
-  top.push_back({"form narrow and wide", [&] { Form->SetWidth(220); }, [&] { Form->SetWidth(wide); }, true});
+  top.push_back({"form narrow and wide", [&] { Form->SetWidth(220); }, [&] { Form->SetWidth(wide); }});
   top.push_back({"docked on the side panel and back",
                  [&] {
                    docked = TB->BoundsRect();
@@ -373,14 +367,12 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
                  [&] {
                    TB->Dock(Panel);
                    TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
-                 },
-                 true});
+                 }});
   auto run = [&](const std::vector<TUndoPair>& Pairs, const char* Where) {
     const std::string start = State();
     for (int round = 0; round < 20 && !HasFailure(); ++round) {
       for (const TUndoPair& p : Pairs) {
-        if (p.AtRowEndOnly && Place() != AtEnd) continue;
-        SCOPED_TRACE(std::string(p.Name) + " " + Where + ", round " + std::to_string(round));
+          SCOPED_TRACE(std::string(p.Name) + " " + Where + ", round " + std::to_string(round));
         const std::string before = State();
         p.Do();
         PumpPending();
@@ -430,7 +422,6 @@ TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
   const std::string start = State();
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
     for (const TUndoPair& p : pairs) {
-      if (p.AtRowEndOnly && Place() != AtEnd) continue;
       SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
       const std::string before = State();
       p.Do();

@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/testing/TempHome.h"
 #include "tests/support/TestUtil.h"
 #include "webupdate/UpdateLog.h"
+#include "webupdate/WebUpdate.h"
 
 namespace {
 
@@ -149,3 +152,57 @@ TEST(UpdateLogTest, TwoProcessesWritingAtOnceLoseAndMixNoLine) {
 }
 
 }  // namespace
+
+// Each status is one dated line: the id, the text with its argument (none
+// for a text without "%s", an empty text for an id without one) and both
+// codes; with Logging off no status line is written, but what is added to
+// the log directly still is.
+TEST(UpdateLogTest, AStatusIsOneDatedLineWithItsIdTextAndCodes) {
+  const TTempHome home;
+  test_support::TTempDir dir("ryx_status_log");
+  const fs::path log = dir.Path("status.log");
+  TWebUpdate web(nullptr);
+  web.SetLogFileName(Name(log));
+  std::vector<std::string> fired;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) { fired.push_back(StringToUtf8(text)); };
+  struct Case {
+    Integer id;
+    const char* arg;
+    Integer status, error;
+    const char* text;
+  } cases[] = {
+      {926, "", 3, 0, "Update control file found"},
+      {926, "ignored", 3, 0, "Update control file found"},
+      {929, "2.0.0.0", 5, 0, "New version found : 2.0.0.0"},
+      {946, "a.bin", 2, 9, "Cannot download update file : a.bin"},
+      {18, "prog", 18, 0, ""},
+      {908, "x", 20, 10, ""},
+      {986, "", 3, 0, ""},
+  };
+  const std::string dateSep = StringToUtf8(String(1, FormatSettings.DateSeparator));
+  const std::string timeSep = StringToUtf8(String(1, FormatSettings.TimeSeparator));
+  const std::string d = "[0-9][0-9]";
+  const std::regex date(d + dateSep + d + dateSep + d + d + " " + d + timeSep + d + timeSep + d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    fs::remove(log);
+    fired.clear();
+    web.Logging = true;
+    web.DoStatus(c.id, Utf8ToString(c.arg), c.status, c.error);
+    const std::string expected = " : [" + std::to_string(c.id) + "] " + c.text + " (Status:" +
+                                 std::to_string(c.status) + ") (Error:" + std::to_string(c.error) + ")\r\n";
+    const std::string line = ReadFileBytes(log);
+    ASSERT_GT(line.size(), 19u);
+    EXPECT_TRUE(std::regex_match(line.substr(0, 19), date)) << line;
+    EXPECT_EQ(line.substr(19), expected);
+    EXPECT_EQ(fired, std::vector<std::string>{c.text});
+    // Logging off: the event only.
+    fs::remove(log);
+    web.Logging = false;
+    web.DoStatus(c.id, Utf8ToString(c.arg), c.status, c.error);
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(fired.size(), 2u);
+  }
+  web.AddToLog(u"Unable to delete file x");
+  EXPECT_EQ(ReadFileBytes(log), "Unable to delete file x\r\n");
+}

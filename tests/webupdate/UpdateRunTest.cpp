@@ -3,15 +3,12 @@
 // actions and the what's-new and licence texts.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -29,9 +26,12 @@
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Module.h"
+#include "platform/win/Shell.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PipeWatch.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestTls.h"
 #include "tests/support/TestUtil.h"
@@ -147,29 +147,11 @@ TEST_F(UpdateRunTest, ALocalSourceThatIsNoFileIsRefusedWithoutWaiting) {
   for (const std::string& source : {pipe.string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(source);
     web.URL = Utf8ToString(source);
-    std::mutex lock;
-    std::condition_variable changed;
-    bool returned = false, hung = false;
-    std::thread watchdog([&] {
-      std::unique_lock held(lock);
-      if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
-      hung = true;
-      held.unlock();
-      // Opening the pipe's writing end lets the reader go on (to an empty file).
-      if (source == pipe.string()) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
-      }
-    });
+    test_support::TPipeWatch watch(source == pipe.string() ? pipe : fs::path());
     ASSERT_EQ(web.StartConnection(), 0);
     const Integer got = web.GetControlFile();
     web.StopConnection();
-    {
-      std::lock_guard held(lock);
-      returned = true;
-    }
-    changed.notify_all();
-    watchdog.join();
+    const bool hung = watch.Stop();
     EXPECT_FALSE(hung) << "the copy waited on the source";
     EXPECT_EQ(got, 4);
   }
@@ -200,18 +182,7 @@ TEST_F(UpdateRunTest, AFileAddressThatNamesAPipeIsRefusedWithoutWaiting) {
                                      (c.what == WhatsNew ? pipeUrl : std::string()) + "\n[files]\ncount=1\n[file1]\nurl=" +
                                      (c.what == FileEntry ? pipeUrl : "file://" + (server / "one.bin").string()) +
                                      "\ntargetdir=" + target.string() + "\n");
-    std::mutex lock;
-    std::condition_variable changed;
-    bool returned = false, hung = false;
-    std::thread watchdog([&] {
-      std::unique_lock held(lock);
-      if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
-      hung = true;
-      held.unlock();
-      // Opening the pipe's writing end lets the reader go on (to an empty file).
-      const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd >= 0) ::close(fd);
-    });
+    test_support::TPipeWatch watch(pipe);
     ASSERT_EQ(web.StartConnection(), 0);
     bool got = false;
     if (c.what == ControlFile) {
@@ -225,12 +196,7 @@ TEST_F(UpdateRunTest, AFileAddressThatNamesAPipeIsRefusedWithoutWaiting) {
       }
     }
     web.StopConnection();
-    {
-      std::lock_guard held(lock);
-      returned = true;
-    }
-    changed.notify_all();
-    watchdog.join();
+    const bool hung = watch.Stop();
     EXPECT_FALSE(hung) << "the transfer waited on the pipe";
     EXPECT_FALSE(got);
   }
@@ -1134,3 +1100,50 @@ TEST_F(UpdateRunTest, FileListHandlerIsToldOfAnEmptyList) {
 }
 
 }  // namespace
+
+// The restart helper's command line as the control file and the component
+// give it, read back as the helper reads it; an application that answers
+// no to the restart has nothing unpacked and no settings file written.
+TEST_F(UpdateRunTest, TheRestartLineNamesTheProgramAndItsParameters) {
+  struct Case {
+    const char* what;
+    const char* param;
+    bool autoRestart;
+    const char* app;  // "" for the program named by appname
+    const char* params;
+  } cases[] = {
+      {"no parameters", "", true, "", " "},
+      {"parameters with a blank", "appparam=/s /q\n", true, "", "/s /q"},
+      {"no restart of the application", "appparam=/s /q\n", false, "null", "/s /q"},
+  };
+  bool asked = false;
+  web.OnAppRestart = [&](TObject*, bool& allow) {
+    asked = true;
+    allow = false;
+  };
+  const fs::path documents = fs::path(home.Path()) / "Documents";
+  web.LastURLEntry()->Save = false;  // each run decides afresh
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(target / "one.bin");
+    Control(std::string("[application]\nappupdate=1\nappname={APP}/app\nappcomps=TWO.BIN\n") + c.param);
+    web.AutoRestart = c.autoRestart;
+    asked = false;
+    web.DoUpdate(false);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(web.AppNeedsRestart());
+    const std::vector<String> args = CommandLineToArgs(web.RestartCommandLine());
+    ASSERT_GE(args.size(), 6u);
+    EXPECT_EQ(args[0], IntToStr(static_cast<Integer>(::getpid())));
+    EXPECT_EQ(args[1], u"X");
+    const String app = *c.app != '\0' ? Utf8ToString(c.app) : ExtractFilePath(GetModuleFileName()) + u"app";
+    EXPECT_EQ(StringToUtf8(args[2]), StringToUtf8(app));
+    EXPECT_EQ(StringToUtf8(args[3]), c.params);
+    EXPECT_EQ(args.back(), u"two.bin");
+    // Refused: no helper unpacked anywhere, no settings file for it.
+    EXPECT_FALSE(fs::exists(documents / "WUPDATE.INI"));
+    for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+      EXPECT_NE(entry.path().filename(), "upd.exe") << entry.path();
+    web.DiscardRestartFiles();
+  }
+}

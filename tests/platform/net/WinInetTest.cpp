@@ -1,7 +1,6 @@
 // Internet sessions against a loopback HTTP server started by the test.
 #include "platform/net/WinInet.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,10 +8,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/WinError.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/PipeWatch.h"
 #include "tests/support/TestUtil.h"
 
 namespace {
@@ -195,25 +193,9 @@ TEST_F(WinInetTest, FileUrlOfAPipeIsRefusedWithoutWaiting) {
   test_support::TTempDir dir;
   const std::string pipe = dir.Path("silent").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  std::mutex lock;
-  std::condition_variable changed;
-  bool returned = false, hung = false;
-  std::thread watchdog([&] {
-    std::unique_lock held(lock);
-    if (changed.wait_for(held, std::chrono::seconds(20), [&] { return returned; })) return;
-    hung = true;
-    held.unlock();
-    // Opening the pipe's writing end lets the reader go on (to an empty file).
-    const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
-  });
+  test_support::TPipeWatch watch(pipe);
   HINTERNET request = InternetOpenUrl(session, U("file://" + pipe), u"", 0, kNoCacheFlags, 0);
-  {
-    std::lock_guard held(lock);
-    returned = true;
-  }
-  changed.notify_all();
-  watchdog.join();
+  const bool hung = watch.Stop();
   EXPECT_FALSE(hung) << "the request waited on the pipe";
   EXPECT_EQ(request, nullptr);
   if (request != nullptr) InternetCloseHandle(request);
