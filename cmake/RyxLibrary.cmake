@@ -150,12 +150,14 @@ function(ryx_add_test_suite name dir)
   # The tests are listed when ctest runs (again only after the suite changed),
   # so building a suite does not run it. Discovery takes one environment
   # variable only (it would read a second as a property name); the
-  # sanitizers' defaults already abort on the first error.
+  # sanitizers' defaults already abort on the first error. The time-out
+  # catches a hang; the longest seeded runs take about 280 s on a loaded
+  # machine under the sanitizers, so it leaves them room.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     EXTRA_ARGS --gtest_shuffle
-    PROPERTIES LABELS ${name} TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES LABELS ${name} TIMEOUT 600 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # Writes <build>/ryx_layering.txt for scripts/test's layering check, from the

@@ -25,6 +25,16 @@ namespace {
 
 TAdvCustomToolBar* ToolBarAt(const TDbgList* L, Integer I) { return static_cast<TAdvCustomToolBar*>(L->Items(I)); }
 
+// A flag of the panel set for a scope and given back its old value after.
+struct TFlagHeld {
+  bool& Flag;
+  bool Old;
+  explicit TFlagHeld(bool& F) : Flag(F), Old(F) { Flag = true; }
+  ~TFlagHeld() { Flag = Old; }
+  TFlagHeld(const TFlagHeld&) = delete;
+  TFlagHeld& operator=(const TFlagHeld&) = delete;
+};
+
 // The row update switched off while rows are rebuilt, on again however the
 // rebuild ends; End() switches it on early, for the last steps.
 struct TRowUpdateGuard {
@@ -215,12 +225,7 @@ void TAdvDockPanel::DockHasRoomAgainFor(IDockBar* Bar) {
     TAdvCustomToolBar* tb = e->ToolBar();
     std::erase(FHiddenForRoom, static_cast<const TComponent*>(tb));
     // Its row is set already: showing it is no change the rows must hear.
-    struct TLayoutGuard {
-      bool& Flag;
-      bool Old;
-      explicit TLayoutGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
-      ~TLayoutGuard() { Flag = Old; }
-    } guard(FApplyingLayout);
+    const TFlagHeld guard(FApplyingLayout);
     FHiddenToolBars->Remove(tb);
     tb->SetVisible(true);
     return;
@@ -458,12 +463,7 @@ void TAdvDockPanel::HideToolBarsWithoutRow() {
     if (EntryOf(tb) == nullptr) continue;
     // Without a row it could be neither seen nor dragged: a locked panel
     // that has no room for it keeps it hidden.
-    struct TLayoutGuard {
-      bool& Flag;
-      bool Old;
-      explicit TLayoutGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
-      ~TLayoutGuard() { Flag = Old; }
-    } guard(FApplyingLayout);
+    const TFlagHeld guard(FApplyingLayout);
     tb->SetVisible(false);
     if (FHiddenToolBars->IndexOf(tb) < 0) FHiddenToolBars->Add(tb);
     std::erase(FHiddenForRoom, static_cast<const TComponent*>(tb));
@@ -745,12 +745,7 @@ void TAdvDockPanel::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // new resolution) with the rows held; then the rows are laid once, each
   // toolbar in its row and order, at its scaled place along it.
   {
-    struct TScaleGuard {
-      bool& Flag;
-      bool Old;
-      explicit TScaleGuard(bool& F) : Flag(F), Old(F) { Flag = true; }
-      ~TScaleGuard() { Flag = Old; }
-    } guard(FScaling);
+    const TFlagHeld guard(FScaling);
     FRows->BeginRowUpdate();
     try {
       TCustomControl::ChangeScale(M, D, IsDpiChange);

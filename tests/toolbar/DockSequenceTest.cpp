@@ -632,51 +632,56 @@ TEST_F(DockSequence, ASideToolBarDockedOnTopShowsNoButtonUnderItsHandle) {
   EXPECT_EQ(fault, "");
 }
 
-// Every seed keeps the form sound through 40 steps (full-size toolbars
-// hidden, moved between panels and restored among them).
-TEST_F(DockSequence, EverySeedKeepsTheRowsAndTheRoundTrip) {
+// Every seed from 1 to 40 keeps the form sound through 40 steps (full-size
+// toolbars hidden, moved between panels and restored among them), in four
+// kinds of run:
+// - Rows: those steps alone;
+// - Monitors: with the form moved between monitors of 96 and 144 pixels per
+//   inch (toolbars docked, floating and hidden take the form's resolution,
+//   and what fits in a shrunk toolbar is decided at the new one);
+// - Locked: with panels locked and unlocked as well (a locked panel keeps the
+//   rows it stored, empty ones too, whichever panel's store takes its
+//   toolbars first);
+// - Packed: with the panels' own stacking and packing and changes made
+//   inside an update bracket among the steps.
+// Each kind runs in four batches of ten seeds, each its own test, so that
+// they run side by side and each stays well within a test's time on a
+// loaded machine.
+struct TSeedBatch {
+  const char* Kind;
+  bool Rescale, Lock, More;
+  std::uint32_t First;
+};
+
+class DockSequenceSeeds : public DockSequence, public ::testing::WithParamInterface<TSeedBatch> {};
+
+TEST_P(DockSequenceSeeds, EverySeedKeepsTheRowsAndTheRoundTrip) {
+  const TSeedBatch& b = GetParam();
   int broken = 0;
-  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-    const std::string fault = Run(seed, 40, false, false);
+  for (std::uint32_t seed = b.First; seed < b.First + 10; ++seed) {
+    const std::string fault = Run(seed, 40, b.Rescale, b.Lock, b.More);
     if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
   }
   EXPECT_EQ(broken, 0) << "sequences that broke";
 }
 
-// The same, with the form moved between monitors of 96 and 144 pixels per
-// inch: toolbars docked, floating and hidden take the form's resolution,
-// and what fits in a shrunk toolbar is decided at the new one.
-TEST_F(DockSequence, EverySeedKeepsThemAcrossMonitorsOfOtherResolutions) {
-  int broken = 0;
-  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-    const std::string fault = Run(seed, 40, true, false);
-    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
-  }
-  EXPECT_EQ(broken, 0) << "sequences that broke";
+std::vector<TSeedBatch> SeedBatches() {
+  std::vector<TSeedBatch> batches;
+  for (const TSeedBatch& kind : {TSeedBatch{"Rows", false, false, false, 0}, TSeedBatch{"Monitors", true, false, false, 0},
+                                 TSeedBatch{"Locked", true, true, false, 0}, TSeedBatch{"Packed", true, true, true, 0}})
+    for (std::uint32_t first = 1; first <= 31; first += 10) {
+      TSeedBatch b = kind;
+      b.First = first;
+      batches.push_back(b);
+    }
+  return batches;
 }
 
-// The same, with panels locked and unlocked as well: a locked panel keeps
-// the rows it stored, empty ones too, whichever panel's store takes its
-// toolbars first.
-TEST_F(DockSequence, EverySeedKeepsThemWithPanelsLockedAndUnlocked) {
-  int broken = 0;
-  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-    const std::string fault = Run(seed, 40, true, true);
-    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
-  }
-  EXPECT_EQ(broken, 0) << "sequences that broke";
-}
-
-// The same, with the panels' own stacking and packing and changes made
-// inside an update bracket among the steps.
-TEST_F(DockSequence, EverySeedKeepsThemWhenStackedAndPacked) {
-  int broken = 0;
-  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-    const std::string fault = Run(seed, 40, true, true, true);
-    if (!fault.empty() && ++broken <= 6) ADD_FAILURE() << "seed " << seed << ":\n" << fault;
-  }
-  EXPECT_EQ(broken, 0) << "sequences that broke";
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, DockSequenceSeeds, ::testing::ValuesIn(SeedBatches()),
+                         [](const ::testing::TestParamInfo<TSeedBatch>& info) {
+                           return std::string(info.param.Kind) + "Seeds" + std::to_string(info.param.First) + "To" +
+                                  std::to_string(info.param.First + 9);
+                         });
 
 // Seeds of 100 steps of everything a user does with floating and hidden
 // toolbars too, and monitors changing their resolution; after every step
