@@ -404,4 +404,27 @@ TEST_F(TransportTest, FtpFileShorterThanItsSizeFails) {
   }
 }
 
+// A body cut short where the server said how it would end: a chunked body
+// whose connection closes inside a chunk, or before the last (empty) chunk,
+// is a failed download; the file in place stays and no temporary is left.
+TEST_F(TransportTest, AChunkedBodyCutShortFailsAndLeavesTheOldFile) {
+  test_support::TLoopbackHttpServer server;
+  // "X-No-Content-Length:" keeps the server from adding a length of its own.
+  const std::string chunked = "Transfer-Encoding: chunked\r\nX-No-Content-Length: 1\r\n";
+  server.Route("/inside.bin", {200, "OK", chunked, "10\r\n0123456789abcdef\r\n100\r\nshort"});
+  server.Route("/nolast.bin", {200, "OK", chunked, "10\r\n0123456789abcdef\r\n"});
+  server.Route("/whole.bin", {200, "OK", chunked, "10\r\n0123456789abcdef\r\n0\r\n\r\n"});
+  web.UpdateType = httpUpdate;
+  for (const char* name : {"inside.bin", "nolast.bin"}) {
+    test_support::WriteFileBytes(home.Path() + "/dl/" + name, "old");
+    EXPECT_FALSE(Get(server.Url(std::string("/") + name))) << name;
+    EXPECT_EQ(Downloaded(name), "old") << name;
+    EXPECT_FALSE(TempFilesLeft()) << name;
+    web.StopConnection();
+  }
+  // The same server ending its body as it said delivers it.
+  EXPECT_TRUE(Get(server.Url("/whole.bin")));
+  EXPECT_EQ(Downloaded("whole.bin"), "0123456789abcdef");
+}
+
 }  // namespace
