@@ -427,4 +427,55 @@ TEST_F(TransportTest, AChunkedBodyCutShortFailsAndLeavesTheOldFile) {
   EXPECT_EQ(Downloaded("whole.bin"), "0123456789abcdef");
 }
 
+// A component freed from inside the progress or cancel event of a transfer
+// under way, over HTTP and over FTP (passive and active): the transfer ends
+// there, touches nothing of it, and leaves no temporary file.
+TEST_F(TransportTest, FreedFromInsideATransfersEventsTheTransferEnds) {
+  ASSERT_NE(gServers->http->Port(), 0);
+  ASSERT_NE(gServers->ftp->Port(), 0);
+  enum class TWay { Http, FtpPassive, FtpActive };
+  enum class TEvent { Progress, Cancel };
+  for (TWay way : {TWay::Http, TWay::FtpPassive, TWay::FtpActive}) {
+    for (TEvent event : {TEvent::Progress, TEvent::Cancel}) {
+      SCOPED_TRACE(std::to_string(int(way)) + "/" + std::to_string(int(event)));
+      auto* own = new TWebUpdate(nullptr);
+      own->UpdateUpdate = wuuSilent;
+      bool freed = false;
+      const auto free = [&] {
+        if (freed) return;
+        freed = true;
+        delete own;
+      };
+      if (event == TEvent::Progress)
+        own->OnFileProgress = [&](TObject*, const String&, Int64 pos, Int64) {
+          if (pos >= 8192) free();
+        };
+      else
+        own->OnProgressCancel = [&](TObject*, bool&) { free(); };
+      String url;
+      if (way == TWay::Http) {
+        own->UpdateType = httpUpdate;
+        url = Utf8ToString(HttpUrl("/files/f.bin"));
+      } else {
+        own->UpdateType = ftpUpdate;
+        own->Host = u"127.0.0.1";
+        own->Port = gServers->ftp->Port();
+        own->UserID = u"ftpu";
+        own->Password = u"pw";
+        own->FTPPassive = way == TWay::FtpPassive;
+        url = u"ftp://x/f.bin";
+      }
+      ASSERT_EQ(own->StartConnection(), 0);
+      if (way != TWay::Http) {
+        ASSERT_EQ(own->FTPConnect(), 0);
+      }
+      EXPECT_FALSE(own->URLGetFile(own->HintConnect(), url, target, false));
+      EXPECT_TRUE(freed);
+      if (!freed) delete own;
+      EXPECT_FALSE(fs::exists(home.Path() + "/dl/f.bin"));
+      EXPECT_FALSE(TempFilesLeft());
+    }
+  }
+}
+
 }  // namespace
