@@ -478,4 +478,27 @@ TEST_F(TransportTest, FreedFromInsideATransfersEventsTheTransferEnds) {
   }
 }
 
+// A server that told no size and sent no byte delivered nothing: as over
+// HTTP without a length, that is a failed download, and the file already
+// in place stays as it was (it is not replaced by an empty one).
+TEST_F(TransportTest, FtpServerWithoutSizeThatSendsNothingLeavesTheOldFile) {
+  ASSERT_NE(gServers->ftpNoSize->Port(), 0) << "pyftpdlib did not start";
+  test_support::WriteFileBytes(gServers->root.Path("nothing.bin"), "");
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftpNoSize->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    web.FTPPassive = passive;
+    test_support::WriteFileBytes(home.Path() + "/dl/nothing.bin", "old");
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"ftp://x/nothing.bin", target, false)) << passive;
+    EXPECT_EQ(Downloaded("nothing.bin"), "old") << passive;
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
 }  // namespace
