@@ -466,7 +466,9 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
   }
-  return true;
+  // Without a size, no byte is no file (as over HTTP without a length): the
+  // file in place stays.
+  return sizeKnown || total > 0;
 }
 
 bool TWebUpdate::TransferSftp(const String& name, const String& temp, const String& target, Int64& total,
@@ -673,6 +675,8 @@ Integer TWebUpdate::FTPConnect() {
       bool loggedIn = false;
       if (!UserID.empty() && !Password.empty()) Waited([&] { loggedIn = session->Login(UserID, Password); });
       if (!loggedIn) {
+        // The server's reason (a wrong password, no password login) first.
+        if (!session->Error().empty()) DoStatus(wsCannotConnectSftp, session->Error(), 3, 5);
         DoStatus(wsCannotConnectSftp, u"Cannot start SSH session", 3, 5);
         return -1;
       }

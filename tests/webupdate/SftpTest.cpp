@@ -121,6 +121,20 @@ TEST_F(SftpTest, WrongPasswordIsAFailedConnection) {
   for (const std::string& s : statuses) EXPECT_EQ(s.find("wrong"), std::string::npos) << "no password in a status";
 }
 
+// A refused login says why, in the server's words, before the connection
+// is reported as failed: a wrong password reads otherwise than a server
+// that offers no password login at all.
+TEST_F(SftpTest, ARefusedLoginReportsTheServersReason) {
+  web.Password = u"wrong";
+  EXPECT_EQ(Connect(), -1);
+  std::vector<std::string> reasons;
+  for (const std::string& s : statuses)
+    if (s.find("(3,5)") != std::string::npos && s.find("Cannot start SSH session") == std::string::npos)
+      reasons.push_back(s);
+  EXPECT_FALSE(reasons.empty()) << "only \"Cannot start SSH session\" was reported";
+  EXPECT_TRUE(Saw("Cannot start SSH session (3,5)"));
+}
+
 TEST_F(SftpTest, UnknownHostKeyIsRefusedUnlessAccepted) {
   test_support::WriteFileBytes(home.Path() + "/known_hosts", "");
   EXPECT_EQ(Connect(), -1);

@@ -404,4 +404,101 @@ TEST_F(TransportTest, FtpFileShorterThanItsSizeFails) {
   }
 }
 
+// A body cut short where the server said how it would end: a chunked body
+// whose connection closes inside a chunk, or before the last (empty) chunk,
+// is a failed download; the file in place stays and no temporary is left.
+TEST_F(TransportTest, AChunkedBodyCutShortFailsAndLeavesTheOldFile) {
+  test_support::TLoopbackHttpServer server;
+  // "X-No-Content-Length:" keeps the server from adding a length of its own.
+  const std::string chunked = "Transfer-Encoding: chunked\r\nX-No-Content-Length: 1\r\n";
+  server.Route("/inside.bin", {200, "OK", chunked, "10\r\n0123456789abcdef\r\n100\r\nshort"});
+  server.Route("/nolast.bin", {200, "OK", chunked, "10\r\n0123456789abcdef\r\n"});
+  server.Route("/whole.bin", {200, "OK", chunked, "10\r\n0123456789abcdef\r\n0\r\n\r\n"});
+  web.UpdateType = httpUpdate;
+  for (const char* name : {"inside.bin", "nolast.bin"}) {
+    test_support::WriteFileBytes(home.Path() + "/dl/" + name, "old");
+    EXPECT_FALSE(Get(server.Url(std::string("/") + name))) << name;
+    EXPECT_EQ(Downloaded(name), "old") << name;
+    EXPECT_FALSE(TempFilesLeft()) << name;
+    web.StopConnection();
+  }
+  // The same server ending its body as it said delivers it.
+  EXPECT_TRUE(Get(server.Url("/whole.bin")));
+  EXPECT_EQ(Downloaded("whole.bin"), "0123456789abcdef");
+}
+
+// A component freed from inside the progress or cancel event of a transfer
+// under way, over HTTP and over FTP (passive and active): the transfer ends
+// there, touches nothing of it, and leaves no temporary file.
+TEST_F(TransportTest, FreedFromInsideATransfersEventsTheTransferEnds) {
+  ASSERT_NE(gServers->http->Port(), 0);
+  ASSERT_NE(gServers->ftp->Port(), 0);
+  enum class TWay { Http, FtpPassive, FtpActive };
+  enum class TEvent { Progress, Cancel };
+  for (TWay way : {TWay::Http, TWay::FtpPassive, TWay::FtpActive}) {
+    for (TEvent event : {TEvent::Progress, TEvent::Cancel}) {
+      SCOPED_TRACE(std::to_string(int(way)) + "/" + std::to_string(int(event)));
+      auto* own = new TWebUpdate(nullptr);
+      own->UpdateUpdate = wuuSilent;
+      bool freed = false;
+      const auto free = [&] {
+        if (freed) return;
+        freed = true;
+        delete own;
+      };
+      if (event == TEvent::Progress)
+        own->OnFileProgress = [&](TObject*, const String&, Int64 pos, Int64) {
+          if (pos >= 8192) free();
+        };
+      else
+        own->OnProgressCancel = [&](TObject*, bool&) { free(); };
+      String url;
+      if (way == TWay::Http) {
+        own->UpdateType = httpUpdate;
+        url = Utf8ToString(HttpUrl("/files/f.bin"));
+      } else {
+        own->UpdateType = ftpUpdate;
+        own->Host = u"127.0.0.1";
+        own->Port = gServers->ftp->Port();
+        own->UserID = u"ftpu";
+        own->Password = u"pw";
+        own->FTPPassive = way == TWay::FtpPassive;
+        url = u"ftp://x/f.bin";
+      }
+      ASSERT_EQ(own->StartConnection(), 0);
+      if (way != TWay::Http) {
+        ASSERT_EQ(own->FTPConnect(), 0);
+      }
+      EXPECT_FALSE(own->URLGetFile(own->HintConnect(), url, target, false));
+      EXPECT_TRUE(freed);
+      if (!freed) delete own;
+      EXPECT_FALSE(fs::exists(home.Path() + "/dl/f.bin"));
+      EXPECT_FALSE(TempFilesLeft());
+    }
+  }
+}
+
+// A server that told no size and sent no byte delivered nothing: as over
+// HTTP without a length, that is a failed download, and the file already
+// in place stays as it was (it is not replaced by an empty one).
+TEST_F(TransportTest, FtpServerWithoutSizeThatSendsNothingLeavesTheOldFile) {
+  ASSERT_NE(gServers->ftpNoSize->Port(), 0) << "pyftpdlib did not start";
+  test_support::WriteFileBytes(gServers->root.Path("nothing.bin"), "");
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftpNoSize->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    web.FTPPassive = passive;
+    test_support::WriteFileBytes(home.Path() + "/dl/nothing.bin", "old");
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"ftp://x/nothing.bin", target, false)) << passive;
+    EXPECT_EQ(Downloaded("nothing.bin"), "old") << passive;
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
 }  // namespace
