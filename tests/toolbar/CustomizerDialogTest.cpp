@@ -891,3 +891,25 @@ TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
   EXPECT_EQ(ini.ReadInteger(u"Customizer1", u"ToolBarItemCount", -1), 1);
   EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name0", u""), u"Sep");
 }
+
+// OK and Cancel stand apart along the bottom, and the two lists have rows
+// of one height, with and without the toolbar's images.
+TEST_F(CustomizerDialog, OkAndCancelStandApartAndTheListsRowsAreOneHeight) {
+  for (const bool withImages : {false, true}) {
+    SCOPED_TRACE(withImages ? "with images" : "without images");
+    if (withImages) {
+      auto* images = new TImageList(Form.get());
+      images->SetSize(20, 20);
+      TB->SetImages(images);
+    }
+    Cust->SetFileName(File);
+    RunDialog({[&](TCustomizerForm& f) {
+      EXPECT_GE(f.BtnCancel->Left() - (f.BtnOk->Left() + f.BtnOk->Width()), 4);
+      EXPECT_EQ(f.BtnOk->Top(), f.BtnCancel->Top());
+      EXPECT_EQ(f.LstBxCommand->ItemHeight(), f.LstBxToolBarItems->ItemHeight());
+      ASSERT_GT(f.LstBxCommand->Count(), 0);
+      EXPECT_EQ(f.LstBxCommand->ItemRect(0).Height(), f.LstBxToolBarItems->ItemRect(0).Height());
+      f.BtnCancel->Click();
+    }});
+  }
+}
