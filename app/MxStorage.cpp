@@ -371,12 +371,14 @@ bool TmxStorage::ExtractTo(const String& Path) {
       if (item == nullptr) continue;
     }
     if (!canExtract) continue;
-    if (!ForceDirectories(dir)) continue;
+    // A folder that cannot be made fails the item, as a file that cannot be
+    // written does.
+    const bool folderMade = ForceDirectories(dir);
     dir = IncludeTrailingPathDelimiter(dir);
     bool ok = false;
     bool written = true;
     try {
-      if (ConfinedName(fileName)) {
+      if (folderMade && ConfinedName(fileName)) {
         const String target = dir + fileName;
         const String folder = ExtractFilePath(target);
         if (folder == dir || ForceDirectories(folder)) {

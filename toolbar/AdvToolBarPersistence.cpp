@@ -21,13 +21,19 @@ bool StoredCoordinateOk(Integer V) { return V >= -MaxStoredCoordinate && V <= Ma
 bool StoredFlag(Integer V, bool Current) { return V == 0 || V == 1 ? V == 1 : Current; }
 TControl* ListControl(const TDbgList* L, Integer I) { return static_cast<TControl*>(L->Items(I)); }
 // A control's key is the toolbar's name, a dot and the control's name: a
-// control named like one of the toolbar's own keys (a text toolbar's button
-// "Left"; keys ignore letter case) would write over the toolbar's place,
-// rows or state. Such a control's switched-off state is not kept instead.
-bool StoredUnderOwnKey(const TControl* C) {
+// control named like a key of the toolbar's own record (a text toolbar's
+// button "Left"; keys ignore letter case) would write over the toolbar's
+// place, rows or state. The record holds Name and State, and while the
+// toolbar floats its place, size, rows and visibility too: a control named
+// like one of those keys keeps its switched-off state only while the record
+// does not use that key.
+bool StoredUnderOwnKey(const TControl* C, bool FloatingRecord) {
   if (C->Name().empty()) return false;
-  for (const char16_t* key : {u"Name", u"State", u"FloatingRows", u"Left", u"Top", u"Width", u"Height", u"Visible"})
+  for (const char16_t* key : {u"Name", u"State"})
     if (SameText(C->Name(), key)) return false;
+  if (FloatingRecord)
+    for (const char16_t* key : {u"FloatingRows", u"Left", u"Top", u"Width", u"Height", u"Visible"})
+      if (SameText(C->Name(), key)) return false;
   return true;
 }
 }  // namespace
@@ -48,7 +54,8 @@ void TAdvCustomToolBar::LoadPosition() {
   const String& n = Name();
   const String stored = ini->ReadString(sec, n + u".Name", u"");
   const Integer state = ini->ReadInteger(sec, n + u".State", Integer(tsDocked));
-  if (!stored.empty() && SameText(stored, n) && state == Integer(tsFloating) && FToolBarState != tsFloating) {
+  const bool floatingRecord = !stored.empty() && SameText(stored, n) && state == Integer(tsFloating);
+  if (floatingRecord && FToolBarState != tsFloating) {
     const Integer rows = ini->ReadInteger(sec, n + u".FloatingRows", FFloatingRows);
     const TPoint at = GetPosition();
     const Integer l = ini->ReadInteger(sec, n + u".Left", at.X);
@@ -77,7 +84,7 @@ void TAdvCustomToolBar::LoadPosition() {
   bool changed = false;
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
-    if (!StoredUnderOwnKey(c)) continue;
+    if (!StoredUnderOwnKey(c, floatingRecord)) continue;
     const bool shown = c->Visible() || SeparatorHiddenByItself(c);
     const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), shown ? 1 : 0), shown);
     // Compared with the wish, not with what shows: a separator the toolbar
@@ -134,7 +141,7 @@ void TAdvCustomToolBar::SavePosition(TCustomIniFile* Ini) {
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
     // A separator the toolbar hid for itself was not switched off by the user.
-    if (StoredUnderOwnKey(c))
+    if (StoredUnderOwnKey(c, FToolBarState == tsFloating))
       ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() || SeparatorHiddenByItself(c) ? 1 : 0);
   }
 }
@@ -173,14 +180,10 @@ namespace {
 // it takes; the length grows in steps of 10 from the largest control.
 void FlowRows(const std::vector<Integer>& Measures, Integer MinLength, Integer Rows, Integer& ARowsTaken,
               Integer& ALength) {
-  Integer largest = 0, total = 0;
-  for (Integer m : Measures) {
-    largest = std::max(largest, m);
-    total += m;
-  }
+  Rows = std::max<Integer>(Rows, 1);
+  Integer largest = 0;
+  for (Integer m : Measures) largest = std::max(largest, m);
   Integer L = std::max(largest + 4, MinLength);
-  // One row always fits at this length: the passes are bounded.
-  const Integer oneRow = std::max(L, total + 4);
   Integer slack = L;
   for (;;) {
     Integer pos = 2, rows = 1;
@@ -193,8 +196,10 @@ void FlowRows(const std::vector<Integer>& Measures, Integer MinLength, Integer R
       pos += m;
       if (rows > Rows) break;
     }
-    if (rows > Rows && L < oneRow) {
-      L = std::min(L + 10, oneRow);
+    // One row fits once the length passes the controls' total and 4: the
+    // passes end there at the latest, whatever Rows asks.
+    if (rows > Rows) {
+      L += 10;
       continue;
     }
     if (rows > 1) {

@@ -503,3 +503,27 @@ TEST(MxStorage, HeldBytesAgreeWithPythonsZlib) {
     EXPECT_EQ(StreamBytes(item->AsStream()), bytes);
   }
 }
+
+// A folder that cannot be made (a file stands where it should be) is a
+// failure of the extraction: nothing is written, so the result is False and
+// the error event names the item, whether the folder was the caller's or
+// the one a handler chose.
+TEST(MxStorage, AFolderThatCannotBeMadeFailsTheExtraction) {
+  TTempHome home;
+  WriteFileBytes(home.Path() + "/plain", "x");
+  const std::string blocked = home.Path() + "/plain/out";
+  for (const bool byHandler : {false, true}) {
+    SCOPED_TRACE(byHandler ? "handler's folder" : "caller's folder");
+    TmxStorage store(nullptr);
+    WriteFileBytes(home.Path() + "/f.bin", SampleBytes(100));
+    AddItem(store, "")->LoadFromFile(Utf8ToString(home.Path() + "/f.bin"));
+    if (byHandler)
+      store.OnBeforeExtract = [&](TObject*, String& dir, String&, bool&) { dir = Utf8ToString(blocked); };
+    std::vector<std::string> errors;
+    store.OnExtractError = [&](TObject*, const String&, const String& name) {
+      errors.push_back(StringToUtf8(name));
+    };
+    EXPECT_FALSE(store.ExtractTo(Utf8ToString(byHandler ? home.Path() + "/out" : blocked)));
+    EXPECT_EQ(errors, (std::vector<std::string>{"f.bin"}));
+  }
+}

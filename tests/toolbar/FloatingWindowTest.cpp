@@ -3,9 +3,11 @@
 // fewer rows while the opposite edge stays; closing it hides the toolbar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/StrUtils.h"
@@ -393,6 +395,59 @@ TEST_F(FloatingWindowTest, AWindowThatTakesNoFocusIsNeverAskedToActivate) {
     PumpPending();
     const std::vector<std::string> asked = toolkit.Containing("requestActivate");
     EXPECT_TRUE(asked.empty()) << asked.front();
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+namespace {
+
+// The floating length for Rows rows, worked out by hand from the flow rule:
+// from the largest control + 4 (at least the least length) in steps of 10
+// until the controls flow into Rows rows; with more than one row the
+// smallest room left at a row's end comes off again.
+Integer FlowLengthByHand(const std::vector<Integer>& Measures, Integer MinLength, Integer Rows) {
+  Integer largest = 0;
+  for (Integer m : Measures) largest = std::max(largest, m);
+  Integer L = std::max(largest + 4, MinLength), slack = L;
+  for (;;) {
+    Integer pos = 2, rows = 1;
+    for (Integer m : Measures) {
+      if (m > L - pos - 2) {
+        slack = std::min(slack, L - pos - 2);
+        ++rows;
+        pos = 2;
+      }
+      pos += m;
+      if (rows > Rows) break;
+    }
+    if (rows > Rows) {
+      L += 10;
+      continue;
+    }
+    if (rows > 1) L -= std::min(slack, L - pos - 2);
+    return L;
+  }
+}
+
+}  // namespace
+
+// A floating toolbar is as long as the flow rule says for its row count,
+// one row included (a toolbar that floats in one row by default).
+TEST_F(FloatingWindowTest, TheFloatingLengthFollowsTheFlowRule) {
+  for (Integer count = 1; count <= 8; ++count) {
+    TZadEdevAzi* tb = Floating(count, 100, 100);
+    std::vector<Integer> measures;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) measures.push_back(tb->GetToolBarControls(i)->Width());
+    for (Integer rows = 1; rows <= std::min<Integer>(3, tb->GetMaxFloatingRows()); ++rows) {
+      SCOPED_TRACE(std::to_string(count) + " controls, " + std::to_string(rows) + " rows");
+      Integer h = 0, l = 0;
+      ASSERT_TRUE(tb->CalcSizeForRows(rows, h, l));
+      EXPECT_EQ(l, FlowLengthByHand(measures, 60, rows));
+    }
+    delete tb;
   }
 }
 

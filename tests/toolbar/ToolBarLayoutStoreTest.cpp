@@ -341,3 +341,46 @@ TEST_F(ToolBarLayoutStoreTest, AControlNamedLikeAToolBarKeyLeavesTheToolBarsPlac
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// A docked toolbar that never floated has no place, rows or state of its
+// own in the store: a control named like one of those keys is switched off
+// by the user and stays off at the next start, also from a file an earlier
+// start wrote.
+TEST_F(ToolBarLayoutStoreTest, ADockedToolBarKeepsTheSwitchedOffControlNamedLikeAToolBarKey) {
+  for (const char16_t* name : {u"Left", u"Top", u"Width", u"Height", u"Visible", u"FloatingRows"}) {
+    SCOPED_TRACE(Narrow(name));
+    auto make = [&](std::vector<TZadEdevAzi*>& bars) {
+      TForm* f = NewForm();
+      NewLayout(f, 1, plIniFile, "docked", bars);
+      auto* b = new TPanel(f);
+      b->SetName(name);
+      b->SetBounds(0, 0, 22, 22);
+      b->SetParent(bars[0]);
+      f->Show();
+      return b;
+    };
+    // Saved by this start, loaded by the next.
+    std::remove(IniPath("docked").c_str());
+    std::vector<TZadEdevAzi*> bars;
+    make(bars)->SetVisible(false);
+    bars[0]->SavePosition();
+    Forms.clear();
+    TControl* named = make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+    EXPECT_FALSE(named->Visible());
+    Forms.clear();
+
+    // A file an earlier start wrote.
+    WriteIni("docked", "[UnDockedZadEdevAzis]\nToolBar1." + Narrow(name) + "=0\n");
+    named = make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+    EXPECT_FALSE(named->Visible());
+    Forms.clear();
+  }
+}
+
+}  // namespace toolbar
