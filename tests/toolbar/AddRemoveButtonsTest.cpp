@@ -65,17 +65,22 @@ class AddRemoveButtonsTest : public ::testing::Test {
     ToolBar->SetParent(Panel);
     ToolBar->SetAutoOptionMenu(true);
     ToolBar->OnControlVisibleChange = [this](TObject*, TControl* C) { VisibleChanges.push_back(C); };
-    for (int i = 0; i < 5; ++i) {
+    AddButtons(0, 5);
+    for (int i = 0; i < 5; ++i) Buttons[std::size_t(i)]->SetName(u"B" + IntToStr(i));
+    Form->Show();
+    PumpPending();
+  }
+  // Buttons First to Last - 1 on the toolbar, 30 x 22 each, captioned
+  // "Button <n>".
+  void AddButtons(int First, int Last) {
+    for (int i = First; i < Last; ++i) {
       auto* b = new TZadEdevAziButton(Form.get());
       b->SetAutoSize(false);
       b->SetBounds(10000, 10000, 30, 22);
       b->SetZadEdevAzi(ToolBar);
-      b->SetName(u"B" + IntToStr(i));
       b->SetCaption(u"Button " + IntToStr(i));
       Buttons.push_back(b);
     }
-    Form->Show();
-    PumpPending();
   }
   void TearDown() override {
     ReleaseCapture();
@@ -939,14 +944,7 @@ TEST_F(AddRemoveButtonsTest, TheChildListStaysOnItsEntrysMonitor) {
 // the work area is shorter than it.
 TEST_F(AddRemoveButtonsTest, AListTallerThanTheWorkAreaStartsOnIt) {
   using monitors_internal::TVirtualMonitor;
-  for (int i = 5; i < 24; ++i) {
-    auto* b = new TZadEdevAziButton(Form.get());
-    b->SetAutoSize(false);
-    b->SetBounds(10000, 10000, 30, 22);
-    b->SetZadEdevAzi(ToolBar);
-    b->SetCaption(u"Button " + IntToStr(i));
-    Buttons.push_back(b);
-  }
+  AddButtons(5, 24);
   const TVirtualMonitor primary{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true};
   struct TCase {
     const char* Name;
@@ -985,14 +983,7 @@ TEST_F(AddRemoveButtonsTest, AListTallerThanTheWorkAreaStartsOnIt) {
 // toolbar for it crosses other windows.
 TEST_F(AddRemoveButtonsTest, TheOptionWindowStaysOnItsToolBarsMonitor) {
   using monitors_internal::TVirtualMonitor;
-  for (int i = 5; i < 60; ++i) {
-    auto* b = new TZadEdevAziButton(Form.get());
-    b->SetAutoSize(false);
-    b->SetBounds(10000, 10000, 30, 22);
-    b->SetZadEdevAzi(ToolBar);
-    b->SetCaption(u"Button " + IntToStr(i));
-    Buttons.push_back(b);
-  }
+  AddButtons(5, 60);
   const TVirtualMonitor primary{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true};
   struct TCase {
     const char* Name;
