@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -511,8 +512,10 @@ bool TSftpSession::Stat(const String& path, Int64& size) {
           },
           FTimeoutMs, ShouldStop, FError))
     return false;
-  if (answer != 0 || (attrs.flags & LIBSSH2_SFTP_ATTR_SIZE) == 0) return false;
-  size = static_cast<Int64>(attrs.filesize);
+  if (answer != 0) return false;
+  // A size past what Int64 holds is still a size: the largest, too large for any transfer.
+  const std::uint64_t told = std::min<std::uint64_t>(attrs.filesize, std::numeric_limits<Int64>::max());
+  size = (attrs.flags & LIBSSH2_SFTP_ATTR_SIZE) != 0 ? static_cast<Int64>(told) : -1;
   return true;
 }
 

@@ -48,7 +48,9 @@ class TSftpSession {
   bool StartSftp();
   // True when path names a folder the server lets us open.
   bool OpenDirectory(const String& path);
-  // The file's 64-bit size; false when the server cannot stat it.
+  // The file's 64-bit size, -1 when the server does not tell it (the
+  // protocol lets a stat answer leave it out); false when the server cannot
+  // stat the file.
   bool Stat(const String& path, Int64& size);
   // Opens one file for reading; false when refused.
   bool OpenFile(const String& path);

@@ -533,11 +533,16 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     DoStatus(wsSourceNotFound, name, 2, 1);
     return false;
   }
-  if (size > TransferCap()) {
+  // A server may leave the size out of its answer (as an FTP server without
+  // SIZE does): what arrives is then the whole file, within the cap.
+  const bool sizeKnown = size >= 0;
+  const Int64 limit = TransferCap();
+  if (size > limit) {
     Waited([&] { session->CloseFile(); });
     ReportTooLarge(name);
     return false;
   }
+  bool tooLarge = false;
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   bool ok = static_cast<bool>(out);
   char block[kBlock];
@@ -554,25 +559,35 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
       cancel = stopped();
     }
     if (n <= 0) break;
+    if (!sizeKnown && total + n > limit) {
+      tooLarge = true;
+      break;
+    }
     out.write(block, n);
     if (!out) ok = false;
     total += n;
-    DoFileProgress(target, total, size);
+    DoFileProgress(target, total, sizeKnown ? size : 0);
     cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
     if (!cancel) DoProgressCancel(cancel);
     // A cancel stops the read at once; so does a server that sends more than it announced.
     if (FSftp != session) cancel = true;
-    if (cancel || total > size) break;
+    if (cancel || (sizeKnown && total > size)) break;
   }
   paced = pace.TooSlow();  // a server too slow gets no more time for the goodbye of the file
   Waited([&] { session->CloseFile(); });
   out.close();
   if (tooSlow() || cancel) return false;
-  if (!ok || !out || total != size) {
+  if (tooLarge) {
+    ReportTooLarge(name);
+    return false;
+  }
+  // A size the server told is the length that must have arrived.
+  if (!ok || !out || (sizeKnown && total != size)) {
     DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
   }
-  return true;
+  // Without a size, no byte is no file: the file in place stays.
+  return sizeKnown || total > 0;
 }
 
 bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {

@@ -556,3 +556,86 @@ TEST_F(SftpTest, DrippingServerFailsTheTransferInTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server whose stat answers carry no size (the protocol lets the size
+// flag be unset; its SFTP server's answers go through a relay that drops
+// it): the file still arrives whole, as from an FTP server without SIZE.
+// Without a size, a file that sends no byte is no file (the one in place
+// stays), and the run's byte limit still ends a file that goes on too long.
+TEST_F(SftpTest, ServerThatTellsNoSizeStillDeliversTheFile) {
+  test_support::TTempDir dir{"ryx_sftp_nosize"};
+  const std::string relay = dir.Path("nosize.py").string();
+  test_support::WriteFileBytes(relay,
+                               "import struct, sys\n"
+                               "i, o = sys.stdin.buffer, sys.stdout.buffer\n"
+                               "while True:\n"
+                               "    head = i.read(4)\n"
+                               "    if len(head) < 4: break\n"
+                               "    body = i.read(struct.unpack('>I', head)[0])\n"
+                               "    if body[:1] == b'\\x69':\n"  // an attributes answer
+                               "        flags = struct.unpack('>I', body[5:9])[0]\n"
+                               "        if flags & 1: body = body[:5] + struct.pack('>I', flags & ~1) + body[17:]\n"
+                               "    o.write(struct.pack('>I', len(body)) + body)\n"
+                               "    o.flush()\n");
+  test_support::TTempDir files{"ryx_sftp_nosize_files"};
+  test_support::WriteFileBytes(files.Path("f.bin"), kSftpPayload);
+  test_support::WriteFileBytes(files.Path("empty.bin"), "");
+  test_support::TSshServer server("ryxsftp", "s3cret", "/usr/lib/openssh/sftp-server | python3 " + relay);
+  if (server.Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << server.Failure();
+  test_support::WriteFileBytes(home.Path() + "/known_hosts", server.KnownHostsLine() + "\n");
+  {
+    // The relay does drop the size: the file is found, its size is unknown.
+    TSftpSession session;
+    ASSERT_TRUE(session.Connect(u"127.0.0.1", server.Port(), 65536, Utf8ToString(home.Path() + "/known_hosts"), {},
+                                false, 5000))
+        << StringToUtf8(session.Error());
+    ASSERT_TRUE(session.Login(u"ryxsftp", u"s3cret"));
+    ASSERT_TRUE(session.StartSftp());
+    Int64 size = 0;
+    EXPECT_TRUE(session.Stat(files.File("f.bin"), size)) << StringToUtf8(session.Error());
+    EXPECT_EQ(size, -1);
+    EXPECT_FALSE(session.Stat(files.File("none.bin"), size)) << "a missing file is still not found";
+  }
+  web.Port = server.Port();
+  web.FTPDirectory = Utf8ToString(files.Path().string());
+  struct TCase {
+    const char* File;
+    Int64 MaxDownloadSize;
+    bool Delivered;
+    const char* Status;  // a status the download must report, "" for none
+  };
+  const TCase cases[] = {
+      {"f.bin", Int64(1) << 30, true, ""},
+      {"empty.bin", Int64(1) << 30, false, ""},
+      {"f.bin", 1000, false, "File larger than allowed : f.bin (20,10)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " up to " + std::to_string(c.MaxDownloadSize) + " bytes");
+    statuses.clear();
+    web.MaxDownloadSize = c.MaxDownloadSize;
+    test_support::WriteFileBytes(home.Path() + "/dl/" + c.File, "old");
+    ASSERT_EQ(Connect(), 0);
+    Int64 last = 0;
+    web.OnFileProgress = [&](TObject*, const String&, Int64 pos, Int64) { last = pos; };
+    EXPECT_EQ(web.URLGetFile(web.HintConnect(), Utf8ToString(std::string("sftp://127.0.0.1/") + c.File), target, false),
+              c.Delivered)
+        << testing::PrintToString(statuses);
+    if (c.Delivered) {
+      EXPECT_TRUE(Downloaded(c.File) == kSftpPayload) << Downloaded(c.File).size() << " bytes arrived";
+      EXPECT_EQ(last, static_cast<Int64>(kSftpPayload.size()));
+      EXPECT_FALSE(Saw("(20,10)")) << "no length was told, so none can mismatch";
+    } else {
+      EXPECT_EQ(Downloaded(c.File), "old");
+      EXPECT_LE(last, c.MaxDownloadSize) << "read on past the limit";
+    }
+    if (*c.Status != 0) {
+      EXPECT_TRUE(Saw(c.Status)) << testing::PrintToString(statuses);
+    }
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+}  // namespace
