@@ -2,12 +2,13 @@
 """Loopback servers for the web-update tests.
 
   webupdate_servers.py http ROOT [--tls CERT KEY] [--user U --password P]
-  webupdate_servers.py ftp ROOT --user U --password P [--drip 1] [--nosize 1] [--sizeplus N]
+  webupdate_servers.py ftp ROOT --user U --password P [--drip 1] [--nosize 1] [--sizeplus N] [--cut N]
 
 Each binds 127.0.0.1 on a free port, prints "PORT <n>" on one line and
 serves until stdin closes. FTP with --drip 1 sends every file one byte each
 0.3 s; with --nosize 1 it answers SIZE with 502, with --sizeplus N it answers
-SIZE with N bytes more than the file has (as if the transfer were cut short). HTTP paths (a POST is answered as a GET):
+SIZE with N bytes more than the file has (as if the transfer were cut short),
+with --cut N it aborts every file's transfer after N bytes (426). HTTP paths (a POST is answered as a GET):
   /files/NAME          the file ROOT/NAME
   /auth/NAME           the same behind Basic authentication (401 otherwise)
   /redirect/NAME       302 to /files/NAME;  /redirect-abs/URL  302 to URL
@@ -201,9 +202,26 @@ def serve_http(root, tls, user, password):
     return server, server.server_address[1], server.serve_forever
 
 
-def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0):
+def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0, cut=0):
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
+    if cut:
+        # A disk error on the server's side after cut bytes: the data
+        # connection closes and the server answers 426.
+        import errno
+        import pyftpdlib.handlers as handlers
+        whole = handlers.FileProducer.more
+
+        def cutting(self):
+            sent = getattr(self, "sent", 0)
+            if sent >= cut:
+                raise handlers._FileReadWriteError(errno.EIO, "cut short")
+            data = whole(self)[:cut - sent]
+            self.sent = sent + len(data)
+            return data
+
+        handlers.FileProducer.buffer_size = 1024
+        handlers.FileProducer.more = cutting
     if drip:
         # Each connection has its own thread: a pause here holds only its transfer.
         import pyftpdlib.handlers as handlers
@@ -237,7 +255,7 @@ def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0):
 
         handler = LongSizeHandler
     handler.authorizer = authorizer
-    handler.use_sendfile = not drip
+    handler.use_sendfile = not drip and not cut
     handler.masquerade_address = None
     handler.passive_ports = None
     server = ThreadedFTPServer(("127.0.0.1", 0), handler)
@@ -260,7 +278,8 @@ def main():
         server, port, run = serve_http(root, opts.get("tls"), opts.get("user", ""), opts.get("password", ""))
     else:
         server, port, run = serve_ftp(root, opts["user"], opts["password"], opts.get("drip") == "1",
-                                       opts.get("nosize") == "1", int(opts.get("sizeplus", "0")))
+                                       opts.get("nosize") == "1", int(opts.get("sizeplus", "0")),
+                                       int(opts.get("cut", "0")))
     threading.Thread(target=run, daemon=True).start()
     print("PORT %d" % port, flush=True)
     # The test closes our stdin when it is done; "RELEASE" lets held requests go.

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -498,6 +499,41 @@ TEST_F(TransportTest, FtpServerWithoutSizeThatSendsNothingLeavesTheOldFile) {
     EXPECT_EQ(Downloaded("nothing.bin"), "old") << passive;
     EXPECT_FALSE(TempFilesLeft());
     web.StopConnection();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A server that aborts the transfer midway (it closes the data connection
+// after 5000 of 20000 bytes and answers 426): the download fails and the
+// file in place stays, whether or not the server told the size. Without a
+// size the length proves nothing, so the server's answer must.
+TEST_F(TransportTest, FtpTransferTheServerAbortsFailsWithOrWithoutSize) {
+  for (const bool told : {true, false}) {
+    SCOPED_TRACE(told ? "size told" : "no size");
+    std::vector<std::string> argv{"/usr/bin/python3", RYX_WEBUPDATE_SERVERS, "ftp", gServers->root.Path().string(),
+                                  "--user", "ftpu", "--password", "pw", "--cut", "5000"};
+    if (!told) argv.insert(argv.end(), {"--nosize", "1"});
+    TServerProcess server(argv);
+    ASSERT_NE(server.Port(), 0) << "pyftpdlib did not start";
+    web.UpdateType = ftpUpdate;
+    web.Host = u"127.0.0.1";
+    web.Port = server.Port();
+    web.UserID = u"ftpu";
+    web.Password = u"pw";
+    for (bool passive : {true, false}) {
+      SCOPED_TRACE(passive ? "passive" : "active");
+      web.FTPPassive = passive;
+      test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+      ASSERT_EQ(web.StartConnection(), 0);
+      ASSERT_EQ(web.FTPConnect(), 0);
+      EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false));
+      EXPECT_EQ(Downloaded("f.bin"), "old");
+      EXPECT_FALSE(TempFilesLeft());
+      web.StopConnection();
+    }
   }
 }
 
