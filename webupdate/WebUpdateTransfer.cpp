@@ -440,9 +440,16 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   std::ofstream out(StringToUtf8(temp), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   bool tooLarge = false;
+  bool overrun = false;
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   const auto wait = [this](const std::function<void()>& w) { Waited(w); };
   bool ok = ReadBody(request.get(), out, total, limit, tooLarge, cancel, wait, [&] {
+    // More than the told size is not the file the server announced: stop
+    // at once rather than read on.
+    if (sizeKnown && total > size) {
+      overrun = cancel = true;
+      return;
+    }
     DoFileProgress(target, total, size);
     cancel = FCancelled || DeadlinePassed() || !pace.Keep(total);
     if (!cancel) DoProgressCancel(cancel);
@@ -450,6 +457,11 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
   out.close();
   if (tooLarge) {
     ReportTooLarge(name);
+    return false;
+  }
+  if (overrun) {
+    cancel = false;
+    DoStatus(wsLengthMismatch, name, 20, 10);
     return false;
   }
   if (pace.TooSlow() || (!ok && !cancel && GetLastError() == ERROR_INTERNET_TIMEOUT)) {

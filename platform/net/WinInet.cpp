@@ -1066,6 +1066,9 @@ HINTERNET FtpOpenFile(HINTERNET connection, StringView fileName, DWORD access, D
     PrepareFtp(*c, *s);
     Curl().easy_setopt(s->Easy.get(), CURLOPT_URL, FtpUrl(*c, c->Cwd + name).c_str());
     Curl().easy_setopt(s->Easy.get(), CURLOPT_TRANSFERTEXT, (flags & FTP_TRANSFER_TYPE_ASCII) != 0 ? 1L : 0L);
+    // The file is what the data connection carries up to its end: a size
+    // the server told (and may have told wrong) must not cut it short.
+    Curl().easy_setopt(s->Easy.get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   }
   DWORD failed = Start(*s, *c->Owner);
   tLastResponse = s->LastReply;

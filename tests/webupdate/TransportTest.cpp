@@ -538,3 +538,39 @@ TEST_F(TransportTest, FtpTransferTheServerAbortsFailsWithOrWithoutSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server whose SIZE is smaller than the file it sends (1000 bytes told of
+// 20000, as when the file is replaced on the server between the two
+// commands): the download fails and the file in place stays. It must not
+// place the first 1000 bytes as if they were the file; reading one block
+// past the told size is enough to see that more came.
+TEST_F(TransportTest, FtpServerSendingMoreThanItsSizeFailsTheDownload) {
+  TServerProcess server(std::vector<std::string>{"/usr/bin/python3", RYX_WEBUPDATE_SERVERS, "ftp",
+                                                 gServers->root.Path().string(), "--user", "ftpu", "--password", "pw",
+                                                 "--sizeplus", std::to_string(1000 - Int64(kTransportPayload.size()))});
+  ASSERT_NE(server.Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = server.Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    web.FTPPassive = passive;
+    statuses.clear();
+    test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+    Int64 most = 0;
+    web.OnFileProgress = [&](TObject*, const String&, Int64 pos, Int64) { most = std::max(most, pos); };
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false));
+    EXPECT_TRUE(Downloaded("f.bin") == "old") << Downloaded("f.bin").size() << " bytes placed";
+    EXPECT_LE(most, 1000 + 4096) << "read on past the size the server told";
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+}  // namespace
