@@ -1,5 +1,7 @@
 // The SFTP transport against a real OpenSSH server on 127.0.0.1.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -131,8 +133,15 @@ TEST_F(SftpTest, ARefusedLoginReportsTheServersReason) {
   for (const std::string& s : statuses)
     if (s.find("(3,5)") != std::string::npos && s.find("Cannot start SSH session") == std::string::npos)
       reasons.push_back(s);
-  EXPECT_FALSE(reasons.empty()) << "only \"Cannot start SSH session\" was reported";
-  EXPECT_TRUE(Saw("Cannot start SSH session (3,5)"));
+  ASSERT_FALSE(reasons.empty()) << "only \"Cannot start SSH session\" was reported";
+  // The session's own words for the refusal, not some other failure.
+  EXPECT_NE(reasons.front().find("uthentication"), std::string::npos) << reasons.front();
+  const auto reason = std::find(statuses.begin(), statuses.end(), reasons.front());
+  const auto failed = std::find_if(statuses.begin(), statuses.end(), [](const std::string& s) {
+    return s.find("Cannot start SSH session (3,5)") != std::string::npos;
+  });
+  ASSERT_NE(failed, statuses.end());
+  EXPECT_LT(reason, failed) << "the reason comes before the failure";
 }
 
 TEST_F(SftpTest, UnknownHostKeyIsRefusedUnlessAccepted) {
