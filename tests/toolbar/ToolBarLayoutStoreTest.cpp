@@ -384,3 +384,52 @@ TEST_F(ToolBarLayoutStoreTest, ADockedToolBarKeepsTheSwitchedOffControlNamedLike
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Damaged files as a crash or a hand edit leaves them: a line cut short, a
+// key in another letter case, a value with spaces or a sign, a section
+// written twice. Each toolbar reads what can be believed and keeps the rest.
+TEST_F(ToolBarLayoutStoreTest, DamagedFilesLoadWhatCanBeBelieved) {
+  struct Case {
+    const char* What;
+    std::string Text;
+    bool Floats;
+    TPoint At;  // when it floats
+    bool ButtonVisible;
+  };
+  const std::string head = "[UnDockedZadEdevAzis]\n";
+  const std::vector<Case> cases = {
+      {"cut inside the top", head + "ToolBar1.Name=ToolBar1\nToolBar1.State=1\nToolBar1.Left=300\nToolBar1.To", true,
+       {300, -1}, true},
+      {"cut inside a value", head + "ToolBar1.ToolBar1Button1=0\nToolBar1.Name=ToolBar1\nToolBar1.State=", false, {},
+       false},
+      {"keys in another case", head + "toolbar1.name=TOOLBAR1\ntoolbar1.state=1\ntoolbar1.left=320\ntoolbar1.top=240\n",
+       true, {320, 240}, true},
+      {"no section", "ToolBar1.Name=ToolBar1\nToolBar1.State=1\nToolBar1.ToolBar1Button1=0\n", false, {}, true},
+      {"bytes that are not UTF-8", head + "ToolBar1.\xff\xfe\x80=1\n\x01\x02\nToolBar1.ToolBar1Button1=0\n", false, {},
+       false},
+      {"a run of NUL bytes", head + std::string(64, '\0') + "\nToolBar1.ToolBar1Button1=0\n", false, {}, false},
+      {"integer overflow", head + "ToolBar1.Name=ToolBar1\nToolBar1.State=4294967297\n", false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteIni("damaged", c.Text);
+    std::vector<TZadEdevAzi*> bars;
+    TForm* f = NewForm();
+    NewLayout(f, 1, plIniFile, "damaged", bars);
+    f->Show();
+    const TPoint docked{bars[0]->Left(), bars[0]->Top()};
+    EXPECT_NO_THROW(bars[0]->LoadPosition());
+    EXPECT_EQ(bars[0]->GetToolBarState() == tsFloating, c.Floats);
+    if (c.Floats) {
+      // A missing top keeps the one the toolbar had.
+      const TPoint want{c.At.X, c.At.Y < 0 ? docked.Y : c.At.Y};
+      EXPECT_EQ(bars[0]->GetPosition(), want);
+    }
+    EXPECT_EQ(bars[0]->GetToolBarControls(0)->Visible(), c.ButtonVisible);
+    Forms.clear();
+  }
+}
+
+}  // namespace toolbar
