@@ -527,3 +527,37 @@ TEST(MxStorage, AFolderThatCannotBeMadeFailsTheExtraction) {
     EXPECT_EQ(errors, (std::vector<std::string>{"f.bin"}));
   }
 }
+
+// File names a hostile stored form may carry: none of them writes outside
+// the folder, each fails its item, and the items with a plain name are
+// still written.
+TEST(MxStorage, StoredFileNamesThatLeaveTheFolderAreRefused) {
+  TTempHome home;
+  const std::string out = home.Path() + "/a/b";
+  const std::vector<std::string> names = {"../up.bin",      "../../top.bin", "sub/../../up2.bin", "..\\up3.bin",
+                                          home.Path() + "/abs.bin", "sub/",          "."};
+  for (const std::string& hostile : names) {
+    SCOPED_TRACE(hostile);
+    TmxStorage store(nullptr);
+    AddItem(store, "evil");
+    AddItem(store, "fine");
+    std::string form = SaveForm(store);
+    const std::string key = Short("FileName") + "\x06" + Short("");
+    const auto first = form.find(key);
+    ASSERT_NE(first, std::string::npos);
+    form.replace(first, key.size(), Short("FileName") + "\x06" + Short(hostile));
+    const auto second = form.find(key);
+    ASSERT_NE(second, std::string::npos);
+    form.replace(second, key.size(), Short("FileName") + "\x06" + Short("fine.bin"));
+    LoadForm(store, form);
+    ASSERT_EQ(store.ItemByIndex(0)->FileName(), Utf8ToString(hostile));
+    int errors = 0;
+    store.OnExtractError = [&](TObject*, const String&, const String&) { ++errors; };
+    EXPECT_FALSE(store.ExtractTo(Utf8ToString(out)));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ReadFileBytes(out + "/fine.bin"), "fine");
+    for (const char* outside : {"/a/up.bin", "/top.bin", "/a/up2.bin", "/abs.bin"})
+      EXPECT_FALSE(fs::exists(home.Path() + outside)) << outside;
+    fs::remove_all(home.Path() + "/a");
+  }
+}
