@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -430,6 +431,70 @@ TEST_F(ToolBarLayoutStoreTest, DamagedFilesLoadWhatCanBeBelieved) {
     EXPECT_EQ(bars[0]->GetToolBarControls(0)->Visible(), c.ButtonVisible);
     Forms.clear();
   }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// A docked toolbar that never floated has no name or state of its own in the
+// store: a button named "Name" or "State" that the user switched off stays
+// off at the next start, also from a file an earlier start wrote.
+TEST_F(ToolBarLayoutStoreTest, ANeverFloatedToolBarKeepsItsSwitchedOffNameAndStateButtons) {
+  for (const char16_t* name : {u"Name", u"State"}) {
+    SCOPED_TRACE(Narrow(name));
+    auto make = [&](std::vector<TZadEdevAzi*>& bars) {
+      TForm* f = NewForm();
+      NewLayout(f, 1, plIniFile, "never", bars);
+      auto* b = new TPanel(f);
+      b->SetName(name);
+      b->SetBounds(0, 0, 22, 22);
+      b->SetParent(bars[0]);
+      f->Show();
+      return b;
+    };
+    std::remove(IniPath("never").c_str());
+    std::vector<TZadEdevAzi*> bars;
+    make(bars)->SetVisible(false);
+    bars[0]->SavePosition();
+    Forms.clear();
+    TControl* named = make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+    EXPECT_FALSE(named->Visible()) << "saved by this start";
+    Forms.clear();
+
+    WriteIni("never", "[UnDockedZadEdevAzis]\nToolBar1." + Narrow(name) + "=0\n");
+    named = make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+    EXPECT_FALSE(named->Visible()) << "written by an earlier start";
+    Forms.clear();
+  }
+}
+
+// A layout file too large to be a layout (damaged, or not ours) is not
+// read: the toolbar loads as designed and raises nothing to the form that
+// is loading it.
+TEST_F(ToolBarLayoutStoreTest, ALayoutFileTooLargeToReadLeavesTheToolBarAsDesigned) {
+  {
+    std::ofstream out(IniPath("huge"), std::ios::binary);
+    out << "[UnDockedZadEdevAzis]\n" << Floating("ToolBar1", 300, 300) << "ToolBar1.ToolBar1Button1=0\n";
+    out << std::string(17 << 20, ';');
+  }
+  const auto size = std::filesystem::file_size(IniPath("huge"));
+  std::vector<TZadEdevAzi*> bars;
+  TForm* f = NewForm();
+  TAdvDockPanel* panel = NewLayout(f, 1, plIniFile, "huge", bars);
+  f->Show();
+  EXPECT_NO_THROW(panel->LoadToolBarsPosition());
+  EXPECT_NO_THROW(bars[0]->LoadPosition());
+  EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+  EXPECT_TRUE(bars[0]->GetToolBarControls(0)->Visible());
+  // Nor is it written over: the user's file stays as it was.
+  EXPECT_NO_THROW(bars[0]->SavePosition());
+  EXPECT_NO_THROW(panel->SaveToolBarsPosition());
+  EXPECT_EQ(std::filesystem::file_size(IniPath("huge")), size);
 }
 
 }  // namespace toolbar
