@@ -59,9 +59,11 @@ bool ConfinedName(const String& Name) {
 
 constexpr std::u16string_view kDefaultName = u"mxStoredItem";
 
-// n for a name "mxStoredItem<n>" in any letter case (n from 1 on), else 0.
+// n for a name "mxStoredItem<n>" in any letter case (n from 1 on, written
+// as a number is: "mxStoredItem01" is another name), else 0.
 Integer DefaultNameNumber(const String& Name) {
   if (Name.size() <= kDefaultName.size() || Name.size() > kDefaultName.size() + 9) return 0;
+  if (Name[kDefaultName.size()] == u'0') return 0;
   for (std::size_t i = 0; i < kDefaultName.size(); ++i) {
     Char a = Name[i], b = kDefaultName[i];
     if (a >= u'a' && a <= u'z') a = static_cast<Char>(a - 32);
@@ -343,9 +345,10 @@ TmxStoredItem* TmxStorage::ItemByFileName(const String& FileName) const {
 }
 
 // For each item: OnBeforeExtract may change the folder, the name or skip
-// it; the folder is created when missing (an item whose folder cannot be
-// made is skipped); names that would leave the folder fail. A failure
-// raises OnExtractError with the folder and name that were tried.
+// it; the folder is created when missing (a folder that cannot be made
+// fails the item); names that would leave the folder fail. A failure
+// raises OnExtractError with the folder the caller gave and the item's own
+// file name, which tell the items apart whatever a handler chose.
 //
 // Handlers may free items, the store or the list: the items are those there
 // at the start, each looked up again by its ID after every handler (an item
@@ -363,12 +366,14 @@ bool TmxStorage::ExtractTo(const String& Path) {
     if (item == nullptr) continue;
     String dir = IncludeTrailingPathDelimiter(path);
     String fileName = item->FileName();
+    String ownName = fileName;
     bool canExtract = true;
     if (OnBeforeExtract) {
       OnBeforeExtract(this, dir, fileName, canExtract);
       if (self.Gone()) return result;
       item = FindItem(id, hint);
       if (item == nullptr) continue;
+      ownName = item->FileName();
     }
     if (!canExtract) continue;
     // A folder that cannot be made fails the item, as a file that cannot be
@@ -394,7 +399,7 @@ bool TmxStorage::ExtractTo(const String& Path) {
     if (!ok) {
       result = false;
       if (OnExtractError) {
-        OnExtractError(this, dir, fileName);
+        OnExtractError(this, path, ownName);
         if (self.Gone()) return result;
       }
       continue;

@@ -23,14 +23,16 @@ TControl* ListControl(const TDbgList* L, Integer I) { return static_cast<TContro
 // A control's key is the toolbar's name, a dot and the control's name: a
 // control named like a key of the toolbar's own record (a text toolbar's
 // button "Left"; keys ignore letter case) would write over the toolbar's
-// place, rows or state. The record holds Name and State, and while the
-// toolbar floats its place, size, rows and visibility too: a control named
-// like one of those keys keeps its switched-off state only while the record
-// does not use that key.
-bool StoredUnderOwnKey(const TControl* C, bool FloatingRecord) {
+// place, rows or state. The record holds Name and State once the toolbar
+// has floated (a toolbar that never floated has no record), and while it
+// floats its place, size, rows and visibility too: a control named like
+// one of those keys keeps its switched-off state only while the record does
+// not use that key.
+bool StoredUnderOwnKey(const TControl* C, bool RecordKept, bool FloatingRecord) {
   if (C->Name().empty()) return false;
-  for (const char16_t* key : {u"Name", u"State"})
-    if (SameText(C->Name(), key)) return false;
+  if (RecordKept || FloatingRecord)
+    for (const char16_t* key : {u"Name", u"State"})
+      if (SameText(C->Name(), key)) return false;
   if (FloatingRecord)
     for (const char16_t* key : {u"FloatingRows", u"Left", u"Top", u"Width", u"Height", u"Visible"})
       if (SameText(C->Name(), key)) return false;
@@ -54,7 +56,9 @@ void TAdvCustomToolBar::LoadPosition() {
   const String& n = Name();
   const String stored = ini->ReadString(sec, n + u".Name", u"");
   const Integer state = ini->ReadInteger(sec, n + u".State", Integer(tsDocked));
-  const bool floatingRecord = !stored.empty() && SameText(stored, n) && state == Integer(tsFloating);
+  // A control named "Name" stores 0 or 1 there, which no toolbar's name is.
+  const bool recordKept = !stored.empty() && SameText(stored, n);
+  const bool floatingRecord = recordKept && state == Integer(tsFloating);
   if (floatingRecord && FToolBarState != tsFloating) {
     const Integer rows = ini->ReadInteger(sec, n + u".FloatingRows", FFloatingRows);
     const TPoint at = GetPosition();
@@ -84,7 +88,7 @@ void TAdvCustomToolBar::LoadPosition() {
   bool changed = false;
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
-    if (!StoredUnderOwnKey(c, floatingRecord)) continue;
+    if (!StoredUnderOwnKey(c, recordKept, floatingRecord)) continue;
     const bool shown = c->Visible() || SeparatorHiddenByItself(c);
     const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), shown ? 1 : 0), shown);
     // Compared with the wish, not with what shows: a separator the toolbar
@@ -131,17 +135,17 @@ void TAdvCustomToolBar::SavePosition(TCustomIniFile* Ini) {
     ini->WriteInteger(sec, n + u".Width", Width());
     ini->WriteInteger(sec, n + u".Height", Height());
     ini->WriteInteger(sec, n + u".Visible", Visible() ? 1 : 0);
-  } else {
-    // Only a stored floating state is overwritten: a toolbar that never
-    // floated leaves no name or state behind.
-    const String stored = ini->ReadString(sec, n + u".Name", u"");
-    if (!stored.empty() && SameText(stored, n) && ini->ReadInteger(sec, n + u".State", 0) == Integer(tsFloating))
-      ini->WriteInteger(sec, n + u".State", Integer(FToolBarState));
   }
+  // Only a stored floating state is overwritten: a toolbar that never
+  // floated leaves no name or state behind.
+  const String stored = ini->ReadString(sec, n + u".Name", u"");
+  const bool recordKept = !stored.empty() && SameText(stored, n);
+  if (FToolBarState != tsFloating && recordKept && ini->ReadInteger(sec, n + u".State", 0) == Integer(tsFloating))
+    ini->WriteInteger(sec, n + u".State", Integer(FToolBarState));
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = ListControl(FATBControls.get(), i);
     // A separator the toolbar hid for itself was not switched off by the user.
-    if (StoredUnderOwnKey(c, FToolBarState == tsFloating))
+    if (StoredUnderOwnKey(c, recordKept, FToolBarState == tsFloating))
       ini->WriteInteger(sec, n + u"." + c->Name(), c->Visible() || SeparatorHiddenByItself(c) ? 1 : 0);
   }
 }

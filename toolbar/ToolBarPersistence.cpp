@@ -45,12 +45,19 @@ std::unique_ptr<TCustomIniFile> OpenPersistenceStore(const TPersistence& Persist
   if (Persistence.Key().empty() || Persistence.Section().empty()) return nullptr;
   const TComponent* owner = Persistence.Owner();
   if (owner != nullptr && owner->ComponentState().Contains(csDesigning)) return nullptr;
-  if (Persistence.Location() == plIniFile) {
-    auto ini = std::make_unique<TMemIniFile>(Persistence.Key());
-    ini->SetAutoSave(true);
-    return ini;
+  // A store that cannot be read (too large to be a layout, not readable) is
+  // left as it is: the component keeps its designed layout, writes nothing
+  // over the file and raises nothing to the form that is loading it.
+  try {
+    if (Persistence.Location() == plIniFile) {
+      auto ini = std::make_unique<TMemIniFile>(Persistence.Key());
+      ini->SetAutoSave(true);
+      return ini;
+    }
+    return std::make_unique<TRegistryIniFile>(Persistence.Key());
+  } catch (const Exception&) {
+    return nullptr;
   }
-  return std::make_unique<TRegistryIniFile>(Persistence.Key());
 }
 
 void TDbgList::AssignList(const TList* ListA) {

@@ -324,7 +324,7 @@ TEST(MxStorage, ExtractWritesEachFileIntoTheFolder) {
   EXPECT_FALSE(store.ExtractTo(Utf8ToString(out)));
   EXPECT_EQ(ReadFileBytes(out + "/a.bin"), a);
   EXPECT_EQ(after, (std::vector<std::string>{out + "/a.bin"}));
-  EXPECT_EQ(errors, (std::vector<std::string>{out + "/|"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{out + "|"}));  // the folder as given, the item's own (empty) name
 }
 
 TEST(MxStorage, ExtractHandlersMoveRenameOrSkip) {
@@ -344,14 +344,14 @@ TEST(MxStorage, ExtractHandlersMoveRenameOrSkip) {
       default: name = u"sub/inner.bin"; break;    // a sub-folder inside is fine
     }
   };
-  store.OnExtractError = [&](TObject*, const String& dir, const String& name) {
-    errors.push_back(StringToUtf8(dir + name));
+  store.OnExtractError = [&](TObject*, const String& path, const String& name) {
+    errors.push_back(StringToUtf8(path) + "|" + StringToUtf8(name));
   };
   const std::string out = home.Path() + "/out";
   EXPECT_FALSE(store.ExtractTo(Utf8ToString(out)));
   EXPECT_EQ(ReadFileBytes(moved + "/f.bin"), bytes);
   EXPECT_FALSE(fs::exists(home.Path() + "/escape.bin"));
-  EXPECT_EQ(errors, (std::vector<std::string>{out + "/../escape.bin"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{out + "|f.bin"}));  // the caller's folder, the item's own name
   EXPECT_EQ(ReadFileBytes(out + "/sub/inner.bin"), bytes);
   EXPECT_TRUE(TmxStorage(nullptr).ExtractTo(Utf8ToString(out)));  // nothing to do
 }
@@ -525,5 +525,95 @@ TEST(MxStorage, AFolderThatCannotBeMadeFailsTheExtraction) {
     };
     EXPECT_FALSE(store.ExtractTo(Utf8ToString(byHandler ? home.Path() + "/out" : blocked)));
     EXPECT_EQ(errors, (std::vector<std::string>{"f.bin"}));
+  }
+}
+
+// File names a hostile stored form may carry: none of them writes outside
+// the folder, each fails its item, and the items with a plain name are
+// still written.
+TEST(MxStorage, StoredFileNamesThatLeaveTheFolderAreRefused) {
+  TTempHome home;
+  const std::string out = home.Path() + "/a/b";
+  const std::vector<std::string> names = {"../up.bin",      "../../top.bin", "sub/../../up2.bin", "..\\up3.bin",
+                                          home.Path() + "/abs.bin", "sub/",          "."};
+  for (const std::string& hostile : names) {
+    SCOPED_TRACE(hostile);
+    TmxStorage store(nullptr);
+    AddItem(store, "evil");
+    AddItem(store, "fine");
+    std::string form = SaveForm(store);
+    const std::string key = Short("FileName") + "\x06" + Short("");
+    const auto first = form.find(key);
+    ASSERT_NE(first, std::string::npos);
+    form.replace(first, key.size(), Short("FileName") + "\x06" + Short(hostile));
+    const auto second = form.find(key);
+    ASSERT_NE(second, std::string::npos);
+    form.replace(second, key.size(), Short("FileName") + "\x06" + Short("fine.bin"));
+    LoadForm(store, form);
+    ASSERT_EQ(store.ItemByIndex(0)->FileName(), Utf8ToString(hostile));
+    int errors = 0;
+    store.OnExtractError = [&](TObject*, const String&, const String&) { ++errors; };
+    EXPECT_FALSE(store.ExtractTo(Utf8ToString(out)));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ReadFileBytes(out + "/fine.bin"), "fine");
+    for (const char* outside : {"/a/up.bin", "/top.bin", "/a/up2.bin", "/abs.bin"})
+      EXPECT_FALSE(fs::exists(home.Path() + outside)) << outside;
+    fs::remove_all(home.Path() + "/a");
+  }
+}
+
+// The error event tells the folder the caller asked for, as given, and the
+// item's own file name, whatever a handler chose for the write (a handler
+// that names every file alike could not tell the items apart otherwise).
+TEST(MxStorage, AnExtractionErrorNamesTheCallersFolderAndTheItemsOwnFileName) {
+  TTempHome home;
+  WriteFileBytes(home.Path() + "/plain", "x");
+  WriteFileBytes(home.Path() + "/f.bin", SampleBytes(100));
+  const std::string blocked = home.Path() + "/plain/out";  // a file stands in the way
+  struct Case {
+    const char* What;
+    std::string Path;
+    bool Rename;
+  } cases[] = {
+      {"the caller's folder cannot be made", blocked, false},
+      {"a handler's name, the caller's folder cannot be made", blocked, true},
+      {"a handler's folder cannot be made", home.Path() + "/out", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TmxStorage store(nullptr);
+    AddItem(store, "")->LoadFromFile(Utf8ToString(home.Path() + "/f.bin"));
+    store.OnBeforeExtract = [&](TObject*, String& dir, String& name, bool&) {
+      if (!c.Rename) return;
+      name = u"renamed.bin";
+      if (c.Path != blocked) dir = Utf8ToString(blocked);
+    };
+    std::vector<std::string> errors;
+    store.OnExtractError = [&](TObject*, const String& path, const String& name) {
+      errors.push_back(StringToUtf8(path) + "|" + StringToUtf8(name));
+    };
+    EXPECT_FALSE(store.ExtractTo(Utf8ToString(c.Path)));
+    EXPECT_EQ(errors, (std::vector<std::string>{c.Path + "|f.bin"}));
+  }
+}
+
+// A new item's default name takes the smallest number that no other name
+// spells (letter case aside): a name with a leading zero is another name.
+TEST(MxStorage, ADefaultNameSkipsOnlyNumbersOtherNamesSpell) {
+  struct Case {
+    const char* What;
+    std::vector<std::u16string> Names;
+    const char16_t* Next;
+  } cases[] = {
+      {"a leading zero", {u"mxStoredItem01"}, u"mxStoredItem1"},
+      {"letter case", {u"MXSTOREDITEM1"}, u"mxStoredItem2"},
+      {"a gap", {u"mxStoredItem1", u"mxStoredItem3"}, u"mxStoredItem2"},
+      {"zeros only", {u"mxStoredItem00", u"mxStoredItem001"}, u"mxStoredItem1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TmxStorage store(nullptr);
+    for (const auto& n : c.Names) store.StoredItems()->Add()->SetName(n);
+    EXPECT_EQ(StringToUtf8(store.StoredItems()->Add()->Name()), StringToUtf8(c.Next));
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -381,6 +382,119 @@ TEST_F(ToolBarLayoutStoreTest, ADockedToolBarKeepsTheSwitchedOffControlNamedLike
     EXPECT_FALSE(named->Visible());
     Forms.clear();
   }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Damaged files as a crash or a hand edit leaves them: a line cut short, a
+// key in another letter case, a value with spaces or a sign, a section
+// written twice. Each toolbar reads what can be believed and keeps the rest.
+TEST_F(ToolBarLayoutStoreTest, DamagedFilesLoadWhatCanBeBelieved) {
+  struct Case {
+    const char* What;
+    std::string Text;
+    bool Floats;
+    TPoint At;  // when it floats
+    bool ButtonVisible;
+  };
+  const std::string head = "[UnDockedZadEdevAzis]\n";
+  const std::vector<Case> cases = {
+      {"cut inside the top", head + "ToolBar1.Name=ToolBar1\nToolBar1.State=1\nToolBar1.Left=300\nToolBar1.To", true,
+       {300, -1}, true},
+      {"cut inside a value", head + "ToolBar1.ToolBar1Button1=0\nToolBar1.Name=ToolBar1\nToolBar1.State=", false, {},
+       false},
+      {"keys in another case", head + "toolbar1.name=TOOLBAR1\ntoolbar1.state=1\ntoolbar1.left=320\ntoolbar1.top=240\n",
+       true, {320, 240}, true},
+      {"no section", "ToolBar1.Name=ToolBar1\nToolBar1.State=1\nToolBar1.ToolBar1Button1=0\n", false, {}, true},
+      {"bytes that are not UTF-8", head + "ToolBar1.\xff\xfe\x80=1\n\x01\x02\nToolBar1.ToolBar1Button1=0\n", false, {},
+       false},
+      {"a run of NUL bytes", head + std::string(64, '\0') + "\nToolBar1.ToolBar1Button1=0\n", false, {}, false},
+      {"integer overflow", head + "ToolBar1.Name=ToolBar1\nToolBar1.State=4294967297\n", false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteIni("damaged", c.Text);
+    std::vector<TZadEdevAzi*> bars;
+    TForm* f = NewForm();
+    NewLayout(f, 1, plIniFile, "damaged", bars);
+    f->Show();
+    const TPoint docked{bars[0]->Left(), bars[0]->Top()};
+    EXPECT_NO_THROW(bars[0]->LoadPosition());
+    EXPECT_EQ(bars[0]->GetToolBarState() == tsFloating, c.Floats);
+    if (c.Floats) {
+      // A missing top keeps the one the toolbar had.
+      const TPoint want{c.At.X, c.At.Y < 0 ? docked.Y : c.At.Y};
+      EXPECT_EQ(bars[0]->GetPosition(), want);
+    }
+    EXPECT_EQ(bars[0]->GetToolBarControls(0)->Visible(), c.ButtonVisible);
+    Forms.clear();
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// A docked toolbar that never floated has no name or state of its own in the
+// store: a button named "Name" or "State" that the user switched off stays
+// off at the next start, also from a file an earlier start wrote.
+TEST_F(ToolBarLayoutStoreTest, ANeverFloatedToolBarKeepsItsSwitchedOffNameAndStateButtons) {
+  for (const char16_t* name : {u"Name", u"State"}) {
+    SCOPED_TRACE(Narrow(name));
+    auto make = [&](std::vector<TZadEdevAzi*>& bars) {
+      TForm* f = NewForm();
+      NewLayout(f, 1, plIniFile, "never", bars);
+      auto* b = new TPanel(f);
+      b->SetName(name);
+      b->SetBounds(0, 0, 22, 22);
+      b->SetParent(bars[0]);
+      f->Show();
+      return b;
+    };
+    std::remove(IniPath("never").c_str());
+    std::vector<TZadEdevAzi*> bars;
+    make(bars)->SetVisible(false);
+    bars[0]->SavePosition();
+    Forms.clear();
+    TControl* named = make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+    EXPECT_FALSE(named->Visible()) << "saved by this start";
+    Forms.clear();
+
+    WriteIni("never", "[UnDockedZadEdevAzis]\nToolBar1." + Narrow(name) + "=0\n");
+    named = make(bars);
+    bars[0]->LoadPosition();
+    EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+    EXPECT_FALSE(named->Visible()) << "written by an earlier start";
+    Forms.clear();
+  }
+}
+
+// A layout file too large to be a layout (damaged, or not ours) is not
+// read: the toolbar loads as designed and raises nothing to the form that
+// is loading it.
+TEST_F(ToolBarLayoutStoreTest, ALayoutFileTooLargeToReadLeavesTheToolBarAsDesigned) {
+  {
+    std::ofstream out(IniPath("huge"), std::ios::binary);
+    out << "[UnDockedZadEdevAzis]\n" << Floating("ToolBar1", 300, 300) << "ToolBar1.ToolBar1Button1=0\n";
+    out << std::string(17 << 20, ';');
+  }
+  const auto size = std::filesystem::file_size(IniPath("huge"));
+  std::vector<TZadEdevAzi*> bars;
+  TForm* f = NewForm();
+  TAdvDockPanel* panel = NewLayout(f, 1, plIniFile, "huge", bars);
+  f->Show();
+  EXPECT_NO_THROW(panel->LoadToolBarsPosition());
+  EXPECT_NO_THROW(bars[0]->LoadPosition());
+  EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
+  EXPECT_TRUE(bars[0]->GetToolBarControls(0)->Visible());
+  // Nor is it written over: the user's file stays as it was.
+  EXPECT_NO_THROW(bars[0]->SavePosition());
+  EXPECT_NO_THROW(panel->SaveToolBarsPosition());
+  EXPECT_EQ(std::filesystem::file_size(IniPath("huge")), size);
 }
 
 }  // namespace toolbar
