@@ -752,6 +752,9 @@ void TAdvCustomToolBarButton::CreateGlyphShade() {
     source = FGlyph.get();
     FShadedForGlyph = true;
   } else {
+    // Nothing to shade: no silhouette of an image it shows no more (hovering
+    // drew it where nothing, or its picture, shows).
+    FGlyphShade = std::make_unique<TBitmap>();
     return;
   }
   const Integer w = source->Width(), h = source->Height();

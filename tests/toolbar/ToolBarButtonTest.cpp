@@ -4,6 +4,7 @@
 // link, the automatic disabled glyph and shade, and automatic size.
 #include "tests/toolbar/ToolBarButtonFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,40 @@ TEST_F(ToolBarButtonTest, AutoSizeFromImageCaptionAndPosition) {
     }
     delete b;
   }
+}
+
+// A shaded button keeps no shade of an image it no longer has (its index
+// past the list): hovering drew that image's silhouette where nothing (or
+// its picture) shows. The image back, the shade comes back.
+TEST_F(ToolBarButtonTest, ShadeGoesWithTheImage) {
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  auto picture = Filled(16, 16, 0xFFFFFF);
+  picture->Canvas()->Brush()->SetColor(0x0000FF);
+  picture->Canvas()->FillRect(TRect{4, 4, 12, 12});
+  images.Add(picture.get(), nullptr);
+  auto* tb = new toolbar::TZadEdevAzi(Form.get());
+  tb->SetParent(Form.get());
+  tb->SetImages(&images);
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetParent(tb);
+  b->SetShaded(true);
+  b->SetImageIndex(0);
+  ASSERT_FALSE(b->GlyphShade()->Empty());
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    bool Shade;
+  };
+  const Step steps[] = {
+      {"an index past the list", [&] { b->SetImageIndex(5); }, false},
+      {"the index back", [&] { b->SetImageIndex(0); }, true},
+  };
+  for (const Step& s : steps) {
+    s.Do();
+    EXPECT_EQ(!b->GlyphShade()->Empty(), s.Shade) << s.What;
+  }
+  tb->SetImages(nullptr);
 }
 
 TEST_F(ToolBarButtonTest, AutoSizeFollowsAnImageList) {
