@@ -661,6 +661,9 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
       if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
       if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarButton*>(c)) b->CreateGlyphShade();
     }
+  // The buttons have their new widths only now: smaller ones make room for
+  // those waiting in the overflow, larger ones may no longer fit.
+  UpdateHiddenControls();
   Invalidate();
 }
 
