@@ -36,6 +36,18 @@ bool Has(const std::vector<T*>& V, const TControl* C) {
   return std::find(V.begin(), V.end(), C) != V.end();
 }
 
+// The shown controls and the hidden ones still in the toolbar's care. One
+// waiting in the overflow window takes its measure on the toolbar all the
+// same: it comes back at that size. One the application took elsewhere is
+// not the toolbar's to size.
+std::vector<TControl*> InCare(const TWinControl* ToolBar, const std::vector<TControl*>& Shown,
+                              const std::vector<TControl*>& Hidden, const TWinControl* Panel) {
+  std::vector<TControl*> all = Shown;
+  for (TControl* c : Hidden)
+    if (c->Parent() == ToolBar || (Panel != nullptr && c->Parent() == Panel)) all.push_back(c);
+  return all;
+}
+
 }  // namespace
 
 TRect QuickAccessReservedRect(const TZadEdevAziPager* Pager, bool FullSize) {
@@ -405,11 +417,8 @@ void TAdvCustomQuickAccessToolBar::RemeasureControls() {
   TResizeEventHold hold;
   const bool old = FInternalUpdatingControlPos;
   FInternalUpdatingControlPos = true;
-  std::vector<TControl*> all = FCtrlList;
-  all.insert(all.end(), FHiddenCtrlList.begin(), FHiddenCtrlList.end());
-  for (TControl* c : all)
-    if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c); b != nullptr && b->Parent() == this)
-      b->AdjustSize();
+  for (TControl* c : InCare(this, FCtrlList, FHiddenCtrlList, FOverflowWindowPanel))
+    if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
   FInternalUpdatingControlPos = old;
 }
 
@@ -641,17 +650,20 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   FImagesHeight = Value != nullptr ? Value->Height() : 0;
   const bool old = FInternalUpdatingControlPos;
   FInternalUpdatingControlPos = true;
-  for (TControl* c : FCtrlList)
+  for (TControl* c : InCare(this, FCtrlList, FHiddenCtrlList, FOverflowWindowPanel))
     if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
   FInternalUpdatingControlPos = old;
   UpdateControlPos(true);
   // Sized again now that the toolbar has its new height, and the hot shades
   // drawn from the new pictures.
   if (FImages != nullptr)
-    for (TControl* c : std::vector<TControl*>(FCtrlList)) {
+    for (TControl* c : InCare(this, FCtrlList, FHiddenCtrlList, FOverflowWindowPanel)) {
       if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) b->AdjustSize();
       if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarButton*>(c)) b->CreateGlyphShade();
     }
+  // The buttons have their new widths only now: smaller ones make room for
+  // those waiting in the overflow, larger ones may no longer fit.
+  UpdateHiddenControls();
   Invalidate();
 }
 

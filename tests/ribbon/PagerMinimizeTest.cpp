@@ -632,6 +632,53 @@ TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
   EXPECT_GT(compactFromFloating, 0) << "no sequence clicked the form while a compact window of the pop-up was open";
 }
 
+// Minimised with a page floating: the first click on a tab does what it
+// says at once, whatever the resolution: another tab floats its own page,
+// the floating page's own tab takes it away.
+TEST_F(PagerMinimize, TheFirstClickOnATabWhileAPageFloatsDoesWhatItSays) {
+  TVirtualClock clock;
+  struct Case {
+    const char* Name;
+    int Second;   // the tab clicked while page 0 floats
+    bool Floats;  // a page floats after that click
+  };
+  const Case cases[] = {{"another tab", 1, true}, {"the last tab", 2, true}, {"the floating page's own tab", 0, false}};
+  for (Integer ppi : {96, 144}) {
+    if (ppi != 96) Pager->ChangeScale(ppi, 96, true);
+    PumpPending();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << ppi << " PPI, " << c.Name);
+      Pager->Expand();
+      Pager->SetActivePageIndex(0);
+      Pager->Collaps();
+      PumpPending();
+      // Well past the double-click time of any click before.
+      clock.Advance(700);
+      PumpPending();
+      testinput::Click(Pager, TabCentre(0));
+      PumpPending();
+      ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+      clock.Advance(700);
+      PumpPending();
+      testinput::Click(Pager, TabCentre(c.Second));
+      PumpPending();
+      EXPECT_EQ(Pager->ActivePageIndex(), c.Second);
+      EXPECT_EQ(Pager->IsFloatingRibbonShowing(), c.Floats);
+      if (c.Floats) {
+        // The floating page holds the toolbar of the tab chosen.
+        ASSERT_NE(Pager->MinimizedRibbonWindow(), nullptr);
+        ASSERT_NE(Pager->MinimizedRibbonWindow()->AdvPage(), nullptr);
+        EXPECT_EQ(Bars[size_t(c.Second)]->Parent(), Pager->MinimizedRibbonWindow()->AdvPage());
+      }
+      EXPECT_FALSE(Pager->Expanded());
+      ExpectSound(c.Name);
+    }
+    Pager->Expand();
+    if (ppi != 96) Pager->ChangeScale(96, ppi, true);
+    PumpPending();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The toolbar below the ribbon
 

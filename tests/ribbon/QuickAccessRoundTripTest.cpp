@@ -2,6 +2,7 @@
 // whole state afterwards, not only what is on view: every page's bounds,
 // the toolbar's and its buttons' bounds, the pager's height. A hidden page
 // that keeps another height shows it the moment the ribbon comes back.
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "PagerFixture.h"
 #include "platform/vcl/ImgList.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/AdvVistaButton.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "toolbar/AdvToolBarButton.h"
 
@@ -188,6 +190,118 @@ TEST_F(QuickAccessRoundTrip, ImagesTakenAwayAtAnotherResolutionLeaveTheFirstHeig
     PumpPending();
     EXPECT_EQ(r.State(), before);
   }
+}
+
+// Everything of the toolbar a user could see move: its bounds, both rooms
+// the pager keeps for it, its small buttons and every control, shown or
+// moved out, in its list.
+std::string ToolBarState(const TRibbon& r) {
+  std::ostringstream s;
+  auto rect = [&](const TRect& x) { s << "(" << x.Left << "," << x.Top << "," << x.Right << "," << x.Bottom << ")"; };
+  s << r.State() << ", caption room ";
+  rect(QuickAccessReservedRect(r.Pager, false));
+  s << ", strip ";
+  rect(QuickAccessReservedRect(r.Pager, true));
+  // A small button made once and hidden again shows nothing.
+  for (TAdvVistaButton* b : {r.Qat->CustomizeButton(), r.Qat->ScrollButton()}) {
+    s << ", small button ";
+    if (b == nullptr || !b->Visible()) {
+      s << "hidden";
+      continue;
+    }
+    rect(b->BoundsRect());
+  }
+  for (TControl* c : r.Qat->ShownControls()) {
+    s << ", shown ";
+    rect(c->BoundsRect());
+  }
+  for (TControl* c : r.Qat->HiddenControls()) {
+    s << ", hidden ";
+    rect(c->BoundsRect());
+  }
+  return s.str();
+}
+
+// Each switch of the toolbar's look followed by its undo, twenty times, in
+// every state the others leave (images or none, above or below, 96 or 144
+// PPI, the caption row's height, wide or narrow): the toolbar, both of its
+// rooms, its small buttons and its controls come back to the pixel.
+TEST_F(QuickAccessRoundTrip, EverySwitchOfTheToolbarAndItsUndoTwentyTimes) {
+  struct Op {
+    const char* Name;
+    std::function<void(TRibbon&)> Do, Undo;
+  };
+  // The list the toolbar had before a switch of images, given back by its undo.
+  TCustomImageList* had = nullptr;
+  const std::vector<Op> ops = {
+      {"images off or on",
+       [&had](TRibbon& r) {
+         had = r.Qat->Images();
+         r.Qat->SetImages(had != nullptr ? nullptr : r.L16);
+       },
+       [&had](TRibbon& r) { r.Qat->SetImages(had); }},
+      {"taller images",
+       [&had](TRibbon& r) {
+         had = r.Qat->Images();
+         r.Qat->SetImages(r.L32);
+       },
+       [&had](TRibbon& r) { r.Qat->SetImages(had); }},
+      {"other placement", [](TRibbon& r) { r.Pager->SetShowQATBelow(!r.Pager->ShowQATBelow()); },
+       [](TRibbon& r) { r.Pager->SetShowQATBelow(!r.Pager->ShowQATBelow()); }},
+      {"caption higher", [](TRibbon& r) { r.Pager->Caption()->SetHeight(r.Pager->Caption()->Height() + 15); },
+       [](TRibbon& r) { r.Pager->Caption()->SetHeight(r.Pager->Caption()->Height() - 15); }},
+      {"120 PPI", [](TRibbon& r) { r.Pager->ChangeScale(120, 96, true); },
+       [](TRibbon& r) { r.Pager->ChangeScale(96, 120, true); }},
+      {"144 PPI", [](TRibbon& r) { r.Pager->ChangeScale(144, 96, true); },
+       [](TRibbon& r) { r.Pager->ChangeScale(96, 144, true); }},
+  };
+  struct Start {
+    const char* Name;
+    bool Images, Below, Dense, Taller, Narrow;
+  };
+  const std::vector<Start> starts = {
+      {"plain", false, false, false, false, false},  {"images", true, false, false, false, false},
+      {"below", false, true, false, false, false},   {"images below", true, true, false, false, false},
+      {"144 PPI", false, false, true, false, false}, {"images below at 144 PPI", true, true, true, false, false},
+      {"caption higher", true, false, false, true, false}, {"narrow", true, false, false, false, true},
+      {"narrow below", false, true, false, false, true},
+  };
+  for (bool ribbonForm : {false, true})
+    for (const Start& st : starts) {
+      TRibbon r(ribbonForm);
+      // More buttons than a narrow form shows, and the customize button.
+      for (int i = 2; i < 6; ++i) {
+        auto* b = new toolbar::TZadEdevAziButton(r.Form.get());
+        b->SetImageIndex(0);
+        b->SetLeft(i * 30);
+        r.Qat->AddToolBarControl(b);
+      }
+      r.Qat->SetShowCustomizeOption(true);
+      if (st.Images) r.Qat->SetImages(r.L16);
+      if (st.Below) r.Pager->SetShowQATBelow(true);
+      if (st.Dense) r.Pager->ChangeScale(144, 96, true);
+      if (st.Taller) r.Pager->Caption()->SetHeight(r.Pager->Caption()->Height() + 6);
+      if (st.Narrow) r.Width(250);
+      PumpPending();
+      for (const Op& op : ops) {
+        if (st.Dense && std::string(op.Name).find("PPI") != std::string::npos) continue;
+        SCOPED_TRACE(testing::Message() << (ribbonForm ? "ribbon form, " : "plain form, ") << st.Name << ": "
+                                        << op.Name << " and back");
+        const std::string before = ToolBarState(r);
+        const size_t hidden = r.Qat->HiddenControls().size();
+        for (int i = 0; i < 20; ++i) {
+          op.Do(r);
+          PumpPending();
+          // A wide form has room for every button, whatever the switch.
+          if (!st.Narrow) {
+            ASSERT_EQ(r.Qat->HiddenControls().size(), hidden) << "round " << i;
+          }
+          op.Undo(r);
+          PumpPending();
+          ASSERT_EQ(ToolBarState(r), before) << "round " << i;
+        }
+      }
+    }
 }
 
 // Two ribbon forms: what is done to one leaves the other as it was.

@@ -439,6 +439,79 @@ TEST_F(QuickAccess, AControlLeavingClosesTheRow) {
   delete Buttons[1];
 }
 
+// A shown control leaving while others wait in the overflow: the room it
+// leaves takes them back, leftmost first, and the toolbar stays sound.
+TEST_F(QuickAccess, AControlLeavingMakesRoomForTheHiddenOnes) {
+  AddButtons(12);
+  Qat->SetShowCustomizeOption(true);
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_GE(Qat->HiddenControls().size(), 2u);
+  ASSERT_GE(Qat->ShownControls().size(), 2u);
+  struct Case {
+    const char* Name;
+    bool Free;  // else taken off the toolbar
+  };
+  for (const Case& c : {Case{"taken off", false}, Case{"freed", true}}) {
+    SCOPED_TRACE(c.Name);
+    TControl* first = Qat->HiddenControls().front();
+    const size_t shown = Qat->ShownControls().size();
+    auto* gone = static_cast<TAdvGlowButton*>(Qat->ShownControls().front());
+    Buttons.erase(std::find(Buttons.begin(), Buttons.end(), gone));
+    if (c.Free) {
+      delete gone;
+    } else {
+      gone->SetParent(nullptr);
+      delete gone;
+    }
+    PumpPending();
+    ExpectSound();
+    EXPECT_EQ(Qat->ShownControls().size(), shown) << "the room it left stays empty";
+    EXPECT_NE(std::find(Qat->ShownControls().begin(), Qat->ShownControls().end(), first),
+              Qat->ShownControls().end());
+  }
+}
+
+// Images given or taken away while controls wait in the overflow window:
+// wide again, every toolbar button has the size it measures on the toolbar,
+// as the ones that were shown.
+TEST_F(QuickAccess, ImagesChangedWhileControlsWaitInTheOverflowWindow) {
+  auto* images = new TImageList(Form.get());
+  images->SetSize(32, 32);
+  std::vector<toolbar::TZadEdevAziButton*> tb;
+  for (int i = 0; i < 12; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+    tb.push_back(b);
+  }
+  Form->Show();
+  PumpPending();
+  for (bool give : {true, false}) {
+    SCOPED_TRACE(give ? "given" : "taken away");
+    SetFormWidth(330);
+    ASSERT_FALSE(Qat->HiddenControls().empty());
+    Qat->ShowOverflowWindow(0, 0, false);
+    PumpPending();
+    Qat->HideOverflowWindow();
+    PumpPending();
+    ASSERT_NE(Qat->HiddenControls().front()->Parent(), Qat) << "waits in the overflow window";
+    Qat->SetImages(give ? images : nullptr);
+    PumpPending();
+    SetFormWidth(1400);
+    PumpPending();
+    ASSERT_TRUE(Qat->HiddenControls().empty());
+    for (size_t i = 0; i < tb.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(tb[i]->Parent(), Qat);
+      EXPECT_EQ(tb[i]->Width(), tb[0]->Width());
+      EXPECT_EQ(tb[i]->Height(), tb[0]->Height());
+    }
+  }
+}
+
 // Shown again, the toolbar's glow buttons paint at once, before anything
 // else is handled.
 TEST_F(QuickAccess, ShownAgainItsGlowButtonsPaintAtOnce) {
