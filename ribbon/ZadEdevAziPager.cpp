@@ -430,8 +430,16 @@ Integer TZadEdevAziPager::AddAdvPage(TAdvPage* AdvPage) {
   if (AdvPage == nullptr) return -1;
   Integer index = IndexOfPage(AdvPage);
   if (index < 0) {
-    if (TZadEdevAziPager* other = AdvPage->ZadEdevAziPager(); other != nullptr && other != this)
+    if (TZadEdevAziPager* other = AdvPage->ZadEdevAziPager(); other != nullptr && other != this) {
+      // The other pager shows its next page first: the application's
+      // handlers may free this pager or the page, or put the page here.
+      TDestroyWatch watch(this), page(AdvPage);
       other->RemoveAdvPage(AdvPage);
+      if (watch.Gone() || page.Gone()) return -1;
+      index = IndexOfPage(AdvPage);
+    }
+  }
+  if (index < 0) {
     FAdvPages->Add(AdvPage);
     index = FAdvPages->Count() - 1;
   }
