@@ -468,6 +468,12 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     TDestroyWatch watch(this), page(AdvPage);
     SelectNextPage(true);
     if (watch.Gone() || page.Gone()) return;
+    // No other page to show: the floating ribbon would show a page that
+    // has no tab any more; it goes, and the page's toolbars come home.
+    if (AdvPage == ActivePage()) {
+      DestroyMinimizedRibbonWindow();
+      if (watch.Gone() || page.Gone()) return;
+    }
   }
   // Taken now: the activation's events may have removed or inserted pages
   // (this one too).
