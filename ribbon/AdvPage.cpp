@@ -378,7 +378,10 @@ void TAdvPage::SetTabVisible(bool Value) {
   if (FTabVisible == Value) return;
   FTabVisible = Value;
   if (!Value) HideCompactWindowOfZadEdevAzis();
-  PagerTabsChanged(false);
+  // Measured afresh: the shrinking of a narrow row gives back what it took
+  // in another order than it took it, so a tab hidden and shown again
+  // would move the others.
+  PagerTabsChanged(true);
   if (TZadEdevAziPager* p = FZadEdevAziPager) {
     // The caption layer on glass and the active page's join to its tab
     // follow the tabs that moved.
