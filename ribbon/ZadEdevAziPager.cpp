@@ -706,7 +706,7 @@ void TZadEdevAziPager::RelayoutQAT() {
 
 void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(PagerScale()));
-  if (!FScaling) FBaseTabHeight = Rnd(FTabSettings->Height() / double(PagerScale()));
+  if (!FScaling) FBaseTabHeight = TabHeightBase(FTabSettings->Height(), PagerScale(), FBaseTabHeight);
   if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
   UpdatePagesBounds();
   ResetTabMetrics();
