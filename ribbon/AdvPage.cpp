@@ -87,14 +87,19 @@ void TAdvPage::SetParent(TWinControl* AParent) {
   if ((toPage != nullptr || toPager != nullptr) && !FUpdatingParent) {
     TZadEdevAziPager* p = toPage != nullptr ? toPage->ZadEdevAziPager() : toPager;
     if (FZadEdevAziPager != nullptr && p != nullptr && p != FZadEdevAziPager) {
+      // Leaving the old pager runs the application's handlers, which may
+      // free this page or where it goes.
+      TDestroyWatch watch(this), to(p), parent(AParent);
       FUpdatingParent = true;
       try {
         SetZadEdevAziPager(p);
       } catch (...) {
-        FUpdatingParent = false;
+        if (!watch.Gone()) FUpdatingParent = false;
         throw;
       }
+      if (watch.Gone()) return;
       FUpdatingParent = false;
+      if (to.Gone() || parent.Gone()) return;
       if (FZadEdevAziPager != p) throw Exception(u"Invalid Parent");
     }
     if (toPage != nullptr && p != nullptr) {
@@ -298,7 +303,13 @@ void TAdvPage::SetZadEdevAziPager(TZadEdevAziPager* Value) {
     if (Value != nullptr && Value->IndexOfPage(this) < 0) Value->AddAdvPage(this);
     return;
   }
-  if (FZadEdevAziPager != nullptr) FZadEdevAziPager->RemoveAdvPage(this);
+  if (FZadEdevAziPager != nullptr) {
+    // The old pager shows its next page first: the application's handlers
+    // may free this page or the pager it goes to.
+    TDestroyWatch watch(this), to(Value);
+    FZadEdevAziPager->RemoveAdvPage(this);
+    if (watch.Gone() || to.Gone()) return;
+  }
   FZadEdevAziPager = nullptr;
   if (Value != nullptr) {
     const bool old = FUpdatingParent;
@@ -367,7 +378,10 @@ void TAdvPage::SetTabVisible(bool Value) {
   if (FTabVisible == Value) return;
   FTabVisible = Value;
   if (!Value) HideCompactWindowOfZadEdevAzis();
-  PagerTabsChanged(false);
+  // Measured afresh: the shrinking of a narrow row gives back what it took
+  // in another order than it took it, so a tab hidden and shown again
+  // would move the others.
+  PagerTabsChanged(true);
   if (TZadEdevAziPager* p = FZadEdevAziPager) {
     // The caption layer on glass and the active page's join to its tab
     // follow the tabs that moved.

@@ -395,4 +395,20 @@ Integer ScaledTabHeight(Integer Height, Single Scale) {
   return h;
 }
 
+Integer TabHeightBase(Integer Height, Single Scale, Integer Current) {
+  // The scaled height is made even, so two heights at 96 PPI may give the
+  // same one: the height in force keeps its base (read and written back),
+  // else the even one, as a height set at 96 PPI is, so that the way back
+  // to 96 PPI ends where it began.
+  if (ScaledTabHeight(Current, Scale) == Height) return Current;
+  const Integer guess = Rnd(Height / double(Scale));
+  Integer odd = -1;
+  for (Integer b : {guess, guess - 1, guess + 1}) {
+    if (b <= 0 || ScaledTabHeight(b, Scale) != Height) continue;
+    if (b % 2 == 0) return b;
+    if (odd < 0) odd = b;
+  }
+  return odd >= 0 ? odd : guess;
+}
+
 }  // namespace ribbon

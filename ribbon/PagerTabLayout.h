@@ -105,5 +105,8 @@ Integer Rnd(double Value);
 // Height scaled to the nearest integer, then made even (a tab row of odd
 // height has no middle line for its text).
 Integer ScaledTabHeight(Integer Height, Single Scale);
+// The tab height at 96 PPI that Height stands for at Scale (Current, the
+// base in force, when it gives Height).
+Integer TabHeightBase(Integer Height, Single Scale, Integer Current);
 
 }  // namespace ribbon

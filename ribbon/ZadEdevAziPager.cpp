@@ -430,8 +430,16 @@ Integer TZadEdevAziPager::AddAdvPage(TAdvPage* AdvPage) {
   if (AdvPage == nullptr) return -1;
   Integer index = IndexOfPage(AdvPage);
   if (index < 0) {
-    if (TZadEdevAziPager* other = AdvPage->ZadEdevAziPager(); other != nullptr && other != this)
+    if (TZadEdevAziPager* other = AdvPage->ZadEdevAziPager(); other != nullptr && other != this) {
+      // The other pager shows its next page first: the application's
+      // handlers may free this pager or the page, or put the page here.
+      TDestroyWatch watch(this), page(AdvPage);
       other->RemoveAdvPage(AdvPage);
+      if (watch.Gone() || page.Gone()) return -1;
+      index = IndexOfPage(AdvPage);
+    }
+  }
+  if (index < 0) {
     FAdvPages->Add(AdvPage);
     index = FAdvPages->Count() - 1;
   }
@@ -460,6 +468,12 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     TDestroyWatch watch(this), page(AdvPage);
     SelectNextPage(true);
     if (watch.Gone() || page.Gone()) return;
+    // No other page to show: the floating ribbon would show a page that
+    // has no tab any more; it goes, and the page's toolbars come home.
+    if (AdvPage == ActivePage()) {
+      DestroyMinimizedRibbonWindow();
+      if (watch.Gone() || page.Gone()) return;
+    }
   }
   // Taken now: the activation's events may have removed or inserted pages
   // (this one too).
@@ -692,7 +706,7 @@ void TZadEdevAziPager::RelayoutQAT() {
 
 void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(PagerScale()));
-  if (!FScaling) FBaseTabHeight = Rnd(FTabSettings->Height() / double(PagerScale()));
+  if (!FScaling) FBaseTabHeight = TabHeightBase(FTabSettings->Height(), PagerScale(), FBaseTabHeight);
   if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
   UpdatePagesBounds();
   ResetTabMetrics();

@@ -275,6 +275,41 @@ TEST_F(PagerMinimize, FloatingPageSitsUnderTheTabRowThreePixelsLargerThanItsClon
   EXPECT_EQ(clone->Height(), pageHeight);
 }
 
+// The page that floats taken out of the pager with no other page to show:
+// the pop-up goes with it and its toolbars come home, whether the page is
+// kept (and put back) or freed.
+TEST_F(PagerMinimize, AFloatingPageTakenOutLeavesNoPopUpOverNothing) {
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "page freed" : "page kept and put back");
+    for (int i = 1; i < 3; ++i) Page(i)->SetTabEnabled(false);
+    Pager->Collaps();
+    Pager->SetActivePageIndex(0);
+    Pager->ShowFloatingRibbon();
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    TAdvPage* page = Page(0);
+    Pager->RemoveAdvPage(page);
+    PumpPending();
+    PumpPending();
+    EXPECT_FALSE(Pager->IsFloatingRibbonShowing()) << "a pop-up shows a page that has no tab";
+    EXPECT_TRUE(RibbonWindows().empty());
+    if (!freed) {
+      EXPECT_EQ(Bars[0]->Parent(), page);
+      EXPECT_EQ(page->ZadEdevAziCount(), 1);
+      Pager->AddAdvPage(page);
+      Pager->MoveAdvPage(Pager->AdvPageCount() - 1, 0);
+      Pager->SetActivePageIndex(0);
+      Pager->Expand();
+      for (int i = 1; i < 3; ++i) Page(i)->SetTabEnabled(true);
+      ExpectSound("put back");
+    } else {
+      Bars.erase(Bars.begin());
+      delete page;
+      PumpPending();
+      EXPECT_TRUE(RibbonWindows().empty());
+    }
+  }
+}
+
 TEST_F(PagerMinimize, WithoutAnActivePageNothingFloats) {
   Pager->Collaps();
   auto* lone = new TZadEdevAziPager(Form.get());

@@ -1,0 +1,88 @@
+// A page moved from one pager to another: its old pager shows its next page
+// first, and the application's handlers of that activation may free the
+// page, the pager it goes to or the form. The move stops there; nothing
+// touches what went.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PagerFixture.h"
+#include "platform/rtl/DestroyWatch.h"
+
+namespace ribbon {
+namespace pager_page_move_test {
+
+class PagerPageMove : public PagerFixture {};
+
+TEST_F(PagerPageMove, HandlersOfTheOldPagerMayFreeWhatTheMoveStillNeeds) {
+  enum Event { Changing, Change, TabChanged };
+  enum Victim { ThePage, TheNewPager, TheForm };
+  struct TWay {
+    const char* Name;
+    std::function<void(TAdvPage*, TZadEdevAziPager*)> Move;
+  };
+  const std::vector<TWay> ways = {
+      {"AddAdvPage of the new pager", [](TAdvPage* p, TZadEdevAziPager* to) { to->AddAdvPage(p); }},
+      {"the page's pager link", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetZadEdevAziPager(to); }},
+      {"the page's parent", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetParent(to); }},
+  };
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  const char* const victims[] = {"the page", "the new pager", "the form"};
+  for (const TWay& way : ways)
+    for (int e : {Changing, Change, TabChanged})
+      for (int v : {ThePage, TheNewPager, TheForm}) {
+        SCOPED_TRACE(std::string(way.Name) + ", " + events[e] + " frees " + victims[v]);
+        auto* form = new TForm(nullptr);
+        form->AfterConstruction();
+        form->SetBounds(0, 0, 600, 400);
+        auto* from = new TZadEdevAziPager(form);
+        from->SetParent(form);
+        auto* to = new TZadEdevAziPager(form);
+        to->SetParent(form);
+        for (const char16_t* c : {u"One", u"Two"}) from->AddAdvPage(String(c));
+        to->AddAdvPage(u"Three");
+        from->Loaded();
+        to->Loaded();
+        from->SetActivePageIndex(0);
+        to->SetActivePageIndex(0);
+        form->Show();
+        PumpPending();
+        TAdvPage* page = from->AdvPages(0);
+        TComponent* victim = v == ThePage ? static_cast<TComponent*>(page)
+                             : v == TheNewPager ? static_cast<TComponent*>(to)
+                                                : static_cast<TComponent*>(form);
+        bool fired = false;
+        auto freeIt = [&fired, &victim]() {
+          if (fired) return;
+          fired = true;
+          delete victim;
+        };
+        if (e == Changing) from->OnChanging = [freeIt](TObject*, Integer, Integer, bool&) { freeIt(); };
+        if (e == Change) from->OnChange = [freeIt](TObject*) { freeIt(); };
+        if (e == TabChanged) from->OnTabChanged = [freeIt](TObject*) { freeIt(); };
+        TDestroyWatch formWatch(form), toWatch(to), pageWatch(page);
+        way.Move(page, to);
+        ASSERT_TRUE(fired);
+        ASSERT_TRUE(formWatch.Gone() || toWatch.Gone() || pageWatch.Gone());
+        PumpPending();
+        if (!formWatch.Gone()) {
+          // What is left is consistent: the new pager lists only live pages
+          // of its own, the old one does not list a page that went or left.
+          if (!toWatch.Gone()) {
+            for (Integer i = 0; i < to->AdvPageCount(); ++i) {
+              EXPECT_EQ(to->AdvPages(i)->ZadEdevAziPager(), to);
+            }
+          }
+          if (!pageWatch.Gone()) {
+            EXPECT_LT(from->IndexOfPage(page), 0);
+          }
+          from->Invalidate();
+          from->Update();
+          delete form;
+        }
+        PumpPending();
+      }
+}
+
+}  // namespace pager_page_move_test
+}  // namespace ribbon
