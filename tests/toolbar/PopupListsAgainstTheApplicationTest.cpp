@@ -1,0 +1,361 @@
+// The toolbar's pop-up lists against what an application does while they
+// show: it changes a tree of its own that a list shows, it frees a child
+// list from that list's own events, it frees the window from its
+// OnDeActivateHide, it frees the toolbar, its form or its images as a click
+// shows or hides a control. Nothing that went is read afterwards.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/Keyboard.h"
+#include "platform/win/Window.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarPopup.h"
+#include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziStyler.h"
+#include "menus/AdvMenuStyler.h"
+
+namespace toolbar {
+
+namespace {
+
+TPoint Mid(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
+class PopupListsAgainstTheApplication : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    testinput::MouseLeaveWindows();
+    if (GetKeyState(VK_LBUTTON) < 0) testinput::MouseUp(mbLeft);
+    Clock = std::make_unique<TVirtualClock>();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 600, 300);
+    Form->Show();
+    PumpPending();
+  }
+  void TearDown() override {
+    ReleaseCapture();
+    Form.reset();
+    PumpPending();
+    Clock.reset();
+  }
+  // A pop-up made as its callers make it, not shown yet.
+  static TATBPopupWindow* MakePopup() {
+    auto* w = new TATBPopupWindow(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    return w;
+  }
+  // The window sized to its panel, at (300, 100), shown, its panel focused.
+  void ShowAt300(TATBPopupWindow* W) {
+    W->PopupPanel()->ArrangeItems();
+    W->SetWindowSize();
+    W->SetBounds(300, 100, W->Width(), W->Height());
+    W->Show();
+    PumpPending();
+    if (W->PopupPanel()->CanFocus()) W->PopupPanel()->SetFocus();
+    PumpPending();
+  }
+  // Items captioned as given, each with two children "<caption> a" and "b".
+  static void AddParents(TATBMenuItem* Root, std::initializer_list<const char16_t*> Captions) {
+    for (const char16_t* c : Captions) {
+      TATBMenuItem* it = Root->Add();
+      it->SetCaption(c);
+      for (const char16_t* sub : {u"a", u"b"}) it->Add()->SetCaption(String(c) + u" " + sub);
+    }
+  }
+  void Settle() {
+    PumpPending();
+    Clock->Advance(10);
+    PumpPending();
+  }
+  std::unique_ptr<TVirtualClock> Clock;
+  std::unique_ptr<TForm> Form;
+};
+
+}  // namespace
+
+// The application frees the pop-up from its OnDeActivateHide while a child
+// list is open and has the keys: the chain closes (Escape in the child list,
+// or a click on the form) and nothing of it is read afterwards.
+TEST_F(PopupListsAgainstTheApplication, APopupFreedFromItsOnDeActivateHideWithAChildListOpen) {
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape in the child list" : "a click on the form");
+    testinput::MouseLeaveWindows();
+    TATBPopupWindow* w = MakePopup();
+    w->CreateItems();
+    AddParents(w->Items(), {u"One", u"Two"});
+    bool freed = false;
+    w->OnDeActivateHide = [&w, &freed](TObject*) {
+      if (freed) return;
+      freed = true;
+      TATBPopupWindow* victim = w;
+      w = nullptr;
+      delete victim;
+    };
+    ShowAt300(w);
+    TATBPopupPanel* p = w->PopupPanel();
+    for (Word key : {VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+    PumpPending();
+    ASSERT_NE(p->ItemPopup(), nullptr);
+    ASSERT_TRUE(p->ItemPopup()->PopupPanel()->Focused());
+    if (escape) testinput::KeyPress(VK_ESCAPE);
+    else testinput::Click(Form.get(), TPoint{500, 250});
+    Settle();
+    EXPECT_TRUE(freed);
+    delete w;  // when it was not freed
+    PumpPending();
+  }
+}
+
+// A click on a control's item in the toolbar's controls' list shows or
+// hides the control; the application's OnControlVisibleChange frees the
+// toolbar, its form or its image list there. Nothing that went is read.
+TEST_F(PopupListsAgainstTheApplication, AClickThatTogglesAControlFreesWhatTheListsUse) {
+  enum class TVictim { ToolBar, Form, Images };
+  const struct {
+    const char* Name;
+    TVictim Victim;
+  } cases[] = {
+      {"the toolbar", TVictim::ToolBar},
+      {"the form", TVictim::Form},
+      {"the toolbar's images", TVictim::Images},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (!Form) {
+      Form = std::make_unique<TForm>(nullptr);
+      Form->AfterConstruction();
+      Form->SetBorderStyle(bsNone);
+      Form->SetBounds(0, 0, 600, 300);
+    }
+    testinput::MouseLeaveWindows();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetCaption(u"Standard");
+    tb->SetParent(panel);
+    tb->SetAutoOptionMenu(true);
+    auto* images = new TImageList(Form.get(), 16, 16);
+    TBitmap pic;
+    pic.SetPixelFormat(pf24bit);
+    pic.SetSize(16, 16);
+    pic.Canvas()->Brush()->SetColor(clRed);
+    pic.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images->Add(&pic, nullptr);
+    tb->SetImages(images);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+      b->SetCaption(u"Button " + IntToStr(i));
+      b->SetImageIndex(0);
+    }
+    Form->Show();
+    PumpPending();
+    TDestroyWatch formGone(Form.get());
+    bool freed = false;
+    tb->OnControlVisibleChange = [&](TObject*, TControl*) {
+      if (freed) return;
+      freed = true;
+      switch (k.Victim) {
+        case TVictim::ToolBar: delete tb; break;
+        case TVictim::Form: Form.reset(); break;
+        case TVictim::Images: delete images; break;
+      }
+    };
+    tb->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* sp = tb->OptionWindowPanel();
+    ASSERT_NE(sp, nullptr);
+    testinput::MouseMove(sp, Mid(sp->AddAndRemoveRect()));
+    PumpPending();
+    TATBPopupWindow* list = sp->AddAndRemovePopup();
+    ASSERT_NE(list, nullptr);
+    testinput::MouseMove(list->PopupPanel(), Mid(list->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->Visible());
+    TATBPopupPanel* cp = controls->PopupPanel();
+    TDestroyWatch cpGone(cp);
+    testinput::Click(cp, Mid(cp->Items()->GetItem(1)->BoundRect()));
+    PumpPending();
+    EXPECT_TRUE(freed);
+    if (!cpGone.Gone()) {
+      // The lists still show: they draw again and move on by key.
+      cp->Invalidate();
+      testinput::PaintPending();
+      testinput::KeyPress(VK_DOWN);
+      testinput::KeyPress(VK_ESCAPE);
+    }
+    Settle();
+    if (!formGone.Gone()) {
+      Form.reset();
+      PumpPending();
+    }
+  }
+}
+
+// Inside the application's OnControlVisibleChange, raised by a key on a
+// check item of its own pop-up, the application makes the items anew,
+// clears them or removes the hot one: the keys that follow move among the
+// items left and nothing freed is read.
+TEST_F(PopupListsAgainstTheApplication, ItemsChangedFromInsideAnItemsToggle) {
+  enum class TChange { CreateItemsAnew, Clear, RemoveTheHotOne };
+  const struct {
+    const char* Name;
+    TChange Change;
+  } cases[] = {
+      {"the items made anew", TChange::CreateItemsAnew},
+      {"the items cleared", TChange::Clear},
+      {"the hot item removed", TChange::RemoveTheHotOne},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(panel);
+    std::vector<TZadEdevAziButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+      b->SetCaption(u"Button " + IntToStr(i));
+      buttons.push_back(b);
+    }
+    PumpPending();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->SetZadEdevAzi(tb);
+    w->CreateItems();
+    for (TZadEdevAziButton* b : buttons) {
+      TATBMenuItem* it = w->Items()->Add();
+      it->SetCaption(b->Caption());
+      it->SetAutoCheck(true);
+      it->SetChecked(true);
+      it->SetObjects(b);
+    }
+    w->WatchItemControls();
+    ShowAt300(w.get());
+    TATBPopupPanel* p = w->PopupPanel();
+    ASSERT_TRUE(p->Focused());
+    bool changed = false;
+    tb->OnControlVisibleChange = [&](TObject*, TControl*) {
+      if (changed) return;
+      changed = true;
+      switch (k.Change) {
+        case TChange::CreateItemsAnew:
+          w->CreateItems();
+          w->Items()->Add()->SetCaption(u"Only");
+          break;
+        case TChange::Clear: w->Items()->Clear(); break;
+        case TChange::RemoveTheHotOne: w->Items()->RemoveItem(p->HotItem()); break;
+      }
+    };
+    for (Word key : {VK_DOWN, VK_DOWN, VK_DOWN}) testinput::KeyPress(key);
+    PumpPending();
+    ASSERT_EQ(p->HotItem(), 2);
+    testinput::KeyPress(VK_SPACE);
+    PumpPending();
+    EXPECT_TRUE(changed);
+    const Integer n = p->Items() != nullptr ? p->Items()->Count() : 0;
+    EXPECT_LT(p->HotItem(), n);
+    for (Word key : {VK_DOWN, VK_UP, VK_SPACE, VK_RETURN}) testinput::KeyPress(key);
+    p->Invalidate();
+    testinput::PaintPending();
+    EXPECT_LT(p->HotItem(), p->Items() != nullptr ? p->Items()->Count() : 0);
+    w->Hide();
+    PumpPending();
+    w.reset();
+    delete tb;
+    delete panel;
+    PumpPending();
+  }
+}
+
+// The menu styler the lists draw with belongs to another owner than the
+// toolbar's form (a module of shared components, or none): freed while the
+// lists show, they draw on without it.
+TEST_F(PopupListsAgainstTheApplication, AMenuStylerOfAnotherOwnerFreedWhileTheListsShow) {
+  for (bool owned : {true, false}) {
+    SCOPED_TRACE(owned ? "owned by another form" : "without an owner");
+    testinput::MouseLeaveWindows();
+    auto module = std::make_unique<TForm>(nullptr);
+    module->AfterConstruction();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetCaption(u"Standard");
+    tb->SetParent(panel);
+    tb->SetAutoOptionMenu(true);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+      b->SetCaption(u"Button " + IntToStr(i));
+    }
+    auto* styler = new TCustomZadEdevAziStyler(Form.get());
+    auto* menuStyler = new TAdvMenuStyler(owned ? module.get() : nullptr);
+    styler->SetAdvMenuStyler(menuStyler);
+    panel->SetToolBarStyler(styler);
+    PumpPending();
+    tb->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* sp = tb->OptionWindowPanel();
+    ASSERT_NE(sp, nullptr);
+    testinput::MouseMove(sp, Mid(sp->AddAndRemoveRect()));
+    PumpPending();
+    TATBPopupWindow* list = sp->AddAndRemovePopup();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->PopupPanel()->AdvMenuStyler(), menuStyler);
+    testinput::MouseMove(list->PopupPanel(), Mid(list->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->Visible());
+    TATBPopupPanel* cp = controls->PopupPanel();
+    testinput::MouseMove(cp, Mid(cp->Items()->GetItem(1)->BoundRect()));
+    PumpPending();
+    if (owned) module.reset();
+    else delete menuStyler;
+    ASSERT_TRUE(controls->Visible());
+    list->PopupPanel()->Invalidate();
+    cp->Invalidate();
+    testinput::PaintPending();
+    EXPECT_EQ(cp->AdvMenuStyler(), nullptr);
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+    panel->SetToolBarStyler(nullptr);
+    delete styler;
+    delete tb;
+    delete panel;
+    PumpPending();
+  }
+}
+
+}  // namespace toolbar
