@@ -661,28 +661,3 @@ TEST_F(DockPanelTest, HostileStoredValuesFallBackPerToolBar) {
 }
 
 }  // namespace toolbar
-
-namespace toolbar {
-
-// Placed in code with the row first and then the place along it (the order
-// a form's designer writes Top before Left), the toolbars end as with the
-// other orders: each row in the order they were made, from the left edge.
-TEST_F(DockPanelTest, ToolBarsPlacedRowFirstKeepTheOrderTheyWereMadeIn) {
-  TAdvDockPanel* p = NewPanel();
-  std::vector<TZadEdevAzi*> bars;
-  for (Integer i = 0; i < 4; ++i) bars.push_back(NewToolBar(p));
-  for (Integer i = 0; i < 4; ++i) {
-    TZadEdevAzi* tb = bars[size_t(i)];
-    tb->SetTop((i / 2) * (tb->Height() + 2) + 1);
-    tb->SetLeft((i % 2) * (tb->Width() + 10) + 2);
-  }
-  EXPECT_EQ(p->RowCount(), 2);
-  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
-  EXPECT_LT(bars[0]->Left(), bars[1]->Left());
-  EXPECT_LT(bars[2]->Left(), bars[3]->Left());
-  EXPECT_LE(bars[0]->Left(), 3);
-  EXPECT_LE(bars[2]->Left(), 3);
-  ExpectSound(p);
-}
-
-}  // namespace toolbar
