@@ -514,18 +514,11 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
     if (IsHorizontal()) {
       const Integer asked = X - FOldMouseX + Left();
       SetLeft(asked);
-      const Integer along = Left();
       if (Y > Height())
         SetTop(Top() + Y - Height());
       else if (Y < 0)
         SetTop(Top() + Y);
       if (watch.Gone()) return;
-      // Taken into another row, it stands where that row put it: the place
-      // under the pointer is asked for there too.
-      if (FCurrentDock == dock && Left() != along) {
-        SetLeft(along);
-        if (watch.Gone()) return;
-      }
       if (FCurrentDock == dock && FRow == rowBefore &&
           (inPanel.Y > dock->Height() + TearOffDistance || inPanel.Y < -TearOffDistance))
         tornOff = true;
@@ -535,16 +528,11 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
     } else {
       const Integer asked = Y - FOldMouseY + Top();
       SetTop(asked);
-      const Integer along = Top();
       if (X > Width())
         SetLeft(Left() + X - Width());
       else if (X < 0)
         SetLeft(Left() + X);
       if (watch.Gone()) return;
-      if (FCurrentDock == dock && Top() != along) {
-        SetTop(along);
-        if (watch.Gone()) return;
-      }
       if (FCurrentDock == dock && FRow == rowBefore &&
           (inPanel.X > dock->Width() + TearOffDistance || inPanel.X < -TearOffDistance))
         tornOff = true;

@@ -893,38 +893,18 @@ void TRowCollection::SetToolBarLeftAndWidth(IDockBar* Bar, Integer& ALeft, Integ
 void TRowCollection::BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight) {
   if (Bar == nullptr || !Bar->BarVisible() || Bar->BarRow() < 0) return;
   if (ReturnToRowSplit(Bar, ALeft, ATop, AWidth, AHeight)) return;
-  // Its place along the row and its row's toolbars before the request
-  // (compared, never followed).
-  const bool h = Horizontal();
-  const Integer alongWas = AxisPos(Bar, h);
-  const Integer rowWas = IsToolBarAlreadyAdded(Bar);
-  const std::vector<IDockBar*> matesWas = rowWas >= 0 ? Items(rowWas)->ToolBarList() : std::vector<IDockBar*>{};
-  // Taken by the place across into a row among other toolbars, it stands
-  // after them, where that row put it. A place along that came unchanged
-  // with the request is its place in the row it left, which nobody asked
-  // for in this one: toward the row start it passed or pushed the toolbars
-  // it now follows (toolbars placed in code row first and then along the
-  // row ended swapped, away from the start). A drag asks for the place
-  // under the pointer itself.
-  auto keepPlaceInNewRow = [&](Integer& Along) {
-    const Integer r = IsToolBarAlreadyAdded(Bar);
-    if (Along != alongWas || r < 0 || Items(r)->ToolBarCount() < 2 || Items(r)->ToolBarList() == matesWas) return;
-    Along = std::max(Along, AxisPos(Bar, h));
-  };
   // The thickness is applied by the rows and comes back as requested; the
   // position across, and the position and length along the row, come back
   // as the rows reached them (on both orientations).
-  if (h) {
+  if (Horizontal()) {
     Integer thick = AHeight;
     SetToolBarTopAndHeight(Bar, ATop, thick);
-    keepPlaceInNewRow(ALeft);
     const Integer r = Bar->BarRow();
     if (r >= 0 && r < Count() && Items(r)->IndexOfToolBar(Bar) >= 0)
       Items(r)->SetToolBarLeftAndWidth(Bar, ALeft, AWidth);
   } else {
     Integer thick = AWidth;
     SetToolBarLeftAndWidth(Bar, ALeft, thick);
-    keepPlaceInNewRow(ATop);
     const Integer r = Bar->BarRow();
     if (r >= 0 && r < Count() && Items(r)->IndexOfToolBar(Bar) >= 0)
       Items(r)->SetToolBarTopAndHeight(Bar, ATop, AHeight);

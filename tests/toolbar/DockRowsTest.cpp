@@ -364,39 +364,6 @@ TEST(DockRows, DraggingTowardTheStartPassesTheNeighbour) {
   EXPECT_EQ(t.Check(), u"");
 }
 
-// Moved across into a row among other toolbars with its place along the
-// row as it stood in the row it left (its row set first, then its place), a
-// toolbar stands after them and moves none of them; a place it had been
-// asked to beforehand still counts.
-TEST(DockRows, MovedAcrossIntoARowItFollowsTheToolBarsThere) {
-  struct Case {
-    TDockAlign Align;
-    Integer Before;  // its place along its own row before the move across
-    Integer After;   // its place in the row it came into
-  };
-  for (const Case c : {Case{daTop, 3, 65}, Case{daTop, 200, 200}, Case{daLeft, 3, 65}, Case{daLeft, 200, 200}}) {
-    SCOPED_TRACE(std::string(c.Align == daTop ? "top" : "left") + " dock, from " + std::to_string(c.Before));
-    TRowsBench t(c.Align, 400);
-    TDockBarModel* a = t.Make(60, 60, 60);
-    TDockBarModel* b = t.Make(60, 60, 60);
-    t.Dock(a);
-    t.Dock(b);
-    // A left row fills from its far end: both go to their rows' start.
-    t.MoveAlong(a, 3 - t.Pos(a));
-    t.MoveAlong(b, c.Before - t.Pos(b));
-    ASSERT_EQ(t.Pos(a), 3);
-    ASSERT_EQ(t.Pos(b), c.Before);
-    const Integer across = t.H() ? b->Bounds.Top : b->Bounds.Left;
-    const TRect first = t.Rows.Items(0)->RowRect();
-    t.MoveAcross(b, (t.H() ? first.Top : first.Left) - across);
-    ASSERT_EQ(t.Rows.Count(), 1) << t.Dump();
-    EXPECT_EQ(t.Rows.Items(0)->ToolBarList()[0], a) << t.Dump();
-    EXPECT_EQ(t.Pos(a), 3);
-    EXPECT_EQ(t.Pos(b), c.After);
-    EXPECT_EQ(t.Check(), u"");
-  }
-}
-
 TEST(DockRows, DraggingIntoAFullRowShrinksTheOnesBefore) {
   TRowsBench t(daTop, 200);
   TRowCollectionItem* row = t.Rows.Add();

@@ -193,31 +193,6 @@ TEST_F(ToolBarDragTest, DragAlongTheRowThenTearOffMoveAndDockIntoAnotherPanel) {
   ExpectSound("after the release");
 }
 
-// Dragged straight up into the row above, onto the place of the toolbar
-// there, a toolbar takes that place: in the row it comes into, the place
-// under the pointer counts.
-TEST_F(ToolBarDragTest, DraggedIntoTheRowAboveItTakesThePlaceUnderThePointer) {
-  TAdvDockPanel* top = NewPanel(daTop);
-  Panels = {top};
-  TZadEdevAzi* a = NewToolBar(top);
-  TZadEdevAzi* b = NewToolBar(top);
-  Form->Show();
-  PumpPending();
-  ASSERT_EQ(b->Row(), 1);
-  ASSERT_EQ(b->Left(), a->Left());
-  const TPoint start = Grip(b);
-  Drag(start, {[&] { testinput::MouseMove(TPoint{start.X, Grip(a).Y}); },
-               [&] {
-                 ExpectSound("in the row above");
-                 testinput::MouseUp();
-               }});
-  EXPECT_EQ(b->AdvDockPanel(), top);
-  EXPECT_EQ(top->RowCount(), 1);
-  EXPECT_EQ(b->Row(), 0);
-  EXPECT_LT(b->Left(), a->Left());
-  ExpectSound("after the release");
-}
-
 TEST_F(ToolBarDragTest, FloatingToolBarDraggedByItsCaptionDocksAgain) {
   TAdvDockPanel* top = NewPanel(daTop);
   Panels = {top};
