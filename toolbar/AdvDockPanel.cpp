@@ -950,7 +950,7 @@ std::vector<TAdvDockPanel*> TAdvDockPanel::OtherDockPanels() {
 
 void TAdvDockPanel::LoadToolBarsPosition() {
   if (DockDesigning()) return;
-  std::unique_ptr<TCustomIniFile> ini = OpenPersistenceStore(*FPersistence);
+  std::unique_ptr<TCustomIniFile> ini = OpenPersistenceStoreToLoad(*FPersistence);
   if (!ini) return;
   LoadToolBarsPosition(ini.get(), FPersistence->Section());
 }

@@ -50,7 +50,7 @@ TPoint TAdvCustomToolBar::GetPosition() const {
 void TAdvCustomToolBar::LoadPosition() {
   // Without a name the stored keys could belong to any toolbar.
   if (!FPersistence->Enabled() || ComponentState().Contains(csDesigning) || Name().empty()) return;
-  std::unique_ptr<TCustomIniFile> ini = OpenPersistenceStore(*FPersistence);
+  std::unique_ptr<TCustomIniFile> ini = OpenPersistenceStoreToLoad(*FPersistence);
   if (!ini) return;
   const String& sec = FPersistence->Section();
   const String& n = Name();

@@ -45,16 +45,20 @@ std::unique_ptr<TCustomIniFile> OpenPersistenceStore(const TPersistence& Persist
   if (Persistence.Key().empty() || Persistence.Section().empty()) return nullptr;
   const TComponent* owner = Persistence.Owner();
   if (owner != nullptr && owner->ComponentState().Contains(csDesigning)) return nullptr;
-  // A store that cannot be read (too large to be a layout, not readable) is
-  // left as it is: the component keeps its designed layout, writes nothing
-  // over the file and raises nothing to the form that is loading it.
+  if (Persistence.Location() == plIniFile) {
+    auto ini = std::make_unique<TMemIniFile>(Persistence.Key());
+    ini->SetAutoSave(true);
+    return ini;
+  }
+  return std::make_unique<TRegistryIniFile>(Persistence.Key());
+}
+
+std::unique_ptr<TCustomIniFile> OpenPersistenceStoreToLoad(const TPersistence& Persistence) {
+  // A store that cannot be read (too large to be a layout, a folder in its
+  // place) leaves the component as designed and raises nothing to the form
+  // that is loading it; a save into it still reports the failure.
   try {
-    if (Persistence.Location() == plIniFile) {
-      auto ini = std::make_unique<TMemIniFile>(Persistence.Key());
-      ini->SetAutoSave(true);
-      return ini;
-    }
-    return std::make_unique<TRegistryIniFile>(Persistence.Key());
+    return OpenPersistenceStore(Persistence);
   } catch (const Exception&) {
     return nullptr;
   }

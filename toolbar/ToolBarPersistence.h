@@ -55,6 +55,8 @@ class TPersistence : public TPersistent {
 // a failure, so a writer calls UpdateFile before freeing it: then a file
 // that cannot be written raises to the owner, who decides what to report.
 std::unique_ptr<TCustomIniFile> OpenPersistenceStore(const TPersistence& Persistence);
+// The same for a load: nullptr also when the store cannot be read.
+std::unique_ptr<TCustomIniFile> OpenPersistenceStoreToLoad(const TPersistence& Persistence);
 
 // The toolbar family's list: the status bar's range-checked list, plus a
 // whole-list copy.

@@ -491,10 +491,14 @@ TEST_F(ToolBarLayoutStoreTest, ALayoutFileTooLargeToReadLeavesTheToolBarAsDesign
   EXPECT_NO_THROW(bars[0]->LoadPosition());
   EXPECT_EQ(bars[0]->GetToolBarState(), tsDocked);
   EXPECT_TRUE(bars[0]->GetToolBarControls(0)->Visible());
-  // Nor is it written over: the user's file stays as it was.
-  EXPECT_NO_THROW(bars[0]->SavePosition());
-  EXPECT_NO_THROW(panel->SaveToolBarsPosition());
+  // Nor is it written over: a save says it cannot, and the user's file
+  // stays as it was.
+  EXPECT_ANY_THROW(bars[0]->SavePosition());
+  EXPECT_ANY_THROW(panel->SaveToolBarsPosition());
   EXPECT_EQ(std::filesystem::file_size(IniPath("huge")), size);
+  // Their destructors would report the same failure in a message box.
+  bars[0]->Persistence()->SetEnabled(false);
+  panel->Persistence()->SetEnabled(false);
 }
 
 }  // namespace toolbar
