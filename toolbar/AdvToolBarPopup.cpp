@@ -74,10 +74,19 @@ bool TATBMenuItem::ForgetObject(const TComponent* Control) {
   return named;
 }
 
+TATBMenuItem::~TATBMenuItem() {
+  if (!FViewers.empty()) TellRemoving(this);
+}
+
 void TATBMenuItem::TellRemoving(const TATBMenuItem* Gone) const {
   const TATBMenuItem* root = this;
   while (root->FParentItem != nullptr) root = root->FParentItem;
-  if (root->FWindow != nullptr) root->FWindow->ItemRemoving(Gone);
+  // A list that lets go closes its child list, which runs the application's
+  // events: a list freed meanwhile, or one that let go of the tree, is not
+  // told.
+  const std::vector<TATBPopupPanel*> viewers = root->FViewers;
+  for (TATBPopupPanel* p : viewers)
+    if (std::find(root->FViewers.begin(), root->FViewers.end(), p) != root->FViewers.end()) p->ItemRemoving(Gone);
 }
 
 void TATBMenuItem::RemoveItem(Integer ItemIndex) {
@@ -177,7 +186,6 @@ TATBPopupWindow::~TATBPopupWindow() {
 void TATBPopupWindow::CreateItems() {
   if (FItems) ItemRemoving(FItems.get());
   FItems = std::make_unique<TATBMenuItem>();
-  FItems->FWindow = this;
   FPopupPanel->SetItems(FItems.get());
 }
 
@@ -296,6 +304,23 @@ TATBPopupPanel::TATBPopupPanel(TComponent* AOwner)
   SetTabStop(true);
 }
 
+TATBPopupPanel::~TATBPopupPanel() {
+  FItems = nullptr;
+  ViewTree(nullptr);
+}
+
+void TATBPopupPanel::ViewTree(TATBMenuItem* Value) {
+  TATBMenuItem* root = Value;
+  while (root != nullptr && root->FParentItem != nullptr) root = root->FParentItem;
+  if (root == FViewedRoot) return;
+  if (FViewedRoot != nullptr) {
+    auto& v = FViewedRoot->FViewers;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  FViewedRoot = root;
+  if (FViewedRoot != nullptr) FViewedRoot->FViewers.push_back(this);
+}
+
 TATBMenuItem* TATBPopupPanel::ItemAt(Integer Index) const {
   return FItems != nullptr ? FItems->GetItem(Index) : nullptr;
 }
@@ -332,10 +357,13 @@ void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
   if (Value != FItems) {
     // Other items: a child list showing children of the old ones closes
     // (its owner may free them next), and no old index stays hot or open.
+    TDestroyWatch watch(this);  // the hide runs the application's events
     HideItemPopup();
+    if (watch.Gone()) return;
     FHotItem = FPopupItem = -1;
   }
   FItems = Value;
+  ViewTree(FItems);
   if (FItems == nullptr) {
     FHotItem = FPopupItem = -1;
     return;
@@ -458,15 +486,25 @@ bool IsOrIsUnder(const TATBMenuItem* Item, const TATBMenuItem* Ancestor) {
 
 void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
   if (FItems == nullptr || Gone == nullptr) return;
+  // Closing a child list runs the application's events, which may free
+  // this list.
+  TDestroyWatch watch(this);
   if (IsOrIsUnder(FItems, Gone)) {
     HideItemPopup();
+    if (watch.Gone()) return;
     SetItems(nullptr);
-    Invalidate();
+    if (!watch.Gone()) Invalidate();
     return;
   }
+  // The child list closes when it shows the item or one under it; it may
+  // have heard first and let go already, so the item it was opened for
+  // counts too.
   TATBPopupPanel* child = FItemPopup != nullptr ? FItemPopup->PopupPanel() : nullptr;
-  if (child != nullptr && IsOrIsUnder(child->Items(), Gone)) HideItemPopup();
-  if (Gone->ParentItem() != FItems) return;
+  if ((child != nullptr && IsOrIsUnder(child->Items(), Gone)) || (FPopupItem >= 0 && ItemAt(FPopupItem) == Gone)) {
+    HideItemPopup();
+    if (watch.Gone()) return;
+  }
+  if (FItems == nullptr || Gone->ParentItem() != FItems) return;
   Integer index = 0;
   while (index < FItems->Count() && FItems->GetItem(index) != Gone) ++index;
   // The items after it move up one place.

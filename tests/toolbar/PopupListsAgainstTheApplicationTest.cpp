@@ -95,6 +95,56 @@ class PopupListsAgainstTheApplication : public ::testing::Test {
 
 }  // namespace
 
+// The panel lists a tree of the application's own (given through its
+// Items), whose item's children show in the child list. The application
+// then takes items out of its tree: the child list shows nothing freed.
+TEST_F(PopupListsAgainstTheApplication, AnApplicationsOwnTreeChangedUnderAnOpenChildList) {
+  enum class TChange { RemoveTheOpenItem, ClearTheRoot, RemoveAChildOfTheOpenItem };
+  const struct {
+    const char* Name;
+    TChange Change;
+  } cases[] = {
+      {"the item whose children show removed", TChange::RemoveTheOpenItem},
+      {"the root cleared", TChange::ClearTheRoot},
+      {"a child shown in the child list removed", TChange::RemoveAChildOfTheOpenItem},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    auto tree = std::make_unique<TATBMenuItem>();
+    AddParents(tree.get(), {u"One", u"Two"});
+    TATBPopupPanel* p = w->PopupPanel();
+    p->SetItems(tree.get());
+    ShowAt300(w.get());
+    testinput::MouseMove(p, Mid(tree->GetItem(1)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    ASSERT_EQ(cp->Items(), tree->GetItem(1));
+    testinput::MouseMove(cp, Mid(tree->GetItem(1)->GetItem(1)->BoundRect()));
+    PumpPending();
+    ASSERT_EQ(cp->HotItem(), 1);
+    switch (k.Change) {
+      case TChange::RemoveTheOpenItem: tree->RemoveItem(1); break;
+      case TChange::ClearTheRoot: tree->Clear(); break;
+      case TChange::RemoveAChildOfTheOpenItem: tree->GetItem(1)->RemoveItem(1); break;
+    }
+    // Both lists draw again.
+    cp->Invalidate();
+    p->Invalidate();
+    testinput::PaintPending();
+    if (k.Change != TChange::RemoveAChildOfTheOpenItem) {
+      EXPECT_FALSE(child->Visible());
+    }
+    EXPECT_LT(cp->HotItem(), cp->Items() != nullptr ? cp->Items()->Count() : 0);
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // The application frees the pop-up from its OnDeActivateHide while a child
 // list is open and has the keys: the chain closes (Escape in the child list,
 // or a click on the form) and nothing of it is read afterwards.
