@@ -351,6 +351,14 @@ void TATBPopupPanel::Notification(TComponent* AComponent, TOperation Operation) 
     FAdvMenuStyler = nullptr;
     if (!ComponentState().Contains(csDestroying)) Invalidate();
   }
+  if (FItemPopup != nullptr && static_cast<TComponent*>(FItemPopup) == AComponent) {
+    // The application freed the child list: none is open now, and the next
+    // opening makes a new one.
+    FItemPopup = nullptr;
+    FPopupItem = -1;
+    if (ComponentState().Contains(csDestroying)) return;
+    if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(true);
+  }
 }
 
 void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
@@ -619,13 +627,19 @@ void TATBPopupPanel::Dispatch(TMessage& Message) {
   }
 }
 
+// The child list is a window of its own whose events the application may
+// handle (OnShow, OnActivate, its panel's OnEnter...) and free it from, or
+// this list with it: the panel hears of its end, and the list is looked at
+// again after each step that runs them.
 void TATBPopupPanel::ShowItemPopup() {
   if (FHotItem < 0 || FHotItem == FPopupItem) return;
+  TDestroyWatch self(this);
   HideItemPopup();
+  if (self.Gone()) return;
   TATBMenuItem* it = ItemAt(FHotItem);
   if (it == nullptr || !it->HasChildren()) return;
-  auto* own = dynamic_cast<TATBPopupWindow*>(Parent());
   if (FItemPopup == nullptr) {
+    auto* own = dynamic_cast<TATBPopupWindow*>(Parent());
     FItemPopup = new TATBPopupWindow(this);
     FItemPopup->AfterConstruction();
     FItemPopup->SetBorderIcons({});
@@ -637,13 +651,19 @@ void TATBPopupPanel::ShowItemPopup() {
     FItemPopup->OnHide = [this](TObject* Sender) { ItemPopupHidden(Sender); };
     FItemPopup->OnDeActivateHide = [this](TObject* Sender) { ItemPopupDeactivated(Sender); };
   }
-  TATBPopupPanel* p = FItemPopup->PopupPanel();
+  TATBPopupWindow* popup = FItemPopup;
+  // This list owns the child list: it went if this one did.
+  TDestroyWatch alive(popup);
+  const Integer hot = FHotItem;
+  TATBPopupPanel* p = popup->PopupPanel();
   p->SetShowIconBar(true);
   p->SetAdvMenuStyler(FAdvMenuStyler);
   p->SetItems(it);
-  FPopupItem = FHotItem;
-  FItemPopup->SetWindowSize();
-  if (own != nullptr) own->SetHideOnDeActivate(false);
+  if (alive.Gone()) return;
+  FPopupItem = hot;
+  popup->SetWindowSize();
+  if (alive.Gone()) return;
+  if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
   TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
   // Kept inside the work area of the monitor the item is on (another
@@ -652,36 +672,46 @@ void TATBPopupPanel::ShowItemPopup() {
   const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
   TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
   const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
-  if (pt.Y + FItemPopup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - FItemPopup->Height() - 2;
+  if (pt.Y + popup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - popup->Height() - 2;
   // A list taller than the work area starts on it: its first items stay
   // visible and reachable.
   pt.Y = std::max(pt.Y, wa.Top);
-  if (pt.X + FItemPopup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - FItemPopup->Width();
-  FItemPopup->SetBounds(pt.X, pt.Y, FItemPopup->Width(), FItemPopup->Height());
+  if (pt.X + popup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - popup->Width();
+  popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
+  if (alive.Gone()) return;
   // Beside the item without taking the activation: the pointer may go on
   // to another item of this panel.
-  FItemPopup->HandleNeeded();
-  SetWindowPos(FItemPopup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  FItemPopup->SetVisible(true);
+  popup->HandleNeeded();
+  if (alive.Gone()) return;
+  SetWindowPos(popup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (alive.Gone()) return;
+  popup->SetVisible(true);
 }
 
 void TATBPopupPanel::OpenItemPopupByKey() {
   if (FHotItem < 0) return;
+  TDestroyWatch self(this);
   if (FHotItem != FPopupItem || FItemPopup == nullptr || !FItemPopup->Visible()) ShowItemPopup();
-  if (FItemPopup == nullptr || !FItemPopup->Visible() || FPopupItem != FHotItem) return;
+  if (self.Gone() || FItemPopup == nullptr || !FItemPopup->Visible() || FPopupItem != FHotItem) return;
   // Opened from the keyboard, the child list takes the keys, its first item
   // lit.
   TATBPopupPanel* child = FItemPopup->PopupPanel();
+  if (child == nullptr) return;
+  TDestroyWatch childAlive(child);
   if (child->CanFocus()) child->SetFocus();
-  if (child->HotItem() < 0) child->SetHotItem(0);
+  if (!childAlive.Gone() && child->HotItem() < 0) child->SetHotItem(0);
 }
 
 void TATBPopupPanel::HideItemPopup() {
   if (FItemPopup != nullptr) {
+    TDestroyWatch alive(FItemPopup);
     if (FItemPopup->Visible()) FItemPopup->Hide();
+    // Freed meanwhile: the panel heard of it (and of its own end, if so).
+    if (alive.Gone()) return;
     // The child only borrowed an item of this panel's tree, which its owner
     // may rebuild before the child opens again.
-    FItemPopup->PopupPanel()->SetItems(nullptr);
+    if (FItemPopup->PopupPanel() != nullptr) FItemPopup->PopupPanel()->SetItems(nullptr);
+    if (alive.Gone()) return;
   }
   FPopupItem = -1;
 }

@@ -263,7 +263,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   Integer FImageBarSize = 20;
   TColor FImageBarColorTo = clNone;
   TColor FImageBarColor = TColor(0x00808080);
-  TATBPopupWindow* FItemPopup = nullptr;  // owned by the panel as component owner
+  // Owned by the panel as component owner; the application may free it from
+  // its events, and the panel then hears of it.
+  TATBPopupWindow* FItemPopup = nullptr;
 };
 
 }  // namespace toolbar
