@@ -74,10 +74,19 @@ bool TATBMenuItem::ForgetObject(const TComponent* Control) {
   return named;
 }
 
+TATBMenuItem::~TATBMenuItem() {
+  if (!FViewers.empty()) TellRemoving(this);
+}
+
 void TATBMenuItem::TellRemoving(const TATBMenuItem* Gone) const {
   const TATBMenuItem* root = this;
   while (root->FParentItem != nullptr) root = root->FParentItem;
-  if (root->FWindow != nullptr) root->FWindow->ItemRemoving(Gone);
+  // A list that lets go closes its child list, which runs the application's
+  // events: a list freed meanwhile, or one that let go of the tree, is not
+  // told.
+  const std::vector<TATBPopupPanel*> viewers = root->FViewers;
+  for (TATBPopupPanel* p : viewers)
+    if (std::find(root->FViewers.begin(), root->FViewers.end(), p) != root->FViewers.end()) p->ItemRemoving(Gone);
 }
 
 void TATBMenuItem::RemoveItem(Integer ItemIndex) {
@@ -177,7 +186,6 @@ TATBPopupWindow::~TATBPopupWindow() {
 void TATBPopupWindow::CreateItems() {
   if (FItems) ItemRemoving(FItems.get());
   FItems = std::make_unique<TATBMenuItem>();
-  FItems->FWindow = this;
   FPopupPanel->SetItems(FItems.get());
 }
 
@@ -296,6 +304,23 @@ TATBPopupPanel::TATBPopupPanel(TComponent* AOwner)
   SetTabStop(true);
 }
 
+TATBPopupPanel::~TATBPopupPanel() {
+  FItems = nullptr;
+  ViewTree(nullptr);
+}
+
+void TATBPopupPanel::ViewTree(TATBMenuItem* Value) {
+  TATBMenuItem* root = Value;
+  while (root != nullptr && root->FParentItem != nullptr) root = root->FParentItem;
+  if (root == FViewedRoot) return;
+  if (FViewedRoot != nullptr) {
+    auto& v = FViewedRoot->FViewers;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  FViewedRoot = root;
+  if (FViewedRoot != nullptr) FViewedRoot->FViewers.push_back(this);
+}
+
 TATBMenuItem* TATBPopupPanel::ItemAt(Integer Index) const {
   return FItems != nullptr ? FItems->GetItem(Index) : nullptr;
 }
@@ -326,16 +351,27 @@ void TATBPopupPanel::Notification(TComponent* AComponent, TOperation Operation) 
     FAdvMenuStyler = nullptr;
     if (!ComponentState().Contains(csDestroying)) Invalidate();
   }
+  if (FItemPopup != nullptr && static_cast<TComponent*>(FItemPopup) == AComponent) {
+    // The application freed the child list: none is open now, and the next
+    // opening makes a new one.
+    FItemPopup = nullptr;
+    FPopupItem = -1;
+    if (ComponentState().Contains(csDestroying)) return;
+    if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(true);
+  }
 }
 
 void TATBPopupPanel::SetItems(TATBMenuItem* Value) {
   if (Value != FItems) {
     // Other items: a child list showing children of the old ones closes
     // (its owner may free them next), and no old index stays hot or open.
+    TDestroyWatch watch(this);  // the hide runs the application's events
     HideItemPopup();
+    if (watch.Gone()) return;
     FHotItem = FPopupItem = -1;
   }
   FItems = Value;
+  ViewTree(FItems);
   if (FItems == nullptr) {
     FHotItem = FPopupItem = -1;
     return;
@@ -458,15 +494,25 @@ bool IsOrIsUnder(const TATBMenuItem* Item, const TATBMenuItem* Ancestor) {
 
 void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
   if (FItems == nullptr || Gone == nullptr) return;
+  // Closing a child list runs the application's events, which may free
+  // this list.
+  TDestroyWatch watch(this);
   if (IsOrIsUnder(FItems, Gone)) {
     HideItemPopup();
+    if (watch.Gone()) return;
     SetItems(nullptr);
-    Invalidate();
+    if (!watch.Gone()) Invalidate();
     return;
   }
+  // The child list closes when it shows the item or one under it; it may
+  // have heard first and let go already, so the item it was opened for
+  // counts too.
   TATBPopupPanel* child = FItemPopup != nullptr ? FItemPopup->PopupPanel() : nullptr;
-  if (child != nullptr && IsOrIsUnder(child->Items(), Gone)) HideItemPopup();
-  if (Gone->ParentItem() != FItems) return;
+  if ((child != nullptr && IsOrIsUnder(child->Items(), Gone)) || (FPopupItem >= 0 && ItemAt(FPopupItem) == Gone)) {
+    HideItemPopup();
+    if (watch.Gone()) return;
+  }
+  if (FItems == nullptr || Gone->ParentItem() != FItems) return;
   Integer index = 0;
   while (index < FItems->Count() && FItems->GetItem(index) != Gone) ++index;
   // The items after it move up one place.
@@ -581,13 +627,19 @@ void TATBPopupPanel::Dispatch(TMessage& Message) {
   }
 }
 
+// The child list is a window of its own whose events the application may
+// handle (OnShow, OnActivate, its panel's OnEnter...) and free it from, or
+// this list with it: the panel hears of its end, and the list is looked at
+// again after each step that runs them.
 void TATBPopupPanel::ShowItemPopup() {
   if (FHotItem < 0 || FHotItem == FPopupItem) return;
+  TDestroyWatch self(this);
   HideItemPopup();
+  if (self.Gone()) return;
   TATBMenuItem* it = ItemAt(FHotItem);
   if (it == nullptr || !it->HasChildren()) return;
-  auto* own = dynamic_cast<TATBPopupWindow*>(Parent());
   if (FItemPopup == nullptr) {
+    auto* own = dynamic_cast<TATBPopupWindow*>(Parent());
     FItemPopup = new TATBPopupWindow(this);
     FItemPopup->AfterConstruction();
     FItemPopup->SetBorderIcons({});
@@ -599,13 +651,19 @@ void TATBPopupPanel::ShowItemPopup() {
     FItemPopup->OnHide = [this](TObject* Sender) { ItemPopupHidden(Sender); };
     FItemPopup->OnDeActivateHide = [this](TObject* Sender) { ItemPopupDeactivated(Sender); };
   }
-  TATBPopupPanel* p = FItemPopup->PopupPanel();
+  TATBPopupWindow* popup = FItemPopup;
+  // This list owns the child list: it went if this one did.
+  TDestroyWatch alive(popup);
+  const Integer hot = FHotItem;
+  TATBPopupPanel* p = popup->PopupPanel();
   p->SetShowIconBar(true);
   p->SetAdvMenuStyler(FAdvMenuStyler);
   p->SetItems(it);
-  FPopupItem = FHotItem;
-  FItemPopup->SetWindowSize();
-  if (own != nullptr) own->SetHideOnDeActivate(false);
+  if (alive.Gone()) return;
+  FPopupItem = hot;
+  popup->SetWindowSize();
+  if (alive.Gone()) return;
+  if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
   TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
   // Kept inside the work area of the monitor the item is on (another
@@ -614,36 +672,46 @@ void TATBPopupPanel::ShowItemPopup() {
   const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
   TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
   const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
-  if (pt.Y + FItemPopup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - FItemPopup->Height() - 2;
+  if (pt.Y + popup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - popup->Height() - 2;
   // A list taller than the work area starts on it: its first items stay
   // visible and reachable.
   pt.Y = std::max(pt.Y, wa.Top);
-  if (pt.X + FItemPopup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - FItemPopup->Width();
-  FItemPopup->SetBounds(pt.X, pt.Y, FItemPopup->Width(), FItemPopup->Height());
+  if (pt.X + popup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - popup->Width();
+  popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
+  if (alive.Gone()) return;
   // Beside the item without taking the activation: the pointer may go on
   // to another item of this panel.
-  FItemPopup->HandleNeeded();
-  SetWindowPos(FItemPopup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  FItemPopup->SetVisible(true);
+  popup->HandleNeeded();
+  if (alive.Gone()) return;
+  SetWindowPos(popup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (alive.Gone()) return;
+  popup->SetVisible(true);
 }
 
 void TATBPopupPanel::OpenItemPopupByKey() {
   if (FHotItem < 0) return;
+  TDestroyWatch self(this);
   if (FHotItem != FPopupItem || FItemPopup == nullptr || !FItemPopup->Visible()) ShowItemPopup();
-  if (FItemPopup == nullptr || !FItemPopup->Visible() || FPopupItem != FHotItem) return;
+  if (self.Gone() || FItemPopup == nullptr || !FItemPopup->Visible() || FPopupItem != FHotItem) return;
   // Opened from the keyboard, the child list takes the keys, its first item
   // lit.
   TATBPopupPanel* child = FItemPopup->PopupPanel();
+  if (child == nullptr) return;
+  TDestroyWatch childAlive(child);
   if (child->CanFocus()) child->SetFocus();
-  if (child->HotItem() < 0) child->SetHotItem(0);
+  if (!childAlive.Gone() && child->HotItem() < 0) child->SetHotItem(0);
 }
 
 void TATBPopupPanel::HideItemPopup() {
   if (FItemPopup != nullptr) {
+    TDestroyWatch alive(FItemPopup);
     if (FItemPopup->Visible()) FItemPopup->Hide();
+    // Freed meanwhile: the panel heard of it (and of its own end, if so).
+    if (alive.Gone()) return;
     // The child only borrowed an item of this panel's tree, which its owner
     // may rebuild before the child opens again.
-    FItemPopup->PopupPanel()->SetItems(nullptr);
+    if (FItemPopup->PopupPanel() != nullptr) FItemPopup->PopupPanel()->SetItems(nullptr);
+    if (alive.Gone()) return;
   }
   FPopupItem = -1;
 }

@@ -22,6 +22,8 @@ class TATBPopupWindow;
 class TATBMenuItem {
  public:
   TATBMenuItem() = default;
+  // A tree freed while lists show it: they let go of it first.
+  ~TATBMenuItem();
   TATBMenuItem(const TATBMenuItem&) = delete;
   TATBMenuItem& operator=(const TATBMenuItem&) = delete;
 
@@ -65,11 +67,14 @@ class TATBMenuItem {
   bool ForgetObject(const TComponent* Control);
 
  private:
-  friend class TATBPopupWindow;
-  // The window owning the tree hears of an item about to be freed.
+  friend class TATBPopupPanel;
+  // Every list showing an item of the tree, whoever made it, hears of an
+  // item about to be freed.
   void TellRemoving(const TATBMenuItem* Gone) const;
 
-  TATBPopupWindow* FWindow = nullptr;  // set on the root by the window owning it
+  // On the root: the lists showing an item of the tree (not owned; each
+  // takes itself off as it lets go of the tree or is freed).
+  std::vector<TATBPopupPanel*> FViewers;
   bool FEnabled = true;
   bool FVisible = true;
   TRect FBoundRect{0, 0, 0, 0};
@@ -180,6 +185,7 @@ class TATBPopupWindow : public TCustomForm {
 class TATBPopupPanel : public TATBCustomPopupPanel {
  public:
   explicit TATBPopupPanel(TComponent* AOwner);
+  ~TATBPopupPanel() override;
 
   Integer HotItem() const { return FHotItem; }
   void SetHotItem(Integer Value);
@@ -226,6 +232,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
 
  private:
   TATBMenuItem* ItemAt(Integer Index) const;
+  // Joins the viewers of Value's tree (leaving those of the tree shown
+  // before).
+  void ViewTree(TATBMenuItem* Value);
   TAdvCustomToolBar* WindowToolBar() const;
   // The scale of the toolbar the panel's window opened for (where the panel
   // stands without one): columns, rooms, item height and menu glyphs grow
@@ -244,6 +253,7 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void ItemPopupDeactivated(TObject* Sender);
 
   TATBMenuItem* FItems = nullptr;
+  TATBMenuItem* FViewedRoot = nullptr;  // the root of FItems' tree, whose viewers the panel is among
   TCustomAdvMenuStyler* FAdvMenuStyler = nullptr;
   Integer FItemHeight;
   Integer FHotItem = -1;
@@ -253,7 +263,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   Integer FImageBarSize = 20;
   TColor FImageBarColorTo = clNone;
   TColor FImageBarColor = TColor(0x00808080);
-  TATBPopupWindow* FItemPopup = nullptr;  // owned by the panel as component owner
+  // Owned by the panel as component owner; the application may free it from
+  // its events, and the panel then hears of it.
+  TATBPopupWindow* FItemPopup = nullptr;
 };
 
 }  // namespace toolbar

@@ -95,6 +95,114 @@ class PopupListsAgainstTheApplication : public ::testing::Test {
 
 }  // namespace
 
+// The panel lists a tree of the application's own (given through its
+// Items), whose item's children show in the child list. The application
+// then takes items out of its tree: the child list shows nothing freed.
+TEST_F(PopupListsAgainstTheApplication, AnApplicationsOwnTreeChangedUnderAnOpenChildList) {
+  enum class TChange { RemoveTheOpenItem, ClearTheRoot, RemoveAChildOfTheOpenItem };
+  const struct {
+    const char* Name;
+    TChange Change;
+  } cases[] = {
+      {"the item whose children show removed", TChange::RemoveTheOpenItem},
+      {"the root cleared", TChange::ClearTheRoot},
+      {"a child shown in the child list removed", TChange::RemoveAChildOfTheOpenItem},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    auto tree = std::make_unique<TATBMenuItem>();
+    AddParents(tree.get(), {u"One", u"Two"});
+    TATBPopupPanel* p = w->PopupPanel();
+    p->SetItems(tree.get());
+    ShowAt300(w.get());
+    testinput::MouseMove(p, Mid(tree->GetItem(1)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    ASSERT_EQ(cp->Items(), tree->GetItem(1));
+    testinput::MouseMove(cp, Mid(tree->GetItem(1)->GetItem(1)->BoundRect()));
+    PumpPending();
+    ASSERT_EQ(cp->HotItem(), 1);
+    switch (k.Change) {
+      case TChange::RemoveTheOpenItem: tree->RemoveItem(1); break;
+      case TChange::ClearTheRoot: tree->Clear(); break;
+      case TChange::RemoveAChildOfTheOpenItem: tree->GetItem(1)->RemoveItem(1); break;
+    }
+    // Both lists draw again.
+    cp->Invalidate();
+    p->Invalidate();
+    testinput::PaintPending();
+    if (k.Change != TChange::RemoveAChildOfTheOpenItem) {
+      EXPECT_FALSE(child->Visible());
+    }
+    EXPECT_LT(cp->HotItem(), cp->Items() != nullptr ? cp->Items()->Count() : 0);
+    w->Hide();
+    PumpPending();
+  }
+}
+
+// A child list is a pop-up window of its own, whose events the application
+// may handle: freed from its OnActivate or its panel's OnEnter as it opens
+// by keyboard (Right on an item with children), the list it was opened from
+// reads nothing of it, and opens a new one the next time.
+TEST_F(PopupListsAgainstTheApplication, AChildListFreedFromItsOwnActivation) {
+  for (bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "its panel's OnEnter" : "its OnActivate");
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->CreateItems();
+    AddParents(w->Items(), {u"One", u"Two"});
+    TATBPopupPanel* p = w->PopupPanel();
+    ShowAt300(w.get());
+    ASSERT_TRUE(p->Focused());
+    // The first opening makes the child list; Left closes it again and the
+    // keys come back to this list.
+    testinput::KeyPress(VK_DOWN);
+    testinput::KeyPress(VK_RIGHT);
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    testinput::KeyPress(VK_LEFT);
+    Settle();
+    if (enter) {
+      // A panel is entered when its form's focus moves to it, not each time
+      // its form is active again: the application frees the child list's
+      // panel, and the window's new one is entered as the keys open it.
+      delete child->PopupPanel();
+      ASSERT_NE(child->PopupPanel(), nullptr);
+    }
+    ASSERT_FALSE(child->Visible());
+    ASSERT_TRUE(p->Focused());
+    bool freed = false;
+    const TNotifyEvent free = [&child, &freed](TObject*) {
+      if (freed || child == nullptr) return;
+      freed = true;
+      TATBPopupWindow* victim = child;
+      child = nullptr;
+      delete victim;
+    };
+    if (enter) child->PopupPanel()->OnEnter = free;
+    else child->OnActivate = free;
+    testinput::KeyPress(VK_DOWN);
+    testinput::KeyPress(VK_RIGHT);
+    Settle();
+    EXPECT_TRUE(freed) << "the child list took the activation";
+    // The other item's list opens afresh.
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    ASSERT_NE(p->ItemPopup(), nullptr);
+    EXPECT_TRUE(p->ItemPopup()->Visible());
+    EXPECT_EQ(p->ItemPopup()->PopupPanel()->Items(), w->Items()->GetItem(0));
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // The application frees the pop-up from its OnDeActivateHide while a child
 // list is open and has the keys: the chain closes (Escape in the child list,
 // or a click on the form) and nothing of it is read afterwards.
