@@ -124,3 +124,31 @@ TEST_F(GlowButtonTest, AReleaseWhoseActionFreesSomethingStopsCleanly) {
   }
 }
 
+// The release toggles a check-style button and repaints it at once, through
+// the application's OnDrawButton: a handler that frees the button's action
+// there leaves the release with no action to ask, not a freed one.
+TEST_F(GlowButtonTest, AReleaseWhosePaintFreesTheActionStopsCleanly) {
+  auto* action = new TAction(Form.get());
+  TAdvGlowButton* b = AddButton(Rect(10, 10, 110, 51));
+  b->SetStyle(bsCheck);
+  b->SetAction(action);
+  int executions = 0;
+  action->OnExecute = [&executions](TObject*) { ++executions; };
+  ShowForm();
+  TDestroyWatch act(action);
+  MouseMove(b, {50, 20});
+  MouseDown();
+  PumpPending();
+  bool armed = true;
+  b->OnDrawButton = [&armed, action](TObject*, TCanvas*, TRect, TGlowButtonState) {
+    if (!armed) return;
+    armed = false;
+    delete action;
+  };
+  MouseUp();
+  PumpPending();
+  EXPECT_FALSE(armed) << "the release did not repaint the button";
+  EXPECT_TRUE(act.Gone());
+  EXPECT_EQ(b->Action(), nullptr);
+  EXPECT_EQ(executions, 0) << "the freed action ran";
+}
