@@ -894,7 +894,11 @@ void TControlSelectorPanel::ShowOptionsPopup() {
     if (!onEntry) HideOptionWindow();
   } else {
     FCustomizeOptionWindow->SetBounds(p.X, p.Y, FCustomizeOptionWindow->Width(), FCustomizeOptionWindow->Height());
+    // The window takes the activation: the OnExit it raises may free the
+    // toolbar (and this panel with it) or the form.
+    TDestroyWatch watch(this);
     FCustomizeOptionWindow->Show();
+    if (watch.Gone()) return;
   }
   if (window != nullptr) window->SetHideOnDeActivate(true);
   Invalidate();
