@@ -13,6 +13,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/ToolBarDraw.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 #include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -624,6 +625,7 @@ namespace {
 String ControlCaption(TControl* C) {
   if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C)) return b->Caption();
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) return g->Caption();
+  if (auto* box = dynamic_cast<TZadEdevAziContainer*>(C)) return box->Caption();
   return C->Name();
 }
 
