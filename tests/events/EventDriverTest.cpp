@@ -194,6 +194,10 @@ const TFound Found[] = {
     // its ribbon to its dock panel and measured its frame again.
     {111, 11, "ribbon form freed by its resize as it switched to its dock panel", "", TMonitors::AroundThePrimary,
      true, true},
+    // A form freed by its own OnDestroy, raised as the driver rebuilt the
+    // second ribbon form: the driver's handler took a form whose destructor
+    // was under way for one it may free.
+    {331, 49, "form freed by its own OnDestroy", "", TMonitors::AroundThePrimary, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
