@@ -198,6 +198,10 @@ const TFound Found[] = {
     // second ribbon form: the driver's handler took a form whose destructor
     // was under way for one it may free.
     {331, 49, "form freed by its own OnDestroy", "", TMonitors::AroundThePrimary, true, true},
+    // A floating toolbar dragged onto a dock panel: freeing its floating
+    // window raised the window's OnDestroy, which freed the toolbar's form,
+    // and the toolbar went on docking in freed memory.
+    {132, 16, "toolbar's form freed as its floating window went", "", TMonitors::SideBySide, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
