@@ -927,16 +927,20 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   FMouseDown = FLeftDown = false;
   // With an action, a Down the application changed while the button was held
   // is the application's: the release does not toggle it back.
-  TCustomAction* action = FActionLink ? dynamic_cast<TCustomAction*>(FActionLink->Action()) : nullptr;
-  if (FStyle == bsCheck && inside && FDragging && (action == nullptr || FDownChecked == FCheckBeforeAction)) {
+  // Read from the link each time: SetDown and Repaint run the application's
+  // paint, which may free the action.
+  const auto currentAction = [this]() -> TCustomAction* {
+    return FActionLink ? dynamic_cast<TCustomAction*>(FActionLink->Action()) : nullptr;
+  };
+  if (FStyle == bsCheck && inside && FDragging && (currentAction() == nullptr || FDownChecked == FCheckBeforeAction)) {
     SetDown(!FDownChecked);
     if (watch.Gone()) return;
     FStepPush = 0;
   }
   // Where the action rules Down (linked check or group), only the click runs
   // and the action decides.
-  const auto actionRulesDown = [this, action] {
-    if (action == nullptr || !FActionLink) return false;
+  const auto actionRulesDown = [this, &currentAction] {
+    if (currentAction() == nullptr) return false;
     const bool checked = FActionLink->IsCheckedLinked();
     return FActionLink->IsGroupIndexLinked() || checked;
   };
@@ -959,7 +963,8 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
     } else {
       FState = absUp;
       FMouseInControl = false;
-      if (FStyle == bsCheck && action != nullptr && (actionRulesDown() || action->AutoCheck())) {
+      TCustomAction* action = FStyle == bsCheck ? currentAction() : nullptr;
+      if (action != nullptr && (actionRulesDown() || action->AutoCheck())) {
         FGotButtonClick = false;
         TCustomControl::WMLButtonUp(Message);
         return;

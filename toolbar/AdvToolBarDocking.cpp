@@ -115,7 +115,11 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   }
   if (leavesWindow) {
     FAutoHiding = false;
+    // The window's OnDestroy is the application's: it may free the form,
+    // and the toolbar with it.
+    TDestroyWatch watch(this);
     FreeFloatingWindow();
+    if (watch.Gone()) return;
   }
   if (AParent == nullptr) {
     FChangingParent = false;
@@ -568,6 +572,7 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
     if (FCurrentDock != panel) continue;
     FOldMouseX = 1;
     FreeFloatingWindow();
+    if (watch.Gone()) return;
     // The window went with the old parent: the drag keeps the pointer.
     SetCapture(Handle());
     return;
@@ -579,6 +584,7 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
   // The grabbed point stays under the pointer, in the window's coordinates.
   const TPoint grab{FOldMouseX, FOldMouseY};
   FreeFloatingWindow();
+  if (watch.Gone()) return;
   MakeFloating(pointer.X, pointer.Y, true);
   if (watch.Gone() || FFloatingWindow == nullptr) return;
   FOldMouseX = std::clamp(grab.X, 0, std::max(0, Width() - 1)) + Left();

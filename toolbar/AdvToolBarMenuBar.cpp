@@ -183,12 +183,35 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     FShowingButton = Button;
     // The item may go while its sub-items are lent (its form freed).
     item->FreeNotification(this);
+    // Adding the window list and moving each sub-item raise the menus'
+    // OnChange, the application's: it may free the form (and this toolbar),
+    // the item (which releases the lent menu) or the sub-items.
+    const auto released = [&] { return watch.Gone() || FButtonMenu != item || FTempMenu != menu; };
+    const auto giveUp = [&] {
+      if (watch.Gone()) return false;
+      // A menu still lent is given back; one whose item or menu went was
+      // released as it went.
+      if (FTempMenu == menu) ReleaseOpenMenu();
+      if (FMenuFocused) CancelMenuLoop();
+      return false;
+    };
     AddWindowListItems();
+    if (released()) return giveUp();
     // From the last to the first onto position 0: they keep their order.
-    for (Integer i = item->Count() - 1; i >= 0; --i) {
-      TMenuItem* sub = item->Items(i);
+    // The count is read again each time: a handler may take sub-items away.
+    TDestroyWatch lender(item);
+    while (item->Count() > 0) {
+      TMenuItem* sub = item->Items(item->Count() - 1);
+      TDestroyWatch moving(sub);
       item->Remove(sub);
+      if (released()) {
+        // Taken out but not lent: it goes back where it was.
+        if (!watch.Gone() && !lender.Gone() && !moving.Gone() && sub->Parent() == nullptr) item->Add(sub);
+        return giveUp();
+      }
+      if (moving.Gone()) continue;
       menu->Items()->Insert(0, sub);
+      if (released()) return giveUp();
     }
   }
   TAdvPopupMenu* menu = FTempMenu;

@@ -277,16 +277,22 @@ void TAdvCustomToolBar::AddWindowListItems() {
   TMenuItem* windowMenu = form != nullptr ? form->WindowMenu() : nullptr;
   if (windowMenu == nullptr || FButtonMenu == nullptr || !InTree(windowMenu, FButtonMenu)) return;
   TCustomForm* active = form->ActiveMDIChild();
+  // Adding an item raises the menu's OnChange, the application's: it may
+  // free the form (and this toolbar), the Window menu or the item.
+  TDestroyWatch self(this), list(windowMenu);
   for (Integer i = 0; i < FMDIChildMenuSL->Count(); ++i) {
     auto* item = new TMenuItem(this);  // owned by the toolbar; freed when the menu closes
     item->SetCaption(FMDIChildMenuSL->Strings(i));
     item->SetTag(i);
     item->OnClick = [this](TObject* Sender) { MDIChildMenuItemClick(Sender); };
     item->SetRadioItem(true);
-    windowMenu->Add(item);
-    FMDIChildMenuList->Add(item);
     TObject* f = FMDIChildMenuSL->Objects(i);
     item->SetChecked(f != nullptr && active != nullptr && f == AsObject(active));
+    TDestroyWatch added(item);
+    windowMenu->Add(item);
+    if (self.Gone()) return;
+    if (!added.Gone()) FMDIChildMenuList->Add(item);
+    if (list.Gone()) return;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/ToolBarDraw.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 #include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -624,6 +625,7 @@ namespace {
 String ControlCaption(TControl* C) {
   if (auto* b = dynamic_cast<TAdvCustomToolBarButton*>(C)) return b->Caption();
   if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(C)) return g->Caption();
+  if (auto* box = dynamic_cast<TZadEdevAziContainer*>(C)) return box->Caption();
   return C->Name();
 }
 
@@ -894,7 +896,11 @@ void TControlSelectorPanel::ShowOptionsPopup() {
     if (!onEntry) HideOptionWindow();
   } else {
     FCustomizeOptionWindow->SetBounds(p.X, p.Y, FCustomizeOptionWindow->Width(), FCustomizeOptionWindow->Height());
+    // The window takes the activation: the OnExit it raises may free the
+    // toolbar (and this panel with it) or the form.
+    TDestroyWatch watch(this);
     FCustomizeOptionWindow->Show();
+    if (watch.Gone()) return;
   }
   if (window != nullptr) window->SetHideOnDeActivate(true);
   Invalidate();

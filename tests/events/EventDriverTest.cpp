@@ -194,6 +194,18 @@ const TFound Found[] = {
     // its ribbon to its dock panel and measured its frame again.
     {111, 11, "ribbon form freed by its resize as it switched to its dock panel", "", TMonitors::AroundThePrimary,
      true, true},
+    // A form freed by its own OnDestroy, raised as the driver rebuilt the
+    // second ribbon form: the driver's handler took a form whose destructor
+    // was under way for one it may free.
+    {331, 49, "form freed by its own OnDestroy", "", TMonitors::AroundThePrimary, true, true},
+    // A floating toolbar dragged onto a dock panel: freeing its floating
+    // window raised the window's OnDestroy, which freed the toolbar's form,
+    // and the toolbar went on docking in freed memory.
+    {132, 16, "toolbar's form freed as its floating window went", "", TMonitors::SideBySide, true, true},
+    // A menu bar's button dropped its menu down: adding the MDI window list
+    // to the window menu raised the menu's OnChange, which freed the form
+    // holding the bar, and the bar went on filling the list in freed memory.
+    {142, 46, "menu bar's form freed as the window list was added", "", TMonitors::SideBySide, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

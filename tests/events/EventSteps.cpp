@@ -16,6 +16,7 @@
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "menus/AdvMenus.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -69,12 +70,15 @@ void DeathReport() {
   std::fflush(stderr);
 }
 
+// On its way out: destroying, or running its last events (a form's
+// OnDestroy) before it is marked so.
 bool Destroying(TComponent* C) {
+  const auto leaving = [](const TComponent* c) { return c->ComponentState().Contains(csDestroying) || IsLeaving(c); };
   for (TComponent* c = C; c != nullptr; c = c->Owner())
-    if (c->ComponentState().Contains(csDestroying)) return true;
+    if (leaving(c)) return true;
   if (auto* control = dynamic_cast<TControl*>(C))
     for (TWinControl* p = control->Parent(); p != nullptr; p = p->Parent())
-      if (p->ComponentState().Contains(csDestroying)) return true;
+      if (leaving(p)) return true;
   return false;
 }
 

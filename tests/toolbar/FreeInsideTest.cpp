@@ -916,6 +916,22 @@ const std::vector<TEventRow>& Rows() {
          });
          testinput::Click(FreeInside::BarButton(W.Bar, u"&Window"), TPoint{4, 4});
        }},
+      // Dropping the Window menu adds the window list to it and lends its
+      // items to the menu that shows: each change raises the menu's OnChange.
+      {"Window menu dropped with its window list (the menu's OnChange)",
+       {"the menu bar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         FreeInside::AddChild(W);
+         W.Bar->AddMDIChildMenu(W.Child, u"");
+         W.Menu->OnChange = [H, &W](TObject*, TMenuItem*, bool) { H(W.Bar); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(FreeInside::BarButton(W.Bar, u"&Window"), TPoint{4, 4}); }},
+      {"File menu dropped, its items lent (the menu's OnChange)",
+       {"the menu bar", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Menu->OnChange = [H, &W](TObject*, TMenuItem*, bool) { H(W.Bar); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4}); }},
       // The pointer events every control raises for the application.
       {"toolbar button pressed (OnMouseDown)",
        {"the sender", "its toolbar", "its dock panel", "its form"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -20,6 +21,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -156,6 +158,33 @@ TEST_F(OptionSelectorTest, AddOrRemoveButtonsTogglesAControlsVisibility) {
   lp->SetItems(root);
   lp->ClickItem(1);
   EXPECT_TRUE(Buttons[1]->Visible());
+}
+
+// Each control is listed by what the user reads on it: a glow button and a
+// container by their captions, not by the names the application gave them.
+TEST_F(OptionSelectorTest, AddOrRemoveButtonsListsContainersAndGlowButtonsByCaption) {
+  auto* glow = new TAdvGlowButton(Form.get());
+  glow->SetName(u"Glow1");
+  glow->SetCaption(u"Paste");
+  glow->SetParent(ToolBar);
+  auto* box = new TZadEdevAziContainer(Form.get());
+  box->SetName(u"Box1");
+  box->SetCaption(u"Fonts");
+  box->SetParent(ToolBar);
+  box->SetZadEdevAzi(ToolBar);
+  PumpPending();
+  ToolBar->SetAutoOptionMenu(true);
+  ClickRightHandle();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  p->BuildAddAndRemoveItems();
+  TATBMenuItem* root = p->AddAndRemovePopup()->Items()->GetItem(0);
+  std::vector<String> listed;
+  for (Integer i = 0; i < root->Count(); ++i) {
+    TControl* c = static_cast<TControl*>(root->GetItem(i)->Objects());
+    if (c == glow || c == box) listed.push_back(root->GetItem(i)->Caption());
+  }
+  EXPECT_EQ(listed, (std::vector<String>{u"Paste", u"Fonts"}));
 }
 
 // The popup's list never starts or ends with a hidden separator; a hidden

@@ -23,6 +23,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarPopup.h"
 #include "toolbar/OptionSelector.h"
+#include "toolbar/ZadEdevAziCustomizer.h"
 
 namespace toolbar {
 
@@ -161,6 +162,51 @@ INSTANTIATE_TEST_SUITE_P(
     FocusLeft, PopupTakingTheActivation,
     ::testing::Values(TFocusLeftCase{"GlowLeftAsTheOptionWindowOpensFreesTheToolBar", false},
                       TFocusLeftCase{"GlowLeftAsTheOptionWindowOpensFreesTheForm", true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The options entry opens the customize window, which takes the activation:
+// the option window's panel (the focus since the window opened) hears
+// OnExit there, and an application that frees the toolbar (with the windows
+// it made) or the form in that handler must not leave the entry's code
+// running on in freed memory.
+struct TEntryLeftCase {
+  const char* Name;
+  bool FreeTheForm;  // else the toolbar
+};
+void PrintTo(const TEntryLeftCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class EntryTakingTheActivation : public PopupChainLifetime, public ::testing::WithParamInterface<TEntryLeftCase> {};
+
+TEST_P(EntryTakingTheActivation, SurvivesTheOnExitItCauses) {
+  const TEntryLeftCase& c = GetParam();
+  auto* customizer = new TZadEdevAziCustomizer(Form.get());
+  customizer->SetZadEdevAzi(ToolBar);
+  ToolBar->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(ToolBar->OptionWindow()->Visible());
+  ASSERT_TRUE(p->Focused()) << "the option window's panel does not take the focus";
+  TDestroyWatch toolbar(ToolBar);
+  bool fired = false;
+  p->OnExit = [this, &fired, &c](TObject*) {
+    if (fired) return;
+    fired = true;
+    if (c.FreeTheForm)
+      delete Form.release();
+    else
+      delete ToolBar;
+  };
+  testinput::MouseMove(p, ChainMiddle(p->OptionsRect()));
+  PumpPending();
+  Settle();
+  EXPECT_TRUE(fired) << "the focus did not leave";
+  EXPECT_TRUE(toolbar.Gone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryOpened, EntryTakingTheActivation,
+    ::testing::Values(TEntryLeftCase{"OptionsFreesTheToolBar", false}, TEntryLeftCase{"OptionsFreesTheForm", true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace toolbar
