@@ -194,6 +194,10 @@ const TFound Found[] = {
     // its ribbon to its dock panel and measured its frame again.
     {111, 11, "ribbon form freed by its resize as it switched to its dock panel", "", TMonitors::AroundThePrimary,
      true, true},
+    // A pager freed by its OnTabChanged, raised as a click on a tab group
+    // of the caption layer activated the group's page: the layer's mouse
+    // release went on in the freed layer.
+    {329, 57, "pager freed by its tab change from a tab group's click", "", TMonitors::AroundThePrimary, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
