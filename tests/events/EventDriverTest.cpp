@@ -198,6 +198,9 @@ const TFound Found[] = {
     // of the caption layer activated the group's page: the layer's mouse
     // release went on in the freed layer.
     {329, 57, "pager freed by its tab change from a tab group's click", "", TMonitors::AroundThePrimary, true, true},
+    // A new style sized the quick-access toolbar's application button,
+    // whose OnResize freed the pager: the toolbar went on in freed memory.
+    {135, 52, "pager freed by the application button's resize", "", TMonitors::AroundThePrimary, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
