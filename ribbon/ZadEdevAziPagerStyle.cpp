@@ -545,12 +545,17 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   // application button's colour.
   if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent());
       form != nullptr && (G == gsOffice2013 || G == gsOffice2016 || G == gsOffice2019)) {
+    // The form's new tones repaint it at once: its OnPaint (or a handler
+    // its frame raises) may free the form, and this pager with it.
+    TDestroyWatch watch(this), formWatch(form);
+    const auto stop = [&] { return watch.Gone() || formWatch.Gone(); };
     form->SetColorTones(X);
-    form->SetThickBorder(false);
-    form->SetBorderClr(A->AppButtonColor());
-    form->SetSideLineWidth(2);
-    form->SetOffice2013(true);
-    form->Invalidate();
+    if (!stop()) form->SetThickBorder(false);
+    if (!stop()) form->SetBorderClr(A->AppButtonColor());
+    if (!stop()) form->SetSideLineWidth(2);
+    if (!stop()) form->SetOffice2013(true);
+    if (!stop()) form->Invalidate();
+    if (watch.Gone()) return;
   }
   TColorTones& gt = toolbar::GlobalColorTones;
   if (G == gsOffice2013 || G == gsOffice2016) {

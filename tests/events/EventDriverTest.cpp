@@ -201,6 +201,11 @@ const TFound Found[] = {
     // A new style sized the quick-access toolbar's application button,
     // whose OnResize freed the pager: the toolbar went on in freed memory.
     {135, 52, "pager freed by the application button's resize", "", TMonitors::AroundThePrimary, true, true},
+    // A flat office tone given to a pager on a ribbon form: the form's new
+    // tones repainted it at once, its OnPaint freed the form (and the pager),
+    // and the pager went on setting the freed form's border.
+    {175, 3, "ribbon form freed by its paint as the pager gave it its tones", "", TMonitors::AroundThePrimary, true,
+     true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
