@@ -711,14 +711,14 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
 void TAdvCustomQuickAccessToolBar::Loaded() {
   TCustomControl::Loaded();
   // The icon first: the layout then shows it exactly with the caption.
-  UpdateAppIcon();
+  if (!UpdateAppIcon()) return;
   Relayout();
   ApplyStyler();
 }
 
 void TAdvCustomQuickAccessToolBar::Update() {
   TCustomControl::Update();
-  UpdateAppIcon();
+  if (!UpdateAppIcon()) return;
   Relayout();
   ApplyStyler();
 }

@@ -120,8 +120,9 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   // --- application icon, styles and tones, key tips, hints of disabled
   // controls (AdvQuickAccessToolBarStyle.cpp) ---
   // Makes the icon button on first use and gives it the program's icon; it
-  // shows only in the scenic and flat office looks.
-  void UpdateAppIcon();
+  // shows only in the scenic and flat office looks. False when the
+  // application's handlers freed this toolbar meanwhile.
+  bool UpdateAppIcon();
   TAppIconGlowButton* AppIconButton() const { return FAppIconButton; }
   // The form's system menu under the icon; a quick second click closes the
   // form through its own Close.

@@ -50,30 +50,45 @@ void TAdvCustomQuickAccessToolBar::SetAppIconAlphaBlended(bool Value) {
   if (!ComponentState().Contains(csDesigning)) UpdateAppIcon();
 }
 
-void TAdvCustomQuickAccessToolBar::UpdateAppIcon() {
-  if (ComponentState().Contains(csDestroying)) return;
+bool TAdvCustomQuickAccessToolBar::UpdateAppIcon() {
+  if (ComponentState().Contains(csDestroying)) return true;
+  // The button's OnResize waits for the message loop, as in any layout;
+  // showing and moving it may still raise the application's handlers,
+  // which may free the button, this toolbar or the pager: the icon is
+  // then left as it is.
+  TResizeEventHold hold;
+  TDestroyWatch self(this);
   const Integer size = Integer(Round(16.0 * QATScale()));
   if (FAppIconButton == nullptr) {
-    FAppIconButton = new TAppIconGlowButton(this);
-    FAppIconButton->SetStaticButton(true);
-    FAppIconButton->SetBounds(0, (QATCaptionHeight() - size) / 2, size, size);
-    FAppIconButton->SetParent(this);
-    FAppIconButton->SetFocusType(ftNone);
-    FAppIconButton->SetTransparent(true);
-    FAppIconButton->SetCaption(u"");
-    FAppIconButton->SetEnabled(true);
-    FAppIconButton->OnClick = [this](TObject* S) { AppIconButtonClick(S); };
+    auto* made = new TAppIconGlowButton(this);
+    FAppIconButton = made;
+    TDestroyWatch madeWatch(made);
+    made->SetStaticButton(true);
+    made->SetBounds(0, (QATCaptionHeight() - size) / 2, size, size);
+    made->SetParent(this);
+    if (self.Gone() || madeWatch.Gone()) return !self.Gone();
+    made->SetFocusType(ftNone);
+    made->SetTransparent(true);
+    made->SetCaption(u"");
+    made->SetEnabled(true);
+    if (self.Gone() || madeWatch.Gone()) return !self.Gone();
+    made->OnClick = [this](TObject* S) { AppIconButtonClick(S); };
   }
   TAppIconGlowButton* b = FAppIconButton;
-  TZadEdevAziPager* p = Pager();
+  TDestroyWatch button(b);
+  const auto gone = [&] { return self.Gone() || button.Gone(); };
   if (!Scenic() && !IsOffice2013Style()) {
     b->SetVisible(false);
+    if (gone()) return !self.Gone();
     b->SetBounds(b->Left(), b->Top(), 0, b->Height());
+    if (gone()) return !self.Gone();
     if (b->Parent() != this) b->SetParent(this);
-    return;
+    return !self.Gone();
   }
   b->SetBounds(b->Left(), b->Top(), size, size);
+  if (gone()) return !self.Gone();
   b->SetVisible(true);
+  if (gone()) return !self.Gone();
   if (!ComponentState().Contains(csDesigning)) {
     if (!b->FIcon) b->FIcon = std::make_unique<TIcon>();
     if (!b->FIcon->Empty()) {
@@ -90,16 +105,22 @@ void TAdvCustomQuickAccessToolBar::UpdateAppIcon() {
       if (!bytes.empty()) ms.WriteBuffer(bytes.data(), Integer(bytes.size()));
       ms.SetPosition(0);
       b->Picture()->LoadFromStream(&ms);
+      if (gone()) return !self.Gone();
       if (!FAppIconAlphaBlended) b->FIcon.reset();
     }
   }
+  // The pager is found again: the handlers above may have changed it.
+  TZadEdevAziPager* p = Pager();
   if (FFullSize && p != nullptr) {
     if (b->Parent() != p) b->SetParent(p);
+    if (gone()) return !self.Gone();
     b->SetBounds(6, 7, b->Width(), b->Height());
   } else {
     if (b->Parent() != this) b->SetParent(this);
+    if (gone()) return !self.Gone();
     b->SetBounds(0, (QATCaptionHeight() - b->Height()) / 2, b->Width(), b->Height());
   }
+  return !self.Gone();
 }
 
 void TAdvCustomQuickAccessToolBar::AppIconButtonClick(TObject*) {

@@ -63,7 +63,11 @@ void TCaptionLayer::Paint() {
 }
 
 void TCaptionLayer::WMLButtonDblClk(TMessage& M) {
+  // The inherited double click and press events may free the pager, and
+  // this layer with it.
+  TDestroyWatch watch(this);
   TCustomControl::WMLButtonDblClk(M);
+  if (watch.Gone()) return;
   const TPoint p = PointFromLParam(M.LParam);
   if (OnDoubleClick) OnDoubleClick(this, p.X, p.Y);
 }
@@ -102,7 +106,10 @@ Integer TCaptionLayer::MinFormHeight() const {
 }
 
 void TCaptionLayer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  // The inherited event may free the pager, and this layer with it.
+  TDestroyWatch watch(this);
   TCustomControl::MouseMove(Shift, X, Y);
+  if (watch.Gone()) return;
   TCustomForm* form = GetParentForm(this);
   if (form == nullptr || form->WindowState() == wsMaximized) return;
   const TFormBorderStyle bs = form->BorderStyle();
@@ -116,7 +123,7 @@ void TCaptionLayer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   const Integer minHeight = MinFormHeight();
   if (form->Height() - dy < minHeight) dy = std::max(0, form->Height() - minHeight);
   if (dy != 0) {
-    TDestroyWatch watch(this);  // the form's OnResize may free the pager, the layer with it
+    // The form's OnResize may free the pager, the layer with it.
     form->SetBounds(form->Left(), form->Top() + dy, form->Width(), form->Height() - dy);
     if (watch.Gone()) return;
   }
@@ -125,7 +132,11 @@ void TCaptionLayer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TCaptionLayer::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // The inherited event (a click on a tab group activates its page, and
+  // the pager's OnTabChanged) may free the pager, and this layer with it.
+  TDestroyWatch watch(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (watch.Gone()) return;
   if (FResizing) {
     FResizing = false;
     FResizingDir = 0;

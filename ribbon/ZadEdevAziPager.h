@@ -562,6 +562,10 @@ class TZadEdevAziPager : public TCustomControl,
   // The button's answer is the application's code: false when it freed the
   // pager (nothing of it may be touched then).
   [[nodiscard]] bool SendToAppButton(UINT Msg, WPARAM W, LPARAM L);
+  // The quick-access toolbar in a look's colour and tones, laid out with
+  // its icon; false when the application's handlers on the way freed the
+  // pager.
+  [[nodiscard]] bool RestyleQuickAccess(TColor Color, const TColorTones& Tones);
   TControl* FindAppButton() const;
   // --- painting ---
   void PaintCaption();

@@ -97,9 +97,12 @@ void TZadEdevAziPager::ApplyScenicRibbon(bool Value) {
   // The look changes margins and heights: lay the pager out at its width.
   FullLayout();
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {
+    // Its controls' events may free the toolbar or this pager.
+    TDestroyWatch watch(this), toolBar(q);
     q->UpdateLayout();
-    q->UpdateAppIcon();
-    q->Invalidate();
+    if (watch.Gone()) return;
+    if (!toolBar.Gone() && q->UpdateAppIcon()) q->Invalidate();
+    if (watch.Gone()) return;
   }
   UpdateCaptionLayer();
   Invalidate();

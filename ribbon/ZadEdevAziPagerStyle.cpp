@@ -342,18 +342,30 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
     if (watch.Gone()) return;
   }
   for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyPagerTonesToToolBars();
-  if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {
-    q->SetColor(T.Background.BrushColor);
-    q->ApplyColorTones(T);
-    q->UpdateLayout();
-    q->UpdateAppIcon();
-  }
+  if (!RestyleQuickAccess(T.Background.BrushColor, T)) return;
   if (!SendToAppButton(toolbar::WM_TBSETMETRO, 1, 0)) return;
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
   RestyleOwnButtons();
   if (!RelayoutAtSameWidth()) return;
   FItonesBeingSet = false;
+}
+
+bool TZadEdevAziPager::RestyleQuickAccess(TColor Color, const TColorTones& Tones) {
+  TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this);
+  if (q == nullptr) return true;
+  // Its controls' events (a layout shows and moves them) may free the
+  // toolbar or this pager.
+  TDestroyWatch watch(this), toolBar(q);
+  const auto stop = [&] { return watch.Gone() || toolBar.Gone(); };
+  q->SetColor(Color);
+  if (stop()) return !watch.Gone();
+  q->ApplyColorTones(Tones);
+  if (stop()) return !watch.Gone();
+  q->UpdateLayout();
+  if (stop()) return !watch.Gone();
+  q->UpdateAppIcon();
+  return !watch.Gone();
 }
 
 bool TZadEdevAziPager::RelayoutAtSameWidth() {
@@ -533,12 +545,17 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   // application button's colour.
   if (auto* form = dynamic_cast<TZadEdevAziForm*>(Parent());
       form != nullptr && (G == gsOffice2013 || G == gsOffice2016 || G == gsOffice2019)) {
+    // The form's new tones repaint it at once: its OnPaint (or a handler
+    // its frame raises) may free the form, and this pager with it.
+    TDestroyWatch watch(this), formWatch(form);
+    const auto stop = [&] { return watch.Gone() || formWatch.Gone(); };
     form->SetColorTones(X);
-    form->SetThickBorder(false);
-    form->SetBorderClr(A->AppButtonColor());
-    form->SetSideLineWidth(2);
-    form->SetOffice2013(true);
-    form->Invalidate();
+    if (!stop()) form->SetThickBorder(false);
+    if (!stop()) form->SetBorderClr(A->AppButtonColor());
+    if (!stop()) form->SetSideLineWidth(2);
+    if (!stop()) form->SetOffice2013(true);
+    if (!stop()) form->Invalidate();
+    if (watch.Gone()) return;
   }
   TColorTones& gt = toolbar::GlobalColorTones;
   if (G == gsOffice2013 || G == gsOffice2016) {
@@ -562,12 +579,7 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
   at.Selected.BrushColor = A->AppButtonColor();
   at.Selected.TextColor = A->SelectedTextColor();
   at.Selected.BorderColor = A->SelectedBorderColor();
-  if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) {
-    q->SetColor(P.Background.BrushColor);
-    q->ApplyColorTones(X);
-    q->UpdateLayout();
-    q->UpdateAppIcon();
-  }
+  if (!RestyleQuickAccess(P.Background.BrushColor, X)) return;
   if (!SendToAppButton(toolbar::WM_TBSETOFFICE2013, 1, 0)) return;
   if (TAdvPage* a = ActivePage()) a->Invalidate();
   if (remeasure) {

@@ -206,6 +206,18 @@ const TFound Found[] = {
     // to the window menu raised the menu's OnChange, which freed the form
     // holding the bar, and the bar went on filling the list in freed memory.
     {142, 46, "menu bar's form freed as the window list was added", "", TMonitors::SideBySide, true, true},
+    // A pager freed by its OnTabChanged, raised as a click on a tab group
+    // of the caption layer activated the group's page: the layer's mouse
+    // release went on in the freed layer.
+    {329, 57, "pager freed by its tab change from a tab group's click", "", TMonitors::AroundThePrimary, true, true},
+    // A new style sized the quick-access toolbar's application button,
+    // whose OnResize freed the pager: the toolbar went on in freed memory.
+    {135, 52, "pager freed by the application button's resize", "", TMonitors::AroundThePrimary, true, true},
+    // A flat office tone given to a pager on a ribbon form: the form's new
+    // tones repainted it at once, its OnPaint freed the form (and the pager),
+    // and the pager went on setting the freed form's border.
+    {175, 3, "ribbon form freed by its paint as the pager gave it its tones", "", TMonitors::AroundThePrimary, true,
+     true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -1671,6 +1671,58 @@ const std::vector<TEventRow>& Rows() {
          W.Edit->OnExit = [H, &W](TObject*) { H(W.Compact); };
        },
        [](FreeInside&, TWorld& W) { W.Pager->DropDownCompactButtonAtCursor(); }},
+      // The release on the caption layer over a tab group is the group's
+      // click: its page shows, and the layer's own release comes after.
+      {"tab group clicked on the caption layer (OnTabChanged)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.OnGlass(W);
+         TTabGroupItem* g = W.Pager->TabGroups()->Add();
+         g->SetTabIndexStart(2);
+         g->SetTabIndexEnd(2);
+         g->SetCaption(u"Tools");
+         PumpPending();
+         W.Pager->OnTabChanged = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         bool shown = false, whole = false;
+         const TRect r = W.Pager->GetTabGroupRect(0, shown, whole);
+         ASSERT_TRUE(shown);
+         const TPoint at{(r.Left + r.Right) / 2, r.Top + 3};
+         TCaptionLayer* l = W.Pager->CaptionLayer();
+         ASSERT_TRUE(l->BoundsRect().Contains(at)) << "the group reaches under the layer";
+         testinput::Click(l, TPoint{at.X - l->Left(), at.Y - l->Top()});
+       }},
+      // Out of the plain look the application icon button, made with no
+      // width, takes its size as an office look shows it.
+      {"office tones set, the application icon sized (its OnResize)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Qat->UpdateAppIcon();
+         TAppIconGlowButton* b = W.Qat->AppIconButton();
+         ASSERT_NE(b, nullptr);
+         ASSERT_EQ(b->Width(), 0);
+         b->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         toolbar::TZadEdevAziOfficeStyler o(nullptr);
+         TOfficeTones tones;
+         tones.App = o.AppColor();
+         W.Pager->SetOfficeTones(tones, gsOffice2013);
+       }},
+      // The ribbon form takes the flat office look from its pager: its
+      // window is made again for the new frame and shows.
+      {"office tones given to the ribbon form by its pager (its OnShow)",
+       {"its form", "the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Form->OnShow = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         toolbar::TZadEdevAziOfficeStyler o(nullptr);
+         TOfficeTones tones;
+         tones.App = o.AppColor();
+         W.Pager->SetOfficeTones(tones, gsOffice2013);
+       },
+       false,
+       true},
   };
   return rows;
 }
