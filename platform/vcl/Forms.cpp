@@ -822,14 +822,16 @@ TModalResult TCustomForm::ShowModal() {
     if (!self.Gone()) FFormState.Exclude(fsModal);
   };
   try {
-    Show();
+    // Cleared before showing: a handler run as the form shows (its OnShow,
+    // an activation) may end it at once, and that result stands.
     FModalResult = mrNone;
-    do {
-      Application->HandleMessage();
-      if (self.Gone()) break;
+    Show();
+    while (!self.Gone()) {
       if (Application->Terminated()) FModalResult = mrCancel;
       else if (FModalResult != mrNone) CloseModal();
-    } while (!self.Gone() && FModalResult == mrNone);
+      if (self.Gone() || FModalResult != mrNone) break;
+      Application->HandleMessage();
+    }
     if (!self.Gone()) Hide();
   } catch (...) {
     restore();

@@ -45,6 +45,31 @@ TEST_F(VclTest, ModalFormFreedInsideItsOwnLoopEndsItAsCancelled) {
   }
 }
 
+// A handler run as the modal form shows (its OnShow, an activation) may end
+// it at once: a dialog ends so when what it edits went. The loop then does
+// not run, and the result is the one that handler gave.
+TEST_F(VclTest, ModalResultGivenWhileTheFormShowsEndsTheLoop) {
+  TForm* owner = NewForm(200, 100, bsSingle);
+  owner->Show();
+  TForm* dialog = NewForm(150, 80, bsDialog);
+  bool looped = false;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER) return;
+    // Only a loop that went on reaches this.
+    looped = true;
+    if (dialog->FormState().Contains(fsModal)) dialog->SetModalResult(mrOk);
+  });
+  dialog->OnShow = [&](TObject*) {
+    PostMessage(helper, WM_USER, 0, 0);
+    dialog->SetModalResult(mrCancel);
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(looped) << "the loop ran after the form was ended";
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+  DeallocateHWnd(helper);  // drops the message the loop did not reach
+}
+
 TEST_F(VclTest, ModalLoopKeepsTimersAndPostedMessagesRunning) {
   TVirtualClock clock;
   TForm* owner = NewForm(200, 100, bsSingle);
