@@ -404,7 +404,7 @@ void TAdvDockPanel::AlignControl(TControl* AControl) {
 }
 
 void TAdvDockPanel::ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& ALeft, Integer& ATop, Integer& AWidth,
-                                          Integer& AHeight) {
+                                          Integer& AHeight, bool AlongAsked) {
   if (FDestroying || FScaling || ComponentState().Contains(csLoading) || ToolBar == nullptr || !ToolBar->Visible() ||
       ToolBar->Row() < 0)
     return;
@@ -421,7 +421,7 @@ void TAdvDockPanel::ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& A
     }
     return;
   }
-  FRows->BoundsChanging(e, ALeft, ATop, AWidth, AHeight);
+  FRows->BoundsChanging(e, ALeft, ATop, AWidth, AHeight, AlongAsked);
 }
 
 void TAdvDockPanel::ToolBarBoundsChanged(TAdvCustomToolBar* ToolBar) {

@@ -104,9 +104,10 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   bool WouldDock(TAdvCustomToolBar* ToolBar);
   void UndockToolBar(TAdvCustomToolBar* ToolBar);
   // A docked toolbar's requested bounds through the rows; the left, top and
-  // width (height on a left or right dock) reached come back.
+  // width (height on a left or right dock) reached come back. Without
+  // AlongAsked the toolbar was asked for its place across alone.
   void ToolBarBoundsChanging(TAdvCustomToolBar* ToolBar, Integer& ALeft, Integer& ATop, Integer& AWidth,
-                             Integer& AHeight);
+                             Integer& AHeight, bool AlongAsked = true);
   // A docked toolbar sized itself directly (its controls changed): the rows
   // follow.
   void ToolBarBoundsChanged(TAdvCustomToolBar* ToolBar);

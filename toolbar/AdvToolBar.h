@@ -191,6 +191,11 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // toolbar's thickness now.
   void FitAcross();
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Docked, its Top alone on a top or bottom panel (its Left alone on a left
+  // or right one) asks for a row only: in a row among other toolbars it
+  // stays after them. SetBounds asks for both places.
+  void SetLeft(Integer Value);
+  void SetTop(Integer Value);
   TRect ClientRect() const override { return TCustomControl::ClientRect(); }
   void ArrangeControls(bool AMeasure);
   void UpdateSize();
@@ -783,6 +788,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   Integer FRow = -1;
   TToolBarState FToolBarState = tsDocked;
   bool FAllowBoundChange = false;
+  // The bounds change in hand came from a Top (Left) set alone that asks
+  // for a row only; taken as SetBounds starts.
+  bool FAcrossAlone = false;
   // How far its row pushed the toolbar toward the row's start to give it
   // the length it asked for; given back as it shrinks again, so that a
   // change and its undo leave it where the user put it. Any other move

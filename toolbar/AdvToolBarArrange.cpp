@@ -1,6 +1,7 @@
 // The toolbar's side of arrangement and measuring: it describes itself and
 // its controls to the rules of AdvToolBarLayout and applies their answers.
 #include <algorithm>
+#include <utility>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/TypInfo.h"
@@ -471,14 +472,25 @@ Integer TAdvCustomToolBar::GetGrowRoom() const {
   return IsHorizontal() ? Constraints()->MaxWidth() - Width() : Constraints()->MaxHeight() - Height();
 }
 
+void TAdvCustomToolBar::SetLeft(Integer Value) {
+  FAcrossAlone = !IsHorizontal();
+  TCustomControl::SetLeft(Value);
+}
+
+void TAdvCustomToolBar::SetTop(Integer Value) {
+  FAcrossAlone = IsHorizontal();
+  TCustomControl::SetTop(Value);
+}
+
 void TAdvCustomToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  const bool acrossAlone = std::exchange(FAcrossAlone, false);
   // The rows, the panel and the toolbar's own measure go on after a size
   // changes: the application's OnResize (this toolbar's, another's, the
   // panel's) runs once they are done.
   TResizeEventHold hold;
   // A docked toolbar's moves go through its dock panel's row logic.
   if (FCurrentDock != nullptr && !FAllowBoundChange && !FDestroying)
-    FCurrentDock->ToolBarBoundsChanging(this, ALeft, ATop, AWidth, AHeight);
+    FCurrentDock->ToolBarBoundsChanging(this, ALeft, ATop, AWidth, AHeight, !acrossAlone);
   const Integer oldLength = IsHorizontal() ? Width() : Height();
   const Integer oldAlong = IsHorizontal() ? Left() : Top();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);

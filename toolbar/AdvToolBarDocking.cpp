@@ -518,10 +518,12 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
     if (IsHorizontal()) {
       const Integer asked = X - FOldMouseX + Left();
       SetLeft(asked);
+      // Across with the place under the pointer asked for in the row it
+      // comes into too.
       if (Y > Height())
-        SetTop(Top() + Y - Height());
+        SetBounds(Left(), Top() + Y - Height(), Width(), Height());
       else if (Y < 0)
-        SetTop(Top() + Y);
+        SetBounds(Left(), Top() + Y, Width(), Height());
       if (watch.Gone()) return;
       if (FCurrentDock == dock && FRow == rowBefore &&
           (inPanel.Y > dock->Height() + TearOffDistance || inPanel.Y < -TearOffDistance))
@@ -533,9 +535,9 @@ void TAdvCustomToolBar::DragMove(Integer X, Integer Y) {
       const Integer asked = Y - FOldMouseY + Top();
       SetTop(asked);
       if (X > Width())
-        SetLeft(Left() + X - Width());
+        SetBounds(Left() + X - Width(), Top(), Width(), Height());
       else if (X < 0)
-        SetLeft(Left() + X);
+        SetBounds(Left() + X, Top(), Width(), Height());
       if (watch.Gone()) return;
       if (FCurrentDock == dock && FRow == rowBefore &&
           (inPanel.X > dock->Width() + TearOffDistance || inPanel.X < -TearOffDistance))

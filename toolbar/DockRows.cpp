@@ -845,21 +845,39 @@ void TRowCollection::SetToolBarLeftAndWidth(IDockBar* Bar, Integer& ALeft, Integ
   ChooseRow(Bar, ALeft, AWidth);
 }
 
-void TRowCollection::BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight) {
+void TRowCollection::BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight,
+                                    bool AlongAsked) {
   if (Bar == nullptr || !Bar->BarVisible() || Bar->BarRow() < 0) return;
   if (ReturnToRowSplit(Bar, ALeft, ATop, AWidth, AHeight)) return;
+  const bool h = Horizontal();
+  // Its row's toolbars before the request (compared, never followed).
+  const Integer rowWas = IsToolBarAlreadyAdded(Bar);
+  const std::vector<IDockBar*> matesWas = rowWas >= 0 ? Items(rowWas)->ToolBarList() : std::vector<IDockBar*>{};
+  // A move across alone carries the place it had in the row it left, which
+  // nobody asked for in the new one: toward the row start it would pass or
+  // push the toolbars there (toolbars placed in code row first, then along
+  // the row, ended swapped). It stays where the new row put it, or further
+  // along when it stood further along before.
+  auto keepNewRowPlace = [&](Integer& Along) {
+    if (AlongAsked) return;
+    const Integer r = IsToolBarAlreadyAdded(Bar);
+    if (r < 0 || Items(r)->ToolBarCount() < 2 || Items(r)->ToolBarList() == matesWas) return;
+    Along = std::max(Along, AxisPos(Bar, h));
+  };
   // The thickness is applied by the rows and comes back as requested; the
   // position across, and the position and length along the row, come back
   // as the rows reached them (on both orientations).
-  if (Horizontal()) {
+  if (h) {
     Integer thick = AHeight;
     SetToolBarTopAndHeight(Bar, ATop, thick);
+    keepNewRowPlace(ALeft);
     const Integer r = Bar->BarRow();
     if (r >= 0 && r < Count() && Items(r)->IndexOfToolBar(Bar) >= 0)
       Items(r)->SetToolBarLeftAndWidth(Bar, ALeft, AWidth);
   } else {
     Integer thick = AWidth;
     SetToolBarLeftAndWidth(Bar, ALeft, thick);
+    keepNewRowPlace(ATop);
     const Integer r = Bar->BarRow();
     if (r >= 0 && r < Count() && Items(r)->IndexOfToolBar(Bar) >= 0)
       Items(r)->SetToolBarTopAndHeight(Bar, ATop, AHeight);

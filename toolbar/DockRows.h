@@ -225,8 +225,11 @@ class TRowCollection : public TCollection {
   void SetToolBarLeftAndWidth(IDockBar* Bar, Integer& ALeft, Integer& AWidth);
   // A docked toolbar's requested bounds, as its bound check hands them over:
   // the rows choose its row and its place in it; the left, top and width
-  // reached come back (the height stays as requested).
-  void BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight);
+  // reached come back (the height stays as requested). Without AlongAsked
+  // only the place across was asked for (its Top alone on a top or bottom
+  // dock): taken into a row among other toolbars it stays after them.
+  void BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight,
+                      bool AlongAsked = true);
   // BoundsChanging, then the bounds reached applied: what setting a docked
   // toolbar's bounds through its ordinary setters does.
   void RequestBounds(IDockBar* Bar, const TRect& R);

@@ -114,4 +114,24 @@ TEST_F(DockPanelSave, OntoAFullDiskTheOldFileStaysAndTheFailureIsReported) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
 }
 
+// A store that cannot be opened at all (a folder in the file's place) is a
+// save that failed like a full disk: asked for, the save says so, and as
+// the form closes the failure is reported and the close goes on.
+TEST_F(DockPanelSave, IntoAStoreThatCannotBeOpenedTheFailureIsReported) {
+  test_support::TTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "layout.ini");
+  TSavingForm w(dir.File("layout.ini"));
+  bool raised = false;
+  try {
+    w.Panel->SaveToolBarsPosition();
+  } catch (const Exception&) {
+    raised = true;
+  }
+  EXPECT_TRUE(raised) << "a save asked for says that it failed";
+  w.Panel->Persistence()->SetEnabled(true);
+  EXPECT_NO_THROW(w.Form.reset());
+  EXPECT_GE(Reported, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "layout.ini"));
+}
+
 }  // namespace toolbar

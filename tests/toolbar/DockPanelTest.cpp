@@ -661,3 +661,123 @@ TEST_F(DockPanelTest, HostileStoredValuesFallBackPerToolBar) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Placed in code with the row first and then the place along it (the order
+// a form's designer writes Top before Left), the toolbars end as with the
+// other orders: each row in the order they were made, from the left edge.
+TEST_F(DockPanelTest, ToolBarsPlacedRowFirstKeepTheOrderTheyWereMadeIn) {
+  TAdvDockPanel* p = NewPanel();
+  std::vector<TZadEdevAzi*> bars;
+  for (Integer i = 0; i < 4; ++i) bars.push_back(NewToolBar(p));
+  for (Integer i = 0; i < 4; ++i) {
+    TZadEdevAzi* tb = bars[size_t(i)];
+    tb->SetTop((i / 2) * (tb->Height() + 2) + 1);
+    tb->SetLeft((i % 2) * (tb->Width() + 10) + 2);
+  }
+  EXPECT_EQ(p->RowCount(), 2);
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
+  EXPECT_LT(bars[0]->Left(), bars[1]->Left());
+  EXPECT_LT(bars[2]->Left(), bars[3]->Left());
+  EXPECT_LE(bars[0]->Left(), 3);
+  EXPECT_LE(bars[2]->Left(), 3);
+  ExpectSound(p);
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// SetBounds with both coordinates asks for a place along the row as well as
+// a row: sent into the row above with a Left at the neighbour's place, a
+// toolbar stands before that neighbour, whether the Left it asks for is the
+// one it had in its own row or one a pixel either side.
+TEST_F(DockPanelTest, SetBoundsIntoAnotherRowTakesTheLeftItAsksFor) {
+  for (const Integer asked : {2, 3, 4}) {
+    SCOPED_TRACE("asked Left " + std::to_string(asked));
+    TearDown();
+    SetUp();
+    TAdvDockPanel* p = NewPanel();
+    TZadEdevAzi* a = NewToolBar(p);
+    TZadEdevAzi* b = NewToolBar(p);
+    ASSERT_EQ(b->Row(), 1);
+    ASSERT_EQ(a->Left(), 3);
+    ASSERT_EQ(b->Left(), 3);
+    b->SetBounds(asked, a->Top(), b->Width(), b->Height());
+    EXPECT_EQ(p->RowCount(), 1);
+    EXPECT_EQ(b->Row(), 0);
+    EXPECT_EQ(b->Left(), 3);
+    EXPECT_LT(b->Left(), a->Left());
+    ExpectSound(p);
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Into the row before: its place across set alone (Top on a top or bottom
+// panel, Left on a left or right one) asks for nothing along the new row,
+// so it stands after the toolbar there, or further along when it stood
+// further along before; SetBounds asks for the place along it passes, the
+// row start included.
+TEST_F(DockPanelTest, MovedAcrossAloneItStandsAfterTheToolBarsThereWhileSetBoundsTakesItsPlace) {
+  struct Case {
+    TDockAlign Align;
+    bool Alone;    // the place across set alone, else SetBounds
+    Integer Along;  // its place along its own row before the move
+  };
+  std::vector<Case> cases;
+  for (const TDockAlign align : {daTop, daBottom, daLeft, daRight})
+    for (const bool alone : {true, false})
+      for (const Integer along : {3, 200}) cases.push_back(Case{align, alone, along});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(int(c.Align)) + (c.Alone ? ", across alone" : ", SetBounds") +
+                 ", from " + std::to_string(c.Along));
+    TearDown();
+    SetUp();
+    TAdvDockPanel* p = NewPanel(c.Align);
+    const bool h = c.Align == daTop || c.Align == daBottom;
+    TZadEdevAzi* a = NewToolBar(p);
+    TZadEdevAzi* b = NewToolBar(p);
+    auto along = [h](const TControl* t) { return h ? t->Left() : t->Top(); };
+    auto length = [h](const TControl* t) { return h ? t->Width() : t->Height(); };
+    // Both along their own rows first (a left or right row fills from its
+    // far end).
+    if (h) {
+      a->SetLeft(0);
+      b->SetLeft(c.Along);
+    } else {
+      a->SetTop(0);
+      b->SetTop(c.Along);
+    }
+    ASSERT_EQ(p->RowCount(), 2);
+    ASSERT_EQ(b->Row(), 1);
+    ASSERT_EQ(along(a), 3);
+    ASSERT_EQ(along(b), c.Along);
+    if (c.Alone && h)
+      b->SetTop(a->Top());
+    else if (c.Alone)
+      b->SetLeft(a->Left());
+    else if (h)
+      b->SetBounds(c.Along, a->Top(), b->Width(), b->Height());
+    else
+      b->SetBounds(a->Left(), c.Along, b->Width(), b->Height());
+    EXPECT_EQ(p->RowCount(), 1);
+    EXPECT_EQ(b->Row(), 0);
+    if (c.Along == 200) {
+      EXPECT_EQ(along(a), 3);
+      EXPECT_EQ(along(b), 200);
+    } else if (c.Alone) {
+      EXPECT_EQ(along(a), 3);
+      EXPECT_EQ(along(b), 3 + length(a) + 2);
+    } else {
+      EXPECT_EQ(along(b), 3);
+      EXPECT_EQ(along(a), 3 + length(b) + 2);
+    }
+    ExpectSound(p);
+  }
+}
+
+}  // namespace toolbar

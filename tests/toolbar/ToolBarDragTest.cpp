@@ -342,3 +342,56 @@ TEST_F(ToolBarDragTest, CloseButtonDocksBackWithAutoDockOnClose) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Dragged across into the row before, onto the grip of the toolbar there,
+// a toolbar takes that place on a top and a bottom panel, at 96 and at 144
+// pixels per inch.
+TEST_F(ToolBarDragTest, DraggedOntoTheToolBarOfTheRowBeforeTakesItsPlaceOnEverySideAndScale) {
+  struct TScaleKept {
+    Single Scale = ToolBarDPIScale;
+    bool Set = ToolBarScaleSet;
+    ~TScaleKept() {
+      ToolBarDPIScale = Scale;
+      ToolBarScaleSet = Set;
+    }
+  } kept;
+  struct Case {
+    TDockAlign Align;
+    Single Scale;
+  };
+  for (const Case c : {Case{daTop, 1.0f}, Case{daTop, 1.5f}, Case{daBottom, 1.0f}, Case{daBottom, 1.5f}}) {
+    SCOPED_TRACE(std::string(c.Align == daTop ? "top" : "bottom") + " panel at scale " + std::to_string(c.Scale));
+    TearDown();
+    SetUp();
+    ToolBarDPIScale = c.Scale;
+    ToolBarScaleSet = true;
+    TAdvDockPanel* p = NewPanel(c.Align);
+    Panels = {p};
+    TZadEdevAzi* a = NewToolBar(p);
+    TZadEdevAzi* b = NewToolBar(p);
+    Form->Show();
+    PumpPending();
+    ASSERT_EQ(b->Row(), 1);
+    ASSERT_EQ(b->Left(), a->Left());
+    auto grip = [](TAdvCustomToolBar* T) {
+      const TRect g = T->GetDragGripRect();
+      return T->ClientToScreen(TPoint{(g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2});
+    };
+    const TPoint start = grip(b);
+    const TPoint target{start.X, grip(a).Y};
+    Drag(start, {[&] { testinput::MouseMove(target); },
+                 [&] {
+                   ExpectSound("in the row before");
+                   testinput::MouseUp();
+                 }});
+    EXPECT_EQ(b->AdvDockPanel(), p);
+    EXPECT_EQ(p->RowCount(), 1);
+    EXPECT_EQ(b->Row(), 0);
+    EXPECT_LT(b->Left(), a->Left());
+    ExpectSound("after the release");
+  }
+}
+
+}  // namespace toolbar
