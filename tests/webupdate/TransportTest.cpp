@@ -634,3 +634,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TToldSizeCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// Told only in the reply that starts the transfer (the server knows no
+// SIZE): that size still binds what arrives.
+INSTANTIATE_TEST_SUITE_P(
+    ToldOnlyInTheReply, FtpToldSizeTest,
+    testing::Values(TToldSizeCase{"MoreThanSent", true, 1000, false},
+                    TToldSizeCase{"LessThanSent", true, 1000 - kFile, false}),
+    [](const testing::TestParamInfo<TToldSizeCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
