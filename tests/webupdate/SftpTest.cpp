@@ -741,4 +741,12 @@ INSTANTIATE_TEST_SUITE_P(
                     THostileCase{"EndlessWithoutSize", "drop", true, "File larger than allowed : zero (20,10)"}),
     [](const testing::TestParamInfo<THostileCase>& i) { return std::string(i.param.Name); });
 
+// A server whose file service stops in the middle of a transfer (the
+// connection stays).
+INSTANTIATE_TEST_SUITE_P(
+    Stopping, SftpHostileTest,
+    testing::Values(THostileCase{"StopsMidTransfer", "cut 10000", false, ""},
+                    THostileCase{"StopsMidTransferWithoutSize", "drop cut 10000", false, ""}),
+    [](const testing::TestParamInfo<THostileCase>& i) { return std::string(i.param.Name); });
+
 }  // namespace
