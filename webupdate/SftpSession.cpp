@@ -118,8 +118,10 @@ struct TSftpSession::Impl {
     while (!Step()) {
       const int directions = Ssh().session_block_directions(Session);
       if (!WaitSocket((directions & LIBSSH2_SESSION_BLOCK_INBOUND) != 0 || directions == 0,
-                      (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0, ShouldStop, error))
+                      (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND) != 0, ShouldStop, error)) {
+        Unanswered = true;
         return false;
+      }
     }
     return true;
   }
@@ -138,6 +140,53 @@ struct TSftpSession::Impl {
       Unclosed.push_back(Handle);
   }
   std::vector<LIBSSH2_SFTP_HANDLE*> Unclosed;
+  // A wait for the server ended without its answer (timed out or stopped):
+  // the server may never answer again, so the goodbye does not wait for it.
+  bool Unanswered = false;
+
+  // Lets go of the connection without waiting for the server: once the
+  // socket is shut, the library ends every pending call at once (the
+  // connection is lost) and frees what waited for an answer.
+  void GiveUpServer() {
+    if (Socket != ws::INVALID_SOCKET) ws::shutdown(Socket, ws::SD_BOTH);
+    // Blocking from here on: a wait on the shut socket ends at once, so each
+    // call runs to its end (nothing is left half freed).
+    if (Session != nullptr) Ssh().session_set_blocking(Session, 1);
+    Unanswered = true;
+  }
+
+  // One step of the goodbye: within what is left of its time-out while the
+  // server answers, else once more after giving up on the server.
+  template <class TStep>
+  void Finish(TStep Step) {
+    String error;
+    if (Drive(Step, nullptr, error)) return;
+    GiveUpServer();
+    Step();
+  }
+
+  // Closes the open handles, ends the SFTP channel, says goodbye and frees
+  // the session, all within one time-out; a server that left a call
+  // unanswered, or leaves one now, is given no more time.
+  void Goodbye(Integer TimeoutMs) {
+    if (Session != nullptr) {
+      Ssh().session_set_blocking(Session, 0);
+      Deadline = TClock::now() + std::chrono::milliseconds(Unanswered ? 0 : TimeoutMs);
+      if (File != nullptr) Unclosed.push_back(std::exchange(File, nullptr));
+      for (LIBSSH2_SFTP_HANDLE* h : Unclosed)
+        Finish([&] { return Ssh().sftp_close_handle(h) != LIBSSH2_ERROR_EAGAIN; });
+      Unclosed.clear();
+      if (Sftp != nullptr)
+        Finish([&] { return Ssh().sftp_shutdown(Sftp) != LIBSSH2_ERROR_EAGAIN; });
+      Finish([&] {
+        return Ssh().session_disconnect_ex(Session, SSH_DISCONNECT_BY_APPLICATION, "Going to shutdown. Bye.", "") !=
+               LIBSSH2_ERROR_EAGAIN;
+      });
+      Finish([&] { return Ssh().session_free(Session) != LIBSSH2_ERROR_EAGAIN; });
+    }
+    if (Socket != ws::INVALID_SOCKET) ws::closesocket(Socket);
+    if (WsaStarted) ws::WSACleanup();
+  }
 
   String LastError() const {
     char* text = nullptr;
@@ -328,19 +377,9 @@ bool CheckHostKey(LIBSSH2_SESSION* session, const std::string& host, int port, c
 TSftpSession::TSftpSession() : FImpl(std::make_unique<Impl>()) {}
 
 TSftpSession::~TSftpSession() {
-  // The goodbye blocks, bounded by the time-out: no message is delivered
-  // while the session is being taken apart.
-  if (FImpl->Session != nullptr) Ssh().session_set_blocking(FImpl->Session, 1);
+  // No message is delivered while the session is being taken apart.
   ShouldStop = nullptr;
-  CloseFile();
-  for (LIBSSH2_SFTP_HANDLE* h : FImpl->Unclosed) Ssh().sftp_close_handle(h);
-  if (FImpl->Sftp != nullptr) Ssh().sftp_shutdown(FImpl->Sftp);
-  if (FImpl->Session != nullptr) {
-    Ssh().session_disconnect_ex(FImpl->Session, SSH_DISCONNECT_BY_APPLICATION, "Going to shutdown. Bye.", "");
-    Ssh().session_free(FImpl->Session);
-  }
-  if (FImpl->Socket != ws::INVALID_SOCKET) ws::closesocket(FImpl->Socket);
-  if (FImpl->WsaStarted) ws::WSACleanup();
+  FImpl->Goodbye(FTimeoutMs);
 }
 
 bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize, const String& knownHostsFile,

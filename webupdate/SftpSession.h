@@ -15,7 +15,9 @@ class TSftpSession {
   static constexpr Int64 kMaxKnownHostsSize = Int64(1) << 20;
 
   TSftpSession();
-  // Ends the SFTP channel, says goodbye to the server and closes the socket.
+  // Ends the SFTP channel, says goodbye to the server and closes the socket,
+  // all within one time-out; a server that left a call unanswered is not
+  // waited for again (the socket is shut and every handle freed at once).
   ~TSftpSession();
   TSftpSession(const TSftpSession&) = delete;
   TSftpSession& operator=(const TSftpSession&) = delete;

@@ -432,6 +432,16 @@ bool TWebUpdate::TransferFtp(const String& name, const String& temp, const Strin
     DoStatus(wsSourceNotFound, name, 2, 1);
     return false;
   }
+  // A server without SIZE may still tell the size as the transfer starts:
+  // that size binds what arrives as SIZE would.
+  if (!sizeKnown) {
+    DWORD high = 0;
+    const DWORD low = FtpGetFileSize(request.get(), &high);
+    if (low != INVALID_FILE_SIZE || GetLastError() == ERROR_SUCCESS) {
+      size = static_cast<Int64>((static_cast<std::uint64_t>(high) << 32) | low);
+      sizeKnown = true;
+    }
+  }
   const Int64 limit = TransferCap();
   if (size > limit) {
     ReportTooLarge(name);

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -130,6 +132,8 @@ struct TStream {
   std::string Buffer;
   std::size_t BufferPos = 0;
   std::string LastReply;
+  // FTP: the size the reply starting the transfer told ("(N bytes)"), -1 when it told none.
+  curl_off_t ToldSize = -1;
   TClock::time_point HeaderDeadline;
 
   ~TStream() {
@@ -290,6 +294,29 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The size a reply starting an FTP transfer tells, as "(N bytes)" at its
+// end or inside it; -1 when it tells none. A number too large for the type
+// is told as the largest.
+curl_off_t ToldFtpSize(std::string_view reply) {
+  for (std::size_t open = reply.rfind('('); open != std::string_view::npos;
+       open = open == 0 ? std::string_view::npos : reply.rfind('(', open - 1)) {
+    std::size_t i = open + 1;
+    curl_off_t size = 0;
+    bool overflow = false;
+    while (i < reply.size() && reply[i] >= '0' && reply[i] <= '9') {
+      const int digit = reply[i] - '0';
+      if (size > (std::numeric_limits<curl_off_t>::max() - digit) / 10) overflow = true;
+      if (!overflow) size = size * 10 + digit;
+      ++i;
+    }
+    if (i == open + 1) continue;
+    while (i < reply.size() && reply[i] == ' ') ++i;
+    if (AsciiLower(std::string(reply.substr(i, 6))) == "bytes)")
+      return overflow ? std::numeric_limits<curl_off_t>::max() : size;
+  }
+  return -1;
+}
+
 // HTTP: keeps the headers of the last response only (a redirect or an interim
 // 1xx response starts a new set). FTP: keeps the server's last reply line.
 size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
@@ -304,6 +331,7 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
   if (!stream->Http) {
     std::string reply = TrimSpaces(line);
     if (!reply.empty()) stream->LastReply = reply;
+    if (reply.starts_with("150 ") || reply.starts_with("125 ")) stream->ToldSize = ToldFtpSize(reply);
     return n;
   }
   if (line.substr(0, 5) == "HTTP/") {
@@ -1080,6 +1108,36 @@ HINTERNET FtpOpenFile(HINTERNET connection, StringView fileName, DWORD access, D
     return FailHandle(failed);
   }
   return Register(std::move(request), Key(connection), true);
+}
+
+DWORD FtpGetFileSize(HINTERNET file, DWORD* fileSizeHigh) {
+  DWORD error = 0;
+  std::shared_ptr<TInternetRequest> r = FindRequest(file, error);
+  if (!r) {
+    SetLastError(error);
+    return INVALID_FILE_SIZE;
+  }
+  curl_off_t size = -1;
+  {
+    std::lock_guard lock(Table().Lock);
+    if (!r->Stream || !r->Stream->Ftp) {
+      SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+      return INVALID_FILE_SIZE;
+    }
+    if (r->Stream->InUse) {
+      SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+      return INVALID_FILE_SIZE;
+    }
+    size = r->Stream->ToldSize;
+  }
+  if (size < 0) {
+    SetLastError(ERROR_INTERNET_ITEM_NOT_FOUND);
+    return INVALID_FILE_SIZE;
+  }
+  const auto whole = static_cast<std::uint64_t>(size);
+  if (fileSizeHigh != nullptr) *fileSizeHigh = static_cast<DWORD>(whole >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(whole & 0xFFFFFFFFu);
 }
 
 HINTERNET HttpOpenRequest(HINTERNET connection, StringView verb, StringView objectName, StringView version,

@@ -109,6 +109,7 @@ constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
 constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
+constexpr DWORD ERROR_INTERNET_ITEM_NOT_FOUND = 12028;
 constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_BAD_OPTION_LENGTH = 12010;
 constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;
@@ -218,6 +219,18 @@ HINTERNET FtpFindFirstFile(HINTERNET connection, StringView searchFile, WIN32_FI
 // a time (else ERROR_FTP_TRANSFER_IN_PROGRESS). nullptr with
 // ERROR_INTERNET_EXTENDED_ERROR when the server refuses the file.
 HINTERNET FtpOpenFile(HINTERNET connection, StringView fileName, DWORD access, DWORD flags, DWORD_PTR context);
+
+// What FtpGetFileSize answers when it cannot tell a size.
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+
+// The size of a file opened with FtpOpenFile as the server told it in the
+// reply that started the transfer ("(N bytes)"): its low 32 bits, the high
+// ones in *fileSizeHigh (when not nullptr). The transfer itself is never cut
+// at that size. INVALID_FILE_SIZE with ERROR_INTERNET_ITEM_NOT_FOUND when the
+// reply told none (check GetLastError: a size may have those low bits),
+// ERROR_INVALID_HANDLE for a stale handle, ERROR_INTERNET_INCORRECT_HANDLE_TYPE
+// for a handle that is no open FTP file.
+DWORD FtpGetFileSize(HINTERNET file, DWORD* fileSizeHigh);
 
 // A request for objectName ("/path?query"; a missing leading "/" is added) on
 // an HTTP connection, with the verb "GET" or "POST" (empty: "GET"); nothing is

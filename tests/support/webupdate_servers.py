@@ -3,12 +3,15 @@
 
   webupdate_servers.py http ROOT [--tls CERT KEY] [--user U --password P]
   webupdate_servers.py ftp ROOT --user U --password P [--drip 1] [--nosize 1] [--sizeplus N] [--cut N]
+                       [--tell150 1]
 
 Each binds 127.0.0.1 on a free port, prints "PORT <n>" on one line and
 serves until stdin closes. FTP with --drip 1 sends every file one byte each
 0.3 s; with --nosize 1 it answers SIZE with 502, with --sizeplus N it answers
-SIZE with N bytes more than the file has (as if the transfer were cut short),
-with --cut N it aborts every file's transfer after N bytes (426). HTTP paths (a POST is answered as a GET):
+SIZE for f.bin with N bytes more than it has (as if the transfer were cut short),
+with --cut N it aborts every file's transfer after N bytes (426); with
+--tell150 1 the reply that starts a transfer tells the size too, as
+"(N bytes)", the same size SIZE tells. HTTP paths (a POST is answered as a GET):
   /files/NAME          the file ROOT/NAME
   /auth/NAME           the same behind Basic authentication (401 otherwise)
   /redirect/NAME       302 to /files/NAME;  /redirect-abs/URL  302 to URL
@@ -202,7 +205,7 @@ def serve_http(root, tls, user, password):
     return server, server.server_address[1], server.serve_forever
 
 
-def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0, cut=0):
+def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0, cut=0, tell150=False):
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
     if cut:
@@ -251,9 +254,26 @@ def serve_ftp(root, user, password, drip, nosize=False, sizeplus=0, cut=0):
     elif sizeplus:
         class LongSizeHandler(FTPHandler):
             def ftp_SIZE(self, path):
-                self.respond("213 %d" % (os.path.getsize(path) + sizeplus))
+                lie = sizeplus if os.path.basename(path) == "f.bin" else 0
+                self.respond("213 %d" % (os.path.getsize(path) + lie))
 
         handler = LongSizeHandler
+    if tell150:
+        told = handler
+
+        class TellingHandler(told):
+            def ftp_RETR(self, file):
+                lie = sizeplus if os.path.basename(file) == "f.bin" else 0
+                self.telling = os.path.getsize(file) + lie
+                return told.ftp_RETR(self, file)
+
+            def respond(self, resp, *args, **kwargs):
+                if resp[:4] in ("125 ", "150 ") and getattr(self, "telling", None) is not None:
+                    resp = "%s (%d bytes)." % (resp.rstrip("."), self.telling)
+                    self.telling = None
+                return told.respond(self, resp, *args, **kwargs)
+
+        handler = TellingHandler
     handler.authorizer = authorizer
     handler.use_sendfile = not drip and not cut
     handler.masquerade_address = None
@@ -279,7 +299,7 @@ def main():
     else:
         server, port, run = serve_ftp(root, opts["user"], opts["password"], opts.get("drip") == "1",
                                        opts.get("nosize") == "1", int(opts.get("sizeplus", "0")),
-                                       int(opts.get("cut", "0")))
+                                       int(opts.get("cut", "0")), opts.get("tell150") == "1")
     threading.Thread(target=run, daemon=True).start()
     print("PORT %d" % port, flush=True)
     # The test closes our stdin when it is done; "RELEASE" lets held requests go.

@@ -648,3 +648,105 @@ TEST_F(SftpTest, ServerThatTellsNoSizeStillDeliversTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile answers to a download: a size that lies either way, a file that
+// never ends (with or without a size), a server that stops in the middle.
+// None places a byte, each ends within the transfer window: the file in
+// place stays and nothing is left behind.
+struct THostileCase {
+  const char* Name;
+  const char* Relay;  // how the answers are changed (see the relay below)
+  bool Zeros;         // the file is /dev/zero, which never ends
+  const char* Status;
+};
+
+class SftpHostileTest : public SftpTest, public testing::WithParamInterface<THostileCase> {};
+
+TEST_P(SftpHostileTest, AnswerLeavesTheFileInPlace) {
+  const THostileCase& c = GetParam();
+  test_support::TTempDir dir{"ryx_sftp_hostile"};
+  const std::string relay = dir.Path("hostile.py").string();
+  // Passes the server's answers on, changed as its arguments say: "drop"
+  // takes the size out of a stat answer, "plus N" adds N to it, "cut N"
+  // ends the session once more than N bytes of file data went by.
+  test_support::WriteFileBytes(relay,
+                               "import os, struct, sys\n"
+                               "args = sys.argv[1:]\n"
+                               "drop = 'drop' in args\n"
+                               "plus = int(args[args.index('plus') + 1]) if 'plus' in args else 0\n"
+                               "cut = int(args[args.index('cut') + 1]) if 'cut' in args else 0\n"
+                               "i, o = sys.stdin.buffer, sys.stdout.buffer\n"
+                               "data = 0\n"
+                               "while True:\n"
+                               "    head = i.read(4)\n"
+                               "    if len(head) < 4: break\n"
+                               "    body = i.read(struct.unpack('>I', head)[0])\n"
+                               "    if body[:1] == b'\\x69':\n"
+                               "        flags = struct.unpack('>I', body[5:9])[0]\n"
+                               "        if flags & 1 and drop:\n"
+                               "            body = body[:5] + struct.pack('>I', flags & ~1) + body[17:]\n"
+                               "        elif flags & 1 and plus:\n"
+                               "            size = struct.unpack('>Q', body[9:17])[0] + plus\n"
+                               "            body = body[:9] + struct.pack('>Q', max(size, 0)) + body[17:]\n"
+                               "    if body[:1] == b'\\x67':\n"
+                               "        data += len(body) - 9\n"
+                               "        if cut and data > cut: os._exit(0)\n"
+                               "    o.write(struct.pack('>I', len(body)) + body)\n"
+                               "    o.flush()\n");
+  test_support::TTempDir files{"ryx_sftp_hostile_files"};
+  test_support::WriteFileBytes(files.Path("f.bin"), kSftpPayload);
+  const Int64 payload = static_cast<Int64>(kSftpPayload.size());
+  std::string how = c.Relay;
+  if (how == "less") how = "plus " + std::to_string(1000 - payload);
+  test_support::TSshServer server("ryxsftp", "s3cret", "/usr/lib/openssh/sftp-server | python3 " + relay + " " + how);
+  if (server.Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << server.Failure();
+  test_support::WriteFileBytes(home.Path() + "/known_hosts", server.KnownHostsLine() + "\n");
+  const std::string file = c.Zeros ? "zero" : "f.bin";
+  web.Port = server.Port();
+  web.FTPDirectory = Utf8ToString(c.Zeros ? std::string("/dev") : files.Path().string());
+  const Int64 cap = 100000;
+  web.MaxDownloadSize = cap;
+  test_support::WriteFileBytes(home.Path() + "/dl/" + file, "old");
+  ASSERT_EQ(Connect(), 0) << testing::PrintToString(statuses);
+  // The program's window is 30 s: the test's is short, set once connected.
+  web.TransferWindow = 3000;
+  Int64 most = 0;
+  web.OnFileProgress = [&](TObject*, const String&, Int64 pos, Int64) { most = std::max(most, pos); };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(web.URLGetFile(web.HintConnect(), Utf8ToString("sftp://127.0.0.1/" + file), target, false))
+      << testing::PrintToString(statuses);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << testing::PrintToString(statuses);
+  EXPECT_EQ(Downloaded(file), "old") << Downloaded(file).size() << " bytes placed";
+  EXPECT_LE(most, cap) << "read on past the limit";
+  if (!c.Zeros) {
+    EXPECT_LE(most, payload + 4096) << "read on past the file";
+  }
+  if (*c.Status != 0) {
+    EXPECT_TRUE(Saw(c.Status)) << testing::PrintToString(statuses);
+  }
+  EXPECT_FALSE(TempFilesLeft());
+  // Ending the connection after such a server does not hold the program.
+  const auto stop = std::chrono::steady_clock::now();
+  web.StopConnection();
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5)) << "StopConnection waited";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SftpHostileTest,
+    testing::Values(THostileCase{"SizeMoreThanSent", "plus 1000", false, "(20,10)"},
+                    THostileCase{"SizeLessThanSent", "less", false, "(20,10)"},
+                    THostileCase{"EndlessWithSizeZero", "none", true, "(20,10)"},
+                    THostileCase{"EndlessWithoutSize", "drop", true, "File larger than allowed : zero (20,10)"}),
+    [](const testing::TestParamInfo<THostileCase>& i) { return std::string(i.param.Name); });
+
+// A server whose file service stops in the middle of a transfer (the
+// connection stays).
+INSTANTIATE_TEST_SUITE_P(
+    Stopping, SftpHostileTest,
+    testing::Values(THostileCase{"StopsMidTransfer", "cut 10000", false, ""},
+                    THostileCase{"StopsMidTransferWithoutSize", "drop cut 10000", false, ""}),
+    [](const testing::TestParamInfo<THostileCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace

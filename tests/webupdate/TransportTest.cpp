@@ -574,3 +574,75 @@ TEST_F(TransportTest, FtpServerSendingMoreThanItsSizeFailsTheDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server that tells the size in the reply that starts the transfer
+// ("(N bytes)"), beside SIZE or instead of it. A told size is the length
+// that must arrive, whichever of the two told it: less is a cut file, more
+// is not the file announced, and either leaves the file in place and the
+// connection ready for the next file.
+struct TToldSizeCase {
+  const char* Name;
+  bool NoSize;      // SIZE is not known to the server
+  Int64 SizePlus;   // what SIZE and the transfer's reply tell beyond the file
+  bool Delivered;
+};
+
+class FtpToldSizeTest : public TransportTest, public testing::WithParamInterface<TToldSizeCase> {};
+
+TEST_P(FtpToldSizeTest, TheToldSizeIsTheLengthThatMustArrive) {
+  const TToldSizeCase& c = GetParam();
+  std::vector<std::string> args{"/usr/bin/python3", RYX_WEBUPDATE_SERVERS, "ftp", gServers->root.Path().string(),
+                                "--user", "ftpu", "--password", "pw", "--tell150", "1"};
+  if (c.NoSize) args.insert(args.end(), {"--nosize", "1"});
+  if (c.SizePlus != 0) args.insert(args.end(), {"--sizeplus", std::to_string(c.SizePlus)});
+  TServerProcess server(args);
+  ASSERT_NE(server.Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = server.Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    web.FTPPassive = passive;
+    statuses.clear();
+    test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_EQ(web.URLGetFile(web.HintConnect(), u"ftp://x/f.bin", target, false), c.Delivered)
+        << testing::PrintToString(statuses);
+    const std::string placed = Downloaded("f.bin");
+    EXPECT_TRUE(placed == (c.Delivered ? kTransportPayload : std::string("old"))) << placed.size() << " bytes placed";
+    // The connection still serves the next file of the run.
+    EXPECT_TRUE(web.URLGetFile(web.HintConnect(), u"ftp://x/small.txt", target, false))
+        << testing::PrintToString(statuses);
+    EXPECT_EQ(Downloaded("small.txt"), "hello");
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+const Int64 kFile = static_cast<Int64>(kTransportPayload.size());
+
+INSTANTIATE_TEST_SUITE_P(
+    Told, FtpToldSizeTest,
+    testing::Values(TToldSizeCase{"Honest", false, 0, true}, TToldSizeCase{"HonestWithoutSize", true, 0, true},
+                    TToldSizeCase{"LessThanSent", false, 1000 - kFile, false},
+                    TToldSizeCase{"MoreThanSent", false, 1000, false}),
+    [](const testing::TestParamInfo<TToldSizeCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// Told only in the reply that starts the transfer (the server knows no
+// SIZE): that size still binds what arrives.
+INSTANTIATE_TEST_SUITE_P(
+    ToldOnlyInTheReply, FtpToldSizeTest,
+    testing::Values(TToldSizeCase{"MoreThanSent", true, 1000, false},
+                    TToldSizeCase{"LessThanSent", true, 1000 - kFile, false}),
+    [](const testing::TestParamInfo<TToldSizeCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
