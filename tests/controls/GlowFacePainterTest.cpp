@@ -113,4 +113,77 @@ TEST_F(GlowFacePainter, GlyphAndCaptionNeverOverlapInAnyLayout) {
       }
 }
 
+// A split drop-down face lit with the mouse over one of its two parts: the
+// other part is drawn ten percent darker. A face without second colours
+// (ColorTo and ColorMirrorTo clNone, as the flat styles have) is a solid
+// fill, so the darker part is solid too, from its top row to its bottom
+// row; the part under the mouse keeps the face's colour.
+TEST_F(GlowFacePainter, TheDarkerPartOfALitSplitFaceWithoutSecondColoursIsSolid) {
+  TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                            TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  auto* b = AddButton(Rect(0, 0, 100, 41));
+  ShowForm();
+  const TColor face = 0x808080;
+  const TColor darker = glowpaint::AdjustColor(face, -10);
+  ASSERT_EQ(darker, TColor(0x737373));
+  struct Case {
+    const char* What;
+    TDropDownPosition Position;
+    Integer Hot;  // 1 the drop-down part, 2 the main part
+    bool Wide;    // on the 144 PPI monitor
+  } const cases[] = {{"right, over the part", dpRight, 1, false},
+                     {"right, over the main part", dpRight, 2, false},
+                     {"bottom, over the part", dpBottom, 1, false},
+                     {"right, over the part, 144 PPI", dpRight, 1, true},
+                     {"right, over the main part, 144 PPI", dpRight, 2, true},
+                     {"bottom, over the main part, 144 PPI", dpBottom, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Form->SetBounds(c.Wide ? 1250 : 0, 0, 400, 200);
+    PumpPending();
+    const Integer W = 120, H = 60;
+    Start(W, H);
+    P.Button = b;
+    P.Color = face;
+    P.ColorTo = clNone;
+    P.ColorMirror = face;
+    P.ColorMirrorTo = clNone;
+    P.BorderColor = clNone;  // no border, no split line: only the halves
+    P.DropDownButton = true;
+    P.DropDownSplit = true;
+    P.DropDownPosition = c.Position;
+    P.Lit = true;
+    P.DropDownHot = c.Hot;
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+    const Integer ddw = c.Wide ? 21 : 14;
+    ASSERT_EQ(b->GetScaledDropDownWidth(), ddw);
+    // A column (or row) of the main part and one of the drop-down part,
+    // clear of the arrow.
+    const TColor mainColour = c.Hot == 2 ? face : darker;
+    const TColor partColour = c.Hot == 2 ? darker : face;
+    // The first sample that differs, as "where: colour", or "".
+    std::string wrongMain, wrongPart;
+    const auto check = [](std::string& wrong, TColor got, TColor want, const char* where, int at) {
+      if (wrong.empty() && !Near(got, want, 2)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %d: %06x", where, at, unsigned(got));
+        wrong = text;
+      }
+    };
+    if (c.Position == dpRight) {
+      for (int y = 1; y < H - 1; ++y) {
+        check(wrongMain, At(30, y), mainColour, "row", y);
+        check(wrongPart, At(W - ddw + 2, y), partColour, "row", y);
+      }
+    } else {
+      for (int y = 1; y < H - ddw - 1; ++y) check(wrongMain, At(30, y), mainColour, "row", y);
+      for (int x = 1; x < 40; ++x) check(wrongPart, At(x, H - ddw + 2), partColour, "column", x);
+    }
+    EXPECT_EQ(wrongMain, "") << "the main part is not solid " << std::hex << mainColour;
+    EXPECT_EQ(wrongPart, "") << "the drop-down part is not solid " << std::hex << partColour;
+  }
+  delete b;
+}
+
 }  // namespace glow_face_painter_test
