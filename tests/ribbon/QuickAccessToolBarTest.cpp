@@ -4,6 +4,7 @@
 // button's click rule.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -509,6 +510,133 @@ TEST_F(QuickAccess, ImagesChangedWhileControlsWaitInTheOverflowWindow) {
       EXPECT_EQ(tb[i]->Width(), tb[0]->Width());
       EXPECT_EQ(tb[i]->Height(), tb[0]->Height());
     }
+  }
+}
+
+// A control the application took out of the overflow window is its own:
+// new images neither size it nor take it back, whatever room they make,
+// whether it went to the form or to another form's quick-access toolbar.
+TEST_F(QuickAccess, ImagesChangedLeaveAControlTakenOutOfTheOverflowWindowAlone) {
+  for (bool toOtherToolBar : {false, true}) {
+    SCOPED_TRACE(toOtherToolBar ? "to another form's toolbar" : "to the form");
+    TearDown();
+    SetUp();
+    auto* big = new TImageList(Form.get());
+    big->SetSize(32, 32);
+    for (int i = 0; i < 12; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    Qat->SetImages(big);
+    Form->Show();
+    PumpPending();
+    // A second form with a ribbon and a quick-access toolbar of its own.
+    auto other = std::make_unique<TForm>(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(0, 300, 1200, 200);
+    auto* otherPager = new TZadEdevAziPager(other.get());
+    otherPager->SetParent(other.get());
+    otherPager->AddAdvPage(u"Other");
+    otherPager->Loaded();
+    auto* otherQat = new TAdvQuickAccessToolBar(other.get());
+    otherQat->SetParent(otherPager);
+    other->Show();
+    PumpPending();
+    SetFormWidth(400);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    Qat->HideOverflowWindow();
+    PumpPending();
+    TControl* moved = Qat->HiddenControls().front();
+    ASSERT_EQ(moved->Parent(), Qat->OverflowWindowPanel());
+    TWinControl* to = toOtherToolBar ? static_cast<TWinControl*>(otherQat) : Form.get();
+    if (toOtherToolBar) {
+      otherQat->AddToolBarControl(moved);
+    } else {
+      moved->SetParent(Form.get());
+      moved->SetBounds(5, 150, 40, 30);
+    }
+    const TRect was = moved->BoundsRect();
+    // Smaller pictures make room on the toolbar.
+    Qat->SetImages(nullptr);
+    PumpPending();
+    EXPECT_EQ(moved->Parent(), to) << "taken back by the toolbar";
+    if (!toOtherToolBar) {
+      EXPECT_EQ(moved->BoundsRect(), was) << "sized by the toolbar it left";
+    }
+    for (const std::vector<TControl*>* list : {&Qat->ShownControls(), &Qat->HiddenControls()})
+      EXPECT_EQ(std::find(list->begin(), list->end(), moved), list->end()) << "still listed";
+    if (toOtherToolBar) {
+      EXPECT_NE(std::find(otherQat->ShownControls().begin(), otherQat->ShownControls().end(), moved),
+                otherQat->ShownControls().end());
+    }
+    other.reset();
+    PumpPending();
+  }
+}
+
+// Controls waiting in the overflow window take their measure with the shown
+// ones whatever changes the toolbar's room meanwhile: back on a wide form
+// every toolbar button has the size of the first, which was never hidden.
+TEST_F(QuickAccess, ChangesWhileControlsWaitInTheOverflowWindow) {
+  auto* l16 = new TImageList(Form.get());
+  l16->SetSize(16, 16);
+  auto* l32 = new TImageList(Form.get());
+  l32->SetSize(32, 32);
+  std::vector<toolbar::TZadEdevAziButton*> tb;
+  for (int i = 0; i < 24; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+    tb.push_back(b);
+  }
+  Qat->SetImages(l16);
+  Form->Show();
+  PumpPending();
+  struct Case {
+    const char* Name;
+    std::function<void()> Do, Undo;
+  };
+  const std::vector<Case> cases = {
+      {"larger images", [&] { Qat->SetImages(l32); }, [&] { Qat->SetImages(l16); }},
+      {"120 PPI", [&] { Pager->ChangeScale(120, 96, true); }, [&] { Pager->ChangeScale(96, 120, true); }},
+      {"144 PPI", [&] { Pager->ChangeScale(144, 96, true); }, [&] { Pager->ChangeScale(96, 144, true); }},
+      {"caption higher", [&] { Pager->Caption()->SetHeight(Pager->Caption()->Height() + 12); },
+       [&] { Pager->Caption()->SetHeight(Pager->Caption()->Height() - 12); }},
+      {"below the ribbon", [&] { Pager->SetShowQATBelow(true); }, [&] { Pager->SetShowQATBelow(false); }},
+  };
+  auto alike = [&](const char* when) {
+    SetFormWidth(1400);
+    PumpPending();
+    ASSERT_TRUE(Qat->HiddenControls().empty()) << when;
+    for (size_t i = 0; i < tb.size(); ++i) {
+      ASSERT_EQ(tb[i]->Parent(), Qat) << when;
+      EXPECT_EQ(tb[i]->Width(), tb[0]->Width()) << when << ", button " << i;
+      EXPECT_EQ(tb[i]->Height(), tb[0]->Height()) << when << ", button " << i;
+    }
+  };
+  auto waitInTheWindow = [&] {
+    SetFormWidth(300);
+    PumpPending();
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    Qat->HideOverflowWindow();
+    PumpPending();
+    ASSERT_NE(Qat->HiddenControls().back()->Parent(), Qat);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    waitInTheWindow();
+    c.Do();
+    PumpPending();
+    alike("done");
+    waitInTheWindow();
+    c.Undo();
+    PumpPending();
+    alike("undone");
   }
 }
 
