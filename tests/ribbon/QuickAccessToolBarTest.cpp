@@ -640,6 +640,72 @@ TEST_F(QuickAccess, ChangesWhileControlsWaitInTheOverflowWindow) {
   }
 }
 
+// Images given, changed or taken away while the overflow window shows: the
+// window shows its controls at their new size side by side, inside it, as
+// it does when opened afresh.
+TEST_F(QuickAccess, ImagesChangedWhileTheOverflowWindowShows) {
+  auto* big = new TImageList(Form.get());
+  big->SetSize(32, 32);
+  auto* small = new TImageList(Form.get());
+  small->SetSize(16, 16);
+  for (int i = 0; i < 20; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+  }
+  Form->Show();
+  PumpPending();
+  struct Case {
+    const char* Name;
+    TCustomImageList *From, *To;
+  };
+  for (const Case& c : {Case{"given", nullptr, big}, Case{"larger", small, big}, Case{"smaller", big, small},
+                        Case{"taken away", big, nullptr}}) {
+    SCOPED_TRACE(c.Name);
+    SetFormWidth(1400);
+    Qat->SetImages(c.From);
+    PumpPending();
+    SetFormWidth(330);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+    Qat->SetImages(c.To);
+    toolbar::TControlSelectorPanel* panel = Qat->OverflowWindowPanel();
+    TCustomForm* window = Qat->OverflowWindow();
+    // Closing the window would do as well: then there is nothing to see.
+    const Integer entries = window->Visible() ? panel->ControlListCount() : 0;
+    if (window->Visible()) {
+      EXPECT_LE(panel->Left() + panel->Width(), window->ClientWidth()) << "the panel runs out of its window";
+      EXPECT_LE(panel->Top() + panel->Height(), window->ClientHeight()) << "the panel runs out of its window";
+      EXPECT_EQ(window->Width(), panel->Width()) << "the window is not the panel's size";
+      EXPECT_GT(panel->ControlListCount(), 0) << "an empty window stays open";
+    }
+    for (Integer i = 0; i < entries; ++i) {
+      TControl* a = panel->ListedControl(i);
+      SCOPED_TRACE(testing::Message() << "entry " << i);
+      ASSERT_EQ(a->Parent(), panel);
+      EXPECT_TRUE(a->Left() >= 0 && a->Top() >= 0 && a->Left() + a->Width() <= panel->ClientWidth() &&
+                  a->Top() + a->Height() <= panel->ClientHeight())
+          << "runs out of the window: (" << a->Left() << "," << a->Top() << "," << a->Width() << "x" << a->Height()
+          << ") in " << panel->ClientWidth() << "x" << panel->ClientHeight();
+      for (Integer j = 0; j < i; ++j) {
+        TControl* b = panel->ListedControl(j);
+        const bool apart = a->Left() >= b->Left() + b->Width() || b->Left() >= a->Left() + a->Width() ||
+                           a->Top() >= b->Top() + b->Height() || b->Top() >= a->Top() + a->Height();
+        if (!apart) {
+          ADD_FAILURE() << "lies over entry " << j;
+          break;
+        }
+      }
+    }
+    Qat->HideOverflowWindow();
+    PumpPending();
+  }
+  SetFormWidth(1400);
+  EXPECT_TRUE(Qat->HiddenControls().empty());
+}
+
 // Shown again, the toolbar's glow buttons paint at once, before anything
 // else is handled.
 TEST_F(QuickAccess, ShownAgainItsGlowButtonsPaintAtOnce) {
