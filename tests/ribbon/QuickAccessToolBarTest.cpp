@@ -706,6 +706,90 @@ TEST_F(QuickAccess, ImagesChangedWhileTheOverflowWindowShows) {
   EXPECT_TRUE(Qat->HiddenControls().empty());
 }
 
+// The application frees something from the OnResize of a button that new
+// images size while it waits in the overflow window: the sender, another
+// waiting button, the toolbar, the pager or the form. Nothing touches it
+// afterwards, and what is left still lays itself out.
+TEST_F(QuickAccess, FreedFromTheOnResizeOfAWaitingButtonTheNewImagesSize) {
+  for (const char* victim : {"the sender", "another waiting button", "the toolbar", "the pager", "the form"}) {
+    SCOPED_TRACE(victim);
+    TearDown();
+    SetUp();
+    auto* big = new TImageList(Form.get());
+    big->SetSize(32, 32);
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    Form->Show();
+    PumpPending();
+    SetFormWidth(330);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    Qat->HideOverflowWindow();
+    PumpPending();
+    TControl* sender = Qat->HiddenControls()[0];
+    TControl* other = Qat->HiddenControls()[1];
+    ASSERT_EQ(sender->Parent(), Qat->OverflowWindowPanel());
+    int fired = 0;
+    sender->OnResize = [&, victim](TObject* S) {
+      if (fired++ > 0) return;
+      const std::string v = victim;
+      if (v == "the sender") delete static_cast<TControl*>(S);
+      if (v == "another waiting button") delete other;
+      if (v == "the toolbar") delete Qat;
+      if (v == "the pager") delete Pager;
+      if (v == "the form") Form.reset();
+    };
+    TDestroyWatch qat(Qat);
+    Qat->SetImages(big);
+    PumpPending();
+    EXPECT_EQ(fired, 1) << "the event did not run";
+    if (Form == nullptr || qat.Gone()) continue;
+    Qat->SetImages(nullptr);
+    SetFormWidth(1400);
+    PumpPending();
+    EXPECT_TRUE(Qat->HiddenControls().empty());
+  }
+}
+
+// The toolbar freed with toolbar buttons its form owns, all shown or some
+// waiting in the overflow window: the buttons it frees tell the form's other
+// components they went, and the buttons still to go must not ask the
+// toolbar on its way out for its images.
+TEST_F(QuickAccess, FreedWithToolBarButtonsTheFormOwns) {
+  for (bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting ? "some waiting in the overflow window" : "all shown");
+    TearDown();
+    SetUp();
+    auto* images = new TImageList(Form.get());
+    images->SetSize(16, 16);
+    Qat->SetImages(images);
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    Form->Show();
+    PumpPending();
+    SetFormWidth(waiting ? 330 : 1400);
+    if (waiting) {
+      ASSERT_GE(Qat->HiddenControls().size(), 2u);
+      Qat->ShowOverflowWindow(0, 0, false);
+      Qat->HideOverflowWindow();
+      PumpPending();
+    } else {
+      ASSERT_TRUE(Qat->HiddenControls().empty());
+    }
+    delete Qat;
+    Qat = nullptr;
+    PumpPending();
+  }
+}
+
 // Shown again, the toolbar's glow buttons paint at once, before anything
 // else is handled.
 TEST_F(QuickAccess, ShownAgainItsGlowButtonsPaintAtOnce) {
