@@ -540,9 +540,19 @@ void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(Integer X, Integer Y, bool
     if (work.Bottom < h + Y + 2) Y = work.Bottom - h - 2;
     if (work.Right < w + X) X = work.Right - w;
   }
-  if (FOverflowWindowPanel->IsEmpty()) return;
+  // Nothing waits: an open window closes rather than show an empty frame.
+  if (FOverflowWindowPanel->IsEmpty()) {
+    HideOverflowWindow();
+    return;
+  }
+  FOverflowAtPosition = AtPosition;
   FOverflowWindow->SetBounds(X, Y, w, h);
   FOverflowWindow->Show();
+}
+
+void TAdvCustomQuickAccessToolBar::RearrangeOverflowWindow() {
+  if (FOverflowWindow == nullptr || !FOverflowWindow->Visible()) return;
+  ShowOverflowWindow(FOverflowWindow->Left(), FOverflowWindow->Top(), FOverflowAtPosition);
 }
 
 void TAdvCustomQuickAccessToolBar::OverflowWindowHide(TObject*) {
@@ -664,6 +674,8 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   // The buttons have their new widths only now: smaller ones make room for
   // those waiting in the overflow, larger ones may no longer fit.
   UpdateHiddenControls();
+  // An open overflow window shows what waits now, at its new size.
+  RearrangeOverflowWindow();
   Invalidate();
 }
 
