@@ -7,6 +7,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
@@ -24,7 +25,9 @@ namespace ribbon {
 
 namespace {
 
-toolbar::IQuickAccessButtonHost* ResolveHost(TAdvQuickAccessToolBar* Q) { return Q; }
+// A toolbar on its way out is no host: its controls, freed meanwhile, ask
+// nothing of it.
+toolbar::IQuickAccessButtonHost* ResolveHost(TAdvQuickAccessToolBar* Q) { return IsLeaving(Q) ? nullptr : Q; }
 
 template <typename T>
 void Erase(std::vector<T*>& V, const TControl* C) {
@@ -88,6 +91,24 @@ TAdvCustomQuickAccessToolBar::~TAdvCustomQuickAccessToolBar() {
   *FAlive = false;
   if (FFullSize)
     if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
+  // The controls go now, while the toolbar is whole (the window base would
+  // free them past its end), the overflow window with those waiting in it
+  // first. Each one freed tells its owner's other components, and a button
+  // still here would ask the toolbar for its images: marked leaving, it is
+  // no host to them.
+  TLeavingMark leaving(this);
+  delete std::exchange(FOverflowWindow, nullptr);
+  FOverflowWindowPanel = nullptr;
+  // One whose destructor is under way (its OnDestroy freed this) only leaves.
+  while (ControlCount() > 0) {
+    TControl* c = Controls(ControlCount() - 1);
+    if (IsLeaving(c))
+      TCustomControl::RemoveControl(c);
+    else
+      delete c;
+  }
+  FCtrlList.clear();
+  FHiddenCtrlList.clear();
 }
 
 void TAdvCustomQuickAccessToolBar::TakeGlowButton(TAdvGlowButton* G) {
