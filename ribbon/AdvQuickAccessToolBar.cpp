@@ -97,7 +97,8 @@ TAdvCustomQuickAccessToolBar::~TAdvCustomQuickAccessToolBar() {
   // still here would ask the toolbar for its images: marked leaving, it is
   // no host to them.
   TLeavingMark leaving(this);
-  delete std::exchange(FOverflowWindow, nullptr);
+  // A window whose OnDestroy freed this finishes its own destruction.
+  if (TCustomForm* w = std::exchange(FOverflowWindow, nullptr); w != nullptr && !IsLeaving(w)) delete w;
   FOverflowWindowPanel = nullptr;
   // One whose destructor is under way (its OnDestroy freed this) only leaves.
   while (ControlCount() > 0) {

@@ -759,6 +759,28 @@ TEST_F(QuickAccess, FreedFromTheOnResizeOfAWaitingButtonTheNewImagesSize) {
 // waiting in the overflow window: the buttons it frees tell the form's other
 // components they went, and the buttons still to go must not ask the
 // toolbar on its way out for its images.
+// The overflow window freed in code, and its OnDestroy frees the toolbar:
+// the toolbar lets the window finish its own destruction.
+TEST_F(QuickAccess, FreedFromTheOnDestroyOfItsOverflowWindow) {
+  AddButtons(20);
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_GE(Qat->HiddenControls().size(), 2u);
+  Qat->ShowOverflowWindow(0, 0, false);
+  Qat->HideOverflowWindow();
+  PumpPending();
+  TCustomForm* window = Qat->OverflowWindow();
+  ASSERT_NE(window, nullptr);
+  window->OnDestroy = [this](TObject*) {
+    delete Qat;
+    Qat = nullptr;
+  };
+  delete window;
+  EXPECT_EQ(Qat, nullptr) << "the event did not run";
+  PumpPending();
+}
+
 TEST_F(QuickAccess, FreedWithToolBarButtonsTheFormOwns) {
   for (bool waiting : {false, true}) {
     SCOPED_TRACE(waiting ? "some waiting in the overflow window" : "all shown");
