@@ -7,6 +7,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
@@ -24,7 +25,9 @@ namespace ribbon {
 
 namespace {
 
-toolbar::IQuickAccessButtonHost* ResolveHost(TAdvQuickAccessToolBar* Q) { return Q; }
+// A toolbar on its way out is no host: its controls, freed meanwhile, ask
+// nothing of it.
+toolbar::IQuickAccessButtonHost* ResolveHost(TAdvQuickAccessToolBar* Q) { return IsLeaving(Q) ? nullptr : Q; }
 
 template <typename T>
 void Erase(std::vector<T*>& V, const TControl* C) {
@@ -88,6 +91,25 @@ TAdvCustomQuickAccessToolBar::~TAdvCustomQuickAccessToolBar() {
   *FAlive = false;
   if (FFullSize)
     if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
+  // The controls go now, while the toolbar is whole (the window base would
+  // free them past its end), the overflow window with those waiting in it
+  // first. Each one freed tells its owner's other components, and a button
+  // still here would ask the toolbar for its images: marked leaving, it is
+  // no host to them.
+  TLeavingMark leaving(this);
+  // A window whose OnDestroy freed this finishes its own destruction.
+  if (TCustomForm* w = std::exchange(FOverflowWindow, nullptr); w != nullptr && !IsLeaving(w)) delete w;
+  FOverflowWindowPanel = nullptr;
+  // One whose destructor is under way (its OnDestroy freed this) only leaves.
+  while (ControlCount() > 0) {
+    TControl* c = Controls(ControlCount() - 1);
+    if (IsLeaving(c))
+      TCustomControl::RemoveControl(c);
+    else
+      delete c;
+  }
+  FCtrlList.clear();
+  FHiddenCtrlList.clear();
 }
 
 void TAdvCustomQuickAccessToolBar::TakeGlowButton(TAdvGlowButton* G) {
@@ -540,9 +562,19 @@ void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(Integer X, Integer Y, bool
     if (work.Bottom < h + Y + 2) Y = work.Bottom - h - 2;
     if (work.Right < w + X) X = work.Right - w;
   }
-  if (FOverflowWindowPanel->IsEmpty()) return;
+  // Nothing waits: an open window closes rather than show an empty frame.
+  if (FOverflowWindowPanel->IsEmpty()) {
+    HideOverflowWindow();
+    return;
+  }
+  FOverflowAtPosition = AtPosition;
   FOverflowWindow->SetBounds(X, Y, w, h);
   FOverflowWindow->Show();
+}
+
+void TAdvCustomQuickAccessToolBar::RearrangeOverflowWindow() {
+  if (FOverflowWindow == nullptr || !FOverflowWindow->Visible()) return;
+  ShowOverflowWindow(FOverflowWindow->Left(), FOverflowWindow->Top(), FOverflowAtPosition);
 }
 
 void TAdvCustomQuickAccessToolBar::OverflowWindowHide(TObject*) {
@@ -664,6 +696,8 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   // The buttons have their new widths only now: smaller ones make room for
   // those waiting in the overflow, larger ones may no longer fit.
   UpdateHiddenControls();
+  // An open overflow window shows what waits now, at its new size.
+  RearrangeOverflowWindow();
   Invalidate();
 }
 

@@ -176,6 +176,10 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void CustomizeButtonClick(TObject* Sender);
   void BuildOverflowWindow();
   void OverflowWindowHide(TObject* Sender);
+  // The open overflow window lists and arranges what waits now, sizes itself
+  // to it and stands where it was opened (below the toolbar's end, which may
+  // have moved); with nothing left waiting it closes.
+  void RearrangeOverflowWindow();
   void CMControlChange(TMessage& Message);
   // The internal click and drop-down of a glow button put on the toolbar
   // are taken while it is in the toolbar's care and given back when it
@@ -199,6 +203,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   TAdvVistaButton* FScrollButton = nullptr;     // owned (component)
   toolbar::TOptionSelectorWindow* FOverflowWindow = nullptr;      // owned (component)
   toolbar::TControlSelectorPanel* FOverflowWindowPanel = nullptr;  // owned by the window
+  // The open window was placed where the caller asked, not below the toolbar.
+  bool FOverflowAtPosition = false;
   TCustomImageList* FDisabledImages = nullptr;
   TCustomImageList* FImages = nullptr;
   // The height of FImages when it was set: a list being freed tells of its

@@ -4,6 +4,7 @@
 // button's click rule.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -509,6 +510,305 @@ TEST_F(QuickAccess, ImagesChangedWhileControlsWaitInTheOverflowWindow) {
       EXPECT_EQ(tb[i]->Width(), tb[0]->Width());
       EXPECT_EQ(tb[i]->Height(), tb[0]->Height());
     }
+  }
+}
+
+// A control the application took out of the overflow window is its own:
+// new images neither size it nor take it back, whatever room they make,
+// whether it went to the form or to another form's quick-access toolbar.
+TEST_F(QuickAccess, ImagesChangedLeaveAControlTakenOutOfTheOverflowWindowAlone) {
+  for (bool toOtherToolBar : {false, true}) {
+    SCOPED_TRACE(toOtherToolBar ? "to another form's toolbar" : "to the form");
+    TearDown();
+    SetUp();
+    auto* big = new TImageList(Form.get());
+    big->SetSize(32, 32);
+    for (int i = 0; i < 12; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    Qat->SetImages(big);
+    Form->Show();
+    PumpPending();
+    // A second form with a ribbon and a quick-access toolbar of its own.
+    auto other = std::make_unique<TForm>(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(0, 300, 1200, 200);
+    auto* otherPager = new TZadEdevAziPager(other.get());
+    otherPager->SetParent(other.get());
+    otherPager->AddAdvPage(u"Other");
+    otherPager->Loaded();
+    auto* otherQat = new TAdvQuickAccessToolBar(other.get());
+    otherQat->SetParent(otherPager);
+    other->Show();
+    PumpPending();
+    SetFormWidth(400);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    Qat->HideOverflowWindow();
+    PumpPending();
+    TControl* moved = Qat->HiddenControls().front();
+    ASSERT_EQ(moved->Parent(), Qat->OverflowWindowPanel());
+    TWinControl* to = toOtherToolBar ? static_cast<TWinControl*>(otherQat) : Form.get();
+    if (toOtherToolBar) {
+      otherQat->AddToolBarControl(moved);
+    } else {
+      moved->SetParent(Form.get());
+      moved->SetBounds(5, 150, 40, 30);
+    }
+    const TRect was = moved->BoundsRect();
+    // Smaller pictures make room on the toolbar.
+    Qat->SetImages(nullptr);
+    PumpPending();
+    EXPECT_EQ(moved->Parent(), to) << "taken back by the toolbar";
+    if (!toOtherToolBar) {
+      EXPECT_EQ(moved->BoundsRect(), was) << "sized by the toolbar it left";
+    }
+    for (const std::vector<TControl*>* list : {&Qat->ShownControls(), &Qat->HiddenControls()})
+      EXPECT_EQ(std::find(list->begin(), list->end(), moved), list->end()) << "still listed";
+    if (toOtherToolBar) {
+      EXPECT_NE(std::find(otherQat->ShownControls().begin(), otherQat->ShownControls().end(), moved),
+                otherQat->ShownControls().end());
+    }
+    other.reset();
+    PumpPending();
+  }
+}
+
+// Controls waiting in the overflow window take their measure with the shown
+// ones whatever changes the toolbar's room meanwhile: back on a wide form
+// every toolbar button has the size of the first, which was never hidden.
+TEST_F(QuickAccess, ChangesWhileControlsWaitInTheOverflowWindow) {
+  auto* l16 = new TImageList(Form.get());
+  l16->SetSize(16, 16);
+  auto* l32 = new TImageList(Form.get());
+  l32->SetSize(32, 32);
+  std::vector<toolbar::TZadEdevAziButton*> tb;
+  for (int i = 0; i < 24; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+    tb.push_back(b);
+  }
+  Qat->SetImages(l16);
+  Form->Show();
+  PumpPending();
+  struct Case {
+    const char* Name;
+    std::function<void()> Do, Undo;
+  };
+  const std::vector<Case> cases = {
+      {"larger images", [&] { Qat->SetImages(l32); }, [&] { Qat->SetImages(l16); }},
+      {"120 PPI", [&] { Pager->ChangeScale(120, 96, true); }, [&] { Pager->ChangeScale(96, 120, true); }},
+      {"144 PPI", [&] { Pager->ChangeScale(144, 96, true); }, [&] { Pager->ChangeScale(96, 144, true); }},
+      {"caption higher", [&] { Pager->Caption()->SetHeight(Pager->Caption()->Height() + 12); },
+       [&] { Pager->Caption()->SetHeight(Pager->Caption()->Height() - 12); }},
+      {"below the ribbon", [&] { Pager->SetShowQATBelow(true); }, [&] { Pager->SetShowQATBelow(false); }},
+  };
+  auto alike = [&](const char* when) {
+    SetFormWidth(1400);
+    PumpPending();
+    ASSERT_TRUE(Qat->HiddenControls().empty()) << when;
+    for (size_t i = 0; i < tb.size(); ++i) {
+      ASSERT_EQ(tb[i]->Parent(), Qat) << when;
+      EXPECT_EQ(tb[i]->Width(), tb[0]->Width()) << when << ", button " << i;
+      EXPECT_EQ(tb[i]->Height(), tb[0]->Height()) << when << ", button " << i;
+    }
+  };
+  auto waitInTheWindow = [&] {
+    SetFormWidth(300);
+    PumpPending();
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    Qat->HideOverflowWindow();
+    PumpPending();
+    ASSERT_NE(Qat->HiddenControls().back()->Parent(), Qat);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    waitInTheWindow();
+    c.Do();
+    PumpPending();
+    alike("done");
+    waitInTheWindow();
+    c.Undo();
+    PumpPending();
+    alike("undone");
+  }
+}
+
+// Images given, changed or taken away while the overflow window shows: the
+// window shows its controls at their new size side by side, inside it, as
+// it does when opened afresh.
+TEST_F(QuickAccess, ImagesChangedWhileTheOverflowWindowShows) {
+  auto* big = new TImageList(Form.get());
+  big->SetSize(32, 32);
+  auto* small = new TImageList(Form.get());
+  small->SetSize(16, 16);
+  for (int i = 0; i < 20; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+  }
+  Form->Show();
+  PumpPending();
+  struct Case {
+    const char* Name;
+    TCustomImageList *From, *To;
+  };
+  for (const Case& c : {Case{"given", nullptr, big}, Case{"larger", small, big}, Case{"smaller", big, small},
+                        Case{"taken away", big, nullptr}}) {
+    SCOPED_TRACE(c.Name);
+    SetFormWidth(1400);
+    Qat->SetImages(c.From);
+    PumpPending();
+    SetFormWidth(330);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+    Qat->SetImages(c.To);
+    toolbar::TControlSelectorPanel* panel = Qat->OverflowWindowPanel();
+    TCustomForm* window = Qat->OverflowWindow();
+    // Closing the window would do as well: then there is nothing to see.
+    const Integer entries = window->Visible() ? panel->ControlListCount() : 0;
+    if (window->Visible()) {
+      EXPECT_LE(panel->Left() + panel->Width(), window->ClientWidth()) << "the panel runs out of its window";
+      EXPECT_LE(panel->Top() + panel->Height(), window->ClientHeight()) << "the panel runs out of its window";
+      EXPECT_EQ(window->Width(), panel->Width()) << "the window is not the panel's size";
+      EXPECT_GT(panel->ControlListCount(), 0) << "an empty window stays open";
+    }
+    for (Integer i = 0; i < entries; ++i) {
+      TControl* a = panel->ListedControl(i);
+      SCOPED_TRACE(testing::Message() << "entry " << i);
+      ASSERT_EQ(a->Parent(), panel);
+      EXPECT_TRUE(a->Left() >= 0 && a->Top() >= 0 && a->Left() + a->Width() <= panel->ClientWidth() &&
+                  a->Top() + a->Height() <= panel->ClientHeight())
+          << "runs out of the window: (" << a->Left() << "," << a->Top() << "," << a->Width() << "x" << a->Height()
+          << ") in " << panel->ClientWidth() << "x" << panel->ClientHeight();
+      for (Integer j = 0; j < i; ++j) {
+        TControl* b = panel->ListedControl(j);
+        const bool apart = a->Left() >= b->Left() + b->Width() || b->Left() >= a->Left() + a->Width() ||
+                           a->Top() >= b->Top() + b->Height() || b->Top() >= a->Top() + a->Height();
+        if (!apart) {
+          ADD_FAILURE() << "lies over entry " << j;
+          break;
+        }
+      }
+    }
+    Qat->HideOverflowWindow();
+    PumpPending();
+  }
+  SetFormWidth(1400);
+  EXPECT_TRUE(Qat->HiddenControls().empty());
+}
+
+// The application frees something from the OnResize of a button that new
+// images size while it waits in the overflow window: the sender, another
+// waiting button, the toolbar, the pager or the form. Nothing touches it
+// afterwards, and what is left still lays itself out.
+TEST_F(QuickAccess, FreedFromTheOnResizeOfAWaitingButtonTheNewImagesSize) {
+  for (const char* victim : {"the sender", "another waiting button", "the toolbar", "the pager", "the form"}) {
+    SCOPED_TRACE(victim);
+    TearDown();
+    SetUp();
+    auto* big = new TImageList(Form.get());
+    big->SetSize(32, 32);
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    Form->Show();
+    PumpPending();
+    SetFormWidth(330);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    Qat->HideOverflowWindow();
+    PumpPending();
+    TControl* sender = Qat->HiddenControls()[0];
+    TControl* other = Qat->HiddenControls()[1];
+    ASSERT_EQ(sender->Parent(), Qat->OverflowWindowPanel());
+    int fired = 0;
+    sender->OnResize = [&, victim](TObject* S) {
+      if (fired++ > 0) return;
+      const std::string v = victim;
+      if (v == "the sender") delete static_cast<TControl*>(S);
+      if (v == "another waiting button") delete other;
+      if (v == "the toolbar") delete Qat;
+      if (v == "the pager") delete Pager;
+      if (v == "the form") Form.reset();
+    };
+    TDestroyWatch qat(Qat);
+    Qat->SetImages(big);
+    PumpPending();
+    EXPECT_EQ(fired, 1) << "the event did not run";
+    if (Form == nullptr || qat.Gone()) continue;
+    Qat->SetImages(nullptr);
+    SetFormWidth(1400);
+    PumpPending();
+    EXPECT_TRUE(Qat->HiddenControls().empty());
+  }
+}
+
+// The toolbar freed with toolbar buttons its form owns, all shown or some
+// waiting in the overflow window: the buttons it frees tell the form's other
+// components they went, and the buttons still to go must not ask the
+// toolbar on its way out for its images.
+// The overflow window freed in code, and its OnDestroy frees the toolbar:
+// the toolbar lets the window finish its own destruction.
+TEST_F(QuickAccess, FreedFromTheOnDestroyOfItsOverflowWindow) {
+  AddButtons(20);
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_GE(Qat->HiddenControls().size(), 2u);
+  Qat->ShowOverflowWindow(0, 0, false);
+  Qat->HideOverflowWindow();
+  PumpPending();
+  TCustomForm* window = Qat->OverflowWindow();
+  ASSERT_NE(window, nullptr);
+  window->OnDestroy = [this](TObject*) {
+    delete Qat;
+    Qat = nullptr;
+  };
+  delete window;
+  EXPECT_EQ(Qat, nullptr) << "the event did not run";
+  PumpPending();
+}
+
+TEST_F(QuickAccess, FreedWithToolBarButtonsTheFormOwns) {
+  for (bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting ? "some waiting in the overflow window" : "all shown");
+    TearDown();
+    SetUp();
+    auto* images = new TImageList(Form.get());
+    images->SetSize(16, 16);
+    Qat->SetImages(images);
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+    }
+    Form->Show();
+    PumpPending();
+    SetFormWidth(waiting ? 330 : 1400);
+    if (waiting) {
+      ASSERT_GE(Qat->HiddenControls().size(), 2u);
+      Qat->ShowOverflowWindow(0, 0, false);
+      Qat->HideOverflowWindow();
+      PumpPending();
+    } else {
+      ASSERT_TRUE(Qat->HiddenControls().empty());
+    }
+    delete Qat;
+    Qat = nullptr;
+    PumpPending();
   }
 }
 
