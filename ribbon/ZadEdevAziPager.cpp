@@ -726,6 +726,12 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   UpdatePagesBounds();
   ResetTabMetrics();
   TabsLayout();
+  // The help and expand/collapse buttons stand in the tab row, as high as
+  // it is.
+  if (FHelpBtn != nullptr)
+    UpdateHelpButton();
+  else if (FExpCollapsBtn != nullptr)
+    UpdateExpandCollapseButton();
   RelayoutQAT();
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
