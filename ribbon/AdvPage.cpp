@@ -100,6 +100,8 @@ void TAdvPage::SetParent(TWinControl* AParent) {
       if (watch.Gone()) return;
       FUpdatingParent = false;
       if (to.Gone() || parent.Gone()) return;
+      // A handler put the page in another pager: it stays where it was put.
+      if (FZadEdevAziPager != nullptr && FZadEdevAziPager != p) return;
       if (FZadEdevAziPager != p) throw Exception(u"Invalid Parent");
     }
     if (toPage != nullptr && p != nullptr) {
@@ -306,9 +308,12 @@ void TAdvPage::SetZadEdevAziPager(TZadEdevAziPager* Value) {
   if (FZadEdevAziPager != nullptr) {
     // The old pager shows its next page first: the application's handlers
     // may free this page or the pager it goes to.
+    TZadEdevAziPager* const from = FZadEdevAziPager;
     TDestroyWatch watch(this), to(Value);
-    FZadEdevAziPager->RemoveAdvPage(this);
+    from->RemoveAdvPage(this);
     if (watch.Gone() || to.Gone()) return;
+    // Or put this page in another pager: it stays there, listed once.
+    if (FZadEdevAziPager != nullptr && FZadEdevAziPager != from) return;
   }
   FZadEdevAziPager = nullptr;
   if (Value != nullptr) {

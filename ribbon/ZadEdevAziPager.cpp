@@ -200,6 +200,8 @@ void TZadEdevAziPager::Loaded() {
   const Single s = PagerScale();
   FBaseTabHeight = FTabSettings->Height();
   FDefTabHeight = Rnd(FTabSettings->Height() * double(s));
+  FTabHeightAsSet = FDefTabHeight;
+  FTabHeightSetPPI = FInitPPI;
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(s));
   toolbar::ScaledCaptionHeight = Rnd(FCaption->Height() * double(s));
   FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * double(s));
@@ -436,6 +438,10 @@ Integer TZadEdevAziPager::AddAdvPage(TAdvPage* AdvPage) {
       TDestroyWatch watch(this), page(AdvPage);
       other->RemoveAdvPage(AdvPage);
       if (watch.Gone() || page.Gone()) return -1;
+      // A handler that put the page in a third pager has the last word:
+      // listing it here as well would leave it in two pagers.
+      if (TZadEdevAziPager* now = AdvPage->ZadEdevAziPager(); now != nullptr && now != this && now != other)
+        return -1;
       index = IndexOfPage(AdvPage);
     }
   }
@@ -706,14 +712,34 @@ void TZadEdevAziPager::RelayoutQAT() {
 
 void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(PagerScale()));
-  if (!FScaling) FBaseTabHeight = TabHeightBase(FTabSettings->Height(), PagerScale(), FBaseTabHeight);
+  if (!FScaling) {
+    // Only a new height is the application's: another setting's change
+    // writes back the height in force.
+    const Integer h = FTabSettings->Height();
+    if (h != TabHeightAt(FInitPPI)) {
+      FTabHeightAsSet = h;
+      FTabHeightSetPPI = FInitPPI;
+    }
+    FBaseTabHeight = TabHeightBase(h, PagerScale(), FBaseTabHeight);
+  }
   if (FTabSettings->Glass() && FIsAeroVista) FTabBackGroundShaded = true;
   UpdatePagesBounds();
   ResetTabMetrics();
   TabsLayout();
+  // The help and expand/collapse buttons stand in the tab row, as high as
+  // it is.
+  if (FHelpBtn != nullptr)
+    UpdateHelpButton();
+  else if (FExpCollapsBtn != nullptr)
+    UpdateExpandCollapseButton();
   RelayoutQAT();
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
+}
+
+Integer TZadEdevAziPager::TabHeightAt(Integer PPI) const {
+  if (FTabHeightSetPPI > 0 && PPI == FTabHeightSetPPI) return FTabHeightAsSet;
+  return ScaledTabHeight(FBaseTabHeight, toolbar::ToolBarScaleAt(PPI));
 }
 
 void TZadEdevAziPager::TabSettingsGlassChanged(TObject*) {
@@ -944,7 +970,7 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   const double s = PagerScale();
   FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);
   toolbar::ScaledCaptionHeight = FScaledPagerCaptionHeight;
-  FDefTabHeight = ScaledTabHeight(FBaseTabHeight, Single(s));
+  FDefTabHeight = TabHeightAt(ppi);
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * s);
   FScaling = true;
   FCaption->SetHeight(FScaledPagerCaptionHeight);

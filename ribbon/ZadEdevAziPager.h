@@ -539,6 +539,8 @@ class TZadEdevAziPager : public TCustomControl,
   // --- change handlers ---
   void CaptionChanged(TObject* Sender);
   void TabSettingsChanged(TObject* Sender);
+  // The tab height the pager shows at PPI pixels per inch.
+  Integer TabHeightAt(Integer PPI) const;
   // The quick-access toolbar lays itself out again at its place.
   void RelayoutQAT();
   // --- tab settings' glass switch: shaded tab row, frame redrawn ---
@@ -780,6 +782,10 @@ class TZadEdevAziPager : public TCustomControl,
   bool FHooked = false;
   // The tab height at 96 pixels per inch, which scaling starts from.
   Integer FBaseTabHeight = 26;
+  // The height last given to the tabs, and the resolution it was given
+  // at: back at that resolution the tabs take it again, odd or not,
+  // rather than what the base scales to (0: none given yet).
+  Integer FTabHeightAsSet = 0, FTabHeightSetPPI = 0;
   // Set while scaling writes the caption and tab heights itself.
   bool FScaling = false;
 

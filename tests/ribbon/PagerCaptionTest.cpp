@@ -3,6 +3,7 @@
 // glass corner; the hit test at the edges; the help button; the MDI child's
 // buttons on the layer's MDI frame and the subclass chain; hint texts; the
 // application-button colours.
+#include <string>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -371,6 +372,22 @@ TEST_F(PagerCaption, HintTextsReachTheButtons) {
 }
 
 // --- MDI buttons ---
+
+// The help and expand/collapse buttons stand in the tab row: a new tab
+// height, taller or shorter, odd or even, moves them with it at once.
+TEST_F(PagerCaption, TheHelpAndExpandButtonsFollowANewTabHeight) {
+  Pager->SetShowExpandCollapsButton(true);
+  PumpPending();
+  for (const Integer height : {30, 25, 40, 26}) {
+    SCOPED_TRACE("tab height " + std::to_string(height));
+    Pager->TabSettings()->SetHeight(height);
+    PumpPending();
+    ASSERT_NE(Pager->HelpButton(), nullptr);
+    ASSERT_NE(Pager->ExpandCollapsButton(), nullptr);
+    EXPECT_EQ(Pager->HelpButton()->BoundsRect(), Pager->GetHelpButtonRect());
+    EXPECT_EQ(Pager->ExpandCollapsButton()->BoundsRect(), Pager->GetExpandCollapseButtonRect());
+  }
+}
 
 class PagerMdi : public PagerFixture {
  protected:

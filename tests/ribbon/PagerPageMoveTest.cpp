@@ -84,5 +84,78 @@ TEST_F(PagerPageMove, HandlersOfTheOldPagerMayFreeWhatTheMoveStillNeeds) {
       }
 }
 
+// A handler of the old pager's activation may itself put the moving page in
+// a third pager: the move still ends with the page in one pager's list, the
+// one it links to and stands in.
+TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
+  enum Event { Changing, Change, TabChanged };
+  struct TWay {
+    const char* Name;
+    std::function<void(TAdvPage*, TZadEdevAziPager*)> Move;
+  };
+  const std::vector<TWay> ways = {
+      {"AddAdvPage of the new pager", [](TAdvPage* p, TZadEdevAziPager* to) { to->AddAdvPage(p); }},
+      {"the page's pager link", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetZadEdevAziPager(to); }},
+      {"the page's parent", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetParent(to); }},
+  };
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  for (const TWay& way : ways)
+    for (int e : {Changing, Change, TabChanged}) {
+      SCOPED_TRACE(std::string(way.Name) + ", " + events[e] + " puts the page in a third pager");
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBounds(0, 0, 600, 500);
+      std::vector<TZadEdevAziPager*> pagers;
+      for (int k = 0; k < 3; ++k) {
+        auto* p = new TZadEdevAziPager(form.get());
+        p->SetParent(form.get());
+        pagers.push_back(p);
+      }
+      TZadEdevAziPager *from = pagers[0], *to = pagers[1], *third = pagers[2];
+      auto* page = new TAdvPage(form.get());
+      page->SetCaption(u"Moving");
+      from->AddAdvPage(page);
+      from->AddAdvPage(u"Stays");
+      to->AddAdvPage(u"There");
+      third->AddAdvPage(u"Third");
+      for (TZadEdevAziPager* p : pagers) {
+        p->Loaded();
+        p->SetActivePageIndex(0);
+      }
+      form->Show();
+      PumpPending();
+      bool fired = false;
+      auto elsewhere = [&fired, third, page]() {
+        if (fired) return;
+        fired = true;
+        third->AddAdvPage(page);
+      };
+      if (e == Changing) from->OnChanging = [elsewhere](TObject*, Integer, Integer, bool&) { elsewhere(); };
+      if (e == Change) from->OnChange = [elsewhere](TObject*) { elsewhere(); };
+      if (e == TabChanged) from->OnTabChanged = [elsewhere](TObject*) { elsewhere(); };
+      way.Move(page, to);
+      ASSERT_TRUE(fired);
+      PumpPending();
+      int listing = 0;
+      for (TZadEdevAziPager* p : pagers)
+        if (p->IndexOfPage(page) >= 0) {
+          ++listing;
+          EXPECT_EQ(page->ZadEdevAziPager(), p);
+          EXPECT_EQ(page->Parent(), p);
+        }
+      EXPECT_EQ(listing, 1) << "pagers that list the page";
+      if (listing != 1) continue;  // freeing it would leave a pager reading freed memory
+      // Freed on its own: no pager keeps it.
+      delete page;
+      for (TZadEdevAziPager* p : pagers) {
+        EXPECT_LT(p->IndexOfPage(page), 0);
+        p->Invalidate();
+        p->Update();
+      }
+      form.reset();
+      PumpPending();
+    }
+}
+
 }  // namespace pager_page_move_test
 }  // namespace ribbon

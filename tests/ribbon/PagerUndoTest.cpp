@@ -74,6 +74,53 @@ TEST_F(PagerUndo, ScalingThereAndBackLeavesThePagerAsItWas) {
   }
 }
 
+// A tab height the application sets at 96 PPI, odd or even, comes back from
+// a denser monitor as it went: the tabs and pages stand where they stood.
+TEST_F(PagerUndo, ATabHeightSetAt96PPIComesBackFromADenserMonitor) {
+  for (const Integer height : {27, 25, 30}) {
+    for (const Integer ppi : {120, 144}) {
+      SCOPED_TRACE("height " + std::to_string(height) + ", " + std::to_string(ppi) + " PPI");
+      Pager->TabSettings()->SetHeight(height);
+      PumpPending();
+      const TSnapshot before = Snap();
+      const Integer shown = Pager->TabSettings()->Height();
+      for (int i = 0; i < 2; ++i) {
+        Pager->ChangeScale(ppi, 96, true);
+        Pager->ChangeScale(96, ppi, true);
+        PumpPending();
+        EXPECT_EQ(Pager->TabSettings()->Height(), shown) << "round " << i;
+        EXPECT_TRUE(Snap() == before) << "round " << i;
+      }
+    }
+  }
+}
+
+// A form too narrow for its tabs, made wider and narrow again, shows every
+// tab as it did: how far each caption is cut does not depend on the way
+// the form came to its width.
+TEST_F(PagerUndo, TabsOfANarrowFormMadeWiderAndBackStandAsTheyStood) {
+  for (const char16_t* c : {u"Page Layout", u"References", u"Mailings", u"Review", u"Developer", u"Add-Ins"})
+    Pager->AddAdvPage(String(c));
+  PumpPending();
+  auto tabs = [this] {
+    std::vector<TRect> r;
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) r.push_back(Pager->GetTabRect(i));
+    return r;
+  };
+  std::string differ;
+  for (Integer width = 360; width <= 720; width += 30) {
+    Form->SetBounds(0, 0, width, Form->Height());
+    PumpPending();
+    const std::vector<TRect> before = tabs();
+    Form->SetBounds(0, 0, width + 70, Form->Height());
+    PumpPending();
+    Form->SetBounds(0, 0, width, Form->Height());
+    PumpPending();
+    if (tabs() != before) differ += " " + std::to_string(width);
+  }
+  EXPECT_EQ(differ, "") << "form widths whose tabs moved after 70 px wider and back";
+}
+
 // The caption's right indent is the buttons' room, or the application's
 // own indent when that is larger, at every resolution: a form moved to a
 // denser monitor and back does not keep the wider room of the larger
