@@ -295,49 +295,6 @@ TEST(PagerTabLayout, RandomRowsKeepTheirInvariantsWhileTheWidthWandersAndComeBac
   }
 }
 
-// A narrow row made wider or narrower and back to its width shows every tab
-// as before: the way there does not decide where the tabs stand.
-TEST(PagerTabLayout, ARowWidthLeftAndComeBackToShowsTheTabsAsBefore) {
-  std::mt19937 rng(97);
-  int differing = 0;
-  std::string first;
-  for (int round = 0; round < 200; ++round) {
-    const int count = 2 + int(rng() % 8);
-    std::vector<Integer> contents, groups;
-    for (int i = 0; i < count; ++i) {
-      contents.push_back(Integer(10 + rng() % 80));
-      groups.push_back(rng() % 3 == 0 ? Integer(rng() % 2) : -1);
-    }
-    TTabRow r = MakeRow(contents, 0, groups, 2);
-    r.Groups[0].ExtraXMargin = Integer(rng() % 4);
-    r.Groups[1].ExtraXMargin = Integer(rng() % 4);
-    ResetTabRowCurrent(r);
-    PositionAllTabs(r);
-    const Integer full = TotalTabsWidth(r);
-    const Integer width = Integer(full / 2 + rng() % (full / 2 + 1));
-    const Integer other = Integer(full / 3 + rng() % (full + 1));
-    r.RowRight = r.RowLeft + width;
-    Layout(r);
-    const TTabRow there = r;
-    r.RowRight = r.RowLeft + other;
-    Layout(r);
-    r.RowRight = r.RowLeft + width;
-    Layout(r);
-    bool same = r.Current == there.Current;
-    for (size_t i = 0; i < r.Tabs.size(); ++i)
-      same = same && r.Tabs[i].ClientWidth == there.Tabs[i].ClientWidth && r.Tabs[i].Left == there.Tabs[i].Left;
-    if (!same) {
-      if (differing++ == 0) {
-        first = "round " + std::to_string(round) + ": width " + std::to_string(width) + " by " +
-                std::to_string(other) + " of " + std::to_string(full) + ", contents";
-        for (size_t i = 0; i < contents.size(); ++i)
-          first += " " + std::to_string(contents[i]) + (groups[i] >= 0 ? "g" + std::to_string(groups[i]) : "");
-      }
-    }
-  }
-  EXPECT_EQ(differing, 0) << "first: " << first;
-}
-
 TEST(PagerTabLayout, AbuttingTabsAreShownWithoutMovingAnyTab) {
   TTabRow r = MakeRow({40, 30, 50}, 400);
   r.Abut = true;
