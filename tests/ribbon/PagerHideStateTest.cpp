@@ -595,3 +595,96 @@ TEST_F(PagerHideState, ARibbonTakenFromANarrowFormShowsWholeOnItsNewParent) {
 
 }  // namespace hide_state_test
 }  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// Ctrl+F1 as a user presses it: Ctrl held, F1 down and up, Ctrl released.
+void CtrlF1Keys() {
+  testinput::KeyDown(VK_F1, TShiftState{ssCtrl});
+  testinput::KeyUp(VK_F1, TShiftState{ssCtrl});
+  testinput::KeyUp(VK_CONTROL);
+  PumpPending();
+}
+
+// Two ribbon forms: Ctrl+F1 on the narrow one minimises or expands its own
+// ribbon only, and once wide it shows what a form that stayed wide shows
+// after the same keys; the other form's ribbon stays as it was.
+TEST_F(PagerHideState, CtrlF1OnANarrowFormOfTwoCountsForItsOwnRibbonOnly) {
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(std::string(variant & 1 ? "toolbar below" : "toolbar above") + (variant & 2 ? ", minimised" : ""));
+    TRibbonForm a, b, wide;
+    b.Form->SetBounds(900, 0, Wide, 300);
+    PumpPending();
+    for (TRibbonForm* r : {&a, &wide}) {
+      if (variant & 1) Do(*r, Step::QatBelow);
+      if (variant & 2) Do(*r, Step::Minimise);
+    }
+    const std::string bBefore = Look(b);
+    Do(a, Step::Narrow);
+    a.Form->SetFocus();
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), a.Form->Handle());
+    CtrlF1Keys();
+    EXPECT_EQ(a.Pager->Expanded(), (variant & 2) != 0) << "Ctrl+F1 on the narrow form did nothing";
+    wide.Form->SetFocus();
+    PumpPending();
+    CtrlF1Keys();
+    EXPECT_EQ(Look(b), bBefore) << "the other form's ribbon changed";
+    Do(a, Step::Wide);
+    EXPECT_EQ(Look(a), Look(wide));
+    a.Form->SetFocus();
+    PumpPending();
+    CtrlF1Keys();
+    wide.Form->SetFocus();
+    PumpPending();
+    CtrlF1Keys();
+    EXPECT_EQ(Look(a), Look(wide)) << "Ctrl+F1 again, wide";
+    EXPECT_EQ(Look(b), bBefore) << "the other form's ribbon changed";
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// A page floating under the tab row of a minimised ribbon goes when the form
+// narrows (the row it hangs from goes), whatever the application's veto;
+// wide again the ribbon is as on a form that stayed wide, and floats again.
+TEST_F(PagerHideState, AFloatingPageGoesWhenTheFormNarrows) {
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant ? "toolbar below" : "toolbar above");
+    TRibbonForm r, wide;
+    for (TRibbonForm* f : {&r, &wide}) {
+      if (variant) Do(*f, Step::QatBelow);
+      Do(*f, Step::Minimise);
+    }
+    bool vetoed = false;
+    r.Pager->OnFloatingRibbonHide = [&](TObject*, bool& CanHide) { CanHide = !vetoed; };
+    ASSERT_TRUE(r.Pager->ShowFloatingRibbon());
+    PumpPending();
+    ASSERT_TRUE(r.Pager->IsFloatingRibbonShowing());
+    vetoed = true;
+    Do(r, Step::Narrow);
+    EXPECT_EQ(r.Pager->MinimizedRibbonWindow(), nullptr);
+    Do(r, Step::Wide);
+    EXPECT_EQ(Look(r), Look(wide));
+    EXPECT_FALSE(r.Pager->IsFloatingRibbonShowing());
+    vetoed = false;
+    r.Pager->SetActivePageIndex(1);
+    PumpPending();
+    EXPECT_TRUE(r.Pager->ShowFloatingRibbon());
+    PumpPending();
+    EXPECT_TRUE(r.Pager->IsFloatingRibbonShowing());
+    r.Pager->Expand();
+    wide.Pager->SetActivePageIndex(1);
+    wide.Pager->Expand();
+    PumpPending();
+    EXPECT_EQ(Look(r), Look(wide));
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon

@@ -176,3 +176,84 @@ TEST_F(PagerTwoWindows, CtrlF1GoesToTheRibbonOfTheActiveMDIChild) {
 
 }  // namespace two_windows_test
 }  // namespace ribbon
+
+#include "platform/testing/VirtualClock.h"
+#include "ribbon/KeyTips.h"
+
+namespace ribbon {
+namespace two_windows_test {
+
+// Alt pressed and released alone, and the key-tip pause gone by.
+void AltTap(TVirtualClock& Clock) {
+  testinput::KeyDown(VK_MENU, TShiftState{ssAlt});
+  testinput::KeyUp(VK_MENU);
+  Clock.Advance(TKeyTips::TimerInterval);
+  PumpPending();
+}
+
+// Key tips on two ribbon windows: a letter typed while the tips of the
+// active window show goes to that window's ribbon, also when the other
+// window's ribbon was waiting for the character of a key that typed none
+// (a dead key) when the user left it, and when the program shows the other
+// window's tips meanwhile.
+TEST_F(PagerTwoWindows, ATypedKeyTipGoesToTheRibbonOfTheActiveWindow) {
+  TVirtualClock clock;
+  TRibbonWindow a(0), b(600);
+  for (TRibbonWindow* w : {&a, &b}) {
+    w->Pager->AdvPages(0)->SetShortCutHint(u"O");
+    w->Pager->AdvPages(1)->SetShortCutHint(u"T");
+  }
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant == 0   ? "the other window's tips ended"
+                 : variant == 1 ? "the program showed the tips of the window the user goes to"
+                                : "tips shown on the other window by the program");
+    a.Pager->SetActivePageIndex(0);
+    b.Pager->SetActivePageIndex(0);
+    a.Activate();
+    AltTap(clock);
+    ASSERT_TRUE(a.Pager->TabShortCutHintShowing());
+    // A key that types nothing by itself (a dead key of the layout).
+    testinput::KeyDownText(VK_OEM_1, u"");
+    testinput::KeyUp(VK_OEM_1);
+    PumpPending();
+    ASSERT_TRUE(a.Pager->KeyTips().CharAwaited());
+    if (variant == 1) b.Pager->ShowShortCutHint();
+    b.Activate();
+    EXPECT_FALSE(a.Pager->KeyTips().CharAwaited()) << "the window left still waits for a character";
+    if (variant == 2) a.Pager->ShowShortCutHint();
+    AltTap(clock);
+    if (!b.Pager->TabShortCutHintShowing()) b.Pager->ShowShortCutHint();
+    b.Pager->SetFocus();
+    PumpPending();
+    testinput::KeyPress(Word('T'));
+    PumpPending();
+    EXPECT_EQ(b.Pager->ActivePageIndex(), 1) << "the active window's ribbon did not get the letter";
+    EXPECT_EQ(a.Pager->ActivePageIndex(), 0) << "the other window's ribbon took the letter";
+    a.Pager->HideShortCutHint();
+    b.Pager->HideShortCutHint();
+  }
+}
+
+// With the scenic look a group given one colour takes it for its face and
+// its tabs' borders too, starting from the group look of its own pager's
+// styler (another window's styler has another).
+TEST_F(PagerTwoWindows, ACustomColouredGroupInTheScenicLookTakesTheColourForItsFace) {
+  gdiplus::SetScenicRibbonFlag(true);
+  TRibbonWindow a(0), b(600);
+  b.Pager->CurrentToolBarStyler()->GroupAppearance()->SetTextColor(TColor(0x00AA00));
+  a.Pager->CurrentToolBarStyler()->GroupAppearance()->SetTextColor(TColor(0x0000AA));
+  TTabGroupItem* g = b.Pager->TabGroups()->Add();
+  g->SetTabIndexStart(0);
+  g->SetTabIndexEnd(1);
+  g->SetCustomColor(TColor(0x0000DD));
+  TGroupAppearance* own = g->GroupAppearance();
+  EXPECT_EQ(own->TextColor(), TColor(0x00AA00));
+  for (TColor c : {own->Color(), own->ColorTo(), own->ColorMirror(), own->ColorMirrorTo(), own->BorderColor(),
+                   own->TabAppearance()->BorderColorSelectedHot(), own->TabAppearance()->BorderColorDown(),
+                   own->TabAppearance()->BorderColorSelected(), own->TabAppearance()->BorderColorHot()})
+    EXPECT_EQ(c, TColor(0x0000DD));
+  gdiplus::SetScenicRibbonFlag(false);
+}
+
+}  // namespace two_windows_test
+}  // namespace ribbon
