@@ -203,6 +203,43 @@ TEST_F(PopupListsAgainstTheApplication, AChildListFreedFromItsOwnActivation) {
   }
 }
 
+// The application frees the list a child list was opened from (the whole
+// pop-up) from the child list's OnActivate, as the keys open it: nothing of
+// either is read afterwards.
+TEST_F(PopupListsAgainstTheApplication, TheListFreedFromItsChildListsActivation) {
+  testinput::MouseLeaveWindows();
+  auto* w = MakePopup();
+  TDestroyWatch gone(w);
+  w->CreateItems();
+  AddParents(w->Items(), {u"One", u"Two"});
+  TATBPopupPanel* p = w->PopupPanel();
+  ShowAt300(w);
+  ASSERT_TRUE(p->Focused());
+  // Opened once and closed again, so that its events can be handled.
+  testinput::KeyPress(VK_DOWN);
+  testinput::KeyPress(VK_RIGHT);
+  PumpPending();
+  TATBPopupWindow* child = p->ItemPopup();
+  ASSERT_NE(child, nullptr);
+  testinput::KeyPress(VK_LEFT);
+  Settle();
+  ASSERT_FALSE(child->Visible());
+  ASSERT_TRUE(p->Focused());
+  bool freed = false;
+  child->OnActivate = [&](TObject*) {
+    if (freed) return;
+    freed = true;
+    delete w;
+  };
+  testinput::KeyPress(VK_RIGHT);
+  Settle();
+  EXPECT_TRUE(freed);
+  EXPECT_TRUE(gone.Gone());
+  for (Word key : {VK_DOWN, VK_RIGHT, VK_ESCAPE}) testinput::KeyPress(key);
+  Settle();
+  if (!gone.Gone()) delete w;
+}
+
 // The application frees the pop-up from its OnDeActivateHide while a child
 // list is open and has the keys: the chain closes (Escape in the child list,
 // or a click on the form) and nothing of it is read afterwards.
