@@ -47,6 +47,14 @@ void TellKeyTipMatched(TWinControl* Pager) {
   TellPagerChildControls(Pager, [](IPagerChildControl& C) { C.KeyTipMatched(); });
 }
 
+// A quick-access button whose tip shows, still whole: one that is being
+// destroyed (its window going moves the focus, and the pager hides the
+// tips) is left alone; its removal notice comes only after.
+TAdvGlowButton* TipButton(TControl* C) {
+  if (C == nullptr || C->ComponentState().Contains(csDestroying)) return nullptr;
+  return static_cast<TAdvGlowButton*>(C);
+}
+
 TAdvCustomToolBar* ToolBarOf(TControl* C) {
   for (TWinControl* p = C != nullptr ? C->Parent() : nullptr; p != nullptr; p = p->Parent())
     if (auto* tb = dynamic_cast<TAdvCustomToolBar*>(p)) return tb;
@@ -425,7 +433,7 @@ bool TZadEdevAziPager::ShowTabShortCutHints() {
   }
   for (std::size_t k = 0; k < FTabKeyTipQat.size(); ++k) {
     const std::size_t i = FTabKeyTipPages.size() + k;
-    if (auto* b = static_cast<TAdvGlowButton*>(FTabKeyTipQat[k]); b != nullptr && FKeyTips.Visible()[i])
+    if (TAdvGlowButton* b = TipButton(FTabKeyTipQat[k]); b != nullptr && FKeyTips.Visible()[i])
       b->ShowShortCutHintText(FKeyTips.Tips()[i]);
   }
   if (!SendToAppButton(CM_HINTSHOW, 1, 1)) return false;
@@ -446,7 +454,7 @@ bool TZadEdevAziPager::HideTabShortCutHints(bool AlsoToolBars) {
   FTabKeyTipPages.clear();
   if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) q->HideShortCutHints();
   for (TControl* c : FTabKeyTipQat)
-    if (c != nullptr) static_cast<TAdvGlowButton*>(c)->HideShortCutHint();
+    if (TAdvGlowButton* b = TipButton(c)) b->HideShortCutHint();
   FTabKeyTipQat.clear();
   // The application button's answers are the application's code.
   if (wasOn && !SendToAppButton(CM_HINTSHOW, 1, 0)) return false;
@@ -559,8 +567,8 @@ void TZadEdevAziPager::TabKeyTipAnswer(TKeyTipAnswer a, Integer index) {
     if (!visible[i] && FTabKeyTipPages[i] != nullptr) FTabKeyTipPages[i]->HideShortCutHint();
   for (std::size_t k = 0; k < FTabKeyTipQat.size(); ++k) {
     const std::size_t i = FTabKeyTipPages.size() + k;
-    if (FTabKeyTipQat[k] != nullptr && i < visible.size() && !visible[i])
-      static_cast<TAdvGlowButton*>(FTabKeyTipQat[k])->HideShortCutHint();
+    if (TAdvGlowButton* b = TipButton(FTabKeyTipQat[k]); b != nullptr && i < visible.size() && !visible[i])
+      b->HideShortCutHint();
   }
   const String typed = FKeyTips.Typed();
   // The application button's tip, still in play or run.

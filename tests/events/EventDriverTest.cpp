@@ -218,6 +218,11 @@ const TFound Found[] = {
     // and the pager went on setting the freed form's border.
     {175, 3, "ribbon form freed by its paint as the pager gave it its tones", "", TMonitors::AroundThePrimary, true,
      true},
+    // A focused quick-access glow button freed by its own OnDrawButton: its
+    // window went, the focus moved, and the pager, hiding the tabs' key tips,
+    // still called the button half gone for its tip.
+    {493, 54, "quick-access button freed while focused; the pager hid its key tip", "", TMonitors::AroundThePrimary,
+     true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

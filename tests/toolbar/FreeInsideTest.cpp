@@ -932,6 +932,31 @@ const std::vector<TEventRow>& Rows() {
          W.Menu->OnChange = [H, &W](TObject*, TMenuItem*, bool) { H(W.Bar); };
        },
        [](FreeInside&, TWorld& W) { testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4}); }},
+      // The same OnChange taking the button that drops the menu away.
+      {"Window menu dropped with its window list, its button freed (the menu's OnChange)",
+       {"the sender"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         FreeInside::AddChild(W);
+         W.Bar->AddMDIChildMenu(W.Child, u"");
+         // Looked up only the first time: the bar goes with the form later.
+         W.Menu->OnChange = [H, &W, first = std::make_shared<bool>(true)](TObject*, TMenuItem*, bool) {
+           if (!*first) return;
+           *first = false;
+           H(FreeInside::BarButton(W.Bar, u"&Window"));
+         };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(FreeInside::BarButton(W.Bar, u"&Window"), TPoint{4, 4}); }},
+      {"File menu dropped, its items lent, its button freed (the menu's OnChange)",
+       {"the sender"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         // Looked up only the first time: the bar goes with the form later.
+         W.Menu->OnChange = [H, &W, first = std::make_shared<bool>(true)](TObject*, TMenuItem*, bool) {
+           if (!*first) return;
+           *first = false;
+           H(FreeInside::BarButton(W.Bar, u"&File"));
+         };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4}); }},
       // The pointer events every control raises for the application.
       {"toolbar button pressed (OnMouseDown)",
        {"the sender", "its toolbar", "its dock panel", "its form"},
