@@ -171,6 +171,36 @@ TEST_P(DockRowSplit, EveryOperationAndItsUndoLeaveTheRowSplitAsItWas) {
        },
        [&] { TB->InsertToolBarControl(givenAt, given); }},
       {"the form narrow and wide", [&] { Form->SetWidth(narrow); }, [&] { Form->SetWidth(wide); }},
+      // What the rows remember is given back at the resolution it is used at.
+      {"the form moved to another resolution and back",
+       [&] { Form->SetBounds(1700, Form->Top(), Form->Width(), Form->Height()); },
+       [&] { Form->SetBounds(100, Form->Top(), Form->Width(), Form->Height()); }},
+      // One undo inside another: what the row remembers of the first lives
+      // through the second.
+      {"the form narrow, at another resolution and back, and wide",
+       [&] {
+         Form->SetWidth(narrow);
+         PumpPending();
+         Form->SetBounds(1700, Form->Top(), Form->Width(), Form->Height());
+       },
+       [&] {
+         Form->SetBounds(100, Form->Top(), Form->Width(), Form->Height());
+         PumpPending();
+         Form->SetWidth(wide);
+       }},
+      {"floated, the form at another resolution and back, and docked back",
+       [&] {
+         docked = TB->BoundsRect();
+         TB->MakeFloating(700, 500, true);
+         PumpPending();
+         Form->SetBounds(1700, Form->Top(), Form->Width(), Form->Height());
+       },
+       [&] {
+         Form->SetBounds(100, Form->Top(), Form->Width(), Form->Height());
+         PumpPending();
+         TB->Dock(Panel);
+         TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
+       }},
   };
   std::mt19937 random(static_cast<unsigned>(Count() * 100 + Place() * 10 + Ppi()));
   const std::string start = Split();
