@@ -30,6 +30,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 namespace rowsplit {
@@ -48,6 +49,14 @@ class DockRowSplit : public ::testing::TestWithParam<std::tuple<Integer, Integer
     EnsureGuiApplication();
     InitApplication();
     testinput::MouseLeaveWindows();
+    // As a program started at this resolution: its first dock panel fixes
+    // the family's scale, whatever earlier tests left.
+    OldScale = ToolBarDPIScale;
+    OldPPI = ToolBarPPI;
+    OldSet = ToolBarScaleSet;
+    OldSize16 = ScaledSize16;
+    OldCaption = ScaledCaptionHeight;
+    ToolBarScaleSet = false;
     Monitors = std::make_unique<TScopedMonitors>(
         std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, Ppi(), true},
                                      TVirtualMonitor{u"B", TRect{1600, 0, 3200, 1000}, {}, Ppi() == 96 ? 144 : 96,
@@ -97,6 +106,11 @@ class DockRowSplit : public ::testing::TestWithParam<std::tuple<Integer, Integer
     Form.reset();
     PumpPending();
     Monitors.reset();
+    ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
+    ToolBarScaleSet = OldSet;
+    ScaledSize16 = OldSize16;
+    ScaledCaptionHeight = OldCaption;
   }
 
   // The rows of both panels: every docked toolbar's row and bounds.
@@ -115,6 +129,11 @@ class DockRowSplit : public ::testing::TestWithParam<std::tuple<Integer, Integer
     return s;
   }
 
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96;
+  bool OldSet = false;
+  Integer OldSize16 = 16;
+  Integer OldCaption = 26;
   std::unique_ptr<TScopedMonitors> Monitors;
   std::unique_ptr<TForm> Form;
   TAdvDockPanel* Panel = nullptr;
