@@ -5,6 +5,7 @@
 // the toolbar's hint texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -402,10 +403,9 @@ class ToolBarMenuMergePlaces : public ToolBarMenuMerge, public ::testing::WithPa
       gdi_internal::SetScreenPixelsPerInch(GetParam().PPI);
       monitors_internal::SetVirtualMonitors(
           {{u"main", TRect{0, 0, 1600, 1000}, TRect{0, 0, 1600, 960}, GetParam().PPI, true}});
+      // The family's scale as a form on that screen gives it.
+      ChangeToolBarResolution(GetParam().PPI);
     }
-    // The family's scale as a form on that screen gives it, at 96 too:
-    // whatever resolution an earlier test left the family at.
-    ChangeToolBarResolution(GetParam().PPI);
     ToolBarMenuMerge::SetUp();
     Panel->SetAlign(GetParam().Side);
     Settle();
@@ -746,17 +746,6 @@ class ToolBarMdiButtons : public ToolBarMenuMerge {
     Tb->SetAutoMDIButtons(true);
     ASSERT_TRUE(Tb->AutoMDIButtons());
   }
-  // The family's scale as it was, once the frame is gone: its panels, laid
-  // out while it goes, would fix the scale again at the frame's resolution.
-  void TearDown() override {
-    ToolBarMenuMerge::TearDown();
-    ToolBarDPIScale = Scale;
-    ToolBarPPI = PPI;
-    ScreenPPI = Screen;
-    ScaledCaptionHeight = Caption;
-    ScaledSize16 = Size16;
-    ToolBarScaleSet = Set;
-  }
   TRect Rect(void (TAdvCustomToolBar::*Get)(TRect&)) const {
     TRect r;
     TAdvCustomToolBar* t = Tb;
@@ -764,9 +753,6 @@ class ToolBarMdiButtons : public ToolBarMenuMerge {
     return r;
   }
   static TPoint Mid(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-  Single Scale = ToolBarDPIScale;
-  Integer PPI = ToolBarPPI, Screen = ScreenPPI, Caption = ScaledCaptionHeight, Size16 = ScaledSize16;
-  bool Set = ToolBarScaleSet;
 };
 
 TEST_F(ToolBarMdiButtons, ShowWhileTheChildIsMaximisedAndGoWhenRestoredOrClosed) {
@@ -950,6 +936,19 @@ TEST_F(ToolBarMdiButtons, TwoFramesEachShowTheirMaximisedChildsButtons) {
 // is thinner than the scaled buttons: on the top and on the left, the
 // child's buttons stay inside the bar, as large as it lets them be.
 TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
+  struct TReset {
+    Single Scale = ToolBarDPIScale;
+    Integer PPI = ToolBarPPI, Screen = ScreenPPI, Caption = ScaledCaptionHeight, Size16 = ScaledSize16;
+    bool Set = ToolBarScaleSet;
+    ~TReset() {
+      ToolBarDPIScale = Scale;
+      ToolBarPPI = PPI;
+      ScreenPPI = Screen;
+      ScaledCaptionHeight = Caption;
+      ScaledSize16 = Size16;
+      ToolBarScaleSet = Set;
+    }
+  } reset;
   TForm* child = Child(u"Doc");
   child->SetWindowState(wsMaximized);
   ChangeToolBarResolution(144);
@@ -962,7 +961,9 @@ TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
     Settle();
     ASSERT_TRUE(Tb->MDIButtonsVisible());
     const Integer thickness = Tb->IsHorizontal() ? Tb->Height() : Tb->Width();
-    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(27, thickness - 2));
+    // 18 pixels at the family's scale for 144, as large as the bar lets them be.
+    const Integer scaled = Integer(std::nearbyint(18 * double(ToolBarScaleAt(144))));
+    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(scaled, thickness - 2));
     for (auto get : {&TAdvCustomToolBar::GetMDICloseButtonRect, &TAdvCustomToolBar::GetMDIMaxButtonRect,
                      &TAdvCustomToolBar::GetMDIMinButtonRect}) {
       const TRect r = Rect(get);
