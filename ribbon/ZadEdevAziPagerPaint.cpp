@@ -9,6 +9,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
