@@ -268,6 +268,32 @@ TEST_F(ToolBarButtonTest, ActionLinkFollowsTheActionAfterTheyDiffered) {
   third->SetAction(nullptr);
 }
 
+// The action's Checked is linked to the button only while it equals the
+// button's Down: a button set apart from its action answers that it is not.
+TEST_F(ToolBarButtonTest, ActionLinkIsCheckedLinkedWhileCheckedEqualsDown) {
+  struct TCase {
+    bool Checked, Down, Linked;
+  };
+  const TCase cases[] = {
+      {false, false, true},
+      {true, true, true},
+      {true, false, false},
+      {false, true, false},
+  };
+  auto* b = AddButton(TRect{10, 10, 50, 32});
+  b->SetStyle(tasCheck);
+  TAction action(nullptr);
+  b->SetAction(&action);
+  for (const TCase& c : cases) {
+    action.SetChecked(c.Checked);
+    b->SetDown(c.Down);
+    ASSERT_EQ(action.Checked(), c.Checked);
+    ASSERT_EQ(b->Down(), c.Down);
+    EXPECT_EQ(b->ActionLink()->IsCheckedLinked(), c.Linked) << "Checked " << c.Checked << ", Down " << c.Down;
+  }
+  b->SetAction(nullptr);
+}
+
 TEST_F(ToolBarButtonTest, ClickRunsTheActionUnlessTheButtonHasItsOwnHandler) {
   auto* b = AddButton(TRect{10, 10, 50, 32});
   TAction action(nullptr);
