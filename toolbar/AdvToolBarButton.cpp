@@ -82,8 +82,8 @@ void TZadEdevAziButtonActionLink::AssignClient(TObject* AClient) {
 }
 
 bool TZadEdevAziButtonActionLink::IsCheckedLinked() {
-  return TControlActionLink::IsCheckedLinked() && FClient != nullptr &&
-         dynamic_cast<TCustomAction*>(FAction) != nullptr;
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return TControlActionLink::IsCheckedLinked() && FClient != nullptr && a != nullptr && a->Checked() == FClient->Down();
 }
 
 bool TZadEdevAziButtonActionLink::IsGroupIndexLinked() {

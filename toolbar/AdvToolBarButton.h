@@ -101,9 +101,9 @@ class TZadEdevAziButtonDrawPosition : public TPersistent {
 class TZadEdevAziButtonActionLink : public TControlActionLink {
  public:
   void AssignClient(TObject* AClient) override;
-  // Linked while an action is set. (The action's Checked is not compared with
-  // the button's Down: once the two had differed, an equality test would cut
-  // the button off from every later change of the action.)
+  // Linked while the action's Checked equals the button's Down. The action
+  // asks before it stores its new value, so a change that would bring the
+  // two together again is the only one skipped.
   bool IsCheckedLinked() override;
   // A client exists and the action's group index equals the button's.
   bool IsGroupIndexLinked() override;
