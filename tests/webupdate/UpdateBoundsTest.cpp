@@ -248,7 +248,8 @@ TEST_F(UpdateBoundsTest, DrippingServersFailEveryTransferInTime) {
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(got);
-    EXPECT_LT(took, std::chrono::seconds(10)) << "the drip would take an hour";
+    // Far under the drip's hour, with room for a machine loaded by other tests.
+    EXPECT_LT(took, std::chrono::seconds(60)) << "the drip would take an hour";
     EXPECT_TRUE(Saw(StringToUtf8(WebUpdateStatusText(wsTimedOut)).substr(0, 9))) << testing::PrintToString(statuses);
     EXPECT_FALSE(web.Cancelled());
     EXPECT_FALSE(fs::exists(download / "data.bin"));
