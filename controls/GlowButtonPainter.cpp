@@ -153,6 +153,9 @@ TRect GlowCalcText(TCanvas* Canvas, const String& Text, Integer Width, UINT Flag
 
 
 TColor AdjustColorRGB(TColor Color, Integer PR, Integer PG, Integer PB) {
+  // No colour stays no colour: a gradient that ends in none is a solid fill,
+  // made darker or not.
+  if (Color == clNone) return clNone;
   TGlowChannels c = GlowSplit(Color);
   auto adj = [](Integer v, Integer p) {
     if (v == 0) return p > 0 ? p : 0;
