@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -748,5 +749,108 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(THostileCase{"StopsMidTransfer", "cut 10000", false, ""},
                     THostileCase{"StopsMidTransferWithoutSize", "drop cut 10000", false, ""}),
     [](const testing::TestParamInfo<THostileCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// Passes the server's answers on unchanged, after writing the process id of
+// the SSH server that carries them to the file named by its first argument
+// (the test can then silence that server); with "lie N" it adds N to the
+// size of the first stat answer that tells one, and only that one.
+const char* const kSftpRelay =
+    "import os, struct, sys\n"
+    "args = sys.argv[1:]\n"
+    "pid = os.getpid()\n"
+    "while True:\n"
+    "    stat = open('/proc/%d/stat' % pid).read()\n"
+    "    name = stat[stat.index('(') + 1:stat.rindex(')')]\n"
+    "    if name.startswith('sshd') or pid <= 1: break\n"
+    "    pid = int(stat[stat.rindex(')') + 2:].split()[1])\n"
+    "with open(args[0] + '.part', 'w') as f: f.write(str(pid))\n"
+    "os.rename(args[0] + '.part', args[0])\n"
+    "lie = int(args[args.index('lie') + 1]) if 'lie' in args else 0\n"
+    "i, o = sys.stdin.buffer, sys.stdout.buffer\n"
+    "while True:\n"
+    "    head = i.read(4)\n"
+    "    if len(head) < 4: break\n"
+    "    body = i.read(struct.unpack('>I', head)[0])\n"
+    "    if lie and body[:1] == b'\\x69' and struct.unpack('>I', body[5:9])[0] & 1:\n"
+    "        size = struct.unpack('>Q', body[9:17])[0] + lie\n"
+    "        body = body[:9] + struct.pack('>Q', max(size, 0)) + body[17:]\n"
+    "        lie = 0\n"
+    "    o.write(struct.pack('>I', len(body)) + body)\n"
+    "    o.flush()\n";
+
+class SftpRelayTest : public SftpTest {
+ protected:
+  void StartRelay(const std::string& how) {
+    const std::string relay = dir.Path("relay.py").string();
+    test_support::WriteFileBytes(relay, kSftpRelay);
+    test_support::WriteFileBytes(files.Path("f.bin"), kSftpPayload);
+    relayServer = std::make_unique<test_support::TSshServer>(
+        "ryxsftp", "s3cret", "/usr/lib/openssh/sftp-server | python3 " + relay + " " + PidFile() + " " + how);
+    web.Port = relayServer->Port();
+    web.FTPDirectory = Utf8ToString(files.Path().string());
+    test_support::WriteFileBytes(home.Path() + "/known_hosts", relayServer->KnownHostsLine() + "\n");
+  }
+  std::string PidFile() const { return dir.Path("server.pid").string(); }
+  void TearDown() override {
+    if (stopped > 0) ::kill(stopped, SIGCONT);
+    SftpTest::TearDown();
+  }
+
+  test_support::TTempDir dir{"ryx_sftp_relay"};
+  test_support::TTempDir files{"ryx_sftp_relay_files"};
+  std::unique_ptr<test_support::TSshServer> relayServer;
+  pid_t stopped = -1;
+};
+
+// A server that stops answering once the file is in, while the connection
+// says goodbye: ending the connection takes no more than one time-out.
+TEST_F(SftpRelayTest, ServerSilentDuringTheGoodbyeHoldsForOneTimeOutAtMost) {
+  StartRelay("");
+  if (relayServer->Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << relayServer->Failure();
+  constexpr Integer kTimeOut = 3000;
+  web.ReceiveTimeOut = kTimeOut;
+  ASSERT_EQ(Connect(), 0) << testing::PrintToString(statuses);
+  ASSERT_TRUE(web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/f.bin", target, false))
+      << testing::PrintToString(statuses);
+  EXPECT_TRUE(Downloaded("f.bin") == kSftpPayload);
+  ASSERT_TRUE(fs::exists(PidFile())) << "the relay never ran";
+  const pid_t server = std::stoi(test_support::ReadFileBytes(PidFile()));
+  ASSERT_GT(server, 1);
+  ASSERT_EQ(::kill(server, SIGSTOP), 0);
+  stopped = server;
+  const auto start = std::chrono::steady_clock::now();
+  web.StopConnection();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(kTimeOut + 2000)) << "the goodbye waited past its time-out";
+  EXPECT_FALSE(web.InProgress());
+}
+
+// One connection, a download that fails on a size that lies, then the same
+// file honestly told: the second download is whole and placed.
+TEST_F(SftpRelayTest, TheConnectionServesTheNextFileAfterAFailedOne) {
+  const Int64 payload = static_cast<Int64>(kSftpPayload.size());
+  for (const Int64 lie : {Int64(1000), Int64(1000) - payload}) {
+    SCOPED_TRACE("first size told " + std::to_string(lie) + " bytes off");
+    statuses.clear();
+    fs::remove(PidFile());
+    StartRelay("lie " + std::to_string(lie));
+    if (relayServer->Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << relayServer->Failure();
+    test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+    ASSERT_EQ(Connect(), 0) << testing::PrintToString(statuses);
+    EXPECT_FALSE(web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/f.bin", target, false))
+        << testing::PrintToString(statuses);
+    EXPECT_EQ(Downloaded("f.bin"), "old");
+    EXPECT_TRUE(web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/f.bin", target, false))
+        << testing::PrintToString(statuses);
+    EXPECT_TRUE(Downloaded("f.bin") == kSftpPayload) << Downloaded("f.bin").size() << " bytes placed";
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+    relayServer.reset();
+  }
+}
 
 }  // namespace

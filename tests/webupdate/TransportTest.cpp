@@ -646,3 +646,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TToldSizeCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// What a server without SIZE tells in the reply starting the transfer, as
+// a hostile one would: a number past any file, past any integer, negative,
+// or zero for a whole file; and zero for a file that is empty. Whatever it
+// told, the file in place stays unless the announced bytes came whole, and
+// the connection still serves the next file.
+struct TToldReplyCase {
+  const char* Name;
+  const char* File;
+  const char* SizePlus;  // what the reply tells beyond the file's size (f.bin only)
+  bool Delivered;
+  const char* Placed;  // nullptr: the file's own bytes
+  const char* Status;  // a status the download must report, "" for none
+};
+
+class FtpToldReplyTest : public TransportTest, public testing::WithParamInterface<TToldReplyCase> {};
+
+TEST_P(FtpToldReplyTest, AToldSizeNeverPlacesAnythingButTheWholeFile) {
+  const TToldReplyCase& c = GetParam();
+  test_support::TTempDir root{"ryx_wu_told"};
+  test_support::WriteFileBytes(root.Path("f.bin"), kTransportPayload);
+  test_support::WriteFileBytes(root.Path("empty.bin"), "");
+  test_support::WriteFileBytes(root.Path("small.txt"), "hello");
+  TServerProcess server(std::vector<std::string>{"/usr/bin/python3", RYX_WEBUPDATE_SERVERS, "ftp",
+                                                 root.Path().string(), "--user", "ftpu", "--password", "pw", "--nosize",
+                                                 "1", "--tell150", "1", "--sizeplus", c.SizePlus});
+  ASSERT_NE(server.Port(), 0) << "pyftpdlib did not start";
+  web.UpdateType = ftpUpdate;
+  web.Host = u"127.0.0.1";
+  web.Port = server.Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  const std::string file = c.File;
+  const std::string whole = test_support::ReadFileBytes(root.Path(file).string());
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    web.FTPPassive = passive;
+    statuses.clear();
+    test_support::WriteFileBytes(home.Path() + "/dl/" + file, "old");
+    ASSERT_EQ(web.StartConnection(), 0);
+    ASSERT_EQ(web.FTPConnect(), 0);
+    EXPECT_EQ(web.URLGetFile(web.HintConnect(), Utf8ToString("ftp://x/" + file), target, false), c.Delivered)
+        << testing::PrintToString(statuses);
+    const std::string placed = Downloaded(file);
+    const std::string expected = c.Delivered ? (c.Placed != nullptr ? std::string(c.Placed) : whole) : "old";
+    EXPECT_TRUE(placed == expected) << placed.size() << " bytes placed";
+    if (*c.Status != 0) {
+      EXPECT_TRUE(Saw(c.Status)) << testing::PrintToString(statuses);
+    }
+    EXPECT_TRUE(web.URLGetFile(web.HintConnect(), u"ftp://x/small.txt", target, false))
+        << testing::PrintToString(statuses);
+    EXPECT_EQ(Downloaded("small.txt"), "hello");
+    EXPECT_FALSE(TempFilesLeft());
+    web.StopConnection();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, FtpToldReplyTest,
+    testing::Values(
+        TToldReplyCase{"PastAnyFile", "f.bin", "1000000000000000", false, nullptr, "File larger than allowed : f.bin"},
+        TToldReplyCase{"PastAnyInteger", "f.bin", "1000000000000000000000000000000", false, nullptr,
+                       "File larger than allowed : f.bin"},
+        TToldReplyCase{"Negative", "f.bin", "-1000000000", true, nullptr, ""},
+        TToldReplyCase{"ZeroForAWholeFile", "f.bin", "-20000", false, nullptr, "(20,10)"},
+        TToldReplyCase{"ZeroForAnEmptyFile", "empty.bin", "0", true, "", ""}),
+    [](const testing::TestParamInfo<TToldReplyCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
