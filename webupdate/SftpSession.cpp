@@ -106,9 +106,13 @@ struct TSftpSession::Impl {
         return false;
       }
       if (ready > 0) return true;
-      if (ui) ProcessPendingMessages();
+      if (ui && !TakingApart) ProcessPendingMessages();
     }
   }
+  // Set for the goodbye: a message handled there could free the component
+  // that is ending this session, so none is delivered (the goodbye is
+  // bounded by one time-out).
+  bool TakingApart = false;
 
   // Repeats a step of the session (non-blocking) until it is done: Step
   // answers false while it must wait for the socket. False, with the reason
@@ -169,6 +173,7 @@ struct TSftpSession::Impl {
   // the session, all within one time-out; a server that left a call
   // unanswered, or leaves one now, is given no more time.
   void Goodbye(Integer TimeoutMs) {
+    TakingApart = true;
     if (Session != nullptr) {
       Ssh().session_set_blocking(Session, 0);
       Deadline = TClock::now() + std::chrono::milliseconds(Unanswered ? 0 : TimeoutMs);

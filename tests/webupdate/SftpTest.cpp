@@ -829,6 +829,48 @@ TEST_F(SftpRelayTest, ServerSilentDuringTheGoodbyeHoldsForOneTimeOutAtMost) {
   EXPECT_FALSE(web.InProgress());
 }
 
+// The window that holds the component closes while the connection says
+// goodbye to a server that stopped answering (the component is freed by a
+// message): ending the connection touches nothing of the freed component.
+TEST_F(SftpRelayTest, ComponentFreedByAMessageDuringTheGoodbye) {
+  EnsureGuiApplication();
+  StartRelay("");
+  if (relayServer->Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << relayServer->Failure();
+  auto* owned = new TWebUpdate(nullptr);
+  owned->UpdateType = sftpUpdate;
+  owned->Host = u"127.0.0.1";
+  owned->Port = relayServer->Port();
+  owned->UserID = u"ryxsftp";
+  owned->Password = u"s3cret";
+  owned->FTPDirectory = Utf8ToString(files.Path().string());
+  owned->KnownHostsFile = Utf8ToString(home.Path() + "/known_hosts");
+  owned->ReceiveTimeOut = 2000;
+  owned->StartConnection();
+  ASSERT_EQ(owned->FTPConnect(), 0);
+  ASSERT_TRUE(owned->URLGetFile(owned->HintConnect(), u"sftp://127.0.0.1/f.bin", target, false));
+  ASSERT_TRUE(fs::exists(PidFile())) << "the relay never ran";
+  const pid_t server = std::stoi(test_support::ReadFileBytes(PidFile()));
+  ASSERT_GT(server, 1);
+  TWebUpdate* alive = owned;
+  HWND window = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_USER || alive == nullptr) return;
+    delete std::exchange(alive, nullptr);
+  });
+  struct TRelease {
+    HWND Window;
+    ~TRelease() { DeallocateHWnd(Window); }
+  } release{window};
+  ASSERT_EQ(::kill(server, SIGSTOP), 0);
+  stopped = server;
+  PostMessage(window, WM_USER, 0, 0);
+  owned->StopConnection();
+  // The message is delivered by now or at the next turn of the loop.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (alive != nullptr && std::chrono::steady_clock::now() < until) ProcessPendingMessages();
+  EXPECT_EQ(alive, nullptr) << "the message that frees the component never came";
+  delete alive;
+}
+
 // One connection, a download that fails on a size that lies, then the same
 // file honestly told: the second download is whole and placed.
 TEST_F(SftpRelayTest, TheConnectionServesTheNextFileAfterAFailedOne) {
