@@ -3,6 +3,8 @@
 // to the toolbar's thickness and the hot face.
 #include "tests/toolbar/ToolBarButtonFixture.h"
 
+#include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/win/MessageLoop.h"
 #include "toolbar/AdvToolBar.h"
 
@@ -471,6 +473,193 @@ TEST_F(ButtonOnToolBarTest, StylerOrOwnAppearancePerState) {
     b->SetAllowAllUp(true);
     b->SetDown(false);
   }
+}
+
+}  // namespace buttontest
+
+namespace buttontest {
+
+// A click runs the button's action, whose OnExecute frees the action
+// itself, the button, the other button sharing the action in its group, the
+// toolbar or the form: the click ends there and touches nothing freed; what
+// stays forgets what went.
+TEST_F(ButtonOnToolBarTest, AnActionFreedFromItsOwnExecuteOrFreeingItsButton) {
+  struct TCase {
+    const char* Victim;  // "action", "button", "other", "toolbar", "form"
+    bool AutoCheck;
+    Integer Group;
+  };
+  const TCase cases[] = {
+      {"action", false, 0}, {"action", true, 1}, {"button", true, 1},
+      {"other", true, 1},   {"toolbar", true, 1}, {"form", true, 1},
+  };
+  // The form goes last: nothing is left to click after it.
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Victim) + (c.AutoCheck ? ", checks itself" : "") + ", group " +
+                 std::to_string(c.Group));
+    if (ToolBar == nullptr) {
+      ToolBar = new toolbar::TZadEdevAzi(Form.get());
+      ToolBar->SetParent(Form.get());
+      ToolBar->SetBounds(0, 0, 300, 30);
+    }
+    auto* b = AddToolBarButton();
+    auto* other = AddToolBarButton();
+    b->SetCaption(u"One");
+    other->SetCaption(u"Two");
+    auto* action = new TAction(nullptr);
+    action->SetAutoCheck(c.AutoCheck);
+    action->SetGroupIndex(c.Group);
+    b->SetAction(action);
+    // The other button of the group has its own action, checked and down.
+    auto* otherAction = new TAction(Form.get());
+    otherAction->SetGroupIndex(c.Group);
+    other->SetAction(otherAction);
+    otherAction->SetChecked(true);
+    ShowForm();
+    ASSERT_EQ(b->GroupIndex(), c.Group);
+    ASSERT_EQ(other->Down(), c.Group != 0);
+    const std::string victim = c.Victim;
+    TDestroyWatch bWatch(b), otherWatch(other), actionWatch(action), toolBarWatch(ToolBar),
+        otherActionWatch(otherAction);
+    int runs = 0;
+    // The handler touches nothing of itself after the delete (it may have gone with the action).
+    action->OnExecute = [&](TObject* Sender) {
+      ++runs;
+      if (victim == "action")
+        delete Sender;
+      else if (victim == "button")
+        delete b;
+      else if (victim == "other")
+        delete other;
+      else if (victim == "toolbar")
+        delete ToolBar;
+      else if (victim == "form")
+        delete Form.release();
+    };
+    testinput::Click(b, TPoint{4, 4});
+    PumpPending();
+    EXPECT_EQ(runs, 1);
+    if (toolBarWatch.Gone()) ToolBar = nullptr;
+    if (actionWatch.Gone()) {
+      if (!bWatch.Gone()) {
+        EXPECT_EQ(b->Action(), nullptr);
+      }
+    } else {
+      // The action checked itself, and its clicked button is down with it.
+      if (c.AutoCheck && !bWatch.Gone()) {
+        EXPECT_TRUE(action->Checked());
+        EXPECT_TRUE(b->Down());
+      }
+      delete action;
+    }
+    // The group's other button was let go, and its action with it.
+    if (c.Group != 0 && !otherWatch.Gone() && !bWatch.Gone()) {
+      EXPECT_FALSE(other->Down());
+      EXPECT_FALSE(otherAction->Checked());
+    }
+    if (Form == nullptr) {
+      EXPECT_TRUE(bWatch.Gone() && otherWatch.Gone() && toolBarWatch.Gone());
+      break;
+    }
+    if (!bWatch.Gone()) delete b;
+    if (!otherWatch.Gone()) delete other;
+    if (!otherActionWatch.Gone()) delete otherAction;
+    testinput::PaintPending();
+  }
+}
+
+}  // namespace buttontest
+
+namespace buttontest {
+
+// The menu button's background per state, from the three places its colours
+// come from: its own appearance (off the styler), the menu styler's root
+// item (a toolbar with a main menu), and the styler's button appearance
+// (any other toolbar). A latched button takes the checked colours, and a
+// disabled one the normal colours, of its own appearance in every case.
+TEST_F(ButtonOnToolBarTest, MenuButtonColoursPerStateAndSource) {
+  toolbar::TCustomZadEdevAziStyler* styler = ToolBar->CurrentToolBarStyler();
+  ASSERT_NE(styler, nullptr);
+  ASSERT_NE(styler->CurrentAdvMenuStyler(), nullptr);
+  toolbar::TButtonAppearance* sa = styler->ButtonAppearance();
+  sa->SetColor(0x0A0B0C);
+  sa->SetColorTo(clNone);
+  sa->SetColorHot(0x102030);
+  sa->SetColorHotTo(clNone);
+  sa->SetColorDown(0x405060);
+  sa->SetColorDownTo(clNone);
+  sa->SetColorChecked(0x708090);
+  sa->SetColorCheckedTo(clNone);
+  TRootItem* ms = styler->CurrentAdvMenuStyler()->RootItem();
+  ms->SetColor(0x131415);
+  ms->SetColorTo(clNone);
+  ms->SetHoverColor(0x161718);
+  ms->SetHoverColorTo(clNone);
+  ms->SetSelectedColor(0x191A1B);
+  ms->SetSelectedColorTo(clNone);
+  auto* b = new TZadEdevAziMenuButton(Form.get());
+  b->SetZadEdevAzi(ToolBar);
+  b->SetAutoSize(false);
+  b->SetBounds(b->Left(), b->Top(), 40, 24);
+  b->SetTransparent(false);
+  auto* menu = new TMainMenu(Form.get());
+  ShowForm();
+  const auto own = [&] {
+    toolbar::TButtonAppearance* oa = b->Appearance();
+    oa->SetColor(0x111111);
+    oa->SetColorTo(clNone);
+    oa->SetColorHot(0x222222);
+    oa->SetColorHotTo(clNone);
+    oa->SetColorDown(0x333333);
+    oa->SetColorDownTo(clNone);
+    oa->SetColorChecked(0x444444);
+    oa->SetColorCheckedTo(clNone);
+  };
+  const auto paint = [&] {
+    auto sheet = Filled(40, 24, 0x00FF00);
+    b->DrawButton(sheet->Canvas());
+    return sheet->Canvas()->Pixels(20, 12);
+  };
+  struct TCase {
+    const char* Source;
+    bool ParentStyler, WithMenu;
+    TColor Rest, Hot, Down, DropDown, Latched, Disabled;
+  };
+  const TCase cases[] = {
+      {"own", false, false, 0x111111, 0x222222, 0x333333, 0x333333, 0x444444, 0x111111},
+      {"own, toolbar with a menu", false, true, 0x111111, 0x222222, 0x333333, 0x333333, 0x444444, 0x111111},
+      {"menu styler", true, true, 0x131415, 0x161718, 0x191A1B, 0x191A1B, 0x708090, 0x0A0B0C},
+      {"button styler", true, false, 0x0A0B0C, 0x102030, 0x405060, 0x405060, 0x708090, 0x0A0B0C},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Source);
+    ToolBar->SetMenu(c.WithMenu ? menu : nullptr);
+    b->SetParentStyler(c.ParentStyler);
+    own();
+    b->SetEnabled(true);
+    b->SetGroupIndex(0);
+    b->SetState(absUp);
+    EXPECT_EQ(paint(), c.Rest) << "at rest";
+    b->SetHot(true);
+    ASSERT_TRUE(b->Hot());
+    EXPECT_EQ(paint(), c.Hot) << "hot";
+    b->SetHot(false);
+    b->SetState(absDown);
+    EXPECT_EQ(paint(), c.Down) << "down";
+    b->SetState(absDropDown);
+    EXPECT_EQ(paint(), c.DropDown) << "menu dropped";
+    b->SetState(absUp);
+    b->SetGroupIndex(9);
+    b->SetDown(true);
+    ASSERT_EQ(b->State(), absExclusive);
+    EXPECT_EQ(paint(), c.Latched) << "latched";
+    b->SetAllowAllUp(true);
+    b->SetDown(false);
+    b->SetAllowAllUp(false);
+    b->SetEnabled(false);
+    EXPECT_EQ(paint(), c.Disabled) << "disabled";
+  }
+  ToolBar->SetMenu(nullptr);
 }
 
 }  // namespace buttontest

@@ -467,6 +467,23 @@ TEST_F(ToolBarTest, MainMenuMakesOneMenuButtonPerItem) {
   EXPECT_EQ(tb->ToolBarControlCount(), 0);
 }
 
+// Across a vertical toolbar 30 wide a separator is 26 wide and 10 high;
+// turned back it is 10 wide and the toolbar's thickness less 4 high.
+TEST_F(ToolBarTest, ASeparatorOnAVerticalToolBarSpansItsWidth) {
+  TZadEdevAzi* tb = NewToolBar();
+  auto* sep = Add<TZadEdevAziSeparator>(tb, 22, 10);
+  Add<TButton>(tb, 26, 22);
+  tb->SetDockPosition(daLeft);
+  ASSERT_EQ(tb->Width(), 30);
+  sep->AdjustSize();
+  EXPECT_EQ(sep->Width(), 26);
+  EXPECT_EQ(sep->Height(), 10);
+  tb->SetDockPosition(daTop);
+  sep->AdjustSize();
+  EXPECT_EQ(sep->Width(), 10);
+  EXPECT_EQ(sep->Height(), tb->Height() - 4);
+}
+
 TEST_F(ToolBarTest, TurningVerticalSwapsLengthAndThickness) {
   TZadEdevAzi* tb = NewToolBar();
   auto* sep = Add<TZadEdevAziSeparator>(tb, 10, 20);

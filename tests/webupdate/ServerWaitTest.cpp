@@ -1,5 +1,5 @@
-// The waits of the FTP and SFTP transports on a server that falls silent:
-// connecting, changing folder, asking a file's size, opening it. Each ends
+// The waits of the FTP, SFTP and HTTP transports on a server that falls silent:
+// connecting, changing folder, asking a file's size, opening it, a download. Each ends
 // within its time-out with a failure the run says, and a window message that
 // frees the component while it waits ends the call without touching it.
 #include <gtest/gtest.h>
@@ -137,6 +137,7 @@ const TWaitCase kWaitCases[] = {
     {"FTP file open", ftpUpdate, "EPSV", "", TWaitCase::Download, "Cannot download update file : f.bin"},
     {"SFTP connection", sftpUpdate, "", "", TWaitCase::Connect, "Cannot connect to SFTP host"},
     {"HTTP post", httpUpdate, "", "", TWaitCase::Post, "Timed out : 127.0.0.1"},
+    {"HTTP download", httpUpdate, "", "", TWaitCase::Download, "System error : The operation timed out"},
 };
 
 constexpr Integer kTimeOut = 1000;  // ms, the connection's and the answer's
@@ -146,6 +147,9 @@ bool CallWaiting(TWebUpdate& Web, const TWaitCase& Case, const std::string& Fold
   switch (Case.Call) {
     case TWaitCase::Connect: return Web.FTPConnect() == 0;
     case TWaitCase::Download:
+      if (Case.Type == httpUpdate)
+        return Web.URLGetFile(Web.HintConnect(), Utf8ToString("http://127.0.0.1:" + std::to_string(Port) + "/f.bin"),
+                              Utf8ToString(Folder + "/"), false);
       if (Web.FTPConnect() != 0) {
         ADD_FAILURE() << "the connection before the download failed";
         return false;
@@ -198,7 +202,7 @@ TEST(ServerWaitTest, ASilentServerEndsEachWaitInTimeWithAFailureItSays) {
       EXPECT_LT(took, std::chrono::milliseconds(kTimeOut * 12)) << "the time-out did not bound the wait";
       bool said = false;
       for (const std::string& text : statuses) said = said || text.rfind(c.Said, 0) == 0;
-      EXPECT_TRUE(said) << "no status begins with \"" << c.Said << "\"";
+      EXPECT_TRUE(said) << "no status begins with \"" << c.Said << "\": " << testing::PrintToString(statuses);
       web.StopConnection();
     }
     DeallocateHWnd(window);

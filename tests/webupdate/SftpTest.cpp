@@ -84,7 +84,8 @@ class SftpTest : public ::testing::Test {
     return false;
   }
   bool TempFilesLeft() const {
-    for (const auto& e : fs::directory_iterator(home.Path() + "/tmp"))
+    // Downloads land in the run's private folder below the temporary one.
+    for (const auto& e : fs::recursive_directory_iterator(home.Path() + "/tmp"))
       if (e.path().filename().string().rfind("WUP", 0) == 0) return true;
     return false;
   }
@@ -869,6 +870,89 @@ TEST_F(SftpRelayTest, ComponentFreedByAMessageDuringTheGoodbye) {
   while (alive != nullptr && std::chrono::steady_clock::now() < until) ProcessPendingMessages();
   EXPECT_EQ(alive, nullptr) << "the message that frees the component never came";
   delete alive;
+}
+
+// A component freed from inside an event of an SFTP transfer under way (the
+// status that starts it, the folder's status, a block's progress, the cancel
+// question asked after a block, the file in place), or by a message handled
+// while a read waits for a server that fell silent: the transfer ends there,
+// touches nothing of the component, places nothing it had not placed whole
+// and leaves no temporary file; a silent server holds it no longer than the
+// goodbye's time-out.
+TEST_F(SftpRelayTest, FreedFromInsideATransferTheTransferEnds) {
+  EnsureGuiApplication();
+  struct TCase {
+    const char* Event;  // "status", "progress", "cancel", "downloaded", or "message"
+    int Nth;            // the event's call that frees the component
+    bool Placed;        // the whole file is in place once it is freed
+  };
+  const TCase cases[] = {
+      {"status", 1, false},   {"status", 2, false},     {"progress", 1, false}, {"progress", 5, false},
+      {"cancel", 1, false},   {"cancel", 10, false},    {"downloaded", 1, true}, {"message", 1, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Event) + " " + std::to_string(c.Nth));
+    fs::remove(PidFile());
+    StartRelay("");
+    if (relayServer->Port() == 0) GTEST_SKIP() << "the SSH server cannot start here: " << relayServer->Failure();
+    test_support::WriteFileBytes(home.Path() + "/dl/f.bin", "old");
+    auto* own = new TWebUpdate(nullptr);
+    own->UpdateType = sftpUpdate;
+    own->UpdateUpdate = wuuSilent;
+    own->Host = u"127.0.0.1";
+    own->Port = relayServer->Port();
+    own->UserID = u"ryxsftp";
+    own->Password = u"s3cret";
+    own->FTPDirectory = Utf8ToString(files.Path().string());
+    own->KnownHostsFile = Utf8ToString(home.Path() + "/known_hosts");
+    own->ReceiveTimeOut = 2000;
+    own->StartConnection();
+    ASSERT_EQ(own->FTPConnect(), 0);
+    bool freed = false;
+    const auto free = [&] {
+      if (freed) return;
+      freed = true;
+      delete own;
+    };
+    HWND window = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg == WM_USER) free();
+    });
+    struct TRelease {
+      HWND Window;
+      ~TRelease() { DeallocateHWnd(Window); }
+    } release{window};
+    int seen = 0;
+    // A handler that frees the component touches nothing of itself afterwards.
+    const std::string event = c.Event;
+    const auto hit = [&seen, &free, &freed, event, nth = c.Nth](const char* e) {
+      if (freed || event != e || ++seen != nth) return;
+      free();
+    };
+    const auto silence = [this, &window, event] {
+      if (event != "message" || stopped > 0 || !fs::exists(PidFile())) return;
+      // The server falls silent; the message comes while the next read waits.
+      stopped = std::stoi(test_support::ReadFileBytes(PidFile()));
+      ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
+      PostMessage(window, WM_USER, 0, 0);
+    };
+    own->OnStatus = [hit](TObject*, const String&, Integer, Integer) { hit("status"); };
+    own->OnFileProgress = [silence, hit](TObject*, const String&, Int64, Int64) {
+      silence();
+      hit("progress");
+    };
+    own->OnProgressCancel = [hit](TObject*, bool&) { hit("cancel"); };
+    own->OnFileDownloaded = [hit](TObject*, const String&) { hit("downloaded"); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(own->URLGetFile(own->HintConnect(), u"sftp://127.0.0.1/f.bin", target, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_TRUE(freed) << "the event never came";
+    if (!freed) delete own;
+    EXPECT_TRUE(Downloaded("f.bin") == (c.Placed ? kSftpPayload : std::string("old")))
+        << Downloaded("f.bin").size() << " bytes placed";
+    EXPECT_FALSE(TempFilesLeft());
+    if (stopped > 0) ::kill(std::exchange(stopped, -1), SIGCONT);
+    relayServer.reset();
+  }
 }
 
 // One connection, a download that fails on a size that lies, then the same

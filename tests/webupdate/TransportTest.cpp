@@ -105,7 +105,8 @@ class TransportTest : public ::testing::Test {
     return test_support::ReadFileBytes(home.Path() + "/dl/" + name);
   }
   bool TempFilesLeft() {
-    for (const auto& e : fs::directory_iterator(home.Path() + "/tmp"))
+    // Downloads land in the run's private folder below the temporary one.
+    for (const auto& e : fs::recursive_directory_iterator(home.Path() + "/tmp"))
       if (e.path().filename().string().rfind("WUP", 0) == 0) return true;
     return false;
   }
