@@ -334,6 +334,53 @@ TEST_F(PagerKeys, TipsReachTheButtonsOfTheFloatingRibbon) {
   EXPECT_FALSE(Pager->Expanded());
 }
 
+// In the minimised ribbon's pop-up a group's keys stay with the pop-up: Up
+// moves nowhere, Escape takes the pop-up away without entering the tabs as
+// by the keyboard. A hide the application vetoes leaves the focus on the
+// button, and the pop-up with it.
+TEST_F(PagerKeys, KeysInTheFloatingRibbonStayWithIt) {
+  Build(SampleRibbon());
+  Pager->Collaps();
+  PumpPending();
+  struct TCase {
+    const char* Name;
+    Word Key;
+    bool Veto;
+    bool Floats;  // the pop-up still shows after the key
+  } cases[] = {{"Up", VK_UP, false, true},
+               {"Up, hide vetoed", VK_UP, true, true},
+               {"Escape", VK_ESCAPE, false, false},
+               {"Escape, hide vetoed", VK_ESCAPE, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Veto)
+      Pager->OnFloatingRibbonHide = [](TObject*, bool& CanHide) { CanHide = false; };
+    else
+      Pager->OnFloatingRibbonHide = nullptr;
+    Edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(Pager->ShowFloatingRibbon());
+    PumpPending();
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    TAdvGlowButton* b = Buttons[u"Cut"];
+    b->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(b->Focused());
+    Pager->SetChangeByKeyPress(false);
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    EXPECT_FALSE(Pager->ChangeByKeyPress());
+    EXPECT_EQ(Pager->IsFloatingRibbonShowing(), c.Floats);
+    if (c.Floats) {
+      EXPECT_TRUE(b->Focused());
+    }
+    Pager->OnFloatingRibbonHide = nullptr;
+    Pager->HideFloatingRibbon();
+    PumpPending();
+    ASSERT_FALSE(Pager->IsFloatingRibbonShowing());
+  }
+}
+
 // The quick-access toolbar's tips show and go with the tabs' and run their
 // buttons; the focus returns where Alt found it. A two-letter tip whose
 // first letter begins no tab tip is reachable.
@@ -1050,6 +1097,65 @@ TEST_F(PagerKeys, FunctionKeysAndKeypadOperatorsTypeNoLettersOnToolBars) {
   testinput::KeyPress(VK_NUMPAD0 + 5);
   PumpPending();
   EXPECT_EQ(ClicksOf(u"Five"), 1);
+}
+
+// Every letter and digit typed at the groups runs the button with that tip
+// and no other; no key that types nothing (keypad operators, function keys)
+// runs one, as a key code taken for a character would.
+TEST_F(PagerKeys, EveryLetterAndDigitRunsOnlyItsOwnTip) {
+  const String chars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::vector<TPageSpec> pages;
+  static std::vector<String> store;  // the specs hold pointers into it
+  store.clear();
+  store.reserve(2 * chars.size() + 6);
+  for (std::size_t p = 0; p < 6; ++p) {
+    store.push_back(String(1, Char(u'1' + p)));
+    TPageSpec page{u"Page", store.back().c_str(), {{u"Group", {}}}};
+    for (std::size_t k = 0; k < 6; ++k) {
+      store.push_back(String(1, chars[p * 6 + k]));
+      const char16_t* tip = store.back().c_str();
+      store.push_back(u"Key" + store.back());
+      page.ToolBars[0].Buttons.push_back({store.back().c_str(), tip});
+    }
+    pages.push_back(page);
+  }
+  Build(pages);
+  int total = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const String tip(1, chars[i]), c = u"Key" + tip;
+    SCOPED_TRACE(std::string(1, char(chars[i])));
+    TapAlt();
+    Type(String(1, Char(u'1' + i / 6)));
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    ASSERT_EQ(Pager->ShownKeyTip(Buttons[c]), tip);
+    Type(tip);
+    ++total;
+    EXPECT_EQ(Clicks[c], 1);
+    int sum = 0;
+    for (auto& [name, n] : Clicks) sum += n;
+    EXPECT_EQ(sum, total);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+  for (Word k = VK_NUMPAD0 + 10; k <= VK_F1 + 23; ++k) {
+    SCOPED_TRACE(k);
+    TapAlt();
+    Type(u"5");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    testinput::KeyPress(k);
+    PumpPending();
+    int sum = 0;
+    for (auto& [name, n] : Clicks) sum += n;
+    EXPECT_EQ(sum, total);
+    EXPECT_FALSE(Pager->KeyTips().State() == TKeyTipState::Showing &&
+                 Pager->KeyTips().Level() != TKeyTipLevel::Tabs);
+    // F10 arms the tabs' tips as Alt does: they go again.
+    Clock->Advance(TKeyTips::TimerInterval);
+    PumpPending();
+    while (Pager->TabShortCutHintShowing()) {
+      testinput::KeyPress(VK_ESCAPE);
+      PumpPending();
+    }
+  }
 }
 
 TEST_F(PagerKeys, EscapeGoesBackOneLevelAndSecondAltLeaves) {
