@@ -381,6 +381,35 @@ TEST_F(PagerKeys, KeysInTheFloatingRibbonStayWithIt) {
   }
 }
 
+// A group of the pop-up that holds the focus itself (the pop-up gives it to
+// its first group when it opens) passes every arrow on to its first button.
+TEST_F(PagerKeys, AFloatingGroupWithTheFocusPassesArrowsToItsFirstButton) {
+  Build(SampleRibbon());
+  Pager->Collaps();
+  PumpPending();
+  ASSERT_TRUE(Pager->ShowFloatingRibbon());
+  PumpPending();
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  TZadEdevAzi* tb = ToolBars[0];
+  EXPECT_TRUE(tb->Focused()) << "the pop-up's first group has not the focus";
+  for (Word key : {Word(VK_LEFT), Word(VK_UP), Word(VK_RIGHT), Word(VK_DOWN)}) {
+    SCOPED_TRACE(key);
+    tb->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(tb->Focused());
+    testinput::KeyPress(key);
+    PumpPending();
+    EXPECT_TRUE(Buttons[u"Paste"]->Focused());
+    EXPECT_TRUE(Pager->IsFloatingRibbonShowing());
+    EXPECT_FALSE(Pager->ChangeByKeyPress());
+  }
+  tb->SetFocus();
+  PumpPending();
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_FALSE(Pager->IsFloatingRibbonShowing());
+}
+
 // The quick-access toolbar's tips show and go with the tabs' and run their
 // buttons; the focus returns where Alt found it. A two-letter tip whose
 // first letter begins no tab tip is reachable.
@@ -980,6 +1009,49 @@ TEST_F(PagerKeys, TheFocusAKeyTipMovesMayFreeTheRibbon) {
         Settle();
       }
     }
+}
+
+// The keys of a compact group's drop-down without key tips: the clone that
+// holds the focus itself passes Left, Right and Down to its first button;
+// Up and Escape, on the clone or on one of its buttons, go to the tabs.
+TEST_F(PagerKeys, ACompactGroupsDropDownKeysWithoutKeyTips) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  struct TCase {
+    Word Key;
+    bool OnClone;           // the clone holds the focus itself, else its first button
+    const char16_t* After;  // focused after the key; nullptr: the pager, entered by the keyboard
+  } cases[] = {{VK_LEFT, true, u"Bold"}, {VK_RIGHT, true, u"Bold"}, {VK_DOWN, true, u"Bold"},
+               {VK_UP, true, nullptr},   {VK_ESCAPE, true, nullptr}, {VK_UP, false, nullptr},
+               {VK_ESCAPE, false, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Key) + (c.OnClone ? " on the clone" : " on its button"));
+    Edit->SetFocus();
+    PumpPending();
+    Pager->SetChangeByKeyPress(false);
+    font->CompactButton()->Click();
+    PumpPending();
+    ASSERT_NE(font->CompactWindow(), nullptr);
+    ASSERT_TRUE(font->CompactWindow()->Visible());
+    TWinControl* holder = c.OnClone ? static_cast<TWinControl*>(font->SelfClone()) : Buttons[u"Bold"];
+    holder->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(holder->Focused());
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    if (c.After == nullptr) {
+      EXPECT_TRUE(Pager->Focused());
+      EXPECT_TRUE(Pager->ChangeByKeyPress());
+    } else {
+      EXPECT_TRUE(Buttons[c.After]->Focused());
+    }
+    Edit->SetFocus();
+    Clock->Advance(10);
+    PumpPending();
+  }
 }
 
 TEST_F(PagerKeys, CompactGroupOpensItsButtonsAsTheNextLevel) {
