@@ -928,6 +928,63 @@ TEST_F(PagerKeys, TheApplicationButtonMayFreeTheRibbonAsTheTipsShow) {
     }
 }
 
+// A button run by its key tip may free itself, its group, the page, the
+// pager or the form from its OnClick: on a page, in a compact group's
+// drop-down and in the minimised ribbon's pop-up.
+TEST_F(PagerKeys, AButtonRunByItsKeyTipMayFreeTheRibbon) {
+  struct TRow {
+    const char* Where;
+    std::function<void()> Before;  // the keys that lead to the button's level
+    const char16_t* Button;
+    const char16_t* Tip;
+  };
+  const TRow rows[] = {
+      {"on a page", [this] { TapAlt(); Type(u"H"); }, u"Cut", u"X"},
+      {"in a compact group's drop-down",
+       [this] {
+         TZadEdevAzi* font = ToolBars[1];
+         font->SetCompactCaption(u"Font");
+         font->SetCompactShortCutHint(u"F");
+         font->SetCompact(true);
+         TapAlt();
+         Type(u"HF");
+       },
+       u"Italic", u"2"},
+      {"in the minimised ribbon's pop-up",
+       [this] {
+         Pager->Collaps();
+         PumpPending();
+         TapAlt();
+         Type(u"H");
+       },
+       u"Cut", u"X"},
+  };
+  for (const TRow& row : rows)
+    for (const char* victim : {"the sender", "its toolbar", "the active page", "the pager", "its form"}) {
+      SCOPED_TRACE(std::string(row.Where) + ", freeing " + victim);
+      Fresh();
+      Build(SampleRibbon());
+      row.Before();
+      ASSERT_EQ(Pager->KeyTips().State(), TKeyTipState::Showing);
+      ASSERT_EQ(Pager->ShownKeyTip(Buttons[row.Button]), row.Tip);
+      bool fired = false;
+      const std::string v = victim;
+      Buttons[row.Button]->OnClick = [this, &fired, v](TObject* Sender) {
+        if (fired) return;
+        fired = true;
+        FreeVictim(v, Sender);
+      };
+      Type(row.Tip);
+      Settle();
+      EXPECT_TRUE(fired) << "the button did not run";
+      if (Form != nullptr) {
+        TapAlt();
+        testinput::KeyPress(VK_ESCAPE);
+        Settle();
+      }
+    }
+}
+
 // Moving the focus, as a key tip's level leads to its control, runs the
 // application's OnEnter and OnExit, which may free the control, its group,
 // the page, the pager or the form.
