@@ -248,7 +248,10 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, Word& Key, TShiftStat
   switch (Key) {
     case VK_ESCAPE:
     case VK_UP:
-      if (page != nullptr) page->FocusPagerTabs();
+      // Only from a page on the pager: the minimised ribbon's pop-up keeps
+      // its keys (the focus leaving it would take it away, or leave it up
+      // unfocused when the application keeps it).
+      if (page != nullptr && !page->InFloatingRibbon()) page->FocusPagerTabs();
       return;
     case VK_LEFT:
     case VK_RIGHT: {

@@ -334,6 +334,82 @@ TEST_F(PagerKeys, TipsReachTheButtonsOfTheFloatingRibbon) {
   EXPECT_FALSE(Pager->Expanded());
 }
 
+// In the minimised ribbon's pop-up a group's keys stay with the pop-up: Up
+// moves nowhere, Escape takes the pop-up away without entering the tabs as
+// by the keyboard. A hide the application vetoes leaves the focus on the
+// button, and the pop-up with it.
+TEST_F(PagerKeys, KeysInTheFloatingRibbonStayWithIt) {
+  Build(SampleRibbon());
+  Pager->Collaps();
+  PumpPending();
+  struct TCase {
+    const char* Name;
+    Word Key;
+    bool Veto;
+    bool Floats;  // the pop-up still shows after the key
+  } cases[] = {{"Up", VK_UP, false, true},
+               {"Up, hide vetoed", VK_UP, true, true},
+               {"Escape", VK_ESCAPE, false, false},
+               {"Escape, hide vetoed", VK_ESCAPE, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Veto)
+      Pager->OnFloatingRibbonHide = [](TObject*, bool& CanHide) { CanHide = false; };
+    else
+      Pager->OnFloatingRibbonHide = nullptr;
+    Edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(Pager->ShowFloatingRibbon());
+    PumpPending();
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    TAdvGlowButton* b = Buttons[u"Cut"];
+    b->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(b->Focused());
+    Pager->SetChangeByKeyPress(false);
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    EXPECT_FALSE(Pager->ChangeByKeyPress());
+    EXPECT_EQ(Pager->IsFloatingRibbonShowing(), c.Floats);
+    if (c.Floats) {
+      EXPECT_TRUE(b->Focused());
+    }
+    Pager->OnFloatingRibbonHide = nullptr;
+    Pager->HideFloatingRibbon();
+    PumpPending();
+    ASSERT_FALSE(Pager->IsFloatingRibbonShowing());
+  }
+}
+
+// A group of the pop-up that holds the focus itself (the pop-up gives it to
+// its first group when it opens) passes every arrow on to its first button.
+TEST_F(PagerKeys, AFloatingGroupWithTheFocusPassesArrowsToItsFirstButton) {
+  Build(SampleRibbon());
+  Pager->Collaps();
+  PumpPending();
+  ASSERT_TRUE(Pager->ShowFloatingRibbon());
+  PumpPending();
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  TZadEdevAzi* tb = ToolBars[0];
+  EXPECT_TRUE(tb->Focused()) << "the pop-up's first group has not the focus";
+  for (Word key : {Word(VK_LEFT), Word(VK_UP), Word(VK_RIGHT), Word(VK_DOWN)}) {
+    SCOPED_TRACE(key);
+    tb->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(tb->Focused());
+    testinput::KeyPress(key);
+    PumpPending();
+    EXPECT_TRUE(Buttons[u"Paste"]->Focused());
+    EXPECT_TRUE(Pager->IsFloatingRibbonShowing());
+    EXPECT_FALSE(Pager->ChangeByKeyPress());
+  }
+  tb->SetFocus();
+  PumpPending();
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_FALSE(Pager->IsFloatingRibbonShowing());
+}
+
 // The quick-access toolbar's tips show and go with the tabs' and run their
 // buttons; the focus returns where Alt found it. A two-letter tip whose
 // first letter begins no tab tip is reachable.
@@ -852,6 +928,63 @@ TEST_F(PagerKeys, TheApplicationButtonMayFreeTheRibbonAsTheTipsShow) {
     }
 }
 
+// A button run by its key tip may free itself, its group, the page, the
+// pager or the form from its OnClick: on a page, in a compact group's
+// drop-down and in the minimised ribbon's pop-up.
+TEST_F(PagerKeys, AButtonRunByItsKeyTipMayFreeTheRibbon) {
+  struct TRow {
+    const char* Where;
+    std::function<void()> Before;  // the keys that lead to the button's level
+    const char16_t* Button;
+    const char16_t* Tip;
+  };
+  const TRow rows[] = {
+      {"on a page", [this] { TapAlt(); Type(u"H"); }, u"Cut", u"X"},
+      {"in a compact group's drop-down",
+       [this] {
+         TZadEdevAzi* font = ToolBars[1];
+         font->SetCompactCaption(u"Font");
+         font->SetCompactShortCutHint(u"F");
+         font->SetCompact(true);
+         TapAlt();
+         Type(u"HF");
+       },
+       u"Italic", u"2"},
+      {"in the minimised ribbon's pop-up",
+       [this] {
+         Pager->Collaps();
+         PumpPending();
+         TapAlt();
+         Type(u"H");
+       },
+       u"Cut", u"X"},
+  };
+  for (const TRow& row : rows)
+    for (const char* victim : {"the sender", "its toolbar", "the active page", "the pager", "its form"}) {
+      SCOPED_TRACE(std::string(row.Where) + ", freeing " + victim);
+      Fresh();
+      Build(SampleRibbon());
+      row.Before();
+      ASSERT_EQ(Pager->KeyTips().State(), TKeyTipState::Showing);
+      ASSERT_EQ(Pager->ShownKeyTip(Buttons[row.Button]), row.Tip);
+      bool fired = false;
+      const std::string v = victim;
+      Buttons[row.Button]->OnClick = [this, &fired, v](TObject* Sender) {
+        if (fired) return;
+        fired = true;
+        FreeVictim(v, Sender);
+      };
+      Type(row.Tip);
+      Settle();
+      EXPECT_TRUE(fired) << "the button did not run";
+      if (Form != nullptr) {
+        TapAlt();
+        testinput::KeyPress(VK_ESCAPE);
+        Settle();
+      }
+    }
+}
+
 // Moving the focus, as a key tip's level leads to its control, runs the
 // application's OnEnter and OnExit, which may free the control, its group,
 // the page, the pager or the form.
@@ -933,6 +1066,49 @@ TEST_F(PagerKeys, TheFocusAKeyTipMovesMayFreeTheRibbon) {
         Settle();
       }
     }
+}
+
+// The keys of a compact group's drop-down without key tips: the clone that
+// holds the focus itself passes Left, Right and Down to its first button;
+// Up and Escape, on the clone or on one of its buttons, go to the tabs.
+TEST_F(PagerKeys, ACompactGroupsDropDownKeysWithoutKeyTips) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  struct TCase {
+    Word Key;
+    bool OnClone;           // the clone holds the focus itself, else its first button
+    const char16_t* After;  // focused after the key; nullptr: the pager, entered by the keyboard
+  } cases[] = {{VK_LEFT, true, u"Bold"}, {VK_RIGHT, true, u"Bold"}, {VK_DOWN, true, u"Bold"},
+               {VK_UP, true, nullptr},   {VK_ESCAPE, true, nullptr}, {VK_UP, false, nullptr},
+               {VK_ESCAPE, false, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Key) + (c.OnClone ? " on the clone" : " on its button"));
+    Edit->SetFocus();
+    PumpPending();
+    Pager->SetChangeByKeyPress(false);
+    font->CompactButton()->Click();
+    PumpPending();
+    ASSERT_NE(font->CompactWindow(), nullptr);
+    ASSERT_TRUE(font->CompactWindow()->Visible());
+    TWinControl* holder = c.OnClone ? static_cast<TWinControl*>(font->SelfClone()) : Buttons[u"Bold"];
+    holder->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(holder->Focused());
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    if (c.After == nullptr) {
+      EXPECT_TRUE(Pager->Focused());
+      EXPECT_TRUE(Pager->ChangeByKeyPress());
+    } else {
+      EXPECT_TRUE(Buttons[c.After]->Focused());
+    }
+    Edit->SetFocus();
+    Clock->Advance(10);
+    PumpPending();
+  }
 }
 
 TEST_F(PagerKeys, CompactGroupOpensItsButtonsAsTheNextLevel) {
@@ -1050,6 +1226,65 @@ TEST_F(PagerKeys, FunctionKeysAndKeypadOperatorsTypeNoLettersOnToolBars) {
   testinput::KeyPress(VK_NUMPAD0 + 5);
   PumpPending();
   EXPECT_EQ(ClicksOf(u"Five"), 1);
+}
+
+// Every letter and digit typed at the groups runs the button with that tip
+// and no other; no key that types nothing (keypad operators, function keys)
+// runs one, as a key code taken for a character would.
+TEST_F(PagerKeys, EveryLetterAndDigitRunsOnlyItsOwnTip) {
+  const String chars = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::vector<TPageSpec> pages;
+  static std::vector<String> store;  // the specs hold pointers into it
+  store.clear();
+  store.reserve(2 * chars.size() + 6);
+  for (std::size_t p = 0; p < 6; ++p) {
+    store.push_back(String(1, Char(u'1' + p)));
+    TPageSpec page{u"Page", store.back().c_str(), {{u"Group", {}}}};
+    for (std::size_t k = 0; k < 6; ++k) {
+      store.push_back(String(1, chars[p * 6 + k]));
+      const char16_t* tip = store.back().c_str();
+      store.push_back(u"Key" + store.back());
+      page.ToolBars[0].Buttons.push_back({store.back().c_str(), tip});
+    }
+    pages.push_back(page);
+  }
+  Build(pages);
+  int total = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const String tip(1, chars[i]), c = u"Key" + tip;
+    SCOPED_TRACE(std::string(1, char(chars[i])));
+    TapAlt();
+    Type(String(1, Char(u'1' + i / 6)));
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    ASSERT_EQ(Pager->ShownKeyTip(Buttons[c]), tip);
+    Type(tip);
+    ++total;
+    EXPECT_EQ(Clicks[c], 1);
+    int sum = 0;
+    for (auto& [name, n] : Clicks) sum += n;
+    EXPECT_EQ(sum, total);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+  for (Word k = VK_NUMPAD0 + 10; k <= VK_F1 + 23; ++k) {
+    SCOPED_TRACE(k);
+    TapAlt();
+    Type(u"5");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    testinput::KeyPress(k);
+    PumpPending();
+    int sum = 0;
+    for (auto& [name, n] : Clicks) sum += n;
+    EXPECT_EQ(sum, total);
+    EXPECT_FALSE(Pager->KeyTips().State() == TKeyTipState::Showing &&
+                 Pager->KeyTips().Level() != TKeyTipLevel::Tabs);
+    // F10 arms the tabs' tips as Alt does: they go again.
+    Clock->Advance(TKeyTips::TimerInterval);
+    PumpPending();
+    while (Pager->TabShortCutHintShowing()) {
+      testinput::KeyPress(VK_ESCAPE);
+      PumpPending();
+    }
+  }
 }
 
 TEST_F(PagerKeys, EscapeGoesBackOneLevelAndSecondAltLeaves) {
