@@ -1545,5 +1545,52 @@ TEST_F(QuickAccess, ImageListsOfAnotherOwnerFreedInUseAreForgotten) {
   }
 }
 
+// A toolbar button the application moves out of the toolbar (off its row,
+// out of the overflow window, or after taking it off) to the form, and then
+// the toolbar freed: the button keeps nothing of it. Hearing of the toolbar's
+// end, of an image list's, or painting, it asks no freed toolbar for images.
+TEST_F(QuickAccess, AToolBarButtonThatLeftKeepsNothingOfAFreedToolBar) {
+  for (const char* how : {"moved off", "removed", "moved out of the overflow window"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    auto* images = new TImageList(Form.get());
+    images->SetSize(16, 16);
+    Qat->SetImages(images);
+    std::vector<toolbar::TZadEdevAziButton*> buttons;
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+      buttons.push_back(b);
+    }
+    Form->Show();
+    PumpPending();
+    SetFormWidth(330);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    toolbar::TZadEdevAziButton* moved = buttons.front();
+    const std::string h = how;
+    if (h == "removed") Qat->RemoveControl(moved);
+    if (h == "moved out of the overflow window") {
+      Qat->ShowOverflowWindow(0, 0, false);
+      moved = static_cast<toolbar::TZadEdevAziButton*>(Qat->HiddenControls().front());
+      ASSERT_EQ(moved->Parent(), Qat->OverflowWindowPanel());
+      Qat->HideOverflowWindow();
+    }
+    moved->SetParent(Form.get());
+    moved->SetBounds(0, 150, 30, 30);
+    delete Qat;
+    Qat = nullptr;
+    PumpPending();
+    moved->Invalidate();
+    testinput::PaintPending();
+    delete images;
+    moved->Repaint();
+    PumpPending();
+    EXPECT_EQ(moved->Parent(), Form.get());
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
