@@ -713,8 +713,12 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   // The buttons have their new widths only now: smaller ones make room for
   // those waiting in the overflow, larger ones may no longer fit.
   UpdateHiddenControls();
-  // An open overflow window shows what waits now, at its new size.
+  // An open overflow window shows what waits now, at its new size; when
+  // nothing waits it closes, and its OnHide (the application's) may free
+  // this toolbar.
+  const TDestroyWatch self(this);
   RearrangeOverflowWindow();
+  if (self.Gone()) return;
   Invalidate();
 }
 
@@ -731,7 +735,13 @@ void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
 void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FImages) SetImages(nullptr);
+  if (AComponent == FImages) {
+    // Without images the overflow window may close, and its OnHide free
+    // this toolbar.
+    const TDestroyWatch self(this);
+    SetImages(nullptr);
+    if (self.Gone()) return;
+  }
   if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
   if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
   if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;

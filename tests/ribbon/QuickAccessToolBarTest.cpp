@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -1589,6 +1590,57 @@ TEST_F(QuickAccess, AToolBarButtonThatLeftKeepsNothingOfAFreedToolBar) {
     moved->Repaint();
     PumpPending();
     EXPECT_EQ(moved->Parent(), Form.get());
+  }
+}
+
+// The application frees the toolbar from the overflow window's OnHide, and
+// the window hides because new images leave nothing waiting (given in code or
+// the list in use freed): nothing touches the toolbar afterwards.
+TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsNewImagesLeaveNothingWaiting) {
+  for (const char* how : {"smaller images given", "images in use freed"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    auto* big = new TImageList(Form.get());
+    big->SetSize(32, 32);
+    for (int i = 0; i < 8; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 40);
+      Qat->AddToolBarControl(b);
+    }
+    Form->Show();
+    PumpPending();
+    // A width where the large images leave some waiting and none leave none.
+    Integer width = 0;
+    for (Integer w = 1400; w > 100 && width == 0; w -= 10) {
+      SetFormWidth(w);
+      Qat->SetImages(big);
+      const bool waits = !Qat->HiddenControls().empty();
+      Qat->SetImages(nullptr);
+      if (waits && Qat->HiddenControls().empty()) width = w;
+    }
+    ASSERT_GT(width, 0) << "no width where only the large images overflow";
+    SetFormWidth(width);
+    Qat->SetImages(big);
+    ASSERT_FALSE(Qat->HiddenControls().empty());
+    Qat->ShowOverflowWindow(0, 0, false);
+    ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+    int fired = 0;
+    // The toolbar's own handler runs first. This one goes with the window it
+    // frees: nothing of it is read after.
+    Qat->OverflowWindow()->OnHide = [&fired, &qat = Qat, own = Qat->OverflowWindow()->OnHide](TObject* S) {
+      if (own) own(S);
+      if (fired++ > 0) return;
+      delete std::exchange(qat, nullptr);
+    };
+    if (std::string(how) == "smaller images given")
+      Qat->SetImages(nullptr);
+    else
+      delete big;
+    EXPECT_EQ(fired, 1) << "the window did not close";
+    EXPECT_EQ(Qat, nullptr);
+    PumpPending();
   }
 }
 
