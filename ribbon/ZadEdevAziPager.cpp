@@ -726,8 +726,9 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   UpdatePagesBounds();
   ResetTabMetrics();
   TabsLayout();
-  // The help and expand/collapse buttons stand in the tab row, as high as
-  // it is.
+  // A maximized child's buttons, and the help and expand/collapse buttons
+  // left of them, stand in the tab row, as high as it is.
+  if (FMDIButtonsVisible) UpdateMDIButtons(false);
   if (FHelpBtn != nullptr)
     UpdateHelpButton();
   else if (FExpCollapsBtn != nullptr)
