@@ -1644,5 +1644,32 @@ TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsNewImagesLeaveNothing
   }
 }
 
+// A button waiting in the overflow window is clicked: the window closes
+// first, and the application frees the toolbar from its OnHide, the button
+// going with the window. Nothing of the button is touched afterwards.
+TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsAButtonInItIsClicked) {
+  for (int i = 0; i < 20; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+  }
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_FALSE(Qat->HiddenControls().empty());
+  Qat->ShowOverflowWindow(0, 0, false);
+  ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+  auto* waiting = dynamic_cast<toolbar::TZadEdevAziButton*>(Qat->HiddenControls().front());
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_EQ(waiting->Parent(), Qat->OverflowWindowPanel());
+  Qat->OverflowWindow()->OnHide = [&qat = Qat, own = Qat->OverflowWindow()->OnHide](TObject* S) {
+    if (own) own(S);
+    delete std::exchange(qat, nullptr);
+  };
+  waiting->Click();
+  EXPECT_EQ(Qat, nullptr);
+  PumpPending();
+}
+
 }  // namespace
 }  // namespace ribbon
