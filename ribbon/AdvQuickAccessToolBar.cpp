@@ -29,6 +29,15 @@ namespace {
 // nothing of it.
 toolbar::IQuickAccessButtonHost* ResolveHost(TAdvQuickAccessToolBar* Q) { return IsLeaving(Q) ? nullptr : Q; }
 
+// A toolbar control out of Q's care keeps nothing of it: Q may be freed while
+// the control lives on, and it would ask the freed toolbar for its images.
+void ForgetToolBar(TControl* C, TAdvCustomQuickAccessToolBar* Q) {
+  if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(C);
+      b != nullptr && b->AdvQuickAccessToolBar() != nullptr &&
+      static_cast<TAdvCustomQuickAccessToolBar*>(b->AdvQuickAccessToolBar()) == Q)
+    b->SetAdvQuickAccessToolBar(nullptr);
+}
+
 template <typename T>
 void Erase(std::vector<T*>& V, const TControl* C) {
   V.erase(std::remove(V.begin(), V.end(), C), V.end());
@@ -97,6 +106,10 @@ TAdvCustomQuickAccessToolBar::~TAdvCustomQuickAccessToolBar() {
   // still here would ask the toolbar for its images: marked leaving, it is
   // no host to them.
   TLeavingMark leaving(this);
+  // Those the application took out of the overflow window live on.
+  for (TControl* c : FHiddenCtrlList)
+    if (c->Parent() != this && (FOverflowWindowPanel == nullptr || c->Parent() != FOverflowWindowPanel))
+      ForgetToolBar(c, this);
   // A window whose OnDestroy freed this finishes its own destruction.
   if (TCustomForm* w = std::exchange(FOverflowWindow, nullptr); w != nullptr && !IsLeaving(w)) delete w;
   FOverflowWindowPanel = nullptr;
@@ -253,7 +266,9 @@ void TAdvCustomQuickAccessToolBar::RemoveStaleHiddenControls() {
     TControl* c = FHiddenCtrlList[i];
     const bool mine = c->Parent() == this;
     const bool inPanel = FOverflowWindowPanel != nullptr && c->Parent() == FOverflowWindowPanel;
-    if (!mine && !inPanel) FHiddenCtrlList.erase(FHiddenCtrlList.begin() + i);
+    if (mine || inPanel) continue;
+    FHiddenCtrlList.erase(FHiddenCtrlList.begin() + i);
+    ForgetToolBar(c, this);
   }
 }
 
@@ -598,6 +613,7 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
   }
   Erase(FCtrlList, AControl);
   GiveBackGlowButton(AControl);
+  ForgetToolBar(AControl, this);
 }
 
 std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
@@ -630,6 +646,7 @@ std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
       if (c == FHintCtrl) FHintCtrl = nullptr;
       c->RemoveFreeNotification(this);
       GiveBackGlowButton(c);
+      ForgetToolBar(c, this);
       left.push_back(c);
     }
   }
@@ -696,8 +713,12 @@ void TAdvCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   // The buttons have their new widths only now: smaller ones make room for
   // those waiting in the overflow, larger ones may no longer fit.
   UpdateHiddenControls();
-  // An open overflow window shows what waits now, at its new size.
+  // An open overflow window shows what waits now, at its new size; when
+  // nothing waits it closes, and its OnHide (the application's) may free
+  // this toolbar.
+  const TDestroyWatch self(this);
   RearrangeOverflowWindow();
+  if (self.Gone()) return;
   Invalidate();
 }
 
@@ -714,7 +735,13 @@ void TAdvCustomQuickAccessToolBar::SetDisabledImages(TCustomImageList* Value) {
 void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FImages) SetImages(nullptr);
+  if (AComponent == FImages) {
+    // Without images the overflow window may close, and its OnHide free
+    // this toolbar.
+    const TDestroyWatch self(this);
+    SetImages(nullptr);
+    if (self.Gone()) return;
+  }
   if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
   if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
   if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
@@ -809,6 +836,7 @@ void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {
     Erase(FCtrlList, c);
     if (Has(FHiddenCtrlList, c) && c->Parent() == this) Erase(FHiddenCtrlList, c);
     GiveBackGlowButton(c);
+    ForgetToolBar(c, this);
     return;
   }
   if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c))

@@ -611,11 +611,14 @@ void TAdvCustomToolBarButton::Dispatch(TMessage& Message) {
 // --- click, action, menu item ---
 
 void TAdvCustomToolBarButton::Click() {
+  // The window this button waits in closes first: its OnHide is the
+  // application's, and may free the toolbar, the window and this button.
+  TDestroyWatch watch(this);
   if (TAdvCustomToolBar* tb = ZadEdevAzi())
     tb->HideOptionWindow();
   else if (IQuickAccessButtonHost* q = QuickAccessHost())
     q->HideOverflowWindow();
-  TDestroyWatch watch(this);
+  if (watch.Gone()) return;
   // OnClick, or the linked action when the button has no handler of its own.
   if (OnClick || !FActionLink || FActionLink->Action() == nullptr)
     TAdvCustomToolBarControl::Click();

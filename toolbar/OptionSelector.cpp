@@ -53,7 +53,11 @@ void TOptionSelectorWindow::SetWindowSize() {
 }
 
 void TOptionSelectorWindow::DoHide() {
+  // OnHide is the application's: it may free the toolbar, and this window
+  // with it.
+  const TDestroyWatch watch(this);
   TCustomForm::DoHide();
+  if (watch.Gone()) return;
   if (FOptionsPanel != nullptr) FOptionsPanel->WindowHidden();
 }
 

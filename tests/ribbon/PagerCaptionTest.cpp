@@ -450,6 +450,35 @@ TEST_F(PagerMdi, AMaximizedChildsButtonsSitAfterTheShortenedTabRow) {
   EXPECT_FALSE(Shown(Pager->MDICloseButton()));
 }
 
+// A maximized child's buttons stand in the tab row too: a new tab height
+// moves them, and the help and expand/collapse buttons beside them, at once.
+TEST_F(PagerMdi, AMaximizedChildsButtonsFollowANewTabHeight) {
+  Pager->SetShowHelpButton(true);
+  Pager->SetShowExpandCollapsButton(true);
+  Pager->SetAutoMDIButtons(true);
+  TForm* child = Child();
+  child->SetWindowState(wsMaximized);
+  Repaint();
+  ASSERT_TRUE(Pager->MDIButtonsVisible());
+  for (const Integer height : {30, 25, 40, 26}) {
+    SCOPED_TRACE("tab height " + std::to_string(height));
+    Pager->TabSettings()->SetHeight(height);
+    PumpPending();
+    Repaint();
+    ASSERT_TRUE(Pager->MDIButtonsVisible());
+    const TRect t = Pager->GetTabsRect();
+    const TRect area = Pager->GetMDIButtonsRect();
+    EXPECT_EQ(area.Top, t.Top);
+    EXPECT_EQ(area.Bottom, t.Bottom);
+    const Integer top = t.Top + (t.Height() - 16) / 2 - 4;
+    ASSERT_NE(Pager->MDICloseButton(), nullptr);
+    EXPECT_EQ(Pager->MDIMinButton()->BoundsRect(), (TRect{area.Left, top, area.Left + 16, top + 16}));
+    EXPECT_EQ(Pager->MDICloseButton()->BoundsRect(), (TRect{area.Left + 36, top, area.Left + 52, top + 16}));
+    EXPECT_EQ(Pager->HelpButton()->BoundsRect(), Pager->GetHelpButtonRect());
+    EXPECT_EQ(Pager->ExpandCollapsButton()->BoundsRect(), Pager->GetExpandCollapseButtonRect());
+  }
+}
+
 // The expand/collapse button stands left of the help button (or in its
 // place) and moves with it when a maximized child's buttons show and go.
 TEST_F(PagerMdi, TheExpandCollapseButtonFollowsTheHelpButtonBesideTheMDIButtons) {

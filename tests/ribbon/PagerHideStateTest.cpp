@@ -688,3 +688,48 @@ TEST_F(PagerHideState, AFloatingPageGoesWhenTheFormNarrows) {
 
 }  // namespace hide_state_test
 }  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// On a monitor of 144 or 120 pixels per inch the state the user leaves is
+// saved and loads back as he left it: a ribbon loaded with its quick-access
+// toolbar below (the place read before the form takes the monitor's
+// resolution) shows the same pager, strip and page as the one the user moved
+// it on.
+TEST_F(PagerHideState, AtAnotherResolutionTheSavedStateLoadsBackAsTheUserLeftIt) {
+  for (const Integer ppi : {144, 120}) {
+    SCOPED_TRACE(std::to_string(ppi) + " PPI");
+    TScopedMonitors monitors({{u"A", TRect{0, 0, 1600, 1200}, {}, ppi, true}});
+    struct Case {
+      const char* Name;
+      std::vector<Step> Steps;
+    };
+    const std::vector<Case> cases = {
+        {"toolbar below", {Step::QatBelow}},
+        {"toolbar below while minimised, then expanded", {Step::Minimise, Step::QatBelow, Step::Expand}},
+        {"toolbar below while narrow", {Step::Narrow, Step::QatBelow, Step::Wide}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      std::remove(StatePath().c_str());
+      toolbar::ToolBarScaleSet = false;
+      std::string left;
+      {
+        TRibbonForm user(StateKey());
+        ASSERT_EQ(user.Form->PixelsPerInch(), ppi);
+        user.SetWidth(Wide);
+        for (Step s : c.Steps) Do(user, s);
+        left = Look(user);
+      }  // closed: the pager saves
+      toolbar::ToolBarScaleSet = false;
+      TRibbonForm loaded(StateKey());
+      loaded.Pager->Persistence()->SetEnabled(false);
+      loaded.SetWidth(Wide);
+      EXPECT_EQ(Look(loaded), left) << "after loading the saved state";
+    }
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -1543,6 +1544,131 @@ TEST_F(QuickAccess, ImageListsOfAnotherOwnerFreedInUseAreForgotten) {
     testinput::PaintPending();
     PumpPending();
   }
+}
+
+// A toolbar button the application moves out of the toolbar (off its row,
+// out of the overflow window, or after taking it off) to the form, and then
+// the toolbar freed: the button keeps nothing of it. Hearing of the toolbar's
+// end, of an image list's, or painting, it asks no freed toolbar for images.
+TEST_F(QuickAccess, AToolBarButtonThatLeftKeepsNothingOfAFreedToolBar) {
+  for (const char* how : {"moved off", "removed", "moved out of the overflow window"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    auto* images = new TImageList(Form.get());
+    images->SetSize(16, 16);
+    Qat->SetImages(images);
+    std::vector<toolbar::TZadEdevAziButton*> buttons;
+    for (int i = 0; i < 20; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 30);
+      Qat->AddToolBarControl(b);
+      buttons.push_back(b);
+    }
+    Form->Show();
+    PumpPending();
+    SetFormWidth(330);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    toolbar::TZadEdevAziButton* moved = buttons.front();
+    const std::string h = how;
+    if (h == "removed") Qat->RemoveControl(moved);
+    if (h == "moved out of the overflow window") {
+      Qat->ShowOverflowWindow(0, 0, false);
+      moved = static_cast<toolbar::TZadEdevAziButton*>(Qat->HiddenControls().front());
+      ASSERT_EQ(moved->Parent(), Qat->OverflowWindowPanel());
+      Qat->HideOverflowWindow();
+    }
+    moved->SetParent(Form.get());
+    moved->SetBounds(0, 150, 30, 30);
+    delete Qat;
+    Qat = nullptr;
+    PumpPending();
+    moved->Invalidate();
+    testinput::PaintPending();
+    delete images;
+    moved->Repaint();
+    PumpPending();
+    EXPECT_EQ(moved->Parent(), Form.get());
+  }
+}
+
+// The application frees the toolbar from the overflow window's OnHide, and
+// the window hides because new images leave nothing waiting (given in code or
+// the list in use freed): nothing touches the toolbar afterwards.
+TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsNewImagesLeaveNothingWaiting) {
+  for (const char* how : {"smaller images given", "images in use freed"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    auto* big = new TImageList(Form.get());
+    big->SetSize(32, 32);
+    for (int i = 0; i < 8; ++i) {
+      auto* b = new toolbar::TZadEdevAziButton(Form.get());
+      b->SetImageIndex(0);
+      b->SetLeft(i * 40);
+      Qat->AddToolBarControl(b);
+    }
+    Form->Show();
+    PumpPending();
+    // A width where the large images leave some waiting and none leave none.
+    Integer width = 0;
+    for (Integer w = 1400; w > 100 && width == 0; w -= 10) {
+      SetFormWidth(w);
+      Qat->SetImages(big);
+      const bool waits = !Qat->HiddenControls().empty();
+      Qat->SetImages(nullptr);
+      if (waits && Qat->HiddenControls().empty()) width = w;
+    }
+    ASSERT_GT(width, 0) << "no width where only the large images overflow";
+    SetFormWidth(width);
+    Qat->SetImages(big);
+    ASSERT_FALSE(Qat->HiddenControls().empty());
+    Qat->ShowOverflowWindow(0, 0, false);
+    ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+    int fired = 0;
+    // The toolbar's own handler runs first. This one goes with the window it
+    // frees: nothing of it is read after.
+    Qat->OverflowWindow()->OnHide = [&fired, &qat = Qat, own = Qat->OverflowWindow()->OnHide](TObject* S) {
+      if (own) own(S);
+      if (fired++ > 0) return;
+      delete std::exchange(qat, nullptr);
+    };
+    if (std::string(how) == "smaller images given")
+      Qat->SetImages(nullptr);
+    else
+      delete big;
+    EXPECT_EQ(fired, 1) << "the window did not close";
+    EXPECT_EQ(Qat, nullptr);
+    PumpPending();
+  }
+}
+
+// A button waiting in the overflow window is clicked: the window closes
+// first, and the application frees the toolbar from its OnHide, the button
+// going with the window. Nothing of the button is touched afterwards.
+TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsAButtonInItIsClicked) {
+  for (int i = 0; i < 20; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetLeft(i * 30);
+    Qat->AddToolBarControl(b);
+  }
+  Form->Show();
+  PumpPending();
+  SetFormWidth(330);
+  ASSERT_FALSE(Qat->HiddenControls().empty());
+  Qat->ShowOverflowWindow(0, 0, false);
+  ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+  auto* waiting = dynamic_cast<toolbar::TZadEdevAziButton*>(Qat->HiddenControls().front());
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_EQ(waiting->Parent(), Qat->OverflowWindowPanel());
+  Qat->OverflowWindow()->OnHide = [&qat = Qat, own = Qat->OverflowWindow()->OnHide](TObject* S) {
+    if (own) own(S);
+    delete std::exchange(qat, nullptr);
+  };
+  waiting->Click();
+  EXPECT_EQ(Qat, nullptr);
+  PumpPending();
 }
 
 }  // namespace
