@@ -612,13 +612,14 @@ class SVGDrawLayer {
     FGraphics.reset();
     FViewMatrix = FSavedView;
     const Integer w = FBitmap.Width(), h = FBitmap.Height();
-    // Premultiplied pixels: all four channels scale with the opacity.
+    // Premultiplied pixels: all four channels scale with the opacity. The
+    // rows lie one after another (as the image handed on below takes them):
+    // one pass over the whole buffer, which the compiler runs in vectors.
     const Integer k = Integer(Round(std::clamp(double(AOpacity), 0.0, 1.0) * 256));
-    for (Integer y = 0; y < h; ++y) {
-      auto* row = static_cast<std::uint8_t*>(FBitmap.ScanLine(y));
-      for (Integer i = 0; i < 4 * w; ++i) row[i] = std::uint8_t((row[i] * k) >> 8);
-    }
-    gdiplus_runtime::TGPBitmap image(w, h, 4 * w, PixelFormat32bppPARGB, static_cast<Byte*>(FBitmap.ScanLine(0)));
+    auto* pixels = static_cast<std::uint8_t*>(FBitmap.ScanLine(0));
+    const std::size_t bytes = 4 * std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < bytes; ++i) pixels[i] = std::uint8_t((pixels[i] * k) >> 8);
+    gdiplus_runtime::TGPBitmap image(w, h, 4 * w, PixelFormat32bppPARGB, static_cast<Byte*>(pixels));
     const GraphicsState saved = FTarget->Save();
     FTarget->ResetTransform();
     FTarget->SetInterpolationMode(InterpolationModeNearestNeighbor);

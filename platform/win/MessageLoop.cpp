@@ -1,5 +1,6 @@
 #include "platform/win/MessageLoop.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -233,7 +234,18 @@ bool Enqueue(TEntry entry) {
 
 }  // namespace
 
-bool IsUIThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+namespace {
+// Whether this thread is the process's main thread, asked of the kernel once
+// per thread (0 not yet asked, 1 yes, 2 no): painting asks it many times per
+// frame. A forked child's one thread is its main thread, so it asks again.
+thread_local int tUIThread = 0;
+[[maybe_unused]] const int kUIThreadForkReset = ::pthread_atfork(nullptr, nullptr, [] { tUIThread = 0; });
+}  // namespace
+
+bool IsUIThread() {
+  if (tUIThread == 0) tUIThread = static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid() ? 1 : 2;
+  return tUIThread == 1;
+}
 
 void EnsureMessageLoop() {
   if (IsUIThread()) EnsureQtLoop(nullptr, nullptr);

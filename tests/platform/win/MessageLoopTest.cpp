@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -141,6 +143,28 @@ TEST(MessageLoop, SendMessageIsDirectOnTheUIThreadAndWaitsFromOthers) {
   }
   sender.join();
   EXPECT_EQ(late.load(), 0);
+}
+
+// The answer is kept per thread: the main thread, a worker after the main
+// thread asked, and a child forked from that worker (whose one thread is its
+// main thread) each get their own.
+TEST(MessageLoop, IsUIThreadAnswersPerThreadAndAfreshInAForkedChild) {
+  ASSERT_TRUE(IsUIThread());
+  int childStatus = -1;
+  bool workerAnswer = true, workerAgain = true;
+  std::thread worker([&] {
+    workerAnswer = IsUIThread();
+    workerAgain = IsUIThread();
+    const pid_t child = ::fork();
+    if (child == 0) _exit(IsUIThread() ? 0 : 3);
+    if (child > 0) ::waitpid(child, &childStatus, 0);
+  });
+  worker.join();
+  EXPECT_FALSE(workerAnswer);
+  EXPECT_FALSE(workerAgain);
+  EXPECT_TRUE(IsUIThread());
+  ASSERT_TRUE(WIFEXITED(childStatus)) << childStatus;
+  EXPECT_EQ(WEXITSTATUS(childStatus), 0) << "the forked child's only thread is not taken for its main thread";
 }
 
 TEST(MessageLoop, RegisterWindowMessageNumbering) {
