@@ -95,6 +95,49 @@ TEST_F(PagerUndo, ATabHeightSetAt96PPIComesBackFromADenserMonitor) {
   }
 }
 
+// A tab height the application sets at one resolution comes back there
+// however the pager went away and back: through one denser monitor or two
+// in a row, twenty times over.
+TEST_F(PagerUndo, ATabHeightComesBackAtItsResolutionThroughOtherResolutions) {
+  struct Case {
+    Integer SetAt, Height;
+    std::vector<Integer> Trip;  // the resolutions visited before coming back
+  };
+  const std::vector<Case> cases = {
+      {96, 27, {120, 144}},  {96, 27, {144, 120}},  {96, 30, {120, 144}},
+      {144, 41, {96}},       {144, 41, {120, 96}},  {144, 40, {96, 120}},
+      {120, 33, {96, 144}},  {120, 31, {144}},
+  };
+  for (const Case& c : cases) {
+    std::string trip;
+    for (Integer ppi : c.Trip) trip += " " + std::to_string(ppi);
+    SCOPED_TRACE("height " + std::to_string(c.Height) + " set at " + std::to_string(c.SetAt) + ", by" + trip);
+    Integer now = Pager->InitPPI();
+    if (now != c.SetAt) {
+      Pager->ChangeScale(c.SetAt, now, true);
+      now = c.SetAt;
+    }
+    Pager->TabSettings()->SetHeight(c.Height);
+    PumpPending();
+    ASSERT_EQ(Pager->TabSettings()->Height(), c.Height);
+    const TSnapshot before = Snap();
+    for (int round = 0; round < 20; ++round) {
+      for (Integer ppi : c.Trip) {
+        Pager->ChangeScale(ppi, now, true);
+        now = ppi;
+      }
+      Pager->ChangeScale(c.SetAt, now, true);
+      now = c.SetAt;
+      PumpPending();
+      ASSERT_EQ(Pager->TabSettings()->Height(), c.Height) << "round " << round;
+      ASSERT_TRUE(Snap() == before) << "round " << round;
+    }
+    Pager->ChangeScale(96, now, true);
+    Pager->TabSettings()->SetHeight(26);
+    PumpPending();
+  }
+}
+
 // The caption's right indent is the buttons' room, or the application's
 // own indent when that is larger, at every resolution: a form moved to a
 // denser monitor and back does not keep the wider room of the larger
