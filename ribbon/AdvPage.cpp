@@ -312,8 +312,9 @@ void TAdvPage::SetZadEdevAziPager(TZadEdevAziPager* Value) {
     TDestroyWatch watch(this), to(Value);
     from->RemoveAdvPage(this);
     if (watch.Gone() || to.Gone()) return;
-    // Or put this page in another pager: it stays there, listed once.
-    if (FZadEdevAziPager != nullptr && FZadEdevAziPager != from) return;
+    // Or put this page in a pager, another one or back in the old one: it
+    // stays there, listed once.
+    if (FZadEdevAziPager != nullptr) return;
   }
   FZadEdevAziPager = nullptr;
   if (Value != nullptr) {

@@ -8,6 +8,7 @@
 
 #include "PagerFixture.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace ribbon {
 namespace pager_page_move_test {
@@ -155,6 +156,89 @@ TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
       form.reset();
       PumpPending();
     }
+}
+
+// A page that leaves its pager from before the active page: the pager tells
+// of the active page's new index once the page is out of its list, and a
+// handler of that may take the page back. The move still ends with the page
+// in one pager's list, the one it links to and stands in.
+TEST_F(PagerPageMove, AHandlerThatTakesThePageBackLeavesItInOnePagerOnly) {
+  enum Event { Changing, Change };
+  struct TWay {
+    const char* Name;
+    std::function<void(TAdvPage*, TZadEdevAziPager*)> Move;
+  };
+  const std::vector<TWay> ways = {
+      {"AddAdvPage", [](TAdvPage* p, TZadEdevAziPager* to) { to->AddAdvPage(p); }},
+      {"the page's pager link", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetZadEdevAziPager(to); }},
+      {"the page's parent", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetParent(to); }},
+  };
+  const char* const events[] = {"OnChanging", "OnChange"};
+  for (const TWay& move : ways)
+    for (const TWay& back : ways)
+      for (int e : {Changing, Change}) {
+        SCOPED_TRACE(std::string("moved by ") + move.Name + ", " + events[e] + " takes it back by " + back.Name);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->AfterConstruction();
+        form->SetBounds(0, 0, 600, 500);
+        auto* from = new TZadEdevAziPager(form.get());
+        from->SetParent(form.get());
+        auto* to = new TZadEdevAziPager(form.get());
+        to->SetParent(form.get());
+        auto* page = new TAdvPage(form.get());
+        page->SetCaption(u"Moving");
+        from->AddAdvPage(page);
+        from->AddAdvPage(u"Active");
+        to->AddAdvPage(u"There");
+        for (TZadEdevAziPager* p : {from, to}) p->Loaded();
+        // The moving page stands before the active one.
+        from->SetActivePageIndex(1);
+        to->SetActivePageIndex(0);
+        form->Show();
+        PumpPending();
+        bool fired = false;
+        auto takeBack = [&fired, &back, from, page]() {
+          if (fired) return;
+          fired = true;
+          back.Move(page, from);
+        };
+        if (e == Changing) from->OnChanging = [takeBack](TObject*, Integer, Integer, bool&) { takeBack(); };
+        if (e == Change) from->OnChange = [takeBack](TObject*) { takeBack(); };
+        try {
+          move.Move(page, to);
+        } catch (const Exception&) {
+          // Refusing the move is fair; listing the page twice is not.
+        }
+        ASSERT_TRUE(fired);
+        from->OnChanging = nullptr;
+        from->OnChange = nullptr;
+        PumpPending();
+        int listing = 0;
+        for (TZadEdevAziPager* p : {from, to})
+          if (p->IndexOfPage(page) >= 0) {
+            ++listing;
+            EXPECT_EQ(page->ZadEdevAziPager(), p);
+            EXPECT_EQ(page->Parent(), p);
+          }
+        EXPECT_EQ(listing, 1) << "pagers that list the page";
+        if (listing != 1) {
+          // Freeing it would leave a pager reading freed memory: let the
+          // form's destruction go without it.
+          TZadEdevAziPager* const linked = page->ZadEdevAziPager();
+          for (TZadEdevAziPager* p : {from, to})
+            if (p != linked && p->IndexOfPage(page) >= 0) p->RemoveAdvPage(page);
+          if (linked != nullptr) linked->AddAdvPage(page);
+          continue;
+        }
+        delete page;
+        for (TZadEdevAziPager* p : {from, to}) {
+          EXPECT_LT(p->IndexOfPage(page), 0);
+          p->Invalidate();
+          p->Update();
+        }
+        form.reset();
+        PumpPending();
+      }
 }
 
 }  // namespace pager_page_move_test
