@@ -100,8 +100,8 @@ void TAdvPage::SetParent(TWinControl* AParent) {
       if (watch.Gone()) return;
       FUpdatingParent = false;
       if (to.Gone() || parent.Gone()) return;
-      // A handler put the page in another pager: it stays where it was put.
-      if (FZadEdevAziPager != nullptr && FZadEdevAziPager != p) return;
+      // A handler put the page in another pager: it stays where it was put,
+      // and the caller learns that it did not get there.
       if (FZadEdevAziPager != p) throw Exception(u"Invalid Parent");
     }
     if (toPage != nullptr && p != nullptr) {

@@ -87,7 +87,8 @@ TEST_F(PagerPageMove, HandlersOfTheOldPagerMayFreeWhatTheMoveStillNeeds) {
 
 // A handler of the old pager's activation may itself put the moving page in
 // a third pager: the move still ends with the page in one pager's list, the
-// one it links to and stands in.
+// one it links to and stands in. Parenting, which cannot leave the page
+// where it was asked to go, says so with "Invalid Parent".
 TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
   enum Event { Changing, Change, TabChanged };
   struct TWay {
@@ -134,8 +135,14 @@ TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
       if (e == Changing) from->OnChanging = [elsewhere](TObject*, Integer, Integer, bool&) { elsewhere(); };
       if (e == Change) from->OnChange = [elsewhere](TObject*) { elsewhere(); };
       if (e == TabChanged) from->OnTabChanged = [elsewhere](TObject*) { elsewhere(); };
-      way.Move(page, to);
+      String message;
+      try {
+        way.Move(page, to);
+      } catch (const Exception& x) {
+        message = x.Message();
+      }
       ASSERT_TRUE(fired);
+      EXPECT_EQ(message, std::string(way.Name) == "the page's parent" ? String(u"Invalid Parent") : String());
       PumpPending();
       int listing = 0;
       for (TZadEdevAziPager* p : pagers)
@@ -239,6 +246,66 @@ TEST_F(PagerPageMove, AHandlerThatTakesThePageBackLeavesItInOnePagerOnly) {
         form.reset();
         PumpPending();
       }
+}
+
+// Parenting a page to another pager that it cannot reach, because a handler
+// of its old pager put it in a third one, is refused with "Invalid Parent":
+// the caller learns the page is not where it asked, and the page stays,
+// listed once, where the handler put it.
+TEST_F(PagerPageMove, ParentingToAPagerTheHandlersSentThePageAwayFromIsRefused) {
+  enum Event { Changing, Change, TabChanged };
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  for (const bool ontoAPage : {false, true})
+    for (int e : {Changing, Change, TabChanged}) {
+      SCOPED_TRACE(std::string(ontoAPage ? "onto a page, " : "onto the pager, ") + events[e]);
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBounds(0, 0, 600, 500);
+      std::vector<TZadEdevAziPager*> pagers;
+      for (int k = 0; k < 3; ++k) {
+        auto* p = new TZadEdevAziPager(form.get());
+        p->SetParent(form.get());
+        pagers.push_back(p);
+      }
+      TZadEdevAziPager *from = pagers[0], *to = pagers[1], *third = pagers[2];
+      auto* page = new TAdvPage(form.get());
+      page->SetCaption(u"Moving");
+      from->AddAdvPage(page);
+      from->AddAdvPage(u"Stays");
+      to->AddAdvPage(u"There");
+      third->AddAdvPage(u"Third");
+      for (TZadEdevAziPager* p : pagers) {
+        p->Loaded();
+        p->SetActivePageIndex(0);
+      }
+      form->Show();
+      PumpPending();
+      bool fired = false;
+      auto elsewhere = [&fired, third, page]() {
+        if (fired) return;
+        fired = true;
+        third->AddAdvPage(page);
+      };
+      if (e == Changing) from->OnChanging = [elsewhere](TObject*, Integer, Integer, bool&) { elsewhere(); };
+      if (e == Change) from->OnChange = [elsewhere](TObject*) { elsewhere(); };
+      if (e == TabChanged) from->OnTabChanged = [elsewhere](TObject*) { elsewhere(); };
+      TWinControl* target = ontoAPage ? static_cast<TWinControl*>(to->AdvPages(0)) : to;
+      String message;
+      try {
+        page->SetParent(target);
+      } catch (const Exception& x) {
+        message = x.Message();
+      }
+      ASSERT_TRUE(fired);
+      EXPECT_EQ(message, u"Invalid Parent");
+      EXPECT_EQ(page->ZadEdevAziPager(), third);
+      EXPECT_EQ(page->Parent(), third);
+      EXPECT_GE(third->IndexOfPage(page), 0);
+      EXPECT_LT(to->IndexOfPage(page), 0);
+      EXPECT_LT(from->IndexOfPage(page), 0);
+      form.reset();
+      PumpPending();
+    }
 }
 
 }  // namespace pager_page_move_test
