@@ -138,6 +138,32 @@ TEST_F(PagerUndo, ATabHeightComesBackAtItsResolutionThroughOtherResolutions) {
   }
 }
 
+// A form too narrow for its tabs, made wider and narrow again, shows every
+// tab as it did: how far each caption is cut does not depend on the way
+// the form came to its width.
+TEST_F(PagerUndo, TabsOfANarrowFormMadeWiderAndBackStandAsTheyStood) {
+  for (const char16_t* c : {u"Page Layout", u"References", u"Mailings", u"Review", u"Developer", u"Add-Ins"})
+    Pager->AddAdvPage(String(c));
+  PumpPending();
+  auto tabs = [this] {
+    std::vector<TRect> r;
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) r.push_back(Pager->GetTabRect(i));
+    return r;
+  };
+  std::string differ;
+  for (Integer width = 360; width <= 720; width += 30) {
+    Form->SetBounds(0, 0, width, Form->Height());
+    PumpPending();
+    const std::vector<TRect> before = tabs();
+    Form->SetBounds(0, 0, width + 70, Form->Height());
+    PumpPending();
+    Form->SetBounds(0, 0, width, Form->Height());
+    PumpPending();
+    if (tabs() != before) differ += " " + std::to_string(width);
+  }
+  EXPECT_EQ(differ, "") << "form widths whose tabs moved after 70 px wider and back";
+}
+
 // The caption's right indent is the buttons' room, or the application's
 // own indent when that is larger, at every resolution: a form moved to a
 // denser monitor and back does not keep the wider room of the larger
