@@ -100,8 +100,8 @@ void TAdvPage::SetParent(TWinControl* AParent) {
       if (watch.Gone()) return;
       FUpdatingParent = false;
       if (to.Gone() || parent.Gone()) return;
-      // A handler put the page in another pager: it stays where it was put.
-      if (FZadEdevAziPager != nullptr && FZadEdevAziPager != p) return;
+      // A handler put the page in another pager: it stays where it was put,
+      // and the caller learns that it did not get there.
       if (FZadEdevAziPager != p) throw Exception(u"Invalid Parent");
     }
     if (toPage != nullptr && p != nullptr) {
@@ -312,8 +312,9 @@ void TAdvPage::SetZadEdevAziPager(TZadEdevAziPager* Value) {
     TDestroyWatch watch(this), to(Value);
     from->RemoveAdvPage(this);
     if (watch.Gone() || to.Gone()) return;
-    // Or put this page in another pager: it stays there, listed once.
-    if (FZadEdevAziPager != nullptr && FZadEdevAziPager != from) return;
+    // Or put this page in a pager, another one or back in the old one: it
+    // stays there, listed once.
+    if (FZadEdevAziPager != nullptr) return;
   }
   FZadEdevAziPager = nullptr;
   if (Value != nullptr) {

@@ -115,6 +115,9 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   void SetTabClientWidth(Integer Value) { FTabClientWidth = Value; }
   Integer TabRealClientWidth() const { return FTabRealClientWidth; }
   void SetTabRealClientWidth(Integer Value) { FTabRealClientWidth = Value; }
+  // The content width as measured, where every layout of the tab row starts.
+  Integer TabMeasuredClientWidth() const { return FTabMeasuredClientWidth; }
+  void SetTabMeasuredClientWidth(Integer Value) { FTabMeasuredClientWidth = Value; }
   // The tab's width as laid out (content plus the pager's margins in force).
   Integer GetTabExtent() const;
 
@@ -239,7 +242,7 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   bool FUpdatingParent = false;
   TShortCutHintPos FShortCutHintPos = shpBottom;
   String FShortCutHintText;
-  Integer FTabWidth = 0, FTabLeft = 0, FTabClientWidth = 0, FTabRealClientWidth = 0;
+  Integer FTabWidth = 0, FTabLeft = 0, FTabClientWidth = 0, FTabRealClientWidth = 0, FTabMeasuredClientWidth = 0;
   Integer FOldWidth = 0;
   TAdvPage* FSelfClone = nullptr;  // the clone is owned by the window it was made for
   bool FCloning = false;

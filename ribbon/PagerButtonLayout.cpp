@@ -40,7 +40,10 @@ TCaptionButtonsPlacement PlaceCaptionButtons(Integer PagerWidth, Integer Caption
 
 TPoint GlassButtonsSize(const TGlassButtonsInput& In) {
   Integer w = 100;
-  if (!In.Designing && In.Win7) w = In.Win10 ? 130 : 110;
+  // On Windows 10 the room reaches 5 pixels past the corner the window
+  // region leaves out (130), so that nothing of the pager's own touches the
+  // form's buttons.
+  if (!In.Designing && In.Win7) w = In.Win10 ? 135 : 110;
   Integer d = 96;
   if (In.ByScreen && In.ScreenPPI > 0) {
     d = In.ScreenPPI;

@@ -45,7 +45,7 @@ struct TGlassButtonsInput {
   Integer ScaledCaptionHeight = 26;
 };
 // Width x and height y of the corner: 100 before Windows 7 or while
-// designing, 110 on 7 and 8, 130 on 10; 22 (25 with shaded glass tabs)
+// designing, 110 on 7 and 8, 135 on 10; 22 (25 with shaded glass tabs)
 // pixels high at 96 PPI but at most the caption height less 5.
 TPoint GlassButtonsSize(const TGlassButtonsInput& In);
 TRect GlassCaptionButtonsRect(Integer PagerWidth, const TGlassButtonsInput& In);

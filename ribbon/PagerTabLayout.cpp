@@ -293,6 +293,12 @@ void GrowRow(TTabRow& Row) {
 
 void LayoutTabRow(TTabRow& Row) {
   if (Row.Tabs.empty()) return;
+  // From the start each time: the shrink takes from the widest tab and the
+  // growth gives to the narrowest, so going on from the last layout would
+  // cut captions by the way the row came to its width.
+  ResetTabRowCurrent(Row);
+  for (TTabMetrics& t : Row.Tabs) t.ClientWidth = t.MeasuredClientWidth;
+  PositionAllTabs(Row);
   if (TotalTabsWidth(Row) > RowWidth(Row)) {
     ShrinkRow(Row);
     // A margin step frees a pixel on every tab and may free more than was

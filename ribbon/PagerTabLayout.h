@@ -23,7 +23,8 @@ struct TTabMetrics {
   Integer Group = -1;  // index into TTabRow::Groups, -1 outside any group
   Integer Left = 0;
   Integer ClientWidth = 0;      // content width as laid out
-  Integer RealClientWidth = 0;  // content width as measured (the bound for growing)
+  Integer RealClientWidth = 0;  // the bound for growing
+  Integer MeasuredClientWidth = 0;  // content width as measured: where every layout starts
   Integer Width = 0;            // full measured width
 };
 
@@ -63,7 +64,10 @@ Integer TotalTabsWidth(const TTabRow& Row);
 void PositionTabs(TTabRow& Row, Integer From, Integer To);
 // The first visible tab at the row's left edge, the others after it.
 void PositionAllTabs(TTabRow& Row);
-// Shrinks or grows the row to its width (see the header's first lines).
+// Lays the row out at its width afresh from the tabs as measured: the
+// settings' spacing and margins, every tab's measured content, then shrinks
+// or grows it (see the header's first lines). What the row shows depends on
+// its width and its tabs only, not on the widths it had before.
 // Grouped tabs may stand out past the row's end by a step: a shortfall of
 // up to a step is left when only they can give text, and shrunk ones take
 // back up to a step more than the room. Laying out a row again with nothing

@@ -438,10 +438,10 @@ Integer TZadEdevAziPager::AddAdvPage(TAdvPage* AdvPage) {
       TDestroyWatch watch(this), page(AdvPage);
       other->RemoveAdvPage(AdvPage);
       if (watch.Gone() || page.Gone()) return -1;
-      // A handler that put the page in a third pager has the last word:
-      // listing it here as well would leave it in two pagers.
-      if (TZadEdevAziPager* now = AdvPage->ZadEdevAziPager(); now != nullptr && now != this && now != other)
-        return -1;
+      // A handler that put the page in a pager, a third one or back in the
+      // one it leaves, has the last word: listing it here as well would
+      // leave it in two pagers.
+      if (TZadEdevAziPager* now = AdvPage->ZadEdevAziPager(); now != nullptr && now != this) return -1;
       index = IndexOfPage(AdvPage);
     }
   }

@@ -234,6 +234,7 @@ void TZadEdevAziPager::ResetTabMetrics() {
     MeasureTab(i, client);
     TAdvPage* p = AdvPages(i);
     p->SetTabClientWidth(client);
+    p->SetTabMeasuredClientWidth(client);
     if (FGroupStyle != gsOffice2019) p->SetTabRealClientWidth(client);
   }
   ComputeGroupExtraMargins();
@@ -251,6 +252,7 @@ TTabRow TZadEdevAziPager::BuildTabRow() const {
     t.Left = p->TabLeft();
     t.ClientWidth = p->TabClientWidth();
     t.RealClientWidth = p->TabRealClientWidth();
+    t.MeasuredClientWidth = p->TabMeasuredClientWidth();
     t.Width = p->TabWidth();
     row.Tabs.push_back(t);
   }

@@ -239,7 +239,11 @@ TEST_F(PagerCaption, MinimizeClickMinimizesThePlainFormOrAsksTheEvent) {
   EXPECT_TRUE(Form->Visible());
 }
 
-TEST_F(PagerCaption, OnGlassTheFormsOwnButtonsAreaMatchesTheGlassRegionsCorner) {
+// The room kept for the form's own buttons on glass reaches 5 pixels (at 96
+// per inch) past the corner the window region leaves out for them, so the
+// caption text, tab groups and the quick-access toolbar stop short of the
+// buttons rather than touching them.
+TEST_F(PagerCaption, OnGlassTheFormsOwnButtonsAreaReachesPastTheGlassRegionsCorner) {
   Pager->SetIsAeroVista(true);
   Pager->UpdateCaptionButtons(false);
   EXPECT_FALSE(Pager->CaptionCloseButton()->Visible());
@@ -247,8 +251,13 @@ TEST_F(PagerCaption, OnGlassTheFormsOwnButtonsAreaMatchesTheGlassRegionsCorner) 
   TGlassButtonsInput in;
   in.ScaledCaptionHeight = Pager->ScaledPagerCaptionHeight();
   EXPECT_EQ(Pager->GetCaptionButtonsRect(), GlassCaptionButtonsRect(600, in));
-  EXPECT_EQ(Pager->GetCaptionButtonsRect(), (TRect{470, 0, 600, 21})) << "130 wide, like the region";
-  EXPECT_EQ(Pager->Caption()->RightIndent(), 130);
+  EXPECT_EQ(Pager->GetCaptionButtonsRect(), (TRect{465, 0, 600, 21})) << "135 wide";
+  EXPECT_EQ(Pager->Caption()->RightIndent(), 135);
+  TGlassRegionInput region;
+  region.CaptionHeight = Pager->ScaledPagerCaptionHeight();
+  region.Width = 600;
+  region.Height = Pager->Height();
+  EXPECT_EQ(GlassRegionPolygon(region)[1].X, 470) << "the region's corner is 130 wide";
   struct Case {
     const char* Name;
     TGlassButtonsInput In;
@@ -261,13 +270,13 @@ TEST_F(PagerCaption, OnGlassTheFormsOwnButtonsAreaMatchesTheGlassRegionsCorner) 
     return i;
   };
   const std::vector<Case> cases = {
-      {"Windows 10", input(false, true, true, false, 96, false, 26), {130, 21}},
+      {"Windows 10", input(false, true, true, false, 96, false, 26), {135, 21}},
       {"Windows 7", input(false, true, false, false, 96, false, 30), {110, 22}},
       {"older", input(false, false, false, false, 96, false, 30), {100, 22}},
       {"designing", input(true, true, true, false, 96, false, 30), {100, 22}},
-      {"144 PPI on a ribbon form", input(false, true, true, true, 144, false, 39), {195, 33}},
-      {"144 PPI, shaded glass tabs", input(false, true, true, true, 144, true, 39), {195, 34}},
-      {"144 PPI, not by screen", input(false, true, true, false, 144, false, 39), {130, 22}},
+      {"144 PPI on a ribbon form", input(false, true, true, true, 144, false, 39), {202, 33}},
+      {"144 PPI, shaded glass tabs", input(false, true, true, true, 144, true, 39), {202, 34}},
+      {"144 PPI, not by screen", input(false, true, true, false, 144, false, 39), {135, 22}},
   };
   for (const Case& c : cases) EXPECT_EQ(GlassButtonsSize(c.In), c.Size) << c.Name;
 }

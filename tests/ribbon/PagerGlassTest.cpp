@@ -396,7 +396,8 @@ class GlassPagerFormKinds : public GlassPagerForm, public ::testing::WithParamIn
 };
 
 // "A ribbon form" is the class and every class derived from it: the glass
-// region leaves out the same corner the caption buttons' rectangle names,
+// region leaves out the corner of the form's own buttons, the caption
+// buttons' rectangle keeps 5 pixels more, both scaled by the screen,
 // the pager keeps glass when put on the form and the quick-access toolbar
 // can take it.
 TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
@@ -415,8 +416,8 @@ TEST_P(GlassPagerFormKinds, DerivedFormsAreRibbonFormsForGlass) {
   const Integer cut = ppi == 96 ? 130 : 195;
   EXPECT_FALSE(Inside(TPoint{w - cut, 2}));
   EXPECT_TRUE(Inside(TPoint{w - cut - 1, 2}));
-  // The caption buttons' corner agrees with the region's.
-  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), cut);
+  // The caption buttons' room: 135 pixels at 96 per inch, scaled the same way.
+  EXPECT_EQ(Pager->GetCaptionButtonsRect().Width(), ppi == 96 ? 135 : 202);
   // Put on the form again, the pager stays on glass.
   Pager->SetParent(Form.get());
   EXPECT_TRUE(Pager->IsAeroVista());

@@ -8,6 +8,7 @@
 
 #include "PagerFixture.h"
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace ribbon {
 namespace pager_page_move_test {
@@ -86,7 +87,8 @@ TEST_F(PagerPageMove, HandlersOfTheOldPagerMayFreeWhatTheMoveStillNeeds) {
 
 // A handler of the old pager's activation may itself put the moving page in
 // a third pager: the move still ends with the page in one pager's list, the
-// one it links to and stands in.
+// one it links to and stands in. Parenting, which cannot leave the page
+// where it was asked to go, says so with "Invalid Parent".
 TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
   enum Event { Changing, Change, TabChanged };
   struct TWay {
@@ -133,8 +135,14 @@ TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
       if (e == Changing) from->OnChanging = [elsewhere](TObject*, Integer, Integer, bool&) { elsewhere(); };
       if (e == Change) from->OnChange = [elsewhere](TObject*) { elsewhere(); };
       if (e == TabChanged) from->OnTabChanged = [elsewhere](TObject*) { elsewhere(); };
-      way.Move(page, to);
+      String message;
+      try {
+        way.Move(page, to);
+      } catch (const Exception& x) {
+        message = x.Message();
+      }
       ASSERT_TRUE(fired);
+      EXPECT_EQ(message, std::string(way.Name) == "the page's parent" ? String(u"Invalid Parent") : String());
       PumpPending();
       int listing = 0;
       for (TZadEdevAziPager* p : pagers)
@@ -152,6 +160,149 @@ TEST_F(PagerPageMove, AHandlerThatPutsThePageElsewhereLeavesItInOnePagerOnly) {
         p->Invalidate();
         p->Update();
       }
+      form.reset();
+      PumpPending();
+    }
+}
+
+// A page that leaves its pager from before the active page: the pager tells
+// of the active page's new index once the page is out of its list, and a
+// handler of that may take the page back. The move still ends with the page
+// in one pager's list, the one it links to and stands in.
+TEST_F(PagerPageMove, AHandlerThatTakesThePageBackLeavesItInOnePagerOnly) {
+  enum Event { Changing, Change };
+  struct TWay {
+    const char* Name;
+    std::function<void(TAdvPage*, TZadEdevAziPager*)> Move;
+  };
+  const std::vector<TWay> ways = {
+      {"AddAdvPage", [](TAdvPage* p, TZadEdevAziPager* to) { to->AddAdvPage(p); }},
+      {"the page's pager link", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetZadEdevAziPager(to); }},
+      {"the page's parent", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetParent(to); }},
+  };
+  const char* const events[] = {"OnChanging", "OnChange"};
+  for (const TWay& move : ways)
+    for (const TWay& back : ways)
+      for (int e : {Changing, Change}) {
+        SCOPED_TRACE(std::string("moved by ") + move.Name + ", " + events[e] + " takes it back by " + back.Name);
+        auto form = std::make_unique<TForm>(nullptr);
+        form->AfterConstruction();
+        form->SetBounds(0, 0, 600, 500);
+        auto* from = new TZadEdevAziPager(form.get());
+        from->SetParent(form.get());
+        auto* to = new TZadEdevAziPager(form.get());
+        to->SetParent(form.get());
+        auto* page = new TAdvPage(form.get());
+        page->SetCaption(u"Moving");
+        from->AddAdvPage(page);
+        from->AddAdvPage(u"Active");
+        to->AddAdvPage(u"There");
+        for (TZadEdevAziPager* p : {from, to}) p->Loaded();
+        // The moving page stands before the active one.
+        from->SetActivePageIndex(1);
+        to->SetActivePageIndex(0);
+        form->Show();
+        PumpPending();
+        bool fired = false;
+        auto takeBack = [&fired, &back, from, page]() {
+          if (fired) return;
+          fired = true;
+          back.Move(page, from);
+        };
+        if (e == Changing) from->OnChanging = [takeBack](TObject*, Integer, Integer, bool&) { takeBack(); };
+        if (e == Change) from->OnChange = [takeBack](TObject*) { takeBack(); };
+        try {
+          move.Move(page, to);
+        } catch (const Exception&) {
+          // Refusing the move is fair; listing the page twice is not.
+        }
+        ASSERT_TRUE(fired);
+        from->OnChanging = nullptr;
+        from->OnChange = nullptr;
+        PumpPending();
+        int listing = 0;
+        for (TZadEdevAziPager* p : {from, to})
+          if (p->IndexOfPage(page) >= 0) {
+            ++listing;
+            EXPECT_EQ(page->ZadEdevAziPager(), p);
+            EXPECT_EQ(page->Parent(), p);
+          }
+        EXPECT_EQ(listing, 1) << "pagers that list the page";
+        if (listing != 1) {
+          // Freeing it would leave a pager reading freed memory: let the
+          // form's destruction go without it.
+          TZadEdevAziPager* const linked = page->ZadEdevAziPager();
+          for (TZadEdevAziPager* p : {from, to})
+            if (p != linked && p->IndexOfPage(page) >= 0) p->RemoveAdvPage(page);
+          if (linked != nullptr) linked->AddAdvPage(page);
+          continue;
+        }
+        delete page;
+        for (TZadEdevAziPager* p : {from, to}) {
+          EXPECT_LT(p->IndexOfPage(page), 0);
+          p->Invalidate();
+          p->Update();
+        }
+        form.reset();
+        PumpPending();
+      }
+}
+
+// Parenting a page to another pager that it cannot reach, because a handler
+// of its old pager put it in a third one, is refused with "Invalid Parent":
+// the caller learns the page is not where it asked, and the page stays,
+// listed once, where the handler put it.
+TEST_F(PagerPageMove, ParentingToAPagerTheHandlersSentThePageAwayFromIsRefused) {
+  enum Event { Changing, Change, TabChanged };
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  for (const bool ontoAPage : {false, true})
+    for (int e : {Changing, Change, TabChanged}) {
+      SCOPED_TRACE(std::string(ontoAPage ? "onto a page, " : "onto the pager, ") + events[e]);
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBounds(0, 0, 600, 500);
+      std::vector<TZadEdevAziPager*> pagers;
+      for (int k = 0; k < 3; ++k) {
+        auto* p = new TZadEdevAziPager(form.get());
+        p->SetParent(form.get());
+        pagers.push_back(p);
+      }
+      TZadEdevAziPager *from = pagers[0], *to = pagers[1], *third = pagers[2];
+      auto* page = new TAdvPage(form.get());
+      page->SetCaption(u"Moving");
+      from->AddAdvPage(page);
+      from->AddAdvPage(u"Stays");
+      to->AddAdvPage(u"There");
+      third->AddAdvPage(u"Third");
+      for (TZadEdevAziPager* p : pagers) {
+        p->Loaded();
+        p->SetActivePageIndex(0);
+      }
+      form->Show();
+      PumpPending();
+      bool fired = false;
+      auto elsewhere = [&fired, third, page]() {
+        if (fired) return;
+        fired = true;
+        third->AddAdvPage(page);
+      };
+      if (e == Changing) from->OnChanging = [elsewhere](TObject*, Integer, Integer, bool&) { elsewhere(); };
+      if (e == Change) from->OnChange = [elsewhere](TObject*) { elsewhere(); };
+      if (e == TabChanged) from->OnTabChanged = [elsewhere](TObject*) { elsewhere(); };
+      TWinControl* target = ontoAPage ? static_cast<TWinControl*>(to->AdvPages(0)) : to;
+      String message;
+      try {
+        page->SetParent(target);
+      } catch (const Exception& x) {
+        message = x.Message();
+      }
+      ASSERT_TRUE(fired);
+      EXPECT_EQ(message, u"Invalid Parent");
+      EXPECT_EQ(page->ZadEdevAziPager(), third);
+      EXPECT_EQ(page->Parent(), third);
+      EXPECT_GE(third->IndexOfPage(page), 0);
+      EXPECT_LT(to->IndexOfPage(page), 0);
+      EXPECT_LT(from->IndexOfPage(page), 0);
       form.reset();
       PumpPending();
     }

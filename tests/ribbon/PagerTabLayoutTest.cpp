@@ -17,7 +17,7 @@ TTabRow MakeRow(const std::vector<Integer>& Contents, Integer Width, const std::
   TTabRow r;
   for (size_t i = 0; i < Contents.size(); ++i) {
     TTabMetrics t;
-    t.ClientWidth = t.RealClientWidth = Contents[i];
+    t.ClientWidth = t.RealClientWidth = t.MeasuredClientWidth = Contents[i];
     t.Width = Contents[i] + 8;
     t.Group = i < Groups.size() ? Groups[i] : -1;
     r.Tabs.push_back(t);
@@ -141,7 +141,9 @@ TEST(PagerTabLayout, GroupedTabsLeaveAStepStandingOut) {
 // Shrunk grouped tabs take back a step more than the row has room for: in
 // a row that fits them exactly, up to a step; in a row with less room
 // than they gave up, the room and up to a step more. Never more than a step
-// past the row in all, which the next layout leaves standing.
+// past the row in all, which the next layout leaves standing. The row is
+// handed over as shrinking leaves it: spacing and every margin at their
+// minimum (the tab margins too, though no tab of this row has them).
 TEST(PagerTabLayout, ShrunkGroupedTabsGrowAStepPastTheRoom) {
   struct TCase {
     const char* Name;
@@ -155,14 +157,14 @@ TEST(PagerTabLayout, ShrunkGroupedTabsGrowAStepPastTheRoom) {
   };
   for (const TCase& c : cases) {
     TTabRow r = MakeRow({40, 40}, 0, {0, 0}, 1);
-    r.Current = {3, 4, 4, 3, 3};
+    r.Current = {3, 3, 3, 3, 3};
     r.Tabs[0].ClientWidth -= c.Given / 2;
     r.Tabs[1].ClientWidth -= c.Given - c.Given / 2;
     PositionAllTabs(r);
     r.RowRight = r.RowLeft + TotalTabsWidth(r) + c.Room;
     LayoutTabRow(r);
     EXPECT_EQ(r.Tabs[0].ClientWidth + r.Tabs[1].ClientWidth, 80 - c.Given + c.Grown) << c.Name;
-    EXPECT_EQ(r.Current, (TTabRowCurrent{3, 4, 4, 3, 3})) << c.Name;
+    EXPECT_EQ(r.Current, (TTabRowCurrent{3, 3, 3, 3, 3})) << c.Name;
     EXPECT_EQ(CheckTabRow(r), "") << c.Name;
     // The next layout of the same row keeps them as they are.
     const TTabRow once = r;
@@ -230,7 +232,11 @@ TEST(PagerTabLayout, GroupExtraMarginsGiveWayBeforeText) {
   EXPECT_EQ(r.Current, (TTabRowCurrent{4, 4, 4, 4, 4}));
 }
 
-TEST(PagerTabLayout, GrowingGivesBackTextThenSpacingThenGroupMarginsThenExtrasThenTabMargins) {
+// A row laid out by its width alone gives back, as it widens, what the
+// shrink took last first: text before everything, and the extra margins of
+// groups before the group-tab margins, which the shrink lowers first. The
+// spacing comes back early, as soon as what a margin step freed pays for it.
+TEST(PagerTabLayout, GrowingGivesBackTextThenSpacingThenExtrasThenGroupMarginsThenTabMargins) {
   TTabRow r = MakeRow({60, 50, 40, 70}, 0, {-1, 0, 0, -1}, 1);
   r.Groups[0].ExtraXMargin = 2;
   ResetTabRowCurrent(r);
@@ -260,7 +266,7 @@ TEST(PagerTabLayout, GrowingGivesBackTextThenSpacingThenGroupMarginsThenExtrasTh
     ASSERT_LE(TotalTabsWidth(r), w);
     prev = r;
   }
-  EXPECT_EQ(order, (std::vector<int>{Text, Spacing, GroupMargin, Extra, TabMargin}));
+  EXPECT_EQ(order, (std::vector<int>{Text, Spacing, Extra, GroupMargin, TabMargin}));
   EXPECT_EQ(r.Current, (TTabRowCurrent{4, 4, 4, 4, 4}));
   for (const TTabMetrics& t : r.Tabs) EXPECT_EQ(t.ClientWidth, t.RealClientWidth);
 }
@@ -347,6 +353,49 @@ TEST(PagerTabLayout, ScaledTabHeightIsEven) {
   EXPECT_EQ(ScaledTabHeight(26, 1.25f), 32);  // 32.5 rounds to even
   EXPECT_EQ(ScaledTabHeight(26, 1.5f), 40);   // 39 made even
   EXPECT_EQ(ScaledTabHeight(26, 2.0f), 52);
+}
+
+// A narrow row made wider or narrower and back to its width shows every tab
+// as before: the way there does not decide where the tabs stand.
+TEST(PagerTabLayout, ARowWidthLeftAndComeBackToShowsTheTabsAsBefore) {
+  std::mt19937 rng(97);
+  int differing = 0;
+  std::string first;
+  for (int round = 0; round < 200; ++round) {
+    const int count = 2 + int(rng() % 8);
+    std::vector<Integer> contents, groups;
+    for (int i = 0; i < count; ++i) {
+      contents.push_back(Integer(10 + rng() % 80));
+      groups.push_back(rng() % 3 == 0 ? Integer(rng() % 2) : -1);
+    }
+    TTabRow r = MakeRow(contents, 0, groups, 2);
+    r.Groups[0].ExtraXMargin = Integer(rng() % 4);
+    r.Groups[1].ExtraXMargin = Integer(rng() % 4);
+    ResetTabRowCurrent(r);
+    PositionAllTabs(r);
+    const Integer full = TotalTabsWidth(r);
+    const Integer width = Integer(full / 2 + rng() % (full / 2 + 1));
+    const Integer other = Integer(full / 3 + rng() % (full + 1));
+    r.RowRight = r.RowLeft + width;
+    Layout(r);
+    const TTabRow there = r;
+    r.RowRight = r.RowLeft + other;
+    Layout(r);
+    r.RowRight = r.RowLeft + width;
+    Layout(r);
+    bool same = r.Current == there.Current;
+    for (size_t i = 0; i < r.Tabs.size(); ++i)
+      same = same && r.Tabs[i].ClientWidth == there.Tabs[i].ClientWidth && r.Tabs[i].Left == there.Tabs[i].Left;
+    if (!same) {
+      if (differing++ == 0) {
+        first = "round " + std::to_string(round) + ": width " + std::to_string(width) + " by " +
+                std::to_string(other) + " of " + std::to_string(full) + ", contents";
+        for (size_t i = 0; i < contents.size(); ++i)
+          first += " " + std::to_string(contents[i]) + (groups[i] >= 0 ? "g" + std::to_string(groups[i]) : "");
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first: " << first;
 }
 
 }  // namespace

@@ -95,6 +95,75 @@ TEST_F(PagerUndo, ATabHeightSetAt96PPIComesBackFromADenserMonitor) {
   }
 }
 
+// A tab height the application sets at one resolution comes back there
+// however the pager went away and back: through one denser monitor or two
+// in a row, twenty times over.
+TEST_F(PagerUndo, ATabHeightComesBackAtItsResolutionThroughOtherResolutions) {
+  struct Case {
+    Integer SetAt, Height;
+    std::vector<Integer> Trip;  // the resolutions visited before coming back
+  };
+  const std::vector<Case> cases = {
+      {96, 27, {120, 144}},  {96, 27, {144, 120}},  {96, 30, {120, 144}},
+      {144, 41, {96}},       {144, 41, {120, 96}},  {144, 40, {96, 120}},
+      {120, 33, {96, 144}},  {120, 31, {144}},
+  };
+  for (const Case& c : cases) {
+    std::string trip;
+    for (Integer ppi : c.Trip) trip += " " + std::to_string(ppi);
+    SCOPED_TRACE("height " + std::to_string(c.Height) + " set at " + std::to_string(c.SetAt) + ", by" + trip);
+    Integer now = Pager->InitPPI();
+    if (now != c.SetAt) {
+      Pager->ChangeScale(c.SetAt, now, true);
+      now = c.SetAt;
+    }
+    Pager->TabSettings()->SetHeight(c.Height);
+    PumpPending();
+    ASSERT_EQ(Pager->TabSettings()->Height(), c.Height);
+    const TSnapshot before = Snap();
+    for (int round = 0; round < 20; ++round) {
+      for (Integer ppi : c.Trip) {
+        Pager->ChangeScale(ppi, now, true);
+        now = ppi;
+      }
+      Pager->ChangeScale(c.SetAt, now, true);
+      now = c.SetAt;
+      PumpPending();
+      ASSERT_EQ(Pager->TabSettings()->Height(), c.Height) << "round " << round;
+      ASSERT_TRUE(Snap() == before) << "round " << round;
+    }
+    Pager->ChangeScale(96, now, true);
+    Pager->TabSettings()->SetHeight(26);
+    PumpPending();
+  }
+}
+
+// A form too narrow for its tabs, made wider and narrow again, shows every
+// tab as it did: how far each caption is cut does not depend on the way
+// the form came to its width.
+TEST_F(PagerUndo, TabsOfANarrowFormMadeWiderAndBackStandAsTheyStood) {
+  for (const char16_t* c : {u"Page Layout", u"References", u"Mailings", u"Review", u"Developer", u"Add-Ins"})
+    Pager->AddAdvPage(String(c));
+  PumpPending();
+  auto tabs = [this] {
+    std::vector<TRect> r;
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) r.push_back(Pager->GetTabRect(i));
+    return r;
+  };
+  std::string differ;
+  for (Integer width = 360; width <= 720; width += 30) {
+    Form->SetBounds(0, 0, width, Form->Height());
+    PumpPending();
+    const std::vector<TRect> before = tabs();
+    Form->SetBounds(0, 0, width + 70, Form->Height());
+    PumpPending();
+    Form->SetBounds(0, 0, width, Form->Height());
+    PumpPending();
+    if (tabs() != before) differ += " " + std::to_string(width);
+  }
+  EXPECT_EQ(differ, "") << "form widths whose tabs moved after 70 px wider and back";
+}
+
 // The caption's right indent is the buttons' room, or the application's
 // own indent when that is larger, at every resolution: a form moved to a
 // denser monitor and back does not keep the wider room of the larger
