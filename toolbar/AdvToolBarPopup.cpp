@@ -697,12 +697,9 @@ void TATBPopupPanel::ShowItemPopup() {
   popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
   if (alive.Gone()) return;
   // Beside the item without taking the activation: the pointer may go on
-  // to another item of this panel.
-  popup->HandleNeeded();
-  if (alive.Gone()) return;
-  SetWindowPos(popup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  if (alive.Gone()) return;
-  popup->SetVisible(true);
+  // to another item of this panel, and the keys stay with this list (the
+  // keys' own opening gives them to the child list).
+  popup->ShowNoActivate();
 }
 
 void TATBPopupPanel::OpenItemPopupByKey() {

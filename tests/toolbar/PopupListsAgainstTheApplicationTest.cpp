@@ -203,6 +203,72 @@ TEST_F(PopupListsAgainstTheApplication, AChildListFreedFromItsOwnActivation) {
   }
 }
 
+// The pointer opens "One"'s children; then a key. The list the pointer is
+// in has the keys: Up and Down light its other items (the child list
+// closes), Right gives the keys to the child list, Escape closes all, Left
+// (a list opened from nothing) leaves both as they are.
+TEST_F(PopupListsAgainstTheApplication, AChildListOpenedByThePointerLeavesTheKeysWithItsList) {
+  enum class TFocus { List, ChildList };
+  const struct {
+    const char* Name;
+    Word Key;
+    Integer Hot;        // the list's hot item after the key
+    bool ChildShown;    // the child list shows after the key
+    bool ListShown;     // the list shows after the key
+    TFocus Focus;       // who has the keys after the key
+    Integer ChildHot;   // the child list's hot item after the key
+  } cases[] = {
+      {"Down", VK_DOWN, 1, false, true, TFocus::List, -1},
+      {"Up", VK_UP, 2, false, true, TFocus::List, -1},
+      {"Right", VK_RIGHT, 0, true, true, TFocus::ChildList, 0},
+      {"Left", VK_LEFT, 0, true, true, TFocus::List, -1},
+      {"Escape", VK_ESCAPE, -1, false, false, TFocus::List, -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    for (const char16_t* c : {u"One", u"Two", u"Three"}) {
+      TATBMenuItem* it = w->Items()->Add();
+      it->SetCaption(c);
+      for (const char16_t* sub : {u"a", u"b"}) it->Add()->SetCaption(String(c) + u" " + sub);
+    }
+    TATBPopupPanel* p = w->PopupPanel();
+    p->ArrangeItems();
+    w->SetWindowSize();
+    w->SetBounds(300, 100, w->Width(), w->Height());
+    w->Show();
+    PumpPending();
+    p->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(p->Focused());
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    EXPECT_TRUE(p->Focused()) << "the list keeps the keys as the pointer opens a child list";
+    EXPECT_EQ(GetActiveWindow(), w->Handle());
+    testinput::KeyPress(k.Key);
+    Settle();
+    EXPECT_EQ(w->Visible(), k.ListShown);
+    EXPECT_EQ(child->Visible(), k.ChildShown);
+    if (k.ListShown) {
+      EXPECT_EQ(p->HotItem(), k.Hot);
+      EXPECT_EQ(k.Focus == TFocus::List ? p->Focused() : cp->Focused(), true);
+      EXPECT_EQ(cp->HotItem(), k.ChildHot);
+    }
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // Taking an item out of the application's tree closes the child list that
 // has the keys, which runs the application's events (the child list's
 // OnDeactivate, the form's OnActivate as the activation leaves it): there
