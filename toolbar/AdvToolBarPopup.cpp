@@ -1,6 +1,7 @@
 #include "toolbar/AdvToolBarPopup.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -83,25 +84,40 @@ void TATBMenuItem::TellRemoving(const TATBMenuItem* Gone) const {
   while (root->FParentItem != nullptr) root = root->FParentItem;
   // A list that lets go closes its child list, which runs the application's
   // events: a list freed meanwhile, or one that let go of the tree, is not
-  // told.
+  // told, and none is told once the tree or the item went.
+  const std::weak_ptr<char> tree = root->FLife, item = Gone->FLife;
   const std::vector<TATBPopupPanel*> viewers = root->FViewers;
-  for (TATBPopupPanel* p : viewers)
+  for (TATBPopupPanel* p : viewers) {
+    if (tree.expired() || item.expired()) return;
     if (std::find(root->FViewers.begin(), root->FViewers.end(), p) != root->FViewers.end()) p->ItemRemoving(Gone);
+  }
+}
+
+void TATBMenuItem::RemoveChild(TATBMenuItem* Gone) {
+  if (Gone->FRemoving) return;
+  Gone->FRemoving = true;
+  const std::weak_ptr<char> self = FLife, item = Gone->FLife;
+  TellRemoving(Gone);
+  if (self.expired() || item.expired()) return;
+  Gone->FRemoving = false;
+  const auto at = std::find_if(FItems.begin(), FItems.end(), [Gone](const auto& i) { return i.get() == Gone; });
+  if (at != FItems.end()) FItems.erase(at);
 }
 
 void TATBMenuItem::RemoveItem(Integer ItemIndex) {
-  if (ItemIndex < 0 || ItemIndex >= Count()) return;
-  TellRemoving(FItems[size_t(ItemIndex)].get());
-  FItems.erase(FItems.begin() + ItemIndex);
+  if (TATBMenuItem* gone = GetItem(ItemIndex)) RemoveChild(gone);
 }
 
 void TATBMenuItem::Clear() {
   // Last first, each removed as the lists hear of it: the indexes they
-  // keep follow the items left at every step.
-  while (!FItems.empty()) {
-    TellRemoving(FItems.back().get());
-    FItems.pop_back();
-  }
+  // keep follow the items left at every step. The children of the start
+  // are found again by identity after each removal; ones the application
+  // adds from the lists' events stay.
+  std::vector<std::pair<TATBMenuItem*, std::weak_ptr<char>>> children;
+  for (const auto& i : FItems) children.emplace_back(i.get(), i->FLife);
+  const std::weak_ptr<char> self = FLife;
+  for (auto at = children.rbegin(); at != children.rend() && !self.expired(); ++at)
+    if (!at->second.expired()) RemoveChild(at->first);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,8 +511,9 @@ bool IsOrIsUnder(const TATBMenuItem* Item, const TATBMenuItem* Ancestor) {
 void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
   if (FItems == nullptr || Gone == nullptr) return;
   // Closing a child list runs the application's events, which may free
-  // this list.
+  // this list, or the item (with one it lies under).
   TDestroyWatch watch(this);
+  const std::weak_ptr<char> item = Gone->FLife;
   if (IsOrIsUnder(FItems, Gone)) {
     HideItemPopup();
     if (watch.Gone()) return;
@@ -510,7 +527,7 @@ void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
   TATBPopupPanel* child = FItemPopup != nullptr ? FItemPopup->PopupPanel() : nullptr;
   if ((child != nullptr && IsOrIsUnder(child->Items(), Gone)) || (FPopupItem >= 0 && ItemAt(FPopupItem) == Gone)) {
     HideItemPopup();
-    if (watch.Gone()) return;
+    if (watch.Gone() || item.expired()) return;
   }
   if (FItems == nullptr || Gone->ParentItem() != FItems) return;
   Integer index = 0;
@@ -680,12 +697,9 @@ void TATBPopupPanel::ShowItemPopup() {
   popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
   if (alive.Gone()) return;
   // Beside the item without taking the activation: the pointer may go on
-  // to another item of this panel.
-  popup->HandleNeeded();
-  if (alive.Gone()) return;
-  SetWindowPos(popup->Handle(), HWND_TOPMOST, pt.X, pt.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  if (alive.Gone()) return;
-  popup->SetVisible(true);
+  // to another item of this panel, and the keys stay with this list (the
+  // keys' own opening gives them to the child list).
+  popup->ShowNoActivate();
 }
 
 void TATBPopupPanel::OpenItemPopupByKey() {

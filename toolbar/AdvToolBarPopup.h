@@ -69,8 +69,13 @@ class TATBMenuItem {
  private:
   friend class TATBPopupPanel;
   // Every list showing an item of the tree, whoever made it, hears of an
-  // item about to be freed.
+  // item about to be freed. Their events may change or free the tree: a
+  // list is told only while the tree and the item live.
   void TellRemoving(const TATBMenuItem* Gone) const;
+  // Frees the child Gone once the lists showing it let go of it. Their
+  // events may have changed the tree meanwhile: the child is found again
+  // by identity, and nothing is freed when it (or this item) went.
+  void RemoveChild(TATBMenuItem* Gone);
 
   // On the root: the lists showing an item of the tree (not owned; each
   // takes itself off as it lets go of the tree or is freed).
@@ -86,6 +91,12 @@ class TATBMenuItem {
   String FHint;
   bool FAutoCheck = false;
   TControl* FObjects = nullptr;
+  // On its way out: the lists showing it are being told (asked again from
+  // their events, the removal under way frees it).
+  bool FRemoving = false;
+  // A weak copy taken before a call out to the application tells whether
+  // the item was freed meanwhile. Declared last, it goes first.
+  std::shared_ptr<char> FLife = std::make_shared<char>();
 };
 
 // The face of the pop-up panels (this family's and the option selector's),

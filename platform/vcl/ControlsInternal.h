@@ -63,6 +63,11 @@ class TWindowBridge {
   // Shows or hides the window; a top-level one shown with Activate false asks the window system not to activate it.
   void SetVisible(bool Visible, bool Activate = true);
   bool Visible() const { return FVisible; }
+  // Shown without activation, and not activated by the layer since: an
+  // activation the window system gives it on its own (some platforms
+  // activate every window they show) is not taken.
+  bool ShownQuietly() const { return FShownQuietly; }
+  void SetShownQuietly(bool Value) { FShownQuietly = Value; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
   void SetOpacity(double Value);
@@ -152,6 +157,7 @@ class TWindowBridge {
   bool FErase = false;
   bool FFrameDirty = false;  // a top-level window's menu bar waits for WM_NCPAINT
   bool FVisible = false;
+  bool FShownQuietly = false;
   bool FEnabled = true;
   bool FPainting = false;
   bool FBeganPaint = false;

@@ -455,7 +455,7 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     // takes the pixels per inch of its monitor as it shows, as a move there
     // would have made it.
     MonitorsChanged();
-    if (FParent != nullptr && !controls_internal::IsPopupWindow(this)) {
+    if (FShowNoActivate || (FParent != nullptr && !controls_internal::IsPopupWindow(this))) {
       ShowWindow(FHandle, SW_SHOWNOACTIVATE);
     } else {
       ShowWindow(FHandle, SW_SHOWNORMAL);
@@ -475,7 +475,7 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   // Showing activates the form and hiding deactivates it: their events may
   // have freed it.
   if (watch.Gone()) return;
-  if (TMDIClient* client = MDIClientOf(this)) client->ChildShowingChanged(this);
+  if (TMDIClient* client = MDIClientOf(this)) client->ChildShowingChanged(this, !FShowNoActivate);
 }
 
 void TCustomForm::Show() {
@@ -484,6 +484,20 @@ void TCustomForm::Show() {
   TDestroyWatch watch(this);
   SetVisible(true);
   if (!watch.Gone()) BringToFront();
+}
+
+void TCustomForm::ShowNoActivate() {
+  if (FVisible) return;
+  // OnShow may free the form.
+  TDestroyWatch watch(this);
+  FShowNoActivate = true;
+  try {
+    SetVisible(true);
+  } catch (...) {
+    if (!watch.Gone()) FShowNoActivate = false;
+    throw;
+  }
+  if (!watch.Gone()) FShowNoActivate = false;
 }
 
 void TCustomForm::Hide() { SetVisible(false); }

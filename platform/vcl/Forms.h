@@ -129,6 +129,12 @@ class TCustomForm : public TWinControl {
 
   // Shows the form and makes it active.
   void Show();
+  // Shows the form and leaves the activation (and the keys) where they are:
+  // a pop-up beside the window the user goes on with. An MDI child shows
+  // behind the active child, which stays active (the first one shown
+  // becomes active, as every shown child does when none is). While the
+  // form is being made it shows as Show does, once made.
+  void ShowNoActivate();
   void Hide();
   // Shows the form modally: other forms are disabled and messages (posted
   // ones and timers included) are delivered until ModalResult is set or the
@@ -236,6 +242,7 @@ class TCustomForm : public TWinControl {
 
  private:
   bool FReleaseQueued = false;  // released before it had a window: its freeing waits in the queue
+  bool FShowNoActivate = false;  // the show under way leaves the activation where it is
   void PlaceForm();
   void ApplyAlpha();
   // The window manager changed the window's state itself: the form takes it

@@ -231,12 +231,20 @@ void TMDIClient::ActivateOnPress(TCustomForm* Child) {
   if (Child->Visible()) SendMessage(Handle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Child->Handle()), 0);
 }
 
-void TMDIClient::ChildShowingChanged(TCustomForm* Child) {
+void TMDIClient::ChildShowingChanged(TCustomForm* Child, bool ActivateIt) {
   if (ComponentState().Contains(csDestroying)) return;
   if (Child->Visible()) {
+    // The child's OnResize may free it, or the frame.
+    TDestroyWatch self(this), child(Child);
     PlaceChild(Child);
-    // A child shown becomes the active one.
-    Activate(Child);
+    if (self.Gone() || child.Gone() || !Child->Visible()) return;
+    if (ActivateIt || FActive == nullptr || FActive == Child) {
+      // A child shown becomes the active one.
+      Activate(Child);
+      return;
+    }
+    FActive->BringToFront();
+    RefreshLater();
     return;
   }
   if (Child == FActive) PickNextActive();

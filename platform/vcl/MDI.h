@@ -47,8 +47,10 @@ class TMDIClient : public TWinControl {
   String FrameTitle() const;
 
   // For the layer (forms and the input routing).
-  // A child form came into the client, showed or hid, went, changed state or caption.
-  void ChildShowingChanged(TCustomForm* Child);
+  // A child form came into the client, showed or hid, went, changed state or
+  // caption. A child shown becomes active when Activate is true or when no
+  // child is active; else it shows behind the active one.
+  void ChildShowingChanged(TCustomForm* Child, bool Activate = true);
   void ChildGone(TCustomForm* Child);
   void ChildStateChanged(TCustomForm* Child);
   void ChildTextChanged(TCustomForm* Child);

@@ -358,7 +358,7 @@ class TBridgeWidget : public QWidget {
           // caused by the program's own activations may arrive late and stale.
           if (FBridge->TopLevel() && FBridge->Enabled() && isActiveWindow() &&
               QGuiApplication::focusWindow() == windowHandle() && ActiveWindow() != FBridge->Handle() &&
-              !(FBridge->ExStyle() & WS_EX_NOACTIVATE))
+              !(FBridge->ExStyle() & WS_EX_NOACTIVATE) && !FBridge->ShownQuietly())
             SetActiveWindow(FBridge->Handle());
           break;
         case QEvent::WindowDeactivate:
@@ -543,6 +543,7 @@ void TWindowBridge::Reparent(TWindowBridge* NewParent) {
 void TWindowBridge::SetVisible(bool Visible, bool Activate) {
   if (FVisible == Visible) return;
   FVisible = Visible;
+  FShownQuietly = Visible && FTopLevel && !Activate;
   if (FWidget == nullptr) return;
   if (Visible) {
     if (FTopLevel) {
@@ -925,6 +926,7 @@ void SetActiveWindow(HWND Wnd, WPARAM How) {
   }
   if (Wnd != nullptr && S().Active == Wnd) {
     if (TWindowBridge* b = BridgeOf(Wnd)) {
+      b->SetShownQuietly(false);
       b->Raise();
       // A window that takes no focus (WS_EX_NOACTIVATE: a floating toolbar,
       // a pop-up) is active for the layer alone; the window system is not

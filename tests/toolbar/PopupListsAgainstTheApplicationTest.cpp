@@ -203,6 +203,148 @@ TEST_F(PopupListsAgainstTheApplication, AChildListFreedFromItsOwnActivation) {
   }
 }
 
+// The pointer opens "One"'s children; then a key. The list the pointer is
+// in has the keys: Up and Down light its other items (the child list
+// closes), Right gives the keys to the child list, Escape closes all, Left
+// (a list opened from nothing) leaves both as they are.
+TEST_F(PopupListsAgainstTheApplication, AChildListOpenedByThePointerLeavesTheKeysWithItsList) {
+  enum class TFocus { List, ChildList };
+  const struct {
+    const char* Name;
+    Word Key;
+    Integer Hot;        // the list's hot item after the key
+    bool ChildShown;    // the child list shows after the key
+    bool ListShown;     // the list shows after the key
+    TFocus Focus;       // who has the keys after the key
+    Integer ChildHot;   // the child list's hot item after the key
+  } cases[] = {
+      {"Down", VK_DOWN, 1, false, true, TFocus::List, -1},
+      {"Up", VK_UP, 2, false, true, TFocus::List, -1},
+      {"Right", VK_RIGHT, 0, true, true, TFocus::ChildList, 0},
+      {"Left", VK_LEFT, 0, true, true, TFocus::List, -1},
+      {"Escape", VK_ESCAPE, -1, false, false, TFocus::List, -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    for (const char16_t* c : {u"One", u"Two", u"Three"}) {
+      TATBMenuItem* it = w->Items()->Add();
+      it->SetCaption(c);
+      for (const char16_t* sub : {u"a", u"b"}) it->Add()->SetCaption(String(c) + u" " + sub);
+    }
+    TATBPopupPanel* p = w->PopupPanel();
+    p->ArrangeItems();
+    w->SetWindowSize();
+    w->SetBounds(300, 100, w->Width(), w->Height());
+    w->Show();
+    PumpPending();
+    p->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(p->Focused());
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    EXPECT_TRUE(p->Focused()) << "the list keeps the keys as the pointer opens a child list";
+    EXPECT_EQ(GetActiveWindow(), w->Handle());
+    testinput::KeyPress(k.Key);
+    Settle();
+    EXPECT_EQ(w->Visible(), k.ListShown);
+    EXPECT_EQ(child->Visible(), k.ChildShown);
+    if (k.ListShown) {
+      EXPECT_EQ(p->HotItem(), k.Hot);
+      EXPECT_EQ(k.Focus == TFocus::List ? p->Focused() : cp->Focused(), true);
+      EXPECT_EQ(cp->HotItem(), k.ChildHot);
+    }
+    w->Hide();
+    PumpPending();
+  }
+}
+
+// Taking an item out of the application's tree closes the child list that
+// has the keys, which runs the application's events (the child list's
+// OnDeactivate, the form's OnActivate as the activation leaves it): there
+// the application changes the tree again, or frees it. The removal it ran
+// inside of frees the item it was asked to, and nothing else; the list
+// lights none of what went.
+TEST_F(PopupListsAgainstTheApplication, TheTreeChangedAgainFromTheEventsOfARemoval) {
+  enum class TEvent { ChildListDeactivated, FormActivated };
+  enum class TChange { RemoveTheFirst, Clear, RemoveTheSameAgain, FreeTheTree };
+  const struct {
+    const char* Name;
+    TEvent Event;
+    TChange Change;
+    std::vector<String> Left;  // the captions left in the tree
+  } cases[] = {
+      {"the first item removed in the child list's OnDeactivate", TEvent::ChildListDeactivated,
+       TChange::RemoveTheFirst, {u"Three"}},
+      {"the tree cleared in the child list's OnDeactivate", TEvent::ChildListDeactivated, TChange::Clear, {}},
+      {"the first item removed in the form's OnActivate", TEvent::FormActivated, TChange::RemoveTheFirst, {u"Three"}},
+      {"the tree cleared in the form's OnActivate", TEvent::FormActivated, TChange::Clear, {}},
+      {"the same item removed again in the child list's OnDeactivate", TEvent::ChildListDeactivated,
+       TChange::RemoveTheSameAgain, {u"One", u"Three"}},
+      {"the same item removed again in the form's OnActivate", TEvent::FormActivated, TChange::RemoveTheSameAgain,
+       {u"One", u"Three"}},
+      {"the tree freed in the child list's OnDeactivate", TEvent::ChildListDeactivated, TChange::FreeTheTree, {}},
+      {"the tree freed in the form's OnActivate", TEvent::FormActivated, TChange::FreeTheTree, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    auto tree = std::make_unique<TATBMenuItem>();
+    AddParents(tree.get(), {u"One", u"Two", u"Three"});
+    TATBPopupPanel* p = w->PopupPanel();
+    p->SetItems(tree.get());
+    ShowAt300(w.get());
+    ASSERT_TRUE(p->Focused());
+    // "Two"'s children take the keys.
+    for (Word key : {VK_DOWN, VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    ASSERT_TRUE(child->PopupPanel()->Focused());
+    ASSERT_EQ(p->PopupItem(), 1);
+    bool changed = false;
+    const TNotifyEvent change = [&](TObject*) {
+      if (changed) return;
+      changed = true;
+      switch (k.Change) {
+        case TChange::RemoveTheFirst: tree->RemoveItem(0); break;
+        case TChange::Clear: tree->Clear(); break;
+        case TChange::RemoveTheSameAgain: tree->RemoveItem(1); break;
+        case TChange::FreeTheTree: tree.reset(); break;
+      }
+    };
+    if (k.Event == TEvent::ChildListDeactivated) child->OnDeactivate = change;
+    else Form->OnActivate = change;
+    tree->RemoveItem(1);
+    Form->OnActivate = nullptr;
+    EXPECT_TRUE(changed) << "the removal ran the event";
+    if (k.Change == TChange::FreeTheTree) {
+      EXPECT_EQ(p->Items(), nullptr) << "the list let go of the tree that went";
+    } else {
+      ASSERT_EQ(tree->Count(), Integer(k.Left.size()));
+      for (Integer i = 0; i < tree->Count(); ++i) EXPECT_EQ(tree->GetItem(i)->Caption(), k.Left[size_t(i)]);
+    }
+    p->Invalidate();
+    testinput::PaintPending();
+    EXPECT_EQ(p->HotItem(), -1) << "the item lit went";
+    EXPECT_EQ(p->PopupItem(), -1);
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // The application frees the list a child list was opened from (the whole
 // pop-up) from the child list's OnActivate, as the keys open it: nothing of
 // either is read afterwards.

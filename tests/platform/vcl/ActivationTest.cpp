@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include "tests/platform/vcl/VclFixture.h"
 
@@ -148,6 +149,44 @@ TEST_F(Activation, AFormFreedByTheActivationItsShowingOrHidingMoves) {
     f->SetVisible(showing);
     ASSERT_TRUE(watch.Gone());
   }
+}
+
+// A form shown without taking the activation: it shows (its OnShow runs)
+// while the active form keeps the activation and its control the keys; a
+// press inside activates it as any press does.
+TEST_F(Activation, AFormShownWithoutActivationLeavesTheKeysWhereTheyAre) {
+  TActivationLogForm* a = NewLogForm("A", {100, 100});
+  auto* edit = new TEdit(a);
+  edit->SetParent(a);
+  edit->SetBounds(10, 40, 100, 24);
+  edit->SetFocus();
+  ASSERT_EQ(GetActiveWindow(), a->Handle());
+  auto b = std::make_unique<TActivationLogForm>(nullptr, "B", log);
+  b->AfterConstruction();
+  b->SetBorderStyle(bsNone);
+  b->SetFormStyle(fsStayOnTop);
+  b->SetBounds(400, 100, 200, 150);
+  b->OnShow = [this](TObject*) { log.push_back("B OnShow"); };
+  b->OnActivate = [this](TObject*) { log.push_back("B OnActivate"); };
+  log.clear();
+  b->ShowNoActivate();
+  Settle();
+  EXPECT_TRUE(b->Visible());
+  EXPECT_TRUE(IsWindowVisible(b->Handle()));
+  EXPECT_EQ(log, (Log{"B OnShow"}));
+  EXPECT_EQ(GetActiveWindow(), a->Handle());
+  EXPECT_TRUE(a->Active());
+  EXPECT_FALSE(b->Active());
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  testinput::TypeText(u"q");
+  EXPECT_EQ(edit->Text(), String(u"q"));
+  // Shown already: asked again, nothing happens.
+  log.clear();
+  b->ShowNoActivate();
+  EXPECT_TRUE(log.empty());
+  testinput::Click(b.get(), {50, 80});
+  EXPECT_EQ(GetActiveWindow(), b->Handle());
+  EXPECT_TRUE(b->Active());
 }
 
 }  // namespace

@@ -150,6 +150,54 @@ TEST_F(Mdi, ChildrenActivateByPointerAndByMessage) {
   EXPECT_EQ(frame->ActiveMDIChild(), b);
 }
 
+// A child shown without taking the activation shows behind the active
+// child, which keeps the activation and the keys; the first child shown
+// becomes active all the same, as a frame with children always has one.
+TEST_F(Mdi, AChildShownWithoutActivationLeavesTheActiveChildActive) {
+  frame->Show();
+  TForm* a = Child(u"A", TRect{0, 0, 200, 150});
+  auto* edit = new TEdit(a);
+  edit->SetParent(a);
+  edit->SetBounds(10, 10, 80, 22);
+  edit->SetFocus();
+  Settle();
+  ASSERT_EQ(frame->ActiveMDIChild(), a);
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  auto* b = new TForm(frame);
+  b->AfterConstruction();
+  b->SetFormStyle(fsMDIChild);
+  b->SetCaption(u"B");
+  b->SetBoundsRect(TRect{220, 0, 420, 150});
+  bool shown = false, activated = false;
+  b->OnShow = [&](TObject*) { shown = true; };
+  b->OnActivate = [&](TObject*) { activated = true; };
+  b->ShowNoActivate();
+  Settle();
+  EXPECT_TRUE(b->Visible());
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(activated);
+  EXPECT_EQ(frame->ActiveMDIChild(), a);
+  EXPECT_TRUE(a->Active());
+  EXPECT_FALSE(b->Active());
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  ASSERT_EQ(frame->MDIChildCount(), 2);
+  EXPECT_EQ(frame->MDIChildren(0), a) << "the active child stays on top";
+  EXPECT_EQ(CaptionPixel(a), Rgb(clActiveCaption));
+  EXPECT_EQ(CaptionPixel(b), Rgb(clInactiveCaption));
+  // Alone in its frame, a child shown so becomes the active one.
+  delete a;
+  delete b;
+  Settle();
+  ASSERT_EQ(frame->ActiveMDIChild(), nullptr);
+  auto* c = new TForm(frame);
+  c->AfterConstruction();
+  c->SetFormStyle(fsMDIChild);
+  c->SetBoundsRect(TRect{0, 0, 200, 150});
+  c->ShowNoActivate();
+  Settle();
+  EXPECT_EQ(frame->ActiveMDIChild(), c);
+}
+
 TEST_F(Mdi, MaximisedChildFillsTheClientAndJoinsTheFramesCaptionAndMenuBar) {
   auto* menu = new TMainMenu(frame);
   auto* file = new TMenuItem(frame);

@@ -219,6 +219,7 @@ TEST_F(PopupWindows, TakesNoActivationWhenAskedNot) {
          SetWindowPos(d->Handle(), HWND_TOP, 200, 200, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
        },
        true},
+      {"the form's ShowNoActivate", 0, [](TDropDown* d) { d->ShowNoActivate(); }, true},
   };
   for (const TQuietShow& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -226,6 +227,9 @@ TEST_F(PopupWindows, TakesNoActivationWhenAskedNot) {
     TDropDown* drop = NewDropDown(c.ExStyle);
     FormLog.clear();
     c.Show(drop);
+    // Some window systems activate every window they show: the activation
+    // stays where the program left it once their events are in too.
+    Settle();
     EXPECT_TRUE(IsWindowVisible(drop->Handle()));
     EXPECT_EQ(GetActiveWindow(), Form->Handle());
     EXPECT_TRUE(drop->Events.empty());
