@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Math.h"
@@ -71,11 +72,26 @@ void GetNtVersion(Integer& Major, Integer& Minor) {
 
 Integer GetZeroTextHeight(Integer PPI, Integer PointSize) { return gdiplus::GetZeroTextHeight(PPI, PointSize); }
 
+namespace {
+
+// The scale of a resolution, one value wherever it is asked for: a form made
+// at a resolution and a form moved to it lay their toolbars alike. Measured
+// once per resolution; the text metrics do not change while the program runs.
+Single ZeroHeightScale(Integer PPI) {
+  if (PPI == 96 || PPI <= 0) return 1.0f;
+  static std::map<Integer, Single> known;
+  if (auto it = known.find(PPI); it != known.end()) return it->second;
+  const Integer base = GetZeroTextHeight(96, 9);
+  const Single scale = base > 0 ? Single(double(GetZeroTextHeight(PPI, 9)) / base) : 1.0f;
+  known.emplace(PPI, scale);
+  return scale;
+}
+
+}  // namespace
+
 Single CalcDPIScale(Integer PPI) {
-  if (!FormScaled || PPI == 96) return 1.0f;
-  Integer base = GetZeroTextHeight(96, 9);
-  if (base <= 0) return 1.0f;
-  return Single(double(GetZeroTextHeight(PPI, 9)) / base);
+  if (!FormScaled) return 1.0f;
+  return ZeroHeightScale(PPI);
 }
 
 void UpdateToolBarDPIScale(Integer PPI) {
@@ -91,13 +107,13 @@ void UpdateToolBarDPIScale(Integer PPI) {
 
 Single ToolBarScaleAt(Integer PPI) {
   if (PPI <= 0 || PPI == ToolBarPPI) return ToolBarDPIScale;
-  return Single(PPI / 96.0);
+  return ZeroHeightScale(PPI);
 }
 
 void ChangeToolBarResolution(Integer PPI) {
   if (PPI <= 0) return;
   ToolBarPPI = PPI;
-  ToolBarDPIScale = Single(PPI / 96.0);
+  ToolBarDPIScale = ZeroHeightScale(PPI);
   ToolBarScaleSet = true;
   ScaledSize16 = Integer(Round(16.0 * ToolBarDPIScale));
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));

@@ -5,6 +5,7 @@
 // the toolbar's hint texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -960,7 +961,9 @@ TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
     Settle();
     ASSERT_TRUE(Tb->MDIButtonsVisible());
     const Integer thickness = Tb->IsHorizontal() ? Tb->Height() : Tb->Width();
-    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(27, thickness - 2));
+    // 18 pixels at the family's scale for 144, as large as the bar lets them be.
+    const Integer scaled = Integer(std::nearbyint(18 * double(ToolBarScaleAt(144))));
+    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(scaled, thickness - 2));
     for (auto get : {&TAdvCustomToolBar::GetMDICloseButtonRect, &TAdvCustomToolBar::GetMDIMaxButtonRect,
                      &TAdvCustomToolBar::GetMDIMinButtonRect}) {
       const TRect r = Rect(get);

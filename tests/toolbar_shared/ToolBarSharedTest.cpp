@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/testing/GuiTestApp.h"
 #include "platform/theme/UxTheme.h"
@@ -86,6 +87,40 @@ TEST(ToolBarShared, DPIScaleFollowsTheZeroHeights) {
   EXPECT_EQ(ScaledSize16, 16);
   EXPECT_EQ(ScaledCaptionHeight, 26);
   ToolBarScaleSet = wasSet;
+}
+
+// A form moved to a resolution lays its toolbars as a form made there: the
+// scale, the scaled sizes, and the scale a second form at that resolution
+// is given while the family stands at another, are one value.
+TEST(ToolBarShared, AResolutionHasOneScaleHoweverTheFormCameToIt) {
+  EnsureGuiApplication();
+  const Single oldScale = ToolBarDPIScale;
+  const Integer oldPPI = ToolBarPPI;
+  const bool oldSet = ToolBarScaleSet;
+  const bool oldScaled = FormScaled;
+  const Integer oldSize16 = ScaledSize16, oldCaption = ScaledCaptionHeight;
+  FormScaled = true;
+  for (Integer ppi : {120, 144, 168, 192}) {
+    SCOPED_TRACE("at " + std::to_string(ppi));
+    UpdateToolBarDPIScale(ppi);
+    const Single made = ToolBarDPIScale;
+    const Integer size16 = ScaledSize16, caption = ScaledCaptionHeight;
+    UpdateToolBarDPIScale(96);
+    EXPECT_FLOAT_EQ(ToolBarScaleAt(ppi), made) << "a second form at this resolution";
+    ChangeToolBarResolution(ppi);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, made) << "the form moved here";
+    EXPECT_EQ(ScaledSize16, size16);
+    EXPECT_EQ(ScaledCaptionHeight, caption);
+    ChangeToolBarResolution(96);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    EXPECT_EQ(ScaledSize16, 16);
+  }
+  FormScaled = oldScaled;
+  ChangeToolBarResolution(oldPPI);
+  ToolBarDPIScale = oldScale;
+  ToolBarScaleSet = oldSet;
+  ScaledSize16 = oldSize16;
+  ScaledCaptionHeight = oldCaption;
 }
 
 TEST(ToolBarShared, StartUpEmptiesTonesAndRegistersTheMessages) {
