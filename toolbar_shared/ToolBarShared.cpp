@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Math.h"
@@ -75,23 +74,21 @@ Integer GetZeroTextHeight(Integer PPI, Integer PointSize) { return gdiplus::GetZ
 namespace {
 
 // The scale of a resolution, one value wherever it is asked for: a form made
-// at a resolution and a form moved to it lay their toolbars alike. Measured
-// once per resolution; the text metrics do not change while the program runs.
-Single ZeroHeightScale(Integer PPI) {
+// at a resolution, a form moved to it, the pager and the form's own controls
+// (which scale by the ratio of the resolutions) all lay alike. Text heights
+// are not used: they round per font and size (about 1.6 for 1.5 at 144), so
+// toolbars would grow past the form around them, and they cannot be measured
+// before the program has fonts.
+Single ResolutionScale(Integer PPI) {
   if (PPI == 96 || PPI <= 0) return 1.0f;
-  static std::map<Integer, Single> known;
-  if (auto it = known.find(PPI); it != known.end()) return it->second;
-  const Integer base = GetZeroTextHeight(96, 9);
-  const Single scale = base > 0 ? Single(double(GetZeroTextHeight(PPI, 9)) / base) : 1.0f;
-  known.emplace(PPI, scale);
-  return scale;
+  return Single(PPI / 96.0);
 }
 
 }  // namespace
 
 Single CalcDPIScale(Integer PPI) {
   if (!FormScaled) return 1.0f;
-  return ZeroHeightScale(PPI);
+  return ResolutionScale(PPI);
 }
 
 void UpdateToolBarDPIScale(Integer PPI) {
@@ -107,13 +104,13 @@ void UpdateToolBarDPIScale(Integer PPI) {
 
 Single ToolBarScaleAt(Integer PPI) {
   if (PPI <= 0 || PPI == ToolBarPPI) return ToolBarDPIScale;
-  return ZeroHeightScale(PPI);
+  return ResolutionScale(PPI);
 }
 
 void ChangeToolBarResolution(Integer PPI) {
   if (PPI <= 0) return;
   ToolBarPPI = PPI;
-  ToolBarDPIScale = ZeroHeightScale(PPI);
+  ToolBarDPIScale = ResolutionScale(PPI);
   ToolBarScaleSet = true;
   ScaledSize16 = Integer(Round(16.0 * ToolBarDPIScale));
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));

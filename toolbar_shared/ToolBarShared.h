@@ -47,16 +47,16 @@ void InitializeToolBarShared();
 void GetNtVersion(Integer& Major, Integer& Minor);
 // Height of "0" in a PointSize font at PPI.
 Integer GetZeroTextHeight(Integer PPI, Integer PointSize);
-// 1.0 when FormScaled is false or PPI is 96 (nothing measured); else the
-// ratio of the "0" heights at PPI and at 96 (9 points).
+// 1.0 when FormScaled is false or PPI is 96; else PPI / 96, the scale every
+// form and pager at PPI takes, however it came there.
 Single CalcDPIScale(Integer PPI);
 // Sets ToolBarPPI, ScreenPPI, ToolBarDPIScale, ToolBarScaleSet and the two
 // scaled sizes (rounded half to even).
 void UpdateToolBarDPIScale(Integer PPI);
 // The one way the DPI state follows a form to another resolution (the
 // ChangeScale of its dock panels and pagers): ToolBarPPI := PPI,
-// ToolBarDPIScale := the ratio of the "0" heights at PPI and at 96, as a form
-// made at PPI takes it, the two scaled sizes from it, ToolBarScaleSet.
+// ToolBarDPIScale := PPI / 96, as a form made at PPI takes it, the two
+// scaled sizes from it, ToolBarScaleSet.
 // It sets, never multiplies: every dock panel and pager of the form sets the
 // same values, so that 96 -> 144 -> 96 ends where it began however many
 // there are. Ignores a PPI that is not positive.
@@ -72,8 +72,8 @@ class IToolBarResolution {
   ~IToolBarResolution() = default;
 };
 // The family's scale at a resolution: ToolBarDPIScale at ToolBarPPI (the
-// resolution the family took last), the ratio of the "0" heights at any
-// other, as a change of resolution sets it; so a form untouched keeps its scale when another form
+// resolution the family took last), PPI / 96 at any other, as a change of
+// resolution sets it; so a form untouched keeps its scale when another form
 // changes the family's. ToolBarDPIScale for a PPI that is not positive.
 Single ToolBarScaleAt(Integer PPI);
 // The resolution where Control stands, per form and monitor: that of the

@@ -439,6 +439,49 @@ INSTANTIATE_TEST_SUITE_P(Places, ToolBarMenuMergePlaces,
                                            TBarPlace{"LeftAt144", daLeft, 144}),
                          [](const ::testing::TestParamInfo<TBarPlace>& I) { return std::string(I.param.Name); });
 
+// The same bars with the family's scale taken as a program takes it, the
+// application and its fonts made first (the cases above set the resolution
+// first, alone in their process). Every menu button then stands inside the
+// bar or waits in its popup, and the keys reach it.
+class ToolBarMenuMergeMeasuredPlaces : public ToolBarMenuMergePlaces {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    ToolBarMenuMergePlaces::SetUp();
+  }
+};
+
+TEST_P(ToolBarMenuMergeMeasuredPlaces, KeysWalkAMergedBarWithTheChildMaximised) {
+  ASSERT_EQ(ToolBarPPI, GetParam().PPI);
+  ASSERT_FLOAT_EQ(ToolBarDPIScale, Single(GetParam().PPI / 96.0));
+  WalkAMergedBarByKeys();
+}
+
+TEST_P(ToolBarMenuMergeMeasuredPlaces, EveryMenuButtonOfAMergedBarStandsInsideItWithTheChildMaximised) {
+  TForm* child = Child(u"Doc1");
+  auto* childMenu = new TMainMenu(child);
+  Add(childMenu->Items(), u"&Doc", 3, child);
+  Add(childMenu->Items(), u"&Tools", 5, child);
+  Tb->SetAutoMDIButtons(true);
+  Tb->MergeMenu(childMenu);
+  child->SetWindowState(wsMaximized);
+  Settle();
+  ASSERT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 3}, {u"&Edit", 4}, {u"&Tools", 5}, {u"&Window", 6}}));
+  for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+    TControl* c = Tb->GetToolBarControls(i);
+    const TRect b = c->BoundsRect();
+    EXPECT_FALSE(c->Visible() && !(b.Left >= 0 && b.Top >= 0 && b.Right <= Tb->ClientWidth() &&
+                                   b.Bottom <= Tb->ClientHeight()))
+        << "control " << i << " at " << b.Left << "," << b.Top << "," << b.Right << "," << b.Bottom << " outside "
+        << Tb->ClientWidth() << "x" << Tb->ClientHeight();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MeasuredPlaces, ToolBarMenuMergeMeasuredPlaces,
+                         ::testing::Values(TBarPlace{"TopAt144", daTop, 144}, TBarPlace{"LeftAt144", daLeft, 144}),
+                         [](const ::testing::TestParamInfo<TBarPlace>& I) { return std::string(I.param.Name); });
+
 TEST_F(ToolBarMenuMerge, AMergedButtonsSubItemsComeBackInOrderAfterItsMenuAndAfterUnmerging) {
   auto* childMenu = new TMainMenu(Frame.get());
   TMenuItem* doc = Add(childMenu->Items(), u"&Doc", 4);
