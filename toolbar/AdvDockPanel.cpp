@@ -746,6 +746,7 @@ void TAdvDockPanel::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // toolbar in its row and order, at its scaled place along it.
   {
     const TFlagHeld guard(FScaling);
+    if (M != D && !ComponentState().Contains(csLoading)) FRows->ResolutionChanging();
     FRows->BeginRowUpdate();
     try {
       TCustomControl::ChangeScale(M, D, IsDpiChange);

@@ -549,8 +549,25 @@ void TRowCollection::UpdateRowRects() {
       };
       // A row shortened by a change of resolution was not narrowed by the
       // user: its toolbars measured themselves anew.
-      const Integer wasLength =
-          row->FRowRect.IsEmpty() || (row->FRectScale > 0 && row->FRectScale != scale) ? 0 : row->RowLength();
+      const bool rescaled = row->FRectScale > 0 && row->FRectScale != scale;
+      const Integer wasLength = row->FRowRect.IsEmpty() || rescaled ? 0 : row->RowLength();
+      // Back at the resolution and length it left, its toolbars as laid at
+      // the other one: what it had there, exact (scaling there and back
+      // rounds, and squeezes in another order).
+      if (rescaled && row->FScaledBack) {
+        TRowCollectionItem::TScaledSplit back = std::move(*row->FScaledBack);
+        row->FScaledBack.reset();
+        place();
+        if (back.From == scale && back.Length == row->RowLength()) {
+          // Those that went to rows of their own there come back first.
+          TakeBackOverflowed(i);
+          if (row->ApplyAlongSplit(back.Before)) {
+            row->FNarrowed = std::move(back.Narrowed);
+            row->FNarrowedAfter = std::move(back.NarrowedAfter);
+            row->FNarrowedScale = scale;
+          }
+        }
+      }
       if (!row->FNarrowed.empty() && row->FNarrowedScale != scale) {
         const Single from = row->FNarrowedScale;
         auto follow = [&](TRowCollectionItem::TAlongSplit& S) {
@@ -612,6 +629,16 @@ void TRowCollection::UpdateRowRects() {
         row->ArrangeToolBars();
       }
       if (!row->FNarrowed.empty()) row->FNarrowedAfter = row->AlongSplit();
+      if (rescaled) {
+        // Laid at the new resolution: what the row had before is given back
+        // only while it stands so.
+        if (row->FScaled && row->FScaled->To == 0 && row->FScaled->From != scale) {
+          row->FScaled->To = scale;
+          row->FScaled->After = row->AlongSplit();
+        } else {
+          row->FScaled.reset();
+        }
+      }
       c += t + FOffSetY;
     }
     UpdateDockSize();
@@ -631,6 +658,24 @@ void TRowCollection::UpdateRowRects() {
     IDockBar* b = FWithoutRoom.back();
     FWithoutRoom.pop_back();
     if (IsToolBarAlreadyAdded(b) < 0) FOwner->DockHasNoRoomFor(b);
+  }
+}
+
+void TRowCollection::ResolutionChanging() {
+  const Single to = FOwner->DockScale();
+  for (Integer i = 0; i < Count(); ++i) {
+    TRowCollectionItem* row = Items(i);
+    row->FScaledBack.reset();
+    // Laid at no resolution yet, or at this one already: nothing to keep.
+    if (row->FRectScale <= 0 || row->FRectScale == to) {
+      row->FScaled.reset();
+      continue;
+    }
+    const TRowCollectionItem::TAlongSplit now = row->AlongSplit();
+    if (row->FScaled && row->FScaled->From == to && row->FScaled->To == row->FRectScale && row->FScaled->After == now)
+      row->FScaledBack = std::move(row->FScaled);
+    row->FScaled = TRowCollectionItem::TScaledSplit{
+        row->FRectScale, row->RowLength(), now, row->FNarrowed, row->FNarrowedAfter, 0, {}};
   }
 }
 

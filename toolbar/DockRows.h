@@ -15,6 +15,7 @@
 // both ends of a row.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,26 @@ class TRowCollectionItem : public TCollectionItem {
   // FRowRect was laid at: remembered pixels follow a change of resolution.
   Single FNarrowedScale = 1;
   Single FRectScale = 0;
+  // A change of resolution measures the toolbars anew and squeezes them in
+  // another order than the old resolution did, so the split would not come
+  // back with the resolution. What the row had just before the change is
+  // kept exact, with the split it was laid to after it: back at the old
+  // resolution and length, its toolbars still as laid at the other one,
+  // the row takes it all back.
+  struct TScaledSplit {
+    Single From = 0;
+    Integer Length = 0;
+    TAlongSplit Before;
+    std::vector<TNarrowed> Narrowed;
+    TAlongSplit NarrowedAfter;
+    // The resolution laid at since (0: not laid yet) and the split it gave.
+    Single To = 0;
+    TAlongSplit After;
+  };
+  // Taken at the last change of resolution, and the one to give back at
+  // the change under way.
+  std::optional<TScaledSplit> FScaled;
+  std::optional<TScaledSplit> FScaledBack;
   // Toolbars that went from this row to a row of their own below it when
   // the row grew too short, the last one to go last; compared, never
   // followed. Long enough again, the row takes each back while it still
@@ -243,6 +264,9 @@ class TRowCollection : public TCollection {
   // size the dock once, at the last EndRowUpdate, instead of at every row
   // added: each dock resize re-aligns the whole form.
   void BeginRowUpdate() { ++FRowUpdateCount; }
+  // The panel is about to scale its toolbars to another resolution (the
+  // host's scale is the new one already): every row keeps what it has now.
+  void ResolutionChanging();
   // Between BeginRowUpdate and its EndRowUpdate.
   bool RowsHeld() const { return FRowUpdateCount > 0; }
   void EndRowUpdate();

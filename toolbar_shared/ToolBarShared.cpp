@@ -71,11 +71,24 @@ void GetNtVersion(Integer& Major, Integer& Minor) {
 
 Integer GetZeroTextHeight(Integer PPI, Integer PointSize) { return gdiplus::GetZeroTextHeight(PPI, PointSize); }
 
+namespace {
+
+// The scale of a resolution, one value wherever it is asked for: a form made
+// at a resolution, a form moved to it, the pager and the form's own controls
+// (which scale by the ratio of the resolutions) all lay alike. Text heights
+// are not used: they round per font and size (about 1.6 for 1.5 at 144), so
+// toolbars would grow past the form around them, and they cannot be measured
+// before the program has fonts.
+Single ResolutionScale(Integer PPI) {
+  if (PPI == 96 || PPI <= 0) return 1.0f;
+  return Single(PPI / 96.0);
+}
+
+}  // namespace
+
 Single CalcDPIScale(Integer PPI) {
-  if (!FormScaled || PPI == 96) return 1.0f;
-  Integer base = GetZeroTextHeight(96, 9);
-  if (base <= 0) return 1.0f;
-  return Single(double(GetZeroTextHeight(PPI, 9)) / base);
+  if (!FormScaled) return 1.0f;
+  return ResolutionScale(PPI);
 }
 
 void UpdateToolBarDPIScale(Integer PPI) {
@@ -91,13 +104,13 @@ void UpdateToolBarDPIScale(Integer PPI) {
 
 Single ToolBarScaleAt(Integer PPI) {
   if (PPI <= 0 || PPI == ToolBarPPI) return ToolBarDPIScale;
-  return Single(PPI / 96.0);
+  return ResolutionScale(PPI);
 }
 
 void ChangeToolBarResolution(Integer PPI) {
   if (PPI <= 0) return;
   ToolBarPPI = PPI;
-  ToolBarDPIScale = Single(PPI / 96.0);
+  ToolBarDPIScale = ResolutionScale(PPI);
   ToolBarScaleSet = true;
   ScaledSize16 = Integer(Round(16.0 * ToolBarDPIScale));
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));

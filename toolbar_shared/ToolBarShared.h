@@ -47,15 +47,16 @@ void InitializeToolBarShared();
 void GetNtVersion(Integer& Major, Integer& Minor);
 // Height of "0" in a PointSize font at PPI.
 Integer GetZeroTextHeight(Integer PPI, Integer PointSize);
-// 1.0 when FormScaled is false or PPI is 96 (nothing measured); else the
-// ratio of the "0" heights at PPI and at 96 (9 points).
+// 1.0 when FormScaled is false or PPI is 96; else PPI / 96, the scale every
+// form and pager at PPI takes, however it came there.
 Single CalcDPIScale(Integer PPI);
 // Sets ToolBarPPI, ScreenPPI, ToolBarDPIScale, ToolBarScaleSet and the two
 // scaled sizes (rounded half to even).
 void UpdateToolBarDPIScale(Integer PPI);
 // The one way the DPI state follows a form to another resolution (the
 // ChangeScale of its dock panels and pagers): ToolBarPPI := PPI,
-// ToolBarDPIScale := PPI / 96, the two scaled sizes from it, ToolBarScaleSet.
+// ToolBarDPIScale := PPI / 96, as a form made at PPI takes it, the two
+// scaled sizes from it, ToolBarScaleSet.
 // It sets, never multiplies: every dock panel and pager of the form sets the
 // same values, so that 96 -> 144 -> 96 ends where it began however many
 // there are. Ignores a PPI that is not positive.

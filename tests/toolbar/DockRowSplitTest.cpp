@@ -30,6 +30,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 namespace rowsplit {
@@ -48,6 +49,14 @@ class DockRowSplit : public ::testing::TestWithParam<std::tuple<Integer, Integer
     EnsureGuiApplication();
     InitApplication();
     testinput::MouseLeaveWindows();
+    // As a program started at this resolution: its first dock panel fixes
+    // the family's scale, whatever earlier tests left.
+    OldScale = ToolBarDPIScale;
+    OldPPI = ToolBarPPI;
+    OldSet = ToolBarScaleSet;
+    OldSize16 = ScaledSize16;
+    OldCaption = ScaledCaptionHeight;
+    ToolBarScaleSet = false;
     Monitors = std::make_unique<TScopedMonitors>(
         std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, Ppi(), true},
                                      TVirtualMonitor{u"B", TRect{1600, 0, 3200, 1000}, {}, Ppi() == 96 ? 144 : 96,
@@ -97,6 +106,11 @@ class DockRowSplit : public ::testing::TestWithParam<std::tuple<Integer, Integer
     Form.reset();
     PumpPending();
     Monitors.reset();
+    ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
+    ToolBarScaleSet = OldSet;
+    ScaledSize16 = OldSize16;
+    ScaledCaptionHeight = OldCaption;
   }
 
   // The rows of both panels: every docked toolbar's row and bounds.
@@ -115,6 +129,11 @@ class DockRowSplit : public ::testing::TestWithParam<std::tuple<Integer, Integer
     return s;
   }
 
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96;
+  bool OldSet = false;
+  Integer OldSize16 = 16;
+  Integer OldCaption = 26;
   std::unique_ptr<TScopedMonitors> Monitors;
   std::unique_ptr<TForm> Form;
   TAdvDockPanel* Panel = nullptr;
@@ -171,6 +190,36 @@ TEST_P(DockRowSplit, EveryOperationAndItsUndoLeaveTheRowSplitAsItWas) {
        },
        [&] { TB->InsertToolBarControl(givenAt, given); }},
       {"the form narrow and wide", [&] { Form->SetWidth(narrow); }, [&] { Form->SetWidth(wide); }},
+      // What the rows remember is given back at the resolution it is used at.
+      {"the form moved to another resolution and back",
+       [&] { Form->SetBounds(1700, Form->Top(), Form->Width(), Form->Height()); },
+       [&] { Form->SetBounds(100, Form->Top(), Form->Width(), Form->Height()); }},
+      // One undo inside another: what the row remembers of the first lives
+      // through the second.
+      {"the form narrow, at another resolution and back, and wide",
+       [&] {
+         Form->SetWidth(narrow);
+         PumpPending();
+         Form->SetBounds(1700, Form->Top(), Form->Width(), Form->Height());
+       },
+       [&] {
+         Form->SetBounds(100, Form->Top(), Form->Width(), Form->Height());
+         PumpPending();
+         Form->SetWidth(wide);
+       }},
+      {"floated, the form at another resolution and back, and docked back",
+       [&] {
+         docked = TB->BoundsRect();
+         TB->MakeFloating(700, 500, true);
+         PumpPending();
+         Form->SetBounds(1700, Form->Top(), Form->Width(), Form->Height());
+       },
+       [&] {
+         Form->SetBounds(100, Form->Top(), Form->Width(), Form->Height());
+         PumpPending();
+         TB->Dock(Panel);
+         TB->SetBounds(docked.Left, docked.Top, TB->Width(), TB->Height());
+       }},
   };
   std::mt19937 random(static_cast<unsigned>(Count() * 100 + Place() * 10 + Ppi()));
   const std::string start = Split();

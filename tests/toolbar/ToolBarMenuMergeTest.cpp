@@ -5,6 +5,7 @@
 // the toolbar's hint texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -436,6 +437,49 @@ TEST_P(ToolBarMenuMergePlaces, KeysWalkAMergedBarWithTheChildMaximised) {
 INSTANTIATE_TEST_SUITE_P(Places, ToolBarMenuMergePlaces,
                          ::testing::Values(TBarPlace{"LeftAt96", daLeft, 96}, TBarPlace{"TopAt144", daTop, 144},
                                            TBarPlace{"LeftAt144", daLeft, 144}),
+                         [](const ::testing::TestParamInfo<TBarPlace>& I) { return std::string(I.param.Name); });
+
+// The same bars with the family's scale taken as a program takes it, the
+// application and its fonts made first (the cases above set the resolution
+// first, alone in their process). Every menu button then stands inside the
+// bar or waits in its popup, and the keys reach it.
+class ToolBarMenuMergeMeasuredPlaces : public ToolBarMenuMergePlaces {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    ToolBarMenuMergePlaces::SetUp();
+  }
+};
+
+TEST_P(ToolBarMenuMergeMeasuredPlaces, KeysWalkAMergedBarWithTheChildMaximised) {
+  ASSERT_EQ(ToolBarPPI, GetParam().PPI);
+  ASSERT_FLOAT_EQ(ToolBarDPIScale, Single(GetParam().PPI / 96.0));
+  WalkAMergedBarByKeys();
+}
+
+TEST_P(ToolBarMenuMergeMeasuredPlaces, EveryMenuButtonOfAMergedBarStandsInsideItWithTheChildMaximised) {
+  TForm* child = Child(u"Doc1");
+  auto* childMenu = new TMainMenu(child);
+  Add(childMenu->Items(), u"&Doc", 3, child);
+  Add(childMenu->Items(), u"&Tools", 5, child);
+  Tb->SetAutoMDIButtons(true);
+  Tb->MergeMenu(childMenu);
+  child->SetWindowState(wsMaximized);
+  Settle();
+  ASSERT_EQ(Buttons(), (TBarList{{u"&File", 2}, {u"&Doc", 3}, {u"&Edit", 4}, {u"&Tools", 5}, {u"&Window", 6}}));
+  for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+    TControl* c = Tb->GetToolBarControls(i);
+    const TRect b = c->BoundsRect();
+    EXPECT_FALSE(c->Visible() && !(b.Left >= 0 && b.Top >= 0 && b.Right <= Tb->ClientWidth() &&
+                                   b.Bottom <= Tb->ClientHeight()))
+        << "control " << i << " at " << b.Left << "," << b.Top << "," << b.Right << "," << b.Bottom << " outside "
+        << Tb->ClientWidth() << "x" << Tb->ClientHeight();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MeasuredPlaces, ToolBarMenuMergeMeasuredPlaces,
+                         ::testing::Values(TBarPlace{"TopAt144", daTop, 144}, TBarPlace{"LeftAt144", daLeft, 144}),
                          [](const ::testing::TestParamInfo<TBarPlace>& I) { return std::string(I.param.Name); });
 
 TEST_F(ToolBarMenuMerge, AMergedButtonsSubItemsComeBackInOrderAfterItsMenuAndAfterUnmerging) {
@@ -960,7 +1004,9 @@ TEST_F(ToolBarMdiButtons, AtAHighResolutionTheButtonsStayInsideTheBar) {
     Settle();
     ASSERT_TRUE(Tb->MDIButtonsVisible());
     const Integer thickness = Tb->IsHorizontal() ? Tb->Height() : Tb->Width();
-    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(27, thickness - 2));
+    // 18 pixels at the family's scale for 144, as large as the bar lets them be.
+    const Integer scaled = Integer(std::nearbyint(18 * double(ToolBarScaleAt(144))));
+    EXPECT_EQ(Tb->GetMDIButtonSize(), std::min<Integer>(scaled, thickness - 2));
     for (auto get : {&TAdvCustomToolBar::GetMDICloseButtonRect, &TAdvCustomToolBar::GetMDIMaxButtonRect,
                      &TAdvCustomToolBar::GetMDIMinButtonRect}) {
       const TRect r = Rect(get);

@@ -53,7 +53,11 @@ class ToolBarPaint : public ::testing::TestWithParam<Single> {
     InitApplication();
     gdiplus::InitializeGdiplusUnit();
     OldScale = ToolBarDPIScale;
+    OldPPI = ToolBarPPI;
     ToolBarDPIScale = GetParam();
+    // The scale stands for the form's own resolution, whatever resolution
+    // an earlier test left the family at.
+    ToolBarPPI = 96;
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
@@ -73,6 +77,7 @@ class ToolBarPaint : public ::testing::TestWithParam<Single> {
     Form.reset();
     PumpPending();
     ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
   }
   TCustomZadEdevAziStyler* S() { return Tb->CurrentToolBarStyler(); }
   // What the toolbar paints now (a setting that only the painting reads,
@@ -90,6 +95,7 @@ class ToolBarPaint : public ::testing::TestWithParam<Single> {
   std::unique_ptr<TForm> Form;
   TZadEdevAzi* Tb = nullptr;
   Single OldScale = 1.0f;
+  Integer OldPPI = 96;
 };
 
 TEST_P(ToolBarPaint, DotsGripDrawsItsDots) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/testing/GuiTestApp.h"
 #include "platform/theme/UxTheme.h"
@@ -65,27 +66,83 @@ TEST(ToolBarShared, CenterRectAndDefaultFont) {
   ApplyDefaultFont(nullptr, true);
 }
 
-TEST(ToolBarShared, DPIScaleFollowsTheZeroHeights) {
+// The scale of a resolution is its ratio to 96, as the form's own controls
+// and the pager scale, not the ratio of two rounded text heights (about 1.6
+// at 144), which would make toolbars larger than the form around them.
+TEST(ToolBarShared, DPIScaleIsTheRatioOfTheResolutions) {
   EnsureGuiApplication();
   EXPECT_EQ(CalcDPIScale(96), 1.0f);
   FormScaled = false;
   EXPECT_EQ(CalcDPIScale(144), 1.0f);
   FormScaled = true;
-  const Single want = Single(double(GetZeroTextHeight(144, 9)) / GetZeroTextHeight(96, 9));
-  EXPECT_FLOAT_EQ(CalcDPIScale(144), want);
-
   const bool wasSet = ToolBarScaleSet;
-  UpdateToolBarDPIScale(144);
-  EXPECT_TRUE(ToolBarScaleSet);
-  EXPECT_EQ(ToolBarPPI, 144);
-  EXPECT_FLOAT_EQ(ToolBarDPIScale, want);
-  EXPECT_EQ(ScaledSize16, Integer(std::nearbyint(16 * want)));
-  EXPECT_EQ(ScaledCaptionHeight, Integer(std::nearbyint(26 * want)));
+  struct Case {
+    Integer PPI;
+    Single Scale;
+    Integer Size16, Caption;
+  };
+  const Case cases[] = {{120, 1.25f, 20, 32}, {144, 1.5f, 24, 39}, {168, 1.75f, 28, 46}, {192, 2.0f, 32, 52}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("at " + std::to_string(c.PPI));
+    EXPECT_FLOAT_EQ(CalcDPIScale(c.PPI), c.Scale);
+    UpdateToolBarDPIScale(c.PPI);
+    EXPECT_TRUE(ToolBarScaleSet);
+    EXPECT_EQ(ToolBarPPI, c.PPI);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, c.Scale);
+    EXPECT_EQ(ScaledSize16, c.Size16);
+    EXPECT_EQ(ScaledCaptionHeight, c.Caption);
+  }
   // Back to the start values for the other tests.
   UpdateToolBarDPIScale(96);
   EXPECT_EQ(ScaledSize16, 16);
   EXPECT_EQ(ScaledCaptionHeight, 26);
   ToolBarScaleSet = wasSet;
+}
+
+// A form moved to a resolution lays its toolbars as a form made there: the
+// scale, the scaled sizes, and the scale a second form at that resolution
+// is given while the family stands at another, are one value.
+TEST(ToolBarShared, AResolutionHasOneScaleHoweverTheFormCameToIt) {
+  EnsureGuiApplication();
+  const Single oldScale = ToolBarDPIScale;
+  const Integer oldPPI = ToolBarPPI;
+  const bool oldSet = ToolBarScaleSet;
+  const bool oldScaled = FormScaled;
+  const Integer oldSize16 = ScaledSize16, oldCaption = ScaledCaptionHeight;
+  FormScaled = true;
+  for (Integer ppi : {120, 144, 168, 192}) {
+    SCOPED_TRACE("at " + std::to_string(ppi));
+    UpdateToolBarDPIScale(ppi);
+    const Single made = ToolBarDPIScale;
+    const Integer size16 = ScaledSize16, caption = ScaledCaptionHeight;
+    UpdateToolBarDPIScale(96);
+    EXPECT_FLOAT_EQ(ToolBarScaleAt(ppi), made) << "a second form at this resolution";
+    ChangeToolBarResolution(ppi);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, made) << "the form moved here";
+    EXPECT_EQ(ScaledSize16, size16);
+    EXPECT_EQ(ScaledCaptionHeight, caption);
+    ChangeToolBarResolution(96);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    EXPECT_EQ(ScaledSize16, 16);
+  }
+  FormScaled = oldScaled;
+  ChangeToolBarResolution(oldPPI);
+  ToolBarDPIScale = oldScale;
+  ToolBarScaleSet = oldSet;
+  ScaledSize16 = oldSize16;
+  ScaledCaptionHeight = oldCaption;
+}
+
+// A scale asked for before the program has fonts (as a test fixture may
+// ask) is the one asked for afterwards: nothing failed is kept for the whole
+// process. Alone in its process, so that the application does not exist yet.
+TEST(ToolBarShared, AScaleAskedBeforeTextCanBeMeasuredIsNotKept) {
+  const Integer ppi = 132;  // a resolution no other case asks for
+  ASSERT_NE(ToolBarPPI, ppi);
+  const Single before = ToolBarScaleAt(ppi);
+  EnsureGuiApplication();
+  EXPECT_FLOAT_EQ(before, 132 / 96.0f);
+  EXPECT_FLOAT_EQ(ToolBarScaleAt(ppi), 132 / 96.0f);
 }
 
 TEST(ToolBarShared, StartUpEmptiesTonesAndRegistersTheMessages) {
