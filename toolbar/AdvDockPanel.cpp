@@ -158,9 +158,25 @@ TAdvDockPanel::~TAdvDockPanel() {
   FDestroying = true;
   Destroying();
   if (FPersistence->Enabled() && !ComponentState().Contains(csDesigning)) {
+    // The toolbars freed below that keep their own keys in this store save
+    // them now with the panel's, and not again as they go: one save of the
+    // whole layout, one report when it fails.
+    std::vector<TAdvCustomToolBar*> bars;
+    for (Integer i = 0; i < ControlCount(); ++i) {
+      auto* tb = dynamic_cast<TAdvCustomToolBar*>(Controls(i));
+      if (tb == nullptr || IsLeaving(tb) || tb->ComponentState().Contains(csDesigning)) continue;
+      const TPersistence* p = tb->Persistence();
+      if (!p->Enabled() || p->Location() != FPersistence->Location() || p->Key() != FPersistence->Key()) continue;
+      bars.push_back(tb);
+      FSavedWithLayout.push_back(tb);
+    }
     // The store may fail; a destructor reports that and goes on.
     try {
-      SaveToolBarsPosition();
+      if (std::unique_ptr<TCustomIniFile> ini = DockDesigning() ? nullptr : OpenPersistenceStore(*FPersistence)) {
+        WriteToolBarsPosition(ini.get(), FPersistence->Section());
+        for (TAdvCustomToolBar* tb : bars) tb->SavePosition(ini.get());
+        ini->UpdateFile();
+      }
     } catch (...) {
       try {
         if (Application != nullptr) Application->HandleException(this);
@@ -899,6 +915,17 @@ void TAdvDockPanel::SaveToolBarsPosition() {
 
 void TAdvDockPanel::SaveToolBarsPosition(TCustomIniFile* Ini, const String& Section) {
   if (Ini == nullptr) return;
+  WriteToolBarsPosition(Ini, Section);
+  // Written now, so that a failure reaches the caller.
+  Ini->UpdateFile();
+}
+
+bool TAdvDockPanel::SavedWithLayout(const TAdvCustomToolBar* ToolBar) const {
+  return FDestroying && std::find(FSavedWithLayout.begin(), FSavedWithLayout.end(),
+                                  static_cast<const TComponent*>(ToolBar)) != FSavedWithLayout.end();
+}
+
+void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Section) {
   // Rows in order, then the hidden toolbars; toolbars without a name cannot
   // be told apart in the store.
   std::vector<TAdvCustomToolBar*> order;
@@ -920,8 +947,6 @@ void TAdvDockPanel::SaveToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     layout.ToolBars.push_back(std::move(t));
   }
   WriteDockLayout(*Ini, Section, layout);
-  // Written now, so that a failure reaches the caller.
-  Ini->UpdateFile();
 }
 
 std::vector<TAdvDockPanel*> TAdvDockPanel::OtherDockPanels() {

@@ -96,6 +96,9 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   void ArrangeToolBars();
 
   // --- what the toolbars call ---
+  // Whether ToolBar's own layout went out with this panel's as the panel
+  // goes (then the toolbar, freed by it, saves nothing more).
+  bool SavedWithLayout(const TAdvCustomToolBar* ToolBar) const;
   // The toolbar's parent became this panel: a row for it (its list index
   // in the row), -1 when the panel refuses it.
   Integer DockToolBar(TAdvCustomToolBar* ToolBar);
@@ -200,6 +203,13 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
 
   std::vector<std::unique_ptr<TDockedToolBar>> FEntries;
   bool FDestroying = false;
+  // Going, the panel saves the layout of the toolbars it frees with its
+  // own, in one write to the store they share: these (compared, never
+  // followed) save nothing more as they go, so one failing store is one
+  // report, not one per toolbar.
+  std::vector<const TComponent*> FSavedWithLayout;
+  // The layout into a store without writing it out.
+  void WriteToolBarsPosition(TCustomIniFile* Ini, const String& Section);
   // A stored layout is being applied: visibility changes are its own.
   bool FApplyingLayout = false;
   // Rows the last stored layout made on a locked panel; the ones after

@@ -110,8 +110,10 @@ TAdvCustomToolBar::~TAdvCustomToolBar() {
   if (FDragging) EndDragging();
   KillFloatingTimer();
   // Saving the layout talks to a store that may fail; a destructor reports
-  // that and goes on.
-  if (FPersistence->Enabled()) {
+  // that and goes on. Freed by its dock panel, which saved it with its own
+  // layout, it saves nothing more.
+  auto* dock = dynamic_cast<TAdvDockPanel*>(Parent());
+  if (FPersistence->Enabled() && !(dock != nullptr && dock->SavedWithLayout(this))) {
     try {
       SavePosition();
     } catch (...) {

@@ -194,8 +194,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // Docked, its Top alone on a top or bottom panel (its Left alone on a left
   // or right one) asks for a row only: in a row among other toolbars it
   // stays after them. SetBounds asks for both places.
-  void SetLeft(Integer Value);
-  void SetTop(Integer Value);
+  void SetLeft(Integer Value) override;
+  void SetTop(Integer Value) override;
   TRect ClientRect() const override { return TCustomControl::ClientRect(); }
   void ArrangeControls(bool AMeasure);
   void UpdateSize();

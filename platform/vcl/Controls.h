@@ -184,8 +184,10 @@ class TControl : public TComponent {
   Integer Top() const { return FTop; }
   Integer Width() const { return FWidth; }
   Integer Height() const { return FHeight; }
-  void SetLeft(Integer v) { SetBounds(v, FTop, FWidth, FHeight); }
-  void SetTop(Integer v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  // Virtual so that a control which treats one coordinate set alone apart
+  // from a whole bounds change does so whatever pointer the caller holds.
+  virtual void SetLeft(Integer v) { SetBounds(v, FTop, FWidth, FHeight); }
+  virtual void SetTop(Integer v) { SetBounds(FLeft, v, FWidth, FHeight); }
   void SetWidth(Integer v) { SetBounds(FLeft, FTop, v, FHeight); }
   void SetHeight(Integer v) { SetBounds(FLeft, FTop, FWidth, v); }
   // Position in the parent's client area and outer size; sizes are clamped

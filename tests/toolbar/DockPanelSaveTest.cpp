@@ -17,6 +17,7 @@
 #include "tests/support/TestUtil.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
 
 namespace toolbar {
 
@@ -27,7 +28,8 @@ namespace {
 struct TSavingForm {
   std::unique_ptr<TForm> Form;
   TAdvDockPanel* Panel = nullptr;
-  explicit TSavingForm(const String& File) {
+  // With Buttons, each toolbar holds a named button: its own key to write.
+  explicit TSavingForm(const String& File, bool Buttons = false) {
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
@@ -39,6 +41,11 @@ struct TSavingForm {
       auto* tb = new TZadEdevAzi(Form.get());
       tb->SetName(u"Bar" + IntToStr(i));
       tb->SetParent(Panel);
+      if (Buttons) {
+        auto* b = new TZadEdevAziButton(Form.get());
+        b->SetName(u"Button" + IntToStr(i));
+        b->SetZadEdevAzi(tb);
+      }
     }
     Panel->Persistence()->SetLocation(plIniFile);
     Panel->Persistence()->SetKey(File);
@@ -132,6 +139,84 @@ TEST_F(DockPanelSave, IntoAStoreThatCannotBeOpenedTheFailureIsReported) {
   EXPECT_NO_THROW(w.Form.reset());
   EXPECT_GE(Reported, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "layout.ini"));
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// A store that cannot be opened is one failure, as a full disk is: the
+// form's close reports it once, not once more for every toolbar that had
+// nothing of its own to write (each would be a message box of its own).
+TEST_F(DockPanelSave, IntoAStoreThatCannotBeOpenedClosingReportsTheFailureOnce) {
+  test_support::TTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "layout.ini");
+  TSavingForm w(dir.File("layout.ini"));
+  w.Panel->Persistence()->SetEnabled(true);
+  EXPECT_NO_THROW(w.Form.reset());
+  EXPECT_EQ(Reported, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "layout.ini"));
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// However the store fails (a folder in the file's place, a full disk), and
+// whether or not the toolbars have keys of their own to write, the form's
+// close is one save of its layout: one report, the old file as it was. A
+// store that works gets the panel's and every toolbar's own keys.
+TEST_F(DockPanelSave, ClosingIsOneSaveOfTheWholeLayout) {
+  enum class TStore { Works, Folder, FullDisk };
+  for (const TStore store : {TStore::Works, TStore::Folder, TStore::FullDisk})
+    for (const bool buttons : {false, true}) {
+      const char* kind = store == TStore::Works ? "a store that works" : store == TStore::Folder ? "a folder" : "a full disk";
+      SCOPED_TRACE(std::string(kind) + (buttons ? ", toolbars with a named button" : ", toolbars without one"));
+      Reported = 0;
+      test_support::TTempDir dir;
+      const std::filesystem::path file = dir.Path() / "layout.ini";
+      if (store == TStore::Folder) {
+        std::filesystem::create_directory(file);
+      } else {
+        std::ofstream out(file);
+        out << "[Dock]\nToolBarCount=0\n";
+      }
+      const std::string before = store == TStore::Folder ? std::string() : Lines(file);
+      TSavingForm w(dir.File("layout.ini"), buttons);
+      w.Panel->Persistence()->SetEnabled(true);
+      {
+        std::unique_ptr<test_support::TFileSizeLimit> full;
+        if (store == TStore::FullDisk) full = std::make_unique<test_support::TFileSizeLimit>(512);
+        EXPECT_NO_THROW(w.Form.reset());
+      }
+      EXPECT_EQ(Reported, store == TStore::Works ? 0 : 1);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
+      if (store == TStore::Folder) {
+        EXPECT_TRUE(std::filesystem::is_directory(file));
+      } else if (store == TStore::FullDisk) {
+        EXPECT_EQ(Lines(file), before);
+      } else {
+        TMemIniFile ini(dir.File("layout.ini"));
+        EXPECT_EQ(ini.ReadInteger(u"Dock", u"ToolBarCount", 0), 60);
+        EXPECT_EQ(ini.ReadInteger(u"UnDockedZadEdevAzis", u"Bar59.Button59", -1), buttons ? 1 : -1);
+      }
+    }
+}
+
+// Away from a closing form a failing save still says so each time: a
+// toolbar freed alone, then its panel freed alone, each report once.
+TEST_F(DockPanelSave, IntoAStoreThatCannotBeOpenedAToolBarOrPanelFreedAloneReports) {
+  test_support::TTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "layout.ini");
+  TSavingForm w(dir.File("layout.ini"), true);
+  w.Panel->Persistence()->SetEnabled(true);
+  delete w.Panel->ZadEdevAzis(0);
+  EXPECT_EQ(Reported, 1);
+  delete w.Panel;
+  EXPECT_EQ(Reported, 2);
+  w.Panel = nullptr;
+  EXPECT_NO_THROW(w.Form.reset());
+  EXPECT_EQ(Reported, 2);
 }
 
 }  // namespace toolbar

@@ -781,3 +781,51 @@ TEST_F(DockPanelTest, MovedAcrossAloneItStandsAfterTheToolBarsThereWhileSetBound
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// The same placement in code held through the control base (as code that
+// walks a form's controls holds it) ends as through the toolbar itself:
+// made row first, then along, each row in the order they were made from
+// the panel's edge.
+TEST_F(DockPanelTest, PlacedThroughTheControlBaseRowFirstTheToolBarsKeepTheOrderTheyWereMadeIn) {
+  for (const TDockAlign align : {daTop, daBottom, daLeft, daRight})
+    for (const bool throughBase : {false, true}) {
+      SCOPED_TRACE("side " + std::to_string(int(align)) + (throughBase ? ", through the control base" : ", direct"));
+      TearDown();
+      SetUp();
+      TAdvDockPanel* p = NewPanel(align);
+      const bool h = align == daTop || align == daBottom;
+      std::vector<TZadEdevAzi*> bars;
+      for (Integer i = 0; i < 4; ++i) bars.push_back(NewToolBar(p));
+      for (Integer i = 0; i < 4; ++i) {
+        TZadEdevAzi* tb = bars[size_t(i)];
+        TControl* c = tb;
+        const Integer across = (i / 2) * ((h ? tb->Height() : tb->Width()) + 2) + 1;
+        const Integer along = (i % 2) * ((h ? tb->Width() : tb->Height()) + 10) + 2;
+        if (h && throughBase) {
+          c->SetTop(across);
+          c->SetLeft(along);
+        } else if (h) {
+          tb->SetTop(across);
+          tb->SetLeft(along);
+        } else if (throughBase) {
+          c->SetLeft(across);
+          c->SetTop(along);
+        } else {
+          tb->SetLeft(across);
+          tb->SetTop(along);
+        }
+      }
+      auto pos = [h](const TControl* t) { return h ? t->Left() : t->Top(); };
+      EXPECT_EQ(p->RowCount(), 2);
+      for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
+      EXPECT_LT(pos(bars[0]), pos(bars[1]));
+      EXPECT_LT(pos(bars[2]), pos(bars[3]));
+      EXPECT_EQ(pos(bars[0]), 3);
+      EXPECT_EQ(pos(bars[2]), 3);
+      ExpectSound(p);
+    }
+}
+
+}  // namespace toolbar
