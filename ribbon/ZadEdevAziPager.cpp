@@ -932,27 +932,21 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     if (watch.Gone()) return;
   }
   const bool scales = !ComponentState().Contains(csLoading) && M != D && M > 0 && D > 0;
-  // The strip below the ribbon is not fitted while the toolbar scales on its
-  // own. Once done, the ribbon above it has its own height scaled, and the
-  // strip the toolbar's height at the new scale: scaling the two together
-  // rounds the ribbon's part apart from the strip, and a ribbon that gets its
-  // strip before a resolution change (a saved state loaded) would end a
-  // pixel away from one that gets it after.
+  // The strip below the ribbon scales with the pager's height; once done it
+  // is taken as the toolbar's height at the new scale (the pages have what
+  // is left), and is not fitted while the toolbar scales on its own.
   struct TStripScaled {
     TZadEdevAziPager* Pager;
     const TDestroyWatch& Watch;
-    Integer Ribbon;  // the height above the strip, scaled
     ~TStripScaled() {
       if (Watch.Gone()) return;
       Pager->FHoldQATRoom = false;
       Pager->FQATRoom = Pager->QATStripShown() ? Pager->GetQATHeight() : 0;
-      if (Pager->FExpanded && Pager->Height() != Ribbon + Pager->FQATRoom)
-        Pager->SetBounds(Pager->Left(), Pager->Top(), Pager->Width(), Ribbon + Pager->FQATRoom);
     }
   };
   std::optional<TStripScaled> stripScaled;
   if (scales && FQATRoom > 0 && !FHoldQATRoom) {
-    stripScaled.emplace(TStripScaled{this, watch, MulDiv(Height() - FQATRoom, M, D)});
+    stripScaled.emplace(TStripScaled{this, watch});
     FHoldQATRoom = true;
   }
   // Every scaled size comes from its 96-DPI value, so that a round trip
