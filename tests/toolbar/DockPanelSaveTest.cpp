@@ -248,6 +248,21 @@ std::string ClosedText(const test_support::TTempDir& Dir, const char* File, bool
 
 }  // namespace
 
+// Closing the form writes the same text as the panel and each toolbar
+// saving alone, into a fresh store and over the text a close left.
+TEST_F(DockPanelSave, ClosingWritesWhatEachPartWritesAlone) {
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "over the text a close left" : "into a fresh store");
+    test_support::TTempDir dir;
+    if (over) {
+      ClosedText(dir, "closed.ini", false);
+      ClosedText(dir, "pieces.ini", false);
+    }
+    EXPECT_EQ(ClosedText(dir, "closed.ini", false), ClosedText(dir, "pieces.ini", true));
+    EXPECT_EQ(Reported, 0);
+  }
+}
+
 // A form's close saves, a fresh form loads that and closes again: the
 // store's text is the same.
 TEST_F(DockPanelSave, ClosedLoadedAndClosedAgainTheTextIsTheSame) {
