@@ -174,7 +174,9 @@ TAdvDockPanel::~TAdvDockPanel() {
     try {
       if (std::unique_ptr<TCustomIniFile> ini = DockDesigning() ? nullptr : OpenPersistenceStore(*FPersistence)) {
         WriteToolBarsPosition(ini.get(), FPersistence->Section());
-        for (TAdvCustomToolBar* tb : bars) tb->SavePosition(ini.get());
+        // Last first, the order they are freed in and used to save in, so a
+        // fresh store gets its keys in the order it always had.
+        for (auto tb = bars.rbegin(); tb != bars.rend(); ++tb) (*tb)->SavePosition(ini.get());
         ini->UpdateFile();
       }
     } catch (...) {

@@ -899,15 +899,29 @@ void TRowCollection::BoundsChanging(IDockBar* Bar, Integer& ALeft, Integer& ATop
   const Integer rowWas = IsToolBarAlreadyAdded(Bar);
   const std::vector<IDockBar*> matesWas = rowWas >= 0 ? Items(rowWas)->ToolBarList() : std::vector<IDockBar*>{};
   // A move across alone carries the place it had in the row it left, which
-  // nobody asked for in the new one: toward the row start it would pass or
+  // nobody asked for in the new one: taken as a move along it would pass or
   // push the toolbars there (toolbars placed in code row first, then along
-  // the row, ended swapped). It stays where the new row put it, or further
-  // along when it stood further along before.
+  // the row, ended swapped). Instead it goes into the new row by that place,
+  // before the first toolbar standing further along (a tie goes after), and
+  // the row is arranged round it; past every toolbar there it stays where
+  // the new row put it, or further along when it stood further along.
   auto keepNewRowPlace = [&](Integer& Along) {
     if (AlongAsked) return;
     const Integer r = IsToolBarAlreadyAdded(Bar);
     if (r < 0 || Items(r)->ToolBarCount() < 2 || Items(r)->ToolBarList() == matesWas) return;
-    Along = std::max(Along, AxisPos(Bar, h));
+    TRowCollectionItem* row = Items(r);
+    const std::vector<IDockBar*> mates = row->ToolBarList();
+    const bool passes = std::any_of(mates.begin(), mates.end(),
+                                    [&](const IDockBar* b) { return b != Bar && AxisPos(b, h) > Along; });
+    if (!passes || Bar->BarFullSize()) {
+      Along = std::max(Along, AxisPos(Bar, h));
+      return;
+    }
+    SetAxisPos(Bar, Along, h);
+    row->ForgetToolBar(Bar);
+    row->InsertToolBar(Bar);
+    row->ArrangeToolBars();
+    Along = AxisPos(Bar, h);
   };
   // The thickness is applied by the rows and comes back as requested; the
   // position across, and the position and length along the row, come back

@@ -220,3 +220,90 @@ TEST_F(DockPanelSave, IntoAStoreThatCannotBeOpenedAToolBarOrPanelFreedAloneRepor
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+namespace {
+
+// The layout of a form of toolbars, each with a named button, one button
+// and one toolbar hidden, as its close leaves it in File.
+std::string ClosedText(const test_support::TTempDir& Dir, const char* File, bool PieceByPiece) {
+  TSavingForm w(Dir.File(File), true);
+  w.Panel->Persistence()->SetEnabled(true);
+  w.Panel->ZadEdevAzis(3)->SetVisible(false);
+  for (Integer i = 0; i < w.Form->ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(w.Form->Components(i)); c != nullptr && c->Name() == u"Button7")
+      c->SetVisible(false);
+  if (PieceByPiece) {
+    // What each part writes when it saves alone: the panel first, then each
+    // toolbar as the panel frees them, the last first.
+    w.Panel->SaveToolBarsPosition();
+    for (Integer i = w.Panel->ControlCount() - 1; i >= 0; --i)
+      if (auto* tb = dynamic_cast<TAdvCustomToolBar*>(w.Panel->Controls(i))) tb->SavePosition();
+    w.Panel->Persistence()->SetEnabled(false);
+  }
+  w.Form.reset();
+  return Lines(Dir.Path() / File);
+}
+
+}  // namespace
+
+// Closing the form writes the same text as the panel and each toolbar
+// saving alone, into a fresh store and over the text a close left.
+TEST_F(DockPanelSave, ClosingWritesWhatEachPartWritesAlone) {
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "over the text a close left" : "into a fresh store");
+    test_support::TTempDir dir;
+    if (over) {
+      ClosedText(dir, "closed.ini", false);
+      ClosedText(dir, "pieces.ini", false);
+    }
+    EXPECT_EQ(ClosedText(dir, "closed.ini", false), ClosedText(dir, "pieces.ini", true));
+    EXPECT_EQ(Reported, 0);
+  }
+}
+
+// A form's close saves, a fresh form loads that and closes again: the
+// store's text is the same.
+TEST_F(DockPanelSave, ClosedLoadedAndClosedAgainTheTextIsTheSame) {
+  test_support::TTempDir dir;
+  const std::filesystem::path file = dir.Path() / "layout.ini";
+  const std::string first = ClosedText(dir, "layout.ini", false);
+  {
+    TSavingForm w(dir.File("layout.ini"), true);
+    w.Panel->Persistence()->SetEnabled(true);
+    w.Panel->LoadToolBarsPosition();
+    for (Integer i = 0; i < w.Panel->ZadEdevAziCount(); ++i) w.Panel->ZadEdevAzis(i)->LoadPosition();
+    EXPECT_FALSE(w.Panel->ZadEdevAzis(3)->Visible());
+    w.Form.reset();
+  }
+  EXPECT_EQ(Lines(file), first);
+  EXPECT_EQ(Reported, 0);
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Going, the panel writes only the toolbars that keep their keys in its own
+// store: one with a store of its own still writes there, one with saving
+// off writes nowhere.
+TEST_F(DockPanelSave, ClosingLeavesAToolBarWithItsOwnStoreOrSavingOffToItself) {
+  test_support::TTempDir dir;
+  TSavingForm w(dir.File("layout.ini"), true);
+  w.Panel->Persistence()->SetEnabled(true);
+  w.Panel->ZadEdevAzis(1)->Persistence()->SetKey(dir.File("own.ini"));
+  w.Panel->ZadEdevAzis(2)->Persistence()->SetEnabled(false);
+  w.Form.reset();
+  EXPECT_EQ(Reported, 0);
+  TMemIniFile layout(dir.File("layout.ini"));
+  EXPECT_EQ(layout.ReadInteger(u"Dock", u"ToolBarCount", 0), 60);
+  EXPECT_EQ(layout.ReadInteger(u"UnDockedZadEdevAzis", u"Bar0.Button0", -1), 1);
+  EXPECT_EQ(layout.ReadInteger(u"UnDockedZadEdevAzis", u"Bar1.Button1", -1), -1);
+  EXPECT_EQ(layout.ReadInteger(u"UnDockedZadEdevAzis", u"Bar2.Button2", -1), -1);
+  TMemIniFile own(dir.File("own.ini"));
+  EXPECT_EQ(own.ReadInteger(u"UnDockedZadEdevAzis", u"Bar1.Button1", -1), 1);
+  EXPECT_EQ(own.ReadInteger(u"UnDockedZadEdevAzis", u"Bar0.Button0", -1), -1);
+}
+
+}  // namespace toolbar

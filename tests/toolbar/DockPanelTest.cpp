@@ -829,3 +829,93 @@ TEST_F(DockPanelTest, PlacedThroughTheControlBaseRowFirstTheToolBarsKeepTheOrder
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Its place along a row and its row set in code one after the other, in
+// either order: a toolbar asked for the row start stands first in the row
+// it goes into, one asked for further along than the toolbar there stands
+// after it.
+TEST_F(DockPanelTest, PlaceAlongAndRowSetInEitherOrderEndTheSame) {
+  for (const TDockAlign align : {daTop, daBottom, daLeft, daRight})
+    for (const bool alongFirst : {false, true})
+      for (const bool atStart : {false, true}) {
+        SCOPED_TRACE("side " + std::to_string(int(align)) + (alongFirst ? ", along first" : ", row first") +
+                     (atStart ? ", asked for the row start" : ", asked for after the toolbar there"));
+        TearDown();
+        SetUp();
+        TAdvDockPanel* p = NewPanel(align);
+        const bool h = align == daTop || align == daBottom;
+        TZadEdevAzi* a = NewToolBar(p);
+        TZadEdevAzi* b = NewToolBar(p);
+        auto pos = [h](const TControl* t) { return h ? t->Left() : t->Top(); };
+        auto setAlong = [h](TZadEdevAzi* t, Integer v) { h ? t->SetLeft(v) : t->SetTop(v); };
+        auto setAcross = [h](TZadEdevAzi* t, Integer v) { h ? t->SetTop(v) : t->SetLeft(v); };
+        setAlong(a, atStart ? 200 : 2);
+        const Integer bAsked = atStart ? 2 : 200;
+        const Integer row = h ? a->Top() : a->Left();
+        if (alongFirst) {
+          setAlong(b, bAsked);
+          setAcross(b, row);
+        } else {
+          setAcross(b, row);
+          setAlong(b, bAsked);
+        }
+        EXPECT_EQ(p->RowCount(), 1);
+        EXPECT_EQ(b->Row(), 0);
+        if (atStart) {
+          EXPECT_EQ(pos(b), 3);
+          EXPECT_LT(pos(b), pos(a));
+        } else {
+          EXPECT_LT(pos(a), pos(b));
+        }
+        ExpectSound(p);
+      }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Moved by its row alone into a row of two, it goes in by the place it had:
+// a tie with the first goes after it, between the two stays where it was,
+// past the second goes after it; the toolbars already there keep theirs.
+TEST_F(DockPanelTest, MovedIntoARowOfTwoByItsRowAloneItGoesInByThePlaceItHad) {
+  struct Case {
+    Integer Asked;
+    Integer Before;  // toolbars of the row that stand before it
+  };
+  for (const TDockAlign align : {daTop, daBottom, daLeft, daRight})
+    for (const Case c : {Case{3, 1}, Case{100, 1}, Case{300, 2}}) {
+      SCOPED_TRACE("side " + std::to_string(int(align)) + ", asked for " + std::to_string(c.Asked));
+      TearDown();
+      SetUp();
+      TAdvDockPanel* p = NewPanel(align);
+      const bool h = align == daTop || align == daBottom;
+      TZadEdevAzi* x = NewToolBar(p);
+      TZadEdevAzi* y = NewToolBar(p);
+      TZadEdevAzi* b = NewToolBar(p);
+      auto pos = [h](const TControl* t) { return h ? t->Left() : t->Top(); };
+      auto len = [h](const TControl* t) { return h ? t->Width() : t->Height(); };
+      auto setAlong = [h](TZadEdevAzi* t, Integer v) { h ? t->SetLeft(v) : t->SetTop(v); };
+      auto setAcross = [h](TZadEdevAzi* t, Integer v) { h ? t->SetTop(v) : t->SetLeft(v); };
+      setAlong(x, 3);
+      const Integer row = h ? x->Top() : x->Left();
+      setAlong(y, 200);
+      setAcross(y, row);
+      ASSERT_EQ(y->Row(), 0);
+      ASSERT_EQ(pos(x), 3);
+      ASSERT_EQ(pos(y), 200);
+      setAlong(b, c.Asked);
+      setAcross(b, row);
+      EXPECT_EQ(p->RowCount(), 1);
+      EXPECT_EQ(b->Row(), 0);
+      EXPECT_EQ(pos(x), 3);
+      EXPECT_EQ(pos(y), 200);
+      EXPECT_EQ(pos(b), c.Asked == 3 ? 3 + len(x) + 2 : c.Asked);
+      EXPECT_EQ(Integer(pos(x) < pos(b)) + Integer(pos(y) < pos(b)), c.Before);
+      ExpectSound(p);
+    }
+}
+
+}  // namespace toolbar
