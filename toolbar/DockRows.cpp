@@ -1010,8 +1010,16 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
-    Items(r)->InsertToolBar(Bar);
-    RestoreRowSplit(Bar, r);
+    // Back among the others in the order it left them: by its place alone
+    // it came after a neighbour that had moved up to (or past) that place.
+    // Not laid between: the row takes its split back from the others as
+    // they stood while it was away.
+    if (InsertAsLeft(Bar, r)) {
+      if (!RestoreRowSplit(Bar, r)) UpdateRowRects();
+    } else {
+      Items(r)->InsertToolBar(Bar);
+      RestoreRowSplit(Bar, r);
+    }
   } else if (HeightLocked()) {
     // No row may be made: the last row that takes it, nearest the end; when
     // none does, it cannot show.
@@ -1074,6 +1082,35 @@ bool TRowCollection::StandAsLeft(const THiddenSplit& Split) const {
   return w == Split.Without.size();
 }
 
+std::size_t TRowCollection::PlaceAsLeft(const THiddenSplit& Split, const TRowCollectionItem& Row) {
+  // Before the first of the others that stood after it.
+  const auto& list = Row.FToolBarList;
+  std::size_t at = list.size();
+  bool after = false;
+  for (const auto& w : Split.With) {
+    if (w.first == Split.Bar) {
+      after = true;
+      continue;
+    }
+    if (!after) continue;
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (list[k]->BarIdentity() == w.first) at = std::min(at, k);
+  }
+  return at;
+}
+
+bool TRowCollection::InsertAsLeft(IDockBar* Bar, Integer Row) {
+  const void* id = Bar->BarIdentity();
+  auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  if (it == FHiddenSplits.end() || it->Row != Row) return false;
+  TRowCollectionItem* row = Items(Row);
+  if (row->IndexOfToolBar(Bar) >= 0 || !row->IsAllowed(Bar)) return false;
+  auto& list = row->FToolBarList;
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(PlaceAsLeft(*it, *row)), Bar);
+  Bar->SetBarRow(Row);
+  return true;
+}
+
 bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
   const void* id = Bar->BarIdentity();
   auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
@@ -1128,21 +1165,8 @@ bool TRowCollection::ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& AT
   for (Integer i = 0; i < Count(); ++i)
     if (Items(i) == target) r = i;
   if (r < 0) return false;
-  // Back into its place in the list: before the first of the others that
-  // stood after it.
   auto& list = target->FToolBarList;
-  std::size_t at = list.size();
-  bool after = false;
-  for (const auto& w : split.With) {
-    if (w.first == id) {
-      after = true;
-      continue;
-    }
-    if (!after) continue;
-    for (std::size_t k = 0; k < list.size(); ++k)
-      if (list[k]->BarIdentity() == w.first) at = std::min(at, k);
-  }
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), Bar);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(PlaceAsLeft(split, *target)), Bar);
   Bar->SetBarRow(r);
   SetAxisCross(Bar, h ? target->RowRect().Top : target->RowRect().Left, h);
   TRowCollectionItem::TAlongSplit was;

@@ -339,6 +339,13 @@ class TRowCollection : public TCollection {
   void TakeBackOverflowed(Integer r);
   // The others of the row at index Row stand as in Split.Without.
   bool StandAsLeft(const THiddenSplit& Split) const;
+  // Where Split's toolbar goes back into Row's list: before the first of
+  // the others that stood after it.
+  static std::size_t PlaceAsLeft(const THiddenSplit& Split, const TRowCollectionItem& Row);
+  // Bar, shown again, goes into the row at index Row in the order of its
+  // remembered split, the row not laid yet (the caller restores the split
+  // or lays it); false when it has none for that row.
+  bool InsertAsLeft(IDockBar* Bar, Integer Row);
   std::vector<THiddenSplit> FHiddenSplits;
 };
 

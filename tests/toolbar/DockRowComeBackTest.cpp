@@ -135,6 +135,37 @@ TEST(DockRowComeBack, AToolBarDockedBackWhereItLastStoodFindsThatRowAsItLeftIt) 
   }
 }
 
+// Hidden and shown again, a toolbar goes back to its place in its row, in
+// front of the neighbours that moved up into it, and the row takes back the
+// split it had; twenty rounds leave it as it was.
+TEST(DockRowComeBack, AToolBarHiddenAndShownComesBackInFrontOfTheNeighboursThatMovedUp) {
+  struct Case {
+    Integer Bar;
+    Integer Width;  // 0: the form's squeezed width
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {0, 280}, {1, 280}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("T" + std::to_string(c.Bar) + " in a form " + std::to_string(c.Width) + " wide");
+    TRowsForm f;
+    if (c.Width > 0) {
+      f.Form->SetWidth(c.Width);
+      PumpPending();
+    }
+    TAdvCustomToolBar* tb = f.Bars[c.Bar];
+    const std::string start = f.Split();
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      tb->SetVisible(false);
+      PumpPending();
+      tb->SetVisible(true);
+      PumpPending();
+      EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+      EXPECT_EQ(f.Split(), start);
+      if (f.Split() != start) break;
+    }
+  }
+}
+
 // The form made so narrow that a row's last toolbar goes to a row of its
 // own (on a locked panel: loses its row), and wide again: the toolbars
 // share their rows as before, each at the place and length it had.
