@@ -105,15 +105,17 @@ read -r _ fx fy fw fh <<<"$(grep -E '^(FORM|BOUNDS) ' "$out" | tail -n1)"
 note "moved to $fx $fy"
 
 # Double click on the caption: maximized, then restored to the same place.
-# The two clicks go in one burst, with no pause of the script's own between
-# them: a loaded machine that stalls a pause can stretch it past the
-# double-click time, and the program would see two single clicks.
+# The two clicks go at a hand's pace (80 ms apart, as in the other checks),
+# not in one burst: with no pause, a loaded machine lost the second click
+# before it reached the program (the window manager's click-to-focus grab
+# stands between; the toolkit's input log showed one press), in a third of
+# runs; none in ten runs at 80 ms on the same load.
 screen_w=$(x xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')
 double_click_caption() {
   read -r _ cx cy <<<"$(last CAPTION)"
   x xdotool mousemove "$cx" "$cy"
   wait_until 50 pointer_at "$cx" "$cy" || fail "the pointer did not reach the caption at $cx,$cy"
-  x xdotool click --repeat 2 --delay 0 1
+  x xdotool click --repeat 2 --delay 80 1
   note "double click at $cx,$cy"
 }
 double_click_caption
