@@ -179,7 +179,10 @@ INF
 # Xvfb cannot start.
 start_xvfb() {
   display=""
-  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$work/xvfb.num" >"$work/xvfb.log" 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and a
+  # program connecting in that moment is refused (a restarted program, whose
+  # predecessor was the only client, was told no display could be reached).
+  Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp -noreset 5>"$work/xvfb.num" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local n _
   for _ in $(seq 1 100); do
