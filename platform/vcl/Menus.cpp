@@ -5,6 +5,7 @@
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Application.h"
@@ -90,7 +91,13 @@ String StripAccel(const String& s) {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand()) {}
 
 TMenuItem::~TMenuItem() {
-  if (FParent != nullptr) FParent->Remove(this);
+  // Leaving its parent raises the menu's OnChange, which may free this
+  // item's owner (its form): the owner lets go of the item then, instead of
+  // destroying it a second time.
+  if (FParent != nullptr) {
+    TLeavingMark leaving(this);
+    FParent->Remove(this);
+  }
   // Children owned by nobody else go with their parent.
   for (TMenuItem* child : std::vector<TMenuItem*>(FItems)) {
     child->FParent = nullptr;

@@ -223,6 +223,10 @@ const TFound Found[] = {
     // still called the button half gone for its tip.
     {493, 54, "quick-access button freed while focused; the pager hid its key tip", "", TMonitors::AroundThePrimary,
      true, true},
+    // A menu item freed: leaving its parent raised the menu's OnChange,
+    // which freed the item's form, and the form destroyed the item a second
+    // time while its destructor ran.
+    {2049, 191, "menu item's form freed by the change its going raised", "", TMonitors::AroundThePrimary, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -222,6 +222,28 @@ TEST_F(Menus, APopupMenuFreedFromInsideItsOwnPopup) {
   }
 }
 
+// An item's going raises its menu's OnChange; a handler that frees the
+// item's owner (its form) there must not destroy the item a second time.
+TEST_F(Menus, AnItemWhoseGoingFreesItsFormIsDestroyedOnce) {
+  for (const bool withChild : {false, true}) {
+    SCOPED_TRACE(withChild);
+    // The handler frees the form: it is not the fixture's to free.
+    auto* f = new TForm(nullptr);
+    f->AfterConstruction();
+    auto* menu = new TPopupMenu(f);
+    TMenuItem* item = Item(f, menu->Items(), u"Going");
+    if (withChild) Item(f, item, u"Its child");
+    Item(f, menu->Items(), u"Staying");
+    int changes = 0;
+    menu->OnChange = [&](TObject*, TMenuItem*, bool) {
+      if (++changes == 1) delete f;
+    };
+    delete item;
+    // The form's own going told the menu of its other items too.
+    EXPECT_GE(changes, 1);
+  }
+}
+
 TEST_F(Menus, AcceleratorsOfOpenPopupsTakeEveryLetter) {
   TForm* f = NewForm();
   f->Show();
