@@ -340,8 +340,10 @@ void TZadEdevAziOfficeStyler::ApplyCommonPart(TToolBarStyle Value) {
 }
 
 void TZadEdevAziOfficeStyler::ApplyGradientPreset(TToolBarStyle Value) {
-  IStyledPager* pager = GetFirstPager();
-  const TGradientPreset& p = *presets::GradientPresetOf(Value, gdiplus::GetScenicRibbonFlag() || pager == nullptr);
+  // Every setter below raises its part's OnChange, which may be the
+  // application's and may free a pager: the pager is looked up where it is used.
+  const TGradientPreset& p =
+      *presets::GradientPresetOf(Value, gdiplus::GetScenicRibbonFlag() || GetFirstPager() == nullptr);
   FVornStyle = FNewVornStyle;
   FColor->SetColor(p.Face);
   FColor->SetColorTo(p.FaceTo);
@@ -535,12 +537,14 @@ void TZadEdevAziOfficeStyler::ApplyGradientPreset(TToolBarStyle Value) {
   q->SetFullSizeColor(p.QatFull);
   q->SetFullSizeColorTo(p.QatFullTo);
   q->SetFullSizeBorderColor(p.QatFullBorder);
-  if (p.UpdateQAT && pager != nullptr) pager->UpdateQAT();
+  if (p.UpdateQAT)
+    if (IStyledPager* pager = GetFirstPager()) pager->UpdateQAT();
 }
 
 bool TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
   const TFlatPreset& p = *presets::FlatPresetOf(Value);
-  IStyledPager* pager = GetFirstPager();
+  // The setters raise their parts' OnChange, which may free a pager: it is
+  // looked up again after them.
   FDockColor->SetColorTo(p.Dock);
   FDockColor->SetColor(p.Dock);
   FDockColor->SetDirection(gdHorizontal);
@@ -570,7 +574,7 @@ bool TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
   FCaptionAppearance->SetCaptionTextColor(p.CaptionText);
   FCaptionAppearance->SetCaptionTextColorHot(p.CaptionTextHot);
   SetDragGripStyle(dsNone);
-  if (pager != nullptr) {
+  if (GetFirstPager() != nullptr) {
     TColorTones t;
     GetMetroTones(true, 0xFFFFFF, 0xFF0000, t);
     ribbon::TOfficeTones tones{t, t, t, FAppColor.get()};
@@ -600,11 +604,11 @@ bool TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
     FAppColor->SetSelectedBorderColor(FAppColor->SelectedColor());
     FAppColor->SetTextColor(p.AppText);
     // The tones re-lay the pager out, and its resize handler is the
-    // application's: it may free the pager, and this styler with it.
-    TDestroyWatch self(this), pagerWatch(dynamic_cast<TComponent*>(pager));
-    pager->SetOfficeTones(tones, p.Group);
+    // application's: it may free the pager, and this styler with it. The
+    // colours set above raised their own OnChange: the pager is looked up again.
+    TDestroyWatch self(this);
+    if (IStyledPager* now = GetFirstPager()) now->SetOfficeTones(tones, p.Group);
     if (self.Gone()) return false;
-    if (pagerWatch.Gone()) pager = nullptr;
   } else if (p.SecondSet) {
     FDockColor->SetColor(p.Dock2);
     FDockColor->SetColorTo(p.Dock2);
@@ -634,14 +638,20 @@ bool TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
   g->SetTextColorDown(p.GlowTextDown);
   // Windows 10 draws like Windows 8; only the pagers hear the newer style.
   FVornStyle = Value == bsWindows10 ? tsWindows8 : VornStyleOfToolBarStyle(Value);
-  if (pager != nullptr) {
-    if (auto* v = pager->PageAppearance()) FPageAppearance->Assign(v);
-    if (auto* v = pager->TabAppearance()) FTabAppearance->Assign(v);
-    if (auto* v = pager->GroupAppearance()) FGroupAppearance->Assign(v);
-    if (auto* v = pager->CaptionAppearance()) FCaptionAppearance->Assign(v);
-    if (auto* v = pager->GlowButtonAppearance()) FGlowButtonAppearance->Assign(v);
-    if (auto* v = pager->PagerCaption()) FPagerCaption->Assign(v);
-    if (auto* v = pager->ContainerAppearance()) FContainerAppearance->Assign(v);
+  if (GetFirstPager() != nullptr) {
+    // Each copy raises its part's OnChange, which may free the pager: the
+    // pager is looked up for each.
+    const auto copy = [this](auto get, auto& into) {
+      if (IStyledPager* from = GetFirstPager())
+        if (auto* v = (from->*get)()) into->Assign(v);
+    };
+    copy(&IStyledPager::PageAppearance, FPageAppearance);
+    copy(&IStyledPager::TabAppearance, FTabAppearance);
+    copy(&IStyledPager::GroupAppearance, FGroupAppearance);
+    copy(&IStyledPager::CaptionAppearance, FCaptionAppearance);
+    copy(&IStyledPager::GlowButtonAppearance, FGlowButtonAppearance);
+    copy(&IStyledPager::PagerCaption, FPagerCaption);
+    copy(&IStyledPager::ContainerAppearance, FContainerAppearance);
     const TColor page = FPageAppearance->Color();
     FColor->SetColor(page);
     FColor->SetColorTo(clNone);

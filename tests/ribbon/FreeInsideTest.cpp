@@ -1144,6 +1144,34 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) {
          static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))->SetStyle(toolbar::bsOffice2010Blue);
        }},
+      // A preset sets the styler's colour parts one by one, and a part's
+      // OnChange may be the application's: the pager is not held across them.
+      {"styler's gradient preset (a colour part's OnChange)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         styler->Color()->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2007Luna);
+       }},
+      {"styler's flat preset (a colour part's OnChange)",
+       {"the pager"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         styler->DockColor()->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2019White);
+       }},
       // Switching between the ribbon and a dock panel lets the pending
       // messages run in between.
       {"ribbon switched out and back, application timer",
