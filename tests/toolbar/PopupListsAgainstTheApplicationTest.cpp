@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/DestroyWatch.h"
@@ -343,6 +344,101 @@ TEST_F(PopupListsAgainstTheApplication, TheTreeChangedAgainFromTheEventsOfARemov
     w->Hide();
     PumpPending();
   }
+}
+
+// The window makes its items anew while "Two"'s children have the keys: the
+// lists let go of the old tree, which closes the child list and runs the
+// application's events (the child list's OnDeactivate, the form's OnActivate
+// as the activation goes to it). There the application changes the old tree
+// again, makes the items anew once more, frees the window's panel or the
+// window. The window ends with a fresh empty tree its panel shows, or went
+// untouched.
+TEST_F(PopupListsAgainstTheApplication, TheTreeChangedAgainFromTheEventsOfMakingTheItemsAnew) {
+  enum class TEvent { ChildListDeactivated, FormActivated };
+  enum class TChange { RemoveTheFirst, Clear, CreateItemsAgain, FreeThePanel, FreeTheWindow };
+  const struct {
+    const char* Event;
+    TEvent Id;
+  } events[] = {{"the child list's OnDeactivate", TEvent::ChildListDeactivated},
+                {"the form's OnActivate", TEvent::FormActivated}};
+  const struct {
+    const char* Change;
+    TChange Id;
+  } changes[] = {{"the first item removed", TChange::RemoveTheFirst},
+                 {"the tree cleared", TChange::Clear},
+                 {"the items made anew again", TChange::CreateItemsAgain},
+                 {"the window's panel freed", TChange::FreeThePanel},
+                 {"the window freed", TChange::FreeTheWindow}};
+  for (const auto& e : events)
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(c.Change) + " in " + e.Event);
+      testinput::MouseLeaveWindows();
+      TATBPopupWindow* w = MakePopup();
+      TDestroyWatch gone(w);
+      w->CreateItems();
+      AddParents(w->Items(), {u"One", u"Two", u"Three"});
+      ShowAt300(w);
+      TATBPopupPanel* p = w->PopupPanel();
+      ASSERT_TRUE(p->Focused());
+      for (Word key : {VK_DOWN, VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+      PumpPending();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      ASSERT_TRUE(child->PopupPanel()->Focused());
+      bool changed = false;
+      const TNotifyEvent change = [&](TObject*) {
+        if (changed || gone.Gone()) return;
+        changed = true;
+        switch (c.Id) {
+          case TChange::RemoveTheFirst: w->Items()->RemoveItem(0); break;
+          case TChange::Clear: w->Items()->Clear(); break;
+          case TChange::CreateItemsAgain:
+            w->CreateItems();
+            w->Items()->Add()->SetCaption(u"Inner");
+            break;
+          case TChange::FreeThePanel: delete w->PopupPanel(); break;
+          case TChange::FreeTheWindow: delete w; break;
+        }
+      };
+      if (e.Id == TEvent::ChildListDeactivated) child->OnDeactivate = change;
+      else Form->OnActivate = change;
+      w->CreateItems();
+      Form->OnActivate = nullptr;
+      EXPECT_TRUE(changed) << "making the items anew ran the event";
+      if (c.Id == TChange::FreeTheWindow) {
+        EXPECT_TRUE(gone.Gone());
+        Settle();
+        continue;
+      }
+      ASSERT_FALSE(gone.Gone());
+      ASSERT_NE(w->Items(), nullptr);
+      EXPECT_EQ(w->Items()->Count(), 0) << "a fresh tree";
+      p = w->PopupPanel();
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->Items(), w->Items()) << "the panel shows the window's tree";
+      EXPECT_EQ(p->HotItem(), -1);
+      EXPECT_EQ(p->PopupItem(), -1);
+      if (p->ItemPopup() != nullptr) {
+        EXPECT_FALSE(p->ItemPopup()->Visible());
+      }
+      // Filled again, the list lights and opens the new items.
+      AddParents(w->Items(), {u"Four"});
+      p->ArrangeItems();
+      w->SetWindowSize();
+      if (p->CanFocus()) p->SetFocus();
+      for (Word key : {VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+      PumpPending();
+      EXPECT_EQ(p->HotItem(), 0);
+      ASSERT_NE(p->ItemPopup(), nullptr);
+      EXPECT_EQ(p->ItemPopup()->PopupPanel()->Items(), w->Items()->GetItem(0));
+      p->Invalidate();
+      testinput::PaintPending();
+      w->Hide();
+      Settle();
+      delete w;
+      PumpPending();
+    }
 }
 
 // The application frees the list a child list was opened from (the whole
