@@ -200,15 +200,37 @@ TATBPopupWindow::~TATBPopupWindow() {
 }
 
 void TATBPopupWindow::CreateItems() {
+  // The lists let go of the old tree first, while it is whole and still the
+  // window's: the application's events that closing a child list runs may
+  // change it, make the items anew again, or free the window.
+  TDestroyWatch watch(this);
   if (FItems) ItemRemoving(FItems.get());
-  FItems = std::make_unique<TATBMenuItem>();
+  if (watch.Gone()) return;
+  // Whatever tree the window has now goes (one made from those events too);
+  // freed once the new one is in place, its last lists are told with the
+  // window's tree already the new one.
+  std::unique_ptr<TATBMenuItem> old = std::exchange(FItems, std::make_unique<TATBMenuItem>());
+  old.reset();
+  if (watch.Gone() || !FItems || FPopupPanel == nullptr) return;
   FPopupPanel->SetItems(FItems.get());
 }
 
 void TATBPopupWindow::ItemRemoving(const TATBMenuItem* Gone) {
-  for (TATBPopupPanel* p = FPopupPanel; p != nullptr;
-       p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr)
+  if (Gone == nullptr) return;
+  // Each list that lets go may close its child list, which runs the
+  // application's events: they may free a list of the chain (and the lists
+  // opened from it with it), this window, or the item. The next list is
+  // looked up only from one still there, and none is told once the item
+  // went.
+  TDestroyWatch self(this);
+  const std::weak_ptr<char> item = Gone->FLife;
+  TATBPopupPanel* p = FPopupPanel;
+  while (p != nullptr) {
+    TDestroyWatch alive(p);
     p->ItemRemoving(Gone);
+    if (self.Gone() || alive.Gone() || item.expired()) return;
+    p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr;
+  }
 }
 
 void TATBPopupWindow::SetWindowSize() {
@@ -516,7 +538,9 @@ void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
   const std::weak_ptr<char> item = Gone->FLife;
   if (IsOrIsUnder(FItems, Gone)) {
     HideItemPopup();
-    if (watch.Gone()) return;
+    // Gone meanwhile, the item told this list as it went; and items the
+    // application gave the list from those events are not let go.
+    if (watch.Gone() || item.expired() || !IsOrIsUnder(FItems, Gone)) return;
     SetItems(nullptr);
     if (!watch.Gone()) Invalidate();
     return;

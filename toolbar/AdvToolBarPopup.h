@@ -68,6 +68,7 @@ class TATBMenuItem {
 
  private:
   friend class TATBPopupPanel;
+  friend class TATBPopupWindow;
   // Every list showing an item of the tree, whoever made it, hears of an
   // item about to be freed. Their events may change or free the tree: a
   // list is told only while the tree and the item live.
