@@ -19,6 +19,7 @@
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Keyboard.h"
@@ -266,6 +267,89 @@ TEST_F(PopupListsAgainstTheApplication, AChildListOpenedByThePointerLeavesTheKey
       EXPECT_EQ(cp->HotItem(), k.ChildHot);
     }
     w->Hide();
+    PumpPending();
+  }
+}
+
+// The pointer opens "One"'s children and goes on into them, onto "One a":
+// the keys follow it into the child list, as in a menu. Down and Up move
+// there, Enter switches the control its item stands for, Escape and Left
+// close that child list alone and give the keys back to the list, its item
+// still lit. The pointer going back onto another item of the list takes
+// the keys back with it.
+TEST_F(PopupListsAgainstTheApplication, TheKeysFollowThePointerIntoAChildList) {
+  enum class TFocus { List, ChildList };
+  const struct {
+    const char* Name;
+    bool BackOntoTwo;  // the pointer goes back onto the list's "Two" first
+    Word Key;
+    bool ChildShown;   // the child list shows after the key
+    TFocus Focus;      // who has the keys after the key
+    Integer Hot;       // the list's hot item after the key
+    Integer ChildHot;  // the child list's hot item after the key (when shown)
+    bool Switched;     // "One a"'s control went hidden
+  } cases[] = {
+      {"Down", false, VK_DOWN, true, TFocus::ChildList, 0, 1, false},
+      {"Up", false, VK_UP, true, TFocus::ChildList, 0, 2, false},
+      {"Enter", false, VK_RETURN, true, TFocus::ChildList, 0, 0, true},
+      {"Escape", false, VK_ESCAPE, false, TFocus::List, 0, -1, false},
+      {"Left", false, VK_LEFT, false, TFocus::List, 0, -1, false},
+      {"Down after the pointer went back onto Two", true, VK_DOWN, false, TFocus::List, 2, -1, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->CreateItems();
+    std::vector<std::unique_ptr<TPanel>> controls;
+    for (const char16_t* c : {u"One", u"Two", u"Three"}) {
+      TATBMenuItem* it = w->Items()->Add();
+      it->SetCaption(c);
+      for (const char16_t* sub : {u"a", u"b", u"c"}) {
+        controls.push_back(std::make_unique<TPanel>(nullptr));
+        controls.back()->SetParent(Form.get());
+        TATBMenuItem* s = it->Add();
+        s->SetCaption(String(c) + u" " + sub);
+        s->SetAutoCheck(true);
+        s->SetChecked(true);
+        s->SetObjects(controls.back().get());
+      }
+    }
+    TATBPopupPanel* p = w->PopupPanel();
+    ShowAt300(w.get());
+    ASSERT_TRUE(p->Focused());
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    testinput::MouseMove(cp, Mid(cp->Items()->GetItem(0)->BoundRect()));
+    Settle();
+    ASSERT_EQ(cp->HotItem(), 0);
+    EXPECT_TRUE(cp->Focused()) << "the keys went with the pointer into the child list";
+    EXPECT_EQ(GetActiveWindow(), child->Handle());
+    EXPECT_TRUE(w->Visible()) << "the list stays while its child list is active";
+    if (k.BackOntoTwo) {
+      testinput::MouseMove(p, Mid(w->Items()->GetItem(1)->BoundRect()));
+      Settle();
+      ASSERT_EQ(p->HotItem(), 1);
+      EXPECT_TRUE(p->Focused()) << "the keys came back with the pointer";
+    }
+    testinput::KeyPress(k.Key);
+    Settle();
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(child->Visible(), k.ChildShown);
+    EXPECT_EQ(p->HotItem(), k.Hot);
+    EXPECT_TRUE(k.Focus == TFocus::List ? p->Focused() : cp->Focused());
+    if (k.ChildShown) {
+      EXPECT_EQ(cp->HotItem(), k.ChildHot);
+    }
+    EXPECT_EQ(controls[0]->Visible(), !k.Switched);
+    EXPECT_EQ(w->Items()->GetItem(0)->GetItem(0)->Checked(), !k.Switched);
+    w->Hide();
+    Settle();
+    w.reset();
     PumpPending();
   }
 }
