@@ -354,6 +354,81 @@ TEST_F(PopupListsAgainstTheApplication, TheKeysFollowThePointerIntoAChildList) {
   }
 }
 
+// The keys following the pointer move the activation between the lists,
+// which runs the application's events: going into "One"'s children (the
+// child list's OnActivate and its panel's OnEnter, the list's OnDeactivate)
+// and coming back onto "Two" (the list's OnActivate, the child list's
+// OnDeactivate). The application frees the list or the child list there:
+// nothing that went is read, and what is left goes on by keyboard.
+TEST_F(PopupListsAgainstTheApplication, ThePointerCarryingTheKeysFreesAList) {
+  enum class TEvent { ChildActivated, ChildPanelEntered, ListDeactivated, ListActivated, ChildDeactivated };
+  const struct {
+    const char* Name;
+    TEvent Event;
+    bool Back;  // raised as the pointer comes back onto "Two"
+  } events[] = {
+      {"the child list's OnActivate", TEvent::ChildActivated, false},
+      {"the child list's panel's OnEnter", TEvent::ChildPanelEntered, false},
+      {"the list's OnDeactivate", TEvent::ListDeactivated, false},
+      {"the list's OnActivate", TEvent::ListActivated, true},
+      {"the child list's OnDeactivate", TEvent::ChildDeactivated, true},
+  };
+  for (const auto& e : events)
+    for (bool freeTheList : {true, false}) {
+      SCOPED_TRACE(std::string(freeTheList ? "the list" : "the child list") + " freed in " + e.Name);
+      testinput::MouseLeaveWindows();
+      TATBPopupWindow* w = MakePopup();
+      TDestroyWatch listGone(w);
+      w->CreateItems();
+      AddParents(w->Items(), {u"One", u"Two", u"Three"});
+      ShowAt300(w);
+      TATBPopupPanel* p = w->PopupPanel();
+      testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+      Settle();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      TDestroyWatch childGone(child);
+      TATBPopupPanel* cp = child->PopupPanel();
+      const TPoint intoChild = Mid(cp->Items()->GetItem(0)->BoundRect());
+      const TPoint ontoTwo = Mid(w->Items()->GetItem(1)->BoundRect());
+      if (e.Back) {
+        testinput::MouseMove(cp, intoChild);
+        Settle();
+        ASSERT_TRUE(cp->Focused());
+      }
+      bool fired = false;
+      const TNotifyEvent free = [&](TObject*) {
+        if (fired) return;
+        fired = true;
+        if (freeTheList) delete w;
+        else delete child;
+      };
+      switch (e.Event) {
+        case TEvent::ChildActivated: child->OnActivate = free; break;
+        case TEvent::ChildPanelEntered: cp->OnEnter = free; break;
+        case TEvent::ListDeactivated: w->OnDeactivate = free; break;
+        case TEvent::ListActivated: w->OnActivate = free; break;
+        case TEvent::ChildDeactivated: child->OnDeactivate = free; break;
+      }
+      if (e.Back) testinput::MouseMove(p, ontoTwo);
+      else testinput::MouseMove(cp, intoChild);
+      Settle();
+      EXPECT_TRUE(fired) << "the event ran";
+      EXPECT_TRUE(freeTheList ? listGone.Gone() : childGone.Gone());
+      if (!listGone.Gone()) {
+        // What is left still works by keyboard.
+        if (p->CanFocus()) p->SetFocus();
+        for (Word key : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_LEFT, VK_ESCAPE}) testinput::KeyPress(key);
+        Settle();
+        p->Invalidate();
+        testinput::PaintPending();
+        delete w;
+      }
+      PumpPending();
+    }
+}
+
 // Taking an item out of the application's tree closes the child list that
 // has the keys, which runs the application's events (the child list's
 // OnDeactivate, the form's OnActivate as the activation leaves it): there
