@@ -600,6 +600,72 @@ TEST_F(PopupListsAgainstTheApplication, TheTreeChangedAgainFromTheEventsOfMaking
     }
 }
 
+// The other way round: an item of the window's own tree is removed (or the
+// tree cleared) while "Two"'s children have the keys, and from the events
+// of the child list closing the application makes the window's items anew,
+// or frees the window. The removal under way frees nothing more and reads
+// nothing that went; the panel shows the tree made in the event.
+TEST_F(PopupListsAgainstTheApplication, ItemsMadeAnewFromTheEventsOfARemoval) {
+  enum class TRemoval { RemoveTheOpenItem, Clear };
+  const struct {
+    const char* Name;
+    TRemoval Removal;
+    bool FreeTheWindow;  // else the items are made anew
+  } cases[] = {
+      {"the open item removed, the items made anew", TRemoval::RemoveTheOpenItem, false},
+      {"the tree cleared, the items made anew", TRemoval::Clear, false},
+      {"the open item removed, the window freed", TRemoval::RemoveTheOpenItem, true},
+      {"the tree cleared, the window freed", TRemoval::Clear, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    TATBPopupWindow* w = MakePopup();
+    TDestroyWatch gone(w);
+    w->CreateItems();
+    AddParents(w->Items(), {u"One", u"Two", u"Three"});
+    ShowAt300(w);
+    TATBPopupPanel* p = w->PopupPanel();
+    for (Word key : {VK_DOWN, VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->PopupPanel()->Focused());
+    bool changed = false;
+    child->OnDeactivate = [&](TObject*) {
+      if (changed) return;
+      changed = true;
+      if (k.FreeTheWindow) {
+        delete w;
+        return;
+      }
+      w->CreateItems();
+      w->Items()->Add()->SetCaption(u"Made in the event");
+    };
+    if (k.Removal == TRemoval::Clear) w->Items()->Clear();
+    else w->Items()->RemoveItem(1);
+    EXPECT_TRUE(changed) << "the removal ran the event";
+    if (k.FreeTheWindow) {
+      EXPECT_TRUE(gone.Gone());
+      Settle();
+      continue;
+    }
+    ASSERT_FALSE(gone.Gone());
+    ASSERT_EQ(w->Items()->Count(), 1);
+    EXPECT_EQ(w->Items()->GetItem(0)->Caption(), u"Made in the event");
+    EXPECT_EQ(p->Items(), w->Items());
+    EXPECT_EQ(p->HotItem(), -1);
+    EXPECT_EQ(p->PopupItem(), -1);
+    p->ArrangeItems();
+    p->Invalidate();
+    testinput::PaintPending();
+    w->Hide();
+    Settle();
+    delete w;
+    PumpPending();
+  }
+}
+
 // The application frees the list a child list was opened from (the whole
 // pop-up) from the child list's OnActivate, as the keys open it: nothing of
 // either is read afterwards.
