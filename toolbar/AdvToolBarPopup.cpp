@@ -200,15 +200,37 @@ TATBPopupWindow::~TATBPopupWindow() {
 }
 
 void TATBPopupWindow::CreateItems() {
+  // The lists let go of the old tree first, while it is whole and still the
+  // window's: the application's events that closing a child list runs may
+  // change it, make the items anew again, or free the window.
+  TDestroyWatch watch(this);
   if (FItems) ItemRemoving(FItems.get());
-  FItems = std::make_unique<TATBMenuItem>();
+  if (watch.Gone()) return;
+  // Whatever tree the window has now goes (one made from those events too);
+  // freed once the new one is in place, its last lists are told with the
+  // window's tree already the new one.
+  std::unique_ptr<TATBMenuItem> old = std::exchange(FItems, std::make_unique<TATBMenuItem>());
+  old.reset();
+  if (watch.Gone() || !FItems || FPopupPanel == nullptr) return;
   FPopupPanel->SetItems(FItems.get());
 }
 
 void TATBPopupWindow::ItemRemoving(const TATBMenuItem* Gone) {
-  for (TATBPopupPanel* p = FPopupPanel; p != nullptr;
-       p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr)
+  if (Gone == nullptr) return;
+  // Each list that lets go may close its child list, which runs the
+  // application's events: they may free a list of the chain (and the lists
+  // opened from it with it), this window, or the item. The next list is
+  // looked up only from one still there, and none is told once the item
+  // went.
+  TDestroyWatch self(this);
+  const std::weak_ptr<char> item = Gone->FLife;
+  TATBPopupPanel* p = FPopupPanel;
+  while (p != nullptr) {
+    TDestroyWatch alive(p);
     p->ItemRemoving(Gone);
+    if (self.Gone() || alive.Gone() || item.expired()) return;
+    p = p->ItemPopup() != nullptr ? p->ItemPopup()->PopupPanel() : nullptr;
+  }
 }
 
 void TATBPopupWindow::SetWindowSize() {
@@ -496,6 +518,7 @@ void TATBPopupPanel::ResetHot() {
   HideItemPopup();
   FHotItem = -1;
   FPopupItem = -1;
+  FKeysByPointer = false;
 }
 
 namespace {
@@ -516,7 +539,9 @@ void TATBPopupPanel::ItemRemoving(const TATBMenuItem* Gone) {
   const std::weak_ptr<char> item = Gone->FLife;
   if (IsOrIsUnder(FItems, Gone)) {
     HideItemPopup();
-    if (watch.Gone()) return;
+    // Gone meanwhile, the item told this list as it went; and items the
+    // application gave the list from those events are not let go.
+    if (watch.Gone() || item.expired() || !IsOrIsUnder(FItems, Gone)) return;
     SetItems(nullptr);
     if (!watch.Gone()) Invalidate();
     return;
@@ -550,11 +575,50 @@ void TATBPopupPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TDestroyWatch watch(this);
   TATBCustomPopupPanel::MouseMove(Shift, X, Y);
   if (watch.Gone()) return;
-  const Integer i = IndexOfItemAt(X, Y);
-  if (i >= 0 && i != FHotItem && !Shift.Contains(ssLeft)) {
-    SetHotItem(i);
-    ShowItemPopup();
+  Integer i = IndexOfItemAt(X, Y);
+  if (i < 0 || i == FHotItem || Shift.Contains(ssLeft)) return;
+  TakeKeysFromPointer();
+  if (watch.Gone()) return;
+  // Moving the focus ran the application's OnEnter and OnActivate, which
+  // may have changed the items.
+  i = IndexOfItemAt(X, Y);
+  if (i < 0 || i == FHotItem) return;
+  SetHotItem(i);
+  if (watch.Gone()) return;
+  ShowItemPopup();
+}
+
+bool TATBPopupPanel::ChainIsActive() const {
+  const HWND active = GetActiveWindow();
+  auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
+  if (active == nullptr || w == nullptr) return false;
+  // Up to the first list of the chain (each child list is owned by the
+  // panel of the list it was opened from), then down through the lists open.
+  for (;;) {
+    auto* from = dynamic_cast<TATBPopupPanel*>(w->Owner());
+    auto* up = from != nullptr ? dynamic_cast<TATBPopupWindow*>(from->Parent()) : nullptr;
+    if (up == nullptr) break;
+    w = up;
   }
+  for (TATBPopupWindow* x = w; x != nullptr && x->Visible();
+       x = x->PopupPanel() != nullptr ? x->PopupPanel()->ItemPopup() : nullptr)
+    if (x->HandleAllocated() && x->Handle() == active) return true;
+  return false;
+}
+
+void TATBPopupPanel::TakeKeysFromPointer() {
+  // The keys follow the pointer from list to list of a chain that has them,
+  // as in a menu: a child list the pointer goes into takes them from the
+  // list it was opened from, and that list takes them back when the pointer
+  // comes back onto another of its items. A window outside the chain keeps
+  // its keys.
+  auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
+  if (w == nullptr || !w->Visible() || Focused() || !CanFocus() || !ChainIsActive()) return;
+  const bool childList = dynamic_cast<TATBPopupPanel*>(w->Owner()) != nullptr;
+  TDestroyWatch self(this);
+  SetFocus();
+  if (self.Gone()) return;
+  FKeysByPointer = childList;
 }
 
 void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -576,6 +640,7 @@ void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     return;
   }
   SetHotItem(i);
+  if (watch.Gone()) return;
   ShowItemPopup();
 }
 
@@ -585,7 +650,8 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
   if (watch.Gone()) return;
   // The keys of a menu: Up and Down move among the items, Right or Enter
   // opens an item's children, Enter or Space checks an item, Left goes back
-  // to the list this one was opened from.
+  // to the list this one was opened from; so does Escape in a child list
+  // the keys followed the pointer into.
   if (Key == VK_UP || Key == VK_DOWN) {
     const bool down = Key == VK_DOWN;
     Key = 0;
@@ -607,7 +673,7 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
     if (k != VK_RIGHT) ClickItem(FHotItem);
     return;
   }
-  if (Key == VK_LEFT) {
+  if (Key == VK_LEFT || (Key == VK_ESCAPE && FKeysByPointer)) {
     auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
     auto* from = w != nullptr ? dynamic_cast<TWinControl*>(w->Owner()) : nullptr;
     if (from == nullptr || !w->Visible()) return;
@@ -713,7 +779,9 @@ void TATBPopupPanel::OpenItemPopupByKey() {
   if (child == nullptr) return;
   TDestroyWatch childAlive(child);
   if (child->CanFocus()) child->SetFocus();
-  if (!childAlive.Gone() && child->HotItem() < 0) child->SetHotItem(0);
+  if (childAlive.Gone()) return;
+  child->FKeysByPointer = false;
+  if (child->HotItem() < 0) child->SetHotItem(0);
 }
 
 void TATBPopupPanel::HideItemPopup() {

@@ -68,6 +68,7 @@ class TATBMenuItem {
 
  private:
   friend class TATBPopupPanel;
+  friend class TATBPopupWindow;
   // Every list showing an item of the tree, whoever made it, hears of an
   // item about to be freed. Their events may change or free the tree: a
   // list is told only while the tree and the item live.
@@ -259,6 +260,12 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void ShowItemPopup();
   // Opens the hot item's children and gives them the keys.
   void OpenItemPopupByKey();
+  // A window of this list's chain (the lists it was opened from and the
+  // ones open from it) is the active one.
+  bool ChainIsActive() const;
+  // The pointer lit an item: the list takes the keys when its chain has
+  // them and it has not.
+  void TakeKeysFromPointer();
   void HideItemPopup();
   void ItemPopupHidden(TObject* Sender);
   void ItemPopupDeactivated(TObject* Sender);
@@ -277,6 +284,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // Owned by the panel as component owner; the application may free it from
   // its events, and the panel then hears of it.
   TATBPopupWindow* FItemPopup = nullptr;
+  // The keys came with the pointer into this child list: Escape goes back
+  // to the list it was opened from, as Left does.
+  bool FKeysByPointer = false;
 };
 
 }  // namespace toolbar

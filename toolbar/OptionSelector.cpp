@@ -330,6 +330,15 @@ void TControlSelectorPanel::Notification(TComponent* AComponent, TOperation Oper
   if (Operation != opRemove || AComponent == nullptr) return;
   if (FOptionsMenu != nullptr && static_cast<TComponent*>(FOptionsMenu) == AComponent) FOptionsMenu = nullptr;
   if (FCustomizer != nullptr && static_cast<TComponent*>(FCustomizer) == AComponent) FCustomizer = nullptr;
+  if (FAddAndRemovePopup != nullptr && static_cast<TComponent*>(FAddAndRemovePopup) == AComponent) {
+    // The application freed the list (from one of its events): none shows
+    // now, and the next hover makes a new one.
+    FAddAndRemovePopup = nullptr;
+    if (ComponentState().Contains(csDestroying)) return;
+    FAddAndRemoveBtnDown = false;
+    if (auto* window = dynamic_cast<TOptionSelectorWindow*>(Parent())) window->SetHideOnDeActivate(true);
+    Invalidate();
+  }
 }
 
 TControlSelectorPanel::~TControlSelectorPanel() {

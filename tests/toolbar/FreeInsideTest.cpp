@@ -340,6 +340,31 @@ TATBPopupPanel* OpenAddAndRemoveList(TWorld& W) {
   PumpPending();
   return list->PopupPanel();
 }
+// The controls' list of the toolbar, opened by the pointer on the toolbar's
+// entry of Add or Remove Buttons (the keys stay with that list).
+TATBPopupWindow* OpenControlsList(TWorld& W) {
+  W.Tb->SetAutoOptionMenu(true);
+  TControlSelectorPanel* p = OpenOptionPopup(W);
+  if (p == nullptr) return nullptr;
+  p->ShowAddAndRemovePopup();
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  if (list == nullptr || list->Items()->Count() == 0) return nullptr;
+  TATBPopupPanel* lp = list->PopupPanel();
+  const TRect entry = lp->Items()->GetItem(0)->BoundRect();
+  testinput::MouseMove(lp, TPoint{(entry.Left + entry.Right) / 2, (entry.Top + entry.Bottom) / 2});
+  PumpPending();
+  TATBPopupWindow* controls = lp->ItemPopup();
+  if (controls == nullptr || !controls->Visible() || controls->PopupPanel()->Items() == nullptr) return nullptr;
+  return controls;
+}
+// The pointer goes on into the controls' list, onto its first item: the keys
+// follow it there.
+void PointerIntoControlsList(TWorld& W) {
+  TATBPopupWindow* list = W.Tb->OptionWindowPanel()->AddAndRemovePopup();
+  TATBPopupPanel* cp = list->PopupPanel()->ItemPopup()->PopupPanel();
+  const TRect r = cp->Items()->GetItem(0)->BoundRect();
+  testinput::MouseMove(cp, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
 // The customizer's entry of the option popup, shown.
 TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
   MakeCustomizer(W);
@@ -1515,6 +1540,29 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) {
          KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);
        }},
+      {"controls' list taking the keys from the pointer (its OnActivate)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupWindow* controls = OpenControlsList(W);
+         ASSERT_NE(controls, nullptr);
+         controls->OnActivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PointerIntoControlsList(W); }},
+      {"controls' list taking the keys from the pointer (its panel's OnEnter)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupWindow* controls = OpenControlsList(W);
+         ASSERT_NE(controls, nullptr);
+         controls->PopupPanel()->OnEnter = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PointerIntoControlsList(W); }},
+      {"Add or Remove Buttons list giving the keys to the pointer (its OnDeactivate)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(OpenControlsList(W), nullptr);
+         W.Tb->OptionWindowPanel()->AddAndRemovePopup()->OnDeactivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { PointerIntoControlsList(W); }},
       {"customize entry hovered (its OnMouseMove)",
        {"the sender", "its toolbar", "the customizer", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/DestroyWatch.h"
@@ -18,6 +19,7 @@
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Keyboard.h"
@@ -269,6 +271,164 @@ TEST_F(PopupListsAgainstTheApplication, AChildListOpenedByThePointerLeavesTheKey
   }
 }
 
+// The pointer opens "One"'s children and goes on into them, onto "One a":
+// the keys follow it into the child list, as in a menu. Down and Up move
+// there, Enter switches the control its item stands for, Escape and Left
+// close that child list alone and give the keys back to the list, its item
+// still lit. The pointer going back onto another item of the list takes
+// the keys back with it.
+TEST_F(PopupListsAgainstTheApplication, TheKeysFollowThePointerIntoAChildList) {
+  enum class TFocus { List, ChildList };
+  const struct {
+    const char* Name;
+    bool BackOntoTwo;  // the pointer goes back onto the list's "Two" first
+    Word Key;
+    bool ChildShown;   // the child list shows after the key
+    TFocus Focus;      // who has the keys after the key
+    Integer Hot;       // the list's hot item after the key
+    Integer ChildHot;  // the child list's hot item after the key (when shown)
+    bool Switched;     // "One a"'s control went hidden
+  } cases[] = {
+      {"Down", false, VK_DOWN, true, TFocus::ChildList, 0, 1, false},
+      {"Up", false, VK_UP, true, TFocus::ChildList, 0, 2, false},
+      {"Enter", false, VK_RETURN, true, TFocus::ChildList, 0, 0, true},
+      {"Escape", false, VK_ESCAPE, false, TFocus::List, 0, -1, false},
+      {"Left", false, VK_LEFT, false, TFocus::List, 0, -1, false},
+      {"Down after the pointer went back onto Two", true, VK_DOWN, false, TFocus::List, 2, -1, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->CreateItems();
+    std::vector<std::unique_ptr<TPanel>> controls;
+    for (const char16_t* c : {u"One", u"Two", u"Three"}) {
+      TATBMenuItem* it = w->Items()->Add();
+      it->SetCaption(c);
+      for (const char16_t* sub : {u"a", u"b", u"c"}) {
+        controls.push_back(std::make_unique<TPanel>(nullptr));
+        controls.back()->SetParent(Form.get());
+        TATBMenuItem* s = it->Add();
+        s->SetCaption(String(c) + u" " + sub);
+        s->SetAutoCheck(true);
+        s->SetChecked(true);
+        s->SetObjects(controls.back().get());
+      }
+    }
+    TATBPopupPanel* p = w->PopupPanel();
+    ShowAt300(w.get());
+    ASSERT_TRUE(p->Focused());
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    testinput::MouseMove(cp, Mid(cp->Items()->GetItem(0)->BoundRect()));
+    Settle();
+    ASSERT_EQ(cp->HotItem(), 0);
+    EXPECT_TRUE(cp->Focused()) << "the keys went with the pointer into the child list";
+    EXPECT_EQ(GetActiveWindow(), child->Handle());
+    EXPECT_TRUE(w->Visible()) << "the list stays while its child list is active";
+    if (k.BackOntoTwo) {
+      testinput::MouseMove(p, Mid(w->Items()->GetItem(1)->BoundRect()));
+      Settle();
+      ASSERT_EQ(p->HotItem(), 1);
+      EXPECT_TRUE(p->Focused()) << "the keys came back with the pointer";
+    }
+    testinput::KeyPress(k.Key);
+    Settle();
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(child->Visible(), k.ChildShown);
+    EXPECT_EQ(p->HotItem(), k.Hot);
+    EXPECT_TRUE(k.Focus == TFocus::List ? p->Focused() : cp->Focused());
+    if (k.ChildShown) {
+      EXPECT_EQ(cp->HotItem(), k.ChildHot);
+    }
+    EXPECT_EQ(controls[0]->Visible(), !k.Switched);
+    EXPECT_EQ(w->Items()->GetItem(0)->GetItem(0)->Checked(), !k.Switched);
+    w->Hide();
+    Settle();
+    w.reset();
+    PumpPending();
+  }
+}
+
+// The keys following the pointer move the activation between the lists,
+// which runs the application's events: going into "One"'s children (the
+// child list's OnActivate and its panel's OnEnter, the list's OnDeactivate)
+// and coming back onto "Two" (the list's OnActivate, the child list's
+// OnDeactivate). The application frees the list or the child list there:
+// nothing that went is read, and what is left goes on by keyboard.
+TEST_F(PopupListsAgainstTheApplication, ThePointerCarryingTheKeysFreesAList) {
+  enum class TEvent { ChildActivated, ChildPanelEntered, ListDeactivated, ListActivated, ChildDeactivated };
+  const struct {
+    const char* Name;
+    TEvent Event;
+    bool Back;  // raised as the pointer comes back onto "Two"
+  } events[] = {
+      {"the child list's OnActivate", TEvent::ChildActivated, false},
+      {"the child list's panel's OnEnter", TEvent::ChildPanelEntered, false},
+      {"the list's OnDeactivate", TEvent::ListDeactivated, false},
+      {"the list's OnActivate", TEvent::ListActivated, true},
+      {"the child list's OnDeactivate", TEvent::ChildDeactivated, true},
+  };
+  for (const auto& e : events)
+    for (bool freeTheList : {true, false}) {
+      SCOPED_TRACE(std::string(freeTheList ? "the list" : "the child list") + " freed in " + e.Name);
+      testinput::MouseLeaveWindows();
+      TATBPopupWindow* w = MakePopup();
+      TDestroyWatch listGone(w);
+      w->CreateItems();
+      AddParents(w->Items(), {u"One", u"Two", u"Three"});
+      ShowAt300(w);
+      TATBPopupPanel* p = w->PopupPanel();
+      testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+      Settle();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      TDestroyWatch childGone(child);
+      TATBPopupPanel* cp = child->PopupPanel();
+      const TPoint intoChild = Mid(cp->Items()->GetItem(0)->BoundRect());
+      const TPoint ontoTwo = Mid(w->Items()->GetItem(1)->BoundRect());
+      if (e.Back) {
+        testinput::MouseMove(cp, intoChild);
+        Settle();
+        ASSERT_TRUE(cp->Focused());
+      }
+      bool fired = false;
+      const TNotifyEvent free = [&](TObject*) {
+        if (fired) return;
+        fired = true;
+        if (freeTheList) delete w;
+        else delete child;
+      };
+      switch (e.Event) {
+        case TEvent::ChildActivated: child->OnActivate = free; break;
+        case TEvent::ChildPanelEntered: cp->OnEnter = free; break;
+        case TEvent::ListDeactivated: w->OnDeactivate = free; break;
+        case TEvent::ListActivated: w->OnActivate = free; break;
+        case TEvent::ChildDeactivated: child->OnDeactivate = free; break;
+      }
+      if (e.Back) testinput::MouseMove(p, ontoTwo);
+      else testinput::MouseMove(cp, intoChild);
+      Settle();
+      EXPECT_TRUE(fired) << "the event ran";
+      EXPECT_TRUE(freeTheList ? listGone.Gone() : childGone.Gone());
+      if (!listGone.Gone()) {
+        // What is left still works by keyboard.
+        if (p->CanFocus()) p->SetFocus();
+        for (Word key : {VK_DOWN, VK_RIGHT, VK_DOWN, VK_LEFT, VK_ESCAPE}) testinput::KeyPress(key);
+        Settle();
+        p->Invalidate();
+        testinput::PaintPending();
+        delete w;
+      }
+      PumpPending();
+    }
+}
+
 // Taking an item out of the application's tree closes the child list that
 // has the keys, which runs the application's events (the child list's
 // OnDeactivate, the form's OnActivate as the activation leaves it): there
@@ -341,6 +501,167 @@ TEST_F(PopupListsAgainstTheApplication, TheTreeChangedAgainFromTheEventsOfARemov
     EXPECT_EQ(p->HotItem(), -1) << "the item lit went";
     EXPECT_EQ(p->PopupItem(), -1);
     w->Hide();
+    PumpPending();
+  }
+}
+
+// The window makes its items anew while "Two"'s children have the keys: the
+// lists let go of the old tree, which closes the child list and runs the
+// application's events (the child list's OnDeactivate, the form's OnActivate
+// as the activation goes to it). There the application changes the old tree
+// again, makes the items anew once more, frees the window's panel or the
+// window. The window ends with a fresh empty tree its panel shows, or went
+// untouched.
+TEST_F(PopupListsAgainstTheApplication, TheTreeChangedAgainFromTheEventsOfMakingTheItemsAnew) {
+  enum class TEvent { ChildListDeactivated, FormActivated };
+  enum class TChange { RemoveTheFirst, Clear, CreateItemsAgain, FreeThePanel, FreeTheWindow };
+  const struct {
+    const char* Event;
+    TEvent Id;
+  } events[] = {{"the child list's OnDeactivate", TEvent::ChildListDeactivated},
+                {"the form's OnActivate", TEvent::FormActivated}};
+  const struct {
+    const char* Change;
+    TChange Id;
+  } changes[] = {{"the first item removed", TChange::RemoveTheFirst},
+                 {"the tree cleared", TChange::Clear},
+                 {"the items made anew again", TChange::CreateItemsAgain},
+                 {"the window's panel freed", TChange::FreeThePanel},
+                 {"the window freed", TChange::FreeTheWindow}};
+  for (const auto& e : events)
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(c.Change) + " in " + e.Event);
+      testinput::MouseLeaveWindows();
+      TATBPopupWindow* w = MakePopup();
+      TDestroyWatch gone(w);
+      w->CreateItems();
+      AddParents(w->Items(), {u"One", u"Two", u"Three"});
+      ShowAt300(w);
+      TATBPopupPanel* p = w->PopupPanel();
+      ASSERT_TRUE(p->Focused());
+      for (Word key : {VK_DOWN, VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+      PumpPending();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      ASSERT_TRUE(child->PopupPanel()->Focused());
+      bool changed = false;
+      const TNotifyEvent change = [&](TObject*) {
+        if (changed || gone.Gone()) return;
+        changed = true;
+        switch (c.Id) {
+          case TChange::RemoveTheFirst: w->Items()->RemoveItem(0); break;
+          case TChange::Clear: w->Items()->Clear(); break;
+          case TChange::CreateItemsAgain:
+            w->CreateItems();
+            w->Items()->Add()->SetCaption(u"Inner");
+            break;
+          case TChange::FreeThePanel: delete w->PopupPanel(); break;
+          case TChange::FreeTheWindow: delete w; break;
+        }
+      };
+      if (e.Id == TEvent::ChildListDeactivated) child->OnDeactivate = change;
+      else Form->OnActivate = change;
+      w->CreateItems();
+      Form->OnActivate = nullptr;
+      EXPECT_TRUE(changed) << "making the items anew ran the event";
+      if (c.Id == TChange::FreeTheWindow) {
+        EXPECT_TRUE(gone.Gone());
+        Settle();
+        continue;
+      }
+      ASSERT_FALSE(gone.Gone());
+      ASSERT_NE(w->Items(), nullptr);
+      EXPECT_EQ(w->Items()->Count(), 0) << "a fresh tree";
+      p = w->PopupPanel();
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->Items(), w->Items()) << "the panel shows the window's tree";
+      EXPECT_EQ(p->HotItem(), -1);
+      EXPECT_EQ(p->PopupItem(), -1);
+      if (p->ItemPopup() != nullptr) {
+        EXPECT_FALSE(p->ItemPopup()->Visible());
+      }
+      // Filled again, the list lights and opens the new items.
+      AddParents(w->Items(), {u"Four"});
+      p->ArrangeItems();
+      w->SetWindowSize();
+      if (p->CanFocus()) p->SetFocus();
+      for (Word key : {VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+      PumpPending();
+      EXPECT_EQ(p->HotItem(), 0);
+      ASSERT_NE(p->ItemPopup(), nullptr);
+      EXPECT_EQ(p->ItemPopup()->PopupPanel()->Items(), w->Items()->GetItem(0));
+      p->Invalidate();
+      testinput::PaintPending();
+      w->Hide();
+      Settle();
+      delete w;
+      PumpPending();
+    }
+}
+
+// The other way round: an item of the window's own tree is removed (or the
+// tree cleared) while "Two"'s children have the keys, and from the events
+// of the child list closing the application makes the window's items anew,
+// or frees the window. The removal under way frees nothing more and reads
+// nothing that went; the panel shows the tree made in the event.
+TEST_F(PopupListsAgainstTheApplication, ItemsMadeAnewFromTheEventsOfARemoval) {
+  enum class TRemoval { RemoveTheOpenItem, Clear };
+  const struct {
+    const char* Name;
+    TRemoval Removal;
+    bool FreeTheWindow;  // else the items are made anew
+  } cases[] = {
+      {"the open item removed, the items made anew", TRemoval::RemoveTheOpenItem, false},
+      {"the tree cleared, the items made anew", TRemoval::Clear, false},
+      {"the open item removed, the window freed", TRemoval::RemoveTheOpenItem, true},
+      {"the tree cleared, the window freed", TRemoval::Clear, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    TATBPopupWindow* w = MakePopup();
+    TDestroyWatch gone(w);
+    w->CreateItems();
+    AddParents(w->Items(), {u"One", u"Two", u"Three"});
+    ShowAt300(w);
+    TATBPopupPanel* p = w->PopupPanel();
+    for (Word key : {VK_DOWN, VK_DOWN, VK_RIGHT}) testinput::KeyPress(key);
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->PopupPanel()->Focused());
+    bool changed = false;
+    child->OnDeactivate = [&](TObject*) {
+      if (changed) return;
+      changed = true;
+      if (k.FreeTheWindow) {
+        delete w;
+        return;
+      }
+      w->CreateItems();
+      w->Items()->Add()->SetCaption(u"Made in the event");
+    };
+    if (k.Removal == TRemoval::Clear) w->Items()->Clear();
+    else w->Items()->RemoveItem(1);
+    EXPECT_TRUE(changed) << "the removal ran the event";
+    if (k.FreeTheWindow) {
+      EXPECT_TRUE(gone.Gone());
+      Settle();
+      continue;
+    }
+    ASSERT_FALSE(gone.Gone());
+    ASSERT_EQ(w->Items()->Count(), 1);
+    EXPECT_EQ(w->Items()->GetItem(0)->Caption(), u"Made in the event");
+    EXPECT_EQ(p->Items(), w->Items());
+    EXPECT_EQ(p->HotItem(), -1);
+    EXPECT_EQ(p->PopupItem(), -1);
+    p->ArrangeItems();
+    p->Invalidate();
+    testinput::PaintPending();
+    w->Hide();
+    Settle();
+    delete w;
     PumpPending();
   }
 }
