@@ -414,3 +414,21 @@ TEST_F(DockPanelSave, ClosingWithFloatingToolBarsReportsAFailingStoreOnce) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Away from a closing form, a floating toolbar freed alone is a save of its
+// own: its failure is reported, and the form's close after it once more.
+TEST_F(DockPanelSave, AFloatingToolBarFreedAloneReportsItsOwnFailure) {
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, 96, true}});
+  test_support::TTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "layout.ini");
+  TFloatingForm w(dir.File("layout.ini"), true, 2);
+  delete w.Bars[0];
+  EXPECT_EQ(Reported, 1);
+  EXPECT_NO_THROW(w.Form.reset());
+  PumpPending();
+  EXPECT_EQ(Reported, 2);
+}
+
+}  // namespace toolbar
