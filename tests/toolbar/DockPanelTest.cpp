@@ -938,3 +938,40 @@ TEST_F(DockPanelTest, MovedIntoARowOfTwoByItsRowAloneItGoesInByThePlaceItHad) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Hidden while a row before its own goes, a toolbar shown again goes back
+// into the row it left, beside the toolbar it shared it with, not into the
+// row that came to stand at its old index; on every side.
+TEST_F(DockPanelTest, ShownAfterARowBeforeItsOwnWentItGoesBackToItsOwnRow) {
+  for (const TDockAlign align : {daTop, daBottom, daLeft, daRight}) {
+    const char* side = align == daTop ? "top" : align == daBottom ? "bottom" : align == daLeft ? "left" : "right";
+    SCOPED_TRACE(side);
+    TearDown();
+    SetUp();
+    TAdvDockPanel* p = NewPanel(align);
+    const bool h = align == daTop || align == daBottom;
+    TZadEdevAzi* x = NewToolBar(p);
+    TZadEdevAzi* a = NewToolBar(p);
+    TZadEdevAzi* b = NewToolBar(p);
+    TZadEdevAzi* y = NewToolBar(p);
+    // b into a's row, after it.
+    if (h)
+      b->SetTop(a->Top());
+    else
+      b->SetLeft(a->Left());
+    ASSERT_EQ(p->RowCount(), 3);
+    ASSERT_EQ(b->Row(), a->Row());
+    b->SetVisible(false);
+    x->SetVisible(false);
+    ASSERT_EQ(p->RowCount(), 2);
+    b->SetVisible(true);
+    EXPECT_EQ(p->RowCount(), 2);
+    EXPECT_EQ(b->Row(), a->Row());
+    EXPECT_NE(b->Row(), y->Row());
+    ExpectSound(p);
+  }
+}
+
+}  // namespace toolbar
