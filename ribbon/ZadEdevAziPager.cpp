@@ -147,10 +147,7 @@ TZadEdevAziPager::~TZadEdevAziPager() {
     try {
       SaveState();
     } catch (...) {
-      try {
-        if (Application != nullptr) Application->HandleException(this);
-      } catch (...) {
-      }
+      toolbar::ReportFailedSaveOnFree(*FPersistence, this);
     }
   }
   FDestroying = true;

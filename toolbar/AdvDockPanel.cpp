@@ -180,10 +180,7 @@ TAdvDockPanel::~TAdvDockPanel() {
         ini->UpdateFile();
       }
     } catch (...) {
-      try {
-        if (Application != nullptr) Application->HandleException(this);
-      } catch (...) {
-      }
+      ReportFailedSaveOnFree(*FPersistence, this);
     }
   }
   if (FToolBarStyler != nullptr) FToolBarStyler->RemoveControl(this);

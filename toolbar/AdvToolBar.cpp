@@ -117,10 +117,7 @@ TAdvCustomToolBar::~TAdvCustomToolBar() {
     try {
       SavePosition();
     } catch (...) {
-      try {
-        if (Application != nullptr) Application->HandleException(this);
-      } catch (...) {
-      }
+      ReportFailedSaveOnFree(*FPersistence, this);
     }
   }
   UnregisterExternalStyler();

@@ -997,7 +997,7 @@ void TRowCollection::MoveToolBarToOwnRow(IDockBar* Bar) {
 
 void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   if (Bar == nullptr) return;
-  const Integer r = Bar->BarRow();
+  Integer r = Bar->BarRow();
   if (!Bar->BarVisible()) {
     const Integer in = IsToolBarAlreadyAdded(Bar);
     if (in < 0) return;
@@ -1009,6 +1009,27 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
+  // Rows before the one it left may have come or gone while it was hidden:
+  // when the row at its old index holds none of the toolbars it shared its
+  // row with, that row is found again by them.
+  const void* id = Bar->BarIdentity();
+  if (const auto split = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(),
+                                      [id](const THiddenSplit& x) { return x.Bar == id; });
+      split != FHiddenSplits.end()) {
+    auto rowOfMate = [&](Integer From, Integer To) {
+      for (Integer i = std::max(From, 0); i < std::min(To, Count()); ++i)
+        for (const IDockBar* b : Items(i)->ToolBarList())
+          for (const auto& w : split->Without)
+            if (w.first == b->BarIdentity()) return i;
+      return Integer(-1);
+    };
+    if (rowOfMate(r, r + 1) < 0)
+      if (const Integer now = rowOfMate(0, Count()); now >= 0) {
+        r = now;
+        split->Row = now;
+        Bar->SetBarRow(now);
+      }
+  }
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
     // Back among the others in the order it left them: by its place alone
     // it came after a neighbour that had moved up to (or past) that place.

@@ -1,8 +1,66 @@
 #include "toolbar/ToolBarPersistence.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/rtl/RegistryIniFile.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Controls.h"
 
 namespace toolbar {
+
+namespace {
+
+// Every settings object alive (user-interface thread only): a close that
+// reported its store's failure tells the others in that store.
+std::vector<TPersistence*>& LivePersistences() {
+  static std::vector<TPersistence*> live;
+  return live;
+}
+
+// C and the components above it: its owners and, for a control, its
+// parents, each once.
+std::vector<const TComponent*> SelfAndAbove(const TComponent* C) {
+  std::vector<const TComponent*> seen;
+  auto add = [&seen](const TComponent* X) {
+    if (X != nullptr && std::find(seen.begin(), seen.end(), X) == seen.end()) seen.push_back(X);
+  };
+  add(C);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    add(seen[i]->Owner());
+    if (const auto* c = dynamic_cast<const TControl*>(seen[i])) add(c->Parent());
+  }
+  return seen;
+}
+
+}  // namespace
+
+TPersistence::TPersistence(TComponent* AOwner) : FOwner(AOwner) { LivePersistences().push_back(this); }
+
+TPersistence::~TPersistence() { std::erase(LivePersistences(), this); }
+
+void ReportFailedSaveOnFree(TPersistence& Persistence, TObject* Sender) {
+  if (Persistence.FCloseReported) return;
+  // What is being freed with this owner, the owner included: what stands
+  // below any of it goes in the same close.
+  std::vector<const TComponent*> going = SelfAndAbove(Persistence.FOwner);
+  std::erase_if(going, [](const TComponent* c) { return !c->ComponentState().Contains(csDestroying); });
+  if (!going.empty())
+    for (TPersistence* p : LivePersistences()) {
+      if (p == &Persistence || p->FOwner == nullptr || p->FLocation != Persistence.FLocation ||
+          p->FKey != Persistence.FKey)
+        continue;
+      const std::vector<const TComponent*> above = SelfAndAbove(p->FOwner);
+      if (std::any_of(above.begin(), above.end(),
+                      [&going](const TComponent* c) { return std::find(going.begin(), going.end(), c) != going.end(); }))
+        p->FCloseReported = true;
+    }
+  // A handler that raises again is not let out of a destructor.
+  try {
+    if (Application != nullptr) Application->HandleException(Sender);
+  } catch (...) {
+  }
+}
 
 void TPersistence::Assign(TPersistent* Source) {
   auto* s = dynamic_cast<TPersistence*>(Source);

@@ -17,7 +17,10 @@ enum TPersistenceLocation { plRegistry, plIniFile };
 
 class TPersistence : public TPersistent {
  public:
-  explicit TPersistence(TComponent* AOwner) : FOwner(AOwner) {}
+  explicit TPersistence(TComponent* AOwner);
+  ~TPersistence() override;
+  TPersistence(const TPersistence&) = delete;
+  TPersistence& operator=(const TPersistence&) = delete;
   // From a TPersistence: Location, Key, Section and Enabled, without
   // OnChange. Anything else leaves this object as it is.
   void Assign(TPersistent* Source) override;
@@ -41,12 +44,25 @@ class TPersistence : public TPersistent {
   void Changed();
 
  private:
+  friend void ReportFailedSaveOnFree(TPersistence& Persistence, TObject* Sender);
   TComponent* FOwner;
   String FKey;
   String FSection;
   TPersistenceLocation FLocation = plRegistry;
   bool FEnabled = false;
+  // A failure of this store was reported for the close this owner goes
+  // with: its own failing save reports nothing more.
+  bool FCloseReported = false;
 };
+
+// The save the owner of Persistence made as it is freed failed: reported
+// through the application, once for a close. When the owner goes with a
+// component being freed above it (its form closing), the others of that
+// close keeping their layouts in the same store are told, and report its
+// failure no more: the close is one save the user sees fail once. Freed
+// alone, each owner reports its own. Called while the failure is being
+// handled (inside its catch).
+void ReportFailedSaveOnFree(TPersistence& Persistence, TObject* Sender);
 
 // The owner's layout store: nullptr when Key or Section is empty or the
 // owner is being designed. An INI location is an in-memory INI file on Key

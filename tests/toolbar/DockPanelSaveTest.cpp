@@ -7,11 +7,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TestUtil.h"
@@ -304,6 +308,127 @@ TEST_F(DockPanelSave, ClosingLeavesAToolBarWithItsOwnStoreOrSavingOffToItself) {
   TMemIniFile own(dir.File("own.ini"));
   EXPECT_EQ(own.ReadInteger(u"UnDockedZadEdevAzis", u"Bar1.Button1", -1), 1);
   EXPECT_EQ(own.ReadInteger(u"UnDockedZadEdevAzis", u"Bar0.Button0", -1), -1);
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+namespace {
+
+// A form with a top panel of three toolbars, each with a named button, all
+// keeping their layouts in File; the first Floating of them float.
+struct TFloatingForm {
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  std::vector<TZadEdevAzi*> Bars;
+  TFloatingForm(const String& File, bool PanelSaves, int Floating) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 600, 300);
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    Panel->Persistence()->SetLocation(plIniFile);
+    Panel->Persistence()->SetKey(File);
+    Panel->Persistence()->SetSection(u"Dock");
+    Panel->Persistence()->SetEnabled(PanelSaves);
+    for (int i = 0; i < 3; ++i) {
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetName(u"Bar" + IntToStr(i));
+      tb->SetParent(Panel);
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetName(u"Button" + IntToStr(i));
+      b->SetZadEdevAzi(tb);
+      tb->Persistence()->SetLocation(plIniFile);
+      tb->Persistence()->SetKey(File);
+      tb->Persistence()->SetEnabled(true);
+      Bars.push_back(tb);
+    }
+    Form->Show();
+    for (int i = 0; i < Floating; ++i) Bars[size_t(i)]->MakeFloating(700 + 60 * i, 500, true);
+  }
+};
+
+}  // namespace
+
+// A form closing with toolbars floating, their layouts and the panel's in
+// one store that cannot be written (a folder in the file's place, a folder
+// that cannot be made, a full disk): closing is one save, so the failure is
+// one report, however many toolbars float and whether the panel saves too.
+// A store that works gets every floating place and the panel's rows.
+TEST_F(DockPanelSave, ClosingWithFloatingToolBarsReportsAFailingStoreOnce) {
+  enum class TStore { Works, Folder, NoFolder, FullDisk };
+  struct Case {
+    TStore Store;
+    int Floating;
+    bool PanelSaves;
+  };
+  std::vector<Case> cases;
+  for (const TStore store : {TStore::Works, TStore::Folder, TStore::NoFolder, TStore::FullDisk})
+    for (const int floating : {1, 2})
+      for (const bool panel : {true, false}) cases.push_back(Case{store, floating, panel});
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, 96, true}});
+  for (const Case& c : cases) {
+    const char* kind = c.Store == TStore::Works      ? "a store that works"
+                       : c.Store == TStore::Folder   ? "a folder in its place"
+                       : c.Store == TStore::NoFolder ? "a folder that cannot be made"
+                                                     : "a full disk";
+    SCOPED_TRACE(std::string(kind) + ", " + std::to_string(c.Floating) + " floating" +
+                 (c.PanelSaves ? ", the panel saving" : ", the panel not saving"));
+    Reported = 0;
+    test_support::TTempDir dir;
+    std::filesystem::path file = dir.Path() / "layout.ini";
+    if (c.Store == TStore::Folder) {
+      std::filesystem::create_directory(file);
+    } else if (c.Store == TStore::NoFolder) {
+      std::ofstream(dir.Path() / "blocker") << "a file where the folder would be\n";
+      file = dir.Path() / "blocker" / "layout.ini";
+    } else {
+      std::ofstream(file) << "[Dock]\nToolBarCount=0\n";
+    }
+    const std::string before = c.Store == TStore::Works || c.Store == TStore::FullDisk ? Lines(file) : std::string();
+    TFloatingForm w(Utf8ToString(file.string()), c.PanelSaves, c.Floating);
+    ASSERT_EQ(w.Bars[0]->GetToolBarState(), tsFloating);
+    {
+      std::unique_ptr<test_support::TFileSizeLimit> full;
+      if (c.Store == TStore::FullDisk) full = std::make_unique<test_support::TFileSizeLimit>(32);
+      EXPECT_NO_THROW(w.Form.reset());
+    }
+    PumpPending();
+    EXPECT_EQ(Reported, c.Store == TStore::Works ? 0 : 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file is left";
+    if (c.Store == TStore::FullDisk) {
+      EXPECT_EQ(Lines(file), before);
+    }
+    if (c.Store != TStore::Works) continue;
+    TMemIniFile ini(Utf8ToString(file.string()));
+    for (int i = 0; i < 3; ++i) {
+      const String bar = u"Bar" + IntToStr(i);
+      EXPECT_EQ(ini.ReadInteger(u"UnDockedZadEdevAzis", bar + u".State", 0), i < c.Floating ? 1 : 0) << i;
+      EXPECT_EQ(ini.ReadInteger(u"UnDockedZadEdevAzis", bar + u".Button" + IntToStr(i), -1), 1) << i;
+    }
+    EXPECT_EQ(ini.ReadInteger(u"Dock", u"ToolBarCount", 0), c.PanelSaves ? 3 - c.Floating : 0);
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Away from a closing form, a floating toolbar freed alone is a save of its
+// own: its failure is reported, and the form's close after it once more.
+TEST_F(DockPanelSave, AFloatingToolBarFreedAloneReportsItsOwnFailure) {
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, 96, true}});
+  test_support::TTempDir dir;
+  std::filesystem::create_directory(dir.Path() / "layout.ini");
+  TFloatingForm w(dir.File("layout.ini"), true, 2);
+  delete w.Bars[0];
+  EXPECT_EQ(Reported, 1);
+  EXPECT_NO_THROW(w.Form.reset());
+  PumpPending();
+  EXPECT_EQ(Reported, 2);
 }
 
 }  // namespace toolbar

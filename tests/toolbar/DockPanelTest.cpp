@@ -787,45 +787,64 @@ namespace toolbar {
 // The same placement in code held through the control base (as code that
 // walks a form's controls holds it) ends as through the toolbar itself:
 // made row first, then along, each row in the order they were made from
-// the panel's edge.
+// the panel's edge. A left or right row fills from its far end, so there a
+// toolbar carries a place further along into the row it is given; each
+// side is also tried with every toolbar first at its own row's start,
+// which it carries to a place the toolbar there holds.
 TEST_F(DockPanelTest, PlacedThroughTheControlBaseRowFirstTheToolBarsKeepTheOrderTheyWereMadeIn) {
+  struct Case {
+    TDockAlign Align;
+    bool ThroughBase;
+    bool FromRowStart;
+  };
+  std::vector<Case> cases;
   for (const TDockAlign align : {daTop, daBottom, daLeft, daRight})
-    for (const bool throughBase : {false, true}) {
-      SCOPED_TRACE("side " + std::to_string(int(align)) + (throughBase ? ", through the control base" : ", direct"));
-      TearDown();
-      SetUp();
-      TAdvDockPanel* p = NewPanel(align);
-      const bool h = align == daTop || align == daBottom;
-      std::vector<TZadEdevAzi*> bars;
-      for (Integer i = 0; i < 4; ++i) bars.push_back(NewToolBar(p));
-      for (Integer i = 0; i < 4; ++i) {
-        TZadEdevAzi* tb = bars[size_t(i)];
-        TControl* c = tb;
-        const Integer across = (i / 2) * ((h ? tb->Height() : tb->Width()) + 2) + 1;
-        const Integer along = (i % 2) * ((h ? tb->Width() : tb->Height()) + 10) + 2;
-        if (h && throughBase) {
-          c->SetTop(across);
-          c->SetLeft(along);
-        } else if (h) {
-          tb->SetTop(across);
-          tb->SetLeft(along);
-        } else if (throughBase) {
-          c->SetLeft(across);
-          c->SetTop(along);
-        } else {
-          tb->SetLeft(across);
-          tb->SetTop(along);
-        }
+    for (const bool throughBase : {false, true})
+      for (const bool fromRowStart : {false, true}) cases.push_back(Case{align, throughBase, fromRowStart});
+  for (const Case& c : cases) {
+    const char* side = c.Align == daTop ? "top" : c.Align == daBottom ? "bottom" : c.Align == daLeft ? "left" : "right";
+    SCOPED_TRACE(std::string(side) + (c.ThroughBase ? ", through the control base" : ", direct") +
+                 (c.FromRowStart ? ", each first at its row's start" : ""));
+    TearDown();
+    SetUp();
+    TAdvDockPanel* p = NewPanel(c.Align);
+    const bool h = c.Align == daTop || c.Align == daBottom;
+    std::vector<TZadEdevAzi*> bars;
+    for (Integer i = 0; i < 4; ++i) bars.push_back(NewToolBar(p));
+    auto pos = [h](const TControl* t) { return h ? t->Left() : t->Top(); };
+    if (c.FromRowStart)
+      for (TZadEdevAzi* tb : bars) {
+        h ? tb->SetLeft(2) : tb->SetTop(2);
+        ASSERT_EQ(pos(tb), 3);
       }
-      auto pos = [h](const TControl* t) { return h ? t->Left() : t->Top(); };
-      EXPECT_EQ(p->RowCount(), 2);
-      for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
-      EXPECT_LT(pos(bars[0]), pos(bars[1]));
-      EXPECT_LT(pos(bars[2]), pos(bars[3]));
-      EXPECT_EQ(pos(bars[0]), 3);
-      EXPECT_EQ(pos(bars[2]), 3);
-      ExpectSound(p);
+    ASSERT_EQ(p->RowCount(), 4);
+    for (Integer i = 0; i < 4; ++i) {
+      TZadEdevAzi* tb = bars[size_t(i)];
+      TControl* base = tb;
+      const Integer across = (i / 2) * ((h ? tb->Height() : tb->Width()) + 2) + 1;
+      const Integer along = (i % 2) * ((h ? tb->Width() : tb->Height()) + 10) + 2;
+      if (h && c.ThroughBase) {
+        base->SetTop(across);
+        base->SetLeft(along);
+      } else if (h) {
+        tb->SetTop(across);
+        tb->SetLeft(along);
+      } else if (c.ThroughBase) {
+        base->SetLeft(across);
+        base->SetTop(along);
+      } else {
+        tb->SetLeft(across);
+        tb->SetTop(along);
+      }
     }
+    EXPECT_EQ(p->RowCount(), 2);
+    for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
+    EXPECT_LT(pos(bars[0]), pos(bars[1]));
+    EXPECT_LT(pos(bars[2]), pos(bars[3]));
+    EXPECT_EQ(pos(bars[0]), 3);
+    EXPECT_EQ(pos(bars[2]), 3);
+    ExpectSound(p);
+  }
 }
 
 }  // namespace toolbar
@@ -916,6 +935,43 @@ TEST_F(DockPanelTest, MovedIntoARowOfTwoByItsRowAloneItGoesInByThePlaceItHad) {
       EXPECT_EQ(Integer(pos(x) < pos(b)) + Integer(pos(y) < pos(b)), c.Before);
       ExpectSound(p);
     }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// Hidden while a row before its own goes, a toolbar shown again goes back
+// into the row it left, beside the toolbar it shared it with, not into the
+// row that came to stand at its old index; on every side.
+TEST_F(DockPanelTest, ShownAfterARowBeforeItsOwnWentItGoesBackToItsOwnRow) {
+  for (const TDockAlign align : {daTop, daBottom, daLeft, daRight}) {
+    const char* side = align == daTop ? "top" : align == daBottom ? "bottom" : align == daLeft ? "left" : "right";
+    SCOPED_TRACE(side);
+    TearDown();
+    SetUp();
+    TAdvDockPanel* p = NewPanel(align);
+    const bool h = align == daTop || align == daBottom;
+    TZadEdevAzi* x = NewToolBar(p);
+    TZadEdevAzi* a = NewToolBar(p);
+    TZadEdevAzi* b = NewToolBar(p);
+    TZadEdevAzi* y = NewToolBar(p);
+    // b into a's row, after it.
+    if (h)
+      b->SetTop(a->Top());
+    else
+      b->SetLeft(a->Left());
+    ASSERT_EQ(p->RowCount(), 3);
+    ASSERT_EQ(b->Row(), a->Row());
+    b->SetVisible(false);
+    x->SetVisible(false);
+    ASSERT_EQ(p->RowCount(), 2);
+    b->SetVisible(true);
+    EXPECT_EQ(p->RowCount(), 2);
+    EXPECT_EQ(b->Row(), a->Row());
+    EXPECT_NE(b->Row(), y->Row());
+    ExpectSound(p);
+  }
 }
 
 }  // namespace toolbar

@@ -17,12 +17,16 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
 namespace comeback {
@@ -310,6 +314,121 @@ TEST(DockRowComeBack, ALayoutSavedAfterOperationsLoadsAsTheUserSawIt) {
     EXPECT_EQ(g.Split(), seen);
     EXPECT_EQ(save(g), saved);
   }
+}
+
+
+// Three toolbars sharing one row of a panel on Side at Ppi pixels per inch,
+// the form's length along the row Length (0: a little short of their full
+// lengths, so the row squeezes them).
+struct TSideRowForm {
+  std::unique_ptr<TScopedMonitors> Monitors;
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  std::vector<TAdvCustomToolBar*> Bars;
+  Single OldScale = ToolBarDPIScale;
+  Integer OldPPI = ToolBarPPI;
+  bool OldSet = ToolBarScaleSet;
+  Integer OldSize16 = ScaledSize16;
+  Integer OldCaption = ScaledCaptionHeight;
+
+  TSideRowForm(TDockAlign Side, Integer Ppi, Integer Length) {
+    EnsureGuiApplication();
+    InitApplication();
+    testinput::MouseLeaveWindows();
+    // As a program started at this resolution: its first dock panel fixes
+    // the family's scale.
+    ToolBarScaleSet = false;
+    Monitors = std::make_unique<TScopedMonitors>(std::vector<monitors_internal::TVirtualMonitor>{
+        monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, Ppi, true}});
+    const bool h = Side == daTop || Side == daBottom;
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(100, 100, 900, 900);
+    Form->Show();
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    Panel->SetAlign(Side);
+    Integer total = 0;
+    for (Integer i = 0; i < 3; ++i) {
+      auto* t = new TZadEdevAzi(Form.get());
+      t->SetName(u"T" + IntToStr(i));
+      t->SetParent(Panel);
+      for (Integer b = 0; b < (i == 1 ? 5 : 3); ++b) {
+        auto* o = new TZadEdevAziButton(Form.get());
+        o->SetName(t->Name() + u"B" + IntToStr(b));
+        o->SetCaption(u"Button " + IntToStr(b));
+        o->SetShowCaption(true);
+        o->SetZadEdevAzi(t);
+      }
+      // Into the first row by its place across alone: after the toolbars
+      // there, as it was made.
+      if (i > 0 && h) t->SetTop(Bars[0]->Top());
+      if (i > 0 && !h) t->SetLeft(Bars[0]->Left());
+      total += h ? t->Width() : t->Height();
+      Bars.push_back(t);
+    }
+    const Integer along = Length > 0 ? Length : total - 60;
+    if (h)
+      Form->SetWidth(along);
+    else
+      Form->SetHeight(along);
+    PumpPending();
+  }
+  ~TSideRowForm() {
+    Form.reset();
+    PumpPending();
+    Monitors.reset();
+    ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
+    ToolBarScaleSet = OldSet;
+    ScaledSize16 = OldSize16;
+    ScaledCaptionHeight = OldCaption;
+  }
+
+  std::string Split() const {
+    std::string s = "rows " + std::to_string(Panel->RowCount()) + ":";
+    for (TAdvCustomToolBar* t : Bars) {
+      const TRect r = t->BoundsRect();
+      s += " " + U8(t->Name()) + "@" + std::to_string(t->Row()) + " " + std::to_string(r.Left) + "," +
+           std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+    }
+    return s;
+  }
+};
+
+// Hidden and shown twenty times, each toolbar of a squeezed row comes back
+// to its place and the row to its split: on every side, at 96 and 144
+// pixels per inch, in a form a little short of the row and in one under
+// 300 pixels.
+TEST(DockRowComeBack, HiddenAndShownOnEverySideAtEveryResolutionTheRowComesBack) {
+  for (const TDockAlign side : {daTop, daBottom, daLeft, daRight})
+    for (const Integer ppi : {96, 144})
+      for (const Integer length : {0, 280})
+        for (Integer bar = 0; bar < 3; ++bar) {
+          SCOPED_TRACE("side " + std::to_string(int(side)) + " at " + std::to_string(ppi) + ", the form " +
+                       (length > 0 ? std::to_string(length) : std::string("short")) + " along, T" +
+                       std::to_string(bar));
+          TSideRowForm f(side, ppi, length);
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          if (length == 0) {
+            ASSERT_EQ(f.Panel->RowCount(), 1) << f.Split();
+          }
+          TAdvCustomToolBar* tb = f.Bars[size_t(bar)];
+          const std::string start = f.Split();
+          for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            tb->SetVisible(false);
+            PumpPending();
+            EXPECT_EQ(U8(f.Panel->CheckLayout()), "") << "hidden";
+            tb->SetVisible(true);
+            PumpPending();
+            EXPECT_EQ(U8(f.Panel->CheckLayout()), "") << "shown";
+            EXPECT_EQ(f.Split(), start);
+            if (f.Split() != start) break;
+          }
+        }
 }
 
 }  // namespace comeback
