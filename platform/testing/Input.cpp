@@ -6,8 +6,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/Pump.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/DragOverlay.h"
 #include "platform/vcl/ImageCodec.h"
@@ -224,6 +226,15 @@ void SystemClose(TWinControl* Window) {
   if (widget == nullptr) return;
   QCloseEvent close;
   QApplication::sendEvent(widget, &close);
+}
+
+void SystemActivate(TWinControl* Window) {
+  QWidget* widget = TopLevelWidget(Window);
+  if (widget == nullptr || !widget->isVisible()) return;
+  widget->activateWindow();
+  // On a display the answer comes back from the server.
+  QWindow* window = widget->windowHandle();
+  PumpUntil([window] { return QGuiApplication::focusWindow() == window; }, 5000);
 }
 
 void SystemWindowState(TWinControl* Window, TWindowState State, const TRect& ClientOnScreen) {

@@ -69,6 +69,11 @@ void SystemKey(TWinControl* Window, int ToolkitKey, const String& Text, TShiftSt
 void SystemMouseMove(TWinControl* Window, TPoint Client, bool LeftHeld);
 // The window system's close box (or its Alt+F4) on Window's top-level window.
 void SystemClose(TWinControl* Window);
+// The window system activates Window's top-level window for the user (the
+// window manager's Alt+Tab, a click on the window's frame) and the program
+// hears of it as of any activation the window system makes; waits until the
+// window system has it as its active window (a few seconds at most).
+void SystemActivate(TWinControl* Window);
 // The window manager minimised, maximised or restored Window's top-level
 // window itself (its title bar, its keys, a task bar), as the window system
 // reports it; a window already minimised stays maximised underneath when it

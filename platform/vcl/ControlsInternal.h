@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -63,11 +64,11 @@ class TWindowBridge {
   // Shows or hides the window; a top-level one shown with Activate false asks the window system not to activate it.
   void SetVisible(bool Visible, bool Activate = true);
   bool Visible() const { return FVisible; }
-  // Shown without activation, and not activated by the layer since: an
-  // activation the window system gives it on its own (some platforms
-  // activate every window they show) is not taken.
-  bool ShownQuietly() const { return FShownQuietly; }
-  void SetShownQuietly(bool Value) { FShownQuietly = Value; }
+  // Shown without activation on a window system that activates every window
+  // it shows: the first activation it reports for the window then is the
+  // show's own and is not taken; a later one, the user's, is. Answers whether
+  // that activation was still due, and forgets it.
+  bool TakeShowActivation() { return std::exchange(FShowActivationDue, false); }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
   void SetOpacity(double Value);
@@ -157,7 +158,7 @@ class TWindowBridge {
   bool FErase = false;
   bool FFrameDirty = false;  // a top-level window's menu bar waits for WM_NCPAINT
   bool FVisible = false;
-  bool FShownQuietly = false;
+  bool FShowActivationDue = false;
   bool FEnabled = true;
   bool FPainting = false;
   bool FBeganPaint = false;

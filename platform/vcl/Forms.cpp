@@ -483,7 +483,13 @@ void TCustomForm::Show() {
   // OnEnter of the focus it moves may free it.
   TDestroyWatch watch(this);
   SetVisible(true);
-  if (!watch.Gone()) BringToFront();
+  if (watch.Gone()) return;
+  // An MDI child, one shown already behind the active one too, comes
+  // forward as the frame's active child.
+  if (TMDIClient* client = MDIClientOf(this); client != nullptr && FVisible && client->HandleAllocated())
+    SendMessage(client->Handle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Handle()), 0);
+  else
+    BringToFront();
 }
 
 void TCustomForm::ShowNoActivate() {
@@ -534,6 +540,13 @@ void TCustomForm::FocusControl(TWinControl* Control) {
   SetActiveControl(Control);
   if (formWatch.Gone() || controlWatch.Gone()) return;
   if (!wasActive) {
+    if (TMDIClient* client = MDIClientOf(this)) {
+      // An MDI child behind the active one comes forward as the frame's
+      // active child (the frame first), as a press in it makes it; its
+      // activation gives the control the focus.
+      if (Control != nullptr && FShowing && FEnabled) client->ActivateOnPress(this);
+      return;
+    }
     // The system gives the control the focus and activates the window that
     // holds it: a form that shows comes forward with it, and the window
     // that was active (a drop-down of the form) loses the activation; a

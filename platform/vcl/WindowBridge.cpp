@@ -354,11 +354,22 @@ class TBridgeWidget : public QWidget {
           if (FBridge->Enabled()) PostMessage(FBridge->Handle(), WM_CLOSE, 0, 0);
           return true;
         case QEvent::WindowActivate:
+          if (FBridge->TakeShowActivation()) {
+            // The window system activated the window because it showed it,
+            // not for the user: the active window stays, and the window
+            // system hears so again, or it would take the user's own later
+            // activation of this window for one it has made already.
+            TWindowBridge* active = BridgeOf(ActiveWindow());
+            if (active != nullptr && active != FBridge && active->Widget() != nullptr &&
+                active->Widget()->isVisible() && !active->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+              active->Widget()->activateWindow();
+            break;
+          }
           // Only the window system's current choice counts: activation events
           // caused by the program's own activations may arrive late and stale.
           if (FBridge->TopLevel() && FBridge->Enabled() && isActiveWindow() &&
               QGuiApplication::focusWindow() == windowHandle() && ActiveWindow() != FBridge->Handle() &&
-              !(FBridge->ExStyle() & WS_EX_NOACTIVATE) && !FBridge->ShownQuietly())
+              !(FBridge->ExStyle() & WS_EX_NOACTIVATE))
             SetActiveWindow(FBridge->Handle());
           break;
         case QEvent::WindowDeactivate:
@@ -543,12 +554,18 @@ void TWindowBridge::Reparent(TWindowBridge* NewParent) {
 void TWindowBridge::SetVisible(bool Visible, bool Activate) {
   if (FVisible == Visible) return;
   FVisible = Visible;
-  FShownQuietly = Visible && FTopLevel && !Activate;
+  FShowActivationDue = false;
   if (FWidget == nullptr) return;
   if (Visible) {
     if (FTopLevel) {
       FWidget->setAttribute(Qt::WA_ShowWithoutActivating, !Activate || (FExStyle & WS_EX_NOACTIVATE));
       UpdateSizeHints();  // the form answers for its limits once its window exists
+      // The offscreen platform activates every window it shows, whatever it
+      // was asked (a display's window manager is asked not to); it reports
+      // nothing for a window that has the activation already.
+      FShowActivationDue = !Activate && !(FExStyle & WS_EX_NOACTIVATE) && !WindowSystemStacks() &&
+                           (FWidget->windowHandle() == nullptr ||
+                            QGuiApplication::focusWindow() != FWidget->windowHandle());
     }
     FWidget->show();
     if (FTopLevel) ExactSizeOnAFractionalScale();
@@ -926,7 +943,6 @@ void SetActiveWindow(HWND Wnd, WPARAM How) {
   }
   if (Wnd != nullptr && S().Active == Wnd) {
     if (TWindowBridge* b = BridgeOf(Wnd)) {
-      b->SetShownQuietly(false);
       b->Raise();
       // A window that takes no focus (WS_EX_NOACTIVATE: a floating toolbar,
       // a pop-up) is active for the layer alone; the window system is not

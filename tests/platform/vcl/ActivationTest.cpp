@@ -189,4 +189,67 @@ TEST_F(Activation, AFormShownWithoutActivationLeavesTheKeysWhereTheyAre) {
   EXPECT_TRUE(b->Active());
 }
 
+// Shown without taking the activation, a form still takes the one the user
+// asks of the window system later (the window manager's Alt+Tab, a click on
+// its frame), and the keys with it; the form that had them loses them, and
+// takes them back the same way.
+TEST_F(Activation, AFormShownQuietlyTakesTheActivationTheUserAsksOfTheWindowSystem) {
+  const struct {
+    const char* Name;
+    TFormBorderStyle Border;
+    TFormStyle Style;
+  } kinds[] = {{"a sizeable form", bsSizeable, fsNormal}, {"a tool window kept on top", bsToolWindow, fsStayOnTop}};
+  const auto addEdit = [](TForm* Form) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 40, 100, 24);
+    return edit;
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    TActivationLogForm* a = NewLogForm("A", {100, 100});
+    TEdit* editA = addEdit(a);
+    editA->SetFocus();
+    ASSERT_EQ(GetActiveWindow(), a->Handle());
+    auto b = std::make_unique<TActivationLogForm>(nullptr, "B", log);
+    b->AfterConstruction();
+    b->SetBorderStyle(kind.Border);
+    b->SetFormStyle(kind.Style);
+    b->SetBounds(400, 100, 200, 150);
+    b->Names = &names;
+    b->OnActivate = [this](TObject*) { log.push_back("B OnActivate"); };
+    b->OnDeactivate = [this](TObject*) { log.push_back("B OnDeactivate"); };
+    TEdit* editB = addEdit(b.get());
+    names[b->Handle()] = "B";
+    b->ShowNoActivate();
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), a->Handle()) << "the show's own activation is not taken";
+
+    log.clear();
+    testinput::SystemActivate(b.get());
+    EXPECT_EQ(log, (Log{"A ncactivate 0", "A activate 0 B", "A OnDeactivate", "B ncactivate 1", "B activate 1 A",
+                        "B OnActivate"}));
+    EXPECT_EQ(GetActiveWindow(), b->Handle());
+    EXPECT_TRUE(b->Active());
+    EXPECT_FALSE(a->Active());
+    EXPECT_EQ(GetFocus(), editB->Handle());
+    testinput::TypeText(u"k");
+    EXPECT_EQ(editB->Text(), String(u"k"));
+    EXPECT_EQ(editA->Text(), String());
+
+    // Back to the first form, and again to the second.
+    testinput::SystemActivate(a);
+    EXPECT_EQ(GetActiveWindow(), a->Handle());
+    EXPECT_EQ(GetFocus(), editA->Handle());
+    testinput::SystemActivate(b.get());
+    EXPECT_EQ(GetActiveWindow(), b->Handle());
+    EXPECT_TRUE(b->Active());
+    EXPECT_EQ(GetFocus(), editB->Handle());
+
+    b.reset();
+    Forms.clear();
+    Settle();
+  }
+}
+
 }  // namespace

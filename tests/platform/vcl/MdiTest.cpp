@@ -198,6 +198,79 @@ TEST_F(Mdi, AChildShownWithoutActivationLeavesTheActiveChildActive) {
   EXPECT_EQ(frame->ActiveMDIChild(), c);
 }
 
+// Show and SetFocus on a child that lies behind the active one, or SetFocus
+// on a control of it, activate it as a press on it does: it comes on top,
+// the frame's active child, the captions' look and the keys go to it, and a
+// maximised child hands its state on to it. SetFocus brings the frame
+// forward first when another form has the activation.
+TEST_F(Mdi, ShowAndSetFocusActivateAChildBehindTheActiveOne) {
+  const struct {
+    const char* Name;
+    void (*Act)(TForm*, TEdit*);
+    bool ActivatesTheFrame;
+  } calls[] = {{"Show", [](TForm* c, TEdit*) { c->Show(); }, false},
+               {"SetFocus", [](TForm* c, TEdit*) { c->SetFocus(); }, true},
+               {"SetFocus on its control", [](TForm*, TEdit* e) { e->SetFocus(); }, true}};
+  enum TScene { Plain, Maximised, AnotherFormActive };
+  const auto addEdit = [](TForm* Form) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 80, 22);
+    return edit;
+  };
+  frame->Show();
+  TForm* other = NewForm();
+  other->SetBounds(700, 100, 200, 150);
+  for (const auto& call : calls)
+    for (const TScene scene : {Plain, Maximised, AnotherFormActive}) {
+      if (scene == AnotherFormActive && !call.ActivatesTheFrame) continue;
+      SCOPED_TRACE(std::string(call.Name) + (scene == Maximised           ? ", the active child maximised"
+                                             : scene == AnotherFormActive ? ", another form active"
+                                                                          : ""));
+      TForm* a = Child(u"A", TRect{0, 0, 200, 150});
+      TEdit* editA = addEdit(a);
+      Log events;
+      a->OnActivate = [&](TObject*) { events.push_back("A OnActivate"); };
+      TForm* b = Child(u"B", TRect{220, 0, 420, 150});
+      TEdit* editB = addEdit(b);
+      b->OnDeactivate = [&](TObject*) { events.push_back("B OnDeactivate"); };
+      if (scene == Maximised) b->SetWindowState(wsMaximized);
+      editB->SetFocus();
+      Settle();
+      ASSERT_EQ(frame->ActiveMDIChild(), b);
+      ASSERT_EQ(GetFocus(), editB->Handle());
+      if (scene == AnotherFormActive) {
+        other->Show();
+        Settle();
+        ASSERT_EQ(GetActiveWindow(), other->Handle());
+      }
+
+      call.Act(a, editA);
+      Settle();
+      EXPECT_EQ(frame->ActiveMDIChild(), a);
+      EXPECT_TRUE(a->Active());
+      EXPECT_FALSE(b->Active());
+      EXPECT_EQ(events, (Log{"B OnDeactivate", "A OnActivate"}));
+      EXPECT_EQ(frame->MDIChildren(0), a);
+      EXPECT_EQ(GetActiveWindow(), frame->Handle());
+      EXPECT_EQ(GetFocus(), editA->Handle());
+      testinput::TypeText(u"k");
+      EXPECT_EQ(editA->Text(), String(u"k"));
+      EXPECT_EQ(editB->Text(), String());
+      if (scene == Maximised) {
+        EXPECT_EQ(a->WindowState(), wsMaximized);
+        EXPECT_EQ(b->WindowState(), wsNormal);
+      } else {
+        EXPECT_EQ(CaptionPixel(a), Rgb(clActiveCaption));
+        EXPECT_EQ(CaptionPixel(b), Rgb(clInactiveCaption));
+      }
+      other->Hide();
+      delete a;
+      delete b;
+      Settle();
+    }
+}
+
 TEST_F(Mdi, MaximisedChildFillsTheClientAndJoinsTheFramesCaptionAndMenuBar) {
   auto* menu = new TMainMenu(frame);
   auto* file = new TMenuItem(frame);
