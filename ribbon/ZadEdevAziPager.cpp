@@ -333,14 +333,16 @@ void TZadEdevAziPager::WMSize(TMessage& Message) {
 void TZadEdevAziPager::FullLayout() {
   if (FDestroying) return;
   UpdatePagesBounds();
-  TabsLayout();
-  FTabScroller->SetPosition(0);
+  // The buttons first: they stand by the pager's width alone, and a tab
+  // group reaching under the caption buttons has no extra margins.
   if (FPropertiesLoaded) {
     UpdateCaptionButtons(false);
     UpdateMDIButtons(false);
     UpdateHelpButton();
   }
   if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
+  TabsLayout();
+  FTabScroller->SetPosition(0);
   // The quick-access toolbar follows its place (the strip below moves with
   // the pager's bottom).
   if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {

@@ -746,6 +746,8 @@ class TZadEdevAziPager : public TCustomControl,
   Integer FRibbonHeightAsSet = 149, FRibbonHeightSetPPI = 96;
   // Set while a resolution change gives the pager its height.
   bool FScalingHeight = false;
+  // Set while the groups' extra margins are measured on a trial layout.
+  bool FComputingGroupMargins = false;
   TWindowState FFormWindowState = wsNormal;
   TTabRowCurrent FCurrent;
   std::unique_ptr<toolbar::TPersistence> FPersistence;
