@@ -204,11 +204,18 @@ Integer TZadEdevAziPager::MeasureTab(Integer Index, Integer& ClientWidth) {
 }
 
 void TZadEdevAziPager::ComputeGroupExtraMargins() {
+  // Asked again from inside (the caption buttons made for a group's place
+  // lay the pager out): the margins being computed stand.
+  if (FComputingGroupMargins) return;
   for (Integer g = 0; g < FTabGroups->Count(); ++g) {
     TTabGroupItem* item = FTabGroups->Items(g);
     item->TabExtraXMargin = item->TabCurrentExtraXMargin = 0;
   }
-  if (ComponentState().Contains(csDesigning) || FTabGroups->Count() == 0 || FComputingGroupMargins) return;
+  if (ComponentState().Contains(csDesigning) || FTabGroups->Count() == 0) return;
+  struct TComputing {
+    bool& Flag;
+    ~TComputing() { Flag = false; }
+  } computing{FComputingGroupMargins};
   FComputingGroupMargins = true;
   // Each group is measured where the row as it is now lays its tabs out
   // without extra margins: measured where the last layout left them, the
@@ -244,7 +251,6 @@ void TZadEdevAziPager::ComputeGroupExtraMargins() {
     TTabGroupItem* item = FTabGroups->Items(g);
     item->TabExtraXMargin = item->TabCurrentExtraXMargin = margins[size_t(g)];
   }
-  FComputingGroupMargins = false;
 }
 
 void TZadEdevAziPager::ResetTabMetrics() {
