@@ -330,14 +330,16 @@ void TZadEdevAziPager::WMSize(TMessage& Message) {
 void TZadEdevAziPager::FullLayout() {
   if (FDestroying) return;
   UpdatePagesBounds();
-  TabsLayout();
-  FTabScroller->SetPosition(0);
+  // The buttons first: they stand by the pager's width alone, and a tab
+  // group reaching under the caption buttons has no extra margins.
   if (FPropertiesLoaded) {
     UpdateCaptionButtons(false);
     UpdateMDIButtons(false);
     UpdateHelpButton();
   }
   if (FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
+  TabsLayout();
+  FTabScroller->SetPosition(0);
   // The quick-access toolbar follows its place (the strip below moves with
   // the pager's bottom).
   if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
@@ -395,6 +397,7 @@ void TZadEdevAziPager::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, In
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (watch.Gone()) return;
   }
+  if (resized) NoteRibbonHeight();
   if (!FDestroying && FCaption) FixUnitScale();
   if (resized && !FDestroying && FAdvPages) FullLayout();
 }
@@ -929,22 +932,39 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     if (watch.Gone()) return;
   }
   const bool scales = !ComponentState().Contains(csLoading) && M != D && M > 0 && D > 0;
-  // The strip below the ribbon scales with the pager's height; once done it
-  // is taken as the toolbar's height at the new scale (the pages have what
-  // is left), and is not fitted while the toolbar scales on its own.
-  struct TStripScaled {
+  // The pager's height is not the one its scaling rounds: once done, the
+  // ribbon above the strip takes the height last given to it at the new
+  // resolution (rounded once from there, however many resolutions it went
+  // through), and the strip below the toolbar's height at the new scale,
+  // apart from it. Scaled together, the ribbon's part was rounded with the
+  // strip's, so a ribbon that got its strip before the resolution change (a
+  // saved state loaded) ended a pixel away from one that got it after.
+  // The strip is not fitted while the toolbar scales on its own.
+  struct TRibbonScaled {
     TZadEdevAziPager* Pager;
     const TDestroyWatch& Watch;
-    ~TStripScaled() {
+    bool HeldStrip;
+    Integer PPI = 0;  // known once the resolution is
+    ~TRibbonScaled() {
       if (Watch.Gone()) return;
-      Pager->FHoldQATRoom = false;
-      Pager->FQATRoom = Pager->QATStripShown() ? Pager->GetQATHeight() : 0;
+      if (HeldStrip) Pager->FHoldQATRoom = false;
+      if (!Pager->FHoldQATRoom) Pager->FQATRoom = Pager->QATStripShown() ? Pager->GetQATHeight() : 0;
+      Pager->FScalingHeight = false;
+      if (PPI <= 0 || !Pager->FExpanded || Pager->FHideState) return;
+      const Integer h = Pager->RibbonHeightAt(PPI) + Pager->FQATRoom;
+      // Its resize handler, the application's, may free the pager: nothing follows.
+      if (Pager->Height() != h) Pager->SetBounds(Pager->Left(), Pager->Top(), Pager->Width(), h);
     }
   };
-  std::optional<TStripScaled> stripScaled;
-  if (scales && FQATRoom > 0 && !FHoldQATRoom) {
-    stripScaled.emplace(TStripScaled{this, watch});
-    FHoldQATRoom = true;
+  std::optional<TRibbonScaled> ribbonScaled;
+  if (scales && !FScalingHeight) {
+    // A height given since (or the pager brought to a form at another
+    // resolution) counts from here.
+    NoteRibbonHeight();
+    const bool hold = FQATRoom > 0 && !FHoldQATRoom;
+    ribbonScaled.emplace(TRibbonScaled{this, watch, hold});
+    if (hold) FHoldQATRoom = true;
+    FScalingHeight = true;
   }
   // Every scaled size comes from its 96-DPI value, so that a round trip
   // through other resolutions gives back the same sizes. A resolution
@@ -962,6 +982,7 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (scales) {
     toolbar::ChangeToolBarResolution(ppi);
     FInitPPI = ppi;
+    if (ribbonScaled) ribbonScaled->PPI = ppi;
   }
   TCustomControl::ChangeScale(M, D, IsDpiChange);
   if (!scales) return;

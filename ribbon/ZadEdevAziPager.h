@@ -681,6 +681,12 @@ class TZadEdevAziPager : public TCustomControl,
   // The height the state asks for on a form wide enough: expanded or
   // minimised, with the strip of the toolbar below or not.
   Integer StateHeight() const;
+  // The expanded ribbon's height without the strip below, at a resolution:
+  // from the height last given to it, rounded once.
+  Integer RibbonHeightAt(Integer PPI) const;
+  // Takes the expanded ribbon's height in force (without the strip) as the
+  // one given, unless it is what the last one given comes to here.
+  void NoteRibbonHeight();
   void ExpandCollapseMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;  // owned (component)
   bool FBlockHide = false;
@@ -732,6 +738,16 @@ class TZadEdevAziPager : public TCustomControl,
   std::unique_ptr<TGDIPPicture> FIOptionPicture, FIOptionDisabledPicture, FIBrandingPicture;
   bool FExpanded = true;
   Integer FExpandedHeight = 149;
+  // The expanded ribbon's height without the strip below as last given (by
+  // the application, the form, a user's step), and the resolution it was
+  // given at: a resolution change takes the height from it, so that no
+  // rounded height is scaled again and the strip, scaled on its own, is
+  // never part of what is rounded.
+  Integer FRibbonHeightAsSet = 149, FRibbonHeightSetPPI = 96;
+  // Set while a resolution change gives the pager its height.
+  bool FScalingHeight = false;
+  // Set while the groups' extra margins are measured on a trial layout.
+  bool FComputingGroupMargins = false;
   TWindowState FFormWindowState = wsNormal;
   TTabRowCurrent FCurrent;
   std::unique_ptr<toolbar::TPersistence> FPersistence;

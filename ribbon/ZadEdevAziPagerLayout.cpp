@@ -1,6 +1,7 @@
 // The pager's rectangles and its tab row: measuring, placing and the
 // shrink and grow rules of PagerTabLayout.h applied to the pages.
 #include <algorithm>
+#include <vector>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/Math.h"
@@ -203,11 +204,33 @@ Integer TZadEdevAziPager::MeasureTab(Integer Index, Integer& ClientWidth) {
 }
 
 void TZadEdevAziPager::ComputeGroupExtraMargins() {
+  // Asked again from inside (the caption buttons made for a group's place
+  // lay the pager out): the margins being computed stand.
+  if (FComputingGroupMargins) return;
   for (Integer g = 0; g < FTabGroups->Count(); ++g) {
     TTabGroupItem* item = FTabGroups->Items(g);
     item->TabExtraXMargin = item->TabCurrentExtraXMargin = 0;
   }
-  if (ComponentState().Contains(csDesigning)) return;
+  if (ComponentState().Contains(csDesigning) || FTabGroups->Count() == 0) return;
+  struct TComputing {
+    bool& Flag;
+    ~TComputing() { Flag = false; }
+  } computing{FComputingGroupMargins};
+  FComputingGroupMargins = true;
+  // Each group is measured where the row as it is now lays its tabs out
+  // without extra margins: measured where the last layout left them, the
+  // margins followed the history of the row (a tab shown again, a width
+  // left) rather than the row itself. The row is put back afterwards.
+  const TTabRow was = BuildTabRow();
+  {
+    TTabRow bare = was;
+    if (AdvPageCount() > 0 && FPropertiesLoaded)
+      LayoutTabRow(bare);
+    else
+      PositionAllTabs(bare);
+    ApplyTabRow(bare);
+  }
+  std::vector<Integer> margins(size_t(FTabGroups->Count()), 0);
   for (Integer g = 0; g < FTabGroups->Count(); ++g) {
     TTabGroupItem* item = FTabGroups->Items(g);
     bool shown = true, whole = true;
@@ -221,8 +244,12 @@ void TZadEdevAziPager::ComputeGroupExtraMargins() {
     }
     const String& text = item->Caption().empty() ? item->WideCaption() : item->Caption();
     const Integer w = text.empty() ? 0 : toolbar::MeasureToolBarText(c, text);
-    const Integer m = GroupExtraMargin(r.Width(), w, item->TabIndexEnd() - item->TabIndexStart() + 1);
-    item->TabExtraXMargin = item->TabCurrentExtraXMargin = m;
+    margins[size_t(g)] = GroupExtraMargin(r.Width(), w, item->TabIndexEnd() - item->TabIndexStart() + 1);
+  }
+  ApplyTabRow(was);
+  for (Integer g = 0; g < FTabGroups->Count() && size_t(g) < margins.size(); ++g) {
+    TTabGroupItem* item = FTabGroups->Items(g);
+    item->TabExtraXMargin = item->TabCurrentExtraXMargin = margins[size_t(g)];
   }
 }
 
@@ -286,6 +313,10 @@ void TZadEdevAziPager::PositionTabs() {
 }
 
 void TZadEdevAziPager::TabsLayout() {
+  // What gives the groups their extra margins (the row's width, the tabs
+  // shown, the caption buttons' place) may have changed since they were
+  // computed: each layout starts from the margins the row asks for now.
+  if (!FComputingGroupMargins && FTabGroups->Count() > 0) ComputeGroupExtraMargins();
   if (AdvPageCount() == 0 || !FPropertiesLoaded) {
     PositionTabs();
   } else {

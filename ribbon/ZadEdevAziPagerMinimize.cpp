@@ -8,6 +8,7 @@
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/GraphicsObjects.h"
 #include "platform/win/Module.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
@@ -477,6 +478,21 @@ Integer TZadEdevAziPager::StateHeight() const {
   Integer h = FExpanded ? FExpandedHeight : GetPageRect().Top;
   if (QATStripShown()) h += GetQATHeight();
   return h;
+}
+
+Integer TZadEdevAziPager::RibbonHeightAt(Integer PPI) const {
+  if (PPI == FRibbonHeightSetPPI || PPI <= 0 || FRibbonHeightSetPPI <= 0) return FRibbonHeightAsSet;
+  return MulDiv(FRibbonHeightAsSet, PPI, FRibbonHeightSetPPI);
+}
+
+void TZadEdevAziPager::NoteRibbonHeight() {
+  // Minimised or narrow, the height in force is not the expanded ribbon's;
+  // while scaling it is on its way to the one the resolution asks for.
+  if (FScalingHeight || !FExpanded || FHideState || FDestroying) return;
+  const Integer h = Height() - FQATRoom;
+  if (h <= 0 || h == RibbonHeightAt(FInitPPI)) return;
+  FRibbonHeightAsSet = h;
+  FRibbonHeightSetPPI = FInitPPI;
 }
 
 // ---------------------------------------------------------------------------

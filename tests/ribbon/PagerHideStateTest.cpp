@@ -42,10 +42,12 @@ struct TRibbonForm {
   TAdvQuickAccessToolBar* Qat = nullptr;
   std::vector<TAdvGlowButton*> PageButtons;
 
-  explicit TRibbonForm(const String& StatePath = String()) {
+  // Left places the form on a monitor of its own resolution, which it takes
+  // as it shows (after the pager loaded its saved state).
+  explicit TRibbonForm(const String& StatePath = String(), Integer Left = 0) {
     Form = std::make_unique<TZadEdevAziForm>(nullptr, 0);
     Form->AfterConstruction();
-    Form->SetBounds(0, 0, Wide, 300);
+    Form->SetBounds(Left, 0, Wide, 300);
     Pager = new TZadEdevAziPager(Form.get());
     Pager->SetParent(Form.get());
     for (const char16_t* caption : {u"One", u"Two"}) {
@@ -683,6 +685,185 @@ TEST_F(PagerHideState, AFloatingPageGoesWhenTheFormNarrows) {
     wide.Pager->Expand();
     PumpPending();
     EXPECT_EQ(Look(r), Look(wide));
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// On a monitor of 144 or 120 pixels per inch the state the user leaves is
+// saved and loads back as he left it: a ribbon loaded with its quick-access
+// toolbar below (the place read before the form takes the monitor's
+// resolution) shows the same pager, strip and page as the one the user moved
+// it on.
+TEST_F(PagerHideState, AtAnotherResolutionTheSavedStateLoadsBackAsTheUserLeftIt) {
+  for (const Integer ppi : {144, 120}) {
+    SCOPED_TRACE(std::to_string(ppi) + " PPI");
+    TScopedMonitors monitors({{u"A", TRect{0, 0, 1600, 1200}, {}, ppi, true}});
+    struct Case {
+      const char* Name;
+      std::vector<Step> Steps;
+    };
+    const std::vector<Case> cases = {
+        {"toolbar below", {Step::QatBelow}},
+        {"toolbar below while minimised, then expanded", {Step::Minimise, Step::QatBelow, Step::Expand}},
+        {"toolbar below while narrow", {Step::Narrow, Step::QatBelow, Step::Wide}},
+        {"toolbar below, minimised", {Step::QatBelow, Step::Minimise}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      std::remove(StatePath().c_str());
+      toolbar::ToolBarScaleSet = false;
+      std::string left;
+      {
+        TRibbonForm user(StateKey());
+        ASSERT_EQ(user.Form->PixelsPerInch(), ppi);
+        user.SetWidth(Wide);
+        for (Step s : c.Steps) Do(user, s);
+        left = Look(user);
+      }  // closed: the pager saves
+      toolbar::ToolBarScaleSet = false;
+      TRibbonForm loaded(StateKey());
+      loaded.Pager->Persistence()->SetEnabled(false);
+      loaded.SetWidth(Wide);
+      EXPECT_EQ(Look(loaded), left) << "after loading the saved state";
+      // Expanded, the page shows as high as the user's did.
+      loaded.Pager->Expand();
+      PumpPending();
+      TRibbonForm fresh;
+      fresh.SetWidth(Wide);
+      for (Step s : c.Steps) Do(fresh, s);
+      Do(fresh, Step::Expand);
+      EXPECT_EQ(Look(loaded), Look(fresh)) << "loaded and expanded";
+    }
+  }
+}
+
+// Monitors side by side, one for each resolution a user may take the form to.
+const std::vector<Integer> Resolutions = {96, 120, 144, 168};
+constexpr Integer MonitorWidth = 2000;
+Integer MonitorLeft(Integer Ppi) {
+  for (size_t i = 0; i < Resolutions.size(); ++i)
+    if (Resolutions[i] == Ppi) return Integer(i) * MonitorWidth;
+  return 0;
+}
+
+// A user's steps with the form taken to other resolutions and back, and the
+// state saved and loaded into a new form on the same monitor among them.
+enum class Act { Minimise, Expand, QatBelow, QatAbove, Narrow, Wide, To96, To120, To144, To168, SaveAndLoad };
+const char* Name(Act A) {
+  switch (A) {
+    case Act::Minimise: return "minimise";
+    case Act::Expand: return "expand";
+    case Act::QatBelow: return "toolbar below";
+    case Act::QatAbove: return "toolbar above";
+    case Act::Narrow: return "narrow";
+    case Act::Wide: return "wide";
+    case Act::To96: return "to 96";
+    case Act::To120: return "to 120";
+    case Act::To144: return "to 144";
+    case Act::To168: return "to 168";
+    case Act::SaveAndLoad: return "saved and loaded";
+  }
+  return "?";
+}
+Integer PpiOf(Act A) {
+  switch (A) {
+    case Act::To96: return 96;
+    case Act::To120: return 120;
+    case Act::To144: return 144;
+    case Act::To168: return 168;
+    default: return 0;
+  }
+}
+// The steps that are the ribbon's state, as a form that stays wide takes them.
+bool IsStateStep(Act A) { return A == Act::Minimise || A == Act::Expand || A == Act::QatBelow || A == Act::QatAbove; }
+Step AsStep(Act A) {
+  switch (A) {
+    case Act::Minimise: return Step::Minimise;
+    case Act::Expand: return Step::Expand;
+    case Act::QatBelow: return Step::QatBelow;
+    default: return Step::QatAbove;
+  }
+}
+
+// What Look shows, with the heights the pages keep while out of sight.
+std::string Heights(TRibbonForm& R) {
+  std::ostringstream s;
+  s << Look(R);
+  for (Integer i = 0; i < R.Pager->AdvPageCount(); ++i) s << ", page " << i << " height " << R.Pager->AdvPages(i)->Height();
+  return s.str();
+}
+
+void MoveTo(TRibbonForm& R, Integer Ppi) {
+  R.Form->SetBounds(MonitorLeft(Ppi) + 50, R.Form->Top(), R.Form->Width(), R.Form->Height());
+  PumpPending();
+}
+
+// Any sequence of the user's steps, resolutions and saved states: it ends in
+// the state and heights the same steps give on a wide form at 96 PPI taken
+// once to the last resolution, and what it saves loads back as that.
+TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAndLoadsBack) {
+  std::vector<monitors_internal::TVirtualMonitor> list;
+  for (size_t i = 0; i < Resolutions.size(); ++i)
+    list.push_back({String(1, char16_t(u'A' + i)), TRect{Integer(i) * MonitorWidth, 0, Integer(i + 1) * MonitorWidth, 1200},
+                    {}, Resolutions[i], i == 0});
+  TScopedMonitors monitors(list);
+  const std::vector<Act> all = {Act::Minimise, Act::Expand, Act::QatBelow, Act::QatAbove, Act::Narrow, Act::Wide,
+                                Act::To96, Act::To120, Act::To144, Act::To168, Act::SaveAndLoad};
+  // Bounded: a few dozen short sequences, each a handful of forms.
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<Act> acts;
+    const int n = 4 + int(rng() % 8);
+    for (int i = 0; i < n; ++i) acts.push_back(all[rng() % all.size()]);
+    std::string trace = "seed " + std::to_string(seed) + ":";
+    for (Act a : acts) trace += std::string(" ") + Name(a);
+    SCOPED_TRACE(trace);
+    std::remove(StatePath().c_str());
+    toolbar::ToolBarScaleSet = false;
+    auto changing = std::make_unique<TRibbonForm>(StateKey());
+    Integer ppi = 96;
+    for (Act a : acts) {
+      if (IsStateStep(a)) {
+        Do(*changing, AsStep(a));
+      } else if (a == Act::Narrow) {
+        changing->SetWidth(150);  // narrow at every resolution
+      } else if (a == Act::Wide) {
+        changing->SetWidth(MulDiv(Wide, ppi, 96));
+      } else if (a == Act::SaveAndLoad) {
+        changing->Pager->SaveState();
+        changing.reset();  // closed: saves again, the same
+        PumpPending();
+        toolbar::ToolBarScaleSet = false;
+        changing = std::make_unique<TRibbonForm>(StateKey(), MonitorLeft(ppi) + 50);
+        ASSERT_EQ(changing->Form->PixelsPerInch(), ppi);
+      } else {
+        ppi = PpiOf(a);
+        MoveTo(*changing, ppi);
+        ASSERT_EQ(changing->Form->PixelsPerInch(), ppi);
+      }
+    }
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm wide;
+    for (Act a : acts)
+      if (IsStateStep(a)) Do(wide, AsStep(a));
+    if (ppi != 96) MoveTo(wide, ppi);
+    ASSERT_EQ(wide.Form->PixelsPerInch(), ppi);
+    const std::string expected = Heights(wide);
+    changing->SetWidth(wide.Form->Width());
+    EXPECT_EQ(Heights(*changing), expected);
+    changing->Pager->SaveState();
+    changing->Pager->Persistence()->SetEnabled(false);
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm loaded(StateKey(), MonitorLeft(ppi) + 50);
+    loaded.Pager->Persistence()->SetEnabled(false);
+    ASSERT_EQ(loaded.Form->PixelsPerInch(), ppi);
+    loaded.SetWidth(wide.Form->Width());
+    EXPECT_EQ(Heights(loaded), expected) << "after loading the saved state";
   }
 }
 

@@ -1,5 +1,7 @@
 // The pager's pages: adding, removing, moving and activating them with
 // their events, the keyboard hook, scaling, and the styler and tone looks.
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -564,6 +566,81 @@ TEST_F(PagerModel, TabGroupsGetExtraMarginsForAWideCaption) {
   const Integer half = Pager->TabSettings()->Spacing() / 2;
   EXPECT_EQ(r.Left, Pager->GetTabRect(0).Left - half);
   EXPECT_EQ(r.Right, Pager->GetTabRect(1).Right + half);
+}
+
+// The groups' extra margins follow every change of the row that gives or
+// takes them, as a pager made in that state has them: the form narrowed
+// (the group reaches under the caption buttons) and widened again, a tab
+// height, a group's tabs hidden and shown.
+TEST_F(PagerModel, TabGroupExtraMarginsFollowEveryChangeOfTheRow) {
+  const auto build = [](TForm* F, TZadEdevAziPager*& P) {
+    P = new TZadEdevAziPager(F);
+    P->SetParent(F);
+    for (int i = 0; i < 3; ++i) P->AddAdvPage(u"Page" + IntToStr(i + 1));
+    TTabGroupItem* g = P->TabGroups()->Add();
+    g->SetTabIndexStart(1);
+    g->SetTabIndexEnd(2);
+    g->SetCaption(String(40, u'W'));  // far wider than its two tabs
+    P->Loaded();
+    P->SetActivePageIndex(0);
+  };
+  struct Change {
+    const char* Name;
+    std::function<void(TForm*, TZadEdevAziPager*)> Apply;
+  };
+  const auto width = [](Integer W) {
+    return [W](TForm* F, TZadEdevAziPager*) {
+      F->SetBounds(F->Left(), F->Top(), W, F->Height());
+      PumpPending();
+    };
+  };
+  const auto tabShown = [](int I, bool V) {
+    return [I, V](TForm*, TZadEdevAziPager* P) { P->AdvPages(I)->SetTabVisible(V); };
+  };
+  const auto tabHeight = [](Integer H) {
+    return [H](TForm*, TZadEdevAziPager* P) { P->TabSettings()->SetHeight(H); };
+  };
+  const std::vector<std::vector<Change>> cases = {
+      {{"narrowed", width(250)}},
+      {{"narrowed", width(250)}, {"widened", width(600)}},
+      {{"narrowed", width(250)}, {"a tab taller", tabHeight(40)}, {"widened", width(600)}},
+      {{"a group tab hidden", tabShown(2, false)}},
+      {{"a group tab hidden", tabShown(2, false)}, {"shown again", tabShown(2, true)}},
+      {{"the group's tabs hidden", tabShown(1, false)}, {"", tabShown(2, false)}, {"one shown", tabShown(1, true)}},
+      {{"narrowed", width(250)}, {"a group tab hidden", tabShown(1, false)}},
+      {{"a tab taller", tabHeight(40)}},
+  };
+  for (const auto& steps : cases) {
+    std::string trace;
+    for (const Change& c : steps) trace += std::string(c.Name) + "; ";
+    SCOPED_TRACE(trace);
+    auto changing = std::make_unique<TForm>(nullptr);
+    changing->AfterConstruction();
+    changing->SetBorderStyle(bsNone);
+    changing->SetBounds(0, 0, 600, 200);
+    TZadEdevAziPager* p = nullptr;
+    build(changing.get(), p);
+    changing->Show();
+    PumpPending();
+    for (const Change& c : steps) c.Apply(changing.get(), p);
+    PumpPending();
+    // Made in the state the changes left.
+    auto made = std::make_unique<TForm>(nullptr);
+    made->AfterConstruction();
+    made->SetBorderStyle(bsNone);
+    made->SetBounds(0, 0, changing->Width(), 200);
+    TZadEdevAziPager* q = nullptr;
+    build(made.get(), q);
+    q->TabSettings()->SetHeight(p->TabSettings()->Height());
+    for (int i = 0; i < 3; ++i) q->AdvPages(i)->SetTabVisible(p->AdvPages(i)->TabVisible());
+    made->Show();
+    PumpPending();
+    const TTabGroupItem* a = p->TabGroups()->Items(0);
+    const TTabGroupItem* b = q->TabGroups()->Items(0);
+    EXPECT_EQ(a->TabExtraXMargin, b->TabExtraXMargin);
+    EXPECT_EQ(a->TabCurrentExtraXMargin, b->TabCurrentExtraXMargin);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->GetTabRect(i), q->GetTabRect(i)) << "tab " << i;
+  }
 }
 
 // --- styler and looks ---

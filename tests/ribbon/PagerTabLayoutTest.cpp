@@ -2,6 +2,7 @@
 // growing back in reverse, with the row's invariants checked after each layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,10 +234,12 @@ TEST(PagerTabLayout, GroupExtraMarginsGiveWayBeforeText) {
 }
 
 // A row laid out by its width alone gives back, as it widens, what the
-// shrink took last first: text before everything, and the extra margins of
-// groups before the group-tab margins, which the shrink lowers first. The
-// spacing comes back early, as soon as what a margin step freed pays for it.
-TEST(PagerTabLayout, GrowingGivesBackTextThenSpacingThenExtrasThenGroupMarginsThenTabMargins) {
+// shrink took last first: text before everything, then the extra margins of
+// groups, the group-tab margins, the tab margins and the spacing, each whole
+// before the next is (the shrink took them in the reverse order). A first
+// pixel of spacing comes back early, as soon as what a margin step freed
+// pays for it; of the others each starts coming back in that order.
+TEST(PagerTabLayout, WideningGivesBackWhatTheShrinkTookLastFirstAndSomeSpacingEarly) {
   TTabRow r = MakeRow({60, 50, 40, 70}, 0, {-1, 0, 0, -1}, 1);
   r.Groups[0].ExtraXMargin = 2;
   ResetTabRowCurrent(r);
@@ -250,10 +253,23 @@ TEST(PagerTabLayout, GrowingGivesBackTextThenSpacingThenExtrasThenGroupMarginsTh
   auto note = [&](int k) {
     if (std::find(order.begin(), order.end(), k) == order.end()) order.push_back(k);
   };
+  // And the width at which each is whole again, for good.
+  std::vector<Integer> wholeAt(5, -1);
+  Integer w = 0;
+  auto noteWhole = [&](int k, bool Whole) {
+    if (!Whole) wholeAt[size_t(k)] = -1;
+    else if (wholeAt[size_t(k)] < 0) wholeAt[size_t(k)] = w;
+  };
   TTabRow prev = r;
-  for (Integer w = full - 59; w <= full; ++w) {
+  for (w = full - 59; w <= full; ++w) {
     r.RowRight = r.RowLeft + w;
     Layout(r);
+    noteWhole(Text, std::all_of(r.Tabs.begin(), r.Tabs.end(),
+                                [](const TTabMetrics& t) { return t.ClientWidth == t.RealClientWidth; }));
+    noteWhole(Extra, r.Groups[0].CurrentExtraXMargin == r.Groups[0].ExtraXMargin);
+    noteWhole(GroupMargin, r.Current.GroupLeftMargin == 4 && r.Current.GroupRightMargin == 4);
+    noteWhole(TabMargin, r.Current.LeftMargin == 4 && r.Current.RightMargin == 4);
+    noteWhole(Spacing, r.Current.Spacing == 4);
     for (size_t i = 0; i < r.Tabs.size(); ++i)
       if (r.Tabs[i].ClientWidth > prev.Tabs[i].ClientWidth) note(Text);
     if (r.Current.Spacing > prev.Current.Spacing) note(Spacing);
@@ -267,6 +283,12 @@ TEST(PagerTabLayout, GrowingGivesBackTextThenSpacingThenExtrasThenGroupMarginsTh
     prev = r;
   }
   EXPECT_EQ(order, (std::vector<int>{Text, Spacing, Extra, GroupMargin, TabMargin}));
+  // Each whole at a wider row than the one before it.
+  const std::vector<int> wholeOrder = {Text, Extra, GroupMargin, TabMargin, Spacing};
+  for (size_t i = 1; i < wholeOrder.size(); ++i)
+    EXPECT_LT(wholeAt[size_t(wholeOrder[i - 1])], wholeAt[size_t(wholeOrder[i])])
+        << "kind " << wholeOrder[i - 1] << " whole at " << wholeAt[size_t(wholeOrder[i - 1])] << ", kind "
+        << wholeOrder[i] << " at " << wholeAt[size_t(wholeOrder[i])] << " (full " << full << ")";
   EXPECT_EQ(r.Current, (TTabRowCurrent{4, 4, 4, 4, 4}));
   for (const TTabMetrics& t : r.Tabs) EXPECT_EQ(t.ClientWidth, t.RealClientWidth);
 }
