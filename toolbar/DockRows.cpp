@@ -562,6 +562,10 @@ void TRowCollection::UpdateRowRects() {
       // The panel's length may pass through another before it settles (the
       // form scales, then aligns the panel): laid at a passing length, the
       // row waits for its own while its toolbars stand as laid.
+      // Toolbars that went to rows of their own at the old resolution but
+      // stood in the row at the other one leave it again first: the split is
+      // given back once the row holds what it held.
+      std::optional<TRowCollectionItem::TScaledSplit> backAfterOverflow;
       if (row->FScaledBack && (rescaled || row->FScaledBack->Waiting)) {
         place();
         if (row->FScaledBack->From != scale || (!rescaled && entry != row->FScaledBack->Laid)) {
@@ -579,6 +583,8 @@ void TRowCollection::UpdateRowRects() {
             row->FNarrowed = std::move(back.Narrowed);
             row->FNarrowedAfter = std::move(back.NarrowedAfter);
             row->FNarrowedScale = scale;
+          } else if (back.Before.size() < row->FToolBarList.size()) {
+            backAfterOverflow = std::move(back);
           }
         }
       }
@@ -634,6 +640,11 @@ void TRowCollection::UpdateRowRects() {
         // The rows from here on are not the ones a remembered split names.
         std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i; });
         row->ArrangeToolBars();
+      }
+      if (backAfterOverflow && row->ApplyAlongSplit(backAfterOverflow->Before)) {
+        row->FNarrowed = std::move(backAfterOverflow->Narrowed);
+        row->FNarrowedAfter = std::move(backAfterOverflow->NarrowedAfter);
+        row->FNarrowedScale = scale;
       }
       // Arranging may change a toolbar's thickness (a full-size one fitted):
       // the rectangle follows, so that rows stay tiled.

@@ -3,8 +3,9 @@
 // and right panels, in a form of ordinary size and in one under 300 pixels
 // along the row: after every undo every toolbar stands where it stood (its
 // panel, row, place and size), twenty rounds over. Among the operations the
-// form goes to a monitor of 120, 144 or 168 pixels per inch and back, alone
-// or with the form shortened around the trip.
+// form goes from its monitor (96 or 144 pixels per inch) to one of the
+// others of 96, 120, 144 and 168 and back, alone or with the form shortened
+// around the trip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,11 +43,11 @@ struct TCase {
   TDockAlign Side;
   Integer Count;
   bool Small;  // the form under 300 pixels along the row
+  Integer Ppi;  // of monitor A, where the form starts
 };
 
-// The form starts on monitor A at 96 pixels per inch; B, C and D lie to its
-// right at these.
-const Integer OtherPpi[] = {120, 144, 168};
+// Monitors B, C and D lie right of A at the other resolutions.
+const Integer Resolutions[] = {96, 120, 144, 168};
 constexpr Integer MonitorWidth = 2000;
 
 class DockRowUndo : public ::testing::TestWithParam<TCase> {
@@ -57,19 +58,21 @@ class DockRowUndo : public ::testing::TestWithParam<TCase> {
     EnsureGuiApplication();
     InitApplication();
     testinput::MouseLeaveWindows();
-    // As a program started at 96: its first dock panel fixes the family's
-    // scale, whatever earlier tests left.
+    // As a program started on monitor A: its first dock panel fixes the
+    // family's scale, whatever earlier tests left.
     OldScale = ToolBarDPIScale;
     OldPPI = ToolBarPPI;
     OldSet = ToolBarScaleSet;
     OldSize16 = ScaledSize16;
     OldCaption = ScaledCaptionHeight;
     ToolBarScaleSet = false;
-    std::vector<TVirtualMonitor> monitors{TVirtualMonitor{u"A", TRect{0, 0, MonitorWidth, 1600}, {}, 96, true}};
-    for (std::size_t i = 0; i < std::size(OtherPpi); ++i) {
-      const Integer left = MonitorWidth * Integer(i + 1);
-      monitors.push_back(TVirtualMonitor{String(1, char16_t(u'B' + i)), TRect{left, 0, left + MonitorWidth, 1600}, {},
-                                         OtherPpi[i], false});
+    std::vector<TVirtualMonitor> monitors{TVirtualMonitor{u"A", TRect{0, 0, MonitorWidth, 1600}, {}, c.Ppi, true}};
+    for (const Integer ppi : Resolutions) {
+      if (ppi == c.Ppi) continue;
+      const Integer left = MonitorWidth * Integer(monitors.size());
+      monitors.push_back(TVirtualMonitor{String(1, char16_t(u'A' + monitors.size())),
+                                         TRect{left, 0, left + MonitorWidth, 1600}, {}, ppi, false});
+      OtherPpi.push_back(ppi);
     }
     Monitors = std::make_unique<TScopedMonitors>(monitors);
     Form = std::make_unique<TForm>(nullptr);
@@ -77,6 +80,8 @@ class DockRowUndo : public ::testing::TestWithParam<TCase> {
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(100, 100, 900, 900);
     Form->Show();
+    // Made at 96 and moved to its monitor, as a program restores its window.
+    Form->SetBounds(100, 100, 900, 900);
     Panel = new TAdvDockPanel(Form.get());
     Panel->SetName(u"Main");
     Panel->SetParent(Form.get());
@@ -125,10 +130,12 @@ class DockRowUndo : public ::testing::TestWithParam<TCase> {
     ScaledSize16 = OldSize16;
     ScaledCaptionHeight = OldCaption;
   }
-  // Lengths a multiple of 4: the form scales to each resolution and back to
-  // the very pixel, so what moves is the rows' doing.
+  // Lengths the form scales to each resolution and back to the very pixel
+  // (a multiple of 4 from 96, of 12 from 144), so what moves is the rows'
+  // doing.
   void SetLength(Integer L) {
-    L = L / 4 * 4;
+    const Integer step = GetParam().Ppi == 96 ? 4 : 12;
+    L = L / step * step;
     if (Along())
       Form->SetWidth(L);
     else
@@ -164,6 +171,7 @@ class DockRowUndo : public ::testing::TestWithParam<TCase> {
   TAdvDockPanel* Other = nullptr;
   TPanel* Elsewhere = nullptr;
   std::vector<TAdvCustomToolBar*> Bars;
+  std::vector<Integer> OtherPpi;
 };
 
 struct TOperation {
@@ -173,7 +181,8 @@ struct TOperation {
 
 TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStood) {
   ASSERT_EQ(U8(Panel->CheckLayout()), "");
-  ASSERT_EQ(Form->PixelsPerInch(), 96);
+  const TCase& c = GetParam();
+  ASSERT_EQ(Form->PixelsPerInch(), c.Ppi);
   TTempHome home;
   const std::string file = home.Path() + "/layout.ini";
   std::unique_ptr<TMemIniFile> ini;
@@ -182,18 +191,17 @@ TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStoo
   TControl* given = nullptr;
   Integer givenAt = -1;
   Integer wide = 0;
-  const TCase& c = GetParam();
-  std::mt19937 random(static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0)));
+  std::mt19937 random(static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0) + (c.Ppi - 96) * 100000));
   const Integer homeX = Form->Left();
   // To one of the other monitors, which one drawn in turn.
   auto away = [&] {
-    const Integer monitor = 1 + static_cast<Integer>(random() % std::size(OtherPpi));
+    const Integer monitor = 1 + static_cast<Integer>(random() % OtherPpi.size());
     Form->SetBounds(homeX + MonitorWidth * monitor, Form->Top(), Form->Width(), Form->Height());
-    ASSERT_EQ(Form->PixelsPerInch(), OtherPpi[monitor - 1]);
+    ASSERT_EQ(Form->PixelsPerInch(), OtherPpi[std::size_t(monitor - 1)]);
   };
   auto back = [&] {
     Form->SetBounds(homeX, Form->Top(), Form->Width(), Form->Height());
-    ASSERT_EQ(Form->PixelsPerInch(), 96);
+    ASSERT_EQ(Form->PixelsPerInch(), c.Ppi);
   };
   auto dockBack = [&] {
     tb->Dock(Panel);
@@ -271,16 +279,18 @@ TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStoo
 
 std::vector<TCase> Cases() {
   std::vector<TCase> c;
-  for (bool small : {false, true})
-    for (TDockAlign side : {daTop, daBottom, daLeft, daRight})
-      for (Integer n = 2; n <= 4; ++n) c.push_back({side, n, small});
+  for (Integer ppi : {96, 144})
+    for (bool small : {false, true})
+      for (TDockAlign side : {daTop, daBottom, daLeft, daRight})
+        for (Integer n = 2; n <= 4; ++n) c.push_back({side, n, small, ppi});
   return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(SidesAndLengths, DockRowUndo, ::testing::ValuesIn(Cases()), [](const auto& I) {
   const TCase& c = I.param;
   const char* side = c.Side == daTop ? "Top" : c.Side == daBottom ? "Bottom" : c.Side == daLeft ? "Left" : "Right";
-  return std::string(side) + "Of" + std::to_string(c.Count) + (c.Small ? "Small" : "");
+  return std::string(side) + "Of" + std::to_string(c.Count) + (c.Small ? "Small" : "") + "From" +
+         std::to_string(c.Ppi);
 });
 
 }  // namespace rowundo
