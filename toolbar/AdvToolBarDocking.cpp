@@ -240,7 +240,12 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   w->SetBorderStyle(bsNone);
   w->SetFormStyle(fsStayOnTop);
   w->SetPosition(poDesigned);
-  w->SetScaled(true);
+  // Scaled with its monitor as the form it leaves is: a toolbar of a form
+  // not scaled with the resolution keeps its sizes wherever it floats (the
+  // window scaled its bounds while the toolbar measured at 1.0, stretching
+  // its buttons to the scaled thickness).
+  const TCustomForm* leaves = GetParentForm(this, true);
+  w->SetScaled(leaves == nullptr || leaves->Scaled());
   w->SetBorderWidth(s->FloatingWindowBorderWidth());
   w->SetBorderColor(s->FloatingWindowBorderColor());
   const TColor to = s->Color()->ColorTo();

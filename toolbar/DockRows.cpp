@@ -550,21 +550,41 @@ void TRowCollection::UpdateRowRects() {
       // A row shortened by a change of resolution was not narrowed by the
       // user: its toolbars measured themselves anew.
       const bool rescaled = row->FRectScale > 0 && row->FRectScale != scale;
-      const Integer wasLength = row->FRowRect.IsEmpty() || rescaled ? 0 : row->RowLength();
+      Integer wasLength = row->FRowRect.IsEmpty() || rescaled ? 0 : row->RowLength();
+      // What was laid since a change of resolution is followed only while
+      // nothing but the panel moved the row's toolbars.
+      const bool follows = (row->FScaled && row->FScaled->To == scale && !rescaled) ||
+                           (row->FScaledBack && row->FScaledBack->Waiting && !rescaled);
+      const TRowCollectionItem::TAlongSplit entry = follows ? row->AlongSplit() : TRowCollectionItem::TAlongSplit{};
       // Back at the resolution and length it left, its toolbars as laid at
       // the other one: what it had there, exact (scaling there and back
       // rounds, and squeezes in another order).
-      if (rescaled && row->FScaledBack) {
-        TRowCollectionItem::TScaledSplit back = std::move(*row->FScaledBack);
-        row->FScaledBack.reset();
+      // The panel's length may pass through another before it settles (the
+      // form scales, then aligns the panel): laid at a passing length, the
+      // row waits for its own while its toolbars stand as laid.
+      // Toolbars that went to rows of their own at the old resolution but
+      // stood in the row at the other one leave it again first: the split is
+      // given back once the row holds what it held.
+      std::optional<TRowCollectionItem::TScaledSplit> backAfterOverflow;
+      if (row->FScaledBack && (rescaled || row->FScaledBack->Waiting)) {
         place();
-        if (back.From == scale && back.Length == row->RowLength()) {
+        if (row->FScaledBack->From != scale || (!rescaled && entry != row->FScaledBack->Laid)) {
+          row->FScaledBack.reset();
+        } else if (row->FScaledBack->Length != row->RowLength()) {
+          row->FScaledBack->Waiting = true;
+        } else {
+          TRowCollectionItem::TScaledSplit back = std::move(*row->FScaledBack);
+          row->FScaledBack.reset();
+          // Not narrowed by the user, nor lengthened: given back.
+          wasLength = 0;
           // Those that went to rows of their own there come back first.
           TakeBackOverflowed(i);
           if (row->ApplyAlongSplit(back.Before)) {
             row->FNarrowed = std::move(back.Narrowed);
             row->FNarrowedAfter = std::move(back.NarrowedAfter);
             row->FNarrowedScale = scale;
+          } else if (back.Before.size() < row->FToolBarList.size()) {
+            backAfterOverflow = std::move(back);
           }
         }
       }
@@ -621,6 +641,11 @@ void TRowCollection::UpdateRowRects() {
         std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i; });
         row->ArrangeToolBars();
       }
+      if (backAfterOverflow && row->ApplyAlongSplit(backAfterOverflow->Before)) {
+        row->FNarrowed = std::move(backAfterOverflow->Narrowed);
+        row->FNarrowedAfter = std::move(backAfterOverflow->NarrowedAfter);
+        row->FNarrowedScale = scale;
+      }
       // Arranging may change a toolbar's thickness (a full-size one fitted):
       // the rectangle follows, so that rows stay tiled.
       if (row->Height() != t) {
@@ -638,7 +663,13 @@ void TRowCollection::UpdateRowRects() {
         } else {
           row->FScaled.reset();
         }
+      } else if (row->FScaled && row->FScaled->To == scale) {
+        if (entry == row->FScaled->After)
+          row->FScaled->After = row->AlongSplit();
+        else
+          row->FScaled.reset();
       }
+      if (row->FScaledBack && row->FScaledBack->Waiting) row->FScaledBack->Laid = row->AlongSplit();
       c += t + FOffSetY;
     }
     UpdateDockSize();
@@ -675,7 +706,7 @@ void TRowCollection::ResolutionChanging() {
     if (row->FScaled && row->FScaled->From == to && row->FScaled->To == row->FRectScale && row->FScaled->After == now)
       row->FScaledBack = std::move(row->FScaled);
     row->FScaled = TRowCollectionItem::TScaledSplit{
-        row->FRectScale, row->RowLength(), now, row->FNarrowed, row->FNarrowedAfter, 0, {}};
+        row->FRectScale, row->RowLength(), now, row->FNarrowed, row->FNarrowedAfter, 0, {}, false, {}};
   }
 }
 

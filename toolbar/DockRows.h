@@ -203,9 +203,15 @@ class TRowCollectionItem : public TCollectionItem {
     TAlongSplit Before;
     std::vector<TNarrowed> Narrowed;
     TAlongSplit NarrowedAfter;
-    // The resolution laid at since (0: not laid yet) and the split it gave.
+    // The resolution laid at since (0: not laid yet) and the split it gave,
+    // followed while only the panel lays the row there (its length settles
+    // after the change: a side panel's is the form's, aligned afterwards).
     Single To = 0;
     TAlongSplit After;
+    // Given back at a passing length (the panel not yet aligned): waits for
+    // the row's own while its toolbars stand as laid, Laid.
+    bool Waiting = false;
+    TAlongSplit Laid;
   };
   // Taken at the last change of resolution, and the one to give back at
   // the change under way.

@@ -104,13 +104,15 @@ void UpdateToolBarDPIScale(Integer PPI) {
 
 Single ToolBarScaleAt(Integer PPI) {
   if (PPI <= 0 || PPI == ToolBarPPI) return ToolBarDPIScale;
-  return ResolutionScale(PPI);
+  // Asked as the family's scale is: a form not scaled with the resolution
+  // keeps its toolbars at 1.0 wherever it stands, as it keeps its controls.
+  return CalcDPIScale(PPI);
 }
 
 void ChangeToolBarResolution(Integer PPI) {
   if (PPI <= 0) return;
   ToolBarPPI = PPI;
-  ToolBarDPIScale = ResolutionScale(PPI);
+  ToolBarDPIScale = CalcDPIScale(PPI);
   ToolBarScaleSet = true;
   ScaledSize16 = Integer(Round(16.0 * ToolBarDPIScale));
   ScaledCaptionHeight = Integer(Round(26.0 * ToolBarDPIScale));

@@ -55,8 +55,8 @@ Single CalcDPIScale(Integer PPI);
 void UpdateToolBarDPIScale(Integer PPI);
 // The one way the DPI state follows a form to another resolution (the
 // ChangeScale of its dock panels and pagers): ToolBarPPI := PPI,
-// ToolBarDPIScale := PPI / 96, as a form made at PPI takes it, the two
-// scaled sizes from it, ToolBarScaleSet.
+// ToolBarDPIScale := CalcDPIScale(PPI), as a form made at PPI takes it, the
+// two scaled sizes from it, ToolBarScaleSet.
 // It sets, never multiplies: every dock panel and pager of the form sets the
 // same values, so that 96 -> 144 -> 96 ends where it began however many
 // there are. Ignores a PPI that is not positive.
@@ -72,9 +72,10 @@ class IToolBarResolution {
   ~IToolBarResolution() = default;
 };
 // The family's scale at a resolution: ToolBarDPIScale at ToolBarPPI (the
-// resolution the family took last), PPI / 96 at any other, as a change of
-// resolution sets it; so a form untouched keeps its scale when another form
-// changes the family's. ToolBarDPIScale for a PPI that is not positive.
+// resolution the family took last), CalcDPIScale at any other (PPI / 96, or
+// 1.0 when FormScaled is off), as a change of resolution sets it; so a form
+// untouched keeps its scale when another form changes the family's.
+// ToolBarDPIScale for a PPI that is not positive.
 Single ToolBarScaleAt(Integer PPI);
 // The resolution where Control stands, per form and monitor: that of the
 // nearest control above it (or itself) that keeps its own

@@ -560,5 +560,59 @@ TEST_F(ToolBarScale, ADropDownSectionIsPressedAtItsFormsScale) {
   PumpPending();
 }
 
+// A form not scaled with the resolution keeps its toolbars at the sizes
+// they have on it at 96 pixels per inch, as it keeps its other controls:
+// made for a finer screen and shown on a 96 monitor, and with a toolbar
+// floated from it onto a monitor of another resolution (both measured at
+// that resolution: half as large again at 144).
+TEST_F(ToolBarScale, AFormNotScaledKeepsItsToolBarsSizesAtEveryResolution) {
+  struct TKeepFormScaled {
+    bool Was = FormScaled;
+    ~TKeepFormScaled() { FormScaled = Was; }
+  } keep;
+  auto shape = [](TZadEdevAzi* Tb) {
+    std::vector<TRect> r{TRect{0, 0, Tb->Width(), Tb->Height()}};
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) r.push_back(Tb->GetToolBarControls(i)->BoundsRect());
+    return r;
+  };
+  // Not scaled, made for a screen of PPI, shown on monitor A (96).
+  auto unscaledForm = [](Integer PPI) {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->SetScaled(false);
+    f->SetPixelsPerInch(PPI);
+    f->AfterConstruction();
+    f->SetBounds(0, 0, 600, 300);
+    f->Show();
+    return f;
+  };
+  TwoMonitors(144);
+  Form = unscaledForm(96);
+  TZadEdevAzi* tb = DockedBar(Form.get(), true);
+  const std::vector<TRect> docked = shape(tb);
+  tb->MakeFloating(300, 300, true);
+  const std::vector<TRect> floating = shape(tb);
+  Form.reset();
+  PumpPending();
+  for (const Integer ppi : {120, 144, 168}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    TwoMonitors(ppi);
+    Form = unscaledForm(ppi);
+    tb = DockedBar(Form.get(), true);
+    EXPECT_FLOAT_EQ(tb->ToolBarScale(), 1.0f) << "made for that screen";
+    EXPECT_EQ(shape(tb), docked) << "made for that screen";
+    Form.reset();
+    PumpPending();
+    TwoMonitors(ppi);
+    Form = unscaledForm(96);
+    tb = DockedBar(Form.get(), true);
+    tb->MakeFloating(1300, 300, true);
+    ASSERT_NE(tb->FloatingWindow(), nullptr);
+    EXPECT_FLOAT_EQ(tb->ToolBarScale(), 1.0f) << "floated onto monitor B";
+    EXPECT_EQ(shape(tb), floating) << "floated onto monitor B";
+    Form.reset();
+    PumpPending();
+  }
+}
+
 }  // namespace scale_test
 }  // namespace toolbar

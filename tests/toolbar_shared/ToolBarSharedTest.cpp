@@ -133,6 +133,35 @@ TEST(ToolBarShared, AResolutionHasOneScaleHoweverTheFormCameToIt) {
   ScaledCaptionHeight = oldCaption;
 }
 
+// A form not scaled with the resolution fixed the family's scale: every
+// resolution's scale is 1.0, made there, asked for or moved to (asked for
+// at a resolution other than the family's it was that resolution's ratio).
+TEST(ToolBarShared, WithoutFormScalingEveryResolutionScalesByOne) {
+  EnsureGuiApplication();
+  const Single oldScale = ToolBarDPIScale;
+  const Integer oldPPI = ToolBarPPI;
+  const bool oldSet = ToolBarScaleSet;
+  const bool oldScaled = FormScaled;
+  const Integer oldSize16 = ScaledSize16, oldCaption = ScaledCaptionHeight;
+  FormScaled = false;
+  UpdateToolBarDPIScale(96);
+  for (Integer ppi : {120, 144, 168}) {
+    SCOPED_TRACE("at " + std::to_string(ppi));
+    EXPECT_FLOAT_EQ(ToolBarScaleAt(ppi), 1.0f) << "asked for";
+    ChangeToolBarResolution(ppi);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.0f) << "moved to";
+    EXPECT_EQ(ScaledSize16, 16);
+    EXPECT_FLOAT_EQ(ToolBarScaleAt(96), 1.0f) << "asked for, moved away";
+    ChangeToolBarResolution(96);
+  }
+  FormScaled = oldScaled;
+  ChangeToolBarResolution(oldPPI);
+  ToolBarDPIScale = oldScale;
+  ToolBarScaleSet = oldSet;
+  ScaledSize16 = oldSize16;
+  ScaledCaptionHeight = oldCaption;
+}
+
 // A scale asked for before the program has fonts (as a test fixture may
 // ask) is the one asked for afterwards: nothing failed is kept for the whole
 // process. Alone in its process, so that the application does not exist yet.

@@ -1,0 +1,297 @@
+// Seeded sequences of what a user or an application does to one toolbar of
+// a shared dock row, each followed at once by its undo, on top, bottom, left
+// and right panels, in a form of ordinary size and in one under 300 pixels
+// along the row: after every undo every toolbar stands where it stood (its
+// panel, row, place and size), twenty rounds over. Among the operations the
+// form goes from its monitor (96 or 144 pixels per inch) to one of the
+// others of 96, 120, 144 and 168 and back, alone or with the form shortened
+// around the trip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace rowundo {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+
+struct TCase {
+  TDockAlign Side;
+  Integer Count;
+  bool Small;  // the form under 300 pixels along the row
+  Integer Ppi;  // of monitor A, where the form starts
+};
+
+// Monitors B, C and D lie right of A at the other resolutions.
+const Integer Resolutions[] = {96, 120, 144, 168};
+constexpr Integer MonitorWidth = 2000;
+
+class DockRowUndo : public ::testing::TestWithParam<TCase> {
+ protected:
+  static bool Along() { return GetParam().Side == daTop || GetParam().Side == daBottom; }  // row axis x
+  void SetUp() override {
+    const TCase& c = GetParam();
+    EnsureGuiApplication();
+    InitApplication();
+    testinput::MouseLeaveWindows();
+    // As a program started on monitor A: its first dock panel fixes the
+    // family's scale, whatever earlier tests left.
+    OldScale = ToolBarDPIScale;
+    OldPPI = ToolBarPPI;
+    OldSet = ToolBarScaleSet;
+    OldSize16 = ScaledSize16;
+    OldCaption = ScaledCaptionHeight;
+    ToolBarScaleSet = false;
+    std::vector<TVirtualMonitor> monitors{TVirtualMonitor{u"A", TRect{0, 0, MonitorWidth, 1600}, {}, c.Ppi, true}};
+    for (const Integer ppi : Resolutions) {
+      if (ppi == c.Ppi) continue;
+      const Integer left = MonitorWidth * Integer(monitors.size());
+      monitors.push_back(TVirtualMonitor{String(1, char16_t(u'A' + monitors.size())),
+                                         TRect{left, 0, left + MonitorWidth, 1600}, {}, ppi, false});
+      OtherPpi.push_back(ppi);
+    }
+    Monitors = std::make_unique<TScopedMonitors>(monitors);
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(100, 100, 900, 900);
+    Form->Show();
+    // Made at 96 and moved to its monitor, as a program restores its window.
+    Form->SetBounds(100, 100, 900, 900);
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Main");
+    Panel->SetParent(Form.get());
+    Panel->SetAlign(c.Side);
+    Other = new TAdvDockPanel(Form.get());
+    Other->SetName(u"Other");
+    Other->SetParent(Form.get());
+    Other->SetAlign(Along() ? daLeft : daTop);
+    Elsewhere = new TPanel(Form.get());
+    Elsewhere->SetName(u"Elsewhere");
+    Elsewhere->SetParent(Form.get());
+    Elsewhere->SetBounds(400, 400, 200, 60);
+    Integer total = 0;
+    for (Integer i = 0; i < c.Count; ++i) {
+      auto* t = new TZadEdevAzi(Form.get());
+      t->SetName(u"T" + IntToStr(i));
+      t->SetParent(Panel);
+      for (Integer b = 0; b < 3 + i % 2 * 2; ++b) {
+        auto* o = new TZadEdevAziButton(Form.get());
+        o->SetName(t->Name() + u"B" + IntToStr(b));
+        o->SetCaption(u"Button " + IntToStr(b));
+        o->SetShowCaption(true);
+        o->SetZadEdevAzi(t);
+      }
+      if (!Bars.empty()) {
+        TAdvCustomToolBar* prev = Bars.back();
+        if (Along())
+          t->SetBounds(prev->Left() + prev->Width() + 10, prev->Top(), t->Width(), t->Height());
+        else
+          t->SetBounds(prev->Left(), prev->Top() + prev->Height() + 10, t->Width(), t->Height());
+      }
+      total += Along() ? t->Width() : t->Height();
+      Bars.push_back(t);
+    }
+    // The row shorter than all of them at full length.
+    SetLength(c.Small ? 280 : total - 60);
+    PumpPending();
+  }
+  void TearDown() override {
+    Form.reset();
+    PumpPending();
+    Monitors.reset();
+    ToolBarDPIScale = OldScale;
+    ToolBarPPI = OldPPI;
+    ToolBarScaleSet = OldSet;
+    ScaledSize16 = OldSize16;
+    ScaledCaptionHeight = OldCaption;
+  }
+  // Lengths the form scales to each resolution and back to the very pixel
+  // (a multiple of 4 from 96, of 12 from 144), so what moves is the rows'
+  // doing.
+  void SetLength(Integer L) {
+    const Integer step = GetParam().Ppi == 96 ? 4 : 12;
+    L = L / step * step;
+    if (Along())
+      Form->SetWidth(L);
+    else
+      Form->SetHeight(L);
+  }
+  Integer Length() const { return Along() ? Form->Width() : Form->Height(); }
+
+  // Every toolbar: where it stands (parent, row, bounds), and both panels.
+  std::string Layout() const {
+    std::string s;
+    for (TAdvDockPanel* d : {Panel, Other}) {
+      const TRect r = d->BoundsRect();
+      s += U8(d->Name()) + " rows " + std::to_string(d->RowCount()) + " " + std::to_string(r.Width()) + "x" +
+           std::to_string(r.Height()) + "\n";
+    }
+    for (TAdvCustomToolBar* t : Bars) {
+      const TRect r = t->BoundsRect();
+      s += U8(t->Name()) + " on " + (t->Parent() ? U8(t->Parent()->Name()) : std::string("-")) +
+           (t->Visible() ? "" : " hidden") + " @" + std::to_string(t->Row()) + " " + std::to_string(r.Left) + "," +
+           std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "\n";
+    }
+    return s;
+  }
+
+  Single OldScale = 1.0f;
+  Integer OldPPI = 96;
+  bool OldSet = false;
+  Integer OldSize16 = 16;
+  Integer OldCaption = 26;
+  std::unique_ptr<TScopedMonitors> Monitors;
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  TAdvDockPanel* Other = nullptr;
+  TPanel* Elsewhere = nullptr;
+  std::vector<TAdvCustomToolBar*> Bars;
+  std::vector<Integer> OtherPpi;
+};
+
+struct TOperation {
+  const char* Name;
+  std::function<void()> Do, Undo;
+};
+
+TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStood) {
+  ASSERT_EQ(U8(Panel->CheckLayout()), "");
+  const TCase& c = GetParam();
+  ASSERT_EQ(Form->PixelsPerInch(), c.Ppi);
+  TTempHome home;
+  const std::string file = home.Path() + "/layout.ini";
+  std::unique_ptr<TMemIniFile> ini;
+  TAdvCustomToolBar* tb = nullptr;
+  TRect docked{};
+  TControl* given = nullptr;
+  Integer givenAt = -1;
+  Integer wide = 0;
+  std::mt19937 random(static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0) + (c.Ppi - 96) * 100000));
+  const Integer homeX = Form->Left();
+  // To one of the other monitors, which one drawn in turn.
+  auto away = [&] {
+    const Integer monitor = 1 + static_cast<Integer>(random() % OtherPpi.size());
+    Form->SetBounds(homeX + MonitorWidth * monitor, Form->Top(), Form->Width(), Form->Height());
+    ASSERT_EQ(Form->PixelsPerInch(), OtherPpi[std::size_t(monitor - 1)]);
+  };
+  auto back = [&] {
+    Form->SetBounds(homeX, Form->Top(), Form->Width(), Form->Height());
+    ASSERT_EQ(Form->PixelsPerInch(), c.Ppi);
+  };
+  auto dockBack = [&] {
+    tb->Dock(Panel);
+    tb->SetBounds(docked.Left, docked.Top, tb->Width(), tb->Height());
+  };
+  const std::vector<TOperation> operations = {
+      {"floated and docked back",
+       [&] {
+         docked = tb->BoundsRect();
+         tb->MakeFloating(700, 500, true);
+       },
+       dockBack},
+      {"docked on the other panel and back",
+       [&] {
+         docked = tb->BoundsRect();
+         tb->Dock(Other);
+       },
+       dockBack},
+      {"a control given away and taken back",
+       [&] {
+         given = static_cast<TControl*>(tb->RUControls()->Last());
+         givenAt = tb->IndexOfToolBarControl(given);
+         given->SetParent(Elsewhere);
+       },
+       [&] { tb->InsertToolBarControl(givenAt, given); }},
+      {"the form shorter along the row and back",
+       [&] {
+         wide = Length();
+         SetLength(std::max<Integer>(120, wide * (40 + static_cast<Integer>(random() % 50)) / 100));
+       },
+       [&] { SetLength(wide); }},
+      {"hidden and shown", [&] { tb->SetVisible(false); }, [&] { tb->SetVisible(true); }},
+      {"the form at another resolution and back", away, back},
+      {"the form shorter, at another resolution and back, and long again",
+       [&] {
+         wide = Length();
+         SetLength(std::max<Integer>(120, wide * (40 + static_cast<Integer>(random() % 50)) / 100));
+         PumpPending();
+         away();
+       },
+       [&] {
+         back();
+         PumpPending();
+         SetLength(wide);
+       }},
+      {"saved and loaded",
+       [&] {
+         ini = std::make_unique<TMemIniFile>(String(file.begin(), file.end()));
+         Panel->SaveToolBarsPosition(ini.get(), u"Main");
+         Other->SaveToolBarsPosition(ini.get(), u"Other");
+       },
+       [&] {
+         Panel->LoadToolBarsPosition(ini.get(), u"Main");
+         Other->LoadToolBarsPosition(ini.get(), u"Other");
+       }},
+  };
+  const std::string start = Layout();
+  for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    const TOperation& op = operations[random() % operations.size()];
+    tb = Bars[random() % Bars.size()];
+    SCOPED_TRACE(std::string(op.Name) + " on " + U8(tb->Name()) + ", round " + std::to_string(round));
+    const std::string before = Layout();
+    op.Do();
+    PumpPending();
+    EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
+    EXPECT_EQ(U8(Other->CheckLayout()), "") << "after doing";
+    op.Undo();
+    PumpPending();
+    EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
+    EXPECT_EQ(U8(Other->CheckLayout()), "") << "after undoing";
+    EXPECT_EQ(Layout(), before);
+  }
+  EXPECT_EQ(Layout(), start) << "the rows drifted";
+}
+
+std::vector<TCase> Cases() {
+  std::vector<TCase> c;
+  for (Integer ppi : {96, 144})
+    for (bool small : {false, true})
+      for (TDockAlign side : {daTop, daBottom, daLeft, daRight})
+        for (Integer n = 2; n <= 4; ++n) c.push_back({side, n, small, ppi});
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(SidesAndLengths, DockRowUndo, ::testing::ValuesIn(Cases()), [](const auto& I) {
+  const TCase& c = I.param;
+  const char* side = c.Side == daTop ? "Top" : c.Side == daBottom ? "Bottom" : c.Side == daLeft ? "Left" : "Right";
+  return std::string(side) + "Of" + std::to_string(c.Count) + (c.Small ? "Small" : "") + "From" +
+         std::to_string(c.Ppi);
+});
+
+}  // namespace rowundo
+}  // namespace toolbar
