@@ -63,6 +63,56 @@ void TAdvCustomToolBar::CollectKeyTipButtons(std::vector<TAdvCustomGlowButton*>&
   }
 }
 
+String TAdvCustomToolBar::KeyTipOf(const TAdvCustomGlowButton* Button) const {
+  if (Button == nullptr) return String();
+  if (IToolBarPage* page = KeyTipPage()) return page->LevelKeyTip(Button);
+  return Button->ShortCutHint();
+}
+
+void TAdvCustomToolBar::ShowShortCutHints() {
+  std::vector<TAdvCustomGlowButton*> buttons;
+  CollectKeyTipButtons(buttons);
+  for (TAdvCustomGlowButton* g : buttons)
+    if (const String tip = KeyTipOf(g); !tip.empty()) g->ShowShortCutHintText(tip);
+}
+
+bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Keys, Integer& PartialCount) {
+  if (Keys.empty()) return false;
+  // A tip and what was typed, ignoring case: 1 equal, 0 begun, -1 neither.
+  const auto match = [&Keys](const String& Tip) {
+    if (Tip.size() < Keys.size() || !AnsiSameText(StringView(Tip).substr(0, Keys.size()), Keys)) return -1;
+    return Tip.size() == Keys.size() ? 1 : 0;
+  };
+  // Walked by position: hiding a tip runs nothing of the application's, and
+  // the walk ends as soon as a button runs.
+  for (Integer i = 0; i < FATBControls->Count(); ++i) {
+    TControl* c = static_cast<TControl*>(FATBControls->Items(i));
+    std::vector<TAdvCustomGlowButton*> inside;
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c))
+      inside.push_back(g);
+    else if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->Visible() && w->Enabled() && w->Showing())
+      CollectInside(w, inside);
+    for (TAdvCustomGlowButton* g : inside) {
+      const String tip = KeyTipOf(g);
+      if (tip.empty()) continue;
+      switch (match(tip)) {
+        case 1:
+          // A button that cannot run now is passed over; the walk goes on.
+          if (!g->Visible() || !g->Enabled()) continue;
+          if (IToolBarPage* page = KeyTipPage()) {
+            // Ending the level may not free anything; the run may.
+            page->KeyTipRuns();
+          }
+          RunKeyTipButton(g);
+          return true;
+        case 0: ++PartialCount; break;
+        default: g->HideShortCutHint(); break;
+      }
+    }
+  }
+  return false;
+}
+
 void TAdvCustomToolBar::HideShortCutHints() {
   std::vector<TAdvCustomGlowButton*> all;
   for (Integer i = 0; i < FATBControls->Count(); ++i) {

@@ -13,7 +13,9 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/CompactWindow.h"
@@ -1996,6 +1998,102 @@ TEST_F(PagerKeys, AToolBarPutOnThePageAtRunTimeKeysAsAGroup) {
   testinput::KeyPress(VK_RIGHT);
   PumpPending();
   EXPECT_TRUE(Buttons[u"A1"]->Focused());
+}
+
+// A toolbar matches typed text against its own buttons' tips: a full tip
+// runs its button (a disabled one is passed over), the tips it begins are
+// counted and keep showing, the others hide.
+TEST_F(PagerKeys, AToolBarMatchesTypedTextAgainstItsButtonsTips) {
+  Build(SampleRibbon());
+  struct TCase {
+    Integer ToolBar;
+    const char16_t* Keys;
+    bool Ran;
+    Integer Partial;
+    const char16_t* Clicked;  // nullptr: nothing ran
+    std::vector<const char16_t*> StillShowing;
+  } cases[] = {
+      {1, u"F", false, 2, nullptr, {u"FontFace", u"FontSize"}},
+      {1, u"fs", true, 0, u"FontSize", {}},
+      {1, u"FX", false, 0, nullptr, {}},
+      {1, u"2", true, 0, u"Italic", {}},
+      // "D" is a disabled button's tip: not run, and the walk finds no other.
+      {2, u"D", false, 0, nullptr, {}},
+      {2, u"t", true, 0, u"Table", {}},
+  };
+  for (const TCase& c : cases) {
+    const String keys = c.Keys;
+    SCOPED_TRACE(std::string(keys.begin(), keys.end()));
+    Pager->SetActivePageIndex(c.ToolBar < 2 ? 0 : 1);
+    PumpPending();
+    Clicks.clear();
+    TZadEdevAzi* tb = ToolBars[std::size_t(c.ToolBar)];
+    tb->ShowShortCutHints();
+    std::vector<TAdvGlowButton*> shown;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i)); g != nullptr && g->Enabled()) {
+        ASSERT_NE(g->ShortCutHintWindow(), nullptr);
+        ASSERT_TRUE(g->ShortCutHintWindow()->Visible());
+        EXPECT_EQ(g->ShortCutHintWindow()->Caption(), g->ShortCutHint());
+        shown.push_back(g);
+      }
+    EXPECT_EQ(Buttons[u"Dead"]->ShortCutHintWindow(), nullptr) << "a disabled button shows no tip";
+    Integer partial = 0;
+    EXPECT_EQ(tb->HandleShortCutHintKey(c.Keys, partial), c.Ran);
+    PumpPending();
+    EXPECT_EQ(partial, c.Partial);
+    for (const auto& [name, count] : Clicks) EXPECT_EQ(count, c.Clicked != nullptr && name == c.Clicked ? 1 : 0);
+    if (c.Clicked != nullptr) {
+      EXPECT_EQ(ClicksOf(c.Clicked), 1);
+    } else {
+      for (TAdvGlowButton* g : shown) {
+        const bool keeps = std::find_if(c.StillShowing.begin(), c.StillShowing.end(), [g](const char16_t* n) {
+                             return g->Name() == n;
+                           }) != c.StillShowing.end();
+        EXPECT_EQ(g->ShortCutHintWindow() != nullptr && g->ShortCutHintWindow()->Visible(), keeps);
+      }
+    }
+    tb->HideShortCutHints();
+    for (TAdvGlowButton* g : shown)
+      if (g->ShortCutHintWindow() != nullptr) {
+        EXPECT_FALSE(g->ShortCutHintWindow()->Visible());
+      }
+  }
+}
+
+// On the pager's toolbar level the toolbars show the level's tips, unique
+// over the page (two buttons wanting "K" get two), and match what is typed
+// against those: the tip a button shows is the one that runs it.
+TEST_F(PagerKeys, TheToolBarLevelIsShownAndMatchedByItsToolBars) {
+  Build(SampleRibbon());
+  for (const char16_t* name : {u"Link", u"Bookmark"}) {
+    const String n = name;
+    SCOPED_TRACE(std::string(n.begin(), n.end()));
+    Clicks.clear();
+    Edit->SetFocus();
+    TapAlt();
+    Type(u"N");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    TZadEdevAzi* links = ToolBars[3];
+    const String link = links->KeyTipOf(Buttons[u"Link"]), bookmark = links->KeyTipOf(Buttons[u"Bookmark"]);
+    ASSERT_FALSE(link.empty());
+    ASSERT_FALSE(bookmark.empty());
+    EXPECT_NE(link, bookmark);
+    EXPECT_EQ(Buttons[u"Link"]->ShortCutHintWindow()->Caption(), link);
+    EXPECT_EQ(Buttons[u"Bookmark"]->ShortCutHintWindow()->Caption(), bookmark);
+    EXPECT_EQ(Pager->ShownKeyTip(Buttons[u"Bookmark"]), bookmark);
+    Integer partial = 0;
+    ASSERT_TRUE(links->HandleShortCutHintKey(links->KeyTipOf(Buttons[name]), partial));
+    PumpPending();
+    EXPECT_EQ(ClicksOf(name), 1);
+    EXPECT_EQ(ClicksOf(String(name) == u"Link" ? u"Bookmark" : u"Link"), 0);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_FALSE(Page(1)->ToolBarShortCutShowing());
+    EXPECT_FALSE(Buttons[u"Table"]->ShortCutHintWindow() != nullptr && Buttons[u"Table"]->ShortCutHintWindow()->Visible());
+    EXPECT_FALSE(Pager->WatchingPresses());
+    // Off the level, a button's tip is its own again.
+    EXPECT_EQ(links->KeyTipOf(Buttons[u"Bookmark"]), u"K");
+  }
 }
 
 }  // namespace
