@@ -368,6 +368,11 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
             if (watch.Gone()) return true;
           }
           if (key >= VK_LEFT && key <= VK_DOWN) FocusIfCan(FirstFocusableControl(true));
+        } else if (OnPage() && (key == VK_ESCAPE || key == VK_UP || key == VK_LEFT || key == VK_RIGHT)) {
+          // A group holding the focus itself (none of its controls can take
+          // it) keys as its buttons do: back to the tabs, on to the groups
+          // beside it.
+          GlowButtonKeyDown(this, key, GetShiftState());
         }
         if (watch.Gone()) return true;
       }

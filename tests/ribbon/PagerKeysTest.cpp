@@ -2096,5 +2096,42 @@ TEST_F(PagerKeys, TheToolBarLevelIsShownAndMatchedByItsToolBars) {
   }
 }
 
+// A group that holds the focus itself (none of its buttons can take it)
+// keys as its buttons do: Up and Escape go back to the tabs, Left and Right
+// on to the groups beside it; with a shift key held nothing moves.
+TEST_F(PagerKeys, AGroupHoldingTheFocusKeysAsItsButtons) {
+  struct TCase {
+    Word Key;
+    TShiftState Shift;
+    const char16_t* Focused;  // nullptr: the pager's tabs, entered by the keyboard; u"": the group still
+  } cases[] = {{VK_UP, {}, nullptr},         {VK_ESCAPE, {}, nullptr},         {VK_RIGHT, {}, u"C1"},
+               {VK_LEFT, {}, u"A2"},         {VK_UP, TShiftState{ssShift}, u""}, {VK_RIGHT, TShiftState{ssCtrl}, u""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Fresh();
+    Build({{u"Home",
+            u"H",
+            {{u"A", {{u"A1", u"1"}, {u"A2", u"2"}}},
+             {u"B", {{u"B1", u"3", false}, {u"B2", u"4", false}}},
+             {u"C", {{u"C1", u"5"}}}}}});
+    TZadEdevAzi* group = ToolBars[1];
+    ASSERT_TRUE(group->CanFocus());
+    group->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(group->Focused());
+    Pager->SetChangeByKeyPress(false);
+    testinput::KeyPress(c.Key, c.Shift);
+    PumpPending();
+    if (c.Focused == nullptr) {
+      EXPECT_TRUE(Pager->Focused());
+      EXPECT_TRUE(Pager->ChangeByKeyPress());
+    } else if (String(c.Focused).empty()) {
+      EXPECT_TRUE(group->Focused());
+    } else {
+      EXPECT_TRUE(Buttons[c.Focused]->Focused());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
