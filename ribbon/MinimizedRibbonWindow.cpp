@@ -132,6 +132,11 @@ void TMinimizedRibbonWindow::KeyDown(Word& Key, TShiftState Shift) {
 void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_ESCAPE && FZadEdevAziPager != nullptr) {
     Message.Result = 1;
+    // While the key tips of its groups (or of a compact group's drop-down)
+    // show, Escape goes back one level, as on the ribbon.
+    if (FZadEdevAziPager->KeyTips().State() == TKeyTipState::Showing &&
+        FZadEdevAziPager->KeyTips().Level() != TKeyTipLevel::Tabs && FZadEdevAziPager->ToolBarKeyTipKey(VK_ESCAPE))
+      return;
     FZadEdevAziPager->HideFloatingRibbon();
     return;
   }

@@ -2133,5 +2133,54 @@ TEST_F(PagerKeys, AGroupHoldingTheFocusKeysAsItsButtons) {
   }
 }
 
+// In the minimised ribbon Escape goes back one level as on the ribbon: from
+// a compact group's buttons to the pop-up's groups, from the groups to the
+// tabs (the pop-up goes with its level), from the tabs out of key-tip mode.
+TEST_F(PagerKeys, EscapeInTheMinimisedRibbonGoesBackOneLevel) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompactShortCutHint(u"F");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  Pager->Collaps();
+  PumpPending();
+  ASSERT_FALSE(Pager->Expanded());
+  TapAlt();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  Type(Pager->KeyTips().Tips()[0]);  // Home
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  const String compactTip = Pager->ShownKeyTip(font->CompactButton());
+  ASSERT_FALSE(compactTip.empty());
+  Type(compactTip);
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+  ASSERT_NE(font->CompactWindow(), nullptr);
+  EXPECT_TRUE(font->CompactWindow()->Visible());
+
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  Clock->Advance(10);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  EXPECT_TRUE(Pager->IsFloatingRibbonShowing()) << "back at the pop-up's groups";
+  EXPECT_TRUE(font->CompactButton()->Focused());
+  EXPECT_FALSE(Pager->Focused());
+
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  Clock->Advance(500);
+  PumpPending();
+  EXPECT_TRUE(Pager->TabShortCutHintShowing()) << "back at the tabs";
+  EXPECT_TRUE(Pager->Focused());
+  EXPECT_FALSE(Pager->IsFloatingRibbonShowing()) << "the pop-up went with its level";
+
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  EXPECT_FALSE(Pager->WatchingPresses());
+  EXPECT_EQ(ClicksOf(u"Bold"), 0);
+}
+
 }  // namespace
 }  // namespace ribbon
