@@ -2182,5 +2182,55 @@ TEST_F(PagerKeys, EscapeInTheMinimisedRibbonGoesBackOneLevel) {
   EXPECT_EQ(ClicksOf(u"Bold"), 0);
 }
 
+// Every job by the keyboard alone: Alt, a tab's tip, then a drop-down
+// button's tip opens its menu (the key tips gone while it shows); a split
+// one's tip runs its button part, as a plain button's does.
+TEST_F(PagerKeys, ADropDownButtonsTipOpensItsMenu) {
+  struct TCase {
+    bool Split;
+    int Drops, Clicks;
+  } cases[] = {{false, 1, 0}, {true, 0, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Split ? "split" : "whole");
+    Fresh();
+    Build(SampleRibbon());
+    TAdvGlowButton* paste = Buttons[u"Paste"];
+    auto* menu = new TPopupMenu(Form.get());
+    auto* item = new TMenuItem(Form.get());
+    item->SetCaption(u"Paste Special");
+    menu->Items()->Add(item);
+    paste->SetDropDownButton(true);
+    paste->SetDropDownSplit(c.Split);
+    paste->SetDropDownMenu(menu);
+    bool menuShown = false, tipsGone = false;
+    int drops = 0;
+    HWND helper = nullptr;
+    helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      menuShown = ActiveMenuWindow() != nullptr;
+      tipsGone = Pager->KeyTips().State() == TKeyTipState::Idle && !Page(0)->ToolBarShortCutShowing() &&
+                 (paste->ShortCutHintWindow() == nullptr || !paste->ShortCutHintWindow()->Visible());
+      CloseMenus();
+    });
+    paste->OnDropDown = [&](TObject*) {
+      ++drops;
+      PostMessage(helper, WM_USER, 0, 0);
+    };
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    Type(Pager->ShownKeyTip(paste));
+    PumpPending();
+    DeallocateHWnd(helper);
+    EXPECT_EQ(drops, c.Drops);
+    EXPECT_EQ(menuShown, c.Drops == 1) << "the drop-down's menu opened";
+    if (c.Drops == 1) {
+      EXPECT_TRUE(tipsGone);
+    }
+    EXPECT_EQ(ClicksOf(u"Paste"), c.Clicks);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
