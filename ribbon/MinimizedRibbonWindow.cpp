@@ -8,6 +8,7 @@
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "toolbar/CompactWindow.h"
 
 namespace ribbon {
 
@@ -137,6 +138,13 @@ void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {
     if (FZadEdevAziPager->KeyTips().State() == TKeyTipState::Showing &&
         FZadEdevAziPager->KeyTips().Level() != TKeyTipLevel::Tabs && FZadEdevAziPager->ToolBarKeyTipKey(VK_ESCAPE))
       return;
+    // A compact group's drop-down holds the focus: its control takes the
+    // key (back to the group's compact button).
+    for (TWinControl* c = FindControl(GetFocus()); c != nullptr; c = c->Parent())
+      if (dynamic_cast<toolbar::TCompactWindow*>(c) != nullptr) {
+        Message.Result = 0;
+        return;
+      }
     FZadEdevAziPager->HideFloatingRibbon();
     return;
   }

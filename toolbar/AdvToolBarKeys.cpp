@@ -40,6 +40,19 @@ void FocusIfCan(TWinControl* W) {
   if (W != nullptr && W->CanFocus()) W->SetFocus();
 }
 
+// A compact group's drop-down opened from the minimised ribbon's pop-up
+// goes back to the group's compact button there (the pop-up stays; the
+// tabs would take it away). False for any other toolbar.
+bool BackToCompactButtonInPopup(TAdvCustomToolBar* Clone, IToolBarPage* Page) {
+  if (Clone == nullptr || dynamic_cast<TCompactWindow*>(Clone->Parent()) == nullptr || Page == nullptr ||
+      !Page->InFloatingRibbon())
+    return false;
+  TAdvCustomToolBar* pageToolBar = Clone->SelfClone();
+  if (TAdvGlowButton* b = pageToolBar != nullptr ? pageToolBar->CompactButton() : nullptr; b != nullptr && b->Visible())
+    FocusIfCan(b);
+  return true;
+}
+
 }  // namespace
 
 IToolBarPage* TAdvCustomToolBar::KeyTipPage() const {
@@ -286,15 +299,16 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, Word& Key, TShiftStat
     if (self.Gone() || button.Gone()) return;
     page = KeyTipPage();
   }
+  // The toolbar the button stands in now (the clone while compact).
+  auto* owner = dynamic_cast<TAdvCustomToolBar*>(sender->Parent());
+  if (owner == nullptr) owner = this;
+  if (Shift.Empty() && (Key == VK_ESCAPE || Key == VK_UP) && BackToCompactButtonInPopup(owner, page)) return;
   if (page != nullptr && Key == VK_ESCAPE && page->InFloatingRibbon()) {
     page->HideFloatingRibbon();
     if (self.Gone() || button.Gone()) return;
     page = KeyTipPage();
   }
   if (!Shift.Empty()) return;
-  // The toolbar the button stands in now (the clone while compact).
-  auto* owner = dynamic_cast<TAdvCustomToolBar*>(sender->Parent());
-  if (owner == nullptr) owner = this;
   switch (Key) {
     case VK_ESCAPE:
     case VK_UP:
@@ -358,7 +372,7 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
       if (!InMenuLoop()) {
         if (OnCompactWindow()) {
           if (key == VK_ESCAPE || key == VK_UP) {
-            if (page != nullptr) page->FocusPagerTabs();
+            if (!BackToCompactButtonInPopup(this, page) && page != nullptr) page->FocusPagerTabs();
           } else if (key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN) {
             FocusIfCan(FirstFocusableControl(true));
           }

@@ -2232,5 +2232,54 @@ TEST_F(PagerKeys, ADropDownButtonsTipOpensItsMenu) {
   }
 }
 
+// A compact group's drop-down opened from the minimised ribbon's pop-up:
+// Up and Escape, on the clone or on one of its buttons, go back one level
+// to the group's compact button in the pop-up, which stays up; the tabs are
+// not entered.
+TEST_F(PagerKeys, ACompactDropDownInTheMinimisedRibbonGoesBackToItsButton) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  Pager->Collaps();
+  PumpPending();
+  struct TCase {
+    Word Key;
+    bool OnClone;  // the clone holds the focus itself, else its first button
+  } cases[] = {{VK_UP, true}, {VK_ESCAPE, true}, {VK_UP, false}, {VK_ESCAPE, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Key) + (c.OnClone ? " on the clone" : " on its button"));
+    Edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(Pager->ShowFloatingRibbon());
+    PumpPending();
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    Pager->SetChangeByKeyPress(false);
+    font->CompactButton()->SetFocus();
+    font->CompactButton()->Click();
+    PumpPending();
+    ASSERT_NE(font->CompactWindow(), nullptr);
+    ASSERT_TRUE(font->CompactWindow()->Visible());
+    TWinControl* holder = c.OnClone ? static_cast<TWinControl*>(font->SelfClone()) : Buttons[u"Bold"];
+    holder->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(holder->Focused());
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    Clock->Advance(10);
+    PumpPending();
+    EXPECT_TRUE(Pager->IsFloatingRibbonShowing());
+    EXPECT_TRUE(font->CompactButton()->Focused());
+    EXPECT_FALSE(Pager->ChangeByKeyPress());
+    EXPECT_FALSE(font->CompactWindow()->Visible());
+    Pager->HideFloatingRibbon();
+    PumpPending();
+    Clock->Advance(500);
+    PumpPending();
+    ASSERT_FALSE(Pager->IsFloatingRibbonShowing());
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
