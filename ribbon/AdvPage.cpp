@@ -850,6 +850,24 @@ void TAdvPage::KeyTipUsed() {
   if (FZadEdevAziPager != nullptr) FZadEdevAziPager->RestoreFocusedControl();
 }
 
+String TAdvPage::LevelKeyTip(const TAdvCustomGlowButton* Button) const {
+  if (Button == nullptr) return String();
+  if (ToolBarKeyTipsShowing()) return FZadEdevAziPager->LevelKeyTip(Button);
+  return Button->ShortCutHint();
+}
+
+void TAdvPage::KeyTipRuns() {
+  if (ToolBarKeyTipsShowing()) FZadEdevAziPager->ToolBarKeyTipRuns();
+}
+
+bool TAdvPage::MatchToolBarsShortCutHint(const String& Keys, Integer& PartialCount) {
+  // A toolbar that runs its button may free the page; nothing runs before.
+  for (Integer i = 0; i < ZadEdevAziCount(); ++i)
+    if (TZadEdevAzi* tb = GetZadEdevAzis(i); tb != nullptr && tb->Visible() && tb->Enabled())
+      if (tb->HandleShortCutHintKey(Keys, PartialCount)) return true;
+  return false;
+}
+
 void TAdvPage::FocusPagerTabs() {
   TZadEdevAziPager* p = FZadEdevAziPager;
   if (p == nullptr) return;

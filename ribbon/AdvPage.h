@@ -197,6 +197,12 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   void ShowCloneKeyTips(toolbar::TAdvCustomToolBar* Clone) override;
   void ShowToolBarsKeyTips() override { ShowToolBarsShortCutHint(); }
   void KeyTipUsed() override;
+  String LevelKeyTip(const TAdvCustomGlowButton* Button) const override;
+  void KeyTipRuns() override;
+  // Keys, typed at the toolbar level, matched by each visible, enabled
+  // toolbar of the page in turn (HandleShortCutHintKey); true when one ran
+  // a button. PartialCount: the tips Keys begins.
+  bool MatchToolBarsShortCutHint(const String& Keys, Integer& PartialCount);
   void FocusPagerTabs() override;
   void HideFloatingRibbon() override;
   void CompactWindowClosed(TAdvGlowButton* Button) override;

@@ -8,6 +8,7 @@
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "toolbar/CompactWindow.h"
 
 namespace ribbon {
 
@@ -132,6 +133,18 @@ void TMinimizedRibbonWindow::KeyDown(Word& Key, TShiftState Shift) {
 void TMinimizedRibbonWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_ESCAPE && FZadEdevAziPager != nullptr) {
     Message.Result = 1;
+    // While the key tips of its groups (or of a compact group's drop-down)
+    // show, Escape goes back one level, as on the ribbon.
+    if (FZadEdevAziPager->KeyTips().State() == TKeyTipState::Showing &&
+        FZadEdevAziPager->KeyTips().Level() != TKeyTipLevel::Tabs && FZadEdevAziPager->ToolBarKeyTipKey(VK_ESCAPE))
+      return;
+    // A compact group's drop-down holds the focus: its control takes the
+    // key (back to the group's compact button).
+    for (TWinControl* c = FindControl(GetFocus()); c != nullptr; c = c->Parent())
+      if (dynamic_cast<toolbar::TCompactWindow*>(c) != nullptr) {
+        Message.Result = 0;
+        return;
+      }
     FZadEdevAziPager->HideFloatingRibbon();
     return;
   }

@@ -397,6 +397,13 @@ class TZadEdevAziPager : public TCustomControl,
   TAppKeyTip AppButtonKeyTip(const String& Typed);
   // The shown key tip of a glow button ("" when it shows none).
   String ShownKeyTip(const TControl* Button) const;
+  // The tip the toolbar or clone level gave a glow button, shown or hidden
+  // by what was typed since ("" when the button is not on the level).
+  String LevelKeyTip(const TControl* Button) const;
+  // A tip of the toolbar or clone level matched: the level's tips go and
+  // key-tip mode ends before its button runs (a compact button's clone
+  // then shows the level below).
+  void ToolBarKeyTipRuns();
   // Gives the focus back to the control that had it when Alt armed the
   // tips, when that control still lives on the form and can take it.
   void RestoreFocusedControl();
@@ -624,10 +631,14 @@ class TZadEdevAziPager : public TCustomControl,
   void ActivateKeyTips();
   void TabKeyTipKey(Word Key);
   void TabKeyTipAnswer(TKeyTipAnswer A, Integer Index);
-  bool ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer Index);
-  void ShowLevel(TKeyTipLevel Level);
+  // Level: the level the key or character came to.
+  bool ToolBarKeyTipAnswer(TKeyTipAnswer A, TKeyTipLevel Level);
+  // The level's tips made unique and shown by its toolbars.
+  void ShowLevel(TKeyTipLevel Level, const std::vector<toolbar::TAdvCustomToolBar*>& ToolBars);
   void HideLevelTips();
-  void RunToolBarKeyTip(Integer Index);
+  // What was typed at the toolbar or clone level, matched by the level's
+  // toolbars; false when no tip is run or begun by it any more.
+  bool MatchToolBarLevel(TKeyTipLevel Level);
   void FormWndProc(TMessage& Message);
   TAdvPage* KeyTipPage() const;
   TKeyTips FKeyTips;

@@ -55,12 +55,6 @@ TAdvGlowButton* TipButton(TControl* C) {
   return static_cast<TAdvGlowButton*>(C);
 }
 
-TAdvCustomToolBar* ToolBarOf(TControl* C) {
-  for (TWinControl* p = C != nullptr ? C->Parent() : nullptr; p != nullptr; p = p->Parent())
-    if (auto* tb = dynamic_cast<TAdvCustomToolBar*>(p)) return tb;
-  return nullptr;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -503,7 +497,7 @@ bool TZadEdevAziPager::KeyTipChar(Char C) {
     TabKeyTipAnswer(a, index);
     return true;
   }
-  (void)ToolBarKeyTipAnswer(a, index);
+  (void)ToolBarKeyTipAnswer(a, level);
   return true;
 }
 
@@ -594,22 +588,21 @@ void TZadEdevAziPager::TabKeyTipAnswer(TKeyTipAnswer a, Integer index) {
 // ---------------------------------------------------------------------------
 // The toolbar and clone levels
 
-void TZadEdevAziPager::ShowLevel(TKeyTipLevel Level) {
+void TZadEdevAziPager::ShowLevel(TKeyTipLevel Level, const std::vector<TAdvCustomToolBar*>& ToolBars) {
   std::vector<String> tips;
   for (TControl* c : FKeyTipTargets) {
     auto* g = dynamic_cast<TAdvCustomGlowButton*>(c);
     tips.push_back(g != nullptr ? g->ShortCutHint() : String());
     if (c != nullptr) c->FreeNotification(this);
   }
+  // Unique on the level: two groups wanting one tip each get their own.
   FKeyTips.Show(Level, tips);
   if (FKeyTips.VisibleCount() == 0) {
     // Nothing to type at this level: key-tip mode ends here.
     HideToolBarKeyTips();
     return;
   }
-  for (std::size_t i = 0; i < FKeyTipTargets.size(); ++i)
-    if (FKeyTips.Visible()[i])
-      static_cast<TAdvCustomGlowButton*>(FKeyTipTargets[i])->ShowShortCutHintText(FKeyTips.Tips()[i]);
+  for (TAdvCustomToolBar* tb : ToolBars) tb->ShowShortCutHints();
 }
 
 void TZadEdevAziPager::ShowToolBarKeyTips(TAdvPage* Page) {
@@ -619,12 +612,15 @@ void TZadEdevAziPager::ShowToolBarKeyTips(TAdvPage* Page) {
   FKeyTipClone = nullptr;
   Page->FreeNotification(this);
   std::vector<TAdvCustomGlowButton*> buttons;
+  std::vector<TAdvCustomToolBar*> toolBars;
   for (Integer i = 0; i < Page->ZadEdevAziCount(); ++i)
-    if (toolbar::TZadEdevAzi* tb = Page->GetZadEdevAzis(i); tb != nullptr && tb->Visible() && tb->Enabled())
+    if (toolbar::TZadEdevAzi* tb = Page->GetZadEdevAzis(i); tb != nullptr && tb->Visible() && tb->Enabled()) {
       tb->CollectKeyTipButtons(buttons);
+      toolBars.push_back(tb);
+    }
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
   Page->SetToolBarShortCutShowing(true);
-  ShowLevel(TKeyTipLevel::ToolBars);
+  ShowLevel(TKeyTipLevel::ToolBars, toolBars);
   SyncPressWatch();
 }
 
@@ -636,7 +632,7 @@ void TZadEdevAziPager::ShowCloneKeyTips(TAdvCustomToolBar* Clone) {
   std::vector<TAdvCustomGlowButton*> buttons;
   Clone->CollectKeyTipButtons(buttons);
   FKeyTipTargets.assign(buttons.begin(), buttons.end());
-  ShowLevel(TKeyTipLevel::Buttons);
+  ShowLevel(TKeyTipLevel::Buttons, {Clone});
   SyncPressWatch();
 }
 
@@ -745,25 +741,62 @@ String TZadEdevAziPager::ShownKeyTip(const TControl* Button) const {
   return String();
 }
 
-bool TZadEdevAziPager::ToolBarKeyTipKey(Word Key) {
-  if (FKeyTips.State() != TKeyTipState::Showing || FKeyTips.Level() == TKeyTipLevel::Tabs) return false;
-  Integer index = -1;
-  const TKeyTipAnswer a = FKeyTips.KeyDown(Key, index);
-  return ToolBarKeyTipAnswer(a, index);
+String TZadEdevAziPager::LevelKeyTip(const TControl* Button) const {
+  if (FKeyTips.State() != TKeyTipState::Showing || FKeyTips.Level() == TKeyTipLevel::Tabs) return String();
+  for (std::size_t i = 0; i < FKeyTipTargets.size(); ++i)
+    if (FKeyTipTargets[i] == Button) return FKeyTips.Tips()[i];
+  return String();
 }
 
-bool TZadEdevAziPager::ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer index) {
-  // The level Escape goes back from (Escape leaves the machine's level as it is).
+void TZadEdevAziPager::ToolBarKeyTipRuns() {
+  TAdvPage* page = FKeyTipPage;
+  HideLevelTips();
+  if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) FKeyTips.Hide();
+  FKeyTipClone = nullptr;
+  FKeyTipPage = page;  // a compact button's clone level still belongs to the page
+}
+
+bool TZadEdevAziPager::MatchToolBarLevel(TKeyTipLevel Level) {
+  const String typed = FKeyTips.Typed();
+  Integer partial = 0;
+  // The button a toolbar runs may free the toolbar, the page or the pager.
+  TDestroyWatch watch(this);
+  const bool ran = Level == TKeyTipLevel::Buttons
+                       ? FKeyTipClone != nullptr && FKeyTipClone->HandleShortCutHintKey(typed, partial)
+                       : FKeyTipPage != nullptr && FKeyTipPage->MatchToolBarsShortCutHint(typed, partial);
+  if (watch.Gone()) return true;
+  if (ran) {
+    // Unless a compact button opened the level below.
+    if (FKeyTips.State() != TKeyTipState::Showing) {
+      FKeyTipPage = nullptr;
+      SyncPressWatch();
+    }
+    return true;
+  }
+  return partial > 0;
+}
+
+bool TZadEdevAziPager::ToolBarKeyTipKey(Word Key) {
+  if (FKeyTips.State() != TKeyTipState::Showing || FKeyTips.Level() == TKeyTipLevel::Tabs) return false;
+  // Read first: a key that ends the mode leaves the machine at the tabs.
   const TKeyTipLevel level = FKeyTips.Level();
+  Integer index = -1;
+  const TKeyTipAnswer a = FKeyTips.KeyDown(Key, index);
+  return ToolBarKeyTipAnswer(a, level);
+}
+
+bool TZadEdevAziPager::ToolBarKeyTipAnswer(TKeyTipAnswer A, TKeyTipLevel level) {
   switch (A) {
     case TKeyTipAnswer::Typing: return true;
     case TKeyTipAnswer::Partial:
-      for (std::size_t i = 0; i < FKeyTipTargets.size(); ++i)
-        if (!FKeyTips.Visible()[i])
-          if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(FKeyTipTargets[i])) g->HideShortCutHint();
+    case TKeyTipAnswer::Matched:
+      // The level's toolbars match what was typed: they run the button it
+      // names, or keep the tips it begins and hide the others.
+      if (MatchToolBarLevel(level)) return true;
+      HideToolBarKeyTips();
+      MessageBeep(0);
       return true;
     case TKeyTipAnswer::Ignored: return true;
-    case TKeyTipAnswer::Matched: RunToolBarKeyTip(index); return true;
     case TKeyTipAnswer::NoMatch:
       HideToolBarKeyTips();
       MessageBeep(0);
@@ -789,6 +822,7 @@ bool TZadEdevAziPager::ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer index) {
         if (page != nullptr && !pageWatch.Gone()) ShowToolBarKeyTips(page);
         return true;
       }
+      // The minimised ribbon's pop-up goes as the pager takes the focus.
       HideToolBarKeyTips();
       FChangeByKeyPress = true;
       if (CanFocus()) {
@@ -802,26 +836,6 @@ bool TZadEdevAziPager::ToolBarKeyTipAnswer(TKeyTipAnswer A, Integer index) {
       return true;
   }
   return false;
-}
-
-void TZadEdevAziPager::RunToolBarKeyTip(Integer Index) {
-  TControl* target = Index >= 0 && std::size_t(Index) < FKeyTipTargets.size() ? FKeyTipTargets[std::size_t(Index)]
-                                                                            : nullptr;
-  TAdvPage* page = FKeyTipPage;
-  HideLevelTips();
-  FKeyTips.Hide();
-  FKeyTipClone = nullptr;
-  FKeyTipPage = page;  // a compact button's clone level still belongs to the page
-  auto* g = dynamic_cast<TAdvCustomGlowButton*>(target);
-  TAdvCustomToolBar* tb = ToolBarOf(target);
-  if (g == nullptr || tb == nullptr) {
-    FKeyTipPage = nullptr;
-    return;
-  }
-  TDestroyWatch watch(this);
-  tb->RunKeyTipButton(g);
-  if (watch.Gone()) return;
-  if (FKeyTips.State() != TKeyTipState::Showing) FKeyTipPage = nullptr;
 }
 
 // ---------------------------------------------------------------------------

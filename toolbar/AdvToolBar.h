@@ -125,6 +125,11 @@ class IToolBarPage {
   virtual void ShowToolBarsKeyTips() {}
   // A key tip ran its button: the focus goes back where it was.
   virtual void KeyTipUsed() {}
+  // The tip of Button on the level the page's toolbars show now; without
+  // one, the button's own.
+  virtual String LevelKeyTip(const TAdvCustomGlowButton* Button) const { return Button->ShortCutHint(); }
+  // A tip of the level matched: the level ends before its button runs.
+  virtual void KeyTipRuns() {}
   // Escape or Up: the pager's tabs take the focus.
   virtual void FocusPagerTabs() {}
   // The floating ribbon that may show the page is hidden.
@@ -593,10 +598,21 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   TMenuItem* ButtonMenu() const { return FButtonMenu; }
 
   // --- ribbon-page keyboard, key tips, hover fade and button rows (AdvToolBarKeys.cpp) ---
-  // Key tips are shown, matched and counted by the pager (its key-tip
-  // levels); the toolbar lists its buttons for it, runs the one matched and
-  // hides its buttons' tips.
+  // The pager decides which tips a level shows (unique on the level) and
+  // collects what is typed; the toolbar shows its buttons' tips, matches
+  // the typed text against them and runs the one it names.
+  // Shows the tips of the visible, enabled glow buttons of the control list
+  // (also inside its windowed controls), each as its level shows it.
+  void ShowShortCutHints();
   void HideShortCutHints();
+  // Keys: what was typed at the level. A visible, enabled button whose tip
+  // equals it (ignoring case) runs and the answer is true; every other tip
+  // that starts with it adds 1 to PartialCount, and a tip that does not is
+  // hidden.
+  bool HandleShortCutHintKey(const String& Keys, Integer& PartialCount);
+  // The key tip of a button as its level shows it (its own ShortCutHint
+  // while no level of the page shows).
+  String KeyTipOf(const TAdvCustomGlowButton* Button) const;
   // The visible, enabled glow buttons of the control list, also inside its
   // windowed controls at any depth, in the list's order.
   void CollectKeyTipButtons(std::vector<TAdvCustomGlowButton*>& Buttons) const;

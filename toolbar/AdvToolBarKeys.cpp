@@ -40,6 +40,19 @@ void FocusIfCan(TWinControl* W) {
   if (W != nullptr && W->CanFocus()) W->SetFocus();
 }
 
+// A compact group's drop-down opened from the minimised ribbon's pop-up
+// goes back to the group's compact button there (the pop-up stays; the
+// tabs would take it away). False for any other toolbar.
+bool BackToCompactButtonInPopup(TAdvCustomToolBar* Clone, IToolBarPage* Page) {
+  if (Clone == nullptr || dynamic_cast<TCompactWindow*>(Clone->Parent()) == nullptr || Page == nullptr ||
+      !Page->InFloatingRibbon())
+    return false;
+  TAdvCustomToolBar* pageToolBar = Clone->SelfClone();
+  if (TAdvGlowButton* b = pageToolBar != nullptr ? pageToolBar->CompactButton() : nullptr; b != nullptr && b->Visible())
+    FocusIfCan(b);
+  return true;
+}
+
 }  // namespace
 
 IToolBarPage* TAdvCustomToolBar::KeyTipPage() const {
@@ -61,6 +74,56 @@ void TAdvCustomToolBar::CollectKeyTipButtons(std::vector<TAdvCustomGlowButton*>&
     }
     if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->Showing()) CollectInside(w, Buttons);
   }
+}
+
+String TAdvCustomToolBar::KeyTipOf(const TAdvCustomGlowButton* Button) const {
+  if (Button == nullptr) return String();
+  if (IToolBarPage* page = KeyTipPage()) return page->LevelKeyTip(Button);
+  return Button->ShortCutHint();
+}
+
+void TAdvCustomToolBar::ShowShortCutHints() {
+  std::vector<TAdvCustomGlowButton*> buttons;
+  CollectKeyTipButtons(buttons);
+  for (TAdvCustomGlowButton* g : buttons)
+    if (const String tip = KeyTipOf(g); !tip.empty()) g->ShowShortCutHintText(tip);
+}
+
+bool TAdvCustomToolBar::HandleShortCutHintKey(const String& Keys, Integer& PartialCount) {
+  if (Keys.empty()) return false;
+  // A tip and what was typed, ignoring case: 1 equal, 0 begun, -1 neither.
+  const auto match = [&Keys](const String& Tip) {
+    if (Tip.size() < Keys.size() || !AnsiSameText(StringView(Tip).substr(0, Keys.size()), Keys)) return -1;
+    return Tip.size() == Keys.size() ? 1 : 0;
+  };
+  // Walked by position: hiding a tip runs nothing of the application's, and
+  // the walk ends as soon as a button runs.
+  for (Integer i = 0; i < FATBControls->Count(); ++i) {
+    TControl* c = static_cast<TControl*>(FATBControls->Items(i));
+    std::vector<TAdvCustomGlowButton*> inside;
+    if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c))
+      inside.push_back(g);
+    else if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->Visible() && w->Enabled() && w->Showing())
+      CollectInside(w, inside);
+    for (TAdvCustomGlowButton* g : inside) {
+      const String tip = KeyTipOf(g);
+      if (tip.empty()) continue;
+      switch (match(tip)) {
+        case 1:
+          // A button that cannot run now is passed over; the walk goes on.
+          if (!g->Visible() || !g->Enabled()) continue;
+          if (IToolBarPage* page = KeyTipPage()) {
+            // Ending the level may not free anything; the run may.
+            page->KeyTipRuns();
+          }
+          RunKeyTipButton(g);
+          return true;
+        case 0: ++PartialCount; break;
+        default: g->HideShortCutHint(); break;
+      }
+    }
+  }
+  return false;
 }
 
 void TAdvCustomToolBar::HideShortCutHints() {
@@ -236,15 +299,16 @@ void TAdvCustomToolBar::GlowButtonKeyDown(TObject* Sender, Word& Key, TShiftStat
     if (self.Gone() || button.Gone()) return;
     page = KeyTipPage();
   }
+  // The toolbar the button stands in now (the clone while compact).
+  auto* owner = dynamic_cast<TAdvCustomToolBar*>(sender->Parent());
+  if (owner == nullptr) owner = this;
+  if (Shift.Empty() && (Key == VK_ESCAPE || Key == VK_UP) && BackToCompactButtonInPopup(owner, page)) return;
   if (page != nullptr && Key == VK_ESCAPE && page->InFloatingRibbon()) {
     page->HideFloatingRibbon();
     if (self.Gone() || button.Gone()) return;
     page = KeyTipPage();
   }
   if (!Shift.Empty()) return;
-  // The toolbar the button stands in now (the clone while compact).
-  auto* owner = dynamic_cast<TAdvCustomToolBar*>(sender->Parent());
-  if (owner == nullptr) owner = this;
   switch (Key) {
     case VK_ESCAPE:
     case VK_UP:
@@ -308,7 +372,7 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
       if (!InMenuLoop()) {
         if (OnCompactWindow()) {
           if (key == VK_ESCAPE || key == VK_UP) {
-            if (page != nullptr) page->FocusPagerTabs();
+            if (!BackToCompactButtonInPopup(this, page) && page != nullptr) page->FocusPagerTabs();
           } else if (key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN) {
             FocusIfCan(FirstFocusableControl(true));
           }
@@ -318,6 +382,11 @@ bool TAdvCustomToolBar::RibbonKeyMessage(TMessage& Message) {
             if (watch.Gone()) return true;
           }
           if (key >= VK_LEFT && key <= VK_DOWN) FocusIfCan(FirstFocusableControl(true));
+        } else if (OnPage() && (key == VK_ESCAPE || key == VK_UP || key == VK_LEFT || key == VK_RIGHT)) {
+          // A group holding the focus itself (none of its controls can take
+          // it) keys as its buttons do: back to the tabs, on to the groups
+          // beside it.
+          GlowButtonKeyDown(this, key, GetShiftState());
         }
         if (watch.Gone()) return true;
       }

@@ -13,7 +13,9 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Keyboard.h"
+#include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "toolbar/CompactWindow.h"
@@ -1996,6 +1998,287 @@ TEST_F(PagerKeys, AToolBarPutOnThePageAtRunTimeKeysAsAGroup) {
   testinput::KeyPress(VK_RIGHT);
   PumpPending();
   EXPECT_TRUE(Buttons[u"A1"]->Focused());
+}
+
+// A toolbar matches typed text against its own buttons' tips: a full tip
+// runs its button (a disabled one is passed over), the tips it begins are
+// counted and keep showing, the others hide.
+TEST_F(PagerKeys, AToolBarMatchesTypedTextAgainstItsButtonsTips) {
+  Build(SampleRibbon());
+  struct TCase {
+    Integer ToolBar;
+    const char16_t* Keys;
+    bool Ran;
+    Integer Partial;
+    const char16_t* Clicked;  // nullptr: nothing ran
+    std::vector<const char16_t*> StillShowing;
+  } cases[] = {
+      {1, u"F", false, 2, nullptr, {u"FontFace", u"FontSize"}},
+      {1, u"fs", true, 0, u"FontSize", {}},
+      {1, u"FX", false, 0, nullptr, {}},
+      {1, u"2", true, 0, u"Italic", {}},
+      // "D" is a disabled button's tip: not run, and the walk finds no other.
+      {2, u"D", false, 0, nullptr, {}},
+      {2, u"t", true, 0, u"Table", {}},
+  };
+  for (const TCase& c : cases) {
+    const String keys = c.Keys;
+    SCOPED_TRACE(std::string(keys.begin(), keys.end()));
+    Pager->SetActivePageIndex(c.ToolBar < 2 ? 0 : 1);
+    PumpPending();
+    Clicks.clear();
+    TZadEdevAzi* tb = ToolBars[std::size_t(c.ToolBar)];
+    tb->ShowShortCutHints();
+    std::vector<TAdvGlowButton*> shown;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i)); g != nullptr && g->Enabled()) {
+        ASSERT_NE(g->ShortCutHintWindow(), nullptr);
+        ASSERT_TRUE(g->ShortCutHintWindow()->Visible());
+        EXPECT_EQ(g->ShortCutHintWindow()->Caption(), g->ShortCutHint());
+        shown.push_back(g);
+      }
+    EXPECT_EQ(Buttons[u"Dead"]->ShortCutHintWindow(), nullptr) << "a disabled button shows no tip";
+    Integer partial = 0;
+    EXPECT_EQ(tb->HandleShortCutHintKey(c.Keys, partial), c.Ran);
+    PumpPending();
+    EXPECT_EQ(partial, c.Partial);
+    for (const auto& [name, count] : Clicks) EXPECT_EQ(count, c.Clicked != nullptr && name == c.Clicked ? 1 : 0);
+    if (c.Clicked != nullptr) {
+      EXPECT_EQ(ClicksOf(c.Clicked), 1);
+    } else {
+      for (TAdvGlowButton* g : shown) {
+        const bool keeps = std::find_if(c.StillShowing.begin(), c.StillShowing.end(), [g](const char16_t* n) {
+                             return g->Name() == n;
+                           }) != c.StillShowing.end();
+        EXPECT_EQ(g->ShortCutHintWindow() != nullptr && g->ShortCutHintWindow()->Visible(), keeps);
+      }
+    }
+    tb->HideShortCutHints();
+    for (TAdvGlowButton* g : shown)
+      if (g->ShortCutHintWindow() != nullptr) {
+        EXPECT_FALSE(g->ShortCutHintWindow()->Visible());
+      }
+  }
+}
+
+// On the pager's toolbar level the toolbars show the level's tips, unique
+// over the page (two buttons wanting "K" get two), and match what is typed
+// against those: the tip a button shows is the one that runs it.
+TEST_F(PagerKeys, TheToolBarLevelIsShownAndMatchedByItsToolBars) {
+  Build(SampleRibbon());
+  for (const char16_t* name : {u"Link", u"Bookmark"}) {
+    const String n = name;
+    SCOPED_TRACE(std::string(n.begin(), n.end()));
+    Clicks.clear();
+    Edit->SetFocus();
+    TapAlt();
+    Type(u"N");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    TZadEdevAzi* links = ToolBars[3];
+    const String link = links->KeyTipOf(Buttons[u"Link"]), bookmark = links->KeyTipOf(Buttons[u"Bookmark"]);
+    ASSERT_FALSE(link.empty());
+    ASSERT_FALSE(bookmark.empty());
+    EXPECT_NE(link, bookmark);
+    EXPECT_EQ(Buttons[u"Link"]->ShortCutHintWindow()->Caption(), link);
+    EXPECT_EQ(Buttons[u"Bookmark"]->ShortCutHintWindow()->Caption(), bookmark);
+    EXPECT_EQ(Pager->ShownKeyTip(Buttons[u"Bookmark"]), bookmark);
+    Integer partial = 0;
+    ASSERT_TRUE(links->HandleShortCutHintKey(links->KeyTipOf(Buttons[name]), partial));
+    PumpPending();
+    EXPECT_EQ(ClicksOf(name), 1);
+    EXPECT_EQ(ClicksOf(String(name) == u"Link" ? u"Bookmark" : u"Link"), 0);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_FALSE(Page(1)->ToolBarShortCutShowing());
+    EXPECT_FALSE(Buttons[u"Table"]->ShortCutHintWindow() != nullptr && Buttons[u"Table"]->ShortCutHintWindow()->Visible());
+    EXPECT_FALSE(Pager->WatchingPresses());
+    // Off the level, a button's tip is its own again.
+    EXPECT_EQ(links->KeyTipOf(Buttons[u"Bookmark"]), u"K");
+  }
+}
+
+// A group that holds the focus itself (none of its buttons can take it)
+// keys as its buttons do: Up and Escape go back to the tabs, Left and Right
+// on to the groups beside it; with a shift key held nothing moves.
+TEST_F(PagerKeys, AGroupHoldingTheFocusKeysAsItsButtons) {
+  struct TCase {
+    Word Key;
+    TShiftState Shift;
+    const char16_t* Focused;  // nullptr: the pager's tabs, entered by the keyboard; u"": the group still
+  } cases[] = {{VK_UP, {}, nullptr},         {VK_ESCAPE, {}, nullptr},         {VK_RIGHT, {}, u"C1"},
+               {VK_LEFT, {}, u"A2"},         {VK_UP, TShiftState{ssShift}, u""}, {VK_RIGHT, TShiftState{ssCtrl}, u""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    Fresh();
+    Build({{u"Home",
+            u"H",
+            {{u"A", {{u"A1", u"1"}, {u"A2", u"2"}}},
+             {u"B", {{u"B1", u"3", false}, {u"B2", u"4", false}}},
+             {u"C", {{u"C1", u"5"}}}}}});
+    TZadEdevAzi* group = ToolBars[1];
+    ASSERT_TRUE(group->CanFocus());
+    group->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(group->Focused());
+    Pager->SetChangeByKeyPress(false);
+    testinput::KeyPress(c.Key, c.Shift);
+    PumpPending();
+    if (c.Focused == nullptr) {
+      EXPECT_TRUE(Pager->Focused());
+      EXPECT_TRUE(Pager->ChangeByKeyPress());
+    } else if (String(c.Focused).empty()) {
+      EXPECT_TRUE(group->Focused());
+    } else {
+      EXPECT_TRUE(Buttons[c.Focused]->Focused());
+    }
+  }
+}
+
+// In the minimised ribbon Escape goes back one level as on the ribbon: from
+// a compact group's buttons to the pop-up's groups, from the groups to the
+// tabs (the pop-up goes with its level), from the tabs out of key-tip mode.
+TEST_F(PagerKeys, EscapeInTheMinimisedRibbonGoesBackOneLevel) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompactShortCutHint(u"F");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  Pager->Collaps();
+  PumpPending();
+  ASSERT_FALSE(Pager->Expanded());
+  TapAlt();
+  ASSERT_TRUE(Pager->TabShortCutHintShowing());
+  Type(Pager->KeyTips().Tips()[0]);  // Home
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  const String compactTip = Pager->ShownKeyTip(font->CompactButton());
+  ASSERT_FALSE(compactTip.empty());
+  Type(compactTip);
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+  ASSERT_NE(font->CompactWindow(), nullptr);
+  EXPECT_TRUE(font->CompactWindow()->Visible());
+
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  Clock->Advance(10);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+  EXPECT_TRUE(Pager->IsFloatingRibbonShowing()) << "back at the pop-up's groups";
+  EXPECT_TRUE(font->CompactButton()->Focused());
+  EXPECT_FALSE(Pager->Focused());
+
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  Clock->Advance(500);
+  PumpPending();
+  EXPECT_TRUE(Pager->TabShortCutHintShowing()) << "back at the tabs";
+  EXPECT_TRUE(Pager->Focused());
+  EXPECT_FALSE(Pager->IsFloatingRibbonShowing()) << "the pop-up went with its level";
+
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
+  EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  EXPECT_FALSE(Pager->WatchingPresses());
+  EXPECT_EQ(ClicksOf(u"Bold"), 0);
+}
+
+// Every job by the keyboard alone: Alt, a tab's tip, then a drop-down
+// button's tip opens its menu (the key tips gone while it shows); a split
+// one's tip runs its button part, as a plain button's does.
+TEST_F(PagerKeys, ADropDownButtonsTipOpensItsMenu) {
+  struct TCase {
+    bool Split;
+    int Drops, Clicks;
+  } cases[] = {{false, 1, 0}, {true, 0, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Split ? "split" : "whole");
+    Fresh();
+    Build(SampleRibbon());
+    TAdvGlowButton* paste = Buttons[u"Paste"];
+    auto* menu = new TPopupMenu(Form.get());
+    auto* item = new TMenuItem(Form.get());
+    item->SetCaption(u"Paste Special");
+    menu->Items()->Add(item);
+    paste->SetDropDownButton(true);
+    paste->SetDropDownSplit(c.Split);
+    paste->SetDropDownMenu(menu);
+    bool menuShown = false, tipsGone = false;
+    int drops = 0;
+    HWND helper = nullptr;
+    helper = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg != WM_USER) return;
+      menuShown = ActiveMenuWindow() != nullptr;
+      tipsGone = Pager->KeyTips().State() == TKeyTipState::Idle && !Page(0)->ToolBarShortCutShowing() &&
+                 (paste->ShortCutHintWindow() == nullptr || !paste->ShortCutHintWindow()->Visible());
+      CloseMenus();
+    });
+    paste->OnDropDown = [&](TObject*) {
+      ++drops;
+      PostMessage(helper, WM_USER, 0, 0);
+    };
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    Type(Pager->ShownKeyTip(paste));
+    PumpPending();
+    DeallocateHWnd(helper);
+    EXPECT_EQ(drops, c.Drops);
+    EXPECT_EQ(menuShown, c.Drops == 1) << "the drop-down's menu opened";
+    if (c.Drops == 1) {
+      EXPECT_TRUE(tipsGone);
+    }
+    EXPECT_EQ(ClicksOf(u"Paste"), c.Clicks);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+}
+
+// A compact group's drop-down opened from the minimised ribbon's pop-up:
+// Up and Escape, on the clone or on one of its buttons, go back one level
+// to the group's compact button in the pop-up, which stays up; the tabs are
+// not entered.
+TEST_F(PagerKeys, ACompactDropDownInTheMinimisedRibbonGoesBackToItsButton) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  Pager->Collaps();
+  PumpPending();
+  struct TCase {
+    Word Key;
+    bool OnClone;  // the clone holds the focus itself, else its first button
+  } cases[] = {{VK_UP, true}, {VK_ESCAPE, true}, {VK_UP, false}, {VK_ESCAPE, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Key) + (c.OnClone ? " on the clone" : " on its button"));
+    Edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(Pager->ShowFloatingRibbon());
+    PumpPending();
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    Pager->SetChangeByKeyPress(false);
+    font->CompactButton()->SetFocus();
+    font->CompactButton()->Click();
+    PumpPending();
+    ASSERT_NE(font->CompactWindow(), nullptr);
+    ASSERT_TRUE(font->CompactWindow()->Visible());
+    TWinControl* holder = c.OnClone ? static_cast<TWinControl*>(font->SelfClone()) : Buttons[u"Bold"];
+    holder->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(holder->Focused());
+    testinput::KeyPress(c.Key);
+    PumpPending();
+    Clock->Advance(10);
+    PumpPending();
+    EXPECT_TRUE(Pager->IsFloatingRibbonShowing());
+    EXPECT_TRUE(font->CompactButton()->Focused());
+    EXPECT_FALSE(Pager->ChangeByKeyPress());
+    EXPECT_FALSE(font->CompactWindow()->Visible());
+    Pager->HideFloatingRibbon();
+    PumpPending();
+    Clock->Advance(500);
+    PumpPending();
+    ASSERT_FALSE(Pager->IsFloatingRibbonShowing());
+  }
 }
 
 }  // namespace
