@@ -562,8 +562,11 @@ void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
 }
 
 void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(Integer X, Integer Y, bool AtPosition) {
+  // The window's new size and place run its OnResize, the application's:
+  // it may free the window, or this toolbar with it.
+  const TDestroyWatch self(this);
   BuildOverflowWindow();
-  if (FOverflowWindow == nullptr || FOverflowWindowPanel == nullptr) return;
+  if (self.Gone() || FOverflowWindow == nullptr || FOverflowWindowPanel == nullptr) return;
   const Integer w = FOverflowWindow->Width(), h = FOverflowWindow->Height();
   if (!AtPosition && Parent() != nullptr) {
     const TPoint p = Parent()->ClientToScreen(TPoint{Left() + Width() - 12, Top() + Height() + 1});
@@ -584,6 +587,7 @@ void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(Integer X, Integer Y, bool
   }
   FOverflowAtPosition = AtPosition;
   FOverflowWindow->SetBounds(X, Y, w, h);
+  if (self.Gone() || FOverflowWindow == nullptr) return;
   FOverflowWindow->Show();
 }
 

@@ -428,8 +428,11 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
     // Another's control: it may go before the focus is given back.
     FPrevActiveControl->FreeNotification(this);
   }
+  // The window's new size and place run its OnResize, the application's:
+  // it may free the window, or this toolbar with it.
+  const TDestroyWatch self(this);
   UpdateOptionWindow();
-  if (FOptionWindow == nullptr || FOptionWindowPanel == nullptr) return;
+  if (self.Gone() || FOptionWindow == nullptr || FOptionWindowPanel == nullptr) return;
   const Integer pw = FOptionWindow->Width(), ph = FOptionWindow->Height();
   if (!AtPoint) {
     if (FToolBarState == tsFloating) {
@@ -469,6 +472,7 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
   }
   if (FOptionWindowPanel->IsEmpty()) return;
   FOptionWindow->SetBounds(X, Y, pw, ph);
+  if (self.Gone() || FOptionWindow == nullptr) return;
   FOptionWindow->Show();
 
 }

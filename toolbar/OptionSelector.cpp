@@ -48,7 +48,11 @@ void TOptionSelectorWindow::CreateParams(TCreateParams& Params) {
 
 void TOptionSelectorWindow::SetWindowSize() {
   if (FOptionsPanel == nullptr) return;
+  // Each new size runs the application's OnResize, which may free this
+  // window (or its toolbar, and the window with it).
+  const TDestroyWatch watch(this);
   SetHeight(FOptionsPanel->GetVisibleHeight());
+  if (watch.Gone() || FOptionsPanel == nullptr) return;
   SetWidth(FOptionsPanel->Width());
 }
 
