@@ -62,8 +62,16 @@ TEST_F(PagerPageMove, HandlersOfTheOldPagerMayFreeWhatTheMoveStillNeeds) {
         if (e == Change) from->OnChange = [freeIt](TObject*) { freeIt(); };
         if (e == TabChanged) from->OnTabChanged = [freeIt](TObject*) { freeIt(); };
         TDestroyWatch formWatch(form), toWatch(to), pageWatch(page);
-        way.Move(page, to);
+        String message;
+        try {
+          way.Move(page, to);
+        } catch (const Exception& x) {
+          message = x.Message();
+        }
         ASSERT_TRUE(fired);
+        // Parenting to a pager that went cannot be done, and says so.
+        EXPECT_EQ(message, std::string(way.Name) == "the page's parent" && v == TheNewPager ? String(u"Invalid Parent")
+                                                                                            : String());
         ASSERT_TRUE(formWatch.Gone() || toWatch.Gone() || pageWatch.Gone());
         PumpPending();
         if (!formWatch.Gone()) {
