@@ -778,6 +778,16 @@ const std::vector<TEventRow>& Rows() {
          };
        },
        [](FreeInside&, TWorld& W) { W.Hidden->Perform(WM_KEYDOWN, VK_F4, 0); }},
+      // The window closing takes the focus from its panel: the toolbar the
+      // window stands in runs the application's OnExit as the focus leaves.
+      {"glow button click in the quick-access overflow window (the toolbar's OnExit as the window hides)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         ASSERT_TRUE(W.Qat->OverflowWindow()->ContainsControl(FindControl(GetFocus())));
+         W.Qat->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Hidden); }},
       // More buttons wait than the open window showed: shown again, it takes
       // the height they need, and its OnResize is the application's.
       {"quick-access overflow window sized for more buttons (its OnResize)",
