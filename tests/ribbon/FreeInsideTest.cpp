@@ -266,6 +266,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the floating ribbon") return W.Pager->MinimizedRibbonWindow();
   if (Name == "the compact window") return tb->CompactWindow();
   if (Name == "the overflow window") return W.Qat->OverflowWindow();
+  if (Name == "the overflow window's panel") return W.Qat->OverflowWindowPanel();
   if (Name == "the MDI child") return W.Child;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
@@ -788,6 +789,22 @@ const std::vector<TEventRow>& Rows() {
          W.Qat->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { ClickMid(W.Hidden); }},
+      // The panel inside the window, the parent of the buttons waiting there,
+      // freed: the window and the toolbar make a new one when it opens again.
+      {"glow button in the quick-access overflow window hovered, the window opened again (its OnMouseMove)",
+       {"the overflow window's panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         W.Hidden->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Hidden, FreeInside::Mid(W.Hidden));
+         PumpPending();
+         W.Qat->HideOverflowWindow();
+         PumpPending();
+         ClickMid(W.Qat->ScrollButton());
+         PumpPending();
+       }},
       // More buttons wait than the open window showed: shown again, it takes
       // the height they need, and its OnResize is the application's.
       {"quick-access overflow window sized for more buttons (its OnResize)",
