@@ -532,9 +532,13 @@ void TAdvCustomQuickAccessToolBar::ScrollButtonMouseDown(TObject*, TMouseButton,
 }
 
 void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
+  // A panel the application freed has left its window: a new one is made.
+  if (FOverflowWindow != nullptr && FOverflowWindow->OptionsPanel() == nullptr) FOverflowWindowPanel = nullptr;
   toolbar::MakeOptionWindow(this, nullptr, [this](TObject* S) { OverflowWindowHide(S); }, FOverflowWindow,
                             FOverflowWindowPanel);
   toolbar::TControlSelectorPanel* P = FOverflowWindowPanel;
+  // The window's part, which the application may free on its own.
+  P->FreeNotification(this);
   P->SetShowAddAndRemoveBtn(false);
   P->SetOptionsMenu(nullptr);
   P->SetTextAutoOptionMenu(u"");
@@ -751,6 +755,7 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
   if (AComponent == FScrollButton) FScrollButton = nullptr;
   if (AComponent == FOverflowWindow) FOverflowWindow = nullptr, FOverflowWindowPanel = nullptr;
+  if (AComponent == FOverflowWindowPanel) FOverflowWindowPanel = nullptr;
   if (AComponent == FRefGlowButton) FRefGlowButton = nullptr;
   if (AComponent == FAppIconButton) FAppIconButton = nullptr;
   if (AComponent == FHintCtrl) FHintCtrl = nullptr;

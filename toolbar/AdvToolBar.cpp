@@ -462,6 +462,8 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     FOptionWindow = nullptr;
     FOptionWindowPanel = nullptr;
   }
+  if (FOptionWindowPanel != nullptr && static_cast<TComponent*>(FOptionWindowPanel) == AComponent)
+    FOptionWindowPanel = nullptr;
   // The compact button is among the toolbar's controls, where the application can free it.
   if (FCompactBtn != nullptr && static_cast<TComponent*>(FCompactBtn) == AComponent) FCompactBtn = nullptr;
   if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)

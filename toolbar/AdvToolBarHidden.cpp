@@ -365,6 +365,8 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
   MakeOptionWindow(this, this, [this](TObject* Sender) { OptionWindowHide(Sender); }, FOptionWindow,
                    FOptionWindowPanel);
   TControlSelectorPanel* P = FOptionWindowPanel;
+  // The window's part, which the application may free on its own.
+  P->FreeNotification(this);
   P->SetShowAddAndRemoveBtn(FAutoOptionMenu);
   P->SetOptionsMenu(FOptionMenu);
   P->SetTextAutoOptionMenu(FTextAutoOptionMenu);

@@ -338,6 +338,9 @@ void TControlSelectorPanel::Notification(TComponent* AComponent, TOperation Oper
 
 TControlSelectorPanel::~TControlSelectorPanel() {
   FTimer->SetEnabled(false);
+  // Freed on its own (by the application), the window it fills forgets it.
+  if (auto* w = dynamic_cast<TOptionSelectorWindow*>(Owner()); w != nullptr && w->OptionsPanel() == this)
+    w->SetOptionsPanel(nullptr);
   // The listed controls belong to the toolbar: they go back to it (or, when
   // it goes as well, simply leave) rather than die with the panel.
   FControlList->Clear();
