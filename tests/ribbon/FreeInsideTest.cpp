@@ -802,8 +802,9 @@ const std::vector<TEventRow>& Rows() {
          PumpPending();
          W.Qat->HideOverflowWindow();
          PumpPending();
-         ClickMid(W.Qat->ScrollButton());
+         W.Qat->ShowOverflowWindow(0, 0, false);
          PumpPending();
+         W.Qat->HideOverflowWindow();
        }},
       // More buttons wait than the open window showed: shown again, it takes
       // the height they need, and its OnResize is the application's.
