@@ -170,7 +170,14 @@ void TAdvCustomGlowButton::CreateWnd() {
 
 void TAdvCustomGlowButton::Click() {
   if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
-  if (FOnInternalClick) FOnInternalClick(this);
+  if (FOnInternalClick) {
+    // Its toolbar's part: the quick-access toolbar closes its overflow
+    // window, whose OnHide is the application's and may free the toolbar,
+    // the window holding this button, or the form.
+    TDestroyWatch watch(this);
+    FOnInternalClick(this);
+    if (watch.Gone()) return;
+  }
   // OnClick, or the linked action when no handler of the button's own is set.
   if (OnClick || !FActionLink || FActionLink->Action() == nullptr)
     TCustomControl::Click();
@@ -1303,7 +1310,16 @@ bool TAdvCustomGlowButton::DropDown() {
     Invalidate();
     return true;
   }
-  if (FOnInternalDropDown) FOnInternalDropDown(this);
+  if (FOnInternalDropDown) {
+    // As for a click: the overflow window closing runs its OnHide.
+    TDestroyWatch watch(this);
+    FOnInternalDropDown(this);
+    if (watch.Gone()) return false;
+    if (FDropDownMenu == nullptr) {
+      Invalidate();
+      return true;
+    }
+  }
   FDropDownMenu->SetPopupComponent(this);
   FState = absDown;
   // OnDropDown is the application's: it may free the button or its form.

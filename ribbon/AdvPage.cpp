@@ -86,23 +86,26 @@ void TAdvPage::SetParent(TWinControl* AParent) {
   auto* toPager = dynamic_cast<TZadEdevAziPager*>(AParent);
   if ((toPage != nullptr || toPager != nullptr) && !FUpdatingParent) {
     TZadEdevAziPager* p = toPage != nullptr ? toPage->ZadEdevAziPager() : toPager;
-    if (FZadEdevAziPager != nullptr && p != nullptr && p != FZadEdevAziPager) {
+    // Out of its pager's list but still standing in it: the pager let it
+    // go and runs the application's handlers about it (a move under way).
+    // Parented to a pager then, by such a handler, it is a page of that one.
+    const bool leftItsPager = FZadEdevAziPager == nullptr && dynamic_cast<TZadEdevAziPager*>(Parent()) != nullptr &&
+                              !ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading);
+    if (p != nullptr && p != FZadEdevAziPager && (FZadEdevAziPager != nullptr || leftItsPager)) {
       // Leaving the old pager runs the application's handlers, which may
-      // free this page or where it goes.
+      // free this page or where it goes, or parent it elsewhere themselves.
+      // Not held by the re-entry guard: a handler's own parenting is a move
+      // of its own, and has the last word.
       TDestroyWatch watch(this), to(p), parent(AParent);
-      FUpdatingParent = true;
-      try {
-        SetZadEdevAziPager(p);
-      } catch (...) {
-        if (!watch.Gone()) FUpdatingParent = false;
-        throw;
-      }
+      SetZadEdevAziPager(p);
       if (watch.Gone()) return;
-      FUpdatingParent = false;
-      if (to.Gone() || parent.Gone()) return;
-      // A handler put the page in another pager: it stays where it was put,
-      // and the caller learns that it did not get there.
-      if (FZadEdevAziPager != p) throw Exception(u"Invalid Parent");
+      // Where it was asked to go went, or a handler put the page in another
+      // pager (where it stays): the caller learns that it did not get there.
+      if (to.Gone() || FZadEdevAziPager != p) throw Exception(u"Invalid Parent");
+      if (parent.Gone()) {
+        if (toPage == nullptr) throw Exception(u"Invalid Parent");
+        throw Exception(u"Invalid Parent " + IntToStr(p->IndexOfPage(this)) + u":" + IntToStr(-1));
+      }
     }
     if (toPage != nullptr && p != nullptr) {
       const Integer cur = p->IndexOfPage(this), dest = p->IndexOfPage(toPage);

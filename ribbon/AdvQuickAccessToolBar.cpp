@@ -532,9 +532,13 @@ void TAdvCustomQuickAccessToolBar::ScrollButtonMouseDown(TObject*, TMouseButton,
 }
 
 void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
+  // A panel the application freed has left its window: a new one is made.
+  if (FOverflowWindow != nullptr && FOverflowWindow->OptionsPanel() == nullptr) FOverflowWindowPanel = nullptr;
   toolbar::MakeOptionWindow(this, nullptr, [this](TObject* S) { OverflowWindowHide(S); }, FOverflowWindow,
                             FOverflowWindowPanel);
   toolbar::TControlSelectorPanel* P = FOverflowWindowPanel;
+  // The window's part, which the application may free on its own.
+  P->FreeNotification(this);
   P->SetShowAddAndRemoveBtn(false);
   P->SetOptionsMenu(nullptr);
   P->SetTextAutoOptionMenu(u"");
@@ -562,8 +566,11 @@ void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
 }
 
 void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(Integer X, Integer Y, bool AtPosition) {
+  // The window's new size and place run its OnResize, the application's:
+  // it may free the window, or this toolbar with it.
+  const TDestroyWatch self(this);
   BuildOverflowWindow();
-  if (FOverflowWindow == nullptr || FOverflowWindowPanel == nullptr) return;
+  if (self.Gone() || FOverflowWindow == nullptr || FOverflowWindowPanel == nullptr) return;
   const Integer w = FOverflowWindow->Width(), h = FOverflowWindow->Height();
   if (!AtPosition && Parent() != nullptr) {
     const TPoint p = Parent()->ClientToScreen(TPoint{Left() + Width() - 12, Top() + Height() + 1});
@@ -584,6 +591,7 @@ void TAdvCustomQuickAccessToolBar::ShowOverflowWindow(Integer X, Integer Y, bool
   }
   FOverflowAtPosition = AtPosition;
   FOverflowWindow->SetBounds(X, Y, w, h);
+  if (self.Gone() || FOverflowWindow == nullptr) return;
   FOverflowWindow->Show();
 }
 
@@ -747,6 +755,7 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
   if (AComponent == FScrollButton) FScrollButton = nullptr;
   if (AComponent == FOverflowWindow) FOverflowWindow = nullptr, FOverflowWindowPanel = nullptr;
+  if (AComponent == FOverflowWindowPanel) FOverflowWindowPanel = nullptr;
   if (AComponent == FRefGlowButton) FRefGlowButton = nullptr;
   if (AComponent == FAppIconButton) FAppIconButton = nullptr;
   if (AComponent == FHintCtrl) FHintCtrl = nullptr;

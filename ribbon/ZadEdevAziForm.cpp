@@ -396,13 +396,23 @@ void TZadEdevAziForm::WndProc(TMessage& M) {
   if (M.Msg == WM_NCLBUTTONDOWN && M.WParam == HTCAPTION && WindowState() == wsMaximized && FIsWin7 &&
       BorderIcons().Contains(biSystemMenu) && !DragMaximizedByCaption(PointFromLParam(M.LParam)))
     return;
-  TForm::WndProc(M);
+  {
+    // A new size runs the application's OnResize (the form's, its pager's
+    // as it aligns), which may free this form.
+    const TDestroyWatch watch(this);
+    TForm::WndProc(M);
+    if (watch.Gone()) return;
+  }
   if (M.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(M);
   else if (M.Msg == WM_WINDOWPOSCHANGING) WMWindowPosChanging(M);
   else if (M.Msg == WM_SIZE) {
     // The single border runs along the edges of the new size.
     if (UsesSingleBorder()) Invalidate();
+    // Hiding or showing the ribbon sizes the pager, whose OnResize may
+    // free this form.
+    const TDestroyWatch watch(this);
     UpdateHideState();
+    if (watch.Gone()) return;
   }
   else if (M.Msg == WM_NCLBUTTONDOWN) WMNCLButtonDown(M);
   if (M.Msg == WM_SIZE || M.Msg == WM_WINDOWPOSCHANGED || M.Msg == WM_NCACTIVATE) UpdateSysShadow();

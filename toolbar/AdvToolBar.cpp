@@ -454,6 +454,13 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     FSelfClone = nullptr;
   }
   if (FSelfClone != nullptr && static_cast<TComponent*>(FSelfClone) == AComponent) FSelfClone = nullptr;
+  // The option window (its panel goes with it), freed by the application.
+  if (FOptionWindow != nullptr && static_cast<TComponent*>(FOptionWindow) == AComponent) {
+    FOptionWindow = nullptr;
+    FOptionWindowPanel = nullptr;
+  }
+  if (FOptionWindowPanel != nullptr && static_cast<TComponent*>(FOptionWindowPanel) == AComponent)
+    FOptionWindowPanel = nullptr;
   // The compact button is among the toolbar's controls, where the application can free it.
   if (FCompactBtn != nullptr && static_cast<TComponent*>(FCompactBtn) == AComponent) FCompactBtn = nullptr;
   if (FPrevActiveControl != nullptr && static_cast<TComponent*>(FPrevActiveControl) == AComponent)

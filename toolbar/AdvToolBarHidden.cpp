@@ -365,6 +365,8 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
   MakeOptionWindow(this, this, [this](TObject* Sender) { OptionWindowHide(Sender); }, FOptionWindow,
                    FOptionWindowPanel);
   TControlSelectorPanel* P = FOptionWindowPanel;
+  // The window's part, which the application may free on its own.
+  P->FreeNotification(this);
   P->SetShowAddAndRemoveBtn(FAutoOptionMenu);
   P->SetOptionsMenu(FOptionMenu);
   P->SetTextAutoOptionMenu(FTextAutoOptionMenu);
@@ -428,8 +430,11 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
     // Another's control: it may go before the focus is given back.
     FPrevActiveControl->FreeNotification(this);
   }
+  // The window's new size and place run its OnResize, the application's:
+  // it may free the window, or this toolbar with it.
+  const TDestroyWatch self(this);
   UpdateOptionWindow();
-  if (FOptionWindow == nullptr || FOptionWindowPanel == nullptr) return;
+  if (self.Gone() || FOptionWindow == nullptr || FOptionWindowPanel == nullptr) return;
   const Integer pw = FOptionWindow->Width(), ph = FOptionWindow->Height();
   if (!AtPoint) {
     if (FToolBarState == tsFloating) {
@@ -469,6 +474,7 @@ void TAdvCustomToolBar::ShowOptionWindow(Integer X, Integer Y, bool AtPoint) {
   }
   if (FOptionWindowPanel->IsEmpty()) return;
   FOptionWindow->SetBounds(X, Y, pw, ph);
+  if (self.Gone() || FOptionWindow == nullptr) return;
   FOptionWindow->Show();
 
 }

@@ -48,7 +48,11 @@ void TOptionSelectorWindow::CreateParams(TCreateParams& Params) {
 
 void TOptionSelectorWindow::SetWindowSize() {
   if (FOptionsPanel == nullptr) return;
+  // Each new size runs the application's OnResize, which may free this
+  // window (or its toolbar, and the window with it).
+  const TDestroyWatch watch(this);
   SetHeight(FOptionsPanel->GetVisibleHeight());
+  if (watch.Gone() || FOptionsPanel == nullptr) return;
   SetWidth(FOptionsPanel->Width());
 }
 
@@ -343,6 +347,9 @@ void TControlSelectorPanel::Notification(TComponent* AComponent, TOperation Oper
 
 TControlSelectorPanel::~TControlSelectorPanel() {
   FTimer->SetEnabled(false);
+  // Freed on its own (by the application), the window it fills forgets it.
+  if (auto* w = dynamic_cast<TOptionSelectorWindow*>(Owner()); w != nullptr && w->OptionsPanel() == this)
+    w->SetOptionsPanel(nullptr);
   // The listed controls belong to the toolbar: they go back to it (or, when
   // it goes as well, simply leave) rather than die with the panel.
   FControlList->Clear();

@@ -632,8 +632,13 @@ void TCustomForm::ForgetFocus(TWinControl* Control) {
   }
   const HWND focus = GetFocus();
   if (focus != nullptr)
-    if (TWinControl* f = FindControl(focus); f != nullptr && Control->ContainsControl(f))
+    if (TWinControl* f = FindControl(focus); f != nullptr && Control->ContainsControl(f)) {
+      // The focus leaving runs the application's OnExit, which may free the
+      // control (a window hidden with its owner freed) or this form.
+      TDestroyWatch control(Control), self(this);
       controls_internal::SetFocusWindow(HandleAllocated() && FShowing ? FHandle : nullptr);
+      if (control.Gone() || self.Gone()) return;
+    }
   if (Screen != nullptr && Screen->ActiveControl() != nullptr && Control->ContainsControl(Screen->ActiveControl()))
     Screen->SetActiveControl(nullptr);
 }

@@ -39,7 +39,9 @@ class TAdvCustomToolBar;
 }
 namespace ribbon {
 class TAdvPage;
+class TZadEdevAziPager;
 }
+using ribbon::TZadEdevAziPager;
 
 namespace eventdriver {
 
@@ -101,6 +103,12 @@ class TDriver {
   // sizing, grip, images, side, styler, menu, place on its page) (the
   // default); off, the steps are drawn as the found faults' seeds were.
   void SetToolBarSettings(bool Value) { FToolBarSettings = Value; }
+  // The quick-access toolbar's overflow window (filled, opened, its buttons
+  // clicked and dropped down, its size changed) and pages moved between
+  // pagers are among the steps, and a handler may parent a page to another
+  // pager (the default); off, the steps are drawn as the found faults'
+  // seeds before them were.
+  void SetQuickAccessAndPages(bool Value) { FQuickAccessAndPages = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;
   TDriver& operator=(const TDriver&) = delete;
@@ -175,6 +183,15 @@ class TDriver {
   void RibbonStep();
   void ToolBarStep();
   void ToolBarSettingStep(toolbar::TAdvCustomToolBar* Tb);
+  void QuickAccessStep();
+  void MovePageStep();
+  // Parents Page to Pager, or onto a page of it, as an application does.
+  void ParentPage(ribbon::TAdvPage* Page, TZadEdevAziPager* Pager, bool OntoAPage, int How);
+  // Kinds of what a handler does (the last one, a page parented elsewhere,
+  // only with the quick-access and page steps).
+  int Kinds() const { return FQuickAccessAndPages ? 17 : 16; }
+  // The next firing of Class::Event from Sender acts as Kind says.
+  void ArmFor(const char* Class, const char* Event, TObject* Sender, int Kind);
   void StructureStep();
   void StoreStep();
   void Click(TControl* C, TPoint Client, TMouseButton Button, bool Double);
@@ -217,6 +234,7 @@ class TDriver {
   bool FTour = false;
   bool FAllKeys = true;
   bool FToolBarSettings = true;
+  bool FQuickAccessAndPages = true;
   std::uint32_t FSeed;
   int FSteps;
   TVirtualClock& Clock;
@@ -249,6 +267,11 @@ class TDriver {
   bool Armed = false;   // handlers may act (not while the driver builds or closes)
   bool InHandler = false;
   std::size_t ArmedRow = SIZE_MAX;  // the row whose next firing acts in this step
+  TObject* ArmedSender = nullptr;
+  // The page a step moves between pagers, and where: what a handler of
+  // the move may parent elsewhere.
+  TRef<ribbon::TAdvPage> FMovingPage;
+  TRef<TZadEdevAziPager> FMovingTo;   // set: only a firing from this sender acts (compared, never read)
   int ArmedKind = -1;
   int ArmedAge = 0;
   int BackgroundOneIn = 400;

@@ -62,7 +62,10 @@ class EventDriver : public ::testing::Test {
   // AllKeys false: the sixteen keys the found faults' seeds were recorded with.
   // Settings false: a toolbar's own settings are not among the steps (as the
   // found faults' seeds were recorded).
-  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true, bool Settings = true) {
+  // QuickAccessAndPages false: the quick-access overflow and page moves are
+  // not among the steps (as the found faults' seeds before them were).
+  std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true, bool Settings = true,
+                      bool QuickAccessAndPages = true) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -89,6 +92,7 @@ class EventDriver : public ::testing::Test {
       TDriver driver(Seed, Steps, clock);
       driver.SetAllKeys(AllKeys);
       driver.SetToolBarSettings(Settings);
+      driver.SetQuickAccessAndPages(QuickAccessAndPages);
       result = driver.Run();
     }
     SetDesktopCompositionForTest(false);
@@ -137,6 +141,9 @@ struct TFound {
   bool AllKeys = false;
   // Found with a toolbar's own settings among the steps.
   bool ToolBarSettings = false;
+  // Found with the quick-access overflow window and page moves between
+  // pagers among the steps.
+  bool QuickAccessAndPages = false;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -227,6 +234,23 @@ const TFound Found[] = {
     // which freed the item's form, and the form destroyed the item a second
     // time while its destructor ran.
     {2049, 191, "menu item's form freed by the change its going raised", "", TMonitors::AroundThePrimary, true, true},
+    // A page moved to another pager by its parent: the old pager's
+    // OnTabChanged parented it to a third pager, and the move held that
+    // back and took the page on (a page standing in a pager it is not a
+    // page of, once the move ended).
+    {9001, 20, "page parented to a third pager by its old pager's handler as it moved", "", TMonitors::AroundThePrimary,
+     true, true, true},
+    // The quick-access overflow window, opened at a new size, freed by its
+    // own OnResize: its sizing went on in freed memory.
+    {9028, 4, "overflow window freed by its resize as it opened", "", TMonitors::SideBySide, true, true, true},
+    // The panel of the quick-access overflow window freed by a waiting
+    // button's OnMouseMove: the window read it as it was activated again.
+    {8017, 67, "overflow window's panel freed by a button's mouse move", "", TMonitors::AroundThePrimary, true, true,
+     true},
+    // The second ribbon form freed by its pager's OnResize as the form was
+    // sized: the form's window procedure went on in freed memory.
+    {9020, 21, "ribbon form freed by its pager's resize as the form was sized", "", TMonitors::SideBySide, true, true,
+     true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
@@ -247,7 +271,7 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   const TFound& f = GetParam();
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
-  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys, f.ToolBarSettings);
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys, f.ToolBarSettings, f.QuickAccessAndPages);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 

@@ -12,6 +12,7 @@
 #include "controls/AdvSmoothProgressBar.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "menus/AdvMenus.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/Input.h"
@@ -60,6 +61,16 @@ bool Showing(TControl* C) {
     if (!p->Visible()) return false;
   TCustomForm* f = GetParentForm(C, false);
   return f != nullptr && f->Visible() && f->HandleAllocated() && f->WindowState() != wsMinimized;
+}
+
+// On its way out (its own destructor or an owner's or parent's under way).
+bool Going(TComponent* C) {
+  for (TComponent* c = C; c != nullptr; c = c->Owner())
+    if (c->ComponentState().Contains(csDestroying)) return true;
+  if (auto* control = dynamic_cast<TControl*>(C))
+    for (TWinControl* p = control->Parent(); p != nullptr; p = p->Parent())
+      if (p->ComponentState().Contains(csDestroying)) return true;
+  return false;
 }
 
 TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
@@ -201,6 +212,7 @@ void TDriver::Tick() {
     // on without it firing, another is picked.
     if (ArmedKind < 0 || ++ArmedAge > 4) {
       ArmedRow = SIZE_MAX;
+      ArmedSender = nullptr;
       ArmedKind = -1;
       ArmedAge = 0;
     }
@@ -210,7 +222,7 @@ void TDriver::Tick() {
         if (FiredHere[r] > 0) fired.push_back(r);
       if (!fired.empty()) {
         ArmedRow = fired[std::size_t(Pick(int(fired.size())))];
-        ArmedKind = Pick(16);
+        ArmedKind = Pick(Kinds());
       }
     }
     Generate();
@@ -347,7 +359,9 @@ void TDriver::QueueTour() {
 }
 
 void TDriver::Generate() {
-  switch (Pick(20)) {
+  switch (Pick(FQuickAccessAndPages ? 22 : 20)) {
+    case 20: QuickAccessStep(); break;
+    case 21: MovePageStep(); break;
     case 0: case 1: case 2: case 3: case 4: case 5: MouseStep(); break;
     case 6: case 7: case 8: KeyStep(); break;
     case 9: case 10: FormStep(); break;
@@ -866,6 +880,175 @@ void TDriver::RibbonStep() {
       break;
     }
   }
+}
+
+// --- the quick-access toolbar's overflow, pages between pagers ---
+
+void TDriver::ArmFor(const char* Class, const char* Event, TObject* Sender, int Kind) {
+  for (std::size_t r = 0; r < Rows().size(); ++r)
+    if (std::string(Rows()[r].Class) == Class && std::string(Rows()[r].Event) == Event) {
+      ArmedRow = r;
+      ArmedKind = Kind;
+      ArmedSender = Sender;
+      ArmedAge = 0;
+      return;
+    }
+}
+
+void TDriver::QuickAccessStep() {
+  std::vector<ribbon::TAdvQuickAccessToolBar*> shown;
+  for (ribbon::TAdvQuickAccessToolBar* q : All<ribbon::TAdvQuickAccessToolBar>())
+    if (Showing(q)) shown.push_back(q);
+  if (shown.empty()) return void(DescribeStep("no quick-access toolbar shows"));
+  TRef<ribbon::TAdvQuickAccessToolBar> q(shown[std::size_t(Pick(int(shown.size())))]);
+  switch (Pick(6)) {
+    case 0: {
+      // More buttons than fit: the rest wait in the overflow window.
+      const int n = 2 + Pick(8);
+      DescribeStep("add " + std::to_string(n) + " buttons to " + Name(q.Get()));
+      Queue([this, q, n] {
+        for (int i = 0; i < n; ++i) {
+          auto* x = q.Get();
+          if (x == nullptr || Going(x)) return;
+          TCustomForm* f = GetParentForm(x, false);
+          TAdvGlowButton* b = NewGlow(f != nullptr ? static_cast<TComponent*>(f) : x, u"", u"Q");
+          b->SetBounds(0, 0, 22, 20);
+          if (Pick(3) == 0) b->SetDropDownMenu(NewPopup(b->Owner()));
+          x->AddToolBarControl(b);
+        }
+        if (auto* x = q.Get()) x->UpdateHiddenControls();
+      });
+      break;
+    }
+    case 1: case 2: case 3: {
+      // Opened by its button, or by the application (buttons added first
+      // when none wait); its OnHide, which the toolbar holds, may gain the
+      // application's after the toolbar's own. Then, as the step says, a
+      // button waiting in it is clicked, or dropped down by F4.
+      const bool chain = Pick(2) == 0;
+      const int then = Pick(3);  // 0: nothing, 1: a click, 2: F4
+      const int which = Pick(64);
+      DescribeStep(std::string("open the overflow window of ") + Name(q.Get()) +
+                   (chain ? ", its OnHide the application's too" : "") +
+                   (then == 1 ? ", click a button in it" : then == 2 ? ", F4 on a button in it" : ""));
+      Queue([this, q, chain, then, which] {
+        auto* x = q.Get();
+        if (x == nullptr || Going(x)) return;
+        for (int i = 0; x->HiddenControls().empty() && i < 12; ++i) {
+          TCustomForm* f = GetParentForm(x, false);
+          TAdvGlowButton* b = NewGlow(f != nullptr ? static_cast<TComponent*>(f) : x, u"", u"Q");
+          b->SetBounds(0, 0, 22, 20);
+          if (i % 3 == 0) b->SetDropDownMenu(NewPopup(b->Owner()));
+          x->AddToolBarControl(b);
+          x->UpdateHiddenControls();
+          x = q.Get();
+          if (x == nullptr || Going(x)) return;
+        }
+        // Opened at a new size, the window runs its OnResize.
+        if (!chain && x->OverflowWindow() != nullptr) ArmFor("TControl", "OnResize", x->OverflowWindow(), Pick(Kinds()));
+        if (x->ScrollButton() != nullptr && Showing(x->ScrollButton()))
+          testinput::Click(x->ScrollButton(), TPoint{x->ScrollButton()->Width() / 2, x->ScrollButton()->Height() / 2});
+        else
+          x->ShowOverflowWindow(0, 0, false);
+        x = q.Get();
+        toolbar::TOptionSelectorWindow* w = x != nullptr ? x->OverflowWindow() : nullptr;
+        if (w == nullptr || Going(w)) return;
+        if (chain) {
+          std::size_t row = SIZE_MAX;
+          for (std::size_t r = 0; r < Rows().size(); ++r)
+            if (std::string(Rows()[r].Class) == "TCustomForm" && std::string(Rows()[r].Event) == "OnHide") row = r;
+          TNotifyEvent own = w->OnHide;
+          if (row != SIZE_MAX && own && own.target<THandlerOf<void, TObject*>>() == nullptr)
+            w->OnHide = [this, own, row](TObject* S) {
+              own(S);
+              Fired(row, S);
+            };
+          // Its next hiding is the one the click or F4 below makes.
+          if (then != 0) ArmFor("TCustomForm", "OnHide", w, Pick(Kinds()));
+        }
+        if (then == 0 || !w->Visible() || x->HiddenControls().empty()) return;
+        TControl* c = x->HiddenControls()[std::size_t(which) % x->HiddenControls().size()];
+        if (then == 1) {
+          if (Showing(c)) testinput::Click(c, TPoint{c->Width() / 2, c->Height() / 2});
+        } else {
+          c->Perform(WM_KEYDOWN, VK_F4, 0);
+        }
+      });
+      break;
+    }
+    default: {
+      // New pictures resize its buttons: an open window is laid out again.
+      TRef<TCustomImageList> list(Pick(3) == 0 ? nullptr : Any<TCustomImageList>());
+      DescribeStep("images of " + Name(q.Get()) + ": " + Name(list.Get()));
+      Queue([q, list] {
+        if (auto* x = q.Get()) x->SetImages(list.Get());
+      });
+      break;
+    }
+  }
+}
+
+void TDriver::ParentPage(TAdvPage* Page, TZadEdevAziPager* Pager, bool OntoAPage, int How) {
+  TWinControl* target = Pager;
+  if (OntoAPage && Pager->AdvPageCount() > 0) target = Pager->AdvPages(EventPick(Pager->AdvPageCount()));
+  TRef<TAdvPage> page(Page);
+  TRef<TZadEdevAziPager> pager(Pager);
+  Integer added = 0;
+  try {
+    if (How == 1)
+      Page->SetZadEdevAziPager(Pager);
+    else if (How == 2)
+      added = Pager->AddAdvPage(Page);
+    else
+      Page->SetParent(target);
+  } catch (const Exception& e) {
+    // Refused: the handlers sent the page elsewhere or freed where it went.
+    Note("  the page was refused: " + StringToUtf8(e.Message()));
+    return;
+  }
+  // Parented as asked, or listed by AddAdvPage: the page is the pager's,
+  // linked, listed and standing where its link says. (Its pager link alone
+  // lets a handler send it elsewhere quietly.)
+  TAdvPage* p = page.Get();
+  if (p == nullptr || How == 1 || (How == 2 && added < 0)) return;
+  if (How == 0 && !OntoAPage && !pager) {
+    Fault("a page parented to a pager that went was taken as done");
+    return;
+  }
+  TZadEdevAziPager* link = p->ZadEdevAziPager();
+  if (link == nullptr || p->Parent() != link || link->IndexOfPage(p) < 0)
+    Fault("a page parented to a pager is not a page of the pager it stands in (" + Name(p->Parent()) + ", linked to " +
+          Name(link) + ")");
+}
+
+void TDriver::MovePageStep() {
+  TRef<TAdvPage> pg(Any<TAdvPage>());
+  if (!pg || pg.Get()->ZadEdevAziPager() == nullptr) return void(DescribeStep("no page in a pager"));
+  std::vector<TZadEdevAziPager*> others;
+  for (TZadEdevAziPager* x : All<TZadEdevAziPager>())
+    if (x != pg.Get()->ZadEdevAziPager()) others.push_back(x);
+  if (others.empty()) return void(DescribeStep("one pager"));
+  TRef<TZadEdevAziPager> to(others[std::size_t(Pick(int(others.size())))]);
+  const int how = Pick(4);
+  const bool onto = how == 3;
+  DescribeStep("move " + Name(pg.Get()) + " to " + Name(to.Get()) +
+               (how == 1 ? " by its pager link" : how == 2 ? " by AddAdvPage" : onto ? " onto a page of it" : " by its parent"));
+  // The old pager's activation, as the page leaves it, acts as the step
+  // says: a handler that moves a page itself, frees one, the pager...
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  const char* event = events[Pick(3)];
+  const int kind = Pick(2) == 0 ? 16 : Pick(Kinds());
+  Queue([this, pg, to, how, onto, event, kind] {
+    auto* p = pg.Get();
+    auto* x = to.Get();
+    if (p == nullptr || x == nullptr || Going(p) || Going(x)) return;
+    if (TZadEdevAziPager* from = p->ZadEdevAziPager()) ArmFor("ribbon::TZadEdevAziPager", event, from, kind);
+    FMovingPage = TRef<TAdvPage>(p);
+    FMovingTo = TRef<TZadEdevAziPager>(x);
+    ParentPage(p, x, onto, how == 3 ? 0 : how);
+    FMovingPage = TRef<TAdvPage>();
+    FMovingTo = TRef<TZadEdevAziPager>();
+  });
 }
 
 // --- toolbars ---

@@ -203,11 +203,11 @@ void TDriver::Fired(std::size_t Row, TObject* Sender) {
                  Rows()[Row].Event, NameOf(Sender).c_str(), Armed && !InHandler ? "" : " (not armed)");
   if (!Armed || InHandler) return;
   int kind = -1;
-  if (Row == ArmedRow && ArmedKind >= 0) {
+  if (Row == ArmedRow && ArmedKind >= 0 && (ArmedSender == nullptr || ArmedSender == Sender)) {
     kind = ArmedKind;
     ArmedKind = -1;  // once a step
   } else if (EventPick(BackgroundOneIn) == 0) {
-    kind = EventPick(16);
+    kind = EventPick(Kinds());
   }
   if (kind < 0) return;
   InHandler = true;
@@ -376,6 +376,30 @@ void TDriver::Act(TObject* Sender, int Kind, std::size_t Row) {
       what = "a menu item beside it";
       break;
     }
+    case 16: {
+      // Its page (or the active one) parented to another pager, or onto a
+      // page of it.
+      // The page a step is moving between pagers comes first (it may be
+      // out of its old pager's list already), sent to neither of them.
+      TAdvPage* page = FMovingPage.Get();
+      const bool moving = page != nullptr && !Destroying(page);
+      if (!moving) page = Up<TAdvPage>(Sender);
+      if (page == nullptr && pager != nullptr) page = pager->ActivePage();
+      if (page == nullptr || Destroying(page) || (!moving && page->ZadEdevAziPager() == nullptr)) return;
+      std::vector<TZadEdevAziPager*> others;
+      for (TZadEdevAziPager* x : All<TZadEdevAziPager>())
+        if (x != page->ZadEdevAziPager() && x != page->Parent() && !Destroying(x)) others.push_back(x);
+      if (moving && others.size() > 1)
+        others.erase(std::remove(others.begin(), others.end(), FMovingTo.Get()), others.end());
+      if (others.empty()) return;
+      TZadEdevAziPager* to = others[std::size_t(EventPick(int(others.size())))];
+      const bool onto = EventPick(2) == 0;
+      Note("  inside " + std::string(Rows()[Row].Class) + "::" + Rows()[Row].Event + " of " + NameOf(Sender) +
+           ": parents page " + NameOf(page) + (onto ? " onto a page of " : " to ") + NameOf(to));
+      ParentPage(page, to, onto, 0);
+      return;
+    }
+    case 15:
     default:
       // Its floating window, or an MDI child.
       if (auto* tb = Up<TAdvCustomToolBar>(Sender); tb != nullptr && tb->FloatingWindow() != nullptr)

@@ -365,6 +365,21 @@ void TDriver::BuildMdiFrame() {
     s->SetSection(p->Name());
     p->Loaded();
   }
+  // A third pager, on this frame: a page moved between two pagers may be
+  // sent to it by a handler.
+  if (FQuickAccessAndPages) {
+    auto* pager = Make<TZadEdevAziPager>(f, u"Pager");
+    pager->SetParent(f);
+    pager->SetImages(list);
+    for (const char16_t* caption : {u"Review", u"Mail"}) {
+      auto* page = Make<TAdvPage>(f, u"Page");
+      page->SetCaption(caption);
+      pager->AddAdvPage(page);
+      FillPage(page, f, list, pager->AdvPageCount());
+    }
+    pager->Loaded();
+    pager->SetActivePageIndex(0);
+  }
   f->Show();
   floating->MakeFloating(360, 300, true);
   Roots.push_back(std::move(form));

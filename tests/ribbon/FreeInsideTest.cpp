@@ -44,6 +44,7 @@
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarLayout.h"
 #include "toolbar/CompactWindow.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -265,6 +266,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the floating ribbon") return W.Pager->MinimizedRibbonWindow();
   if (Name == "the compact window") return tb->CompactWindow();
   if (Name == "the overflow window") return W.Qat->OverflowWindow();
+  if (Name == "the overflow window's panel") return W.Qat->OverflowWindowPanel();
   if (Name == "the MDI child") return W.Child;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
@@ -745,6 +747,87 @@ const std::vector<TEventRow>& Rows() {
          OnTimerOf(W, H);
        },
        [](FreeInside& F, TWorld& W) { Tick(F, W); }},
+      // A button of the overflow window, clicked or dropped down, closes the
+      // window first: its OnHide is the application's (here after the
+      // toolbar's own), and the button lives in the window it may free.
+      {"glow button click in the quick-access overflow window (the window's OnHide)",
+       {"the overflow window", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         TNotifyEvent own = W.Qat->OverflowWindow()->OnHide;
+         W.Qat->OverflowWindow()->OnHide = [own, H](TObject* S) {
+           if (own) own(S);
+           H(S);
+         };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Hidden); }},
+      {"glow button dropped down by F4 in the quick-access overflow window (the window's OnHide)",
+       {"the overflow window", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         auto* menu = new TPopupMenu(W.Form);
+         auto* item = new TMenuItem(W.Form);
+         item->SetCaption(u"&More");
+         menu->Items()->Add(item);
+         W.Hidden->SetDropDownMenu(menu);
+         PumpPending();
+         ASSERT_TRUE(W.Qat->OverflowWindow()->Visible());
+         TNotifyEvent own = W.Qat->OverflowWindow()->OnHide;
+         W.Qat->OverflowWindow()->OnHide = [own, H](TObject* S) {
+           if (own) own(S);
+           H(S);
+         };
+       },
+       [](FreeInside&, TWorld& W) { W.Hidden->Perform(WM_KEYDOWN, VK_F4, 0); }},
+      // The window closing takes the focus from its panel: the toolbar the
+      // window stands in runs the application's OnExit as the focus leaves.
+      {"glow button click in the quick-access overflow window (the toolbar's OnExit as the window hides)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         ASSERT_TRUE(W.Qat->OverflowWindow()->ContainsControl(FindControl(GetFocus())));
+         W.Qat->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Hidden); }},
+      // The panel inside the window, the parent of the buttons waiting there,
+      // freed: the window and the toolbar make a new one when it opens again.
+      {"glow button in the quick-access overflow window hovered, the window opened again (its OnMouseMove)",
+       {"the overflow window's panel"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         W.Hidden->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Hidden, FreeInside::Mid(W.Hidden));
+         PumpPending();
+         W.Qat->HideOverflowWindow();
+         PumpPending();
+         W.Qat->ShowOverflowWindow(0, 0, false);
+         PumpPending();
+         W.Qat->HideOverflowWindow();
+       }},
+      // More buttons wait than the open window showed: shown again, it takes
+      // the height they need, and its OnResize is the application's.
+      {"quick-access overflow window sized for more buttons (its OnResize)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Overflow(W);
+         toolbar::TOptionSelectorWindow* w = W.Qat->OverflowWindow();
+         const Integer before = w->Height();
+         W.Qat->HideOverflowWindow();
+         for (int i = 0; i < 20; ++i) {
+           auto* b = new TAdvGlowButton(W.Form);
+           b->SetBounds(0, 0, 22, 20);
+           W.Qat->AddToolBarControl(b);
+         }
+         W.Qat->UpdateHiddenControls();
+         PumpPending();
+         ASSERT_EQ(W.Qat->OverflowWindow(), w);
+         ASSERT_FALSE(w->Visible());
+         ASSERT_EQ(w->Height(), before);
+         w->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Qat->ScrollButton()); }},
       {"quick-access customize button left (OnMouseLeave)",
        {"the sender", "the quick-access toolbar", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->CustomizeButton()->OnMouseLeave = [H](TObject* S) { H(S); }; },

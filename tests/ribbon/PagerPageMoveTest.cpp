@@ -62,8 +62,16 @@ TEST_F(PagerPageMove, HandlersOfTheOldPagerMayFreeWhatTheMoveStillNeeds) {
         if (e == Change) from->OnChange = [freeIt](TObject*) { freeIt(); };
         if (e == TabChanged) from->OnTabChanged = [freeIt](TObject*) { freeIt(); };
         TDestroyWatch formWatch(form), toWatch(to), pageWatch(page);
-        way.Move(page, to);
+        String message;
+        try {
+          way.Move(page, to);
+        } catch (const Exception& x) {
+          message = x.Message();
+        }
         ASSERT_TRUE(fired);
+        // Parenting to a pager that went cannot be done, and says so.
+        EXPECT_EQ(message, std::string(way.Name) == "the page's parent" && v == TheNewPager ? String(u"Invalid Parent")
+                                                                                            : String());
         ASSERT_TRUE(formWatch.Gone() || toWatch.Gone() || pageWatch.Gone());
         PumpPending();
         if (!formWatch.Gone()) {
@@ -303,6 +311,169 @@ TEST_F(PagerPageMove, ParentingToAPagerTheHandlersSentThePageAwayFromIsRefused) 
       EXPECT_GE(third->IndexOfPage(page), 0);
       EXPECT_LT(to->IndexOfPage(page), 0);
       EXPECT_LT(from->IndexOfPage(page), 0);
+      form.reset();
+      PumpPending();
+    }
+}
+
+// A handler run as the page leaves its old pager may parent the page to a
+// third pager itself (or onto a page of it): the handler has the last word.
+// The page ends in that third pager, listed once, standing in it; the move
+// that was under way does not take it on. Parenting, which cannot leave the
+// page where it was asked to go, says so with "Invalid Parent". The page is
+// the active one (the handlers run while it is still listed) or stands
+// before it (they run once it is out of the list).
+TEST_F(PagerPageMove, AHandlerThatParentsThePageElsewhereHasTheLastWord) {
+  enum Event { Changing, Change, TabChanged };
+  struct TWay {
+    const char* Name;
+    std::function<void(TAdvPage*, TZadEdevAziPager*)> Move;
+  };
+  const std::vector<TWay> ways = {
+      {"AddAdvPage of the new pager", [](TAdvPage* p, TZadEdevAziPager* to) { to->AddAdvPage(p); }},
+      {"the page's pager link", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetZadEdevAziPager(to); }},
+      {"the page's parent", [](TAdvPage* p, TZadEdevAziPager* to) { p->SetParent(to); }},
+  };
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  for (const TWay& way : ways)
+    for (const bool active : {true, false})
+      for (int e : {Changing, Change, TabChanged})
+        for (const bool ontoAPage : {false, true}) {
+          // A page before the active one leaving changes no page shown.
+          if (!active && e == TabChanged) continue;
+          SCOPED_TRACE(std::string(way.Name) + (active ? ", the active page, " : ", a page before the active one, ") +
+                       events[e] + " parents it " + (ontoAPage ? "onto a page of" : "to") + " a third pager");
+          auto form = std::make_unique<TForm>(nullptr);
+          form->AfterConstruction();
+          form->SetBounds(0, 0, 600, 500);
+          std::vector<TZadEdevAziPager*> pagers;
+          for (int k = 0; k < 3; ++k) {
+            auto* p = new TZadEdevAziPager(form.get());
+            p->SetParent(form.get());
+            pagers.push_back(p);
+          }
+          TZadEdevAziPager *from = pagers[0], *to = pagers[1], *third = pagers[2];
+          auto* page = new TAdvPage(form.get());
+          page->SetCaption(u"Moving");
+          from->AddAdvPage(page);
+          from->AddAdvPage(u"Stays");
+          to->AddAdvPage(u"There");
+          third->AddAdvPage(u"Third");
+          for (TZadEdevAziPager* p : pagers) {
+            p->Loaded();
+            p->SetActivePageIndex(0);
+          }
+          from->SetActivePageIndex(active ? 0 : 1);
+          form->Show();
+          PumpPending();
+          TWinControl* there = ontoAPage ? static_cast<TWinControl*>(third->AdvPages(0)) : third;
+          bool fired = false;
+          String inner = u"none";
+          auto elsewhere = [&fired, &inner, there, page]() {
+            if (fired) return;
+            fired = true;
+            try {
+              page->SetParent(there);
+              inner.clear();
+            } catch (const Exception& x) {
+              inner = x.Message();
+            }
+          };
+          if (e == Changing) from->OnChanging = [elsewhere](TObject*, Integer, Integer, bool&) { elsewhere(); };
+          if (e == Change) from->OnChange = [elsewhere](TObject*) { elsewhere(); };
+          if (e == TabChanged) from->OnTabChanged = [elsewhere](TObject*) { elsewhere(); };
+          String message;
+          try {
+            way.Move(page, to);
+          } catch (const Exception& x) {
+            message = x.Message();
+          }
+          ASSERT_TRUE(fired);
+          from->OnChanging = nullptr;
+          from->OnChange = nullptr;
+          from->OnTabChanged = nullptr;
+          EXPECT_EQ(inner, String()) << "the handler's own parenting";
+          EXPECT_EQ(message, std::string(way.Name) == "the page's parent" ? String(u"Invalid Parent") : String());
+          PumpPending();
+          EXPECT_EQ(page->ZadEdevAziPager(), third);
+          EXPECT_EQ(page->Parent(), third);
+          EXPECT_LT(from->IndexOfPage(page), 0);
+          EXPECT_LT(to->IndexOfPage(page), 0);
+          EXPECT_EQ(third->AdvPageCount(), 2);
+          // Dropped onto the third pager's page, it takes that page's place;
+          // parented to the pager, it comes last.
+          EXPECT_EQ(third->IndexOfPage(page), ontoAPage ? 0 : 1);
+          if (third->IndexOfPage(page) < 0) {
+            // A page no pager lists may not be freed by one that still
+            // links it: let it go with the form, out of every pager.
+            for (TZadEdevAziPager* p : pagers)
+              if (p->IndexOfPage(page) >= 0) p->RemoveAdvPage(page);
+            continue;
+          }
+          delete page;
+          for (TZadEdevAziPager* p : pagers) {
+            EXPECT_LT(p->IndexOfPage(page), 0);
+            p->Invalidate();
+            p->Update();
+          }
+          form.reset();
+          PumpPending();
+        }
+}
+
+// Parenting a page to a pager, or onto a page of it, that a handler of its
+// old pager freed while the page left: the page cannot go there, and the
+// caller hears so with "Invalid Parent" rather than a quiet return; the page
+// is in no pager's list.
+TEST_F(PagerPageMove, ParentingToAPagerTheHandlersFreedIsRefused) {
+  enum Event { Changing, Change, TabChanged };
+  const char* const events[] = {"OnChanging", "OnChange", "OnTabChanged"};
+  for (const bool ontoAPage : {false, true})
+    for (int e : {Changing, Change, TabChanged}) {
+      SCOPED_TRACE(std::string(ontoAPage ? "onto a page of the new pager, " : "to the new pager, ") + events[e] +
+                   " frees " + (ontoAPage ? "that page" : "the new pager"));
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBounds(0, 0, 600, 400);
+      auto* from = new TZadEdevAziPager(form.get());
+      from->SetParent(form.get());
+      auto* to = new TZadEdevAziPager(form.get());
+      to->SetParent(form.get());
+      auto* page = new TAdvPage(form.get());
+      page->SetCaption(u"Moving");
+      from->AddAdvPage(page);
+      from->AddAdvPage(u"Stays");
+      to->AddAdvPage(u"There");
+      for (TZadEdevAziPager* p : {from, to}) {
+        p->Loaded();
+        p->SetActivePageIndex(0);
+      }
+      form->Show();
+      PumpPending();
+      TWinControl* target = ontoAPage ? static_cast<TWinControl*>(to->AdvPages(0)) : to;
+      TComponent* victim = target;
+      bool fired = false;
+      auto freeIt = [&fired, &victim]() {
+        if (fired) return;
+        fired = true;
+        delete victim;
+      };
+      if (e == Changing) from->OnChanging = [freeIt](TObject*, Integer, Integer, bool&) { freeIt(); };
+      if (e == Change) from->OnChange = [freeIt](TObject*) { freeIt(); };
+      if (e == TabChanged) from->OnTabChanged = [freeIt](TObject*) { freeIt(); };
+      String message;
+      try {
+        page->SetParent(target);
+      } catch (const Exception& x) {
+        message = x.Message();
+      }
+      ASSERT_TRUE(fired);
+      from->OnChanging = nullptr;
+      from->OnChange = nullptr;
+      from->OnTabChanged = nullptr;
+      EXPECT_EQ(message.substr(0, 14), u"Invalid Parent");
+      EXPECT_LT(from->IndexOfPage(page), 0);
+      PumpPending();
       form.reset();
       PumpPending();
     }
