@@ -1,10 +1,10 @@
 // SVG icons: parse and render a 50 KB set of icons to 256 x 256 bitmaps with
 // the document engine, and the same set with Qt's SVG renderer and with the
 // system's SVG library in turns in the same run (bench/PairedRuns.h; the
-// references exist only here). The engine's target: at most 0.7 times Qt's
-// renderer's CPU time. A second case guards the parse against work that
-// grows faster than the document: ten times the classed elements must take
-// about ten times as long (at most 12).
+// references exist only here). The engine's targets: at most 0.7 times Qt's
+// renderer's CPU time and 1.5 times the library's. A second case guards the
+// parse against work that grows faster than the document: ten times the
+// classed elements must take about ten times as long (at most 12).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
