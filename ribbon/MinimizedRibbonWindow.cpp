@@ -63,9 +63,12 @@ bool TMinimizedRibbonWindow::CanHideOnDeactivate() {
 }
 
 void TMinimizedRibbonWindow::WMActivate(TMessage& Message) {
-  // The layer's own bookkeeping of the active form and its focus.
+  // The layer's own bookkeeping of the active form and its focus; the focus
+  // leaving runs the application's OnExit, which may free the pager and
+  // this window with it.
+  TDestroyWatch watch(this);
   TCustomForm::WMActivate(Message);
-  if (!Visible()) return;
+  if (watch.Gone() || !Visible()) return;
   if (LOWORD(Message.WParam) != WA_INACTIVE) {
     if (FAdvPage != nullptr)
       if (toolbar::TZadEdevAzi* tb = FAdvPage->GetFirstToolBar(true); tb != nullptr && tb->CanFocus()) tb->SetFocus();

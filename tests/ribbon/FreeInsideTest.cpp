@@ -583,6 +583,31 @@ const std::vector<TEventRow>& Rows() {
          auto* b = W.Qat->CustomizeButton();
          if (b != nullptr) testinput::Click(b, FreeInside::Mid(b));
        }},
+      // The floating ribbon gives the activation back to the form: the
+      // focus leaving it runs the focused control's OnExit.
+      {"floating ribbon left for the form (the focused control's OnExit)",
+       {"the pager", "the floating ribbon", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         TMinimizedRibbonWindow* floating = W.Pager->MinimizedRibbonWindow();
+         ASSERT_NE(floating, nullptr);
+         // The first control of the floating ribbon that takes the focus.
+         std::function<TWinControl*(TWinControl*)> first = [&first](TWinControl* P) -> TWinControl* {
+           for (Integer i = 0; i < P->ControlCount(); ++i)
+             if (auto* c = dynamic_cast<TWinControl*>(P->Controls(i))) {
+               if (c->CanFocus() && c->ControlCount() == 0) return c;
+               if (TWinControl* d = first(c)) return d;
+             }
+           return nullptr;
+         };
+         TWinControl* tb = first(floating);
+         ASSERT_NE(tb, nullptr);
+         tb->SetFocus();
+         PumpPending();
+         ASSERT_EQ(FindControl(GetFocus()), tb);
+         tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetFocus(); }},
       {"application timer while the floating ribbon shows",
        {"the pager", "the active page", "the floating ribbon", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
