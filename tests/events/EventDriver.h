@@ -85,6 +85,10 @@ struct TResult {
   std::string Fault;  // empty: clean
   std::size_t Freed = 0;  // victims freed from inside events
   std::size_t Rebuilt = 0;  // forms made again
+  // With SetRecordTrace: each step's line, each firing and what a handler
+  // did, in order, up to the close (which a longer run of the seed does
+  // not share).
+  std::vector<std::string> Trace;
 };
 
 class TDriver {
@@ -101,6 +105,8 @@ class TDriver {
   // sizing, grip, images, side, styler, menu, place on its page) (the
   // default); off, the steps are drawn as the found faults' seeds were.
   void SetToolBarSettings(bool Value) { FToolBarSettings = Value; }
+  // Keeps the run's trace in the result.
+  void SetRecordTrace(bool Value) { FRecordTrace = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;
   TDriver& operator=(const TDriver&) = delete;
@@ -230,6 +236,7 @@ class TDriver {
   // RYX_EVENT_TRACE set: every firing is printed with its step, so that
   // two runs of one seed can be compared line by line.
   bool Trace = false;
+  bool FRecordTrace = false;
 
   std::vector<std::unique_ptr<TComponent>> Roots;  // forms and other top-level components
   std::vector<std::unique_ptr<TDestroyWatch>> RootWatches;
