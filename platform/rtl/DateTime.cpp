@@ -8,6 +8,7 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/TextInternal.h"
+#include "platform/win/Clock.h"
 
 const std::array<TDayTable, 2> MonthDays{{{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                           {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}}};
@@ -147,8 +148,13 @@ TDateTime Now() {
   const TDateTime date = static_cast<double>(
       DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)) +
       kUnixDelta);
-  const double ms = local.tm_hour * 3600000.0 + local.tm_min * 60000.0 + std::min(local.tm_sec, 59) * 1000.0 +
-                    static_cast<double>(ts.tv_nsec / 1000000);
+  // Under a virtual clock the time of day is the clock's: a clock panel or a
+  // time stamp then moves only when the test moves time, the same in every
+  // run. The day stays today's, so that stored dates stay plausible.
+  const double ms = ClockIsVirtual()
+                        ? static_cast<double>(GetTickCount64() % static_cast<UInt64>(MSecsPerDay))
+                        : local.tm_hour * 3600000.0 + local.tm_min * 60000.0 + std::min(local.tm_sec, 59) * 1000.0 +
+                              static_cast<double>(ts.tv_nsec / 1000000);
   return date + ms / MSecsPerDay;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A virtual clock for tests: while one exists, tick counts, sleeps, timers and
-// timed waits read it instead of real time, and time moves only when told.
+// A virtual clock for tests: while one exists, tick counts, sleeps, timers,
+// timed waits and the time of day read it instead of real time, and time
+// moves only when told.
 #include <memory>
 
 #include "platform/rtl/Types.h"

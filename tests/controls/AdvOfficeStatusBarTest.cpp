@@ -216,6 +216,30 @@ TEST_F(StatusBarTest, ClockAndLockKeyPanelsRepaintOnlyOnChange) {
   EXPECT_EQ(Paints, 1);
 }
 
+// Under a virtual clock a clock panel shows the clock's time and changes
+// (and repaints) only when the clock passes a second: a seeded run sees the
+// same texts and paints every time it runs.
+TEST_F(StatusBarTest, ClockPanelShowsTheVirtualTime) {
+  TVirtualClock clock(12 * 3600000 + 34 * 60000 + 56000);  // 12:34:56.000
+  MakeBar(300, 21, {100});
+  P(0)->SetStyle(psTime);
+  P(0)->SetTimeFormat(u"hh:nn:ss");
+  Form->Show();
+  Settle();
+  clock.Advance(100);
+  Settle();
+  EXPECT_EQ(P(0)->Text(), u"12:34:56");
+  CountPaints();
+  clock.Advance(800);  // 12:34:56.900
+  Settle();
+  EXPECT_EQ(P(0)->Text(), u"12:34:56");
+  EXPECT_EQ(Paints, 0);
+  clock.Advance(200);  // 12:34:57.100
+  Settle();
+  EXPECT_EQ(P(0)->Text(), u"12:34:57");
+  EXPECT_EQ(Paints, 1);
+}
+
 TEST_F(StatusBarTest, AnimationPanelAdvancesByItsDelay) {
   TVirtualClock clock;
   MakeBar(300, 21, {100});

@@ -87,6 +87,10 @@ struct TResult {
   std::string Fault;  // empty: clean
   std::size_t Freed = 0;  // victims freed from inside events
   std::size_t Rebuilt = 0;  // forms made again
+  // With SetRecordTrace: each step's line, each firing and what a handler
+  // did, in order, up to the close (which a longer run of the seed does
+  // not share).
+  std::vector<std::string> Trace;
 };
 
 class TDriver {
@@ -109,6 +113,8 @@ class TDriver {
   // pager (the default); off, the steps are drawn as the found faults'
   // seeds before them were.
   void SetQuickAccessAndPages(bool Value) { FQuickAccessAndPages = Value; }
+  // Keeps the run's trace in the result.
+  void SetRecordTrace(bool Value) { FRecordTrace = Value; }
   ~TDriver();
   TDriver(const TDriver&) = delete;
   TDriver& operator=(const TDriver&) = delete;
@@ -248,6 +254,7 @@ class TDriver {
   // RYX_EVENT_TRACE set: every firing is printed with its step, so that
   // two runs of one seed can be compared line by line.
   bool Trace = false;
+  bool FRecordTrace = false;
 
   std::vector<std::unique_ptr<TComponent>> Roots;  // forms and other top-level components
   std::vector<std::unique_ptr<TDestroyWatch>> RootWatches;

@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "foundation/gdiplus/LookFlags.h"
@@ -66,6 +68,11 @@ class EventDriver : public ::testing::Test {
   // not among the steps (as the found faults' seeds before them were).
   std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true, bool Settings = true,
                       bool QuickAccessAndPages = true) {
+    return RunSeedFor(Seed, Steps, Layout, AllKeys, Settings, QuickAccessAndPages, false).Fault;
+  }
+  // The whole result, with the run's trace when Record says.
+  TResult RunSeedFor(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys, bool Settings,
+                     bool QuickAccessAndPages, bool Record) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -93,6 +100,7 @@ class EventDriver : public ::testing::Test {
       driver.SetAllKeys(AllKeys);
       driver.SetToolBarSettings(Settings);
       driver.SetQuickAccessAndPages(QuickAccessAndPages);
+      driver.SetRecordTrace(Record);
       result = driver.Run();
     }
     SetDesktopCompositionForTest(false);
@@ -102,7 +110,7 @@ class EventDriver : public ::testing::Test {
     if (result.Fault.empty() && __lsan_do_recoverable_leak_check() != 0)
       result.Fault = "memory leaked (seed " + std::to_string(Seed) + "; the report is above)";
 #endif
-    return result.Fault;
+    return result;
   }
 
   void RunSeeds(std::uint32_t First, std::uint32_t Last, int Steps) {
@@ -276,6 +284,69 @@ TEST_P(EventDriverFound, SeedRunsClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EventDriverFound, ::testing::ValuesIn(Found), FoundName);
+
+// A seed is one run. Run again in the same process, after another seed, it
+// fires the same events in the same order and its handlers do the same;
+// run further, it goes the same way up to where the shorter run stopped.
+// A row of Found[] and the step a failure names rest on this: a run that
+// depends on the wall clock, on addresses or on what an earlier seed left
+// takes another path the next time.
+struct TSameRun {
+  std::uint32_t Seed;
+  int Steps;
+  int More;  // steps of the longer run beyond Steps
+};
+const TSameRun SameRuns[] = {{2031, 24, 10}, {1046, 20, 8}, {7, 22, 9}};
+
+void PrintTo(const TSameRun& R, std::ostream* Os) { *Os << "seed " << R.Seed << ", " << R.Steps << " steps"; }
+std::string SameRunName(const ::testing::TestParamInfo<TSameRun>& Info) {
+  return "Seed" + std::to_string(Info.param.Seed) + "Step" + std::to_string(Info.param.Steps);
+}
+
+// Empty when Shorter is Longer, or (Prefix) its first lines; else where
+// they part.
+std::string Parting(const std::vector<std::string>& Shorter, const std::vector<std::string>& Longer, bool Prefix) {
+  std::size_t i = 0;
+  while (i < Shorter.size() && i < Longer.size() && Shorter[i] == Longer[i]) ++i;
+  if (i == Shorter.size() && (Prefix || i == Longer.size())) return "";
+  const auto at = [i](const std::vector<std::string>& T) { return i < T.size() ? T[i] : std::string("(the end)"); };
+  std::string s = "the traces part at line " + std::to_string(i + 1) + ":\n  one:   " + at(Shorter) +
+                  "\n  other: " + at(Longer) + "\n  after:";
+  for (std::size_t k = i > 3 ? i - 3 : 0; k < i; ++k) s += "\n    " + Shorter[k];
+  return s;
+}
+
+class EventDriverSameRun : public EventDriver, public ::testing::WithParamInterface<TSameRun> {
+ protected:
+  TResult Traced(std::uint32_t Seed, int Steps) {
+    return RunSeedFor(Seed, Steps, MonitorsOf(Seed), true, true, true, true);
+  }
+};
+
+TEST_P(EventDriverSameRun, TakesOnePath) {
+  const TSameRun& r = GetParam();
+  const TResult first = Traced(r.Seed, r.Steps);
+  ASSERT_TRUE(first.Fault.empty()) << first.Fault;
+  ASSERT_EQ(first.StepsRun, r.Steps);
+  // The trace holds every step, and handlers that acted: a path that could part.
+  const std::string last = std::to_string(r.Steps) + ": ";
+  EXPECT_TRUE(std::any_of(first.Trace.begin(), first.Trace.end(),
+                          [&](const std::string& l) { return l.rfind(last, 0) == 0; }))
+      << "no line for step " << r.Steps;
+  EXPECT_TRUE(std::any_of(first.Trace.begin(), first.Trace.end(),
+                          [](const std::string& l) { return l.rfind("  inside ", 0) == 0; }))
+      << "no handler acted; pick a seed whose handlers act";
+  // Another seed in between leaves what it leaves process-wide.
+  ASSERT_TRUE(Traced(r.Seed + 1, r.Steps).Fault.empty());
+  const TResult again = Traced(r.Seed, r.Steps);
+  EXPECT_EQ(Parting(first.Trace, again.Trace, false), "") << "seed " << r.Seed << " run again";
+  const TResult longer = Traced(r.Seed, r.Steps + r.More);
+  EXPECT_GT(longer.Trace.size(), first.Trace.size());
+  EXPECT_EQ(Parting(first.Trace, longer.Trace, true), "")
+      << "seed " << r.Seed << " to " << r.Steps << " steps, then to " << r.Steps + r.More;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EventDriverSameRun, ::testing::ValuesIn(SameRuns), SameRunName);
 
 // RYX_EVENT_SEED=<n> or <n>-<m>, RYX_EVENT_STEPS=<steps> (default 60).
 TEST_F(EventDriver, FromTheEnvironment) {

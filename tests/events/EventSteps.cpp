@@ -144,6 +144,7 @@ std::string TDriver::Where() const {
 void TDriver::Note(const std::string& Line) {
   History.push_back(Line);
   while (History.size() > 40) History.pop_front();
+  if (FRecordTrace && !Finishing) FResult.Trace.push_back(Line);
   std::fprintf(stderr, "event driver: seed %u %s\n", unsigned(FSeed), Line.c_str());
 }
 
@@ -198,9 +199,12 @@ void TDriver::Mutate(TCloseAction& Action) {
 void TDriver::Fired(std::size_t Row, TObject* Sender) {
   ++Rows()[Row].Fired;
   ++FiredHere[Row];
-  if (Trace)
-    std::fprintf(stderr, "event driver: seed %u trace %d: %s::%s of %s%s\n", unsigned(FSeed), Step, Rows()[Row].Class,
-                 Rows()[Row].Event, NameOf(Sender).c_str(), Armed && !InHandler ? "" : " (not armed)");
+  if (Trace || (FRecordTrace && !Finishing)) {
+    const std::string line = "trace " + std::to_string(Step) + ": " + Rows()[Row].Class + "::" + Rows()[Row].Event +
+                             " of " + NameOf(Sender) + (Armed && !InHandler ? "" : " (not armed)");
+    if (Trace) std::fprintf(stderr, "event driver: seed %u %s\n", unsigned(FSeed), line.c_str());
+    if (FRecordTrace && !Finishing) FResult.Trace.push_back(line);
+  }
   if (!Armed || InHandler) return;
   int kind = -1;
   if (Row == ArmedRow && ArmedKind >= 0 && (ArmedSender == nullptr || ArmedSender == Sender)) {

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Math.h"
+#include "platform/testing/VirtualClock.h"
 #include "tests/support/TestUtil.h"
 
 namespace {
@@ -87,6 +90,22 @@ TEST(DateTime, CalendarHelpers) {
   EXPECT_GT(now, EncodeDate(2020, 1, 1));
   EXPECT_LT(std::fabs(now - (Date() + Time())), 1.0 / 24);  // the parts of (nearly) the same moment
   EXPECT_EQ(Date(), std::trunc(Date()));
+}
+
+// Under a virtual clock the time of day is the clock's and moves only when
+// the clock is moved, so a clock shown on screen reads the same in every
+// run of a test; the day stays today's.
+TEST(DateTime, TheTimeOfDayFollowsAVirtualClock) {
+  const TDateTime today = Date();
+  TVirtualClock clock(8 * 3600000 + 1500);  // 08:00:01.500
+  Word h = 0, m = 0, s = 0, ms = 0;
+  DecodeTime(Now(), h, m, s, ms);
+  EXPECT_EQ((std::vector<Word>{h, m, s, ms}), (std::vector<Word>{8, 0, 1, 500}));
+  clock.Advance(61000);
+  DecodeTime(Now(), h, m, s, ms);
+  EXPECT_EQ((std::vector<Word>{h, m, s, ms}), (std::vector<Word>{8, 1, 2, 500}));
+  EXPECT_EQ(Time(), Frac(Now()));
+  EXPECT_LE(std::fabs(Date() - today), 1.0);  // today's (tomorrow's across midnight)
 }
 
 TEST(FormatDateTime, PatternTable) {
