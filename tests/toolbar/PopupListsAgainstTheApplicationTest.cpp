@@ -1131,4 +1131,93 @@ TEST_F(PopupListsAgainstTheApplication, TheFirstClickAfterTheKeysMovedDoesWhatIt
   }
 }
 
+// An application's own list bound to its toolbar (not owned by it): the
+// application frees the toolbar while the list and its child list live, as
+// a control is switched from the list or between two showings. The lists
+// let go of the toolbar and go on without it: shown again, arranged,
+// painted, clicked, they read nothing of it.
+TEST_F(PopupListsAgainstTheApplication, TheToolBarFreedWhileItsListsLive) {
+  const struct {
+    const char* Name;
+    bool AsAControlIsSwitched;
+  } cases[] = {
+      {"freed as a control is switched", true},
+      {"freed between two showings", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(panel);
+    std::vector<TZadEdevAziButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+      b->SetCaption(u"Button " + IntToStr(i));
+      buttons.push_back(b);
+    }
+    PumpPending();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->SetZadEdevAzi(tb);
+    w->CreateItems();
+    const auto checkItem = [](TATBMenuItem* Parent, TZadEdevAziButton* B) {
+      TATBMenuItem* it = Parent->Add();
+      it->SetCaption(B->Caption());
+      it->SetAutoCheck(true);
+      it->SetChecked(true);
+      it->SetObjects(B);
+    };
+    for (TZadEdevAziButton* b : buttons) checkItem(w->Items(), b);
+    TATBMenuItem* more = w->Items()->Add();
+    more->SetCaption(u"More");
+    for (int i = 0; i < 2; ++i) checkItem(more, buttons[std::size_t(i)]);
+    w->WatchItemControls();
+    ShowAt300(w.get());
+    TATBPopupPanel* p = w->PopupPanel();
+    testinput::MouseMove(p, Mid(more->BoundRect()));
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    ASSERT_EQ(child->ZadEdevAzi(), tb) << "the child list opened for the same toolbar";
+    TDestroyWatch tbGone(tb);
+    if (k.AsAControlIsSwitched) {
+      tb->OnControlVisibleChange = [&](TObject*, TControl*) {
+        if (!tbGone.Gone()) delete tb;
+      };
+      p->ClickItem(0);
+    } else {
+      w->Hide();
+      Settle();
+      delete tb;
+    }
+    PumpPending();
+    ASSERT_TRUE(tbGone.Gone());
+    EXPECT_EQ(w->ZadEdevAzi(), nullptr) << "the list let go of the toolbar";
+    EXPECT_EQ(child->ZadEdevAzi(), nullptr) << "so did its child list";
+    // The list goes on without it.
+    for (Integer i = 0; i < 3; ++i) p->ClickItem(i);
+    if (w->Visible()) w->Hide();
+    Settle();
+    ShowAt300(w.get());
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(3)->BoundRect()));
+    Settle();
+    ASSERT_EQ(p->ItemPopup(), child);
+    ASSERT_TRUE(child->Visible());
+    child->PopupPanel()->ClickItem(0);
+    p->Invalidate();
+    child->PopupPanel()->Invalidate();
+    testinput::PaintPending();
+    w->Hide();
+    Settle();
+    w.reset();
+    delete panel;
+    PumpPending();
+  }
+}
+
 }  // namespace toolbar
