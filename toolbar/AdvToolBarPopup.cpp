@@ -175,9 +175,22 @@ void TATBPopupWindow::WatchItemControls() {
   for (TControl* c : controls) c->FreeNotification(this);
 }
 
+void TATBPopupWindow::SetZadEdevAzi(TAdvCustomToolBar* Value) {
+  if (Value == FZadEdevAzi) return;
+  if (FZadEdevAzi != nullptr) RemoveFreeNotification(FZadEdevAzi);
+  FZadEdevAzi = Value;
+  if (FZadEdevAzi != nullptr) FZadEdevAzi->FreeNotification(this);
+}
+
 void TATBPopupWindow::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomForm::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (FZadEdevAzi != nullptr && static_cast<TComponent*>(FZadEdevAzi) == AComponent) {
+    // The application freed the toolbar: the lists draw, scale and switch
+    // without it.
+    FZadEdevAzi = nullptr;
+    return;
+  }
   if (AComponent != FPopupPanel) {
     // A control an item stands for went: the item stays, standing for
     // nothing, and the lists showing the tree draw again.

@@ -142,7 +142,9 @@ class TATBPopupWindow : public TCustomForm {
   ~TATBPopupWindow() override;
 
   TAdvCustomToolBar* ZadEdevAzi() const { return FZadEdevAzi; }
-  void SetZadEdevAzi(TAdvCustomToolBar* Value) { FZadEdevAzi = Value; }
+  // The toolbar the list opened for (not owned): the window hears of its
+  // end and goes on without it.
+  void SetZadEdevAzi(TAdvCustomToolBar* Value);
   TATBPopupPanel* PopupPanel() const { return FPopupPanel; }
   bool HideOnDeActivate() const { return FHideOnDeActivate; }
   void SetHideOnDeActivate(bool Value) { FHideOnDeActivate = Value; }

@@ -615,6 +615,7 @@ void TControlSelectorPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       Invalidate();
       HideCustomizeWindow();
       ShowAddAndRemovePopup();
+      if (watch.Gone()) return;
     }
   } else if (FAddAndRemoveBtnHot) {
     FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = false;
@@ -710,8 +711,13 @@ void TControlSelectorPanel::ShowAddAndRemovePopup() {
   p.Y = std::max(p.Y, wa.Top);
   if (p.X + pw > wa.Right) p.X = ClientToScreen(TPoint{r.Left, r.Top}).X - pw;
   FAddAndRemovePopup->SetBounds(p.X, p.Y, pw, ph);
+  // Its OnShow and OnActivate are the application's, which may free the
+  // list, or this panel with its toolbar or form.
+  TDestroyWatch self(this);
   FAddAndRemovePopup->Show();
-  if (FAddAndRemovePopup->PopupPanel()->CanFocus()) FAddAndRemovePopup->PopupPanel()->SetFocus();
+  if (self.Gone() || FAddAndRemovePopup == nullptr) return;
+  TATBPopupPanel* list = FAddAndRemovePopup->PopupPanel();
+  if (list != nullptr && list->CanFocus()) list->SetFocus();
 }
 
 void TControlSelectorPanel::HideAddAndRemovePopup() {
@@ -817,9 +823,9 @@ void TControlSelectorPanel::KeyDown(Word& Key, TShiftState Shift) {
       HideCustomizeWindow();
       ShowAddAndRemovePopup();
       // Its list takes the keys, its first item lit.
-      if (FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible()) {
+      if (!watch.Gone() && FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible()) {
         TATBPopupPanel* list = FAddAndRemovePopup->PopupPanel();
-        if (list->HotItem() < 0) list->SetHotItem(0);
+        if (list != nullptr && list->HotItem() < 0) list->SetHotItem(0);
       }
     } else if (options && FOptionsBtnHot) {
       Key = 0;

@@ -938,6 +938,59 @@ TEST_F(AddRemoveButtonsTest, TheChildListStaysOnItsEntrysMonitor) {
   }
 }
 
+// The controls' list of an entry near its monitor's right edge opens to the
+// left of the entry, on that monitor, whichever side of the primary the
+// monitor lies and whether or not another monitor lies right of it.
+TEST_F(AddRemoveButtonsTest, AChildListAtItsMonitorsRightEdgeOpensLeftOnThatMonitor) {
+  using monitors_internal::TVirtualMonitor;
+  const TVirtualMonitor primary{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true};
+  struct TCase {
+    const char* Name;
+    TVirtualMonitor Second;
+    bool OnSecond;  // the form on the second monitor, else on the primary
+  } cases[] = {
+      {"a monitor left of the primary", TVirtualMonitor{u"B", TRect{-1000, 0, 0, 800}, TRect{-1000, 0, 0, 760}, 96, false}, true},
+      {"a monitor left of and above the primary", TVirtualMonitor{u"B", TRect{-800, -600, 0, 0}, TRect{-800, -600, 0, -40}, 96, false}, true},
+      {"the primary, a monitor right of it", TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, 96, false}, false},
+      {"a monitor right of the primary", TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, 96, false}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TScopedMonitors monitors({primary, c.Second});
+    const TRect work = c.OnSecond ? c.Second.WorkArea : primary.WorkArea;
+    testinput::MouseLeaveWindows();
+    Form->SetBounds(work.Left + 20, work.Top + 10, Form->Width(), Form->Height());
+    PumpPending();
+    // Where the list opens with room, to move the form so that the list's
+    // right edge comes 10 pixels short of the work area's.
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(OpenControls(list), nullptr);
+    const Integer dx = work.Right - 10 - (list->Left() + list->Width());
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+    ASSERT_GT(dx, 0) << "the case needs room to move the form";
+    Form->SetBounds(Form->Left() + dx, Form->Top(), Form->Width(), Form->Height());
+    PumpPending();
+    testinput::MouseLeaveWindows();
+    list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Left() + list->Width(), work.Right - 10);
+    TATBPopupWindow* controls = OpenControls(list);
+    ASSERT_NE(controls, nullptr);
+    TATBPopupPanel* lp = list->PopupPanel();
+    const TRect entry = lp->Items()->GetItem(0)->BoundRect();
+    EXPECT_EQ(controls->Left(), lp->ClientToScreen(TPoint{entry.Left, entry.Top}).X - controls->Width())
+        << "to the left of the entry";
+    EXPECT_EQ(controls->Top(), lp->ClientToScreen(TPoint{entry.Left, entry.Top}).Y);
+    EXPECT_GE(controls->Left(), work.Left) << "on the entry's monitor";
+    EXPECT_LE(controls->Left() + controls->Width(), work.Right);
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+    EXPECT_FALSE(list->Visible());
+  }
+}
+
 // A controls' list taller than its monitor's work area starts at the top of
 // that work area (its first items visible) rather than above it, on a monitor
 // below the primary one and on one left of it; so does the first list where

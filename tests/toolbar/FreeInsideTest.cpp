@@ -1563,6 +1563,40 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OptionWindowPanel()->AddAndRemovePopup()->OnDeactivate = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { PointerIntoControlsList(W); }},
+      // The list shown again (the hover on its entry, Enter on it): its
+      // OnShow and its OnActivate run before the option window gives it
+      // the keys.
+      {"Add or Remove Buttons list shown again (its OnShow)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(OpenAddAndRemoveList(W), nullptr);
+         W.Tb->OptionWindowPanel()->HideAddAndRemovePopup();
+         W.Tb->OptionWindowPanel()->AddAndRemovePopup()->OnShow = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->OptionWindowPanel()->ShowAddAndRemovePopup(); }},
+      {"Add or Remove Buttons list shown again (its OnActivate)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(OpenAddAndRemoveList(W), nullptr);
+         W.Tb->OptionWindowPanel()->HideAddAndRemovePopup();
+         W.Tb->OptionWindowPanel()->AddAndRemovePopup()->OnActivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->OptionWindowPanel()->ShowAddAndRemovePopup(); }},
+      // A control's item toggled: the toolbar arranges its controls again
+      // and its OnResize runs before the list marks the item.
+      {"a control's item toggled in Add or Remove Buttons, the toolbar narrows (OnResize)",
+       {"its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnResize = [H, &W](TObject* S) {
+           if (W.Tb->Tag() == 1) H(S);
+         };
+       },
+       [](FreeInside&, TWorld& W) {
+         TATBPopupPanel* list = OpenAddAndRemoveList(W);
+         if (list == nullptr) return;
+         W.Tb->SetTag(1);
+         list->ClickItem(0);
+       }},
       {"customize entry hovered (its OnMouseMove)",
        {"the sender", "its toolbar", "the customizer", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -966,4 +966,258 @@ TEST_F(PopupListsAgainstTheApplication, AMenuStylerOfAnotherOwnerFreedWhileTheLi
   }
 }
 
+// Three levels of lists by keyboard alone: "One" > "One a" > "One a x" and
+// "One a y", each check item standing for a control. Right opens a level
+// with its first item lit and the keys in it, Space switches a control,
+// Left goes back one level (the item it came from still lit), and Escape
+// in the first list closes it and tells the application once.
+TEST_F(PopupListsAgainstTheApplication, ThreeLevelsByKeyboardAlone) {
+  testinput::MouseLeaveWindows();
+  std::unique_ptr<TATBPopupWindow> w(MakePopup());
+  w->CreateItems();
+  std::vector<std::unique_ptr<TPanel>> controls;
+  const auto checkItem = [&](TATBMenuItem* Parent, const char16_t* Caption) {
+    controls.push_back(std::make_unique<TPanel>(nullptr));
+    controls.back()->SetParent(Form.get());
+    TATBMenuItem* it = Parent->Add();
+    it->SetCaption(Caption);
+    it->SetAutoCheck(true);
+    it->SetChecked(true);
+    it->SetObjects(controls.back().get());
+  };
+  TATBMenuItem* one = w->Items()->Add();
+  one->SetCaption(u"One");
+  TATBMenuItem* oneA = one->Add();
+  oneA->SetCaption(u"One a");
+  checkItem(oneA, u"One a x");
+  checkItem(oneA, u"One a y");
+  checkItem(one, u"One b");
+  checkItem(w->Items(), u"Two");
+  int closed = 0;
+  w->OnDeActivateHide = [&closed](TObject*) { ++closed; };
+  ShowAt300(w.get());
+  TATBPopupPanel* p = w->PopupPanel();
+  ASSERT_TRUE(p->Focused());
+
+  testinput::KeyPress(VK_DOWN);
+  testinput::KeyPress(VK_RIGHT);
+  Settle();
+  TATBPopupWindow* child = p->ItemPopup();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->Visible());
+  TATBPopupPanel* cp = child->PopupPanel();
+  EXPECT_TRUE(cp->Focused());
+  EXPECT_EQ(cp->HotItem(), 0);
+  testinput::KeyPress(VK_RIGHT);
+  Settle();
+  TATBPopupWindow* grand = cp->ItemPopup();
+  ASSERT_NE(grand, nullptr);
+  ASSERT_TRUE(grand->Visible());
+  TATBPopupPanel* gp = grand->PopupPanel();
+  EXPECT_TRUE(gp->Focused()) << "the third level takes the keys";
+  EXPECT_EQ(gp->HotItem(), 0);
+  EXPECT_GE(grand->Left(), child->Left() + child->Width()) << "beside its item, to the right";
+  EXPECT_TRUE(w->Visible());
+  EXPECT_TRUE(child->Visible());
+
+  testinput::KeyPress(VK_DOWN);
+  testinput::KeyPress(VK_SPACE);
+  Settle();
+  EXPECT_FALSE(controls[1]->Visible()) << "One a y switched off";
+  EXPECT_FALSE(oneA->GetItem(1)->Checked());
+  EXPECT_TRUE(controls[0]->Visible());
+  EXPECT_TRUE(grand->Visible()) << "a check item's switch leaves the lists open";
+
+  testinput::KeyPress(VK_LEFT);
+  Settle();
+  EXPECT_FALSE(grand->Visible());
+  EXPECT_TRUE(child->Visible());
+  EXPECT_TRUE(cp->Focused());
+  EXPECT_EQ(cp->HotItem(), 0) << "the item it came from stays lit";
+  testinput::KeyPress(VK_DOWN);
+  testinput::KeyPress(VK_RETURN);
+  Settle();
+  EXPECT_FALSE(controls[2]->Visible()) << "One b switched off";
+  testinput::KeyPress(VK_UP);
+  testinput::KeyPress(VK_RETURN);
+  Settle();
+  ASSERT_TRUE(grand->Visible()) << "Enter opens the third level again";
+  EXPECT_TRUE(gp->Focused());
+  EXPECT_EQ(gp->HotItem(), 0);
+  EXPECT_EQ(closed, 0);
+
+  for (Word key : {VK_LEFT, VK_LEFT}) testinput::KeyPress(key);
+  Settle();
+  EXPECT_FALSE(grand->Visible());
+  EXPECT_FALSE(child->Visible());
+  EXPECT_TRUE(p->Focused()) << "two levels back, the keys are in the first list";
+  EXPECT_EQ(p->HotItem(), 0);
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(w->Visible());
+  EXPECT_EQ(closed, 1) << "the application hears of the list closing once";
+  EXPECT_EQ(p->HotItem(), -1);
+  EXPECT_EQ(p->PopupItem(), -1);
+}
+
+// The first click after the keys moved does what it says: on an item of a
+// list up the chain, while the keys are in the child list they opened, it
+// switches that item's control at once and closes only the child list; on
+// an item other than the one the keys lit, it switches the clicked one.
+TEST_F(PopupListsAgainstTheApplication, TheFirstClickAfterTheKeysMovedDoesWhatItSays) {
+  const struct {
+    const char* Name;
+    bool KeysIntoChild;  // Right opens "One"'s children, else Down lights "Three"
+  } cases[] = {
+      {"the keys in the child list", true},
+      {"the keys on another item of the list", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->CreateItems();
+    std::vector<std::unique_ptr<TPanel>> controls;
+    TATBMenuItem* one = w->Items()->Add();
+    one->SetCaption(u"One");
+    for (const char16_t* c : {u"One a", u"One b"}) one->Add()->SetCaption(c);
+    for (const char16_t* c : {u"Two", u"Three"}) {
+      controls.push_back(std::make_unique<TPanel>(nullptr));
+      controls.back()->SetParent(Form.get());
+      TATBMenuItem* it = w->Items()->Add();
+      it->SetCaption(c);
+      it->SetAutoCheck(true);
+      it->SetChecked(true);
+      it->SetObjects(controls.back().get());
+    }
+    int closed = 0;
+    w->OnDeActivateHide = [&closed](TObject*) { ++closed; };
+    ShowAt300(w.get());
+    TATBPopupPanel* p = w->PopupPanel();
+    if (k.KeysIntoChild) {
+      testinput::KeyPress(VK_DOWN);
+      testinput::KeyPress(VK_RIGHT);
+    } else {
+      for (Word key : {VK_DOWN, VK_DOWN, VK_DOWN}) testinput::KeyPress(key);
+    }
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    if (k.KeysIntoChild) {
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      ASSERT_TRUE(child->PopupPanel()->Focused());
+    } else {
+      ASSERT_EQ(p->HotItem(), 2);
+    }
+    testinput::Click(p, Mid(w->Items()->GetItem(1)->BoundRect()));
+    Settle();
+    EXPECT_FALSE(controls[0]->Visible()) << "the first click switched Two";
+    EXPECT_FALSE(w->Items()->GetItem(1)->Checked());
+    EXPECT_TRUE(controls[1]->Visible()) << "Three, lit by the keys, untouched";
+    EXPECT_TRUE(w->Visible());
+    if (child != nullptr) {
+      EXPECT_FALSE(child->Visible());
+    }
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(p->HotItem(), 1);
+    EXPECT_TRUE(p->Focused()) << "the keys are with the clicked list";
+    testinput::KeyPress(VK_DOWN);
+    Settle();
+    EXPECT_EQ(p->HotItem(), 2) << "the keys go on from the clicked item";
+    w->Hide();
+    Settle();
+    w.reset();
+    PumpPending();
+  }
+}
+
+// An application's own list bound to its toolbar (not owned by it): the
+// application frees the toolbar while the list and its child list live, as
+// a control is switched from the list or between two showings. The lists
+// let go of the toolbar and go on without it: shown again, arranged,
+// painted, clicked, they read nothing of it.
+TEST_F(PopupListsAgainstTheApplication, TheToolBarFreedWhileItsListsLive) {
+  const struct {
+    const char* Name;
+    bool AsAControlIsSwitched;
+  } cases[] = {
+      {"freed as a control is switched", true},
+      {"freed between two showings", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    auto* panel = new TAdvDockPanel(Form.get());
+    panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(panel);
+    std::vector<TZadEdevAziButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+      b->SetCaption(u"Button " + IntToStr(i));
+      buttons.push_back(b);
+    }
+    PumpPending();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->SetZadEdevAzi(tb);
+    w->CreateItems();
+    const auto checkItem = [](TATBMenuItem* Parent, TZadEdevAziButton* B) {
+      TATBMenuItem* it = Parent->Add();
+      it->SetCaption(B->Caption());
+      it->SetAutoCheck(true);
+      it->SetChecked(true);
+      it->SetObjects(B);
+    };
+    for (TZadEdevAziButton* b : buttons) checkItem(w->Items(), b);
+    TATBMenuItem* more = w->Items()->Add();
+    more->SetCaption(u"More");
+    for (int i = 0; i < 2; ++i) checkItem(more, buttons[std::size_t(i)]);
+    w->WatchItemControls();
+    ShowAt300(w.get());
+    TATBPopupPanel* p = w->PopupPanel();
+    testinput::MouseMove(p, Mid(more->BoundRect()));
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    ASSERT_EQ(child->ZadEdevAzi(), tb) << "the child list opened for the same toolbar";
+    TDestroyWatch tbGone(tb);
+    if (k.AsAControlIsSwitched) {
+      tb->OnControlVisibleChange = [&](TObject*, TControl*) {
+        if (!tbGone.Gone()) delete tb;
+      };
+      p->ClickItem(0);
+    } else {
+      w->Hide();
+      Settle();
+      delete tb;
+    }
+    PumpPending();
+    ASSERT_TRUE(tbGone.Gone());
+    EXPECT_EQ(w->ZadEdevAzi(), nullptr) << "the list let go of the toolbar";
+    EXPECT_EQ(child->ZadEdevAzi(), nullptr) << "so did its child list";
+    // The list goes on without it.
+    for (Integer i = 0; i < 3; ++i) p->ClickItem(i);
+    if (w->Visible()) w->Hide();
+    Settle();
+    ShowAt300(w.get());
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(3)->BoundRect()));
+    Settle();
+    ASSERT_EQ(p->ItemPopup(), child);
+    ASSERT_TRUE(child->Visible());
+    child->PopupPanel()->ClickItem(0);
+    p->Invalidate();
+    child->PopupPanel()->Invalidate();
+    testinput::PaintPending();
+    w->Hide();
+    Settle();
+    w.reset();
+    delete panel;
+    PumpPending();
+  }
+}
+
 }  // namespace toolbar
