@@ -2282,6 +2282,55 @@ TEST_F(PagerKeys, ACompactDropDownInTheMinimisedRibbonGoesBackToItsButton) {
 }
 
 
+// A group whose first control types text (an edit, an editable combo box)
+// takes the focus as its page's tips show; what the user types is still a
+// key tip, not text in the box, and Escape still goes back to the tabs.
+TEST_F(PagerKeys, AGroupsTextBoxWithTheFocusLeavesTheTipsTheirKeys) {
+  struct TCase {
+    const char* Name;
+    std::function<TWinControl*(TComponent*)> Make;
+  };
+  const TCase cases[] = {
+      {"an edit", [](TComponent* O) -> TWinControl* { return new TEdit(O); }},
+      {"a combo box", [](TComponent* O) -> TWinControl* { return new TComboBox(O); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Build(SampleRibbon());
+    TWinControl* box = c.Make(Form.get());
+    box->SetBounds(130, 2, 60, 20);
+    ToolBars[0]->AddToolBarControl(box);
+    box->SetTabOrder(0);
+    PumpPending();
+    Edit->SetFocus();
+    PumpPending();
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    ASSERT_TRUE(box->Focused()) << "the group's first control has the focus";
+    const String tip = Pager->ShownKeyTip(Buttons[u"Paste"]);
+    ASSERT_EQ(tip, u"V");
+    Type(tip);
+    EXPECT_EQ(ClicksOf(u"Paste"), 1) << "the tip typed ran its button";
+    EXPECT_EQ(box->Caption(), u"") << "the tip was typed into the box";
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+
+    Edit->SetFocus();
+    PumpPending();
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    ASSERT_TRUE(box->Focused());
+    testinput::KeyPress(VK_ESCAPE);
+    PumpPending();
+    EXPECT_TRUE(Pager->TabShortCutHintShowing()) << "Escape went back to the tabs";
+    testinput::KeyPress(VK_ESCAPE);
+    PumpPending();
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+}
+
 // Below the tabs too, a tip is the character the keyboard in use types,
 // never the code of the key that carries it: on a French keyboard the key
 // that is A on a US one types "q", and the digit row's 2 types "\u00E9".
