@@ -2388,6 +2388,48 @@ TEST_F(PagerKeys, BelowTheTabsATipIsTheCharacterTyped) {
   }
 }
 
+// The buttons of a compact group's drop-down opened from the minimised
+// ribbon's pop-up, run by their tips, may free the button, its group, the
+// page, the pager or the form.
+TEST_F(PagerKeys, AButtonOfAPopUpsDropDownRunByItsTipMayFreeTheRibbon) {
+  for (const char* victim : {"the sender", "its toolbar", "the active page", "the pager", "its form"}) {
+    SCOPED_TRACE(victim);
+    Fresh();
+    Build(SampleRibbon());
+    TZadEdevAzi* font = ToolBars[1];
+    font->SetCompactCaption(u"Font");
+    font->SetCompactShortCutHint(u"F");
+    font->SetCompact(true);
+    ASSERT_TRUE(font->IsCompact());
+    Pager->Collaps();
+    PumpPending();
+    TapAlt();
+    Type(u"H");
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    Type(Pager->ShownKeyTip(font->CompactButton()));
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+    ASSERT_EQ(Pager->ShownKeyTip(Buttons[u"Italic"]), u"2");
+    bool fired = false;
+    const std::string v = victim;
+    Buttons[u"Italic"]->OnClick = [this, &fired, v](TObject* Sender) {
+      if (fired) return;
+      fired = true;
+      FreeVictim(v, Sender);
+    };
+    Type(u"2");
+    Settle();
+    EXPECT_TRUE(fired) << "the button did not run";
+    if (Form != nullptr && Pager != nullptr) {
+      EXPECT_FALSE(Pager->IsFloatingRibbonShowing());
+      EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+      TapAlt();
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+    }
+  }
+}
+
 // The first click while the tips of a compact group's drop-down or of the
 // minimised ribbon's pop-up show ends them and runs the button clicked.
 TEST_F(PagerKeys, AClickBelowTheTabsRunsTheButtonAtTheFirstPress) {
