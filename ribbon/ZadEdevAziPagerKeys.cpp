@@ -664,6 +664,18 @@ struct TKeyTipPressWatch {
     static TKeyTipPressWatch w;  // user-interface thread only
     return w;
   }
+  // Wnd is a control of the level whose tips P shows that does not hand
+  // its keys to key-tip mode itself (glow buttons and the groups do).
+  static bool LevelHoldsKeysOf(const TZadEdevAziPager* P, HWND Wnd) {
+    if (P->FKeyTips.State() != TKeyTipState::Showing || P->FKeyTips.Level() == TKeyTipLevel::Tabs || Wnd == nullptr)
+      return false;
+    TWinControl* holder = P->FKeyTips.Level() == TKeyTipLevel::Buttons ? static_cast<TWinControl*>(P->FKeyTipClone)
+                                                                       : static_cast<TWinControl*>(P->FKeyTipPage);
+    if (holder == nullptr || !holder->HandleAllocated() || !P->IsWindowInside(holder->Handle(), Wnd)) return false;
+    TWinControl* c = FindControl(Wnd);
+    return c != nullptr && dynamic_cast<TAdvCustomGlowButton*>(c) == nullptr &&
+           dynamic_cast<TAdvCustomToolBar*>(c) == nullptr;
+  }
   static LRESULT Proc(int Code, WPARAM W, LPARAM L) {
     TKeyTipPressWatch& w = Get();
     const HHOOK self = w.Handle;  // read first: the pagers may take the hook away
@@ -677,6 +689,20 @@ struct TKeyTipPressWatch {
           const Char c = Char(m->wParam);
           m->message = WM_NULL;
           p->KeyTipChar(c);
+          break;
+        }
+    } else if (Code == HC_ACTION && W == PM_REMOVE && L != 0 &&
+               reinterpret_cast<const MSG*>(L)->message == WM_KEYDOWN) {
+      // A control of the level that hands no keys on (an edit or a combo box
+      // in a group) holds the focus: its keys are the level's all the same,
+      // not text for the box. The character of a key that types one has yet
+      // to come: its key stays to make it (the branch above takes it).
+      MSG* m = reinterpret_cast<MSG*>(L);
+      for (TZadEdevAziPager* p : w.Pagers)
+        if (LevelHoldsKeysOf(p, m->hwnd)) {
+          TDestroyWatch watch(p);  // the key may run a button that frees the pager
+          const bool taken = p->ToolBarKeyTipKey(Word(m->wParam));
+          if (taken && (watch.Gone() || !p->FKeyTips.CharAwaited())) m->message = WM_NULL;
           break;
         }
     } else if (Code == HC_ACTION && W == PM_REMOVE && L != 0 && IsPress(reinterpret_cast<const MSG*>(L)->message)) {

@@ -148,13 +148,22 @@ void TAdvCustomToolBar::RunKeyTipButton(TAdvCustomGlowButton* Button) {
   if (Button->CanFocus()) Button->SetFocus();
   if (self.Gone() || watch.Gone()) return;
   Button->Repaint();
+  // The minimised ribbon's page, read before the click: a command that
+  // frees its group (and this toolbar or clone with it) still closes the
+  // pop-up, as any other command does.
+  IToolBarPage* floating = KeyTipPage();
+  if (compactButton || floating == nullptr || !floating->InFloatingRibbon()) floating = nullptr;
+  TDestroyWatch floatingWatch(dynamic_cast<TComponent*>(floating));
   if (Button->IsMenuButton()) {
     Button->DoDropDown();
   } else {
     Button->KeyboardClick();
     if (!watch.Gone() && Button->GroupIndex() > 0) Button->SetDown(true);
   }
-  if (self.Gone()) return;
+  if (self.Gone()) {
+    if (floating != nullptr && !floatingWatch.Gone() && floating->InFloatingRibbon()) floating->HideFloatingRibbon();
+    return;
+  }
   IToolBarPage* page = KeyTipPage();
   if (!compactButton && page != nullptr && page->InFloatingRibbon()) page->HideFloatingRibbon();
   if (self.Gone()) return;

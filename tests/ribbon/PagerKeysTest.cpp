@@ -2281,5 +2281,200 @@ TEST_F(PagerKeys, ACompactDropDownInTheMinimisedRibbonGoesBackToItsButton) {
   }
 }
 
+
+// A group whose first control types text (an edit, an editable combo box)
+// takes the focus as its page's tips show; what the user types is still a
+// key tip, not text in the box, and Escape still goes back to the tabs.
+TEST_F(PagerKeys, AGroupsTextBoxWithTheFocusLeavesTheTipsTheirKeys) {
+  struct TCase {
+    const char* Name;
+    std::function<TWinControl*(TComponent*)> Make;
+  };
+  const TCase cases[] = {
+      {"an edit", [](TComponent* O) -> TWinControl* { return new TEdit(O); }},
+      {"a combo box", [](TComponent* O) -> TWinControl* { return new TComboBox(O); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Build(SampleRibbon());
+    TWinControl* box = c.Make(Form.get());
+    box->SetBounds(130, 2, 60, 20);
+    ToolBars[0]->AddToolBarControl(box);
+    box->SetTabOrder(0);
+    PumpPending();
+    Edit->SetFocus();
+    PumpPending();
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    ASSERT_TRUE(box->Focused()) << "the group's first control has the focus";
+    const String tip = Pager->ShownKeyTip(Buttons[u"Paste"]);
+    ASSERT_EQ(tip, u"V");
+    Type(tip);
+    EXPECT_EQ(ClicksOf(u"Paste"), 1) << "the tip typed ran its button";
+    EXPECT_EQ(box->Caption(), u"") << "the tip was typed into the box";
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+
+    Edit->SetFocus();
+    PumpPending();
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    ASSERT_TRUE(box->Focused());
+    testinput::KeyPress(VK_ESCAPE);
+    PumpPending();
+    EXPECT_TRUE(Pager->TabShortCutHintShowing()) << "Escape went back to the tabs";
+    testinput::KeyPress(VK_ESCAPE);
+    PumpPending();
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+}
+
+// Below the tabs too, a tip is the character the keyboard in use types,
+// never the code of the key that carries it: on a French keyboard the key
+// that is A on a US one types "q", and the digit row's 2 types "\u00E9".
+TEST_F(PagerKeys, BelowTheTabsATipIsTheCharacterTyped) {
+  struct TCase {
+    const char* Level;
+    Word Key;
+    const char16_t* Text;
+    const char16_t* Runs;  // the button whose tip is the character typed
+  };
+  const TCase cases[] = {
+      {"groups", Word('A'), u"q", u"Paste"},     {"groups", Word('2'), u"\u00E9", u"Cut"},
+      {"drop-down", Word('A'), u"q", u"Bold"},   {"drop-down", Word('2'), u"\u00E9", u"Italic"},
+      {"pop-up", Word('A'), u"q", u"Paste"},     {"pop-up", Word('2'), u"\u00E9", u"Cut"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Level) + " " + std::to_string(c.Key));
+    Fresh();
+    // The buttons the keys' codes would name ("A", "2") beside those whose
+    // tips are the characters typed; in the drop-down they are the compact
+    // group's.
+    const bool dropDown = c.Level == std::string("drop-down");
+    const std::vector<TButtonSpec> buttons = {{u"Paste", u"Q"}, {u"Cut", u"\u00C9"}, {u"Abc", u"A"}, {u"Two", u"2"}};
+    const std::vector<TButtonSpec> inside = {{u"Bold", u"Q"}, {u"Italic", u"\u00C9"}, {u"Aa", u"A"}, {u"Deux", u"2"}};
+    if (dropDown)
+      Build({{u"Home", u"H", {{u"Clipboard", buttons}, {u"Font", inside}}}});
+    else
+      Build({{u"Home", u"H", {{u"Clipboard", buttons}}}});
+    if (dropDown) {
+      TZadEdevAzi* font = ToolBars[1];
+      font->SetCompactCaption(u"Font");
+      font->SetCompactShortCutHint(u"F");
+      font->SetCompact(true);
+      ASSERT_TRUE(font->IsCompact());
+    }
+    if (c.Level == std::string("pop-up")) {
+      Pager->Collaps();
+      PumpPending();
+    }
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    if (dropDown) {
+      Type(u"F");
+      ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+    }
+    ASSERT_FALSE(Pager->ShownKeyTip(Buttons[c.Runs]).empty());
+    testinput::KeyDownText(c.Key, c.Text);
+    testinput::KeyUp(c.Key);
+    PumpPending();
+    for (const auto& [name, n] : Clicks)
+      EXPECT_EQ(n, name == c.Runs ? 1 : 0) << std::string(name.begin(), name.end());
+    EXPECT_EQ(ClicksOf(c.Runs), 1);
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+  }
+}
+
+// The buttons of a compact group's drop-down opened from the minimised
+// ribbon's pop-up, run by their tips, may free the button, its group, the
+// page, the pager or the form.
+TEST_F(PagerKeys, AButtonOfAPopUpsDropDownRunByItsTipMayFreeTheRibbon) {
+  for (const char* victim : {"the sender", "its toolbar", "the active page", "the pager", "its form"}) {
+    SCOPED_TRACE(victim);
+    Fresh();
+    Build(SampleRibbon());
+    TZadEdevAzi* font = ToolBars[1];
+    font->SetCompactCaption(u"Font");
+    font->SetCompactShortCutHint(u"F");
+    font->SetCompact(true);
+    ASSERT_TRUE(font->IsCompact());
+    Pager->Collaps();
+    PumpPending();
+    TapAlt();
+    Type(u"H");
+    ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    Type(Pager->ShownKeyTip(font->CompactButton()));
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+    ASSERT_EQ(Pager->ShownKeyTip(Buttons[u"Italic"]), u"2");
+    bool fired = false;
+    const std::string v = victim;
+    Buttons[u"Italic"]->OnClick = [this, &fired, v](TObject* Sender) {
+      if (fired) return;
+      fired = true;
+      FreeVictim(v, Sender);
+    };
+    Type(u"2");
+    Settle();
+    EXPECT_TRUE(fired) << "the button did not run";
+    if (Form != nullptr && Pager != nullptr) {
+      EXPECT_FALSE(Pager->IsFloatingRibbonShowing());
+      EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+      TapAlt();
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+    }
+  }
+}
+
+// The first click while the tips of a compact group's drop-down or of the
+// minimised ribbon's pop-up show ends them and runs the button clicked.
+TEST_F(PagerKeys, AClickBelowTheTabsRunsTheButtonAtTheFirstPress) {
+  struct TCase {
+    const char* Name;
+    bool Minimised;
+    bool DropDown;  // at the compact group's buttons, else the groups'
+    const char16_t* Clicked;
+  };
+  const TCase cases[] = {
+      {"drop-down on the ribbon", false, true, u"Italic"},
+      {"pop-up's groups", true, false, u"Cut"},
+      {"drop-down in the pop-up", true, true, u"Italic"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Build(SampleRibbon());
+    TZadEdevAzi* font = ToolBars[1];
+    font->SetCompactCaption(u"Font");
+    font->SetCompactShortCutHint(u"F");
+    font->SetCompact(true);
+    ASSERT_TRUE(font->IsCompact());
+    if (c.Minimised) {
+      Pager->Collaps();
+      PumpPending();
+    }
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    if (c.DropDown) {
+      Type(Pager->ShownKeyTip(font->CompactButton()));
+      ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+    }
+    TAdvGlowButton* b = Buttons[c.Clicked];
+    ASSERT_TRUE(b->Showing());
+    ASSERT_FALSE(Pager->ShownKeyTip(b).empty());
+    testinput::Click(b, TPoint{b->Width() / 2, b->Height() / 2});
+    PumpPending();
+    EXPECT_EQ(ClicksOf(c.Clicked), 1) << "the first click ran its button";
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_FALSE(Pager->WatchingPresses());
+    EXPECT_FALSE(b->ShortCutHintWindow() != nullptr && b->ShortCutHintWindow()->Visible());
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
