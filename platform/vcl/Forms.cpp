@@ -482,14 +482,25 @@ void TCustomForm::Show() {
   // Showing activates the form: OnShow, OnActivate and the OnExit and
   // OnEnter of the focus it moves may free it.
   TDestroyWatch watch(this);
+  const bool wasVisible = FVisible;
   SetVisible(true);
   if (watch.Gone()) return;
   // An MDI child, one shown already behind the active one too, comes
   // forward as the frame's active child.
-  if (TMDIClient* client = MDIClientOf(this); client != nullptr && FVisible && client->HandleAllocated())
+  if (TMDIClient* client = MDIClientOf(this); client != nullptr && FVisible && client->HandleAllocated()) {
     SendMessage(client->Handle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Handle()), 0);
-  else
-    BringToFront();
+    return;
+  }
+  BringToFront();
+  // A top-level form shown already (quietly, or left for another form) is
+  // activated as the first Show activates it: the program brings it back
+  // for the user to work in. A window that takes no activation stays so.
+  if (!wasVisible || !FVisible || !FShowing || !FEnabled || !HandleAllocated()) return;
+  if (FParent != nullptr && !controls_internal::IsPopupWindow(this)) return;
+  if (TWindowBridge* b = controls_internal::BridgeOf(FHandle);
+      b != nullptr && b->TopLevel() && b->Visible() && b->Enabled() && !(b->ExStyle() & WS_EX_NOACTIVATE) &&
+      controls_internal::ActiveWindow() != FHandle)
+    controls_internal::SetActiveWindow(FHandle);
 }
 
 void TCustomForm::ShowNoActivate() {

@@ -459,9 +459,11 @@ bool TMDIClient::ChildMessage(TCustomForm* Child, TMessage& M) {
         Child->Perform(CM_DEACTIVATE, 0, 0);
       }
       if (self.Gone() || child.Gone()) return true;
-      // The frame's menu merges the active child's menu (and hears of the change).
+      // The frame's menu merges the active child's menu (and hears of the
+      // change). A handler may have moved the activation meanwhile (freed the
+      // child taking it, which hands it back): the child active now counts.
       if (TMainMenu* menu = FFrame->Menu()) {
-        if (on) menu->Merge(Child->Menu());
+        if (FActive == Child) menu->Merge(Child->Menu());
         else menu->Unmerge(Child->Menu());
       }
       Child->Invalidate();

@@ -253,3 +253,93 @@ TEST_F(Activation, AFormShownQuietlyTakesTheActivationTheUserAsksOfTheWindowSyst
 }
 
 }  // namespace
+
+namespace {
+
+// Show on a form that shows already but is not the active one activates it,
+// as the first Show does: a tool window the program brings back (a find
+// window opened again from the menu) takes the keys. However it came to be
+// inactive: shown without the activation, or left for another form.
+TEST_F(Activation, ShowOnAFormShownAlreadyActivatesIt) {
+  const struct {
+    const char* Name;
+    bool Quietly;
+  } ways[] = {{"shown without the activation", true}, {"left for another form", false}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    TActivationLogForm* a = NewLogForm("A", {100, 100});
+    auto* editA = new TEdit(a);
+    editA->SetParent(a);
+    editA->SetBounds(10, 40, 100, 24);
+    auto b = std::make_unique<TActivationLogForm>(nullptr, "B", log);
+    b->AfterConstruction();
+    b->SetBorderStyle(bsSizeable);
+    b->SetBounds(400, 100, 200, 150);
+    b->Names = &names;
+    b->OnActivate = [this](TObject*) { log.push_back("B OnActivate"); };
+    auto* editB = new TEdit(b.get());
+    editB->SetParent(b.get());
+    editB->SetBounds(10, 40, 100, 24);
+    names[b->Handle()] = "B";
+    if (way.Quietly) {
+      editA->SetFocus();
+      b->ShowNoActivate();
+    } else {
+      b->Show();
+      editA->SetFocus();
+    }
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), a->Handle());
+    ASSERT_FALSE(b->Active());
+
+    log.clear();
+    b->Show();
+    Settle();
+    EXPECT_EQ(log, (Log{"A ncactivate 0", "A activate 0 B", "A OnDeactivate", "B ncactivate 1", "B activate 1 A",
+                        "B OnActivate"}));
+    EXPECT_EQ(GetActiveWindow(), b->Handle());
+    EXPECT_TRUE(b->Active());
+    EXPECT_FALSE(a->Active());
+    EXPECT_EQ(GetFocus(), editB->Handle());
+    testinput::TypeText(u"k");
+    EXPECT_EQ(editB->Text(), String(u"k"));
+    EXPECT_EQ(editA->Text(), String());
+    // Active already: Show again changes nothing.
+    log.clear();
+    b->Show();
+    EXPECT_TRUE(log.empty());
+
+    b.reset();
+    Forms.clear();
+    Settle();
+  }
+}
+
+// The activation Show gives a form shown already runs its OnActivate, which
+// may free it, and A's OnDeactivate, which may free the form being shown.
+TEST_F(Activation, AFormShownAlreadyFreedByTheActivationShowGivesIt) {
+  for (const bool byItself : {true, false}) {
+    SCOPED_TRACE(byItself ? "in its own OnActivate" : "in the other form's OnDeactivate");
+    TActivationLogForm* a = NewLogForm("A", {100, 100});
+    auto* b = new TForm(nullptr);
+    b->AfterConstruction();
+    b->SetBorderStyle(bsNone);
+    b->SetBounds(400, 100, 200, 150);
+    b->Show();
+    a->SetFocus();
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), a->Handle());
+    const TDestroyWatch watch(b);
+    const auto freeIt = [b](TObject*) { delete b; };
+    if (byItself) b->OnActivate = freeIt;
+    else a->OnDeactivate = freeIt;
+    b->Show();
+    Settle();
+    ASSERT_TRUE(watch.Gone());
+    testinput::TypeText(u"k");  // the keys find no freed window
+    Forms.clear();
+    Settle();
+  }
+}
+
+}  // namespace

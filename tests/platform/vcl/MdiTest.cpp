@@ -3,6 +3,7 @@
 // code that subclasses the client.
 #include <algorithm>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Icon.h"
@@ -267,6 +268,90 @@ TEST_F(Mdi, ShowAndSetFocusActivateAChildBehindTheActiveOne) {
       other->Hide();
       delete a;
       delete b;
+      Settle();
+    }
+}
+
+// Show and SetFocus bring a child behind the active one forward: the
+// children's OnActivate and OnDeactivate run on the way, and the application
+// may free either child there, each with its merged menu. The frame keeps a
+// live active child (or none), its bar no freed item, and the keys a window.
+TEST_F(Mdi, AChildFreedByTheActivationShowOrSetFocusGivesIt) {
+  const struct {
+    const char* Name;
+    void (*Act)(TForm*, TEdit*);
+  } calls[] = {{"Show", [](TForm* c, TEdit*) { c->Show(); }},
+               {"SetFocus", [](TForm* c, TEdit*) { c->SetFocus(); }},
+               {"SetFocus on its control", [](TForm*, TEdit* e) { e->SetFocus(); }}};
+  enum TVictim { ItselfInOnActivate, TheActiveInOnDeactivate, ItselfInTheActivesOnDeactivate };
+  const auto addEdit = [](TForm* Form) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 80, 22);
+    return edit;
+  };
+  const auto addMenu = [](TForm* Form, const char16_t* Caption) {
+    auto* menu = new TMainMenu(Form);
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(Caption);
+    item->SetGroupIndex(5);
+    menu->Items()->Add(item);
+    Form->SetMenu(menu);
+  };
+  auto* frameMenu = new TMainMenu(frame);
+  auto* file = new TMenuItem(frameMenu);
+  file->SetCaption(u"File");
+  frameMenu->Items()->Add(file);
+  frame->SetMenu(frameMenu);
+  frame->Show();
+  for (const auto& call : calls)
+    for (const TVictim victim : {ItselfInOnActivate, TheActiveInOnDeactivate, ItselfInTheActivesOnDeactivate}) {
+      SCOPED_TRACE(std::string(call.Name) + (victim == ItselfInOnActivate        ? ", the child freed in its OnActivate"
+                                             : victim == TheActiveInOnDeactivate ? ", the active child freed in its OnDeactivate"
+                                                                                 : ", the child freed in the active one's OnDeactivate"));
+      TForm* a = Child(u"A", TRect{0, 0, 200, 150});
+      TEdit* editA = addEdit(a);
+      addMenu(a, u"MenuA");
+      TForm* b = Child(u"B", TRect{220, 0, 420, 150});
+      TEdit* editB = addEdit(b);
+      addMenu(b, u"MenuB");
+      editB->SetFocus();
+      Settle();
+      ASSERT_EQ(frame->ActiveMDIChild(), b);
+      const TDestroyWatch watchA(a), watchB(b);
+      switch (victim) {
+        case ItselfInOnActivate: a->OnActivate = [a](TObject*) { delete a; }; break;
+        case TheActiveInOnDeactivate: b->OnDeactivate = [b](TObject*) { delete b; }; break;
+        case ItselfInTheActivesOnDeactivate: b->OnDeactivate = [a](TObject*) { delete a; }; break;
+      }
+
+      call.Act(a, editA);
+      Settle();
+      ASSERT_TRUE(watchA.Gone() || watchB.Gone());
+      TCustomForm* active = frame->ActiveMDIChild();
+      if (active != nullptr) {
+        EXPECT_TRUE(active == (watchA.Gone() ? static_cast<TCustomForm*>(b) : a));
+        EXPECT_TRUE(active->Active());
+      }
+      EXPECT_EQ(frame->MDIChildCount(), 1);
+      // The bar shows the frame's menu and, merged, only a live child's.
+      bool activeMerged = false;
+      for (TMenuItem* item : frameMenu->MergedItems()) {
+        const String caption = item->Caption();
+        if (caption == u"MenuA") {
+          EXPECT_FALSE(watchA.Gone());
+        }
+        if (caption == u"MenuB") {
+          EXPECT_FALSE(watchB.Gone());
+        }
+        if (active != nullptr && caption == (active == a ? u"MenuA" : u"MenuB")) activeMerged = true;
+      }
+      EXPECT_EQ(activeMerged, active != nullptr) << "the active child's menu is merged";
+      if (TMenuBar* bar = frame->MenuBar()) bar->Changed();
+      testinput::TypeText(u"k");  // the keys find no freed window
+      Settle();
+      if (!watchA.Gone()) delete a;
+      if (!watchB.Gone()) delete b;
       Settle();
     }
 }

@@ -254,6 +254,33 @@ TEST_F(PopupWindows, TakesNoActivationWhenAskedNot) {
   delete drop;
 }
 
+// Show on a pop-up that shows already: one shown without the activation
+// takes it then, as the first Show gives it; one that takes no activation
+// (WS_EX_NOACTIVATE: a floating bar, a list) leaves it where it is.
+TEST_F(PopupWindows, ShownAgainAPopUpTakesTheActivationItsStyleAllows) {
+  const struct {
+    const char* Name;
+    DWORD ExStyle;
+    bool Activates;
+  } cases[] = {{"shown without the activation", 0, true}, {"WS_EX_NOACTIVATE", WS_EX_NOACTIVATE, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetFocus();
+    TDropDown* drop = NewDropDown(c.ExStyle);
+    drop->HideOnDeactivate = false;
+    drop->ShowNoActivate();
+    Settle();
+    ASSERT_TRUE(IsWindowVisible(drop->Handle()));
+    ASSERT_EQ(GetActiveWindow(), Form->Handle());
+    drop->Show();
+    Settle();
+    EXPECT_TRUE(IsWindowVisible(drop->Handle()));
+    EXPECT_EQ(GetActiveWindow(), c.Activates ? drop->Handle() : Form->Handle());
+    EXPECT_EQ(drop->Events, c.Activates ? Log{"activated"} : Log{});
+    delete drop;
+  }
+}
+
 // What takes the activation from a shown pop-up.
 struct TDeactivation {
   const char* Name;
