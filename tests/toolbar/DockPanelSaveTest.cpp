@@ -432,3 +432,77 @@ TEST_F(DockPanelSave, AFloatingToolBarFreedAloneReportsItsOwnFailure) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// Two forms, each with a dock panel and a floating toolbar keeping their
+// layouts in a store that cannot be written (one store for both, or one
+// each), closed one after the other, or at once as their owner goes (a
+// component holding both, as the application holds a program's forms, or
+// one form owning the other): each form's close is a save of its own, and
+// each is reported once; the second form's failure is not lost in the
+// first's.
+TEST_F(DockPanelSave, TwoFormsClosedTogetherOrInTurnEachReportTheirFailingStoreOnce) {
+  enum class TClose { InTurn, WithTheirOwner, WithTheFormOwningTheOther };
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1600, 1000}, {}, 96, true}});
+  auto formWithLayout = [](TComponent* Owner, const String& File, Integer Top) {
+    auto* f = new TForm(Owner);
+    f->AfterConstruction();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, Top, 600, 300);
+    auto* panel = new TAdvDockPanel(f);
+    panel->SetName(u"Dock");
+    panel->SetParent(f);
+    panel->Persistence()->SetLocation(plIniFile);
+    panel->Persistence()->SetKey(File);
+    panel->Persistence()->SetSection(u"Dock");
+    panel->Persistence()->SetEnabled(true);
+    for (int i = 0; i < 2; ++i) {
+      auto* tb = new TZadEdevAzi(f);
+      tb->SetName(u"Bar" + IntToStr(i));
+      tb->SetParent(panel);
+      auto* b = new TZadEdevAziButton(f);
+      b->SetName(u"Button" + IntToStr(i));
+      b->SetZadEdevAzi(tb);
+      tb->Persistence()->SetLocation(plIniFile);
+      tb->Persistence()->SetKey(File);
+      tb->Persistence()->SetEnabled(true);
+    }
+    f->Show();
+    static_cast<TZadEdevAzi*>(panel->ZadEdevAzis(0))->MakeFloating(700, 500 + Top, true);
+    return f;
+  };
+  for (const bool oneStore : {true, false})
+    for (const TClose close : {TClose::InTurn, TClose::WithTheirOwner, TClose::WithTheFormOwningTheOther}) {
+      SCOPED_TRACE(std::string(oneStore ? "one store" : "a store each") +
+                   (close == TClose::InTurn           ? ", closed in turn"
+                    : close == TClose::WithTheirOwner ? ", closed with their owner"
+                                                      : ", closed with the form owning the other"));
+      Reported = 0;
+      test_support::TTempDir dir;
+      std::filesystem::create_directory(dir.Path() / "first.ini");
+      std::filesystem::create_directory(dir.Path() / "second.ini");
+      const String second = dir.File(oneStore ? "first.ini" : "second.ini");
+      if (close == TClose::InTurn) {
+        std::unique_ptr<TForm> a(formWithLayout(nullptr, dir.File("first.ini"), 0));
+        std::unique_ptr<TForm> b(formWithLayout(nullptr, second, 350));
+        EXPECT_NO_THROW(a.reset());
+        PumpPending();
+        EXPECT_EQ(Reported, 1) << "the first form";
+        EXPECT_NO_THROW(b.reset());
+      } else if (close == TClose::WithTheirOwner) {
+        auto owner = std::make_unique<TComponent>(nullptr);
+        formWithLayout(owner.get(), dir.File("first.ini"), 0);
+        formWithLayout(owner.get(), second, 350);
+        EXPECT_NO_THROW(owner.reset());
+      } else {
+        std::unique_ptr<TForm> a(formWithLayout(nullptr, dir.File("first.ini"), 0));
+        formWithLayout(a.get(), second, 350);
+        EXPECT_NO_THROW(a.reset());
+      }
+      PumpPending();
+      EXPECT_EQ(Reported, 2);
+    }
+}
+
+}  // namespace toolbar
