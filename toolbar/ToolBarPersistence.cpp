@@ -6,6 +6,7 @@
 #include "platform/rtl/RegistryIniFile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 
 namespace toolbar {
 
@@ -19,7 +20,9 @@ std::vector<TPersistence*>& LivePersistences() {
 }
 
 // C and the components above it: its owners and, for a control, its
-// parents, each once.
+// parents, each once, up to its window. A window of its own is a close of
+// its own: what owns it (the application, another form) closes each of its
+// forms in turn, and each form's failing store is the user's to hear of.
 std::vector<const TComponent*> SelfAndAbove(const TComponent* C) {
   std::vector<const TComponent*> seen;
   auto add = [&seen](const TComponent* X) {
@@ -27,6 +30,7 @@ std::vector<const TComponent*> SelfAndAbove(const TComponent* C) {
   };
   add(C);
   for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (const auto* f = dynamic_cast<const TCustomForm*>(seen[i]); f != nullptr && f->Parent() == nullptr) continue;
     add(seen[i]->Owner());
     if (const auto* c = dynamic_cast<const TControl*>(seen[i])) add(c->Parent());
   }
