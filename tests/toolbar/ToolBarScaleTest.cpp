@@ -614,5 +614,92 @@ TEST_F(ToolBarScale, AFormNotScaledKeepsItsToolBarsSizesAtEveryResolution) {
   }
 }
 
+// A form scaled with the resolution and one not, side by side on a 144
+// monitor, made in either order (the first fixes the family's form
+// scaling): each form's toolbar has the shape it has when its form stands
+// alone, the scaled one half as large again, the other at its 96 sizes,
+// and so has one floated from it. The form not scaled is made for a 96 or
+// a 144 screen.
+TEST_F(ToolBarScale, AFormScaledAndOneNotSideBySideEachKeepItsOwnToolBarsScale) {
+  struct TKeepFormScaled {
+    bool Was = FormScaled;
+    ~TKeepFormScaled() { FormScaled = Was; }
+  } keep;
+  auto shape = [](TZadEdevAzi* Tb) {
+    std::vector<TRect> r{TRect{0, 0, Tb->Width(), Tb->Height()}};
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) r.push_back(Tb->GetToolBarControls(i)->BoundsRect());
+    return r;
+  };
+  // On monitor B (144): scaled, moved there from 96; or not scaled, made
+  // for a screen of MadeFor.
+  auto formOnB = [](bool Scaled, Integer MadeFor, Integer Top) {
+    auto f = std::make_unique<TForm>(nullptr);
+    if (!Scaled) {
+      f->SetScaled(false);
+      f->SetPixelsPerInch(MadeFor);
+    }
+    f->AfterConstruction();
+    f->SetBounds(0, Top, 600, 300);
+    f->Show();
+    f->SetBounds(1100, Top, 600, 300);
+    return f;
+  };
+  struct TShapes {
+    std::vector<TRect> Docked, Floating;
+    Single Scale = 0;
+  };
+  auto measure = [&](TForm* F) {
+    TShapes s;
+    TZadEdevAzi* tb = DockedBar(F, true);
+    s.Scale = tb->ToolBarScale();
+    s.Docked = shape(tb);
+    tb->MakeFloating(1300, 500, true);
+    s.Floating = shape(tb);
+    return s;
+  };
+  for (const Integer madeFor : {96, 144}) {
+    TwoMonitors(144);
+    Form = formOnB(true, 0, 0);
+    ASSERT_EQ(Form->PixelsPerInch(), 144);
+    const TShapes scaledAlone = measure(Form.get());
+    Form.reset();
+    PumpPending();
+    TwoMonitors(144);
+    Form = formOnB(false, madeFor, 0);
+    const TShapes unscaledAlone = measure(Form.get());
+    Form.reset();
+    PumpPending();
+    ASSERT_FLOAT_EQ(scaledAlone.Scale, 1.5f);
+    ASSERT_FLOAT_EQ(unscaledAlone.Scale, 1.0f);
+    for (const bool scaledFirst : {true, false}) {
+      SCOPED_TRACE(std::string("the form not scaled made for ") + std::to_string(madeFor) +
+                   (scaledFirst ? ", the scaled form first" : ", the form not scaled first"));
+      TwoMonitors(144);
+      std::unique_ptr<TForm> scaled, unscaled;
+      TShapes s, u;
+      if (scaledFirst) {
+        scaled = formOnB(true, 0, 0);
+        (new TAdvDockPanel(scaled.get()))->SetParent(scaled.get());
+        unscaled = formOnB(false, madeFor, 350);
+      } else {
+        unscaled = formOnB(false, madeFor, 350);
+        (new TAdvDockPanel(unscaled.get()))->SetParent(unscaled.get());
+        scaled = formOnB(true, 0, 0);
+      }
+      s = measure(scaled.get());
+      u = measure(unscaled.get());
+      EXPECT_FLOAT_EQ(s.Scale, 1.5f) << "the scaled form's toolbar";
+      EXPECT_EQ(s.Docked, scaledAlone.Docked) << "the scaled form's toolbar";
+      EXPECT_EQ(s.Floating, scaledAlone.Floating) << "floated from the scaled form";
+      EXPECT_FLOAT_EQ(u.Scale, 1.0f) << "the toolbar of the form not scaled";
+      EXPECT_EQ(u.Docked, unscaledAlone.Docked) << "the toolbar of the form not scaled";
+      EXPECT_EQ(u.Floating, unscaledAlone.Floating) << "floated from the form not scaled";
+      scaled.reset();
+      unscaled.reset();
+      PumpPending();
+    }
+  }
+}
+
 }  // namespace scale_test
 }  // namespace toolbar
