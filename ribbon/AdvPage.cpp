@@ -145,6 +145,12 @@ void TAdvPage::Dispatch(TMessage& Message) {
     CMControlChange(Message);
     return;
   }
+  // Paint's body covers the whole client: the erase would fill the same
+  // pixels once more (a whole page with every tab click).
+  if (Message.Msg == WM_ERASEBKGND && BodyCoversClient()) {
+    Message.Result = 1;
+    return;
+  }
   {
     TDestroyWatch watch(this);  // the mouse and size events may free the page
     TCustomControl::Dispatch(Message);
@@ -421,10 +427,25 @@ void TAdvPage::SetAutoPosition(bool Value) {
 // ---------------------------------------------------------------------------
 // Painting
 
-// The page leaves its erase to the control, which fills the whole client
-// with the page's brush before Paint runs.
+// Either Paint's body covers the client, or the page leaves its erase to the
+// control, which fills the whole client with the page's brush before Paint.
 bool TAdvPage::PaintCoversClient() const {
-  return Brush()->Style() == bsSolid && Brush()->Color() != clNone;
+  return BodyCoversClient() || (Brush()->Style() == bsSolid && Brush()->Color() != clNone);
+}
+
+// As Paint chooses its body: the plain body is a Vista gradient over the
+// client (the border and lines come after it); an active classic grouped
+// page's glow face may leave its corners.
+bool TAdvPage::BodyCoversClient() const {
+  TZadEdevAziPager* p = FZadEdevAziPager;
+  if (p == nullptr || p->CurrentToolBarStyler() == nullptr || FUpdateCount > 0) return false;
+  toolbar::TCustomZadEdevAziStyler* s = p->CurrentToolBarStyler();
+  const bool tones = p->UsesTones() && p->OwnPageAppearance() != nullptr && p->OwnTabAppearance() != nullptr;
+  const TVistaBackground* pa = tones ? p->OwnPageAppearance() : s->PageAppearance();
+  const Integer g = p->PageTabGroupIndex(ShownPage());
+  if (g >= 0 && IsActivePage() && p->GroupAppearanceOf(g) != nullptr && p->GroupStyle() == gsClassic) return false;
+  return toolbar::VistaGradientCovers(ClientRect(), 22, pa->Color(), pa->ColorTo(), pa->ColorMirror(),
+                                      pa->ColorMirrorTo());
 }
 
 void TAdvPage::Paint() {

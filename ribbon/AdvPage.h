@@ -217,6 +217,9 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   void CMControlChange(TMessage& Message);
 
  private:
+  // True when Paint's body fills every client pixel opaquely before
+  // anything else: an erase under it would be painted over unseen.
+  bool BodyCoversClient() const;
   // The pager that answers for the page (the clone's: its original's).
   TZadEdevAziPager* Pager() const { return FZadEdevAziPager; }
   void PagerTabsChanged(bool Measure);

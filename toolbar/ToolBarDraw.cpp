@@ -163,63 +163,29 @@ void FillGlowHighlight(HDC DC, const TRect& R) {
                ComposeARGB(8, 255, 255, 100), ComposeARGB(128, 255, 255, 100));
 }
 
-void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Steps, const TRect& R, bool Horizontal) {
-  if (Canvas == nullptr || (FromColor == clNone && ToColor == clNone)) return;
-  if (FromColor == clNone) FromColor = ToColor;
-  if (ToColor == clNone) ToColor = FromColor;
-  if (Steps <= 0) Steps = 1;
-  const Integer extent = Horizontal ? R.Right - 1 - R.Left : R.Bottom - 1 - R.Top;
-  if (extent < 0) return;
-  const TChannels f = Split(FromColor), t = Split(ToColor);
+namespace {
+
+// The bands of a gradient of Steps colours (Steps > 0) over Extent + 1
+// pixels, in order: Band(n, p, e) for band n from pixel p up to e (not cut
+// at the end). Drawing and the coverage test take the same bands.
+template <class TBand>
+void ForEachGradientBand(Integer Steps, Integer Extent, TBand&& Band) {
   // Positions are computed in full integers (the band at 40000 px stays at
-  // 40000 px) and the colour runs to ToColor over the last band.
-  const double d = double(extent) / Steps;
-  const Integer last = Steps > 1 ? Steps - 1 : 1;
-  Canvas->Brush()->SetStyle(bsSolid);
-  // The bands go to the canvas in one call; the pen and brush end in the
-  // last band's colour, as band by band drawing left them.
-  std::vector<TRect> rects;
-  std::vector<TColor> colors;
+  // 40000 px) and the colour runs to the last colour over the last band.
+  const double d = double(Extent) / Steps;
   const auto band = [&](Integer n) {
-    const TColor c = Join(f.R + RoundI(double(n) * (t.R - f.R) / last), f.G + RoundI(double(n) * (t.G - f.G) / last),
-                          f.B + RoundI(double(n) * (t.B - f.B) / last));
     const Integer p = RoundI(n * d), e = p + RoundI(d) + 1;
-    if (Horizontal)
-      rects.push_back(TRect{R.Left + p, R.Top, std::min(R.Right, R.Left + e), R.Bottom});
-    else
-      rects.push_back(TRect{R.Left, R.Top + p, R.Right, std::min(R.Bottom, R.Top + e)});
-    colors.push_back(c);
+    Band(n, p, e);
   };
-  const auto flush = [&] {
-    if (colors.empty()) return;
-    // Each band reaches a pixel into the next, which paints over that part:
-    // a band ends where the next one starts (the picture stays the same,
-    // each pixel is written once).
-    for (std::size_t i = 0; i + 1 < rects.size(); ++i) {
-      TRect& a = rects[i];
-      const TRect& b = rects[i + 1];
-      if (Horizontal && b.Top == a.Top && b.Bottom == a.Bottom && b.Left >= a.Left && b.Right >= a.Right)
-        a.Right = std::min(a.Right, b.Left);
-      else if (!Horizontal && b.Left == a.Left && b.Right == a.Right && b.Top >= a.Top && b.Bottom >= a.Bottom)
-        a.Bottom = std::min(a.Bottom, b.Top);
-    }
-    Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
-    Canvas->Pen()->SetColor(colors.back());
-    Canvas->Brush()->SetColor(colors.back());
-  };
-  if (Steps <= extent + 1) {
-    rects.reserve(std::size_t(Steps));
-    colors.reserve(std::size_t(Steps));
+  if (Steps <= Extent + 1) {
     for (Integer n = 0; n < Steps; ++n) band(n);
-    flush();
     return;
   }
   // More bands than pixels: bands that start on one pixel cover the same
-  // rectangle, so only the last of them shows. Drawing just that one keeps
+  // rectangle, so only the last of them shows. Taking just that one keeps
   // the picture and bounds the work by the pixels, whatever Steps says.
-  if (extent == 0) {  // one pixel: every band starts on it, the last shows
+  if (Extent == 0) {  // one pixel: every band starts on it, the last shows
     band(Steps - 1);
-    flush();
     return;
   }
   const Integer lastStart = RoundI(double(Steps - 1) * d);
@@ -230,7 +196,66 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
     while (n > 0 && RoundI(double(n) * d) > x) --n;
     band(static_cast<Integer>(n));
   }
-  flush();
+}
+
+// True when the bands of a gradient of Steps colours leave none of Length
+// pixels unpainted (the rounding of some lengths leaves the last one).
+bool GradientCovers(Integer Steps, Integer Length) {
+  if (Steps <= 0) Steps = 1;
+  if (Length <= 0) return true;
+  Integer reach = 0;
+  bool gap = false;
+  ForEachGradientBand(Steps, Length - 1, [&](Integer, Integer p, Integer e) {
+    if (p > reach) gap = true;
+    reach = std::max(reach, e);
+  });
+  return !gap && reach >= Length;
+}
+
+}  // namespace
+
+void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Steps, const TRect& R, bool Horizontal) {
+  if (Canvas == nullptr || (FromColor == clNone && ToColor == clNone)) return;
+  if (FromColor == clNone) FromColor = ToColor;
+  if (ToColor == clNone) ToColor = FromColor;
+  if (Steps <= 0) Steps = 1;
+  const Integer extent = Horizontal ? R.Right - 1 - R.Left : R.Bottom - 1 - R.Top;
+  if (extent < 0) return;
+  const TChannels f = Split(FromColor), t = Split(ToColor);
+  const Integer last = Steps > 1 ? Steps - 1 : 1;
+  Canvas->Brush()->SetStyle(bsSolid);
+  // The bands go to the canvas in one call; the pen and brush end in the
+  // last band's colour, as band by band drawing left them.
+  std::vector<TRect> rects;
+  std::vector<TColor> colors;
+  if (Steps <= extent + 1) {
+    rects.reserve(std::size_t(Steps));
+    colors.reserve(std::size_t(Steps));
+  }
+  ForEachGradientBand(Steps, extent, [&](Integer n, Integer p, Integer e) {
+    const TColor c = Join(f.R + RoundI(double(n) * (t.R - f.R) / last), f.G + RoundI(double(n) * (t.G - f.G) / last),
+                          f.B + RoundI(double(n) * (t.B - f.B) / last));
+    if (Horizontal)
+      rects.push_back(TRect{R.Left + p, R.Top, std::min(R.Right, R.Left + e), R.Bottom});
+    else
+      rects.push_back(TRect{R.Left, R.Top + p, R.Right, std::min(R.Bottom, R.Top + e)});
+    colors.push_back(c);
+  });
+  if (colors.empty()) return;
+  // Each band reaches a pixel into the next, which paints over that part:
+  // a band ends where the next one starts (the picture stays the same,
+  // each pixel is written once).
+  for (std::size_t i = 0; i + 1 < rects.size(); ++i) {
+    TRect& a = rects[i];
+    const TRect& b = rects[i + 1];
+    if (Horizontal && b.Top == a.Top && b.Bottom == a.Bottom && b.Left >= a.Left && b.Right >= a.Right)
+      a.Right = std::min(a.Right, b.Left);
+    else if (!Horizontal && b.Left == a.Left && b.Right == a.Right && b.Top >= a.Top && b.Bottom >= a.Bottom)
+      a.Bottom = std::min(a.Bottom, b.Top);
+  }
+  Canvas->FillRects(rects.data(), colors.data(), int(colors.size()));
+  Canvas->Pen()->SetColor(colors.back());
+  Canvas->Brush()->SetColor(colors.back());
 }
 
 void DrawBevelLine(TCanvas* Canvas, TPoint P1, TPoint P2, bool Vertical, bool Raised) {
@@ -363,6 +388,21 @@ void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TCo
     DrawRoundRect(&g, &pen, x, y, w, h, Single(Radius));
   else
     DrawRectPath(&g, &pen, x, y, w, h);
+}
+
+bool VistaGradientCovers(const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo, TColor ColorMirror,
+                         TColor ColorMirrorTo) {
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return true;
+  if (Color == clNone) return false;
+  // The parts as DrawVistaGradient takes them: a gradient part covers its
+  // rectangle unless its bands leave a row, a solid part always.
+  const auto covers = [](Integer height, TColor to) { return to == clNone || GradientCovers(40, height); };
+  const bool mirror = ColorMirror != clNone || ColorMirrorTo != clNone;
+  if (!mirror) return covers(R.Bottom - R.Top, ColorTo);
+  const Integer upper = UpperHeight + 1;
+  if (!covers(upper, ColorTo)) return false;
+  if (R.Top + upper >= R.Bottom) return true;
+  return ColorMirror != clNone && covers(R.Bottom - (R.Top + UpperHeight), ColorMirrorTo);
 }
 
 void DrawQATFrame(HDC DC, const TRect& R, Single Scale) {

@@ -77,6 +77,10 @@ void DrawDropDownArrow(TGPGraphics* Graphics, TCanvas* Canvas, TColor Color, TPo
 // Then the border (rounded when Radius > 0).
 void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo,
                        TColor ColorMirror, TColor ColorMirrorTo, TColor BorderColor, Integer Radius);
+// True when DrawVistaGradient with these colours paints every pixel of R
+// opaquely (its parts leave none out), whatever border it draws after.
+bool VistaGradientCovers(const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo, TColor ColorMirror,
+                         TColor ColorMirrorTo);
 
 // The quick-access toolbar's decoration on a glass caption: two separator
 // lines with the scenic-ribbon flag (the first after the application icon,

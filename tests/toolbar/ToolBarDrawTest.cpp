@@ -133,6 +133,44 @@ TEST_F(ToolBarDraw, VistaGradientPartsAndBorder) {
   EXPECT_TRUE(Near(Px(whole.get(), 20, 38), 0xFFFFFF, 8));  // the gradient spans all 40 rows
 }
 
+// VistaGradientCovers says true exactly when the drawing leaves none of the
+// sheet's own colour (a window may leave out its erase on that word).
+TEST_F(ToolBarDraw, VistaGradientCoversWhatItPaints) {
+  struct TCase {
+    Integer Height, Upper;
+    TColor Color, ColorTo, Mirror, MirrorTo;
+    bool Covers;
+  } const cases[] = {
+      {40, 19, 0x101010, 0x202020, 0x303030, 0x404040, true},
+      {40, 19, 0x101010, clNone, 0x303030, clNone, true},
+      {40, 19, 0x101010, 0x202020, clNone, clNone, true},  // no mirror: the upper colours fill all
+      {40, 19, clNone, 0x202020, 0x303030, 0x404040, false},
+      {40, 19, 0x101010, 0x202020, clNone, 0x404040, false},  // the lower part is not drawn
+      {20, 19, 0x101010, 0x202020, clNone, 0x404040, true},   // ...and there is none
+      {21, 19, 0x101010, 0x202020, clNone, 0x404040, false},
+      {1, 22, 0x101010, 0x202020, 0x303030, 0x404040, true},
+  };
+  for (const TCase& c : cases) {
+    auto b = Sheet(30, c.Height, clRed);
+    const TRect r(0, 0, 30, c.Height);
+    DrawVistaGradient(b->Canvas(), r, c.Upper, c.Color, c.ColorTo, c.Mirror, c.MirrorTo, clNone, 0);
+    bool left = false;
+    for (Integer y = 0; y < c.Height; ++y)
+      for (Integer x = 0; x < 30; ++x) left = left || Px(b.get(), x, y) == TColor(clRed);
+    EXPECT_EQ(VistaGradientCovers(r, c.Upper, c.Color, c.ColorTo, c.Mirror, c.MirrorTo), c.Covers) << c.Height;
+    EXPECT_EQ(!left, c.Covers) << c.Height;
+  }
+  // Every height of a page's body (a 22-pixel upper part, both parts graded).
+  for (Integer h = 1; h <= 160; ++h) {
+    auto b = Sheet(8, h, clRed);
+    const TRect r(0, 0, 8, h);
+    DrawVistaGradient(b->Canvas(), r, 22, 0x101010, 0x202020, 0x303030, 0x404040, clNone, 0);
+    bool left = false;
+    for (Integer y = 0; y < h; ++y) left = left || Px(b.get(), 4, y) == TColor(clRed);
+    EXPECT_EQ(VistaGradientCovers(r, 22, 0x101010, 0x202020, 0x303030, 0x404040), !left) << h;
+  }
+}
+
 // Translucent fills blend into what is below; the fade leaves the last 4 px.
 TEST_F(ToolBarDraw, AlphaFillsBlendAndFade) {
   auto b = Sheet(100, 20, 0xFFFFFF);
