@@ -334,15 +334,18 @@ void TForm1::BuildComponents() {
   WebUpdateWizard1->SetWebUpdate(WebUpdate1);
   WebUpdateWizard1->SetLanguage(WebUpdateWizardEnglish1);
   AssignFont(WebUpdateWizard1->Font(), u"Tahoma", -11, clWindowText, EASTEUROPE_CHARSET);
-  try {
-    TPicture billboard;
-    LoadResourcePicture(&billboard, RES_BILLBOARD);
-    TBitmap bitmap;
-    bitmap.Assign(billboard.Graphic());
-    WebUpdateWizard1->SetBillBoard(&bitmap);
-  } catch (const Exception&) {
-    // The wizard shows without its side picture.
-  }
+  // Decoded when the wizard first needs it, not on the way to the first paint.
+  WebUpdateWizard1->SetBillBoardSource([](TBitmap* Picture) {
+    try {
+      TPicture billboard;
+      LoadResourcePicture(&billboard, RES_BILLBOARD);
+      TBitmap bitmap;
+      bitmap.Assign(billboard.Graphic());
+      Picture->Assign(&bitmap);
+    } catch (const Exception&) {
+      // The wizard shows without its side picture.
+    }
+  });
 
   Timer1 = new TTimer(this);
   Timer1->SetName(u"Timer1");

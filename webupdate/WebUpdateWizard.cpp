@@ -33,9 +33,28 @@ TWebUpdateWizard::TWebUpdateWizard(TComponent* AOwner)
 
 TWebUpdateWizard::~TWebUpdateWizard() = default;
 
+TBitmap* TWebUpdateWizard::BillBoard() const {
+  // Taken first: a source that asks for the picture finds none waiting.
+  if (std::function<void(TBitmap*)> make = std::exchange(FBillBoardSource, nullptr)) {
+    const Integer sets = FBillBoardSets;
+    auto picture = std::make_unique<TBitmap>();
+    make(picture.get());
+    if (sets == FBillBoardSets) FBillBoard = std::move(picture);
+  }
+  return FBillBoard.get();
+}
+
 void TWebUpdateWizard::SetBillBoard(TBitmap* Value) {
+  ++FBillBoardSets;
+  FBillBoardSource = nullptr;
   if (Value == nullptr) FBillBoard = std::make_unique<TBitmap>();
   else FBillBoard->Assign(Value);
+}
+
+void TWebUpdateWizard::SetBillBoardSource(std::function<void(TBitmap*)> Make) {
+  ++FBillBoardSets;
+  FBillBoard = std::make_unique<TBitmap>();
+  FBillBoardSource = std::move(Make);
 }
 
 void TWebUpdateWizard::SetLanguage(TWebUpdateWizardLanguage* Value) {
@@ -118,7 +137,7 @@ void TWebUpdateWizard::Execute(bool InitPath) {
   FWizard = w;
   w->SetBorderStyle(BorderStyle);
   FDPIScale = GetControlDPIScale(w, w->Canvas());
-  if (!FBillBoard->Empty()) w->Billboard->Picture()->Assign(FBillBoard.get());
+  if (!BillBoard()->Empty()) w->Billboard->Picture()->Assign(FBillBoard.get());
   w->Billboard->SetBounds(BillBoardLeft, BillBoardTop, BillBoardWidth, BillBoardHeight);
   w->Billboard->SetStretch(BillBoardStretch);
   w->Billboard->SetCenter(BillBoardCenter);

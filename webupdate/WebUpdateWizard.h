@@ -4,6 +4,7 @@
 // Execute runs. AutoStart begins the run as soon as the window shows;
 // AutoRun presses each page's button itself after a short pause, except
 // that a licence always waits for the person's choice.
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/Component.h"
@@ -22,9 +23,15 @@ class TWebUpdateWizard : public TComponent {
 
   bool AutoStart = false;
   bool AutoRun = false;
-  TBitmap* BillBoard() const { return FBillBoard.get(); }
-  // Copies the picture (nullptr empties it).
+  // The picture, made by its source first when one waits.
+  TBitmap* BillBoard() const;
+  // Copies the picture (nullptr empties it); a waiting source is dropped.
   void SetBillBoard(TBitmap* Value);
+  // Makes the picture when it is first asked for (BillBoard, Execute)
+  // instead of now: a program that has its wizard at hand from the start
+  // decodes the picture only if it shows the wizard. Make fills the empty
+  // picture it is given; it runs once.
+  void SetBillBoardSource(std::function<void(TBitmap*)> Make);
   bool BillBoardStretch = false;
   bool BillBoardCenter = false;
   Integer BillBoardTop = 27;
@@ -60,7 +67,12 @@ class TWebUpdateWizard : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  std::unique_ptr<TBitmap> FBillBoard;
+  // Made on first use when a source waits (BillBoard is const to callers).
+  mutable std::unique_ptr<TBitmap> FBillBoard;
+  mutable std::function<void(TBitmap*)> FBillBoardSource;
+  // Counts the pictures and sources set, so that one set while a source
+  // runs is the one kept.
+  Integer FBillBoardSets = 0;
   std::unique_ptr<TFont> FFont;
   TWebUpdateWizardLanguage* FLanguage = nullptr;
   TWebUpdate* FWebUpdate = nullptr;

@@ -1739,4 +1739,41 @@ TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
   }
 }
 
+// The side picture comes from its source when first needed, once: when the
+// window opens or when a caller asks for it. A picture set while the source
+// runs, or over a source still waiting, is the one kept.
+TEST_F(WizardTest, BillBoardSourceRunsOnceWhenThePictureIsFirstNeeded) {
+  int made = 0;
+  const auto source = [&made](TBitmap* Picture) {
+    ++made;
+    Picture->SetSize(116, 201);
+  };
+  wizard.SetBillBoardSource(source);
+  EXPECT_EQ(made, 0);
+  Integer shown = 0;
+  Run([&](TWUWIZ* w) { shown = w->Billboard->Picture()->Width(); });
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(shown, 116);
+  EXPECT_EQ(wizard.BillBoard()->Height(), 201);
+  EXPECT_EQ(made, 1);
+
+  wizard.SetBillBoardSource(source);
+  EXPECT_EQ(wizard.BillBoard()->Width(), 116);
+  Run([&](TWUWIZ* w) { shown = w->Billboard->Picture()->Height(); });
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(shown, 201);
+
+  TBitmap other;
+  other.SetSize(10, 20);
+  wizard.SetBillBoardSource([&](TBitmap* Picture) {
+    Picture->SetSize(116, 201);
+    wizard.SetBillBoard(&other);
+  });
+  EXPECT_EQ(wizard.BillBoard()->Width(), 10);
+  wizard.SetBillBoardSource(source);
+  wizard.SetBillBoard(&other);
+  EXPECT_EQ(wizard.BillBoard()->Height(), 20);
+  EXPECT_EQ(made, 2);
+}
+
 }  // namespace
