@@ -3,15 +3,77 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/gdi/PictureLimits.h"
+#include "platform/win/SharedLibrary.h"
 
 namespace tiff_picture {
 namespace {
+
+// The TIFF library, opened by the first TIFF picture rather than linked: it
+// and the libraries it brings (WebP, LERC, JBIG, ...) cost every start its
+// loading and memory, and few runs read a TIFF.
+struct TTiffApi {
+  decltype(&::TIFFSetErrorHandler) TIFFSetErrorHandler = nullptr;
+  decltype(&::TIFFSetWarningHandler) TIFFSetWarningHandler = nullptr;
+  decltype(&::TIFFIsTiled) TIFFIsTiled = nullptr;
+  decltype(&::TIFFNumberOfTiles) TIFFNumberOfTiles = nullptr;
+  decltype(&::TIFFNumberOfStrips) TIFFNumberOfStrips = nullptr;
+  decltype(&::TIFFGetStrileOffsetWithErr) TIFFGetStrileOffsetWithErr = nullptr;
+  decltype(&::TIFFGetStrileByteCountWithErr) TIFFGetStrileByteCountWithErr = nullptr;
+  decltype(&::TIFFGetFieldDefaulted) TIFFGetFieldDefaulted = nullptr;
+  decltype(&::TIFFGetField) TIFFGetField = nullptr;
+  decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc = nullptr;
+  decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree = nullptr;
+  decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc = nullptr;
+  decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR = nullptr;
+  decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR = nullptr;
+  decltype(&::TIFFClientOpenExt) TIFFClientOpenExt = nullptr;
+  decltype(&::TIFFClose) TIFFClose = nullptr;
+  decltype(&::TIFFRGBAImageOK) TIFFRGBAImageOK = nullptr;
+  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented = nullptr;
+};
+
+TTiffApi gTiff;
+
+// True once the library and every function are there; a missing library is
+// written to the standard error once, and TIFF pictures then read as damaged.
+bool EnsureTiff() {
+  // Never unloaded: a picture may be decoded on any thread until the end.
+  static auto* library =
+      new TSharedLibrary("the TIFF library libtiff", {RYX_LIBTIFF_SONAME, "libtiff.so.6", "libtiff.so.5"});
+  const bool ok = library->Load([](TSharedLibrary& l) {
+    l.Bind(gTiff.TIFFSetErrorHandler, "TIFFSetErrorHandler");
+    l.Bind(gTiff.TIFFSetWarningHandler, "TIFFSetWarningHandler");
+    l.Bind(gTiff.TIFFIsTiled, "TIFFIsTiled");
+    l.Bind(gTiff.TIFFNumberOfTiles, "TIFFNumberOfTiles");
+    l.Bind(gTiff.TIFFNumberOfStrips, "TIFFNumberOfStrips");
+    l.Bind(gTiff.TIFFGetStrileOffsetWithErr, "TIFFGetStrileOffsetWithErr");
+    l.Bind(gTiff.TIFFGetStrileByteCountWithErr, "TIFFGetStrileByteCountWithErr");
+    l.Bind(gTiff.TIFFGetFieldDefaulted, "TIFFGetFieldDefaulted");
+    l.Bind(gTiff.TIFFGetField, "TIFFGetField");
+    l.Bind(gTiff.TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc");
+    l.Bind(gTiff.TIFFOpenOptionsFree, "TIFFOpenOptionsFree");
+    l.Bind(gTiff.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
+    l.Bind(gTiff.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
+    l.Bind(gTiff.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
+    l.Bind(gTiff.TIFFClientOpenExt, "TIFFClientOpenExt");
+    l.Bind(gTiff.TIFFClose, "TIFFClose");
+    l.Bind(gTiff.TIFFRGBAImageOK, "TIFFRGBAImageOK");
+    l.Bind(gTiff.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented");
+  });
+  if (!ok) {
+    static std::once_flag told;
+    std::call_once(told, [] { std::fprintf(stderr, "%s\n", library->Error().c_str()); });
+  }
+  return ok;
+}
 
 // The largest single block the library may ask for: what a picture of the
 // budget holds at four bytes a pixel. A strip or tile bigger than that (or a
@@ -74,8 +136,8 @@ int IgnoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // library here, and it gives every file handlers of its own.
 void SilenceLibrary() {
   static const bool once = [] {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
+    gTiff.TIFFSetErrorHandler(nullptr);
+    gTiff.TIFFSetWarningHandler(nullptr);
     return true;
   }();
   (void)once;
@@ -108,13 +170,13 @@ bool CompressionRead(uint16_t compression) {
 // more than the file overlap, which no writer does, and checking each would
 // read the file over and over: such a file is refused.
 bool JpegStripsFit(TIFF* tif, const TSource& source) {
-  const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const uint32_t count = gTiff.TIFFIsTiled(tif) ? gTiff.TIFFNumberOfTiles(tif) : gTiff.TIFFNumberOfStrips(tif);
   std::vector<std::pair<uint64_t, uint64_t>> strips;
   strips.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     int failed = 0;
-    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &failed);
-    const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &failed);
+    const uint64_t offset = gTiff.TIFFGetStrileOffsetWithErr(tif, i, &failed);
+    const uint64_t bytes = gTiff.TIFFGetStrileByteCountWithErr(tif, i, &failed);
     if (failed) return false;
     if (offset >= source.Size) continue;  // nothing there: the read fails on it
     strips.emplace_back(offset, std::min<uint64_t>(bytes, source.Size - offset));
@@ -136,14 +198,14 @@ void TakeResolution(TIFF* tif, QImage& image) {
   image.setDotsPerMeterY(3780);
   float x = 0, y = 0;
   uint16_t unit = RESUNIT_INCH;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+  gTiff.TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
   const double perMetre = unit == RESUNIT_CENTIMETER ? 100.0 : unit == RESUNIT_INCH ? 100.0 / 2.54 : 0.0;
   if (perMetre == 0) return;
   // Only plausible values: a stored number is not trusted to fit an int.
   auto plausible = [](double v) { return v >= 1 && v <= 1e6; };
-  if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1 && plausible(x * perMetre))
+  if (gTiff.TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1 && plausible(x * perMetre))
     image.setDotsPerMeterX(int(x * perMetre + 0.5));
-  if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1 && plausible(y * perMetre))
+  if (gTiff.TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1 && plausible(y * perMetre))
     image.setDotsPerMeterY(int(y * perMetre + 0.5));
 }
 
@@ -155,39 +217,39 @@ bool IsTiff(const uint8_t* data, size_t size) {
 }
 
 TTiffPicture Decode(const uint8_t* data, size_t size) {
-  if (!IsTiff(data, size)) return {};
+  if (!IsTiff(data, size) || !EnsureTiff()) return {};
   SilenceLibrary();
   bool failed = false;
-  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(gTiff.TIFFOpenOptionsAlloc(), gTiff.TIFFOpenOptionsFree);
   if (!options) return {};
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), NoteError, &failed);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
+  gTiff.TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+  gTiff.TIFFOpenOptionsSetErrorHandlerExtR(options.get(), NoteError, &failed);
+  gTiff.TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
   TSource source{data, toff_t(size), 0};
-  std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFClientOpenExt("picture", "r", &source, ReadProc, WriteProc, SeekProc,
+  std::unique_ptr<TIFF, void (*)(TIFF*)> tif(gTiff.TIFFClientOpenExt("picture", "r", &source, ReadProc, WriteProc, SeekProc,
                                                                CloseProc, SizeProc, MapProc, UnmapProc, options.get()),
-                                             TIFFClose);
+                                             gTiff.TIFFClose);
   if (!tif || failed) return {};
   uint32_t width = 0, height = 0;
   uint16_t compression = COMPRESSION_NONE, photometric = 0, bits = 1, samples = 1;
-  if (TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
+  if (gTiff.TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 || gTiff.TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
     return {};
   if (!picture_limits::PixelsFit(width, height)) return {};
-  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
-  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+  gTiff.TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+  gTiff.TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+  gTiff.TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
   if (!CompressionRead(compression)) return {};
   char message[1024];
-  if (!TIFFRGBAImageOK(tif.get(), message)) return {};
+  if (!gTiff.TIFFRGBAImageOK(tif.get(), message)) return {};
   if (compression == COMPRESSION_JPEG && !JpegStripsFit(tif.get(), source)) return {};
   TTiffPicture out;
-  if (TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric) == 1)
+  if (gTiff.TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric) == 1)
     out.Indexed = photometric == PHOTOMETRIC_PALETTE ||
                   ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) && samples == 1 &&
                    bits <= 8);
   uint16_t extraCount = 0;
   const uint16_t* extra = nullptr;
-  if (TIFFGetField(tif.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extra != nullptr)
+  if (gTiff.TIFFGetField(tif.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extra != nullptr)
     for (uint16_t i = 0; i < extraCount; ++i)
       out.Alpha = out.Alpha || extra[i] == EXTRASAMPLE_ASSOCALPHA || extra[i] == EXTRASAMPLE_UNASSALPHA;
   out.BitsPerPixel = Integer(bits) * Integer(samples);
@@ -196,7 +258,7 @@ TTiffPicture Decode(const uint8_t* data, size_t size) {
   QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
   if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4) return {};
   auto* pixels = reinterpret_cast<uint32_t*>(image.bits());
-  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, pixels, ORIENTATION_TOPLEFT, 1) || failed) return {};
+  if (!gTiff.TIFFReadRGBAImageOriented(tif.get(), width, height, pixels, ORIENTATION_TOPLEFT, 1) || failed) return {};
   bool opaque = true;
   const size_t count = size_t(width) * height;
   for (size_t i = 0; i < count; ++i) {
