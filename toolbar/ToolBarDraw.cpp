@@ -173,19 +173,21 @@ void ForEachGradientBand(Integer Steps, Integer Extent, TBand&& Band) {
   // Positions are computed in full integers (the band at 40000 px stays at
   // 40000 px) and the colour runs to the last colour over the last band.
   const double d = double(Extent) / Steps;
-  const auto band = [&](Integer n) {
+  // The last band runs to the end: rounded half to even, a band's start and
+  // width can fall a pixel short of it (10 bands over 6 pixels).
+  const auto band = [&](Integer n, bool last) {
     const Integer p = RoundI(n * d), e = p + RoundI(d) + 1;
-    Band(n, p, e);
+    Band(n, p, last ? std::max(e, Extent + 1) : e);
   };
   if (Steps <= Extent + 1) {
-    for (Integer n = 0; n < Steps; ++n) band(n);
+    for (Integer n = 0; n < Steps; ++n) band(n, n == Steps - 1);
     return;
   }
   // More bands than pixels: bands that start on one pixel cover the same
   // rectangle, so only the last of them shows. Taking just that one keeps
   // the picture and bounds the work by the pixels, whatever Steps says.
   if (Extent == 0) {  // one pixel: every band starts on it, the last shows
-    band(Steps - 1);
+    band(Steps - 1, true);
     return;
   }
   const Integer lastStart = RoundI(double(Steps - 1) * d);
@@ -194,7 +196,7 @@ void ForEachGradientBand(Integer Steps, Integer Extent, TBand&& Band) {
     n = std::clamp<Int64>(n, 0, Steps - 1);
     while (n + 1 < Steps && RoundI(double(n + 1) * d) <= x) ++n;
     while (n > 0 && RoundI(double(n) * d) > x) --n;
-    band(static_cast<Integer>(n));
+    band(static_cast<Integer>(n), x == lastStart);
   }
 }
 

@@ -43,6 +43,26 @@ TEST_F(ToolBarDraw, GradientRunsFromTheFirstColourToTheSecond) {
   for (int y : {0, 10, 19}) EXPECT_EQ(Px(one.get(), 5, y), TColor(0x00FF00)) << y;
 }
 
+// Lengths where the bands' rounding (half to even) ends the last band a
+// pixel short: the last pixel still takes ToColor, across and down.
+TEST_F(ToolBarDraw, GradientReachesTheLastPixelWhateverTheRounding) {
+  struct TCase {
+    Integer Steps, Length;
+  } const cases[] = {{10, 6}, {10, 26}, {10, 46}, {40, 6}, {20, 13}, {10, 5}};
+  for (const TCase& c : cases) {
+    for (const bool horizontal : {true, false}) {
+      auto b = horizontal ? Sheet(c.Length, 3, clRed) : Sheet(3, c.Length, clRed);
+      toolbar::DrawGradient(b->Canvas(), 0x000000, 0xFFFFFF, c.Steps,
+                            horizontal ? TRect(0, 0, c.Length, 3) : TRect(0, 0, 3, c.Length), horizontal);
+      for (Integer i = 0; i < c.Length; ++i)
+        ASSERT_NE(horizontal ? Px(b.get(), i, 1) : Px(b.get(), 1, i), TColor(clRed))
+            << c.Steps << " steps over " << c.Length << ", pixel " << i;
+      const Integer end = c.Length - 1;
+      EXPECT_EQ(horizontal ? Px(b.get(), end, 1) : Px(b.get(), 1, end), TColor(0xFFFFFF)) << c.Steps << "/" << c.Length;
+    }
+  }
+}
+
 // More steps than pixels: the picture is the one the bands make when each is
 // drawn in turn (the last band over a pixel shows), and a hostile count such
 // as two billion costs no more than the pixels (it looped once per band).
