@@ -253,7 +253,11 @@ void TATBPopupWindow::SetWindowSize() {
 }
 
 void TATBPopupWindow::Hide() {
+  // Closing the child chain runs the application's events, which may free
+  // this window.
+  TDestroyWatch watch(this);
   if (FPopupPanel != nullptr) FPopupPanel->ResetHot();
+  if (watch.Gone()) return;
   FHideTimer->SetEnabled(false);
   TCustomForm::Hide();
 }
@@ -528,10 +532,13 @@ void TATBPopupPanel::ClickItem(Integer Index) {
 }
 
 void TATBPopupPanel::ResetHot() {
+  // Closing the child list runs the application's events, which may free
+  // this panel.
+  TDestroyWatch watch(this);
   HideItemPopup();
+  if (watch.Gone()) return;
   FHotItem = -1;
   FPopupItem = -1;
-  FKeysByPointer = false;
 }
 
 namespace {
@@ -627,11 +634,7 @@ void TATBPopupPanel::TakeKeysFromPointer() {
   // its keys.
   auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
   if (w == nullptr || !w->Visible() || Focused() || !CanFocus() || !ChainIsActive()) return;
-  const bool childList = dynamic_cast<TATBPopupPanel*>(w->Owner()) != nullptr;
-  TDestroyWatch self(this);
   SetFocus();
-  if (self.Gone()) return;
-  FKeysByPointer = childList;
 }
 
 void TATBPopupPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -662,9 +665,9 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
   TATBCustomPopupPanel::KeyDown(Key, Shift);
   if (watch.Gone()) return;
   // The keys of a menu: Up and Down move among the items, Right or Enter
-  // opens an item's children, Enter or Space checks an item, Left goes back
-  // to the list this one was opened from; so does Escape in a child list
-  // the keys followed the pointer into.
+  // opens an item's children, Enter or Space checks an item; Left and
+  // Escape go back to the list this one was opened from, however it was
+  // opened, and Escape closes an outermost list.
   if (Key == VK_UP || Key == VK_DOWN) {
     const bool down = Key == VK_DOWN;
     Key = 0;
@@ -686,27 +689,64 @@ void TATBPopupPanel::KeyDown(Word& Key, TShiftState Shift) {
     if (k != VK_RIGHT) ClickItem(FHotItem);
     return;
   }
-  if (Key == VK_LEFT || (Key == VK_ESCAPE && FKeysByPointer)) {
-    auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
+  if (Key != VK_LEFT && Key != VK_ESCAPE) return;
+  auto* w = dynamic_cast<TATBPopupWindow*>(Parent());
+  if (TWinControl* opener = w != nullptr && w->Visible() ? OpenerList(w) : nullptr) {
+    Key = 0;
+    BackToOpener(w, opener);
+    return;
+  }
+  if (Key == VK_LEFT) {
+    // A list the application opened from one of its controls goes back to
+    // that control.
     auto* from = w != nullptr ? dynamic_cast<TWinControl*>(w->Owner()) : nullptr;
     if (from == nullptr || !w->Visible()) return;
     Key = 0;
-    // Back into the list it was opened from, as a click there does: this
-    // one closes, that one stays.
     TDestroyWatch self(w);
     if (from->CanFocus()) from->SetFocus();
     if (!self.Gone() && w->Visible()) w->Hide();
     return;
   }
-  if (Key != VK_ESCAPE) return;
   Key = 0;
-  // Escape closes the menu as a click outside would: the window and the
-  // chain it was opened from.
-  if (auto* w = dynamic_cast<TATBPopupWindow*>(Parent()); w != nullptr && w->Visible()) {
+  // Escape in the outermost list closes it, as a click outside would.
+  if (w != nullptr && w->Visible()) {
     TDestroyWatch watch(w);  // its OnHide may free it, and this panel with it
     w->Hide();
     if (!watch.Gone() && w->OnDeActivateHide) w->OnDeActivateHide(w);
   }
+}
+
+TWinControl* TATBPopupPanel::OpenerList(TATBPopupWindow* W) {
+  // A child list is owned by the panel of the list it was opened from; the
+  // "Add or Remove Buttons" list by the option window's panel.
+  if (auto* from = dynamic_cast<TATBPopupPanel*>(W->Owner());
+      from != nullptr && dynamic_cast<TATBPopupWindow*>(from->Parent()) != nullptr)
+    return from;
+  return dynamic_cast<TControlSelectorPanel*>(W->Owner());
+}
+
+void TATBPopupPanel::BackToOpener(TATBPopupWindow* W, TWinControl* Opener) {
+  if (auto* selector = dynamic_cast<TControlSelectorPanel*>(Opener)) {
+    selector->AddAndRemoveListLeft();
+    return;
+  }
+  auto* from = static_cast<TATBPopupPanel*>(Opener);
+  // The item whose children this list shows, found again by identity once
+  // the application's events ran (they may change the tree).
+  const TATBMenuItem* shown = W->PopupPanel() != nullptr ? W->PopupPanel()->Items() : nullptr;
+  TDestroyWatch self(W), fromAlive(from);
+  // The keys first, then the close: the list it was opened from takes the
+  // activation and stays, as a click there does; this one closes alone.
+  // The events of both may free either list, the toolbar or the form.
+  if (from->CanFocus()) from->SetFocus();
+  if (!self.Gone() && W->Visible()) W->Hide();
+  if (fromAlive.Gone() || from->FItems == nullptr || shown == nullptr) return;
+  // The item that opened it stays lit.
+  for (Integer i = 0; i < from->FItems->Count(); ++i)
+    if (from->FItems->GetItem(i) == shown) {
+      if (from->FHotItem != i) from->SetHotItem(i);
+      return;
+    }
 }
 
 void TATBPopupPanel::Dispatch(TMessage& Message) {
@@ -793,7 +833,6 @@ void TATBPopupPanel::OpenItemPopupByKey() {
   TDestroyWatch childAlive(child);
   if (child->CanFocus()) child->SetFocus();
   if (childAlive.Gone()) return;
-  child->FKeysByPointer = false;
   if (child->HotItem() < 0) child->SetHotItem(0);
 }
 

@@ -268,6 +268,12 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // The pointer lit an item: the list takes the keys when its chain has
   // them and it has not.
   void TakeKeysFromPointer();
+  // The list W was opened from (a list's panel up the chain, or the option
+  // window's panel); nullptr for an outermost list.
+  static TWinControl* OpenerList(TATBPopupWindow* W);
+  // Left or Escape in W, opened from Opener: W closes alone and Opener takes
+  // the keys, its item that opened W lit.
+  static void BackToOpener(TATBPopupWindow* W, TWinControl* Opener);
   void HideItemPopup();
   void ItemPopupHidden(TObject* Sender);
   void ItemPopupDeactivated(TObject* Sender);
@@ -286,9 +292,6 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // Owned by the panel as component owner; the application may free it from
   // its events, and the panel then hears of it.
   TATBPopupWindow* FItemPopup = nullptr;
-  // The keys came with the pointer into this child list: Escape goes back
-  // to the list it was opened from, as Left does.
-  bool FKeysByPointer = false;
 };
 
 }  // namespace toolbar

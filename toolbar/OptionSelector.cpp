@@ -722,7 +722,11 @@ void TControlSelectorPanel::ShowAddAndRemovePopup() {
 
 void TControlSelectorPanel::HideAddAndRemovePopup() {
   if (FAddAndRemovePopup == nullptr || !FAddAndRemovePopup->Visible()) return;
-  FAddAndRemovePopup->PopupPanel()->ResetHot();
+  // The hide closes its child list first; the events of both may free the
+  // list (the panel then hears of it) or this panel.
+  TDestroyWatch self(this);
+  if (FAddAndRemovePopup->PopupPanel() != nullptr) FAddAndRemovePopup->PopupPanel()->ResetHot();
+  if (self.Gone() || FAddAndRemovePopup == nullptr || !FAddAndRemovePopup->Visible()) return;
   FAddAndRemovePopup->Hide();
 }
 
@@ -860,6 +864,22 @@ void TControlSelectorPanel::CustomizeEntryLeft() {
   HideCustomizeWindow();
   FOptionsBtnHot = true;
   FOptionsBtnDown = false;
+  Invalidate();
+}
+
+void TControlSelectorPanel::AddAndRemoveListLeft() {
+  // The keys come back first: the option window takes the activation, then
+  // the list closes alone (not the chain, as its losing the activation to a
+  // window outside would). Both raise the application's events, which may
+  // free this panel with its toolbar or form.
+  TDestroyWatch self(this);
+  if (CanFocus()) SetFocus();
+  if (self.Gone()) return;
+  HideAddAndRemovePopup();
+  if (self.Gone()) return;
+  FAddAndRemoveBtnHot = true;
+  FAddAndRemoveBtnDown = false;
+  FOptionsBtnHot = FOptionsBtnDown = false;
   Invalidate();
 }
 

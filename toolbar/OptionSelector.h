@@ -239,6 +239,9 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   // The customize entry gave the keys back (Left or Escape): its window
   // closes, this panel takes the keys with "Options" lit again.
   void CustomizeEntryLeft();
+  // The "Add or Remove Buttons" list gave the keys back (Left or Escape):
+  // it closes alone, this panel takes the keys with its entry lit again.
+  void AddAndRemoveListLeft();
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -2,11 +2,13 @@
 // hovering "Add or Remove Buttons" opens the toolbar's check list in a
 // pop-up window, the toolbar's entry opens the list of its controls, a click
 // on one shows or hides that control and the toolbar arranges again; a click
-// outside or Escape closes the whole chain; the "Options" entry of a toolbar
-// with a customizer leads to the customizer.
+// outside closes the whole chain, Escape one list at a time; the "Options"
+// entry of a toolbar with a customizer leads to the customizer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +116,15 @@ class AddRemoveButtonsTest : public ::testing::Test {
     PumpPending();
     Clock->Advance(10);
     PumpPending();
+  }
+  // Escape closes the innermost list alone: pressed once for each of the
+  // Lists open from the option window down to the one with the keys, and
+  // once more for the option window, it closes the chain.
+  void EscapeOut(int Lists) {
+    for (int i = 0; i <= Lists; ++i) {
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+    }
   }
   std::unique_ptr<TVirtualClock> Clock;
   std::unique_ptr<TForm> Form;
@@ -248,7 +259,10 @@ TEST_F(AddRemoveButtonsTest, LeavingTheChainWhileAChildListIsClosingClosesAll) {
   EXPECT_TRUE(VisibleChanges.empty());
 }
 
-TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
+// Escape closes the list that has the keys, with the list open from it, as
+// a menu's sub-menu closes: the option window stays and takes the keys back,
+// "Add or Remove Buttons" still lit. Escape there closes it.
+TEST_F(AddRemoveButtonsTest, EscapeClosesOneListAtATime) {
   TATBPopupWindow* list = OpenList();
   ASSERT_NE(list, nullptr);
   TATBPopupWindow* controls = OpenControls(list);
@@ -257,6 +271,12 @@ TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
   Settle();
   EXPECT_FALSE(controls->Visible());
   EXPECT_FALSE(list->Visible());
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  EXPECT_TRUE(ToolBar->OptionWindow()->Visible());
+  EXPECT_TRUE(p->Focused());
+  EXPECT_TRUE(p->AddAndRemoveHot());
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
   EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
 }
@@ -264,8 +284,9 @@ TEST_F(AddRemoveButtonsTest, EscapeClosesTheChain) {
 // A keyboard user reaches the lists as a menu's: Down lights the entry,
 // Enter opens the toolbar's list with its first item lit, Right opens the
 // controls' list, Up and Down move (round at the ends), Space and Enter
-// switch a control off and on, Left goes back one list, Escape closes the
-// chain.
+// switch a control off and on, Left and Escape go back one list each, and
+// from there the lists open and work again; Escape in the option window
+// closes it.
 TEST_F(AddRemoveButtonsTest, TheListsOpenAndWorkByKeyboard) {
   ToolBar->OptionIndicatorClick();
   PumpPending();
@@ -312,8 +333,180 @@ TEST_F(AddRemoveButtonsTest, TheListsOpenAndWorkByKeyboard) {
   testinput::KeyPress(VK_ESCAPE);
   Settle();
   EXPECT_FALSE(list->Visible());
+  EXPECT_TRUE(ToolBar->OptionWindow()->Visible());
+  EXPECT_TRUE(p->Focused()) << "the option window has the keys back";
+  EXPECT_TRUE(p->AddAndRemoveHot());
+  // Everything again from there, by keys alone.
+  testinput::KeyPress(VK_RETURN);
+  PumpPending();
+  ASSERT_TRUE(list->Visible());
+  EXPECT_TRUE(list->PopupPanel()->Focused());
+  testinput::KeyPress(VK_RIGHT);
+  PumpPending();
+  ASSERT_TRUE(controls->Visible());
+  EXPECT_TRUE(cp->Focused());
+  EXPECT_EQ(cp->HotItem(), 0);
+  testinput::KeyPress(VK_DOWN);
+  testinput::KeyPress(VK_SPACE);
+  PumpPending();
+  EXPECT_FALSE(Buttons[1]->Visible());
+  testinput::KeyPress(VK_SPACE);
+  PumpPending();
+  EXPECT_TRUE(Buttons[1]->Visible());
+  EXPECT_EQ(VisibleChanges.size(), 4u);
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(controls->Visible());
+  EXPECT_TRUE(list->PopupPanel()->Focused());
+  EXPECT_EQ(list->PopupPanel()->HotItem(), 0) << "on the entry that opened it";
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_TRUE(p->Focused());
+  testinput::KeyPress(VK_ESCAPE);
+  Settle();
   EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
+}
+
+// Escape and Left close the innermost list alone, as a menu's sub-menus
+// do, however it was opened (the pointer going on into it, Right or Enter
+// on its item, the option window's "Add or Remove Buttons" by the pointer
+// or a key): the list it was opened from takes the keys back, the item
+// that opened it still lit, and works on by keyboard. Key after key, one
+// list closes at a time; in the outermost, Escape closes it and Left
+// leaves it.
+TEST_F(AddRemoveButtonsTest, EscapeAndLeftCloseTheInnermostListAlone) {
+  enum class TOpen { Pointer, Right, Enter };
+  enum class TFrom { ALoneList, TheOptionWindow };
+  struct TLevel {
+    TWinControl* Panel;  // the list's panel, which has the keys while it is the innermost
+    TCustomForm* Window;
+    Integer Opener;  // the index of the item that opens the next list
+  };
+  const auto openName = [](TOpen O) {
+    return O == TOpen::Pointer ? "the pointer" : O == TOpen::Right ? "Right" : "Enter";
+  };
+  // Three items at each level, each with children down to Depth.
+  const std::function<void(TATBMenuItem*, int)> grow = [&grow](TATBMenuItem* Item, int Levels) {
+    for (const char16_t* c : {u"One", u"Two", u"Three"}) {
+      TATBMenuItem* it = Item->Add();
+      it->SetCaption(c);
+      if (Levels > 1) grow(it, Levels - 1);
+    }
+  };
+  // Opens the list that level L's opening item leads to; none when it did not open.
+  const auto openNext = [this](const TLevel& L, TOpen How) -> std::optional<TLevel> {
+    if (auto* s = dynamic_cast<TControlSelectorPanel*>(L.Panel)) {
+      if (How == TOpen::Pointer) {
+        testinput::MouseMove(s, Middle(s->AddAndRemoveRect()));
+      } else {
+        for (int i = 0; i < 3 && !s->AddAndRemoveHot(); ++i) testinput::KeyPress(VK_DOWN);
+        testinput::KeyPress(How == TOpen::Right ? VK_RIGHT : VK_RETURN);
+      }
+      Settle();
+      TATBPopupWindow* list = s->AddAndRemovePopup();
+      if (list == nullptr || !list->Visible()) return std::nullopt;
+      return TLevel{list->PopupPanel(), list, 0};
+    }
+    auto* p = dynamic_cast<TATBPopupPanel*>(L.Panel);
+    if (How == TOpen::Pointer) {
+      testinput::MouseMove(p, Middle(p->Items()->GetItem(L.Opener)->BoundRect()));
+      Settle();
+      if (p->ItemPopup() == nullptr || !p->ItemPopup()->Visible()) return std::nullopt;
+      // On into the child list, onto an item: the keys follow the pointer.
+      TATBPopupPanel* cp = p->ItemPopup()->PopupPanel();
+      testinput::MouseMove(cp, Middle(cp->Items()->GetItem(cp->Items()->Count() - 1)->BoundRect()));
+    } else {
+      for (int i = 0; i < 4 && p->HotItem() != L.Opener; ++i) testinput::KeyPress(VK_DOWN);
+      testinput::KeyPress(How == TOpen::Right ? VK_RIGHT : VK_RETURN);
+    }
+    Settle();
+    TATBPopupWindow* child = p->ItemPopup();
+    if (child == nullptr || !child->Visible()) return std::nullopt;
+    return TLevel{child->PopupPanel(), child, 1};
+  };
+  // The list opened from L is shut and L has the keys, its opening item lit.
+  const auto backIn = [](const TLevel& L) {
+    EXPECT_TRUE(L.Window->Visible());
+    EXPECT_TRUE(L.Panel->Focused()) << "the keys went back";
+    if (auto* s = dynamic_cast<TControlSelectorPanel*>(L.Panel)) {
+      EXPECT_TRUE(s->AddAndRemoveHot()) << "its entry lit";
+      EXPECT_FALSE(s->AddAndRemovePopup()->Visible());
+      return;
+    }
+    auto* p = dynamic_cast<TATBPopupPanel*>(L.Panel);
+    EXPECT_EQ(p->HotItem(), L.Opener) << "its item lit";
+    EXPECT_EQ(p->PopupItem(), -1);
+    EXPECT_TRUE(p->ItemPopup() == nullptr || !p->ItemPopup()->Visible());
+  };
+  for (TFrom from : {TFrom::ALoneList, TFrom::TheOptionWindow})
+    for (TOpen how : {TOpen::Pointer, TOpen::Right, TOpen::Enter})
+      for (int depth = 1; depth <= (from == TFrom::ALoneList ? 3 : 2); ++depth)
+        for (Word key : {VK_ESCAPE, VK_LEFT}) {
+          SCOPED_TRACE(std::string(from == TFrom::ALoneList ? "a list of its own" : "the option window") +
+                       ", opened by " + openName(how) + ", depth " + std::to_string(depth) + ", " +
+                       (key == VK_ESCAPE ? "Escape" : "Left"));
+          testinput::MouseLeaveWindows();
+          std::unique_ptr<TATBPopupWindow> own;
+          std::vector<TLevel> levels;
+          if (from == TFrom::ALoneList) {
+            own.reset(new TATBPopupWindow(nullptr));
+            own->AfterConstruction();
+            own->SetBorderIcons({});
+            own->SetBorderStyle(bsNone);
+            own->SetFormStyle(fsStayOnTop);
+            own->CreateItems();
+            grow(own->Items(), depth + 1);
+            own->PopupPanel()->ArrangeItems();
+            own->SetWindowSize();
+            own->SetBounds(100, 100, own->Width(), own->Height());
+            own->Show();
+            PumpPending();
+            own->PopupPanel()->SetFocus();
+            PumpPending();
+            levels.push_back(TLevel{own->PopupPanel(), own.get(), 1});
+          } else {
+            ToolBar->OptionIndicatorClick();
+            PumpPending();
+            ASSERT_NE(ToolBar->OptionWindowPanel(), nullptr);
+            levels.push_back(TLevel{ToolBar->OptionWindowPanel(), ToolBar->OptionWindow(), 0});
+          }
+          ASSERT_TRUE(levels[0].Panel->Focused());
+          while (int(levels.size()) <= depth) {
+            const std::optional<TLevel> next = openNext(levels.back(), how);
+            ASSERT_TRUE(next.has_value()) << "level " << levels.size() << " did not open";
+            levels.push_back(*next);
+            ASSERT_TRUE(next->Panel->Focused()) << "level " << levels.size() - 1 << " took the keys";
+          }
+          // One list closes per key, the innermost; the keys work on in
+          // the one they went back to: Right opens its item again.
+          for (int d = depth; d >= 1; --d) {
+            SCOPED_TRACE("from depth " + std::to_string(d));
+            testinput::KeyPress(key);
+            Settle();
+            EXPECT_FALSE(levels[size_t(d)].Window->Visible()) << "the innermost list closes";
+            for (int up = 0; up < d; ++up) EXPECT_TRUE(levels[size_t(up)].Window->Visible()) << "level " << up;
+            backIn(levels[size_t(d - 1)]);
+            if (d == depth) {
+              testinput::KeyPress(VK_RIGHT);
+              Settle();
+              EXPECT_TRUE(levels[size_t(d)].Window->Visible()) << "Right opens it again";
+              EXPECT_TRUE(levels[size_t(d)].Panel->Focused());
+              testinput::KeyPress(key);
+              Settle();
+              EXPECT_FALSE(levels[size_t(d)].Window->Visible());
+              backIn(levels[size_t(d - 1)]);
+            }
+          }
+          testinput::KeyPress(key);
+          Settle();
+          EXPECT_EQ(levels[0].Window->Visible(), key == VK_LEFT) << "Escape closes the outermost, Left leaves it";
+          if (levels[0].Window->Visible()) levels[0].Window->Hide();
+          Settle();
+          for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
+          EXPECT_TRUE(VisibleChanges.empty());
+        }
 }
 
 // Opened again and again, the same windows serve: nothing piles up.
@@ -321,8 +514,7 @@ TEST_F(AddRemoveButtonsTest, ReopeningReusesItsWindows) {
   TATBPopupWindow* first = OpenList();
   ASSERT_NE(first, nullptr);
   TATBPopupWindow* firstControls = OpenControls(first);
-  testinput::KeyPress(VK_ESCAPE);
-  Settle();
+  EscapeOut(1);
   const Integer forms = Screen->FormCount();
   for (int round = 0; round < 3; ++round) {
     testinput::MouseLeaveWindows();
@@ -331,8 +523,7 @@ TEST_F(AddRemoveButtonsTest, ReopeningReusesItsWindows) {
     ASSERT_TRUE(list->Visible());
     EXPECT_EQ(OpenControls(list), firstControls);
     EXPECT_EQ(list->Items()->Count(), 1) << "filled afresh, not appended to";
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
     EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }
   EXPECT_EQ(Screen->FormCount(), forms);
@@ -586,8 +777,8 @@ TEST_F(AddRemoveButtonsTest, TheControlsListDrawsChecksAndImages) {
       EXPECT_EQ(CountIn(shot.get(), TRect{column.Right, item.Top, item.Right, item.Bottom}, r.Image), 0);
     }
   }
-  testinput::KeyPress(VK_ESCAPE);
-  Settle();
+  EscapeOut(1);
+  EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   ToolBar->SetImages(nullptr);
 }
 
@@ -613,8 +804,7 @@ TEST_F(AddRemoveButtonsTest, TheChildListKeepsInsideTheWorkArea) {
       ASSERT_NE(controls, nullptr);
       const Integer dx = work.Right - (list->Left() + list->Width()) - controls->Width() / 2;
       const Integer dy = work.Bottom - list->Top() - controls->Height() / 2;
-      testinput::KeyPress(VK_ESCAPE);
-      Settle();
+      EscapeOut(1);
       Form->SetBounds(work.Left + (c.AtRight ? dx : 0), work.Top + (c.AtBottom ? dy : 0), Form->Width(),
                       Form->Height());
       PumpPending();
@@ -645,8 +835,8 @@ TEST_F(AddRemoveButtonsTest, TheChildListKeepsInsideTheWorkArea) {
       EXPECT_EQ(controls->Top(), right.Y);
     }
     EXPECT_LE(controls->Top() + controls->Height(), work.Bottom);
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }
 }
 
@@ -672,8 +862,9 @@ TEST_F(AddRemoveButtonsTest, LeavingAListKeepsItsHotItemOnlyWhileItsChildIsOpen)
   EXPECT_EQ(cp->HotItem(), -1);
   EXPECT_EQ(lp->HotItem(), 0);
   EXPECT_TRUE(controls->Visible());
-  testinput::KeyPress(VK_ESCAPE);
-  Settle();
+  // The keys went into the child list with the pointer.
+  EscapeOut(2);
+  EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
 }
 
 // A click on an entry or an item that leads somewhere opens it, as in every
@@ -726,8 +917,7 @@ TEST_F(AddRemoveButtonsTest, AClickOpensWhatAnEntryOrAnItemLeadsTo) {
   EXPECT_TRUE(controls->Visible());
   EXPECT_TRUE(list->Visible());
   EXPECT_TRUE(VisibleChanges.empty());
-  testinput::KeyPress(VK_ESCAPE);
-  Settle();
+  EscapeOut(1);
   EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
 }
 
@@ -911,8 +1101,7 @@ TEST_F(AddRemoveButtonsTest, TheChildListStaysOnItsEntrysMonitor) {
       TATBPopupWindow* controls = OpenControls(list);
       ASSERT_NE(controls, nullptr);
       const Integer dy = work.Bottom - list->Top() - controls->Height() / 2;
-      testinput::KeyPress(VK_ESCAPE);
-      Settle();
+      EscapeOut(1);
       Form->SetBounds(100, 820 + dy, Form->Width(), Form->Height());
       PumpPending();
       testinput::MouseLeaveWindows();
@@ -933,8 +1122,8 @@ TEST_F(AddRemoveButtonsTest, TheChildListStaysOnItsEntrysMonitor) {
     } else {
       EXPECT_EQ(controls->Top(), right.Y);
     }
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }
 }
 
@@ -967,8 +1156,7 @@ TEST_F(AddRemoveButtonsTest, AChildListAtItsMonitorsRightEdgeOpensLeftOnThatMoni
     ASSERT_NE(list, nullptr);
     ASSERT_NE(OpenControls(list), nullptr);
     const Integer dx = work.Right - 10 - (list->Left() + list->Width());
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
     ASSERT_GT(dx, 0) << "the case needs room to move the form";
     Form->SetBounds(Form->Left() + dx, Form->Top(), Form->Width(), Form->Height());
     PumpPending();
@@ -985,9 +1173,9 @@ TEST_F(AddRemoveButtonsTest, AChildListAtItsMonitorsRightEdgeOpensLeftOnThatMoni
     EXPECT_EQ(controls->Top(), lp->ClientToScreen(TPoint{entry.Left, entry.Top}).Y);
     EXPECT_GE(controls->Left(), work.Left) << "on the entry's monitor";
     EXPECT_LE(controls->Left() + controls->Width(), work.Right);
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
     EXPECT_FALSE(list->Visible());
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }
 }
 
@@ -1025,8 +1213,8 @@ TEST_F(AddRemoveButtonsTest, AListTallerThanTheWorkAreaStartsOnIt) {
     EXPECT_EQ(controls->Top(), work.Top) << "its first items on the work area";
     EXPECT_GE(controls->Left(), work.Left);
     EXPECT_LE(controls->Left() + controls->Width(), work.Right) << "on the entry's monitor";
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
   }
 }
 
@@ -1501,7 +1689,7 @@ TEST_F(AddRemoveButtonsTest, APopupFreedByItsOwnOnHideWhileItsChildListIsOpen) {
     const char* Name;
     THow How;
   } cases[] = {
-      {"Escape in the child list", THow::EscapeInTheChild},
+      {"Escape in the child list, then in the pop-up", THow::EscapeInTheChild},
       {"the child list losing the activation", THow::ChildLosesTheActivation},
       {"the pop-up losing the activation", THow::PopupLosesTheActivation},
   };
@@ -1551,6 +1739,12 @@ TEST_F(AddRemoveButtonsTest, APopupFreedByItsOwnOnHideWhileItsChildListIsOpen) {
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(child->Visible());
     if (k.How == THow::EscapeInTheChild) {
+      // One list per Escape: the child list, then the pop-up.
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+      ASSERT_FALSE(freed);
+      EXPECT_FALSE(child->Visible());
+      EXPECT_TRUE(p->Focused());
       testinput::KeyPress(VK_ESCAPE);
     } else {
       testinput::Click(Form.get(), TPoint{500, 250});
@@ -1579,8 +1773,7 @@ TEST_F(AddRemoveButtonsTest, TheImageColumnGoesWithTheLastImage) {
     ASSERT_TRUE(controls->Visible());
     ImageBar = controls->PopupPanel()->ShowImageBar();
     Width = controls->Width();
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(1);
   };
   bool bar0 = true;
   Integer width0 = 0;
@@ -1765,8 +1958,8 @@ TEST_F(AddRemoveButtonsTest, TheMenuStylerFreedWhileTheListsShow) {
     list->PopupPanel()->Invalidate();
     controls->PopupPanel()->Invalidate();
     testinput::PaintPending();
-    testinput::KeyPress(VK_ESCAPE);
-    Settle();
+    EscapeOut(2);
+    EXPECT_FALSE(ToolBar->OptionWindow()->Visible());
     Panel->SetToolBarStyler(nullptr);
     delete styler;
     PumpPending();

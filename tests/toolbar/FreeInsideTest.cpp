@@ -271,6 +271,12 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the customizer") return W.Customizer;
   if (Name == "the toolbar button") return W.Button;
   if (Name == "the glow button") return W.Glow;
+  if (Name == "the list it was opened from") {
+    // A pop-up list is owned by the panel of the window it was opened from.
+    auto* list = dynamic_cast<TATBPopupWindow*>(Sender);
+    auto* panel = list != nullptr ? dynamic_cast<TControl*>(list->Owner()) : nullptr;
+    return panel != nullptr ? panel->Parent() : nullptr;
+  }
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -379,6 +385,21 @@ TOptionSelectorPanel* OpenCustomizeEntry(TWorld& W) {
 void Unmeasured(TControl* C) { C->SetBounds(C->Left(), C->Top(), C->Width() + 37, C->Height() + 5); }
 // A key as the window system hands it to a pop-up's panel.
 void KeyDownTo(TWinControl* C, Word Key) { C->Perform(WM_KEYDOWN, Key, 0); }
+// The controls' list, its keys taken from the pointer.
+TATBPopupWindow* ControlsListWithTheKeys(TWorld& W) {
+  TATBPopupWindow* controls = OpenControlsList(W);
+  if (controls == nullptr) return nullptr;
+  PointerIntoControlsList(W);
+  PumpPending();
+  return controls->PopupPanel()->Focused() ? controls : nullptr;
+}
+// The application's OnHide of a list, after the one the toolbar gave it.
+void OnHideAfterTheToolBars(TATBPopupWindow* List, const THandler& H) {
+  List->OnHide = [Before = List->OnHide, H](TObject* S) {
+    if (Before) Before(S);
+    H(S);
+  };
+}
 
 // A menu that shows once the event returned (its victim did not take it
 // away) is closed, as a click elsewhere closes it (the keyboard may have
@@ -1536,6 +1557,68 @@ const std::vector<TEventRow>& Rows() {
          TATBPopupPanel* p = OpenAddAndRemoveList(W);
          ASSERT_NE(p, nullptr);
          p->OnKeyDown = [H](TObject* S, Word&, TShiftState) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);
+       }},
+      // Left and Escape close the list with the keys alone and give them
+      // back to the list it was opened from: the list's OnHide and that
+      // list's taking the keys run in between.
+      {"controls' list closed by Escape (its OnHide)",
+       {"the sender", "the list it was opened from", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupWindow* controls = ControlsListWithTheKeys(W);
+         ASSERT_NE(controls, nullptr);
+         OnHideAfterTheToolBars(controls, H);
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel()->ItemPopup()->PopupPanel(),
+                   VK_ESCAPE);
+       }},
+      {"controls' list closed by Left (its OnHide)",
+       {"the sender", "the list it was opened from", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         TATBPopupWindow* controls = ControlsListWithTheKeys(W);
+         ASSERT_NE(controls, nullptr);
+         OnHideAfterTheToolBars(controls, H);
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel()->ItemPopup()->PopupPanel(),
+                   VK_LEFT);
+       }},
+      {"Add or Remove Buttons list taking the keys back from the controls' list by Escape (its OnActivate)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(ControlsListWithTheKeys(W), nullptr);
+         W.Tb->OptionWindowPanel()->AddAndRemovePopup()->OnActivate = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel()->ItemPopup()->PopupPanel(),
+                   VK_ESCAPE);
+       }},
+      {"Add or Remove Buttons list closed by Escape (its OnHide)",
+       {"the sender", "the list it was opened from", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(OpenAddAndRemoveList(W), nullptr);
+         OnHideAfterTheToolBars(W.Tb->OptionWindowPanel()->AddAndRemovePopup(), H);
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);
+       }},
+      {"Add or Remove Buttons list closed by Left (its OnHide)",
+       {"the sender", "the list it was opened from", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(OpenAddAndRemoveList(W), nullptr);
+         OnHideAfterTheToolBars(W.Tb->OptionWindowPanel()->AddAndRemovePopup(), H);
+       },
+       [](FreeInside&, TWorld& W) {
+         KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_LEFT);
+       }},
+      {"option popup taking the keys back from Add or Remove Buttons by Escape (its OnEnter)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(OpenAddAndRemoveList(W), nullptr);
+         W.Tb->OptionWindowPanel()->OnEnter = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) {
          KeyDownTo(W.Tb->OptionWindowPanel()->AddAndRemovePopup()->PopupPanel(), VK_ESCAPE);

@@ -704,11 +704,12 @@ TEST_F(PopupListsAgainstTheApplication, TheListFreedFromItsChildListsActivation)
 }
 
 // The application frees the pop-up from its OnDeActivateHide while a child
-// list is open and has the keys: the chain closes (Escape in the child list,
-// or a click on the form) and nothing of it is read afterwards.
+// list is open and has the keys: the chain closes (Escape in the child list
+// and again in the pop-up, one list each, or a click on the form) and
+// nothing of it is read afterwards.
 TEST_F(PopupListsAgainstTheApplication, APopupFreedFromItsOnDeActivateHideWithAChildListOpen) {
   for (bool escape : {false, true}) {
-    SCOPED_TRACE(escape ? "Escape in the child list" : "a click on the form");
+    SCOPED_TRACE(escape ? "Escape in the child list, then in the pop-up" : "a click on the form");
     testinput::MouseLeaveWindows();
     TATBPopupWindow* w = MakePopup();
     w->CreateItems();
@@ -727,8 +728,18 @@ TEST_F(PopupListsAgainstTheApplication, APopupFreedFromItsOnDeActivateHideWithAC
     PumpPending();
     ASSERT_NE(p->ItemPopup(), nullptr);
     ASSERT_TRUE(p->ItemPopup()->PopupPanel()->Focused());
-    if (escape) testinput::KeyPress(VK_ESCAPE);
-    else testinput::Click(Form.get(), TPoint{500, 250});
+    if (escape) {
+      TATBPopupWindow* child = p->ItemPopup();
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+      ASSERT_FALSE(freed) << "the child list's Escape closes it alone";
+      EXPECT_FALSE(child->Visible());
+      EXPECT_TRUE(w->Visible());
+      EXPECT_TRUE(p->Focused());
+      testinput::KeyPress(VK_ESCAPE);
+    } else {
+      testinput::Click(Form.get(), TPoint{500, 250});
+    }
     Settle();
     EXPECT_TRUE(freed);
     delete w;  // when it was not freed
