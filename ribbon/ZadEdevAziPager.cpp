@@ -690,6 +690,12 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
   }
   UpdatePagesBounds();
   if (FPropertiesLoaded) UpdateCaptionButtons(false);
+  // The tab area moves down or up with the caption: the buttons in it follow.
+  if (FPropertiesLoaded && !FDestroying) {
+    if (FMDIButtonsVisible) UpdateMDIButtons(false);
+    UpdateHelpButton();
+    if (FHelpBtn == nullptr && FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
+  }
   if (FIsAeroVista && FPropertiesLoaded && !ComponentState().Contains(csDesigning)) {
     UpdateCaptionLayer();
     if (FCaptionLayer != nullptr) FCaptionLayer->Invalidate();
@@ -699,6 +705,8 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
   // high as the caption).
   RelayoutQAT();
   FitQATRoom();
+  if (watch.Gone()) return;
+  FitFoldedHeight();
   if (!watch.Gone()) Invalidate();
 }
 
@@ -734,6 +742,10 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   else if (FExpCollapsBtn != nullptr)
     UpdateExpandCollapseButton();
   RelayoutQAT();
+  // The pager's resize handler, the application's, may free it.
+  TDestroyWatch watch(this);
+  FitFoldedHeight();
+  if (watch.Gone()) return;
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
 }

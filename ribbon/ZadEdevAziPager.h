@@ -692,6 +692,9 @@ class TZadEdevAziPager : public TCustomControl,
   // The height the state asks for on a form wide enough: expanded or
   // minimised, with the strip of the toolbar below or not.
   Integer StateHeight() const;
+  // Minimised or narrow, the pager is as high as its caption row and tab row
+  // (and the strip below) are now: they change with the tab and caption heights.
+  void FitFoldedHeight();
   // The expanded ribbon's height without the strip below, at a resolution:
   // from the height last given to it, rounded once.
   Integer RibbonHeightAt(Integer PPI) const;

@@ -480,6 +480,14 @@ Integer TZadEdevAziPager::StateHeight() const {
   return h;
 }
 
+void TZadEdevAziPager::FitFoldedHeight() {
+  if ((FExpanded && !FHideState) || FDestroying || FScaling || !FPropertiesLoaded) return;
+  const TComponentState st = ComponentState();
+  if (st.Contains(csLoading) || st.Contains(csReading) || st.Contains(csDestroying)) return;
+  const Integer h = FHideState ? FCaption->Height() : GetPageRect().Top + FQATRoom;
+  if (h != Height()) SetBounds(Left(), Top(), Width(), h);
+}
+
 Integer TZadEdevAziPager::RibbonHeightAt(Integer PPI) const {
   if (PPI == FRibbonHeightSetPPI || PPI <= 0 || FRibbonHeightSetPPI <= 0) return FRibbonHeightAsSet;
   return MulDiv(FRibbonHeightAsSet, PPI, FRibbonHeightSetPPI);
