@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -329,7 +330,7 @@ void TZadEdevAziPager::WMSize(TMessage& Message) {
 
 void TZadEdevAziPager::FullLayout() {
   if (FDestroying) return;
-  UpdatePagesBounds();
+  if (!FScalingChildren) UpdatePagesBounds();
   // The buttons first: they stand by the pager's width alone, and a tab
   // group reaching under the caption buttons has no extra margins.
   if (FPropertiesLoaded) {
@@ -996,7 +997,22 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     FInitPPI = ppi;
     if (ribbonScaled) ribbonScaled->PPI = ppi;
   }
-  TCustomControl::ChangeScale(M, D, IsDpiChange);
+  {
+    // The pager takes its new size before its children do: pages fitted to
+    // it then would hold toolbars of the old scale, which a page narrower
+    // at the new scale compacts, and a compact toolbar scaled comes back
+    // from compact mode as narrow as its compact button. The pages take
+    // their bounds below, once their toolbars are scaled.
+    const bool old = std::exchange(FScalingChildren, true);
+    try {
+      TCustomControl::ChangeScale(M, D, IsDpiChange);
+    } catch (...) {
+      if (!watch.Gone()) FScalingChildren = old;
+      throw;
+    }
+    if (watch.Gone()) return;
+    FScalingChildren = old;
+  }
   if (!scales) return;
   const double s = PagerScale();
   FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);

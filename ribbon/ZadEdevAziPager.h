@@ -818,6 +818,9 @@ class TZadEdevAziPager : public TCustomControl,
   Integer FTabHeightAsSet = 0, FTabHeightSetPPI = 0;
   // Set while scaling writes the caption and tab heights itself.
   bool FScaling = false;
+  // Set while the base scaling sizes the pager and then its children: the
+  // pages keep their bounds until every toolbar on them has its new size.
+  bool FScalingChildren = false;
 
   // --- Caption layer: the control over the caption row on glass (its
   // placement and events come with the glass caption) ---
