@@ -803,6 +803,33 @@ void MoveTo(TRibbonForm& R, Integer Ppi) {
   PumpPending();
 }
 
+std::string Whole(TZadEdevAziPager* P);
+
+// A ribbon as an application dresses it: the help and expand/collapse
+// buttons, and a tab group over the second tab.
+void Dress(TRibbonForm& R) {
+  R.Pager->SetShowHelpButton(true);
+  R.Pager->SetShowExpandCollapsButton(true);
+  TTabGroupItem* g = R.Pager->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(1);
+  g->SetCaption(u"Tools");
+  PumpPending();
+}
+
+// Everything placed (Whole) with the tab groups, after what Heights shows.
+std::string Placed(TRibbonForm& R) {
+  std::ostringstream s;
+  s << Heights(R) << "; " << Whole(R.Pager);
+  for (Integer i = 0; i < R.Pager->TabGroups()->Count(); ++i) {
+    bool shown = true, whole = true;
+    const TRect g = R.Pager->GetTabGroupRect(i, shown, whole);
+    s << ", group (" << g.Left << "," << g.Top << "," << g.Right << "," << g.Bottom << ") shown " << shown << " whole "
+      << whole;
+  }
+  return s.str();
+}
+
 // Any sequence of the user's steps, resolutions and saved states: it ends in
 // the state and heights the same steps give on a wide form at 96 PPI taken
 // once to the last resolution, and what it saves loads back as that.
@@ -1197,6 +1224,32 @@ TEST_F(PagerHideState, ANewTabOrCaptionHeightWhileMinimisedShowsAsMinimisedAfter
       }
       buttonsInPlace(after.Pager);
       EXPECT_EQ(Whole(after.Pager), Whole(before.Pager)) << "wide and expanded";
+    }
+}
+
+// The quick-access toolbar moved into the caption row covers a tab group
+// over the first tabs, moved below it uncovers it: the tabs take the
+// group's extra margins of the new place at once, as the next layout (a
+// width change) gives them; at 96 and 144 PPI.
+TEST_F(PagerHideState, MovingTheToolbarAboveOrBelowLaysTheGroupedTabsOutForItsNewPlace) {
+  TScopedMonitors monitors = SideBySide();
+  const std::vector<std::vector<Step>> moves = {
+      {Step::QatBelow}, {Step::QatBelow, Step::QatAbove}, {Step::Minimise, Step::QatBelow}};
+  for (const Integer ppi : {96, 144})
+    for (const auto& steps : moves) {
+      std::string trace = std::to_string(ppi) + " PPI:";
+      for (Step s : steps) trace += std::string(" ") + Name(s);
+      SCOPED_TRACE(trace);
+      TRibbonForm r;
+      if (ppi != 96) MoveTo(r, ppi);
+      ASSERT_EQ(r.Form->PixelsPerInch(), ppi);
+      Dress(r);
+      for (Step s : steps) Do(r, s);
+      const std::string moved = Placed(r);
+      const Integer w = r.Form->Width();
+      r.SetWidth(w - 1);
+      r.SetWidth(w);
+      EXPECT_EQ(moved, Placed(r));
     }
 }
 
