@@ -1102,6 +1102,23 @@ TEST_F(PagerHideState, AMaximisedChildsButtonsAndTheRowEndThroughTabHeightsAndRe
     EXPECT_EQ(Whole(Pager), set);
   }
   (void)at144;
+  // A caption height of the application's, expanded and minimised, at 144 and 96: the buttons follow it.
+  for (Integer ppi : {144, 96}) {
+    moveTo(ppi);
+    for (Integer h : {40, 30}) {
+      SCOPED_TRACE(std::to_string(ppi) + " PPI, caption height " + std::to_string(h));
+      Pager->Caption()->SetHeight(h);
+      repaint();
+      ExpectButtonsInTheTabArea(Pager);
+      Pager->Collaps();
+      Pager->Caption()->SetHeight(h + 6);
+      repaint();
+      ExpectButtonsInTheTabArea(Pager);
+      Pager->Expand();
+      repaint();
+      ExpectButtonsInTheTabArea(Pager);
+    }
+  }
 }
 
 // Two ribbon forms on monitors of different resolutions: what one of them
@@ -1181,8 +1198,10 @@ TEST_F(PagerHideState, AHeightTheApplicationSetsInItsOnResizeDuringAScalingStand
 
 // The application sets a new tab height or caption height while the ribbon
 // is minimised (or the form narrow): the ribbon shows its whole tab row as
-// one minimised after the change does, and expands to the same ribbon.
+// one minimised after the change does, and expands to the same ribbon; at
+// 96 and at 144 PPI.
 TEST_F(PagerHideState, ANewTabOrCaptionHeightWhileMinimisedShowsAsMinimisedAfterIt) {
+  TScopedMonitors monitors = SideBySide();
   struct Change {
     const char* Name;
     std::function<void(TZadEdevAziPager*)> Make;
@@ -1199,32 +1218,36 @@ TEST_F(PagerHideState, ANewTabOrCaptionHeightWhileMinimisedShowsAsMinimisedAfter
     EXPECT_EQ(P->HelpButton()->BoundsRect(), P->GetHelpButtonRect()) << "the help button";
     EXPECT_EQ(P->ExpandCollapsButton()->BoundsRect(), P->GetExpandCollapseButtonRect()) << "the expand button";
   };
-  for (const Change& c : changes)
-    for (const auto& state : states) {
-      std::string trace = c.Name + std::string(" while");
-      for (Step s : state) trace += std::string(" ") + Name(s);
-      SCOPED_TRACE(trace);
-      TRibbonForm before, after;
-      for (TRibbonForm* r : {&before, &after}) {
-        r->Pager->SetShowHelpButton(true);
-        r->Pager->SetShowExpandCollapsButton(true);
+  for (const Integer ppi : {96, 144}) {
+    for (const Change& c : changes)
+      for (const auto& state : states) {
+        std::string trace = std::to_string(ppi) + " PPI, " + c.Name + std::string(" while");
+        for (Step s : state) trace += std::string(" ") + Name(s);
+        SCOPED_TRACE(trace);
+        TRibbonForm before, after;
+        for (TRibbonForm* r : {&before, &after}) {
+          r->Pager->SetShowHelpButton(true);
+          r->Pager->SetShowExpandCollapsButton(true);
+          if (ppi != 96) MoveTo(*r, ppi);
+          ASSERT_EQ(r->Form->PixelsPerInch(), ppi);
+        }
+        PumpPending();
+        c.Make(before.Pager);
+        PumpPending();
+        for (Step s : state) Do(before, s);
+        for (Step s : state) Do(after, s);
+        c.Make(after.Pager);
+        PumpPending();
+        buttonsInPlace(after.Pager);
+        EXPECT_EQ(Whole(after.Pager), Whole(before.Pager));
+        for (TRibbonForm* r : {&before, &after}) {
+          r->SetWidth(MulDiv(Wide, ppi, 96));
+          Do(*r, Step::Expand);
+        }
+        buttonsInPlace(after.Pager);
+        EXPECT_EQ(Whole(after.Pager), Whole(before.Pager)) << "wide and expanded";
       }
-      PumpPending();
-      c.Make(before.Pager);
-      PumpPending();
-      for (Step s : state) Do(before, s);
-      for (Step s : state) Do(after, s);
-      c.Make(after.Pager);
-      PumpPending();
-      buttonsInPlace(after.Pager);
-      EXPECT_EQ(Whole(after.Pager), Whole(before.Pager));
-      for (TRibbonForm* r : {&before, &after}) {
-        r->SetWidth(Wide);
-        Do(*r, Step::Expand);
-      }
-      buttonsInPlace(after.Pager);
-      EXPECT_EQ(Whole(after.Pager), Whole(before.Pager)) << "wide and expanded";
-    }
+  }
 }
 
 // The quick-access toolbar moved into the caption row covers a tab group
