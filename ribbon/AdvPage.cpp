@@ -1,6 +1,7 @@
 #include "ribbon/AdvPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -137,6 +138,32 @@ void TAdvPage::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
   ArrangeToolBars();
   // A toolbar shown, hidden or sized asks its parent to align it.
+  ToolBarsChanged();
+}
+
+void TAdvPage::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  // The page takes its new size before its toolbars do: fitted then, the
+  // toolbars of the old scale on a page narrower at the new one were
+  // compacted, and a compact toolbar scaled came back from compact mode as
+  // narrow as its compact button. The toolbars are placed and fitted once
+  // all of them have their new size.
+  const TDestroyWatch watch(this);  // the held OnResize events are the application's
+  const Integer fitted = FFittedWidth;
+  const bool old = std::exchange(FUpdatingPosition, true);
+  try {
+    TCustomControl::ChangeScale(M, D, IsDpiChange);
+  } catch (...) {
+    if (!watch.Gone()) FUpdatingPosition = old;
+    throw;
+  }
+  if (watch.Gone()) return;
+  FUpdatingPosition = old;
+  if (old) return;  // a run of the rules in progress fits them itself
+  FFittedWidth = fitted;
+  ArrangeToolBars();
+  if (watch.Gone()) return;
+  WidthChanged();
+  if (watch.Gone()) return;
   ToolBarsChanged();
 }
 

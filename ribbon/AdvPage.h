@@ -214,6 +214,7 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   bool PaintCoversClient() const override;
   void Dispatch(TMessage& Message) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
   void CMControlChange(TMessage& Message);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
@@ -329,7 +330,7 @@ void TZadEdevAziPager::WMSize(TMessage& Message) {
 
 void TZadEdevAziPager::FullLayout() {
   if (FDestroying) return;
-  UpdatePagesBounds();
+  if (!FScalingChildren) UpdatePagesBounds();
   // The buttons first: they stand by the pager's width alone, and a tab
   // group reaching under the caption buttons has no extra margins.
   if (FPropertiesLoaded) {
@@ -690,6 +691,12 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
   }
   UpdatePagesBounds();
   if (FPropertiesLoaded) UpdateCaptionButtons(false);
+  // The tab area moves down or up with the caption: the buttons in it follow.
+  if (FPropertiesLoaded && !FDestroying) {
+    if (FMDIButtonsVisible) UpdateMDIButtons(false);
+    UpdateHelpButton();
+    if (FHelpBtn == nullptr && FExpCollapsBtn != nullptr) UpdateExpandCollapseButton();
+  }
   if (FIsAeroVista && FPropertiesLoaded && !ComponentState().Contains(csDesigning)) {
     UpdateCaptionLayer();
     if (FCaptionLayer != nullptr) FCaptionLayer->Invalidate();
@@ -699,6 +706,8 @@ void TZadEdevAziPager::CaptionChanged(TObject*) {
   // high as the caption).
   RelayoutQAT();
   FitQATRoom();
+  if (watch.Gone()) return;
+  FitFoldedHeight();
   if (!watch.Gone()) Invalidate();
 }
 
@@ -734,6 +743,10 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
   else if (FExpCollapsBtn != nullptr)
     UpdateExpandCollapseButton();
   RelayoutQAT();
+  // The pager's resize handler, the application's, may free it.
+  TDestroyWatch watch(this);
+  FitFoldedHeight();
+  if (watch.Gone()) return;
   Invalidate();
   if (TAdvPage* a = ActivePage()) a->Invalidate();
 }
@@ -984,7 +997,22 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
     FInitPPI = ppi;
     if (ribbonScaled) ribbonScaled->PPI = ppi;
   }
-  TCustomControl::ChangeScale(M, D, IsDpiChange);
+  {
+    // The pager takes its new size before its children do: pages fitted to
+    // it then would hold toolbars of the old scale, which a page narrower
+    // at the new scale compacts, and a compact toolbar scaled comes back
+    // from compact mode as narrow as its compact button. The pages take
+    // their bounds below, once their toolbars are scaled.
+    const bool old = std::exchange(FScalingChildren, true);
+    try {
+      TCustomControl::ChangeScale(M, D, IsDpiChange);
+    } catch (...) {
+      if (!watch.Gone()) FScalingChildren = old;
+      throw;
+    }
+    if (watch.Gone()) return;
+    FScalingChildren = old;
+  }
   if (!scales) return;
   const double s = PagerScale();
   FScaledPagerCaptionHeight = Rnd(FOrigCaptionHeight * s);

@@ -692,6 +692,9 @@ class TZadEdevAziPager : public TCustomControl,
   // The height the state asks for on a form wide enough: expanded or
   // minimised, with the strip of the toolbar below or not.
   Integer StateHeight() const;
+  // Minimised or narrow, the pager is as high as its caption row and tab row
+  // (and the strip below) are now: they change with the tab and caption heights.
+  void FitFoldedHeight();
   // The expanded ribbon's height without the strip below, at a resolution:
   // from the height last given to it, rounded once.
   Integer RibbonHeightAt(Integer PPI) const;
@@ -815,6 +818,9 @@ class TZadEdevAziPager : public TCustomControl,
   Integer FTabHeightAsSet = 0, FTabHeightSetPPI = 0;
   // Set while scaling writes the caption and tab heights itself.
   bool FScaling = false;
+  // Set while the base scaling sizes the pager and then its children: the
+  // pages keep their bounds until every toolbar on them has its new size.
+  bool FScalingChildren = false;
 
   // --- Caption layer: the control over the caption row on glass (its
   // placement and events come with the glass caption) ---

@@ -322,6 +322,12 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   q->SetFullSize(Value);
   FLastQATBelow = Value;
   UpdatePagesBounds();
+  // In the caption row the toolbar covers the tab groups over the first
+  // tabs, below it leaves them shown: the tabs take the groups' extra
+  // margins of the new place (the pager's resize above laid them out with
+  // the toolbar still in the old one).
+  TabsLayout();
+  Invalidate();
   if (FIsAeroVista && Parent() != nullptr) {
     // The glass frame is drawn again for the new height.
     TWinControl* p = Parent();
@@ -478,6 +484,14 @@ Integer TZadEdevAziPager::StateHeight() const {
   Integer h = FExpanded ? FExpandedHeight : GetPageRect().Top;
   if (QATStripShown()) h += GetQATHeight();
   return h;
+}
+
+void TZadEdevAziPager::FitFoldedHeight() {
+  if ((FExpanded && !FHideState) || FDestroying || FScaling || !FPropertiesLoaded) return;
+  const TComponentState st = ComponentState();
+  if (st.Contains(csLoading) || st.Contains(csReading) || st.Contains(csDestroying)) return;
+  const Integer h = FHideState ? FCaption->Height() : GetPageRect().Top + FQATRoom;
+  if (h != Height()) SetBounds(Left(), Top(), Width(), h);
 }
 
 Integer TZadEdevAziPager::RibbonHeightAt(Integer PPI) const {

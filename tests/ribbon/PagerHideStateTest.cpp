@@ -803,6 +803,33 @@ void MoveTo(TRibbonForm& R, Integer Ppi) {
   PumpPending();
 }
 
+std::string Whole(TZadEdevAziPager* P);
+
+// A ribbon as an application dresses it: the help and expand/collapse
+// buttons, and a tab group over the second tab.
+void Dress(TRibbonForm& R) {
+  R.Pager->SetShowHelpButton(true);
+  R.Pager->SetShowExpandCollapsButton(true);
+  TTabGroupItem* g = R.Pager->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(1);
+  g->SetCaption(u"Tools");
+  PumpPending();
+}
+
+// Everything placed (Whole) with the tab groups, after what Heights shows.
+std::string Placed(TRibbonForm& R) {
+  std::ostringstream s;
+  s << Heights(R) << "; " << Whole(R.Pager);
+  for (Integer i = 0; i < R.Pager->TabGroups()->Count(); ++i) {
+    bool shown = true, whole = true;
+    const TRect g = R.Pager->GetTabGroupRect(i, shown, whole);
+    s << ", group (" << g.Left << "," << g.Top << "," << g.Right << "," << g.Bottom << ") shown " << shown << " whole "
+      << whole;
+  }
+  return s.str();
+}
+
 // Any sequence of the user's steps, resolutions and saved states: it ends in
 // the state and heights the same steps give on a wide form at 96 PPI taken
 // once to the last resolution, and what it saves loads back as that.
@@ -865,6 +892,388 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
     loaded.SetWidth(wide.Form->Width());
     EXPECT_EQ(Heights(loaded), expected) << "after loading the saved state";
   }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// Everything of the ribbon a user sees placed: the state, the heights, the
+// tab row and every tab, the pages, the buttons at the row's end (help,
+// expand/collapse, a maximised child's) and the quick-access toolbar.
+std::string Whole(TZadEdevAziPager* P) {
+  std::ostringstream s;
+  const auto rect = [&s](const char* N, const TRect& R) {
+    s << ", " << N << " (" << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom << ")";
+  };
+  s << "expanded " << P->Expanded() << ", below " << P->ShowQATBelow() << ", hidden " << P->HideState() << ", height "
+    << P->Height() << ", caption " << P->Caption()->Height() << ", tab height " << P->TabSettings()->Height();
+  rect("tab row", P->GetTabsRect());
+  for (Integer i = 0; i < P->AdvPageCount(); ++i) {
+    rect("tab", P->GetTabRect(i));
+    TAdvPage* page = P->AdvPages(i);
+    rect("page", page->BoundsRect());
+    for (Integer t = 0; t < page->ZadEdevAziCount(); ++t)
+      if (TZadEdevAzi* tb = page->GetZadEdevAzis(t)) {
+        rect("page toolbar", tb->BoundsRect());
+        for (Integer c = 0; c < tb->ControlCount(); ++c) rect("its control", tb->Controls(c)->BoundsRect());
+      }
+  }
+  for (auto [n, b] : {std::pair{"help", P->HelpButton()}, std::pair{"expand", P->ExpandCollapsButton()},
+                      std::pair{"child close", P->MDICloseButton()}})
+    if (b != nullptr && b->Visible()) rect(n, b->BoundsRect());
+  if (TAdvQuickAccessToolBar* q = P->QuickAccessToolBar(); q != nullptr && q->Visible()) {
+    rect("toolbar", q->BoundsRect());
+    for (Integer c = 0; c < q->ControlCount(); ++c)
+      if (q->Controls(c)->Visible()) rect("its control", q->Controls(c)->BoundsRect());
+  }
+  return s.str();
+}
+
+TScopedMonitors SideBySide() {
+  std::vector<monitors_internal::TVirtualMonitor> list;
+  for (size_t i = 0; i < Resolutions.size(); ++i)
+    list.push_back({String(1, char16_t(u'A' + i)), TRect{Integer(i) * MonitorWidth, 0, Integer(i + 1) * MonitorWidth, 1200},
+                    {}, Resolutions[i], i == 0});
+  return TScopedMonitors(list);
+}
+
+// Each of a user's steps followed by its undo, twenty times over, on a ribbon
+// with the help and expand/collapse buttons: the ribbon ends each time as it
+// was, nothing grows or drifts. The application's own tab height, set at 144
+// PPI, comes back as set after the form went to 96 and back.
+TEST_F(PagerHideState, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas) {
+  TScopedMonitors monitors = SideBySide();
+  struct Pair {
+    const char* Name;
+    std::function<void(TRibbonForm&)> Do, Undo;
+  };
+  const auto to = [](Integer Ppi) { return [Ppi](TRibbonForm& R) { MoveTo(R, Ppi); }; };
+  // Minimising and moving the toolbar turn the state over and back, from
+  // whichever it is in.
+  const auto fold = [](TRibbonForm& R) { Do(R, R.Pager->Expanded() ? Step::Minimise : Step::Expand); };
+  const auto move = [](TRibbonForm& R) { Do(R, R.Pager->ShowQATBelow() ? Step::QatAbove : Step::QatBelow); };
+  const std::vector<Pair> pairs = {
+      {"minimise or expand, and back", fold, fold},
+      {"toolbar below or above, and back", move, move},
+      {"narrow, wide", [](TRibbonForm& R) { R.SetWidth(Narrow); }, [](TRibbonForm& R) { R.SetWidth(Wide); }},
+      {"to 120, back", to(120), to(96)},
+      {"to 144, back", to(144), to(96)},
+      {"to 168, back", to(168), to(96)},
+      {"narrow, to 144, back, wide",
+       [](TRibbonForm& R) {
+         R.SetWidth(150);
+         MoveTo(R, 144);
+       },
+       [](TRibbonForm& R) {
+         MoveTo(R, 96);
+         R.SetWidth(Wide);
+       }},
+  };
+  // The same from the other states a user leaves the ribbon in.
+  const std::vector<std::vector<Step>> starts = {{}, {Step::QatBelow, Step::Minimise}};
+  for (const auto& start : starts) {
+    std::string trace = "from";
+    for (Step s : start) trace += std::string(" ") + Name(s);
+    SCOPED_TRACE(trace);
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm r;
+    r.Pager->SetShowHelpButton(true);
+    r.Pager->SetShowExpandCollapsButton(true);
+    PumpPending();
+    for (Step s : start) Do(r, s);
+    const std::string was = Whole(r.Pager);
+    for (const Pair& p : pairs) {
+      SCOPED_TRACE(p.Name);
+      for (int i = 0; i < 20; ++i) {
+        p.Do(r);
+        p.Undo(r);
+        ASSERT_EQ(Whole(r.Pager), was) << "round " << i + 1;
+      }
+    }
+    // The application sets a tab height of its own at 144 PPI.
+    MoveTo(r, 144);
+    r.Pager->TabSettings()->SetHeight(34);
+    PumpPending();
+    const std::string set144 = Whole(r.Pager);
+    ASSERT_EQ(r.Pager->TabSettings()->Height(), 34);
+    MoveTo(r, 96);
+    const std::string set96 = Whole(r.Pager);
+    for (int i = 0; i < 20; ++i) {
+      for (Integer ppi : {144, 120, 168, 144}) MoveTo(r, ppi);
+      ASSERT_EQ(Whole(r.Pager), set144) << "round " << i + 1;
+      MoveTo(r, 96);
+      ASSERT_EQ(Whole(r.Pager), set96) << "round " << i + 1;
+    }
+  }
+}
+
+// The buttons at the row's end stand in the tab area the tab height gives,
+// centred in it, after the application sets a new tab height, after a
+// resolution change, and with a maximised MDI child's buttons beside them.
+void ExpectButtonsInTheTabArea(TZadEdevAziPager* P) {
+  const TRect a = P->GetTabsArea();
+  TAdvGlowButton* e = P->ExpandCollapsButton();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->BoundsRect(), P->GetExpandCollapseButtonRect());
+  const Integer side = Round(20 * P->PagerScale());
+  EXPECT_EQ(e->Height(), side);
+  EXPECT_EQ(e->Top(), a.Top + (a.Height() - side) / 2 + 1) << "centred in a tab area " << a.Top << ".." << a.Bottom;
+  if (TAdvGlowButton* h = P->HelpButton(); h != nullptr && P->ShowHelpButton()) {
+    EXPECT_EQ(h->BoundsRect(), P->GetHelpButtonRect());
+    EXPECT_LE(e->BoundsRect().Right, h->Left());
+    EXPECT_EQ(h->Top(), e->Top());
+  }
+  if (TAdvGlowButton* c = P->MDICloseButton(); c != nullptr && c->Visible()) {
+    EXPECT_LE(e->BoundsRect().Right, c->Left());
+    if (TAdvGlowButton* h = P->HelpButton(); h != nullptr && P->ShowHelpButton()) {
+      EXPECT_LE(h->BoundsRect().Right, P->MDIMinButton()->Left());
+    }
+    EXPECT_GE(c->Top(), a.Top);
+    EXPECT_LE(c->BoundsRect().Bottom, a.Bottom + 4 + 1);
+  }
+  EXPECT_LE(P->GetTabsRect().Right, e->Left() - 2);
+}
+
+// An MDI frame with a ribbon: a maximised child's buttons stand in the tab
+// row. Through new tab heights, other resolutions and back, minimising and
+// expanding, twenty times, the buttons stand where they belong and nothing drifts.
+TEST_F(PagerHideState, AMaximisedChildsButtonsAndTheRowEndThroughTabHeightsAndResolutions) {
+  TScopedMonitors monitors = SideBySide();
+  toolbar::ToolBarScaleSet = false;
+  Form->SetFormStyle(fsMDIForm);
+  Form->SetBorderStyle(bsSizeable);
+  Form->SetBounds(50, 0, 700, 400);
+  MakePages(4);
+  Pager->SetShowExpandCollapsButton(true);
+  Pager->SetShowHelpButton(true);
+  Pager->SetAutoMDIButtons(true);
+  Pager->SetAlign(alTop);
+  Form->Show();
+  PumpPending();
+  auto* child = new TForm(Form.get());
+  child->AfterConstruction();
+  child->SetFormStyle(fsMDIChild);
+  child->SetBounds(10, 10, 200, 100);
+  child->Show();
+  child->SetWindowState(wsMaximized);
+  PumpPending();
+  const auto repaint = [this] {
+    Pager->Invalidate();
+    testinput::PaintPending();
+    PumpPending();
+  };
+  repaint();
+  ASSERT_TRUE(Pager->MDIButtonsVisible());
+  const auto moveTo = [this, &repaint](Integer Ppi) {
+    Form->SetBounds(MonitorLeft(Ppi) + 50, Form->Top(), Form->Width(), Form->Height());
+    PumpPending();
+    repaint();
+  };
+  ExpectButtonsInTheTabArea(Pager);
+  const std::string was = Whole(Pager);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE("round " + std::to_string(i + 1));
+    for (Integer ppi : {120, 144, 168}) {
+      moveTo(ppi);
+      ASSERT_EQ(Form->PixelsPerInch(), ppi);
+      ExpectButtonsInTheTabArea(Pager);
+      Pager->Collaps();
+      ExpectButtonsInTheTabArea(Pager);
+      Pager->Expand();
+    }
+    moveTo(96);
+    ASSERT_EQ(Whole(Pager), was);
+  }
+  // A tab height of the application's, set at 144 PPI: the buttons follow it there, at 96 and back.
+  moveTo(144);
+  const std::string at144 = Whole(Pager);
+  for (Integer h : {44, 30, 26}) {
+    SCOPED_TRACE("tab height " + std::to_string(h));
+    Pager->TabSettings()->SetHeight(h);
+    repaint();
+    ExpectButtonsInTheTabArea(Pager);
+    const std::string set = Whole(Pager);
+    moveTo(96);
+    ExpectButtonsInTheTabArea(Pager);
+    moveTo(144);
+    EXPECT_EQ(Whole(Pager), set);
+  }
+  (void)at144;
+  // A caption height of the application's, expanded and minimised, at 144 and 96: the buttons follow it.
+  for (Integer ppi : {144, 96}) {
+    moveTo(ppi);
+    for (Integer h : {40, 30}) {
+      SCOPED_TRACE(std::to_string(ppi) + " PPI, caption height " + std::to_string(h));
+      Pager->Caption()->SetHeight(h);
+      repaint();
+      ExpectButtonsInTheTabArea(Pager);
+      Pager->Collaps();
+      Pager->Caption()->SetHeight(h + 6);
+      repaint();
+      ExpectButtonsInTheTabArea(Pager);
+      Pager->Expand();
+      repaint();
+      ExpectButtonsInTheTabArea(Pager);
+    }
+  }
+}
+
+// Two ribbon forms on monitors of different resolutions: what one of them
+// goes through (other resolutions, a tab height of its own, narrow and
+// wide) leaves the other as it was, also once laid out again; back at the
+// other's resolution it looks as the other does.
+TEST_F(PagerHideState, TwoRibbonFormsAtDifferentResolutionsKeepTheirOwnSizes) {
+  TScopedMonitors monitors = SideBySide();
+  toolbar::ToolBarScaleSet = false;
+  TRibbonForm first;
+  first.Pager->SetShowExpandCollapsButton(true);
+  PumpPending();
+  toolbar::ToolBarScaleSet = false;
+  TRibbonForm second(String(), MonitorLeft(144) + 50);
+  second.Pager->SetShowExpandCollapsButton(true);
+  PumpPending();
+  ASSERT_EQ(second.Form->PixelsPerInch(), 144);
+  const std::string was = Whole(first.Pager);
+  const auto relaid = [&first] {
+    first.SetWidth(Wide - 1);
+    first.SetWidth(Wide);
+    first.Pager->Update();
+    PumpPending();
+    return Whole(first.Pager);
+  };
+  ASSERT_EQ(relaid(), was);
+  for (int i = 0; i < 5; ++i) {
+    for (Integer ppi : {168, 120, 144}) {
+      MoveTo(second, ppi);
+      ASSERT_EQ(Whole(first.Pager), was) << "the other at " << ppi;
+      ASSERT_EQ(relaid(), was) << "the other at " << ppi << ", laid out again";
+    }
+    second.Pager->TabSettings()->SetHeight(36);
+    second.SetWidth(Narrow);
+    second.SetWidth(Wide * 3 / 2);
+    ASSERT_EQ(relaid(), was);
+    Do(second, Step::Minimise);
+    Do(second, Step::Expand);
+    ASSERT_EQ(relaid(), was);
+  }
+  // The second, set to 36 at 144 (24 at 96), comes to 96 as wide as the first.
+  second.Pager->TabSettings()->SetHeight(39);
+  MoveTo(second, 96);
+  second.SetWidth(Wide);
+  first.Pager->TabSettings()->SetHeight(26);
+  PumpPending();
+  EXPECT_EQ(Whole(second.Pager), Whole(first.Pager));
+}
+
+// The application gives the pager a height of its own in its OnResize while
+// a resolution change scales it: that height is the one the ribbon keeps at
+// the new resolution, and it comes back from another resolution.
+TEST_F(PagerHideState, AHeightTheApplicationSetsInItsOnResizeDuringAScalingStands) {
+  TScopedMonitors monitors = SideBySide();
+  for (const Integer ppi : {144, 120, 168}) {
+    SCOPED_TRACE(std::to_string(ppi) + " PPI");
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm r;
+    bool armed = false;
+    r.Pager->OnResize = [&](TObject*) {
+      if (!armed) return;
+      armed = false;
+      r.Pager->SetHeight(200);
+    };
+    armed = true;
+    MoveTo(r, ppi);
+    ASSERT_EQ(r.Form->PixelsPerInch(), ppi);
+    ASSERT_FALSE(armed) << "its OnResize ran";
+    EXPECT_EQ(r.Pager->Height(), 200) << "the application's height";
+    r.Pager->OnResize = nullptr;
+    const std::string set = Whole(r.Pager);
+    MoveTo(r, 96);
+    MoveTo(r, ppi);
+    EXPECT_EQ(Whole(r.Pager), set) << "back at " << ppi;
+  }
+}
+
+// The application sets a new tab height or caption height while the ribbon
+// is minimised (or the form narrow): the ribbon shows its whole tab row as
+// one minimised after the change does, and expands to the same ribbon; at
+// 96 and at 144 PPI.
+TEST_F(PagerHideState, ANewTabOrCaptionHeightWhileMinimisedShowsAsMinimisedAfterIt) {
+  TScopedMonitors monitors = SideBySide();
+  struct Change {
+    const char* Name;
+    std::function<void(TZadEdevAziPager*)> Make;
+  };
+  const std::vector<Change> changes = {
+      {"tab height 34", [](TZadEdevAziPager* P) { P->TabSettings()->SetHeight(34); }},
+      {"tab height 20", [](TZadEdevAziPager* P) { P->TabSettings()->SetHeight(20); }},
+      {"caption height 40", [](TZadEdevAziPager* P) { P->Caption()->SetHeight(40); }},
+  };
+  const std::vector<std::vector<Step>> states = {
+      {}, {Step::Minimise}, {Step::QatBelow, Step::Minimise}, {Step::Narrow}, {Step::Minimise, Step::Narrow}};
+  // The buttons at the tab row's end stand in the tab area of the heights in force.
+  const auto buttonsInPlace = [](TZadEdevAziPager* P) {
+    EXPECT_EQ(P->HelpButton()->BoundsRect(), P->GetHelpButtonRect()) << "the help button";
+    EXPECT_EQ(P->ExpandCollapsButton()->BoundsRect(), P->GetExpandCollapseButtonRect()) << "the expand button";
+  };
+  for (const Integer ppi : {96, 144}) {
+    for (const Change& c : changes)
+      for (const auto& state : states) {
+        std::string trace = std::to_string(ppi) + " PPI, " + c.Name + std::string(" while");
+        for (Step s : state) trace += std::string(" ") + Name(s);
+        SCOPED_TRACE(trace);
+        TRibbonForm before, after;
+        for (TRibbonForm* r : {&before, &after}) {
+          r->Pager->SetShowHelpButton(true);
+          r->Pager->SetShowExpandCollapsButton(true);
+          if (ppi != 96) MoveTo(*r, ppi);
+          ASSERT_EQ(r->Form->PixelsPerInch(), ppi);
+        }
+        PumpPending();
+        c.Make(before.Pager);
+        PumpPending();
+        for (Step s : state) Do(before, s);
+        for (Step s : state) Do(after, s);
+        c.Make(after.Pager);
+        PumpPending();
+        buttonsInPlace(after.Pager);
+        EXPECT_EQ(Whole(after.Pager), Whole(before.Pager));
+        for (TRibbonForm* r : {&before, &after}) {
+          r->SetWidth(MulDiv(Wide, ppi, 96));
+          Do(*r, Step::Expand);
+        }
+        buttonsInPlace(after.Pager);
+        EXPECT_EQ(Whole(after.Pager), Whole(before.Pager)) << "wide and expanded";
+      }
+  }
+}
+
+// The quick-access toolbar moved into the caption row covers a tab group
+// over the first tabs, moved below it uncovers it: the tabs take the
+// group's extra margins of the new place at once, as the next layout (a
+// width change) gives them; at 96 and 144 PPI.
+TEST_F(PagerHideState, MovingTheToolbarAboveOrBelowLaysTheGroupedTabsOutForItsNewPlace) {
+  TScopedMonitors monitors = SideBySide();
+  const std::vector<std::vector<Step>> moves = {
+      {Step::QatBelow}, {Step::QatBelow, Step::QatAbove}, {Step::Minimise, Step::QatBelow}};
+  for (const Integer ppi : {96, 144})
+    for (const auto& steps : moves) {
+      std::string trace = std::to_string(ppi) + " PPI:";
+      for (Step s : steps) trace += std::string(" ") + Name(s);
+      SCOPED_TRACE(trace);
+      TRibbonForm r;
+      if (ppi != 96) MoveTo(r, ppi);
+      ASSERT_EQ(r.Form->PixelsPerInch(), ppi);
+      Dress(r);
+      for (Step s : steps) Do(r, s);
+      const std::string moved = Placed(r);
+      const Integer w = r.Form->Width();
+      r.SetWidth(w - 1);
+      r.SetWidth(w);
+      EXPECT_EQ(moved, Placed(r));
+    }
 }
 
 }  // namespace hide_state_test
