@@ -620,5 +620,73 @@ TEST_F(FormScale, TheRibbonsStateGoesWithTheFormThereAndBack) {
   }
 }
 
+// A form not scaled with the resolution, made for a 144 screen and standing
+// on the 144 monitor, with a pager and a dock panel: its pager and every
+// toolbar on it (page toolbars, the quick-access toolbar, docked ones) keep
+// their 96 scale, alone, beside a scaled form made before it, and beside
+// one made after it; the scaled form at 144 has every part at 1.5.
+TEST_F(FormScale, AFormNotScaledKeepsItsRibbonAndToolBarsAtOneBesideAScaledForm) {
+  struct TKeepFormScaled {
+    bool Was = toolbar::FormScaled;
+    ~TKeepFormScaled() { toolbar::FormScaled = Was; }
+  } keep;
+  auto unscaledForm = [] {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->SetScaled(false);
+    f->SetPixelsPerInch(144);
+    f->AfterConstruction();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(1260, 20, 800, 600);
+    f->Show();
+    PumpPending();
+    return f;
+  };
+  auto build = [&](TForm* F, const String& N) {
+    On = F;
+    AddPager(N);
+    AddBar(N + u"TopBar", AddPanel(N + u"Top", toolbar::daTop), true);
+    On = nullptr;
+    PumpPending();
+  };
+  auto scales = [](const TForm* F, Single Want) {
+    std::string out;
+    auto check = [&](const TControl* C, Single Have) {
+      if (Have != Want) out += StringToUtf8(C->Name()) + " at " + std::to_string(Have) + "; ";
+    };
+    for (TZadEdevAzi* tb : ToolBarsOf(F, {})) check(tb, tb->ToolBarScale());
+    for (Integer i = 0; i < F->ControlCount(); ++i)
+      if (auto* p = dynamic_cast<const TZadEdevAziPager*>(F->Controls(i))) {
+        check(p, p->PagerScale());
+        for (Integer k = 0; k < p->ControlCount(); ++k)
+          if (auto* q = dynamic_cast<const TAdvQuickAccessToolBar*>(p->Controls(k))) check(q, q->QATScale());
+      }
+    return out;
+  };
+  for (const int order : {0, 1, 2}) {
+    SCOPED_TRACE(order == 0 ? "alone" : order == 1 ? "a scaled form made before it" : "a scaled form made after it");
+    toolbar::ToolBarScaleSet = false;
+    std::unique_ptr<TForm> unscaled;
+    if (order == 1) {
+      Other = NewForm(1250);
+      ASSERT_EQ(Other->PixelsPerInch(), 144);
+      build(Other.get(), u"S");
+    }
+    unscaled = unscaledForm();
+    build(unscaled.get(), u"U");
+    if (order == 2) {
+      Other = NewForm(1250);
+      ASSERT_EQ(Other->PixelsPerInch(), 144);
+      build(Other.get(), u"S");
+    }
+    EXPECT_EQ(scales(unscaled.get(), 1.0f), "") << "the form not scaled";
+    if (Other) {
+      EXPECT_EQ(scales(Other.get(), 1.5f), "") << "the scaled form";
+    }
+    unscaled.reset();
+    Other.reset();
+    PumpPending();
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
