@@ -752,6 +752,9 @@ TVornStyle TAdvPage::PagerUIStyle() const {
 }
 bool TAdvPage::PagerUsesTones() const { return FZadEdevAziPager != nullptr && FZadEdevAziPager->UsesTones(); }
 Integer TAdvPage::PagerPPI() const { return FZadEdevAziPager != nullptr ? FZadEdevAziPager->InitPPI() : 96; }
+Single TAdvPage::PagerToolBarScale() const {
+  return FZadEdevAziPager != nullptr ? FZadEdevAziPager->PagerScale() : toolbar::ToolBarScaleAt(96);
+}
 
 Integer TAdvPage::ToolBarResolution() const { return FZadEdevAziPager != nullptr ? FZadEdevAziPager->InitPPI() : 0; }
 const TAdvPage* TAdvPage::ShownPage() const {

@@ -156,6 +156,7 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   TVornStyle PagerUIStyle() const override;
   bool PagerUsesTones() const override;
   Integer PagerPPI() const override;
+  Single PagerToolBarScale() const override;
   // Its pager's, also while the page shows in the floating ribbon; none
   // without a pager.
   Integer ToolBarResolution() const override;

@@ -170,7 +170,7 @@ void TAdvPageScrollButton::Paint() {
                                glass ? bpStandalone : FButtonPosition, hot, FTransparent && !hot && !FMouseDown,
                                Enabled(), !glass, true, false);
   DrawPageScrollArrow(c, Width(), Height(), FScrollArrow, toolbar::BlendColor(clBlack, border, 50),
-                      toolbar::ToolBarResolutionOf(this));
+                      GlyphResolution(toolbar::ToolBarScaleOf(this)));
 
   // The rounded corners' outer pixels show the parent.
   if (Parent() == nullptr || (FTransparent && !hot) || FButtonPosition == bpMiddle || glass) return;

@@ -168,19 +168,21 @@ void TAdvVistaButton::Paint() {
         TRect ar = r;
         ar.Top += 6;
         ar.Left += 1;
-        DrawDoubleRightArrow(c, ar, IsGlassDrawn(), toolbar::ToolBarResolutionOf(this));
+        DrawDoubleRightArrow(c, ar, IsGlassDrawn(), GlyphResolution(scale));
       }
       break;
     case saBottom: {
       TRect gr = r;
       gr.Bottom -= 4;
-      DrawCustomizeGlyph(c, gr, a.TextColor(), toolbar::ToolBarResolutionOf(this));
+      DrawCustomizeGlyph(c, gr, a.TextColor(), GlyphResolution(scale));
       break;
     }
     default:
       break;
   }
 }
+
+Integer GlyphResolution(Single Scale) { return Integer(Round(96.0 * double(Scale))); }
 
 void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer PPI) {
   const Integer e = Integer(Round(PPI * 3 / 96.0));
@@ -213,7 +215,7 @@ void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer P
 void DrawCustomizeGlyph(TCanvas* Canvas, const TRect& R, TColor C, Integer PPI) {
   const Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
   const Integer mid = (B - T) / 2;
-  const double s = toolbar::ToolBarScaleAt(PPI);
+  const double s = PPI > 0 ? PPI / 96.0 : 1.0;
   gdiplus::TGPGraphics g(Canvas->Handle());
   gdiplus::TGPPen pen(toolbar::ColorToARGB(C), 1);
   gdiplus::TGPSolidBrush brush(toolbar::ColorToARGB(C));

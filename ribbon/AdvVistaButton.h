@@ -69,6 +69,9 @@ class TAdvVistaButton : public TGraphicControl {
 
 // The glyphs, drawn on any canvas (tests look at them alone).
 // Both at the resolution PPI of the button, which scales them.
+// The resolution a button's glyphs take at its form's Scale: a form not
+// scaled with the resolution draws them at 96 wherever it stands.
+Integer GlyphResolution(Single Scale);
 // Double right arrow in R: GDI+ filled triangles on glass, GDI strokes else.
 void DrawDoubleRightArrow(TCanvas* Canvas, const TRect& R, bool Glass, Integer PPI);
 // The customize glyph (a bar over a triangle) in R, colour C.

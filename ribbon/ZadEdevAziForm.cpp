@@ -81,7 +81,10 @@ Integer TZadEdevAziForm::FormResolution() const {
   return toolbar::ToolBarResolutionOf(this);
 }
 
-Single TZadEdevAziForm::FormScale() const { return toolbar::ToolBarScaleAt(FormResolution()); }
+Single TZadEdevAziForm::FormScale() const {
+  if (TZadEdevAziPager* p = FirstPager()) return p->PagerScale();
+  return toolbar::ToolBarScaleIn(this, FormResolution());
+}
 
 Integer TZadEdevAziForm::FormCaptionHeight() const {
   if (TZadEdevAziPager* p = FirstPager()) return p->ScaledPagerCaptionHeight();

@@ -753,7 +753,7 @@ void TZadEdevAziPager::TabSettingsChanged(TObject*) {
 
 Integer TZadEdevAziPager::TabHeightAt(Integer PPI) const {
   if (FTabHeightSetPPI > 0 && PPI == FTabHeightSetPPI) return FTabHeightAsSet;
-  return ScaledTabHeight(FBaseTabHeight, toolbar::ToolBarScaleAt(PPI));
+  return ScaledTabHeight(FBaseTabHeight, toolbar::ToolBarScaleIn(this, PPI));
 }
 
 void TZadEdevAziPager::TabSettingsGlassChanged(TObject*) {

@@ -161,11 +161,11 @@ class TZadEdevAziPager : public TCustomControl,
   Integer ScaledPagerCaptionHeight() const { return FScaledPagerCaptionHeight; }
   Integer OrigCaptionHeight() const { return FOrigCaptionHeight; }
   Integer InitPPI() const { return FInitPPI; }
-  // The pager's resolution (InitPPI) and the family's scale there: what
-  // stands on the pager measures and draws at it, whatever resolution
-  // another form took last.
+  // The pager's resolution (InitPPI) and its form's scale there: what
+  // stands on the pager measures and draws at it, whatever resolution or
+  // scaling another form took last.
   Integer ToolBarResolution() const override { return FInitPPI; }
-  Single PagerScale() const { return toolbar::ToolBarScaleAt(FInitPPI); }
+  Single PagerScale() const { return toolbar::ToolBarScaleIn(this, FInitPPI); }
   bool PropertiesLoaded() const { return FPropertiesLoaded; }
   TDockAlign DockAlign() const { return FDockAlign; }
   Integer GetVersionNr() const { return 0x06080307; }

@@ -84,6 +84,9 @@ class IToolBarPage {
   // The pager's flat tones look is on.
   virtual bool PagerUsesTones() const = 0;
   virtual Integer PagerPPI() const = 0;
+  // The pager's scale, its form's scaling at PagerPPI (also while the page
+  // shows in the floating ribbon, away from the form).
+  virtual Single PagerToolBarScale() const = 0;
   // The page is the pager's active one.
   virtual bool IsActivePage() const = 0;
   // The pager draws its tabs on glass.

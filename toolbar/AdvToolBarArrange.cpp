@@ -23,7 +23,7 @@ Single TAdvCustomToolBar::ToolBarScale() const {
     const auto* owner = dynamic_cast<const TAdvCustomToolBar*>(Parent()->Owner());
     if (owner != nullptr && owner != this) return owner->ToolBarScale();
   }
-  if (IToolBarPage* page = GetPage(); page != nullptr && page->HasPager()) return ToolBarScaleAt(page->PagerPPI());
+  if (IToolBarPage* page = GetPage(); page != nullptr && page->HasPager()) return page->PagerToolBarScale();
   return ToolBarScaleOf(this);
 }
 

@@ -127,17 +127,19 @@ Integer ToolBarResolutionOf(const TControl* Control) {
   return ppi > 0 ? ppi : ToolBarPPI;
 }
 
-Single ToolBarScaleOf(const TControl* Control) {
+Single ToolBarScaleIn(const TControl* Control, Integer PPI) {
   // Each form keeps its own scaling, whichever form fixed the family's: one
-  // not scaled with the resolution keeps its toolbars at 1.0 beside scaled
-  // forms, as it keeps its other controls, and a scaled one scales them
-  // beside a form not scaled.
+  // not scaled with the resolution keeps its toolbars and ribbon at 1.0
+  // beside scaled forms, as it keeps its other controls, and a scaled one
+  // scales them beside a form not scaled.
   const TCustomForm* form = Control != nullptr ? GetParentForm(Control, true) : nullptr;
-  if (form != nullptr && !form->Scaled()) return 1.0f;
-  const Integer ppi = ToolBarResolutionOf(Control);
-  if (form != nullptr && !FormScaled) return ResolutionScale(ppi);
-  return ToolBarScaleAt(ppi);
+  if (form == nullptr) return ToolBarScaleAt(PPI);
+  if (!form->Scaled()) return 1.0f;
+  if (!FormScaled) return ResolutionScale(PPI);
+  return ToolBarScaleAt(PPI);
 }
+
+Single ToolBarScaleOf(const TControl* Control) { return ToolBarScaleIn(Control, ToolBarResolutionOf(Control)); }
 
 TCustomStyleServices* GetStyleServices() { return nullptr; }
 

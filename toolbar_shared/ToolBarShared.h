@@ -82,7 +82,11 @@ Single ToolBarScaleAt(Integer PPI);
 // (IToolBarResolution), else its form's pixels per inch (one on another
 // monitor, a floating toolbar's window), else ToolBarPPI.
 Integer ToolBarResolutionOf(const TControl* Control);
-// The family's scale where Control stands: ToolBarScaleAt of its resolution.
+// The scale at PPI for the form where Control stands: 1.0 on a form not
+// scaled with the resolution, PPI / 96 on a scaled one, whichever form fixed
+// the family's FormScaled; ToolBarScaleAt(PPI) for a control on no form.
+Single ToolBarScaleIn(const TControl* Control, Integer PPI);
+// The family's scale where Control stands: ToolBarScaleIn at its resolution.
 Single ToolBarScaleOf(const TControl* Control);
 // The class library's current style services: none here (class-library
 // styles are never active), so nullptr.

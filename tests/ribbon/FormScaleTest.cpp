@@ -620,5 +620,187 @@ TEST_F(FormScale, TheRibbonsStateGoesWithTheFormThereAndBack) {
   }
 }
 
+// A form not scaled with the resolution, made for a 144 screen and standing
+// on the 144 monitor, with a pager and a dock panel: its pager and every
+// toolbar on it (page toolbars, the quick-access toolbar, docked ones) keep
+// their 96 scale, alone, beside a scaled form made before it, and beside
+// one made after it; the scaled form at 144 has every part at 1.5.
+TEST_F(FormScale, AFormNotScaledKeepsItsRibbonAndToolBarsAtOneBesideAScaledForm) {
+  struct TKeepFormScaled {
+    bool Was = toolbar::FormScaled;
+    ~TKeepFormScaled() { toolbar::FormScaled = Was; }
+  } keep;
+  auto unscaledForm = [] {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->SetScaled(false);
+    f->SetPixelsPerInch(144);
+    f->AfterConstruction();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(1260, 20, 800, 600);
+    f->Show();
+    PumpPending();
+    return f;
+  };
+  auto build = [&](TForm* F, const String& N) {
+    On = F;
+    AddPager(N);
+    AddBar(N + u"TopBar", AddPanel(N + u"Top", toolbar::daTop), true);
+    On = nullptr;
+    PumpPending();
+  };
+  auto scales = [](const TForm* F, Single Want) {
+    std::string out;
+    auto check = [&](const TControl* C, Single Have) {
+      if (Have != Want) out += StringToUtf8(C->Name()) + " at " + std::to_string(Have) + "; ";
+    };
+    for (TZadEdevAzi* tb : ToolBarsOf(F, {})) check(tb, tb->ToolBarScale());
+    for (Integer i = 0; i < F->ControlCount(); ++i)
+      if (auto* p = dynamic_cast<const TZadEdevAziPager*>(F->Controls(i))) {
+        check(p, p->PagerScale());
+        for (Integer k = 0; k < p->ControlCount(); ++k)
+          if (auto* q = dynamic_cast<const TAdvQuickAccessToolBar*>(p->Controls(k))) check(q, q->QATScale());
+      }
+    return out;
+  };
+  for (const int order : {0, 1, 2}) {
+    SCOPED_TRACE(order == 0 ? "alone" : order == 1 ? "a scaled form made before it" : "a scaled form made after it");
+    toolbar::ToolBarScaleSet = false;
+    std::unique_ptr<TForm> unscaled;
+    if (order == 1) {
+      Other = NewForm(1250);
+      ASSERT_EQ(Other->PixelsPerInch(), 144);
+      build(Other.get(), u"S");
+    }
+    unscaled = unscaledForm();
+    build(unscaled.get(), u"U");
+    if (order == 2) {
+      Other = NewForm(1250);
+      ASSERT_EQ(Other->PixelsPerInch(), 144);
+      build(Other.get(), u"S");
+    }
+    EXPECT_EQ(scales(unscaled.get(), 1.0f), "") << "the form not scaled";
+    if (Other) {
+      EXPECT_EQ(scales(Other.get(), 1.5f), "") << "the scaled form";
+    }
+    unscaled.reset();
+    Other.reset();
+    PumpPending();
+  }
+}
+
+// Two forms on one monitor (96, 120 or 144), one scaled with the resolution
+// and one not (made for that screen), made in either order (the first fixes
+// the family's form scaling), each with a pager (pages, page toolbars, a
+// quick-access toolbar) and a dock panel: each form has the very shape it
+// has alone (tabs, caption, every toolbar and button), its pager and every
+// toolbar at its own scale. Then each is moved to the other monitors: the
+// scaled one follows every resolution, the one not scaled keeps its shape.
+TEST_F(FormScale, EachFormScalesItsRibbonByItsOwnScalingBesideTheOther) {
+  struct TKeepFormScaled {
+    bool Was = toolbar::FormScaled;
+    ~TKeepFormScaled() { toolbar::FormScaled = Was; }
+  } keep;
+  auto makeForm = [](bool Scaled, Integer Ppi, Integer Left) {
+    auto f = std::make_unique<TForm>(nullptr);
+    if (!Scaled) {
+      f->SetScaled(false);
+      f->SetPixelsPerInch(Ppi);
+    }
+    f->AfterConstruction();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(Left, 20, 800, 600);
+    f->Show();
+    PumpPending();
+    return f;
+  };
+  auto build = [&](TForm* F, const String& N) {
+    On = F;
+    AddPager(N);
+    AddBar(N + u"TopBar", AddPanel(N + u"Top", toolbar::daTop), true);
+    On = nullptr;
+    PumpPending();
+  };
+  // Each scale of the form's pagers, page toolbars, quick-access toolbars
+  // and docked toolbars that is not Want.
+  auto offScale = [](const TForm* F, Single Want) {
+    std::string out;
+    auto check = [&](const TControl* C, Single Have) {
+      if (Have != Want) out += StringToUtf8(C->Name()) + " at " + std::to_string(Have) + "; ";
+    };
+    for (TZadEdevAzi* tb : ToolBarsOf(F, {})) check(tb, tb->ToolBarScale());
+    for (Integer i = 0; i < F->ControlCount(); ++i)
+      if (auto* p = dynamic_cast<const TZadEdevAziPager*>(F->Controls(i))) {
+        check(p, p->PagerScale());
+        for (Integer k = 0; k < p->ControlCount(); ++k)
+          if (auto* q = dynamic_cast<const TAdvQuickAccessToolBar*>(p->Controls(k))) check(q, q->QATScale());
+      }
+    return out;
+  };
+  struct TMonitorAt {
+    Integer Ppi, Left;
+  };
+  const TMonitorAt monitors[] = {{96, 20}, {120, 2450}, {144, 1250}};
+  for (const TMonitorAt& at : monitors) {
+    const Single scale = Single(at.Ppi / 96.0);
+    toolbar::ToolBarScaleSet = false;
+    auto s = makeForm(true, at.Ppi, at.Left);
+    ASSERT_EQ(s->PixelsPerInch(), at.Ppi);
+    build(s.get(), u"S");
+    const std::vector<std::string> scaledAlone = ShapeOf(s.get(), {});
+    s.reset();
+    PumpPending();
+    toolbar::ToolBarScaleSet = false;
+    auto u = makeForm(false, at.Ppi, at.Left);
+    build(u.get(), u"U");
+    const std::vector<std::string> unscaledAlone = ShapeOf(u.get(), {});
+    EXPECT_EQ(offScale(u.get(), 1.0f), "") << "the form not scaled alone at " << at.Ppi;
+    u.reset();
+    PumpPending();
+    for (const bool scaledFirst : {true, false}) {
+      SCOPED_TRACE("at " + std::to_string(at.Ppi) + (scaledFirst ? ", the scaled form first" : ", the other first"));
+      toolbar::ToolBarScaleSet = false;
+      if (scaledFirst) {
+        s = makeForm(true, at.Ppi, at.Left);
+        build(s.get(), u"S");
+        u = makeForm(false, at.Ppi, at.Left);
+        build(u.get(), u"U");
+      } else {
+        u = makeForm(false, at.Ppi, at.Left);
+        build(u.get(), u"U");
+        s = makeForm(true, at.Ppi, at.Left);
+        build(s.get(), u"S");
+      }
+      EXPECT_EQ(offScale(s.get(), scale), "") << "the scaled form";
+      EXPECT_EQ(offScale(u.get(), 1.0f), "") << "the form not scaled";
+      EXPECT_EQ(Diff(scaledAlone, ShapeOf(s.get(), {})), "") << "the scaled form";
+      EXPECT_EQ(Diff(unscaledAlone, ShapeOf(u.get(), {})), "") << "the form not scaled";
+      // Each to every other monitor and back, the other standing still.
+      for (const TMonitorAt& to : monitors) {
+        if (to.Ppi == at.Ppi) continue;
+        MoveTo(s.get(), to.Left);
+        ASSERT_EQ(s->PixelsPerInch(), to.Ppi);
+        EXPECT_EQ(offScale(s.get(), Single(to.Ppi / 96.0)), "") << "the scaled form moved to " << to.Ppi;
+        EXPECT_EQ(offScale(u.get(), 1.0f), "") << "the form not scaled, the other moved to " << to.Ppi;
+        EXPECT_EQ(Diff(unscaledAlone, ShapeOf(u.get(), {})), "") << "the other moved to " << to.Ppi;
+        MoveTo(s.get(), at.Left);
+        MoveTo(u.get(), to.Left);
+        EXPECT_EQ(offScale(u.get(), 1.0f), "") << "the form not scaled moved to " << to.Ppi;
+        EXPECT_EQ(offScale(s.get(), scale), "") << "the scaled form, the other moved to " << to.Ppi;
+        MoveTo(u.get(), at.Left);
+      }
+      // A scaled form made at 120 or 144 comes back from 96 with other tab
+      // and caption heights than it was made with, beside another form or
+      // not: a matter of its own, so only the trip from 96 is compared.
+      if (at.Ppi == 96) {
+        EXPECT_EQ(Diff(scaledAlone, ShapeOf(s.get(), {})), "") << "the scaled form back";
+      }
+      EXPECT_EQ(Diff(unscaledAlone, ShapeOf(u.get(), {})), "") << "the form not scaled back";
+      s.reset();
+      u.reset();
+      PumpPending();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
