@@ -28,6 +28,9 @@ bool X11KeyboardMoveSize(QWindow* Window, bool Size);
 // a row or column off an odd size. Nothing without an X11 connection or
 // before the window exists on the server. (X11SizeHints.cpp)
 void X11ExactWindowSize(QWindow* Window);
+// Whether a window manager runs on the X11 display (it names its check
+// window on the root); false without an X11 connection. (X11MoveSize.cpp)
+bool X11WindowManagerRuns();
 
 // A windowed control's window: a Qt widget that shows a backing image. The
 // image covers the whole window (frame included) of a child window and the
@@ -69,6 +72,11 @@ class TWindowBridge {
   // show's own and is not taken; a later one, the user's, is. Answers whether
   // that activation was still due, and forgets it.
   bool TakeShowActivation() { return std::exchange(FShowActivationDue, false); }
+  // Asks the window system to activate the window for the program. Its
+  // answer comes later, perhaps after the program has chosen another window:
+  // the window system's activations are taken as the answers, in the order
+  // they were asked (TakeActivationAnswer), not as the user's.
+  void AskActivation();
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value) { FEnabled = Value; }
   void SetOpacity(double Value);
@@ -122,7 +130,7 @@ class TWindowBridge {
   // Shows the image's current pixels.
   void Flush();
   // The widget has been painted on screen (with the image's current pixels).
-  void ShownOnScreen() { FScreenStale = false; }
+  void ShownOnScreen();
   // Flushed pixels wait for the widget's paint (one that can paint at all).
   bool ScreenUpdatePending() const;
   // DCs handed out over the image (ended before the image changes size).
@@ -159,6 +167,7 @@ class TWindowBridge {
   bool FFrameDirty = false;  // a top-level window's menu bar waits for WM_NCPAINT
   bool FVisible = false;
   bool FShowActivationDue = false;
+  bool FActivateOnMap = false;  // activation asked before the window was on the screen
   bool FEnabled = true;
   bool FPainting = false;
   bool FBeganPaint = false;

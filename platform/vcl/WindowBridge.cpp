@@ -63,6 +63,9 @@ struct TState {
   HWND MenuBarMouse = nullptr;  // the form whose menu bar the pointer is over
   Word LastKeyDown = 0;
   QPointer<QWidget> Grabbed;  // the top-level widget holding the pointer for the capture window
+  // The windows whose activation the program asked of the window system and
+  // whose answer has not come, oldest first.
+  std::vector<HWND> ActivationsAsked;
 };
 
 TState& S() {
@@ -185,6 +188,23 @@ TPoint ScreenPosOf(TWindowBridge* b, QPointF local) {
 
 // The offscreen platform has no stacking or size hints for top-level windows (and says so on every call).
 bool WindowSystemStacks() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+namespace {
+
+// Whether the window system's activation of Wnd answers one the program
+// asked: then it is settled, with the older questions (answered in one, or
+// refused) and the same question asked again straight after (the manager's
+// own activation of a window it maps and the program's come as one).
+bool TakeActivationAnswer(HWND Wnd) {
+  auto& asked = S().ActivationsAsked;
+  auto it = std::find(asked.begin(), asked.end(), Wnd);
+  if (it == asked.end()) return false;
+  while (it != asked.end() && *it == Wnd) ++it;
+  asked.erase(asked.begin(), it);
+  return true;
+}
+
+}  // namespace
 
 // Height of a top-level form's menu bar, which the window shows above its client area.
 int MenuBarBand(TWinControl* Control) {
@@ -353,25 +373,31 @@ class TBridgeWidget : public QWidget {
           e->ignore();
           if (FBridge->Enabled()) PostMessage(FBridge->Handle(), WM_CLOSE, 0, 0);
           return true;
-        case QEvent::WindowActivate:
-          if (FBridge->TakeShowActivation()) {
-            // The window system activated the window because it showed it,
-            // not for the user: the active window stays, and the window
-            // system hears so again, or it would take the user's own later
-            // activation of this window for one it has made already.
+        case QEvent::WindowActivate: {
+          if (!FBridge->TopLevel()) break;
+          // The window system activated the window because it showed it
+          // (shown without activation, on a system that activates every
+          // window it shows), or answers late an activation the program asked
+          // before it chose another window: not the user's activation. The
+          // program's latest choice holds, and the window system hears it
+          // again, or it would take the user's own later activation of this
+          // window for one it has made already.
+          const bool shown = FBridge->TakeShowActivation();
+          const bool asked = TakeActivationAnswer(FBridge->Handle());
+          if (ActiveWindow() == FBridge->Handle()) break;
+          if (shown || asked) {
             TWindowBridge* active = BridgeOf(ActiveWindow());
-            if (active != nullptr && active != FBridge && active->Widget() != nullptr &&
-                active->Widget()->isVisible() && !active->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
-              active->Widget()->activateWindow();
+            if (active != nullptr && active != FBridge && active->Widget() != nullptr && !active->Widget()->isActiveWindow())
+              active->AskActivation();
             break;
           }
           // Only the window system's current choice counts: activation events
           // caused by the program's own activations may arrive late and stale.
-          if (FBridge->TopLevel() && FBridge->Enabled() && isActiveWindow() &&
-              QGuiApplication::focusWindow() == windowHandle() && ActiveWindow() != FBridge->Handle() &&
+          if (FBridge->Enabled() && isActiveWindow() && QGuiApplication::focusWindow() == windowHandle() &&
               !(FBridge->ExStyle() & WS_EX_NOACTIVATE))
             SetActiveWindow(FBridge->Handle());
           break;
+        }
         case QEvent::WindowDeactivate:
           // Focus went elsewhere: to another program when no window of the program has it.
           if (FBridge->TopLevel() && WindowSystemStacks() && ActiveWindow() == FBridge->Handle())
@@ -440,6 +466,7 @@ TWindowBridge::~TWindowBridge() {
   ForgetWindow(FHandle);
   RemoveBridge(this);
   std::erase(S().ZOrder, this);
+  std::erase(S().ActivationsAsked, FHandle);
   if (FWidget != nullptr) {
     FWidget->Detach();
     FWidget->hide();
@@ -555,6 +582,8 @@ void TWindowBridge::SetVisible(bool Visible, bool Activate) {
   if (FVisible == Visible) return;
   FVisible = Visible;
   FShowActivationDue = false;
+  FActivateOnMap = false;
+  std::erase(S().ActivationsAsked, FHandle);  // no answer comes for a window hidden, or shown anew
   if (FWidget == nullptr) return;
   if (Visible) {
     if (FTopLevel) {
@@ -568,6 +597,11 @@ void TWindowBridge::SetVisible(bool Visible, bool Activate) {
                             QGuiApplication::focusWindow() != FWidget->windowHandle());
     }
     FWidget->show();
+    // A window manager activates a window it maps for the program: that
+    // answer may come after the program has chosen another window.
+    if (FTopLevel && Activate && !(FExStyle & WS_EX_NOACTIVATE) && WindowSystemStacks() &&
+        !FWidget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && X11WindowManagerRuns())
+      S().ActivationsAsked.push_back(FHandle);
     if (FTopLevel) ExactSizeOnAFractionalScale();
     Invalidate(nullptr, true);
     // As on Windows, a window shown again repaints its child windows too
@@ -585,6 +619,27 @@ void TWindowBridge::SetVisible(bool Visible, bool Activate) {
     FWidget->hide();
     if (FTopLevel) SyncPointerGrab();
   }
+}
+
+void TWindowBridge::AskActivation() {
+  if (FWidget == nullptr || !FTopLevel || !FWidget->isVisible() ||
+      FWidget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+    return;
+  // Asked of a window not on the screen yet, the toolkit would ask once it
+  // is mapped, by then perhaps for a window the program has left already.
+  if (WindowSystemStacks() && (FWidget->windowHandle() == nullptr || !FWidget->windowHandle()->isExposed())) {
+    FActivateOnMap = true;
+    return;
+  }
+  S().ActivationsAsked.push_back(FHandle);
+  FWidget->activateWindow();
+}
+
+void TWindowBridge::ShownOnScreen() {
+  FScreenStale = false;
+  if (std::exchange(FActivateOnMap, false) && ActiveWindow() == FHandle && FWidget != nullptr &&
+      !FWidget->isActiveWindow())
+    AskActivation();
 }
 
 void TWindowBridge::SetOpacity(double Value) {
@@ -947,9 +1002,7 @@ void SetActiveWindow(HWND Wnd, WPARAM How) {
       // A window that takes no focus (WS_EX_NOACTIVATE: a floating toolbar,
       // a pop-up) is active for the layer alone; the window system is not
       // asked to activate it, which it refuses with a warning.
-      if (b->Widget() != nullptr && b->Widget()->isVisible() && !b->Widget()->isActiveWindow() &&
-          !b->Widget()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
-        b->Widget()->activateWindow();
+      if (b->Widget() != nullptr && !b->Widget()->isActiveWindow()) b->AskActivation();
     }
     SendMessage(Wnd, WM_NCACTIVATE, TRUE, 0);
     if (S().Active == Wnd && BridgeOf(Wnd) != nullptr)

@@ -1,5 +1,6 @@
 // The window manager's keyboard move and size, asked over the X11 connection
-// the toolkit holds (the toolkit offers only the pointer-driven requests).
+// the toolkit holds (the toolkit offers only the pointer-driven requests),
+// and whether a window manager runs at all.
 // Compiled on its own: the X11 headers stay out of the unity batches.
 #include <QGuiApplication>
 #include <QWindow>
@@ -63,4 +64,17 @@ bool X11KeyboardMoveSize(QWindow* Window, bool Size) {
                  reinterpret_cast<const char*>(&e));
   xcb_flush(c);
   return true;
+}
+
+bool X11WindowManagerRuns() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+  if (c == nullptr) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (screen == nullptr || check == XCB_ATOM_NONE) return false;
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr),
+      &std::free);
+  return reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4;
 }
