@@ -1,6 +1,8 @@
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "foundation/style/ThemeDetection.h"
@@ -38,29 +40,44 @@ TColor ScaleColorPercent(TColor Color, Integer Percent) {
   return out;
 }
 
-void SetGlowState(TGlowButtonAppearance* g, TColor Hot, TColor HotBorder, TColor Down, TColor DownBorder,
-                  TColor Checked, TColor CheckedBorder) {
-  g->SetColorHot(Hot);
-  g->SetColorHotTo(Hot);
-  g->SetColorMirrorHot(Hot);
-  g->SetColorMirrorHotTo(Hot);
-  g->SetBorderColorHot(HotBorder);
-  g->SetGradientHot(ggVertical);
-  g->SetGradientMirrorHot(ggVertical);
-  g->SetColorDown(Down);
-  g->SetColorDownTo(Down);
-  g->SetColorMirrorDown(Down);
-  g->SetColorMirrorDownTo(Down);
-  g->SetBorderColorDown(DownBorder);
-  g->SetGradientDown(ggVertical);
-  g->SetGradientMirrorDown(ggVertical);
-  g->SetColorChecked(Checked);
-  g->SetColorCheckedTo(Checked);
-  g->SetColorMirrorChecked(Checked);
-  g->SetColorMirrorCheckedTo(Checked);
-  g->SetBorderColorChecked(CheckedBorder);
-  g->SetGradientChecked(ggVertical);
-  g->SetGradientMirrorChecked(ggVertical);
+// A preset's settings, run in turn. Each raises its part's OnChange, which
+// may be the application's and may free the styler (with its form): the run
+// stops after the first that took the styler, touching nothing of it. False
+// when the styler went.
+bool RunWhileAlive(TComponent* Styler, std::initializer_list<std::function<void()>> Steps) {
+  const TDestroyWatch self(Styler);
+  for (const std::function<void()>& step : Steps) {
+    step();
+    if (self.Gone()) return false;
+  }
+  return true;
+}
+
+bool SetGlowState(TComponent* Styler, TGlowButtonAppearance* g, TColor Hot, TColor HotBorder, TColor Down,
+                  TColor DownBorder, TColor Checked, TColor CheckedBorder) {
+  return RunWhileAlive(Styler, {
+      [&] { g->SetColorHot(Hot); },
+      [&] { g->SetColorHotTo(Hot); },
+      [&] { g->SetColorMirrorHot(Hot); },
+      [&] { g->SetColorMirrorHotTo(Hot); },
+      [&] { g->SetBorderColorHot(HotBorder); },
+      [&] { g->SetGradientHot(ggVertical); },
+      [&] { g->SetGradientMirrorHot(ggVertical); },
+      [&] { g->SetColorDown(Down); },
+      [&] { g->SetColorDownTo(Down); },
+      [&] { g->SetColorMirrorDown(Down); },
+      [&] { g->SetColorMirrorDownTo(Down); },
+      [&] { g->SetBorderColorDown(DownBorder); },
+      [&] { g->SetGradientDown(ggVertical); },
+      [&] { g->SetGradientMirrorDown(ggVertical); },
+      [&] { g->SetColorChecked(Checked); },
+      [&] { g->SetColorCheckedTo(Checked); },
+      [&] { g->SetColorMirrorChecked(Checked); },
+      [&] { g->SetColorMirrorCheckedTo(Checked); },
+      [&] { g->SetBorderColorChecked(CheckedBorder); },
+      [&] { g->SetGradientChecked(ggVertical); },
+      [&] { g->SetGradientMirrorChecked(ggVertical); },
+  });
 }
 
 // Ends an update bracket also when a preset step raises.
@@ -252,37 +269,19 @@ void TZadEdevAziOfficeStyler::ThemeChanged() {
     case ot2019Black: style = bsOffice2019Black; break;
     default: known = false; break;
   }
+  // The preset's events may free this styler.
+  const TDestroyWatch self(this);
   if (known) SetStyle(style);
-  FOldOfficeTheme = theme;
+  if (!self.Gone()) FOldOfficeTheme = theme;
 }
 
 void TZadEdevAziOfficeStyler::SetStyle(TToolBarStyle Value) {
   TUpdateScope update(*this);
   FToolBarStyle = Value;
-  const bool inTable = Value <= bsOffice2019Black;
-  if (Value != bsCustom) {
-    FButtonAppearance->SetCaptionTextColor(0);
-    FButtonAppearance->SetCaptionTextColorHot(0);
-    FButtonAppearance->SetCaptionTextColorDown(0);
-  }
-  if (Value != bsCustom && inTable) {
-    // The pagers' resize handlers are the application's: they may free this
-    // styler (with its owner).
-    TDestroyWatch self(this);
-    UpdatePagerStyle(VornStyleOfToolBarStyle(Value));
-    if (self.Gone()) {
-      update.Done = true;
-      return;
-    }
-  }
-  if (Value != bsCustom) {
-    ApplyCommonPart(Value);
-    if (presets::GradientPresetOf(Value, true) != nullptr)
-      ApplyGradientPreset(Value);
-    else if (presets::FlatPresetOf(Value) != nullptr && !ApplyFlatPreset(Value)) {
-      update.Done = true;
-      return;
-    }
+  if (Value != bsCustom && !ApplyPreset(Value)) {
+    // The styler went with its form from inside one of the preset's events.
+    update.Done = true;
+    return;
   }
   // Every preset, the flat ones included, ends with the one repaint that the
   // bracket held back.
@@ -290,391 +289,480 @@ void TZadEdevAziOfficeStyler::SetStyle(TToolBarStyle Value) {
   NotifyChange(skGeneral);
 }
 
-void TZadEdevAziOfficeStyler::ApplyCommonPart(TToolBarStyle Value) {
-  FVornStyle = FNewVornStyle;
-  SetSysButtonColor(0);
-  FPagerCaption->SetTextColor(0x808080);
-  FPagerCaption->SetTextColorExtended(0xFF0000);
-  FQatSharpCurve = false;
-  const String name = DefaultFontName();
-  if (FTabAppearance->SystemFont()) FTabAppearance->Font()->SetName(name);
-  if (FPagerCaption->SystemFont()) FPagerCaption->Font()->SetName(name);
-  if (FGroupAppearance->SystemFont()) FGroupAppearance->Font()->SetName(name);
-  if (FButtonAppearance->SystemFont()) FButtonAppearance->CaptionFont()->SetName(name);
-  if (FSystemFont) {
-    FFont->SetName(name);
-    FCaptionFont->SetName(name);
-  }
-  FGlowButtonAppearance->SetTranspHover(IsOffice2010To2019(Value));
-  FGlowButtonAppearance->SetNoBorderDefault(IsOffice2013To2019(Value));
-  FGlowButtonAppearance->SetTextColor(clNone);
-  FGlowButtonAppearance->SetSystemFont(true);
-  FCompactGlowButtonAppearance->SetSystemFont(true);
-  if (IStyledPager* pager = GetFirstPager()) pager->ClearOfficeTones();
-  FGlowButtonAppearance->SetTextColorChecked(0);
-  FGlowButtonAppearance->SetTextColorHot(0);
-  FGlowButtonAppearance->SetTextColorDown(0);
-  if (Value == bsOffice2003Blue || Value == bsOffice2003Silver || Value == bsOffice2003Olive ||
-      Value == bsWhidbeyStyle) {
-    TGlowButtonAppearance* g = FGlowButtonAppearance.get();
-    g->SetColorHot(0xEBFDFF);
-    g->SetColorHotTo(0xACECFF);
-    g->SetColorMirrorHot(0x59DAFF);
-    g->SetColorMirrorHotTo(0xA4E9FF);
-    g->SetBorderColorHot(0x99CEDB);
-    g->SetColorDown(0x76AFF1);
-    g->SetColorDownTo(0x4190F3);
-    g->SetColorMirrorDown(0x0E72F1);
-    g->SetColorMirrorDownTo(0x4C9FFD);
-    g->SetBorderColorDown(0x45667B);
-    g->SetColorChecked(0xB5DBFB);
-    g->SetColorCheckedTo(0x78C7FE);
-    g->SetColorMirrorChecked(0x9FEBFD);
-    g->SetColorMirrorCheckedTo(0x56B4FE);
-    for (auto set : {&TGlowButtonAppearance::SetGradientHot, &TGlowButtonAppearance::SetGradientMirrorHot,
-                     &TGlowButtonAppearance::SetGradientDown, &TGlowButtonAppearance::SetGradientMirrorDown,
-                     &TGlowButtonAppearance::SetGradientChecked, &TGlowButtonAppearance::SetGradientMirrorChecked})
-      (g->*set)(ggVertical);
-    FCompactGlowButtonAppearance->Assign(g);
-  }
+bool TZadEdevAziOfficeStyler::ApplyPreset(TToolBarStyle Value) {
+  TButtonAppearance* b = FButtonAppearance.get();
+  // The parts' OnChange and the pagers' resize handlers are the
+  // application's: they may free this styler (with its owner).
+  if (!RunWhileAlive(this, {
+          [&] { b->SetCaptionTextColor(0); },
+          [&] { b->SetCaptionTextColorHot(0); },
+          [&] { b->SetCaptionTextColorDown(0); },
+          [&] {
+            if (Value <= bsOffice2019Black) UpdatePagerStyle(VornStyleOfToolBarStyle(Value));
+          },
+      }))
+    return false;
+  if (!ApplyCommonPart(Value)) return false;
+  if (presets::GradientPresetOf(Value, true) != nullptr) return ApplyGradientPreset(Value);
+  if (presets::FlatPresetOf(Value) != nullptr) return ApplyFlatPreset(Value);
+  return true;
 }
 
-void TZadEdevAziOfficeStyler::ApplyGradientPreset(TToolBarStyle Value) {
+bool TZadEdevAziOfficeStyler::ApplyCommonPart(TToolBarStyle Value) {
+  FVornStyle = FNewVornStyle;
+  const String name = DefaultFontName();
+  TGlowButtonAppearance* g = FGlowButtonAppearance.get();
+  if (!RunWhileAlive(this, {
+          [&] { SetSysButtonColor(0); },
+          [&] { FPagerCaption->SetTextColor(0x808080); },
+          [&] { FPagerCaption->SetTextColorExtended(0xFF0000); },
+          [&] { FQatSharpCurve = false; },
+          [&] {
+            if (FTabAppearance->SystemFont()) FTabAppearance->Font()->SetName(name);
+          },
+          [&] {
+            if (FPagerCaption->SystemFont()) FPagerCaption->Font()->SetName(name);
+          },
+          [&] {
+            if (FGroupAppearance->SystemFont()) FGroupAppearance->Font()->SetName(name);
+          },
+          [&] {
+            if (FButtonAppearance->SystemFont()) FButtonAppearance->CaptionFont()->SetName(name);
+          },
+          [&] {
+            if (FSystemFont) FFont->SetName(name);
+          },
+          [&] {
+            if (FSystemFont) FCaptionFont->SetName(name);
+          },
+          [&] { g->SetTranspHover(IsOffice2010To2019(Value)); },
+          [&] { g->SetNoBorderDefault(IsOffice2013To2019(Value)); },
+          [&] { g->SetTextColor(clNone); },
+          [&] { g->SetSystemFont(true); },
+          [&] { FCompactGlowButtonAppearance->SetSystemFont(true); },
+          [&] {
+            if (IStyledPager* pager = GetFirstPager()) pager->ClearOfficeTones();
+          },
+          [&] { g->SetTextColorChecked(0); },
+          [&] { g->SetTextColorHot(0); },
+          [&] { g->SetTextColorDown(0); },
+      }))
+    return false;
+  if (Value != bsOffice2003Blue && Value != bsOffice2003Silver && Value != bsOffice2003Olive &&
+      Value != bsWhidbeyStyle)
+    return true;
+  return RunWhileAlive(this, {
+      [&] { g->SetColorHot(0xEBFDFF); },
+      [&] { g->SetColorHotTo(0xACECFF); },
+      [&] { g->SetColorMirrorHot(0x59DAFF); },
+      [&] { g->SetColorMirrorHotTo(0xA4E9FF); },
+      [&] { g->SetBorderColorHot(0x99CEDB); },
+      [&] { g->SetColorDown(0x76AFF1); },
+      [&] { g->SetColorDownTo(0x4190F3); },
+      [&] { g->SetColorMirrorDown(0x0E72F1); },
+      [&] { g->SetColorMirrorDownTo(0x4C9FFD); },
+      [&] { g->SetBorderColorDown(0x45667B); },
+      [&] { g->SetColorChecked(0xB5DBFB); },
+      [&] { g->SetColorCheckedTo(0x78C7FE); },
+      [&] { g->SetColorMirrorChecked(0x9FEBFD); },
+      [&] { g->SetColorMirrorCheckedTo(0x56B4FE); },
+      [&] { g->SetGradientHot(ggVertical); },
+      [&] { g->SetGradientMirrorHot(ggVertical); },
+      [&] { g->SetGradientDown(ggVertical); },
+      [&] { g->SetGradientMirrorDown(ggVertical); },
+      [&] { g->SetGradientChecked(ggVertical); },
+      [&] { g->SetGradientMirrorChecked(ggVertical); },
+      [&] { FCompactGlowButtonAppearance->Assign(g); },
+  });
+}
+
+bool TZadEdevAziOfficeStyler::ApplyGradientPreset(TToolBarStyle Value) {
   // Every setter below raises its part's OnChange, which may be the
-  // application's and may free a pager: the pager is looked up where it is used.
+  // application's and may free a pager (the pager is looked up where it is
+  // used), or this styler with its form (the settings stop there).
   const TGradientPreset& p =
       *presets::GradientPresetOf(Value, gdiplus::GetScenicRibbonFlag() || GetFirstPager() == nullptr);
   FVornStyle = FNewVornStyle;
-  FColor->SetColor(p.Face);
-  FColor->SetColorTo(p.FaceTo);
-  FColor->SetDirection(gdVertical);
-  FColor->SetSteps(64);
-  FDockColor->SetColorTo(p.DockTo);
-  FDockColor->SetColor(p.Dock);
-  FDockColor->SetDirection(gdHorizontal);
-  FDockColor->SetSteps(128);
-  SetRightHandleColor(p.RightHandle);
-  SetRightHandleColorTo(p.RightHandleTo);
-  SetRightHandleColorHot(p.RightHandleHot);
-  SetRightHandleColorHotTo(p.RightHandleHotTo);
-  SetRightHandleColorDown(p.RightHandleDown);
-  SetRightHandleColorDownTo(p.RightHandleDownTo);
-  FCaptionAppearance->SetCaptionColor(p.CaptionColor);
-  FCaptionAppearance->SetCaptionColorTo(p.CaptionColorTo);
-  FCaptionAppearance->SetCaptionBorderColor(p.CaptionBorder);
   TButtonAppearance* b = FButtonAppearance.get();
-  b->SetColor(p.Btn);
-  b->SetColorTo(p.BtnTo);
-  b->SetColorDown(p.BtnDown);
-  b->SetColorDownTo(p.BtnDownTo);
-  b->SetColorHot(p.BtnHot);
-  b->SetColorHotTo(p.BtnHotTo);
-  b->SetColorChecked(p.BtnChecked);
-  b->SetColorCheckedTo(p.BtnCheckedTo);
-  b->SetCaptionTextColor(0);
-  b->SetCaptionTextColorHot(0);
-  b->SetCaptionTextColorDown(0);
-  b->SetCaptionTextColorChecked(0);
-  b->SetBorderDownColor(p.BtnBorder);
-  b->SetBorderHotColor(p.BtnBorder);
-  b->SetBorderCheckedColor(p.BtnBorder);
-  SetFloatingWindowBorderColor(p.FloatBorder);
-  SetFloatingWindowBorderWidth(p.FloatBorderWidth);
-  SetRoundEdges(p.RoundEdges);
-  SetDragGripStyle(p.Grip);
-  SetBevel(p.Bevel);
-  SetUseBevel(p.UseBevel);
   TGlowButtonAppearance* g = FGlowButtonAppearance.get();
-  g->SetColor(p.Glow);
-  g->SetColorTo(p.GlowTo);
-  g->SetColorMirror(p.GlowMirror);
-  g->SetColorMirrorTo(p.GlowMirrorTo);
-  g->SetBorderColor(p.GlowBorder);
-  g->SetGradient(ggVertical);
-  g->SetGradientMirror(ggVertical);
-  FCompactGlowButtonAppearance->Assign(g);
-  if (p.CompactOwn) {
-    TGlowButtonAppearance* c = FCompactGlowButtonAppearance.get();
-    c->SetColorHot(p.CompactHot);
-    c->SetColorHotTo(p.CompactHotTo);
-    c->SetColorDown(p.CompactDown);
-    c->SetColorDownTo(p.CompactDownTo);
-    c->SetColorChecked(p.CompactChecked);
-    c->SetColorCheckedTo(p.CompactCheckedTo);
-  }
-  FCaptionAppearance->SetCaptionColorHot(p.CaptionHot);
-  FCaptionAppearance->SetCaptionColorHotTo(p.CaptionHotTo);
-  FCaptionAppearance->SetCaptionTextColor(p.CaptionText);
-  FCaptionAppearance->SetCaptionTextColorHot(p.CaptionTextHot);
-  if (p.HasGroup) {
-    ribbon::TGroupAppearance* gr = FGroupAppearance.get();
-    gr->SetTextColor(p.GroupText);
-    gr->SetColor(p.GroupColor);
-    gr->SetColorTo(p.GroupColorTo);
-    gr->SetColorMirror(p.GroupMirror);
-    gr->SetColorMirrorTo(p.GroupMirrorTo);
-    gr->SetGradient(ggVertical);
-    gr->SetGradientMirror(ggVertical);
-    gr->SetBorderColor(p.GroupBorder);
-    ribbon::TCustomTabAppearance* t = gr->TabAppearance();
-    t->SetColorHot(p.GTabHot);
-    t->SetColorHotTo(p.GTabHotTo);
-    t->SetColorMirrorHot(p.GTabMirrorHot);
-    t->SetColorMirrorHotTo(p.GTabMirrorHotTo);
-    t->SetGradient(ggVertical);
-    t->SetGradientMirror(ggVertical);
-    t->SetColorSelected(p.GTabSel);
-    t->SetColorSelectedTo(p.GTabSelTo);
-    t->SetColorMirrorSelected(p.GTabMirrorSel);
-    t->SetColorMirrorSelectedTo(p.GTabMirrorSelTo);
-    t->SetTextColorSelected(p.GTabTextSel);
-    t->SetBorderColorSelected(p.GTabBorderSel);
-    t->SetBorderColorSelectedHot(p.GTabBorderSelHot);
-    t->SetBorderColorHot(p.GTabBorderHot);
-    t->SetBorderColor(p.GTabBorder);
-    t->SetTextColor(p.GTabText);
-    t->SetTextColorHot(p.GTabTextHot);
-    ribbon::TVistaPageBackground* pg = gr->PageAppearance();
-    pg->SetColor(p.GPage);
-    pg->SetColorTo(p.GPageTo);
-    pg->SetBorderColor(p.GPageBorder);
-    pg->SetColorMirror(p.GPageMirror);
-    pg->SetColorMirrorTo(p.GPageMirrorTo);
-    pg->SetGradient(ggVertical);
-    pg->SetGradientMirror(ggVertical);
-    ribbon::TToolBarAppearance* tb = gr->ToolBarAppearance();
-    tb->Color()->SetColor(p.GTbColor);
-    tb->Color()->SetColorTo(p.GTbColorTo);
-    tb->SetBorderColor(p.GTbBorder);
-    tb->ColorHot()->SetColor(p.GTbHot);
-    tb->ColorHot()->SetColorTo(p.GTbHotTo);
-    tb->SetBorderColorHot(p.GTbBorderHot);
-    ribbon::TCaptionAppearance* ca = gr->CaptionAppearance();
-    ca->SetCaptionColor(p.GCap);
-    ca->SetCaptionColorTo(p.GCapTo);
-    ca->SetCaptionColorHot(p.GCapHot);
-    ca->SetCaptionColorHotTo(p.GCapHotTo);
-    ca->SetCaptionTextColor(p.GCapText);
-    ca->SetCaptionTextColorHot(p.GCapTextHot);
-  }
+  TGlowButtonAppearance* c = FCompactGlowButtonAppearance.get();
+  ribbon::TGroupAppearance* gr = FGroupAppearance.get();
+  ribbon::TCustomTabAppearance* gt = gr->TabAppearance();
+  ribbon::TVistaPageBackground* gpg = gr->PageAppearance();
+  ribbon::TToolBarAppearance* gtb = gr->ToolBarAppearance();
+  ribbon::TCaptionAppearance* gca = gr->CaptionAppearance();
   ribbon::TTabAppearance* t = FTabAppearance.get();
-  t->BackGround()->SetColor(p.TabBack);
-  t->BackGround()->SetColorTo(p.TabBackTo);
-  if (p.TabBackVertical) t->BackGround()->SetDirection(gdVertical);
-  t->SetBorderColor(p.TabBorder);
-  t->SetBorderColorDisabled(p.TabBorderDisabled);
-  t->SetBorderColorHot(p.TabBorderHot);
-  t->SetBorderColorSelected(p.TabBorderSel);
-  t->SetBorderColorSelectedHot(p.TabBorderSelHot);
-  t->SetTextColor(p.TabText);
-  t->SetTextColorHot(p.TabTextHot);
-  t->SetTextColorSelected(p.TabTextSel);
-  t->SetTextColorDisabled(p.DisabledTextByWin8 ? (gdiplus::GetWin8Flag() ? 0xC0C0C0 : 0x808080)
-                                               : p.TabTextDisabled);
-  t->SetColorSelected(p.TabSel);
-  t->SetColorSelectedTo(p.TabSelTo);
-  t->SetColorMirrorSelected(p.TabMirrorSel);
-  t->SetColorMirrorSelectedTo(p.TabMirrorSelTo);
-  t->SetColorDisabled(p.TabDisabled);
-  t->SetColorDisabledTo(p.TabDisabledTo);
-  t->SetColorMirrorDisabled(p.TabMirrorDisabled);
-  t->SetColorMirrorDisabledTo(p.TabMirrorDisabledTo);
-  t->SetColorHot(p.TabHot);
-  t->SetColorHotTo(p.TabHotTo);
-  t->SetColorMirrorHot(p.TabMirrorHot);
-  t->SetColorMirrorHotTo(p.TabMirrorHotTo);
-  for (auto set : {&ribbon::TCustomTabAppearance::SetGradient, &ribbon::TCustomTabAppearance::SetGradientDisabled,
-                   &ribbon::TCustomTabAppearance::SetGradientHot,
-                   &ribbon::TCustomTabAppearance::SetGradientMirrorDisabled,
-                   &ribbon::TCustomTabAppearance::SetGradientMirrorHot,
-                   &ribbon::TCustomTabAppearance::SetGradientMirrorSelected,
-                   &ribbon::TCustomTabAppearance::SetGradientSelected})
-    (t->*set)(ggVertical);
-  t->SetShadowColor(p.TabShadow);
-  t->SetHighLightColor(p.TabHighLight);
-  t->SetHighLightColorSelected(p.TabHighLightSel);
-  t->SetHighLightColorSelectedHot(p.TabHighLightSelHot);
-  t->SetHighLightColorDown(p.TabHighLightDown);
-  t->SetHighLightColorHot(p.TabHighLightHot);
-  FColor->Mirror()->SetColor(p.Mirror);
-  FColor->Mirror()->SetColorTo(p.MirrorTo);
-  FColor->Mirror()->SetColorMirror(p.MirrorMirror);
-  FColor->Mirror()->SetColorMirrorTo(p.MirrorMirrorTo);
-  SetBorderColor(p.Border);
-  FColorHot->SetColor(p.Hot);
-  FColorHot->SetColorTo(p.HotTo);
-  FColorHot->Mirror()->SetColor(p.HotMirror);
-  FColorHot->Mirror()->SetColorTo(p.HotMirrorTo);
-  FColorHot->Mirror()->SetColorMirror(p.HotMirrorMirror);
-  FColorHot->Mirror()->SetColorMirrorTo(p.HotMirrorMirrorTo);
-  FColorHot->SetDirection(gdVertical);
-  SetBorderColorHot(p.BorderHot);
   ribbon::TVistaPageBackground* pg = FPageAppearance.get();
-  pg->SetBorderColor(p.PageBorder);
-  pg->SetColor(p.Page);
-  pg->SetColorTo(p.PageTo);
-  pg->SetColorMirror(p.PageMirror);
-  pg->SetColorMirrorTo(p.PageMirrorTo);
-  pg->SetGradient(ggVertical);
-  pg->SetGradientMirror(ggVertical);
-  pg->SetShadowColor(p.PageShadow);
-  pg->SetHighLightColor(p.PageHighLight);
   ribbon::TVistaTextBackground* pc = FPagerCaption.get();
-  pc->SetColor(p.PagerCaption);
-  pc->SetColorTo(p.PagerCaption);
-  pc->SetColorMirror(p.PagerCaption);
-  pc->SetColorMirrorTo(p.PagerCaption);
-  pc->SetBorderColor(p.PagerCaptionBorder);
-  pc->SetGradient(ggVertical);
-  pc->SetGradientMirror(ggVertical);
-  if (p.PagerFontHeight != 0) pc->Font()->SetHeight(p.PagerFontHeight);
-  if (p.SetSysButtonColor) SetSysButtonColor(p.SysButtonColor);
-  FQatSharpCurve = p.QatSharpCurve;
   ribbon::TQATAppearance* q = FQATAppearance.get();
-  q->SetColor(p.Qat);
-  q->SetColorTo(p.QatTo);
-  q->SetBorderColor(p.QatBorder);
-  q->SetFullSizeColor(p.QatFull);
-  q->SetFullSizeColorTo(p.QatFullTo);
-  q->SetFullSizeBorderColor(p.QatFullBorder);
-  if (p.UpdateQAT)
-    if (IStyledPager* pager = GetFirstPager()) pager->UpdateQAT();
+  return RunWhileAlive(this, {
+      [&] { FColor->SetColor(p.Face); },
+      [&] { FColor->SetColorTo(p.FaceTo); },
+      [&] { FColor->SetDirection(gdVertical); },
+      [&] { FColor->SetSteps(64); },
+      [&] { FDockColor->SetColorTo(p.DockTo); },
+      [&] { FDockColor->SetColor(p.Dock); },
+      [&] { FDockColor->SetDirection(gdHorizontal); },
+      [&] { FDockColor->SetSteps(128); },
+      [&] { SetRightHandleColor(p.RightHandle); },
+      [&] { SetRightHandleColorTo(p.RightHandleTo); },
+      [&] { SetRightHandleColorHot(p.RightHandleHot); },
+      [&] { SetRightHandleColorHotTo(p.RightHandleHotTo); },
+      [&] { SetRightHandleColorDown(p.RightHandleDown); },
+      [&] { SetRightHandleColorDownTo(p.RightHandleDownTo); },
+      [&] { FCaptionAppearance->SetCaptionColor(p.CaptionColor); },
+      [&] { FCaptionAppearance->SetCaptionColorTo(p.CaptionColorTo); },
+      [&] { FCaptionAppearance->SetCaptionBorderColor(p.CaptionBorder); },
+      [&] { b->SetColor(p.Btn); },
+      [&] { b->SetColorTo(p.BtnTo); },
+      [&] { b->SetColorDown(p.BtnDown); },
+      [&] { b->SetColorDownTo(p.BtnDownTo); },
+      [&] { b->SetColorHot(p.BtnHot); },
+      [&] { b->SetColorHotTo(p.BtnHotTo); },
+      [&] { b->SetColorChecked(p.BtnChecked); },
+      [&] { b->SetColorCheckedTo(p.BtnCheckedTo); },
+      [&] { b->SetCaptionTextColor(0); },
+      [&] { b->SetCaptionTextColorHot(0); },
+      [&] { b->SetCaptionTextColorDown(0); },
+      [&] { b->SetCaptionTextColorChecked(0); },
+      [&] { b->SetBorderDownColor(p.BtnBorder); },
+      [&] { b->SetBorderHotColor(p.BtnBorder); },
+      [&] { b->SetBorderCheckedColor(p.BtnBorder); },
+      [&] { SetFloatingWindowBorderColor(p.FloatBorder); },
+      [&] { SetFloatingWindowBorderWidth(p.FloatBorderWidth); },
+      [&] { SetRoundEdges(p.RoundEdges); },
+      [&] { SetDragGripStyle(p.Grip); },
+      [&] { SetBevel(p.Bevel); },
+      [&] { SetUseBevel(p.UseBevel); },
+      [&] { g->SetColor(p.Glow); },
+      [&] { g->SetColorTo(p.GlowTo); },
+      [&] { g->SetColorMirror(p.GlowMirror); },
+      [&] { g->SetColorMirrorTo(p.GlowMirrorTo); },
+      [&] { g->SetBorderColor(p.GlowBorder); },
+      [&] { g->SetGradient(ggVertical); },
+      [&] { g->SetGradientMirror(ggVertical); },
+      [&] { FCompactGlowButtonAppearance->Assign(g); },
+      [&] {
+        if (p.CompactOwn)
+          RunWhileAlive(this, {
+            [&] { c->SetColorHot(p.CompactHot); },
+            [&] { c->SetColorHotTo(p.CompactHotTo); },
+            [&] { c->SetColorDown(p.CompactDown); },
+            [&] { c->SetColorDownTo(p.CompactDownTo); },
+            [&] { c->SetColorChecked(p.CompactChecked); },
+            [&] { c->SetColorCheckedTo(p.CompactCheckedTo); },
+          });
+      },
+      [&] { FCaptionAppearance->SetCaptionColorHot(p.CaptionHot); },
+      [&] { FCaptionAppearance->SetCaptionColorHotTo(p.CaptionHotTo); },
+      [&] { FCaptionAppearance->SetCaptionTextColor(p.CaptionText); },
+      [&] { FCaptionAppearance->SetCaptionTextColorHot(p.CaptionTextHot); },
+      [&] {
+        if (p.HasGroup)
+          RunWhileAlive(this, {
+            [&] { gr->SetTextColor(p.GroupText); },
+            [&] { gr->SetColor(p.GroupColor); },
+            [&] { gr->SetColorTo(p.GroupColorTo); },
+            [&] { gr->SetColorMirror(p.GroupMirror); },
+            [&] { gr->SetColorMirrorTo(p.GroupMirrorTo); },
+            [&] { gr->SetGradient(ggVertical); },
+            [&] { gr->SetGradientMirror(ggVertical); },
+            [&] { gr->SetBorderColor(p.GroupBorder); },
+            [&] { gt->SetColorHot(p.GTabHot); },
+            [&] { gt->SetColorHotTo(p.GTabHotTo); },
+            [&] { gt->SetColorMirrorHot(p.GTabMirrorHot); },
+            [&] { gt->SetColorMirrorHotTo(p.GTabMirrorHotTo); },
+            [&] { gt->SetGradient(ggVertical); },
+            [&] { gt->SetGradientMirror(ggVertical); },
+            [&] { gt->SetColorSelected(p.GTabSel); },
+            [&] { gt->SetColorSelectedTo(p.GTabSelTo); },
+            [&] { gt->SetColorMirrorSelected(p.GTabMirrorSel); },
+            [&] { gt->SetColorMirrorSelectedTo(p.GTabMirrorSelTo); },
+            [&] { gt->SetTextColorSelected(p.GTabTextSel); },
+            [&] { gt->SetBorderColorSelected(p.GTabBorderSel); },
+            [&] { gt->SetBorderColorSelectedHot(p.GTabBorderSelHot); },
+            [&] { gt->SetBorderColorHot(p.GTabBorderHot); },
+            [&] { gt->SetBorderColor(p.GTabBorder); },
+            [&] { gt->SetTextColor(p.GTabText); },
+            [&] { gt->SetTextColorHot(p.GTabTextHot); },
+            [&] { gpg->SetColor(p.GPage); },
+            [&] { gpg->SetColorTo(p.GPageTo); },
+            [&] { gpg->SetBorderColor(p.GPageBorder); },
+            [&] { gpg->SetColorMirror(p.GPageMirror); },
+            [&] { gpg->SetColorMirrorTo(p.GPageMirrorTo); },
+            [&] { gpg->SetGradient(ggVertical); },
+            [&] { gpg->SetGradientMirror(ggVertical); },
+            [&] { gtb->Color()->SetColor(p.GTbColor); },
+            [&] { gtb->Color()->SetColorTo(p.GTbColorTo); },
+            [&] { gtb->SetBorderColor(p.GTbBorder); },
+            [&] { gtb->ColorHot()->SetColor(p.GTbHot); },
+            [&] { gtb->ColorHot()->SetColorTo(p.GTbHotTo); },
+            [&] { gtb->SetBorderColorHot(p.GTbBorderHot); },
+            [&] { gca->SetCaptionColor(p.GCap); },
+            [&] { gca->SetCaptionColorTo(p.GCapTo); },
+            [&] { gca->SetCaptionColorHot(p.GCapHot); },
+            [&] { gca->SetCaptionColorHotTo(p.GCapHotTo); },
+            [&] { gca->SetCaptionTextColor(p.GCapText); },
+            [&] { gca->SetCaptionTextColorHot(p.GCapTextHot); },
+          });
+      },
+      [&] { t->BackGround()->SetColor(p.TabBack); },
+      [&] { t->BackGround()->SetColorTo(p.TabBackTo); },
+      [&] { if (p.TabBackVertical) t->BackGround()->SetDirection(gdVertical); },
+      [&] { t->SetBorderColor(p.TabBorder); },
+      [&] { t->SetBorderColorDisabled(p.TabBorderDisabled); },
+      [&] { t->SetBorderColorHot(p.TabBorderHot); },
+      [&] { t->SetBorderColorSelected(p.TabBorderSel); },
+      [&] { t->SetBorderColorSelectedHot(p.TabBorderSelHot); },
+      [&] { t->SetTextColor(p.TabText); },
+      [&] { t->SetTextColorHot(p.TabTextHot); },
+      [&] { t->SetTextColorSelected(p.TabTextSel); },
+      [&] {
+        t->SetTextColorDisabled(p.DisabledTextByWin8 ? (gdiplus::GetWin8Flag() ? 0xC0C0C0 : 0x808080) : p.TabTextDisabled);
+      },
+      [&] { t->SetColorSelected(p.TabSel); },
+      [&] { t->SetColorSelectedTo(p.TabSelTo); },
+      [&] { t->SetColorMirrorSelected(p.TabMirrorSel); },
+      [&] { t->SetColorMirrorSelectedTo(p.TabMirrorSelTo); },
+      [&] { t->SetColorDisabled(p.TabDisabled); },
+      [&] { t->SetColorDisabledTo(p.TabDisabledTo); },
+      [&] { t->SetColorMirrorDisabled(p.TabMirrorDisabled); },
+      [&] { t->SetColorMirrorDisabledTo(p.TabMirrorDisabledTo); },
+      [&] { t->SetColorHot(p.TabHot); },
+      [&] { t->SetColorHotTo(p.TabHotTo); },
+      [&] { t->SetColorMirrorHot(p.TabMirrorHot); },
+      [&] { t->SetColorMirrorHotTo(p.TabMirrorHotTo); },
+      [&] { t->SetGradient(ggVertical); },
+      [&] { t->SetGradientDisabled(ggVertical); },
+      [&] { t->SetGradientHot(ggVertical); },
+      [&] { t->SetGradientMirrorDisabled(ggVertical); },
+      [&] { t->SetGradientMirrorHot(ggVertical); },
+      [&] { t->SetGradientMirrorSelected(ggVertical); },
+      [&] { t->SetGradientSelected(ggVertical); },
+      [&] { t->SetShadowColor(p.TabShadow); },
+      [&] { t->SetHighLightColor(p.TabHighLight); },
+      [&] { t->SetHighLightColorSelected(p.TabHighLightSel); },
+      [&] { t->SetHighLightColorSelectedHot(p.TabHighLightSelHot); },
+      [&] { t->SetHighLightColorDown(p.TabHighLightDown); },
+      [&] { t->SetHighLightColorHot(p.TabHighLightHot); },
+      [&] { FColor->Mirror()->SetColor(p.Mirror); },
+      [&] { FColor->Mirror()->SetColorTo(p.MirrorTo); },
+      [&] { FColor->Mirror()->SetColorMirror(p.MirrorMirror); },
+      [&] { FColor->Mirror()->SetColorMirrorTo(p.MirrorMirrorTo); },
+      [&] { SetBorderColor(p.Border); },
+      [&] { FColorHot->SetColor(p.Hot); },
+      [&] { FColorHot->SetColorTo(p.HotTo); },
+      [&] { FColorHot->Mirror()->SetColor(p.HotMirror); },
+      [&] { FColorHot->Mirror()->SetColorTo(p.HotMirrorTo); },
+      [&] { FColorHot->Mirror()->SetColorMirror(p.HotMirrorMirror); },
+      [&] { FColorHot->Mirror()->SetColorMirrorTo(p.HotMirrorMirrorTo); },
+      [&] { FColorHot->SetDirection(gdVertical); },
+      [&] { SetBorderColorHot(p.BorderHot); },
+      [&] { pg->SetBorderColor(p.PageBorder); },
+      [&] { pg->SetColor(p.Page); },
+      [&] { pg->SetColorTo(p.PageTo); },
+      [&] { pg->SetColorMirror(p.PageMirror); },
+      [&] { pg->SetColorMirrorTo(p.PageMirrorTo); },
+      [&] { pg->SetGradient(ggVertical); },
+      [&] { pg->SetGradientMirror(ggVertical); },
+      [&] { pg->SetShadowColor(p.PageShadow); },
+      [&] { pg->SetHighLightColor(p.PageHighLight); },
+      [&] { pc->SetColor(p.PagerCaption); },
+      [&] { pc->SetColorTo(p.PagerCaption); },
+      [&] { pc->SetColorMirror(p.PagerCaption); },
+      [&] { pc->SetColorMirrorTo(p.PagerCaption); },
+      [&] { pc->SetBorderColor(p.PagerCaptionBorder); },
+      [&] { pc->SetGradient(ggVertical); },
+      [&] { pc->SetGradientMirror(ggVertical); },
+      [&] { if (p.PagerFontHeight != 0) pc->Font()->SetHeight(p.PagerFontHeight); },
+      [&] { if (p.SetSysButtonColor) SetSysButtonColor(p.SysButtonColor); },
+      [&] { FQatSharpCurve = p.QatSharpCurve; },
+      [&] { q->SetColor(p.Qat); },
+      [&] { q->SetColorTo(p.QatTo); },
+      [&] { q->SetBorderColor(p.QatBorder); },
+      [&] { q->SetFullSizeColor(p.QatFull); },
+      [&] { q->SetFullSizeColorTo(p.QatFullTo); },
+      [&] { q->SetFullSizeBorderColor(p.QatFullBorder); },
+      [&] {
+        if (p.UpdateQAT)
+          if (IStyledPager* pager = GetFirstPager()) pager->UpdateQAT();
+      },
+  });
 }
 
 bool TZadEdevAziOfficeStyler::ApplyFlatPreset(TToolBarStyle Value) {
   const TFlatPreset& p = *presets::FlatPresetOf(Value);
-  // The setters raise their parts' OnChange, which may free a pager: it is
-  // looked up again after them.
-  FDockColor->SetColorTo(p.Dock);
-  FDockColor->SetColor(p.Dock);
-  FDockColor->SetDirection(gdHorizontal);
-  FDockColor->SetSteps(p.DockSteps);
-  FColor->SetColor(p.Face);
-  FColor->SetColorTo(p.Face);
-  FColor->SetDirection(gdVertical);
-  FColor->SetSteps(64);
-  SetRightHandleColor(p.RightHandle);
-  SetRightHandleColorTo(p.RightHandle);
-  SetRightHandleColorHot(p.RightHandleHot);
-  SetRightHandleColorHotTo(p.RightHandleHot);
-  SetRightHandleColorDown(p.RightHandleDown);
-  SetRightHandleColorDownTo(p.RightHandleDown);
-  SetBorderColor(p.Border);
-  FButtonAppearance->SetBorderColor(clNone);
-  FButtonAppearance->SetBorderHotColor(clNone);
-  FButtonAppearance->SetBorderDownColor(clNone);
-  FButtonAppearance->SetCaptionTextColor(p.ButtonText);
-  FButtonAppearance->SetCaptionTextColorHot(p.ButtonText);
-  FPagerCaption->SetTextColorExtended(FAppColor->TextColor());
-  FPagerCaption->SetTextColor(FAppColor->TextColor());
-  FCaptionAppearance->SetCaptionColor(p.Caption);
-  FCaptionAppearance->SetCaptionColorTo(p.Caption);
-  FCaptionAppearance->SetCaptionColorHot(p.CaptionHot);
-  FCaptionAppearance->SetCaptionColorHotTo(p.CaptionHot);
-  FCaptionAppearance->SetCaptionTextColor(p.CaptionText);
-  FCaptionAppearance->SetCaptionTextColorHot(p.CaptionTextHot);
-  SetDragGripStyle(dsNone);
+  // The setters raise their parts' OnChange, which may free a pager (it is
+  // looked up again after them) or this styler with its form (the settings
+  // stop there).
+  TButtonAppearance* b = FButtonAppearance.get();
+  ribbon::TAppColor* a = FAppColor.get();
+  ribbon::TCaptionAppearance* ca = FCaptionAppearance.get();
+  if (!RunWhileAlive(this, {
+          [&] { FDockColor->SetColorTo(p.Dock); },
+          [&] { FDockColor->SetColor(p.Dock); },
+          [&] { FDockColor->SetDirection(gdHorizontal); },
+          [&] { FDockColor->SetSteps(p.DockSteps); },
+          [&] { FColor->SetColor(p.Face); },
+          [&] { FColor->SetColorTo(p.Face); },
+          [&] { FColor->SetDirection(gdVertical); },
+          [&] { FColor->SetSteps(64); },
+          [&] { SetRightHandleColor(p.RightHandle); },
+          [&] { SetRightHandleColorTo(p.RightHandle); },
+          [&] { SetRightHandleColorHot(p.RightHandleHot); },
+          [&] { SetRightHandleColorHotTo(p.RightHandleHot); },
+          [&] { SetRightHandleColorDown(p.RightHandleDown); },
+          [&] { SetRightHandleColorDownTo(p.RightHandleDown); },
+          [&] { SetBorderColor(p.Border); },
+          [&] { b->SetBorderColor(clNone); },
+          [&] { b->SetBorderHotColor(clNone); },
+          [&] { b->SetBorderDownColor(clNone); },
+          [&] { b->SetCaptionTextColor(p.ButtonText); },
+          [&] { b->SetCaptionTextColorHot(p.ButtonText); },
+          [&] { FPagerCaption->SetTextColorExtended(a->TextColor()); },
+          [&] { FPagerCaption->SetTextColor(a->TextColor()); },
+          [&] { ca->SetCaptionColor(p.Caption); },
+          [&] { ca->SetCaptionColorTo(p.Caption); },
+          [&] { ca->SetCaptionColorHot(p.CaptionHot); },
+          [&] { ca->SetCaptionColorHotTo(p.CaptionHot); },
+          [&] { ca->SetCaptionTextColor(p.CaptionText); },
+          [&] { ca->SetCaptionTextColorHot(p.CaptionTextHot); },
+          [&] { SetDragGripStyle(dsNone); },
+      }))
+    return false;
   if (GetFirstPager() != nullptr) {
     TColorTones t;
     GetMetroTones(true, 0xFFFFFF, 0xFF0000, t);
-    ribbon::TOfficeTones tones{t, t, t, FAppColor.get()};
-    const TColor app = FAppColor->AppButtonColor();
-    if (app == 0xFFFFFF || app == clNone) {
-      FAppColor->SetAppButtonColor(p.AppButton);
-      FAppColor->SetAppButtonHoverColor(p.AppButtonHover);
-      FAppColor->SetHoverColor(p.AppHover);
-      FAppColor->SetHoverBorderColor(p.AppHoverBorder);
-      FAppColor->SetSelectedColor(p.AppSelected);
-      FAppColor->SetSelectedBorderColor(p.AppSelectedBorder);
-      tones.Buttons.Foreground.BrushColor = tones.Buttons.Foreground.BorderColor = p.ButtonsForeground;
-    } else {
-      tones.Buttons.Foreground.BrushColor = tones.Buttons.Foreground.BorderColor = FAppColor->HoverColor();
-    }
+    ribbon::TOfficeTones tones{t, t, t, a};
+    const TColor app = a->AppButtonColor();
+    const bool plain = app == 0xFFFFFF || app == clNone;
+    if (!RunWhileAlive(this, {
+            [&] {
+              if (plain) a->SetAppButtonColor(p.AppButton);
+            },
+            [&] {
+              if (plain) a->SetAppButtonHoverColor(p.AppButtonHover);
+            },
+            [&] {
+              if (plain) a->SetHoverColor(p.AppHover);
+            },
+            [&] {
+              if (plain) a->SetHoverBorderColor(p.AppHoverBorder);
+            },
+            [&] {
+              if (plain) a->SetSelectedColor(p.AppSelected);
+            },
+            [&] {
+              if (plain) a->SetSelectedBorderColor(p.AppSelectedBorder);
+            },
+        }))
+      return false;
+    tones.Buttons.Foreground.BrushColor = tones.Buttons.Foreground.BorderColor =
+        plain ? p.ButtonsForeground : a->HoverColor();
     tones.Buttons.Background = {p.Face, p.Face, p.ToneText};
-    tones.Buttons.Hover = {FAppColor->HoverColor(), FAppColor->HoverColor(), p.ToneText};
-    tones.Buttons.Selected = {FAppColor->SelectedColor(), FAppColor->SelectedColor(), p.ToneText};
+    tones.Buttons.Hover = {a->HoverColor(), a->HoverColor(), p.ToneText};
+    tones.Buttons.Selected = {a->SelectedColor(), a->SelectedColor(), p.ToneText};
     tones.Buttons.Foreground.TextColor = p.ToneText;
     tones.Pager.Foreground.BrushColor = tones.Pager.Foreground.BorderColor = p.PagerBack;
     tones.Pager.Background.BrushColor = tones.Pager.Background.BorderColor = p.PagerBack;
     tones.Tab.Foreground = {p.TabFace, p.TabBorder, p.ToneText};
-    tones.Tab.Hover = {p.TabHover, p.TabHover, FAppColor->AppButtonColor()};
+    tones.Tab.Hover = {p.TabHover, p.TabHover, a->AppButtonColor()};
     tones.Tab.Selected = {p.TabSelected, p.TabSelected, p.ToneText};
     tones.Tab.Background = {p.TabFace, p.TabFace, p.ToneText};
-    FAppColor->SetHoverBorderColor(FAppColor->HoverColor());
-    FAppColor->SetSelectedBorderColor(FAppColor->SelectedColor());
-    FAppColor->SetTextColor(p.AppText);
     // The tones re-lay the pager out, and its resize handler is the
     // application's: it may free the pager, and this styler with it. The
     // colours set above raised their own OnChange: the pager is looked up again.
-    TDestroyWatch self(this);
-    if (IStyledPager* now = GetFirstPager()) now->SetOfficeTones(tones, p.Group);
-    if (self.Gone()) return false;
+    if (!RunWhileAlive(this, {
+            [&] { a->SetHoverBorderColor(a->HoverColor()); },
+            [&] { a->SetSelectedBorderColor(a->SelectedColor()); },
+            [&] { a->SetTextColor(p.AppText); },
+            [&] {
+              if (IStyledPager* now = GetFirstPager()) now->SetOfficeTones(tones, p.Group);
+            },
+        }))
+      return false;
   } else if (p.SecondSet) {
-    FDockColor->SetColor(p.Dock2);
-    FDockColor->SetColorTo(p.Dock2);
-    FColor->SetColor(p.Face2);
-    FColor->SetColorTo(p.Face2);
-    SetRightHandleColor(p.RightHandle2);
-    SetRightHandleColorTo(p.RightHandle2);
-    SetBorderColor(p.Border2);
+    if (!RunWhileAlive(this, {
+            [&] { FDockColor->SetColor(p.Dock2); },
+            [&] { FDockColor->SetColorTo(p.Dock2); },
+            [&] { FColor->SetColor(p.Face2); },
+            [&] { FColor->SetColorTo(p.Face2); },
+            [&] { SetRightHandleColor(p.RightHandle2); },
+            [&] { SetRightHandleColorTo(p.RightHandle2); },
+            [&] { SetBorderColor(p.Border2); },
+        }))
+      return false;
   }
-  SetRoundEdges(false);
   TGlowButtonAppearance* g = FGlowButtonAppearance.get();
-  g->SetColor(p.Glow);
-  g->SetColorTo(p.Glow);
-  g->SetColorMirror(p.Glow);
-  g->SetColorMirrorTo(p.Glow);
-  g->SetBorderColor(p.Glow);
-  g->SetGradient(ggVertical);
-  g->SetGradientMirror(ggVertical);
-  if (p.GlowFromAppColor)
-    SetGlowState(g, FAppColor->HoverColor(), FAppColor->HoverBorderColor(), FAppColor->SelectedColor(),
-                 FAppColor->SelectedBorderColor(), FAppColor->SelectedColor(), FAppColor->SelectedBorderColor());
-  else
-    SetGlowState(g, p.GlowHot, p.GlowHot, p.GlowDown, p.GlowDown, p.GlowChecked, p.GlowChecked);
-  g->SetTextColor(p.GlowText);
-  g->SetTextColorChecked(p.GlowTextChecked);
-  g->SetTextColorHot(p.GlowTextHot);
-  g->SetTextColorDown(p.GlowTextDown);
+  if (!RunWhileAlive(this, {
+          [&] { SetRoundEdges(false); },
+          [&] { g->SetColor(p.Glow); },
+          [&] { g->SetColorTo(p.Glow); },
+          [&] { g->SetColorMirror(p.Glow); },
+          [&] { g->SetColorMirrorTo(p.Glow); },
+          [&] { g->SetBorderColor(p.Glow); },
+          [&] { g->SetGradient(ggVertical); },
+          [&] { g->SetGradientMirror(ggVertical); },
+      }))
+    return false;
+  const bool fromApp = p.GlowFromAppColor;
+  const TColor hot = fromApp ? a->HoverColor() : p.GlowHot, hotBorder = fromApp ? a->HoverBorderColor() : p.GlowHot;
+  const TColor down = fromApp ? a->SelectedColor() : p.GlowDown,
+               downBorder = fromApp ? a->SelectedBorderColor() : p.GlowDown;
+  const TColor checked = fromApp ? a->SelectedColor() : p.GlowChecked,
+               checkedBorder = fromApp ? a->SelectedBorderColor() : p.GlowChecked;
+  if (!SetGlowState(this, g, hot, hotBorder, down, downBorder, checked, checkedBorder)) return false;
+  if (!RunWhileAlive(this, {
+          [&] { g->SetTextColor(p.GlowText); },
+          [&] { g->SetTextColorChecked(p.GlowTextChecked); },
+          [&] { g->SetTextColorHot(p.GlowTextHot); },
+          [&] { g->SetTextColorDown(p.GlowTextDown); },
+      }))
+    return false;
   // Windows 10 draws like Windows 8; only the pagers hear the newer style.
   FVornStyle = Value == bsWindows10 ? tsWindows8 : VornStyleOfToolBarStyle(Value);
-  if (GetFirstPager() != nullptr) {
-    // Each copy raises its part's OnChange, which may free the pager: the
-    // pager is looked up for each.
-    const auto copy = [this](auto get, auto& into) {
+  if (GetFirstPager() == nullptr) return true;
+  // Each copy raises its part's OnChange, which may free the pager (it is
+  // looked up for each) or this styler.
+  const auto copy = [this](auto get, auto& into) {
+    return [this, get, &into] {
       if (IStyledPager* from = GetFirstPager())
         if (auto* v = (from->*get)()) into->Assign(v);
     };
-    copy(&IStyledPager::PageAppearance, FPageAppearance);
-    copy(&IStyledPager::TabAppearance, FTabAppearance);
-    copy(&IStyledPager::GroupAppearance, FGroupAppearance);
-    copy(&IStyledPager::CaptionAppearance, FCaptionAppearance);
-    copy(&IStyledPager::GlowButtonAppearance, FGlowButtonAppearance);
-    copy(&IStyledPager::PagerCaption, FPagerCaption);
-    copy(&IStyledPager::ContainerAppearance, FContainerAppearance);
-    const TColor page = FPageAppearance->Color();
-    FColor->SetColor(page);
-    FColor->SetColorTo(clNone);
-    FColor->Mirror()->SetColor(page);
-    FColor->Mirror()->SetColorTo(clNone);
-    FColor->Mirror()->SetColorMirror(page);
-    FColor->Mirror()->SetColorMirrorTo(clNone);
-    FColorHot->SetColor(page);
-    FColorHot->SetColorTo(clNone);
-    FColorHot->Mirror()->SetColor(page);
-    FColorHot->Mirror()->SetColorTo(clNone);
-    FColorHot->Mirror()->SetColorMirror(page);
-    FColorHot->Mirror()->SetColorMirrorTo(clNone);
-    SetBorderColor(page);
-    SetBorderColorHot(page);
-    FCaptionAppearance->SetCaptionColor(page);
-    FCaptionAppearance->SetCaptionColorTo(clNone);
-    FCaptionAppearance->SetCaptionColorHot(page);
-    FCaptionAppearance->SetCaptionColorHotTo(page);
-    FCaptionAppearance->SetCaptionTextColor(p.CopyBackCaptionText);
-    FCaptionAppearance->SetCaptionTextColorHot(p.CopyBackCaptionTextHot);
-  }
-  return true;
+  };
+  if (!RunWhileAlive(this, {
+          copy(&IStyledPager::PageAppearance, FPageAppearance),
+          copy(&IStyledPager::TabAppearance, FTabAppearance),
+          copy(&IStyledPager::GroupAppearance, FGroupAppearance),
+          copy(&IStyledPager::CaptionAppearance, FCaptionAppearance),
+          copy(&IStyledPager::GlowButtonAppearance, FGlowButtonAppearance),
+          copy(&IStyledPager::PagerCaption, FPagerCaption),
+          copy(&IStyledPager::ContainerAppearance, FContainerAppearance),
+      }))
+    return false;
+  const TColor page = FPageAppearance->Color();
+  return RunWhileAlive(this, {
+      [&] { FColor->SetColor(page); },
+      [&] { FColor->SetColorTo(clNone); },
+      [&] { FColor->Mirror()->SetColor(page); },
+      [&] { FColor->Mirror()->SetColorTo(clNone); },
+      [&] { FColor->Mirror()->SetColorMirror(page); },
+      [&] { FColor->Mirror()->SetColorMirrorTo(clNone); },
+      [&] { FColorHot->SetColor(page); },
+      [&] { FColorHot->SetColorTo(clNone); },
+      [&] { FColorHot->Mirror()->SetColor(page); },
+      [&] { FColorHot->Mirror()->SetColorTo(clNone); },
+      [&] { FColorHot->Mirror()->SetColorMirror(page); },
+      [&] { FColorHot->Mirror()->SetColorMirrorTo(clNone); },
+      [&] { SetBorderColor(page); },
+      [&] { SetBorderColorHot(page); },
+      [&] { ca->SetCaptionColor(page); },
+      [&] { ca->SetCaptionColorTo(clNone); },
+      [&] { ca->SetCaptionColorHot(page); },
+      [&] { ca->SetCaptionColorHotTo(page); },
+      [&] { ca->SetCaptionTextColor(p.CopyBackCaptionText); },
+      [&] { ca->SetCaptionTextColorHot(p.CopyBackCaptionTextHot); },
+  });
 }
 
 }  // namespace toolbar

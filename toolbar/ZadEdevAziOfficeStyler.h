@@ -81,10 +81,12 @@ class TZadEdevAziOfficeStyler : public TCustomZadEdevAziStyler, public IVornStyl
   std::string SaveToBytes();
 
  private:
-  void ApplyGradientPreset(TToolBarStyle Value);
-  // False when the styler went with its pager (the tones ran its events).
+  // The preset's steps: false when the styler went from inside one of the
+  // events they raise (a part's OnChange, a pager's resize).
+  bool ApplyPreset(TToolBarStyle Value);
+  bool ApplyGradientPreset(TToolBarStyle Value);
   bool ApplyFlatPreset(TToolBarStyle Value);
-  void ApplyCommonPart(TToolBarStyle Value);
+  bool ApplyCommonPart(TToolBarStyle Value);
   void WriteStyleProperties(std::vector<String>& Lines);
   void ReadStyleProperties(const std::vector<String>& Lines);
 

@@ -259,6 +259,11 @@ const TFound Found[] = {
     // sized: the form's window procedure went on in freed memory.
     {9020, 21, "ribbon form freed by its pager's resize as the form was sized", "", TMonitors::SideBySide, true, true,
      true},
+    // The driver's own: an overflow window's OnHide chained twice to the
+    // toolbar's, the inner chain's handler freed the window, and with it
+    // the outer closure, which then read its captures.
+    {20009, 106, "overflow window freed inside the driver's chained OnHide", "", TMonitors::AroundThePrimary, true,
+     true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -12,6 +12,7 @@
 #include "controls/AdvSmoothProgressBar.h"
 #include "foundation/gdiplus/LookFlags.h"
 #include "menus/AdvMenus.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
@@ -964,8 +965,15 @@ void TDriver::QuickAccessStep() {
           TNotifyEvent own = w->OnHide;
           if (row != SIZE_MAX && own && own.target<THandlerOf<void, TObject*>>() == nullptr)
             w->OnHide = [this, own, row](TObject* S) {
-              own(S);
-              Fired(row, S);
+              // The toolbar's handler may free the window, and with it
+              // this closure (its slot): what runs after is read from the
+              // frame, and a window gone fires nothing more.
+              TDriver* const self = this;
+              const std::size_t r = row;
+              const TNotifyEvent inner = own;
+              const TDestroyWatch window(dynamic_cast<TComponent*>(S));
+              inner(S);
+              if (!window.Gone()) self->Fired(r, S);
             };
           // Its next hiding is the one the click or F4 below makes.
           if (then != 0) ArmFor("TCustomForm", "OnHide", w, Pick(Kinds()));

@@ -1253,9 +1253,10 @@ const std::vector<TEventRow>& Rows() {
          static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))->SetStyle(toolbar::bsOffice2010Blue);
        }},
       // A preset sets the styler's colour parts one by one, and a part's
-      // OnChange may be the application's: the pager is not held across them.
+      // OnChange may be the application's: the pager is not held across them,
+      // and the styler goes with its form.
       {"styler's gradient preset (a colour part's OnChange)",
-       {"the pager"},
+       {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
          styler->SetName(u"Styler");
@@ -1268,7 +1269,7 @@ const std::vector<TEventRow>& Rows() {
              ->SetStyle(toolbar::bsOffice2007Luna);
        }},
       {"styler's flat preset (a colour part's OnChange)",
-       {"the pager"},
+       {"the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
          styler->SetName(u"Styler");
@@ -1279,6 +1280,46 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) {
          static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
              ->SetStyle(toolbar::bsOffice2019White);
+       }},
+      // Parts set early, late and in the common part of every preset.
+      {"styler's gradient preset (the quick-access look's OnChange)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         styler->QATAppearance()->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2007Luna);
+       }},
+      {"styler's flat preset (the caption look's OnChange)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         styler->CaptionAppearance()->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2013White);
+       }},
+      {"styler's office 2003 preset (the glow button look's OnChange)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+         styler->SetName(u"Styler");
+         W.Pager->SetToolBarStyler(styler);
+         PumpPending();
+         styler->GlowButtonAppearance()->OnChange = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
+             ->SetStyle(toolbar::bsOffice2003Olive);
        }},
       // Switching between the ribbon and a dock panel lets the pending
       // messages run in between.
