@@ -2581,5 +2581,64 @@ TEST_F(PagerKeys, BackspaceEndsTheTipsAtEveryLevel) {
   }
 }
 
+
+// A quick-access button run by its tip at the tabs' level may free itself,
+// the quick-access toolbar, the pager or the form from its OnClick.
+TEST_F(PagerKeys, AQuickAccessButtonRunByItsTipMayFreeTheRibbon) {
+  for (const char* victim : {"the sender", "the quick-access toolbar", "the pager", "its form"}) {
+    SCOPED_TRACE(victim);
+    Fresh();
+    auto* qat = new TAdvQuickAccessToolBar(Form.get());
+    qat->SetParent(Pager);
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetBounds(0, 0, 22, 20);
+    b->SetShortCutHint(u"1");
+    qat->AddToolBarControl(b);
+    Build(SampleRibbon());
+    bool fired = false;
+    const std::string v = victim;
+    b->OnClick = [this, &fired, v, qat](TObject* Sender) {
+      if (fired) return;
+      fired = true;
+      if (v == "the quick-access toolbar")
+        delete qat;
+      else
+        FreeVictim(v, Sender);
+    };
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    Type(u"1");
+    Settle();
+    EXPECT_TRUE(fired) << "the button did not run";
+    if (Form != nullptr && Pager != nullptr) {
+      EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+      EXPECT_FALSE(Pager->WatchingPresses());
+      TapAlt();
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+    }
+  }
+}
+
+// The tips of a compact group's drop-down are badges over its buttons too,
+// at every resolution.
+TEST_P(PagerKeyTipBadges, ADropDownsTipsShowOverItsButtons) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompactShortCutHint(u"F");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  TapAlt();
+  Type(u"HF");
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+  for (const char16_t* name : {u"Bold", u"Italic", u"FontFace", u"FontSize"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TAdvGlowButton* b = Buttons[name];
+    ASSERT_TRUE(b->Showing());
+    ExpectBadge(b->ShortCutHintWindow(), b->ClientToScreen(TPoint{b->Width() / 2, 0}));
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
