@@ -936,6 +936,14 @@ void TAdvPage::HideFloatingRibbon() {
 
 void TAdvPage::CompactWindowClosed(TAdvGlowButton* Button) {
   if (FZadEdevAziPager == nullptr) return;
+  // The drop-down whose buttons show the tips closed under them (the user
+  // left for another window, which the inactive form does not hear of): the
+  // level goes with it.
+  TZadEdevAziPager* p = FZadEdevAziPager;
+  if (p->FKeyTips.State() == TKeyTipState::Showing && p->FKeyTips.Level() == TKeyTipLevel::Buttons &&
+      p->FKeyTipClone != nullptr && p->FKeyTipClone->SelfClone() != nullptr &&
+      p->FKeyTipClone->SelfClone()->CompactButton() == Button)
+    p->HideToolBarKeyTips();
   FZadEdevAziPager->SetLastDroppedCompactBtn(Button);
   FZadEdevAziPager->DropDownCompactButtonAtCursor();
 }

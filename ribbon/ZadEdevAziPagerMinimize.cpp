@@ -142,6 +142,11 @@ void TZadEdevAziPager::DetachMinimizedRibbonWindow() {
   TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
   FMinimizedRibbonWindow = nullptr;
   w->HideTimer()->SetEnabled(false);
+  // Below the tabs a minimised ribbon's tips are the pop-up's (its groups',
+  // a compact group's drop-down opened from it): they go with it. The
+  // pop-up going as the user leaves for another window tells the form
+  // nothing, the form being inactive since the pop-up took the activation.
+  if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) HideToolBarKeyTips();
   // The toolbars go back to the page the clone stands for, their compact
   // windows closed (they would stay open over nothing).
   if (TAdvPage* clone = w->AdvPage())

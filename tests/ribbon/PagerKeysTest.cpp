@@ -2476,5 +2476,169 @@ TEST_F(PagerKeys, AClickBelowTheTabsRunsTheButtonAtTheFirstPress) {
   }
 }
 
+
+// The user goes to another window while the tips of a level below the tabs
+// show (the groups', a compact group's drop-down, the minimised ribbon's
+// pop-up): the level ends there, and what the user types in the other
+// window is text for it, not a tip of the ribbon left.
+TEST_F(PagerKeys, AnotherWindowTakenWhileALevelBelowTheTabsShowsEndsIt) {
+  struct TCase {
+    const char* Name;
+    bool Minimised;
+    bool DropDown;  // at the compact group's buttons, else the groups'
+  };
+  const TCase cases[] = {
+      {"groups on the ribbon", false, false},
+      {"drop-down on the ribbon", false, true},
+      {"pop-up's groups", true, false},
+      {"drop-down in the pop-up", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Build(SampleRibbon());
+    TZadEdevAzi* font = ToolBars[1];
+    font->SetCompactCaption(u"Font");
+    font->SetCompactShortCutHint(u"F");
+    font->SetCompact(true);
+    ASSERT_TRUE(font->IsCompact());
+    if (c.Minimised) {
+      Pager->Collaps();
+      PumpPending();
+    }
+    TapAlt();
+    Type(u"H");
+    ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::ToolBars);
+    if (c.DropDown) {
+      Type(Pager->ShownKeyTip(font->CompactButton()));
+      ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+    }
+    auto other = std::make_unique<TForm>(nullptr);
+    other->AfterConstruction();
+    other->SetBounds(650, 0, 300, 200);
+    auto* edit = new TEdit(other.get());
+    edit->SetParent(other.get());
+    edit->SetBounds(10, 10, 100, 20);
+    other->Show();
+    PumpPending();
+    testinput::SystemActivate(other.get());
+    edit->SetFocus();
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), other->Handle());
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle) << "the level stays with the window left";
+    EXPECT_FALSE(Pager->WatchingPresses());
+    for (const char16_t* name : {u"Paste", u"Cut", u"Bold", u"Italic"}) {
+      TShortCutHintWindow* w = Buttons[name]->ShortCutHintWindow();
+      EXPECT_FALSE(w != nullptr && w->HandleAllocated() && IsWindowVisible(w->Handle()))
+          << StringToUtf8(name) << "'s tip still shows";
+    }
+    // "X" and "2": the tips of Cut and Italic in the window left.
+    Type(u"X2");
+    Settle();
+    EXPECT_EQ(edit->Caption(), u"x2") << "the keys typed went elsewhere";
+    EXPECT_EQ(ClicksOf(u"Cut"), 0);
+    EXPECT_EQ(ClicksOf(u"Italic"), 0);
+    // Back in the ribbon's window with no tips showing, the same keys run
+    // nothing there either.
+    other.reset();
+    testinput::SystemActivate(Form.get());
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), Form->Handle());
+    Type(u"X2");
+    Settle();
+    EXPECT_EQ(ClicksOf(u"Cut"), 0) << "a key without a tip in sight ran a button";
+    EXPECT_EQ(ClicksOf(u"Italic"), 0) << "a key without a tip in sight ran a button";
+  }
+}
+
+// Backspace, like every key that types no tip, ends the tips at any level;
+// Escape is the key that goes back one level.
+TEST_F(PagerKeys, BackspaceEndsTheTipsAtEveryLevel) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Typed;  // the keys that lead to the level
+  };
+  const TCase cases[] = {{"tabs", u""}, {"groups", u"H"}, {"drop-down", u"HG"}, {"drop-down, half a tip typed", u"HGF"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Build(SampleRibbon());
+    TZadEdevAzi* font = ToolBars[1];
+    font->SetCompactCaption(u"Font");
+    font->SetCompactShortCutHint(u"G");
+    font->SetCompact(true);
+    ASSERT_TRUE(font->IsCompact());
+    TapAlt();
+    Type(c.Typed);
+    ASSERT_EQ(Pager->KeyTips().State(), TKeyTipState::Showing);
+    testinput::KeyPress(VK_BACK);
+    Settle();
+    EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+    EXPECT_FALSE(Pager->TabShortCutHintShowing());
+    EXPECT_FALSE(Pager->WatchingPresses());
+    for (const auto& [name, n] : Clicks) EXPECT_EQ(n, 0) << StringToUtf8(name);
+  }
+}
+
+
+// A quick-access button run by its tip at the tabs' level may free itself,
+// the quick-access toolbar, the pager or the form from its OnClick.
+TEST_F(PagerKeys, AQuickAccessButtonRunByItsTipMayFreeTheRibbon) {
+  for (const char* victim : {"the sender", "the quick-access toolbar", "the pager", "its form"}) {
+    SCOPED_TRACE(victim);
+    Fresh();
+    auto* qat = new TAdvQuickAccessToolBar(Form.get());
+    qat->SetParent(Pager);
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetBounds(0, 0, 22, 20);
+    b->SetShortCutHint(u"1");
+    qat->AddToolBarControl(b);
+    Build(SampleRibbon());
+    bool fired = false;
+    const std::string v = victim;
+    b->OnClick = [this, &fired, v, qat](TObject* Sender) {
+      if (fired) return;
+      fired = true;
+      if (v == "the quick-access toolbar")
+        delete qat;
+      else
+        FreeVictim(v, Sender);
+    };
+    TapAlt();
+    ASSERT_TRUE(Pager->TabShortCutHintShowing());
+    Type(u"1");
+    Settle();
+    EXPECT_TRUE(fired) << "the button did not run";
+    if (Form != nullptr && Pager != nullptr) {
+      EXPECT_EQ(Pager->KeyTips().State(), TKeyTipState::Idle);
+      EXPECT_FALSE(Pager->WatchingPresses());
+      TapAlt();
+      testinput::KeyPress(VK_ESCAPE);
+      Settle();
+    }
+  }
+}
+
+// The tips of a compact group's drop-down are badges over its buttons too,
+// at every resolution.
+TEST_P(PagerKeyTipBadges, ADropDownsTipsShowOverItsButtons) {
+  Build(SampleRibbon());
+  TZadEdevAzi* font = ToolBars[1];
+  font->SetCompactCaption(u"Font");
+  font->SetCompactShortCutHint(u"F");
+  font->SetCompact(true);
+  ASSERT_TRUE(font->IsCompact());
+  TapAlt();
+  Type(u"HF");
+  ASSERT_EQ(Pager->KeyTips().Level(), TKeyTipLevel::Buttons);
+  for (const char16_t* name : {u"Bold", u"Italic", u"FontFace", u"FontSize"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TAdvGlowButton* b = Buttons[name];
+    ASSERT_TRUE(b->Showing());
+    ExpectBadge(b->ShortCutHintWindow(), b->ClientToScreen(TPoint{b->Width() / 2, 0}));
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
