@@ -647,6 +647,28 @@ void TRowCollection::UpdateRowRects() {
         std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i && !x.Following; });
         row->ArrangeToolBars();
       }
+      // Toolbars that took the row back there, after those it held here,
+      // leave it again for rows of their own, as they had here.
+      if (backAfterOverflow) {
+        const auto& was = backAfterOverflow->Before;
+        auto& list = row->FToolBarList;
+        bool prefix = !was.empty() && was.size() < list.size();
+        for (std::size_t k = 0; prefix && k < was.size(); ++k) prefix = was[k].first == list[k];
+        while (prefix && list.size() > was.size()) {
+          IDockBar* last = list.back();
+          list.pop_back();
+          last->SetBarRow(-1);
+          row->FOverflowed.push_back(last->BarIdentity());
+          if (HeightLocked()) {
+            FWithoutRoom.push_back(last);
+            continue;
+          }
+          auto* next = static_cast<TRowCollectionItem*>(TCollection::Insert(i + 1));
+          next->FToolBarList.push_back(last);
+          last->SetBarRow(i + 1);
+          std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i && !x.Following; });
+        }
+      }
       if (backAfterOverflow && row->ApplyAlongSplit(backAfterOverflow->Before)) {
         row->FNarrowed = std::move(backAfterOverflow->Narrowed);
         row->FNarrowedAfter = std::move(backAfterOverflow->NarrowedAfter);
@@ -724,6 +746,70 @@ void TRowCollection::ResolutionChanging() {
     row->FScaled = TRowCollectionItem::TScaledSplit{
         row->FRectScale, row->RowLength(), now, row->FNarrowed, row->FNarrowedAfter, 0, {}, false, {}};
   }
+}
+
+bool TRowCollection::StandsAsLaidFrom(Single From, const std::vector<TStoredAlong>& Stored) const {
+  const Single scale = FOwner->DockScale();
+  if (From <= 0 || From == scale) return false;
+  // What a row kept names toolbars as they were then: only those still in
+  // a row are known to be alive.
+  std::set<const IDockBar*> alive;
+  for (Integer i = 0; i < Count(); ++i)
+    for (const IDockBar* b : Items(i)->FToolBarList) alive.insert(b);
+  std::size_t k = 0;
+  for (Integer i = 0; i < Count(); ++i) {
+    const TRowCollectionItem* row = Items(i);
+    const auto& sc = row->FScaled;
+    if (sc && sc->From == From && sc->To == scale && sc->After == row->AlongSplit()) {
+      if (k >= Stored.size()) return false;
+      TStoredAlong was;
+      for (const auto& [b, pl] : sc->Before) {
+        if (!alive.contains(b)) return false;
+        was.emplace_back(b->BarIdentity(), pl);
+      }
+      if (was != Stored[k++]) return false;
+      continue;
+    }
+    // A row that took toolbars the row before could not hold here.
+    if (k == 0 || row->FToolBarList.empty()) return false;
+    for (const IDockBar* b : row->FToolBarList)
+      if (std::none_of(Stored[k - 1].begin(), Stored[k - 1].end(),
+                       [id = b->BarIdentity()](const auto& w) { return w.first == id; }))
+        return false;
+  }
+  return k == Stored.size();
+}
+
+void TRowCollection::StoredLayoutLaid(Single From, const std::vector<TStoredAlong>& Stored) {
+  const Single scale = FOwner->DockScale();
+  if (From <= 0 || From == scale) return;
+  const bool h = Horizontal();
+  const TRect d = FOwner->DockBounds();
+  for (Integer i = 0; i < Count() && std::size_t(i) < Stored.size(); ++i) {
+    TRowCollectionItem* row = Items(i);
+    const auto& list = row->FToolBarList;
+    if (list.empty() || Stored[std::size_t(i)].size() != list.size()) continue;
+    // By identity to the row's toolbars, in its order.
+    auto mapped = [&](const TStoredAlong& A) {
+      TRowCollectionItem::TAlongSplit s;
+      if (A.size() != list.size()) return s;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (A[k].first != list[k]->BarIdentity()) return TRowCollectionItem::TAlongSplit{};
+        s.emplace_back(list[k], A[k].second);
+      }
+      return s;
+    };
+    TRowCollectionItem::TAlongSplit before = mapped(Stored[std::size_t(i)]);
+    if (before.empty()) continue;
+    // The panel's length at From, as a form moved there scales it; the row
+    // keeps the same margins.
+    const Integer dockLength = h ? d.Width() : d.Height();
+    const Integer margin = dockLength - row->RowLength();
+    const Integer length = Integer(Round(double(dockLength) * double(From) / double(scale))) - margin;
+    row->FScaled = TRowCollectionItem::TScaledSplit{From, length, std::move(before), {}, {}, scale,
+                                                    row->AlongSplit(), false, {}};
+  }
+  UpdateRowRects();
 }
 
 void TRowCollection::TakeBackOverflowed(Integer r) {

@@ -273,6 +273,17 @@ class TRowCollection : public TCollection {
   // The panel is about to scale its toolbars to another resolution (the
   // host's scale is the new one already): every row keeps what it has now.
   void ResolutionChanging();
+  // Places and lengths along a row by toolbar identity, in row order.
+  using TStoredAlong = std::vector<std::pair<const void*, std::pair<Integer, Integer>>>;
+  // Every row stands as laid from resolution From (nothing but the panel
+  // moved its toolbars since), and what each was there is Stored, row by
+  // row in order (rows that took toolbars a row could not hold here
+  // aside): the panel is that layout moved here.
+  bool StandsAsLaidFrom(Single From, const std::vector<TStoredAlong>& Stored) const;
+  // A layout stored at resolution From was laid here, Stored[r] the stored
+  // places of row r's toolbars: at From every row gives them back, as a
+  // form moved there from From does.
+  void StoredLayoutLaid(Single From, const std::vector<TStoredAlong>& Stored);
   // Between BeginRowUpdate and its EndRowUpdate.
   bool RowsHeld() const { return FRowUpdateCount > 0; }
   void EndRowUpdate();
