@@ -768,6 +768,14 @@ bool TRowCollection::StandsAsLaidFrom(Single From, const std::vector<TStoredAlon
         was.emplace_back(b->BarIdentity(), pl);
       }
       if (was != Stored[k++]) return false;
+      // Toolbars that had rows of their own there for want of room and that
+      // the row took back here follow, each its own stored row.
+      for (const IDockBar* b : row->FToolBarList) {
+        const void* id = b->BarIdentity();
+        if (std::any_of(was.begin(), was.end(), [id](const auto& w) { return w.first == id; })) continue;
+        if (k >= Stored.size() || Stored[k].size() != 1 || Stored[k][0].first != id) return false;
+        ++k;
+      }
       continue;
     }
     // A row that took toolbars the row before could not hold here.
