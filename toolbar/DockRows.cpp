@@ -647,28 +647,6 @@ void TRowCollection::UpdateRowRects() {
         std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i && !x.Following; });
         row->ArrangeToolBars();
       }
-      // Toolbars that took the row back there, after those it held here,
-      // leave it again for rows of their own, as they had here.
-      if (backAfterOverflow) {
-        const auto& was = backAfterOverflow->Before;
-        auto& list = row->FToolBarList;
-        bool prefix = !was.empty() && was.size() < list.size();
-        for (std::size_t k = 0; prefix && k < was.size(); ++k) prefix = was[k].first == list[k];
-        while (prefix && list.size() > was.size()) {
-          IDockBar* last = list.back();
-          list.pop_back();
-          last->SetBarRow(-1);
-          row->FOverflowed.push_back(last->BarIdentity());
-          if (HeightLocked()) {
-            FWithoutRoom.push_back(last);
-            continue;
-          }
-          auto* next = static_cast<TRowCollectionItem*>(TCollection::Insert(i + 1));
-          next->FToolBarList.push_back(last);
-          last->SetBarRow(i + 1);
-          std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i && !x.Following; });
-        }
-      }
       if (backAfterOverflow && row->ApplyAlongSplit(backAfterOverflow->Before)) {
         row->FNarrowed = std::move(backAfterOverflow->Narrowed);
         row->FNarrowedAfter = std::move(backAfterOverflow->NarrowedAfter);
