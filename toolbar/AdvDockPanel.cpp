@@ -933,6 +933,8 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
   for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) order.push_back(ToolBarAt(FHiddenToolBars.get(), i));
   TStoredDockLayout layout;
   layout.RowCount = FRows->Count();
+  // The places are this resolution's pixels: loaded at another, they scale.
+  layout.PixelsPerInch = Integer(Round(double(DockScale()) * 96.0));
   for (TAdvCustomToolBar* tb : order) {
     if (tb->Name().empty()) continue;
     TStoredToolBar t;
@@ -1002,6 +1004,49 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   }
   // Checked field by field before anything is applied.
   const TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
+  // Stored at another resolution: the places scale to this one, as the
+  // panel's would had the form been moved here (a store without the key
+  // loads as written).
+  const Single here = DockScale();
+  const Single storedScale =
+      layout.PixelsPerInch && *layout.PixelsPerInch != Integer(Round(double(here) * 96.0))
+          ? Single(*layout.PixelsPerInch) / 96.0f
+          : here;
+  auto scaled = [&](Integer V) {
+    return storedScale == here ? V : Integer(Round(double(V) * double(here) / double(storedScale)));
+  };
+  // The stored places of the visible toolbars row by row, as the store
+  // orders them; empty when the store does not name exactly this panel's
+  // toolbars, shown and hidden as they are now.
+  auto storedRows = [&]() -> std::vector<TRowCollection::TStoredAlong> {
+    std::vector<TRowCollection::TStoredAlong> rows(std::size_t(layout.RowCount.value_or(0)));
+    std::vector<const TAdvCustomToolBar*> seen;
+    for (const TStoredToolBar& st : layout.ToolBars) {
+      const TAdvCustomToolBar* tb = nullptr;
+      for (Integer i = 0; i < FToolBars->Count() && tb == nullptr; ++i)
+        if (const TAdvCustomToolBar* t = ToolBarAt(FToolBars.get(), i); !t->Name().empty() && SameText(t->Name(), st.Name))
+          tb = t;
+      if (tb == nullptr || std::find(seen.begin(), seen.end(), tb) != seen.end() || st.Visible != tb->Visible())
+        return {};
+      seen.push_back(tb);
+      if (!tb->Visible()) continue;
+      const bool h = tb->IsHorizontal();
+      const std::optional<Integer> pos = h ? st.Left : st.Top, len = h ? st.Width : st.Height;
+      if (st.Row < 0 || std::size_t(st.Row) >= rows.size() || !pos || !len) return {};
+      rows[std::size_t(st.Row)].emplace_back(static_cast<const TComponent*>(tb), std::pair{*pos, *len});
+    }
+    if (Integer(seen.size()) != FToolBars->Count()) return {};
+    for (const auto& r : rows)
+      if (r.empty()) return {};
+    return rows;
+  };
+  if (storedScale != here && !FLockHeight) {
+    // Laid from exactly this layout at its resolution, and nothing but the
+    // panel moved its toolbars since: it stands as the layout moved here
+    // already, and keeps what gives it back there.
+    const std::vector<TRowCollection::TStoredAlong> rows = storedRows();
+    if (!rows.empty() && FRows->StandsAsLaidFrom(storedScale, rows)) return;
+  }
   if (layout.ToolBars.empty()) {
     // A locked panel that its toolbars all left keeps its empty rows (a
     // toolbar designed here that another panel's store takes later leaves
@@ -1117,7 +1162,8 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       // its own (a stored one could make a row of any size).
       // (A full-size one's length is its row's.)
       const bool h = tb->IsHorizontal();
-      Integer len = h ? st.Width.value_or(tb->Width()) : st.Height.value_or(tb->Height());
+      const std::optional<Integer> storedLen = h ? st.Width : st.Height;
+      Integer len = storedLen ? scaled(*storedLen) : (h ? tb->Width() : tb->Height());
       if (!tb->FullSize()) {
         tb->ArrangeControls(true);
         TSizeConstraints* c = tb->Constraints();
@@ -1140,8 +1186,8 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       }
       const Integer w = h ? len : tb->Width();
       const Integer hgt = h ? tb->Height() : len;
-      const Integer l = st.Left.value_or(tb->Left());
-      const Integer t = st.Top.value_or(tb->Top());
+      const Integer l = st.Left ? scaled(*st.Left) : tb->Left();
+      const Integer t = st.Top ? scaled(*st.Top) : tb->Top();
       const bool oldAllow = tb->AllowBoundChange();
       tb->SetAllowBoundChange(true);
       if (tb->BoundsRect() != TRect{l, t, l + w, t + hgt}) tb->SetBounds(l, t, w, hgt);
@@ -1187,6 +1233,25 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     if (tb->Visible()) tb->UpdateHiddenControls();
   }
   FRows->UpdateRowRects();
+  if (storedScale != here && !self.Gone()) {
+    // Each row's stored places, by toolbar, in the row's order.
+    std::vector<TRowCollection::TStoredAlong> stored(std::size_t(FRows->Count()));
+    for (Integer i = 0; i < FRows->Count(); ++i) {
+      auto& row = stored[std::size_t(i)];
+      for (IDockBar* b : FRows->Items(i)->ToolBarList()) {
+        const TAdvCustomToolBar* tb = static_cast<TDockedToolBar*>(b)->ToolBar();
+        const auto st = std::find_if(layout.ToolBars.begin(), layout.ToolBars.end(),
+                                     [&](const TStoredToolBar& x) { return named(tb, x.Name); });
+        const bool h = tb->IsHorizontal();
+        if (st == layout.ToolBars.end() || !(h ? st->Left : st->Top) || !(h ? st->Width : st->Height)) {
+          row.clear();
+          break;
+        }
+        row.emplace_back(b->BarIdentity(), std::pair{h ? *st->Left : *st->Top, h ? *st->Width : *st->Height});
+      }
+    }
+    FRows->StoredLayoutLaid(storedScale, stored);
+  }
 }
 
 }  // namespace toolbar

@@ -27,6 +27,7 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
   // count may exceed the entries, and stands without any (the panel bounds
   // it further).
   layout.RowCount = ReadRange(Ini, Section, u"RowCount", 0, MaxStoredToolBars);
+  layout.PixelsPerInch = ReadRange(Ini, Section, u"PixelsPerInch", MinStoredPixelsPerInch, MaxStoredPixelsPerInch);
   const Integer stored = Ini.ReadInteger(Section, u"ToolBarCount", 0);
   if (stored <= 0) return layout;
   const Integer n = std::min(stored, MaxStoredToolBars);
@@ -49,6 +50,7 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
 void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDockLayout& Layout) {
   Ini.WriteInteger(Section, u"ToolBarCount", static_cast<Integer>(Layout.ToolBars.size()));
   if (Layout.RowCount) Ini.WriteInteger(Section, u"RowCount", *Layout.RowCount);
+  if (Layout.PixelsPerInch) Ini.WriteInteger(Section, u"PixelsPerInch", *Layout.PixelsPerInch);
   Integer n = 1;
   for (const TStoredToolBar& t : Layout.ToolBars) {
     Ini.WriteString(Section, u"Name" + IntToStr(n++), t.Name);

@@ -4,7 +4,9 @@
 // dropped on its own (its toolbar keeps its default for that field) and
 // nothing is allocated by a stored number; and written back in the same
 // form. The keys: "ToolBarCount", "RowCount", "Name"n, and per toolbar name
-// N: N".Row", N".Left", N".Top", N".Width", N".Height", N".Visible".
+// N: N".Row", N".Left", N".Top", N".Width", N".Height", N".Visible"; and
+// "PixelsPerInch", the resolution the places were taken at (absent in files
+// written before it: read as today's).
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace toolbar {
 constexpr Integer MaxStoredToolBars = 4096;
 // Positions beyond +-this, and sizes beyond it or negative, are not believed.
 constexpr Integer MaxStoredCoordinate = 32767;
+// A stored resolution outside these is not believed.
+constexpr Integer MinStoredPixelsPerInch = 24;
+constexpr Integer MaxStoredPixelsPerInch = 1920;
 
 struct TStoredToolBar {
   String Name;
@@ -36,6 +41,9 @@ struct TStoredDockLayout {
   // The stored row count, absent when missing, negative or more than
   // MaxStoredToolBars (a locked panel may have more rows than toolbars).
   std::optional<Integer> RowCount;
+  // The resolution the places were taken at, absent when missing or not
+  // believable.
+  std::optional<Integer> PixelsPerInch;
   friend bool operator==(const TStoredDockLayout&, const TStoredDockLayout&) = default;
 };
 

@@ -556,6 +556,10 @@ void TRowCollection::UpdateRowRects() {
       const bool follows = (row->FScaled && row->FScaled->To == scale && !rescaled) ||
                            (row->FScaledBack && row->FScaledBack->Waiting && !rescaled);
       const TRowCollectionItem::TAlongSplit entry = follows ? row->AlongSplit() : TRowCollectionItem::TAlongSplit{};
+      // Only the panel laid the row since the change of resolution: the
+      // places its hidden toolbars left follow it.
+      const bool laidSince = follows && ((row->FScaled && row->FScaled->To == scale && entry == row->FScaled->After) ||
+                                         (row->FScaledBack && row->FScaledBack->Waiting && entry == row->FScaledBack->Laid));
       // Back at the resolution and length it left, its toolbars as laid at
       // the other one: what it had there, exact (scaling there and back
       // rounds, and squeezes in another order).
@@ -637,8 +641,10 @@ void TRowCollection::UpdateRowRects() {
         next->FToolBarList.push_back(last);
         last->SetBarRow(i + 1);
         row->FOverflowed.push_back(last->BarIdentity());
-        // The rows from here on are not the ones a remembered split names.
-        std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i; });
+        // The rows from here on are not the ones a remembered split names;
+        // one that follows the row through a change of resolution finds its
+        // row again by its others.
+        std::erase_if(FHiddenSplits, [i](const THiddenSplit& x) { return x.Row >= i && !x.Following; });
         row->ArrangeToolBars();
       }
       if (backAfterOverflow && row->ApplyAlongSplit(backAfterOverflow->Before)) {
@@ -670,6 +676,7 @@ void TRowCollection::UpdateRowRects() {
           row->FScaled.reset();
       }
       if (row->FScaledBack && row->FScaledBack->Waiting) row->FScaledBack->Laid = row->AlongSplit();
+      FollowRow(i, rescaled, laidSince);
       c += t + FOffSetY;
     }
     UpdateDockSize();
@@ -694,6 +701,15 @@ void TRowCollection::UpdateRowRects() {
 
 void TRowCollection::ResolutionChanging() {
   const Single to = FOwner->DockScale();
+  // A hidden toolbar's place is kept at its row's resolution: exact for
+  // the way back, and followed while the row is laid at the new one.
+  for (THiddenSplit& s : FHiddenSplits) {
+    s.Following = s.Row >= 0 && s.Row < Count() && s.Scale == Items(s.Row)->FRectScale && s.Scale != to &&
+                  StandAsLeft(s);
+    if (!s.Following) continue;
+    std::erase_if(s.WithAt, [&s](const auto& w) { return w.first == s.Scale; });
+    s.WithAt.emplace_back(s.Scale, s.With);
+  }
   for (Integer i = 0; i < Count(); ++i) {
     TRowCollectionItem* row = Items(i);
     row->FScaledBack.reset();
@@ -708,6 +724,78 @@ void TRowCollection::ResolutionChanging() {
     row->FScaled = TRowCollectionItem::TScaledSplit{
         row->FRectScale, row->RowLength(), now, row->FNarrowed, row->FNarrowedAfter, 0, {}, false, {}};
   }
+}
+
+bool TRowCollection::StandsAsLaidFrom(Single From, const std::vector<TStoredAlong>& Stored) const {
+  const Single scale = FOwner->DockScale();
+  if (From <= 0 || From == scale) return false;
+  // What a row kept names toolbars as they were then: only those still in
+  // a row are known to be alive.
+  std::set<const IDockBar*> alive;
+  for (Integer i = 0; i < Count(); ++i)
+    for (const IDockBar* b : Items(i)->FToolBarList) alive.insert(b);
+  std::size_t k = 0;
+  for (Integer i = 0; i < Count(); ++i) {
+    const TRowCollectionItem* row = Items(i);
+    const auto& sc = row->FScaled;
+    if (sc && sc->From == From && sc->To == scale && sc->After == row->AlongSplit()) {
+      if (k >= Stored.size()) return false;
+      TStoredAlong was;
+      for (const auto& [b, pl] : sc->Before) {
+        if (!alive.contains(b)) return false;
+        was.emplace_back(b->BarIdentity(), pl);
+      }
+      if (was != Stored[k++]) return false;
+      // Toolbars that had rows of their own there for want of room and that
+      // the row took back here follow, each its own stored row.
+      for (const IDockBar* b : row->FToolBarList) {
+        const void* id = b->BarIdentity();
+        if (std::any_of(was.begin(), was.end(), [id](const auto& w) { return w.first == id; })) continue;
+        if (k >= Stored.size() || Stored[k].size() != 1 || Stored[k][0].first != id) return false;
+        ++k;
+      }
+      continue;
+    }
+    // A row that took toolbars the row before could not hold here.
+    if (k == 0 || row->FToolBarList.empty()) return false;
+    for (const IDockBar* b : row->FToolBarList)
+      if (std::none_of(Stored[k - 1].begin(), Stored[k - 1].end(),
+                       [id = b->BarIdentity()](const auto& w) { return w.first == id; }))
+        return false;
+  }
+  return k == Stored.size();
+}
+
+void TRowCollection::StoredLayoutLaid(Single From, const std::vector<TStoredAlong>& Stored) {
+  const Single scale = FOwner->DockScale();
+  if (From <= 0 || From == scale) return;
+  const bool h = Horizontal();
+  const TRect d = FOwner->DockBounds();
+  for (Integer i = 0; i < Count() && std::size_t(i) < Stored.size(); ++i) {
+    TRowCollectionItem* row = Items(i);
+    const auto& list = row->FToolBarList;
+    if (list.empty() || Stored[std::size_t(i)].size() != list.size()) continue;
+    // By identity to the row's toolbars, in its order.
+    auto mapped = [&](const TStoredAlong& A) {
+      TRowCollectionItem::TAlongSplit s;
+      if (A.size() != list.size()) return s;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (A[k].first != list[k]->BarIdentity()) return TRowCollectionItem::TAlongSplit{};
+        s.emplace_back(list[k], A[k].second);
+      }
+      return s;
+    };
+    TRowCollectionItem::TAlongSplit before = mapped(Stored[std::size_t(i)]);
+    if (before.empty()) continue;
+    // The panel's length at From, as a form moved there scales it; the row
+    // keeps the same margins.
+    const Integer dockLength = h ? d.Width() : d.Height();
+    const Integer margin = dockLength - row->RowLength();
+    const Integer length = Integer(Round(double(dockLength) * double(From) / double(scale))) - margin;
+    row->FScaled = TRowCollectionItem::TScaledSplit{From, length, std::move(before), {}, {}, scale,
+                                                    row->AlongSplit(), false, {}};
+  }
+  UpdateRowRects();
 }
 
 void TRowCollection::TakeBackOverflowed(Integer r) {
@@ -1092,7 +1180,13 @@ void TRowCollection::RememberRowWith(IDockBar* Bar) {
   THiddenSplit split;
   split.Scale = FOwner->DockScale();
   split.Bar = Bar->BarIdentity();
-  for (IDockBar* b : Items(in)->ToolBarList()) split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+  const TRowCollectionItem* row = Items(in);
+  for (IDockBar* b : row->ToolBarList()) split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+  // The row stands as laid from another resolution, which gives its split
+  // back exactly: so is the toolbar's place there.
+  if (row->FScaled && row->FScaled->To == split.Scale && row->FScaled->From != split.Scale &&
+      row->FScaled->After == row->AlongSplit())
+    if (auto at = AtWith(row->FScaled->Before, *row)) split.WithAt.emplace_back(row->FScaled->From, std::move(*at));
   FHiddenSplits.push_back(std::move(split));
 }
 
@@ -1106,6 +1200,51 @@ void TRowCollection::RememberRowWithout(const IDockBar* Bar, Integer Row) {
   }
   it->Row = Row;
   for (IDockBar* b : Items(Row)->ToolBarList()) it->Without.emplace_back(b->BarIdentity(), b->BarBounds());
+}
+
+void TRowCollection::FollowRow(Integer r, bool Rescaled, bool Laid) {
+  const Single scale = FOwner->DockScale();
+  const TRowCollectionItem* row = Items(r);
+  for (THiddenSplit& s : FHiddenSplits) {
+    if (!s.Following) continue;
+    // Its row is the one that holds its others (rows before it may have
+    // come or gone on the way).
+    bool mine = false, foreign = false;
+    for (const IDockBar* b : row->FToolBarList) {
+      const void* id = b->BarIdentity();
+      if (std::any_of(s.With.begin(), s.With.end(), [id, &s](const auto& w) { return w.first == id && id != s.Bar; }))
+        mine = true;
+      else
+        foreign = true;
+    }
+    if (!mine) continue;
+    if (foreign || !(Rescaled || Laid)) {
+      s.Following = false;
+      continue;
+    }
+    s.Row = r;
+    FollowScale(s);
+    if (const auto exact =
+            std::find_if(s.WithAt.begin(), s.WithAt.end(), [scale](const auto& w) { return w.first == scale; });
+        exact != s.WithAt.end())
+      s.With = exact->second;
+    s.Without.clear();
+    for (const IDockBar* b : row->FToolBarList) s.Without.emplace_back(b->BarIdentity(), b->BarBounds());
+  }
+}
+
+std::optional<TRowCollection::TBarRects> TRowCollection::AtWith(const TRowCollectionItem::TAlongSplit& Split,
+                                                                const TRowCollectionItem& Row) {
+  const auto& list = Row.FToolBarList;
+  if (Split.size() != list.size()) return std::nullopt;
+  const bool h = Row.Horizontal();
+  TBarRects r;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (Split[k].first != list[k]) return std::nullopt;
+    const auto [pos, len] = Split[k].second;
+    r.emplace_back(list[k]->BarIdentity(), h ? TRect{pos, 0, pos + len, 0} : TRect{0, pos, 0, pos + len});
+  }
+  return r;
 }
 
 void TRowCollection::FollowScale(THiddenSplit& Split) const {
@@ -1178,13 +1317,35 @@ bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
   // The same toolbars in the same order, the others where it left them.
   split.Row = Row;
   if (!StandAsLeft(split)) return false;
-  TRowCollectionItem::TAlongSplit was;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (list[k]->BarIdentity() != split.With[k].first) return false;
-    const TRect& r = split.With[k].second;
-    was.emplace_back(list[k], h ? std::pair{r.Left, r.Width()} : std::pair{r.Top, r.Height()});
+  auto along = [&](const TBarRects& Rects) {
+    TRowCollectionItem::TAlongSplit s;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if (k >= Rects.size() || list[k]->BarIdentity() != Rects[k].first) return TRowCollectionItem::TAlongSplit{};
+      const TRect& r = Rects[k].second;
+      s.emplace_back(list[k], h ? std::pair{r.Left, r.Width()} : std::pair{r.Top, r.Height()});
+    }
+    return s;
+  };
+  const TRowCollectionItem::TAlongSplit was = along(split.With);
+  if (was.empty()) return false;
+  // The row stands as laid from another resolution, which it gives back
+  // exactly there: with this toolbar back, what it gives back holds it at
+  // the place it had there.
+  TRowCollectionItem::TAlongSplit before;
+  if (auto& scaled = row->FScaled; scaled && scaled->To == FOwner->DockScale() && scaled->From != scaled->To) {
+    TRowCollectionItem::TAlongSplit others = row->AlongSplit();
+    std::erase_if(others, [Bar](const auto& b) { return b.first == Bar; });
+    const auto at = std::find_if(split.WithAt.begin(), split.WithAt.end(),
+                                 [&scaled](const auto& w) { return w.first == scaled->From; });
+    if (others == scaled->After && at != split.WithAt.end()) before = along(at->second);
   }
   row->ApplyAlongSplit(was);
+  if (!before.empty()) {
+    row->FScaled->Before = std::move(before);
+    row->FScaled->Narrowed.clear();
+    row->FScaled->NarrowedAfter.clear();
+    row->FScaled->After = row->AlongSplit();
+  }
   UpdateRowRects();
   return true;
 }

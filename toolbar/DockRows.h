@@ -273,6 +273,17 @@ class TRowCollection : public TCollection {
   // The panel is about to scale its toolbars to another resolution (the
   // host's scale is the new one already): every row keeps what it has now.
   void ResolutionChanging();
+  // Places and lengths along a row by toolbar identity, in row order.
+  using TStoredAlong = std::vector<std::pair<const void*, std::pair<Integer, Integer>>>;
+  // Every row stands as laid from resolution From (nothing but the panel
+  // moved its toolbars since), and what each was there is Stored, row by
+  // row in order (rows that took toolbars a row could not hold here
+  // aside): the panel is that layout moved here.
+  bool StandsAsLaidFrom(Single From, const std::vector<TStoredAlong>& Stored) const;
+  // A layout stored at resolution From was laid here, Stored[r] the stored
+  // places of row r's toolbars: at From every row gives them back, as a
+  // form moved there from From does.
+  void StoredLayoutLaid(Single From, const std::vector<TStoredAlong>& Stored);
   // Between BeginRowUpdate and its EndRowUpdate.
   bool RowsHeld() const { return FRowUpdateCount > 0; }
   void EndRowUpdate();
@@ -332,13 +343,27 @@ class TRowCollection : public TCollection {
   // was; arranging afresh gave the length to whichever toolbar came first).
   // Kept by identity: a toolbar that left the panel comes back as another
   // IDockBar.
+  using TBarRects = std::vector<std::pair<const void*, TRect>>;
   struct THiddenSplit {
     const void* Bar = nullptr;
     Integer Row = -1;
-    std::vector<std::pair<const void*, TRect>> With, Without;
+    TBarRects With, Without;
     // The resolution the rectangles are kept in.
     Single Scale = 1;
+    // With as it stood at the other resolutions the row was laid at: the
+    // row gives its own split back exactly there, and so must the toolbar's
+    // place among the others (scaled there and back it would round, and
+    // squeeze in another order).
+    std::vector<std::pair<Single, TBarRects>> WithAt;
+    // The others stood as it left them when the resolution changed: the
+    // split follows the row while only the panel lays it at the new one.
+    bool Following = false;
   };
+  // After row r was laid: the splits of its hidden toolbars follow it
+  // (Rescaled: at a new resolution; Laid: only the panel moved its toolbars).
+  void FollowRow(Integer r, bool Rescaled, bool Laid);
+  // Split as places along Row, when it names Row's toolbars in order.
+  static std::optional<TBarRects> AtWith(const TRowCollectionItem::TAlongSplit& Split, const TRowCollectionItem& Row);
   // The remembered rectangles of Split in the panel's present resolution.
   void FollowScale(THiddenSplit& Split) const;
   // Row r takes back the toolbars that overflowed from it while they fit.

@@ -2,6 +2,9 @@
 // and writing and reading back the same records.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/TempHome.h"
 #include "toolbar/DockLayout.h"
@@ -45,6 +48,32 @@ TEST(DockPanelLayoutStore, WrittenRecordsReadBackTheSame) {
   TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
   WriteDockLayout(ini, u"Dock", l);
   EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
+}
+
+// The resolution the places were taken at: believed only within bounds, a
+// store without it (written before it was kept) reads as none.
+TEST(DockPanelLayoutStore, StoredResolutionIsBounded) {
+  const struct {
+    const char16_t* Text;
+    std::optional<Integer> Read;
+  } cases[] = {
+      {nullptr, std::nullopt}, {u"96", 96},          {u"144", 144},        {u"24", 24},
+      {u"1920", 1920},         {u"23", std::nullopt}, {u"1921", std::nullopt}, {u"0", std::nullopt},
+      {u"-96", std::nullopt},  {u"2147483647", std::nullopt}, {u"x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+    ini.WriteString(u"Dock", u"ToolBarCount", u"1");
+    ini.WriteString(u"Dock", u"Name1", u"A");
+    if (c.Text != nullptr) ini.WriteString(u"Dock", u"PixelsPerInch", c.Text);
+    const TStoredDockLayout l = ReadDockLayout(ini, u"Dock");
+    EXPECT_EQ(l.PixelsPerInch, c.Read) << (c.Text ? std::string(c.Text, c.Text + std::char_traits<char16_t>::length(c.Text)) : "absent");
+    EXPECT_EQ(l.ToolBars.size(), 1u);
+    // Written back, the same.
+    TMemIniFile again(String(u"/nonexistent-folder/again.ini"));
+    WriteDockLayout(again, u"Dock", l);
+    EXPECT_EQ(ReadDockLayout(again, u"Dock"), l);
+  }
 }
 
 // A locked panel that all its toolbars left stores its rows and no entry:
