@@ -802,5 +802,26 @@ TEST_F(FormScale, EachFormScalesItsRibbonByItsOwnScalingBesideTheOther) {
   }
 }
 
+// A scaled form made on a 120 or 144 monitor, with a pager and a dock
+// panel, moved to the 96 monitor and back: it ends exactly as it was made.
+TEST_F(FormScale, AFormMadeAtAResolutionComesBackToItsShape) {
+  for (const auto& [left, ppi] : {std::pair{2450, 120}, std::pair{1250, 144}}) {
+    SCOPED_TRACE("made at " + std::to_string(ppi));
+    toolbar::ToolBarScaleSet = false;
+    Form = NewForm(left);
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    AddPager(u"One");
+    AddBar(u"TopBar", AddPanel(u"Top", toolbar::daTop), true);
+    PumpPending();
+    const std::vector<std::string> made = ShapeOf(Form.get(), {});
+    MoveTo(20);
+    ASSERT_EQ(Form->PixelsPerInch(), 96);
+    MoveTo(left);
+    EXPECT_EQ(Diff(made, ShapeOf(Form.get(), {})), "");
+    Form.reset();
+    PumpPending();
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
