@@ -788,12 +788,7 @@ TEST_F(FormScale, EachFormScalesItsRibbonByItsOwnScalingBesideTheOther) {
         EXPECT_EQ(offScale(s.get(), scale), "") << "the scaled form, the other moved to " << to.Ppi;
         MoveTo(u.get(), at.Left);
       }
-      // A scaled form made at 120 or 144 comes back from 96 with other tab
-      // and caption heights than it was made with, beside another form or
-      // not: a matter of its own, so only the trip from 96 is compared.
-      if (at.Ppi == 96) {
-        EXPECT_EQ(Diff(scaledAlone, ShapeOf(s.get(), {})), "") << "the scaled form back";
-      }
+      EXPECT_EQ(Diff(scaledAlone, ShapeOf(s.get(), {})), "") << "the scaled form back";
       EXPECT_EQ(Diff(unscaledAlone, ShapeOf(u.get(), {})), "") << "the form not scaled back";
       s.reset();
       u.reset();
