@@ -197,7 +197,9 @@ void TZadEdevAziPager::Loaded() {
   FOrigCaptionHeight = FCaption->Height();
   const Single s = PagerScale();
   FBaseTabHeight = FTabSettings->Height();
-  FDefTabHeight = Rnd(FTabSettings->Height() * double(s));
+  // Made at a resolution, the tab row is as high as one moved to it, and
+  // the pages lie under that row from the start, not under the 96-PPI one.
+  FDefTabHeight = ScaledTabHeight(FBaseTabHeight, s);
   FTabHeightAsSet = FDefTabHeight;
   FTabHeightSetPPI = FInitPPI;
   FDefTabMargin = Rnd(FTabSettings->StartMargin() * double(s));
@@ -209,6 +211,7 @@ void TZadEdevAziPager::Loaded() {
     const bool old = FScaling;
     FScaling = true;
     FCaption->SetHeight(FScaledPagerCaptionHeight);
+    if (!ComponentState().Contains(csDesigning)) FTabSettings->SetHeight(FDefTabHeight);
     FScaling = old;
   }
   ResetTabMetrics();

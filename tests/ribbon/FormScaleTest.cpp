@@ -788,17 +788,33 @@ TEST_F(FormScale, EachFormScalesItsRibbonByItsOwnScalingBesideTheOther) {
         EXPECT_EQ(offScale(s.get(), scale), "") << "the scaled form, the other moved to " << to.Ppi;
         MoveTo(u.get(), at.Left);
       }
-      // A scaled form made at 120 or 144 comes back from 96 with other tab
-      // and caption heights than it was made with, beside another form or
-      // not: a matter of its own, so only the trip from 96 is compared.
-      if (at.Ppi == 96) {
-        EXPECT_EQ(Diff(scaledAlone, ShapeOf(s.get(), {})), "") << "the scaled form back";
-      }
+      EXPECT_EQ(Diff(scaledAlone, ShapeOf(s.get(), {})), "") << "the scaled form back";
       EXPECT_EQ(Diff(unscaledAlone, ShapeOf(u.get(), {})), "") << "the form not scaled back";
       s.reset();
       u.reset();
       PumpPending();
     }
+  }
+}
+
+// A scaled form made on a 120 or 144 monitor, with a pager and a dock
+// panel, moved to the 96 monitor and back: it ends exactly as it was made.
+TEST_F(FormScale, AFormMadeAtAResolutionComesBackToItsShape) {
+  for (const auto& [left, ppi] : {std::pair{2450, 120}, std::pair{1250, 144}}) {
+    SCOPED_TRACE("made at " + std::to_string(ppi));
+    toolbar::ToolBarScaleSet = false;
+    Form = NewForm(left);
+    ASSERT_EQ(Form->PixelsPerInch(), ppi);
+    AddPager(u"One");
+    AddBar(u"TopBar", AddPanel(u"Top", toolbar::daTop), true);
+    PumpPending();
+    const std::vector<std::string> made = ShapeOf(Form.get(), {});
+    MoveTo(20);
+    ASSERT_EQ(Form->PixelsPerInch(), 96);
+    MoveTo(left);
+    EXPECT_EQ(Diff(made, ShapeOf(Form.get(), {})), "");
+    Form.reset();
+    PumpPending();
   }
 }
 
