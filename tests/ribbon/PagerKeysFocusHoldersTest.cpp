@@ -163,6 +163,51 @@ TEST_P(PagerKeysFocusHolders, KeysThatMatchNoTipEndTheTipsAndRunNothing) {
   }
 }
 
+// Ctrl+F1 folds the ribbon and unfolds it again whatever control holds
+// the focus, and the focus stays there; F1 with Shift or Alt added, or
+// without Ctrl, leaves the ribbon as it is.
+TEST_P(PagerKeysFocusHolders, CtrlF1AloneFoldsAndUnfoldsTheRibbon) {
+  ASSERT_EQ(GetActiveWindow(), Form->Handle());
+  struct TF1Case {
+    const char* Name;
+    TShiftState Shift;
+    bool Folds;
+  };
+  const TF1Case cases[] = {
+      {"Ctrl+F1", TShiftState{ssCtrl}, true},
+      {"Ctrl+Shift+F1", TShiftState{ssCtrl, ssShift}, false},
+      {"Ctrl+Alt+F1", TShiftState{ssCtrl, ssAlt}, false},
+      {"Shift+F1", TShiftState{ssShift}, false},
+      {"F1", TShiftState{}, false},
+  };
+  for (const TF1Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Twice: a press is heard again once the key was released.
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_EQ(Pager->Expanded(), true);
+      testinput::KeyDown(VK_F1, c.Shift);
+      testinput::KeyUp(VK_F1, c.Shift);
+      // The keyboard state is the process's: no modifier is left held.
+      for (Word m : {Word(VK_CONTROL), Word(VK_SHIFT), Word(VK_MENU)}) testinput::KeyUp(m);
+      Clock->Advance(1000);
+      PumpPending();
+      EXPECT_EQ(Pager->Expanded(), !c.Folds) << "round " << round;
+      EXPECT_TRUE(Holder->Focused());
+      EXPECT_FALSE(Pager->TabShortCutHintShowing());
+      if (c.Folds) {
+        // The same keys again bring the pages back.
+        testinput::KeyDown(VK_F1, c.Shift);
+        testinput::KeyUp(VK_F1, c.Shift);
+        testinput::KeyUp(VK_CONTROL);
+        PumpPending();
+      }
+      EXPECT_TRUE(Pager->Expanded());
+      if (!Holder->Focused()) Holder->SetFocus();
+      PumpPending();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, PagerKeysFocusHolders,
                          ::testing::Values(THolderCase{"Edit", Maker<TEdit>()}, THolderCase{"Memo", Maker<TMemo>()},
                                            THolderCase{"Button", Maker<TButton>()},
