@@ -217,6 +217,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   TGlowChannels f = GlowSplit(FromColor), t = GlowSplit(ToColor);
   const double span = Horizontal ? R.Right - R.Left : R.Bottom - R.Top;
   const double w = span / Steps;
+  // Each band overlaps the next by a pixel; the last one stops at R's edge.
   // The bands go to the canvas in one call; the pen and brush end in the
   // last band's colour, as band by band drawing left them.
   // At most this many bands are held at a time, whatever Steps says.
@@ -237,7 +238,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
                               f.B + GlowRound(double(i) * (t.B - f.B) / Steps));
     const Integer a = GlowRound(i * w), b = a + GlowRound(w) + 1;
     if (Horizontal)
-      rects.push_back(TRect{R.Left + a, R.Top, R.Left + b, R.Bottom});
+      rects.push_back(TRect{R.Left + a, R.Top, std::min(R.Right, R.Left + b), R.Bottom});
     else
       rects.push_back(TRect{R.Left, R.Top + a, R.Right, std::min(R.Bottom, R.Top + b)});
     colors.push_back(c);
