@@ -792,7 +792,8 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
         canvas->Font()->Assign(P.NotesFont);
         TRect nr{tr.Left, tr.Top + GlowRound(TH), tr.Right, tr.Top + GlowRound(TH) + GlowRound(NH)};
         String n = notes;
-        canvas->TextRect(nr, n, flags & ~UINT(DT_VCENTER | DT_BOTTOM));
+        // Notes are lines of their own, measured as such: never one line.
+        canvas->TextRect(nr, n, flags & ~UINT(DT_VCENTER | DT_BOTTOM | DT_SINGLELINE));
       }
     } else {
       TGPSolidBrush brush(GlowARGB(textColor));
