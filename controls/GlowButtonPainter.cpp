@@ -685,7 +685,9 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
       X0 = R.Left + GW + 2;
       W0 = Cw - GW - 2;
       if (gdiText)
-        IX = std::max(GlowRound(R.Right - (P.DropDownButton ? DDW : 0) - TW - GW) / 2 - 2, 2);
+        // The notes are centred as the caption is: the wider of the two
+        // decides where the glyph must stop.
+        IX = std::max(GlowRound(R.Right - (P.DropDownButton ? DDW : 0) - std::max(TW, NW) - GW) / 2 - 2, 2);
       else
         IX = std::max(GlowRound(std::min(TX, notes.empty() ? TX : NX) - GW / 2), 2);
       break;
