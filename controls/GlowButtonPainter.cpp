@@ -108,12 +108,13 @@ bool GlowTrueTypeScreenFont(TCanvas* Canvas, TFont* Font) {
 }
 
 // Replaces every "\n" pair (any letter case) by a line break, or by a blank
-// when a picture size is given.
-String GlowLineBreaks(const String& s, bool picSize) {
+// when a picture size is given. DrawText reads a line feed before a carriage
+// return as two breaks: for it the break is written the other way round.
+String GlowLineBreaks(const String& s, bool picSize, bool gdi) {
   String out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == u'\\' && i + 1 < s.size() && (s[i + 1] == u'n' || s[i + 1] == u'N')) {
-      out += picSize ? String(u" ") : String(u"\n\r");
+      out += picSize ? String(u" ") : gdi ? String(u"\r\n") : String(u"\n\r");
       ++i;
     } else {
       out += s[i];
@@ -603,8 +604,10 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   std::unique_ptr<TGPFont> font, notesFont;
   std::unique_ptr<TGPStringFormat> format;
   if (hasText || P.MeasureOnly) {
-    if (text.find(u'\\') != String::npos) text = GlowLineBreaks(text, picSize);
+    if (text.find(u'\\') != String::npos) text = GlowLineBreaks(text, picSize, gdiText);
     if (P.MeasureOnly && text.empty()) text = u"!";
+    // A single-line DrawText would run broken lines together.
+    if (text.find(u'\n') != String::npos) gdiFlags &= ~UINT(DT_SINGLELINE);
     font.reset(g.MakeFont(P.Font));
     if (P.NotesFont != nullptr) notesFont.reset(g.MakeFont(P.NotesFont));
     format = std::make_unique<TGPStringFormat>(P.WordWrap ? 0 : StringFormatFlagsNoWrap);
@@ -754,7 +757,8 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
       const bool hasNotes = !notes.empty() && P.NotesFont != nullptr;
       canvas->Brush()->SetStyle(bsClear);
       TRect tr{GlowRound(X0), GlowRound(Y0), GlowRound(X0) + GlowRound(W0), GlowRound(Y0) + GlowRound(H0)};
-      UINT flags = P.WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+      const bool lines = text.find(u'\n') != String::npos;
+      UINT flags = P.WordWrap ? DT_WORDBREAK : lines ? 0u : UINT(DT_SINGLELINE);
       switch (P.Layout) {
         case blGlyphLeft: flags |= DT_CENTER | (hasNotes ? 0u : UINT(DT_VCENTER)); break;
         case blGlyphTop: case blGlyphTopAdjusted: flags |= DT_CENTER; break;
@@ -769,8 +773,9 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
         case blGlyphRightAdjusted: flags |= DT_RIGHT | DT_VCENTER; break;
         case blGlyphBottomAdjusted: flags |= DT_CENTER | DT_BOTTOM; break;
       }
-      if (P.WordWrap) {
-        // DT_VCENTER centres single lines only: wrapped text is placed by its measured height.
+      if (P.WordWrap || lines) {
+        // DT_VCENTER centres single lines only: wrapped or broken text is
+        // placed by its measured height.
         canvas->Font()->Assign(P.Font);
         Integer height = GlowCalcText(canvas, text, tr.Right - tr.Left, flags).Bottom;
         if (hasNotes && (P.Layout == blGlyphLeft || P.Layout == blGlyphLeftAdjusted)) {
