@@ -108,12 +108,13 @@ bool GlowTrueTypeScreenFont(TCanvas* Canvas, TFont* Font) {
 }
 
 // Replaces every "\n" pair (any letter case) by a line break, or by a blank
-// when a picture size is given.
-String GlowLineBreaks(const String& s, bool picSize) {
+// when a picture size is given. DrawText reads a line feed before a carriage
+// return as two breaks: for it the break is written the other way round.
+String GlowLineBreaks(const String& s, bool picSize, bool gdi) {
   String out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == u'\\' && i + 1 < s.size() && (s[i + 1] == u'n' || s[i + 1] == u'N')) {
-      out += picSize ? String(u" ") : String(u"\n\r");
+      out += picSize ? String(u" ") : gdi ? String(u"\r\n") : String(u"\n\r");
       ++i;
     } else {
       out += s[i];
@@ -217,6 +218,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
   TGlowChannels f = GlowSplit(FromColor), t = GlowSplit(ToColor);
   const double span = Horizontal ? R.Right - R.Left : R.Bottom - R.Top;
   const double w = span / Steps;
+  // Each band overlaps the next by a pixel; the last one stops at R's edge.
   // The bands go to the canvas in one call; the pen and brush end in the
   // last band's colour, as band by band drawing left them.
   // At most this many bands are held at a time, whatever Steps says.
@@ -237,7 +239,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, Integer Ste
                               f.B + GlowRound(double(i) * (t.B - f.B) / Steps));
     const Integer a = GlowRound(i * w), b = a + GlowRound(w) + 1;
     if (Horizontal)
-      rects.push_back(TRect{R.Left + a, R.Top, R.Left + b, R.Bottom});
+      rects.push_back(TRect{R.Left + a, R.Top, std::min(R.Right, R.Left + b), R.Bottom});
     else
       rects.push_back(TRect{R.Left, R.Top + a, R.Right, std::min(R.Bottom, R.Top + b)});
     colors.push_back(c);
@@ -602,8 +604,10 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
   std::unique_ptr<TGPFont> font, notesFont;
   std::unique_ptr<TGPStringFormat> format;
   if (hasText || P.MeasureOnly) {
-    if (text.find(u'\\') != String::npos) text = GlowLineBreaks(text, picSize);
+    if (text.find(u'\\') != String::npos) text = GlowLineBreaks(text, picSize, gdiText);
     if (P.MeasureOnly && text.empty()) text = u"!";
+    // A single-line DrawText would run broken lines together.
+    if (text.find(u'\n') != String::npos) gdiFlags &= ~UINT(DT_SINGLELINE);
     font.reset(g.MakeFont(P.Font));
     if (P.NotesFont != nullptr) notesFont.reset(g.MakeFont(P.NotesFont));
     format = std::make_unique<TGPStringFormat>(P.WordWrap ? 0 : StringFormatFlagsNoWrap);
@@ -684,7 +688,9 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
       X0 = R.Left + GW + 2;
       W0 = Cw - GW - 2;
       if (gdiText)
-        IX = std::max(GlowRound(R.Right - (P.DropDownButton ? DDW : 0) - TW - GW) / 2 - 2, 2);
+        // The notes are centred as the caption is: the wider of the two
+        // decides where the glyph must stop.
+        IX = std::max(GlowRound(R.Right - (P.DropDownButton ? DDW : 0) - std::max(TW, NW) - GW) / 2 - 2, 2);
       else
         IX = std::max(GlowRound(std::min(TX, notes.empty() ? TX : NX) - GW / 2), 2);
       break;
@@ -751,7 +757,8 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
       const bool hasNotes = !notes.empty() && P.NotesFont != nullptr;
       canvas->Brush()->SetStyle(bsClear);
       TRect tr{GlowRound(X0), GlowRound(Y0), GlowRound(X0) + GlowRound(W0), GlowRound(Y0) + GlowRound(H0)};
-      UINT flags = P.WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+      const bool lines = text.find(u'\n') != String::npos;
+      UINT flags = P.WordWrap ? DT_WORDBREAK : lines ? 0u : UINT(DT_SINGLELINE);
       switch (P.Layout) {
         case blGlyphLeft: flags |= DT_CENTER | (hasNotes ? 0u : UINT(DT_VCENTER)); break;
         case blGlyphTop: case blGlyphTopAdjusted: flags |= DT_CENTER; break;
@@ -766,8 +773,9 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
         case blGlyphRightAdjusted: flags |= DT_RIGHT | DT_VCENTER; break;
         case blGlyphBottomAdjusted: flags |= DT_CENTER | DT_BOTTOM; break;
       }
-      if (P.WordWrap) {
-        // DT_VCENTER centres single lines only: wrapped text is placed by its measured height.
+      if (P.WordWrap || lines) {
+        // DT_VCENTER centres single lines only: wrapped or broken text is
+        // placed by its measured height.
         canvas->Font()->Assign(P.Font);
         Integer height = GlowCalcText(canvas, text, tr.Right - tr.Left, flags).Bottom;
         if (hasNotes && (P.Layout == blGlyphLeft || P.Layout == blGlyphLeftAdjusted)) {
@@ -791,7 +799,8 @@ void DrawGlowButtonFace(const TGlowFaceParams& P, TPoint& SizeOut) {
         canvas->Font()->Assign(P.NotesFont);
         TRect nr{tr.Left, tr.Top + GlowRound(TH), tr.Right, tr.Top + GlowRound(TH) + GlowRound(NH)};
         String n = notes;
-        canvas->TextRect(nr, n, flags & ~UINT(DT_VCENTER | DT_BOTTOM));
+        // Notes are lines of their own, measured as such: never one line.
+        canvas->TextRect(nr, n, flags & ~UINT(DT_VCENTER | DT_BOTTOM | DT_SINGLELINE));
       }
     } else {
       TGPSolidBrush brush(GlowARGB(textColor));

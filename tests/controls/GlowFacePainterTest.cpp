@@ -2,6 +2,7 @@
 // calls it: what each half, border, arrow and text lands on, sampled
 // pixel by pixel at 96 and 144 pixels per inch.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -187,3 +188,246 @@ TEST_F(GlowFacePainter, TheDarkerPartOfALitSplitFaceWithoutSecondColoursIsSolid)
 }
 
 }  // namespace glow_face_painter_test
+
+namespace glow_face_painter_more_test {
+
+using glow_face_painter_test::GlowFacePainter;
+
+// The stepped gradient fills exactly its rectangle, band by band from the
+// first colour towards the second, across or down, however many steps:
+// nothing beside the rectangle is painted (the key-tip window and anyone
+// else may draw next to it), nothing inside it is left out.
+TEST_F(GlowFacePainter, AStepGradientFillsItsRectangleAndNothingBeside) {
+  struct Case {
+    bool Horizontal;
+    Integer Steps;
+    TRect R;
+  } const cases[] = {{true, 16, TRect{5, 4, 15, 20}},   {false, 16, TRect{5, 4, 25, 14}},
+                     {true, 3, TRect{7, 3, 37, 9}},     {false, 3, TRect{2, 6, 12, 36}},
+                     {true, 40, TRect{10, 10, 31, 20}}, {false, 0, TRect{3, 3, 13, 13}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Horizontal ? "across, " : "down, ") + std::to_string(c.Steps) + " steps");
+    Start(48, 48);
+    const TColor from = 0x000000, to = 0x0000FF;  // black to red: no white in between
+    glowpaint::DrawGradient(Bmp->Canvas(), from, to, c.Steps, c.R, c.Horizontal);
+    std::string outside, inside;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const bool in = x >= c.R.Left && x < c.R.Right && y >= c.R.Top && y < c.R.Bottom;
+        const TColor p = At(x, y);
+        std::string& wrong = in ? inside : outside;
+        if (wrong.empty() && ((p == TColor(0xFFFFFF)) == in || (in && (DWORD(p) & 0xFFFF00) != 0)))
+          wrong = std::to_string(x) + ", " + std::to_string(y);
+      }
+    EXPECT_EQ(outside, "") << "painted beside the rectangle";
+    EXPECT_EQ(inside, "") << "not filled from black towards red";
+    // The first band is the first colour, the last one a step short of
+    // the second.
+    const Integer steps = std::max<Integer>(c.Steps, 1);
+    const TColor last = TColor(std::lround(double(steps - 1) * 255 / steps));
+    EXPECT_EQ(At(c.R.Left, c.R.Top), from);
+    EXPECT_TRUE(Near(At(c.R.Right - 1, c.R.Bottom - 1), last, 1)) << std::hex << At(c.R.Right - 1, c.R.Bottom - 1);
+  }
+}
+
+// A caption with the two characters backslash and n between two words is
+// measured as two lines of text when no picture size is given, and as one
+// line (the words apart by a blank) with a picture size: on the GDI+ text
+// path and on the GDI one (no antialiasing), with and without word wrap.
+TEST_F(GlowFacePainter, ABackslashNInTheCaptionBreaksTheLineUnlessAPictureSizeIsGiven) {
+  struct Case {
+    const char* What;
+    gdiplus::TAntiAlias AntiAlias;
+    bool WordWrap;
+  } const cases[] = {{"GDI+", gdiplus::aaClearType, false},
+                     {"GDI+, wrapped", gdiplus::aaClearType, true},
+                     {"GDI", gdiplus::aaNone, false},
+                     {"GDI, wrapped", gdiplus::aaNone, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const auto measure = [&](const String& Caption, TPoint PicSize) {
+      Start(200, 60);
+      P.AntiAlias = c.AntiAlias;
+      P.WordWrap = c.WordWrap;
+      P.DefaultCaptionDrawing = true;
+      P.Caption = Caption;
+      P.PicSize = PicSize;
+      P.MeasureOnly = true;
+      P.Layout = blGlyphLeft;
+      TPoint size;
+      glowpaint::DrawGlowButtonFace(P, size);
+      return size;
+    };
+    const TPoint one = measure(u"Send", TPoint{0, 0});
+    const TPoint broken = measure(u"Send\\nfile", TPoint{0, 0});
+    const TPoint upper = measure(u"Send\\Nfile", TPoint{0, 0});
+    const TPoint joined = measure(u"Send\\nfile", TPoint{16, 16});
+    const TPoint blank = measure(u"Send file", TPoint{16, 16});
+    ASSERT_GT(one.Y, 4);
+    const int line = one.Y;  // one line and the spacing
+    EXPECT_GT(broken.Y, line + line / 2) << "one line";
+    EXPECT_LT(broken.Y, 2 * line + line / 2) << "more than two lines";
+    EXPECT_EQ(upper.Y, broken.Y) << "\\N not taken as a break";
+    EXPECT_EQ(joined.Y, one.Y) << "a picture size still breaks the line";
+    EXPECT_EQ(joined.X, blank.X) << "the words are not apart by one blank";
+  }
+}
+
+// Three faces of a horizontal group side by side, left, middle and right:
+// one frame whose top and bottom edges run without a gap from the first
+// face's rounded corner to the last one's; the outer corners are rounded;
+// between the faces a separator a little darker than the border on the
+// left face's right edge and the light one on the next face's left edge.
+TEST_F(GlowFacePainter, AGroupOfThreeFacesShowsOneFrameWithSeparators) {
+  const int W = 60, H = 30;
+  Start(3 * W, H);
+  const TColor border = 0x804020;
+  const TButtonPosition positions[] = {bpLeft, bpMiddle, bpRight};
+  for (int i = 0; i < 3; ++i) {
+    P.R = TRect{i * W, 0, (i + 1) * W, H};
+    P.Color = 0xFFFFFF;
+    P.ColorTo = clNone;
+    P.ColorMirror = 0xFFFFFF;
+    P.ColorMirrorTo = clNone;
+    P.BorderColor = border;
+    P.HasBorder = true;
+    P.Rounded = true;
+    P.Position = positions[i];
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+  }
+  const TColor darker = glowpaint::AdjustColor(border, -5), light = 0xE6E6E6;
+  // The separators run from edge to edge: where they cross the frame, the
+  // frame shows their colour. Where two faces meet, the ends of their
+  // antialiased edges meet in a pixel: there it is at least a good part of
+  // the border's colour.
+  const auto halfBorder = [&](TColor c) {
+    for (int k = 0; k < 24; k += 8)
+      if (int((DWORD(c) >> k) & 0xFF) > 255 - (255 - int((DWORD(border) >> k) & 0xFF)) * 2 / 5) return false;
+    return true;
+  };
+  std::string gap;
+  for (int x = 4; x < 3 * W - 4; ++x)
+    for (int y : {0, H - 1})
+      if (gap.empty() && !Near(At(x, y), border, 2) && !Near(At(x, y), darker, 2) &&
+          !((x % W == 0 || x % W == W - 1) && halfBorder(At(x, y))))
+        gap = std::to_string(x) + ", " + std::to_string(y) + ": " + std::to_string(At(x, y));
+  EXPECT_EQ(gap, "") << "the frame's edge is broken";
+  for (int y = 4; y < H - 4; ++y) {
+    EXPECT_TRUE(Near(At(0, y), border, 2)) << "left edge, row " << y;
+    EXPECT_TRUE(Near(At(3 * W - 1, y), border, 2)) << "right edge, row " << y;
+  }
+  for (TPoint corner : {TPoint{0, 0}, TPoint{3 * W - 1, 0}, TPoint{0, H - 1}, TPoint{3 * W - 1, H - 1}})
+    EXPECT_FALSE(Near(At(corner.X, corner.Y), border, 40)) << "a square corner at " << corner.X << ", " << corner.Y;
+  for (int x : {W, 2 * W}) {
+    EXPECT_TRUE(Near(At(x - 1, H / 2), darker, 2)) << "separator at " << x - 1 << std::hex << " " << At(x - 1, H / 2);
+    EXPECT_TRUE(Near(At(x, H / 2), light, 2)) << "separator at " << x << std::hex << " " << At(x, H / 2);
+  }
+}
+
+// Notes of two lines under a caption show as two lines on both text
+// paths: the rows that hold the notes' colour span more than one of the
+// notes' lines, as the measured size reserved two.
+TEST_F(GlowFacePainter, NotesOfTwoLinesShowAsTwoLines) {
+  struct Case {
+    const char* What;
+    gdiplus::TAntiAlias AntiAlias;
+    bool WordWrap;
+  } const cases[] = {{"GDI+", gdiplus::aaClearType, false},
+                     {"GDI", gdiplus::aaNone, false},
+                     {"GDI, wrapped", gdiplus::aaNone, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Start(240, 90);
+    TStringList notes;
+    notes.Add(u"MMMM");
+    notes.Add(u"WWWW");
+    TFont notesFont;
+    notesFont.SetColor(0x0000FF);
+    Font->SetColor(0x000000);
+    P.Color = 0xFFFFFF;
+    P.ColorTo = clNone;
+    P.ColorMirror = 0xFFFFFF;
+    P.ColorMirrorTo = clNone;
+    P.BorderColor = clNone;
+    P.AntiAlias = c.AntiAlias;
+    P.WordWrap = c.WordWrap;
+    P.Caption = u"Send";
+    P.Notes = &notes;
+    P.NotesFont = &notesFont;
+    P.Layout = blGlyphLeft;
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+    int first = -1, last = -1;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const TColor p = At(x, y);
+        const int r = int(DWORD(p) & 0xFF), g = int((DWORD(p) >> 8) & 0xFF);
+        if (r > 160 && r - g > 100) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    TBitmap m(1, 1);
+    m.Canvas()->Font()->Assign(&notesFont);
+    const int line = m.Canvas()->TextHeight(u"MMMM");
+    ASSERT_GE(first, 0) << "no notes drawn";
+    // One line of these capitals spans less than a line's height; two span
+    // a line's height and the capitals of the second.
+    EXPECT_GT(last - first + 1, line) << "the notes on one line: rows " << first << " to " << last;
+  }
+}
+
+// A glyph left of a short caption over long notes: the glyph stands clear
+// of the notes as well as of the caption, on both text paths. The notes
+// are red, the glyph blue, the caption black.
+TEST_F(GlowFacePainter, AGlyphLeftOfLongNotesStandsClearOfThem) {
+  TImageList list(nullptr, 16, 16);
+  list.SetColorDepth(cd24Bit);
+  TBitmap glyph(16, 16);
+  glyph.SetPixelFormat(pf24bit);
+  glyph.Canvas()->Brush()->SetColor(0xFF0000);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  list.Add(&glyph, nullptr);
+  const int W = 260, H = 60;
+  for (const bool gdi : {false, true})
+    for (const bool wrap : {false, true}) {
+      SCOPED_TRACE(std::string(gdi ? "GDI" : "GDI+") + (wrap ? ", wrapped" : ""));
+      Start(W, H);
+      TStringList notes;
+      notes.Add(u"Receive the firmware file from the server");
+      TFont notesFont;
+      notesFont.SetColor(0x0000FF);
+      P.Color = 0xFFFFFF;
+      P.ColorMirror = 0xFFFFFF;
+      P.BorderColor = clNone;
+      P.Images = &list;
+      P.ImageIndex = 0;
+      P.Caption = u"Go";
+      P.Notes = &notes;
+      P.NotesFont = &notesFont;
+      P.Layout = blGlyphLeft;
+      P.WordWrap = wrap;
+      P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+      TPoint size;
+      glowpaint::DrawGlowButtonFace(P, size);
+      TRect g{W, H, -1, -1}, n{W, H, -1, -1};
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const TColor c = At(x, y);
+          const int r = int(c & 0xFF), gr = int((c >> 8) & 0xFF), b = int((c >> 16) & 0xFF);
+          TRect* box = c == 0xFF0000 ? &g : (r > 160 && r - gr > 100 && r - b > 100) ? &n : nullptr;
+          if (box == nullptr) continue;
+          *box = TRect{std::min(box->Left, x), std::min(box->Top, y), std::max(box->Right, x + 1),
+                       std::max(box->Bottom, y + 1)};
+        }
+      ASSERT_EQ(g.Right - g.Left, 16) << "the glyph is not whole";
+      ASSERT_GT(n.Right, n.Left) << "no notes drawn";
+      const bool apart = g.Right <= n.Left || n.Right <= g.Left || g.Bottom <= n.Top || n.Bottom <= g.Top;
+      EXPECT_TRUE(apart) << "glyph " << g.Left << ".." << g.Right << " x " << g.Top << ".." << g.Bottom
+                         << ", notes " << n.Left << ".." << n.Right << " x " << n.Top << ".." << n.Bottom;
+    }
+}
+
+}  // namespace glow_face_painter_more_test
