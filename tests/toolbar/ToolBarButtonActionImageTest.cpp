@@ -3,6 +3,7 @@
 // the caption beside the image is never cut.
 #include "tests/toolbar/ToolBarButtonFixture.h"
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ImgList.h"
 
@@ -37,6 +38,29 @@ TEST_F(ToolBarButtonTest, AutoSizeFollowsTheImageOfItsAction) {
     EXPECT_EQ(b->Width(), s.Width) << s.What;
   }
   b->SetAction(nullptr);
+}
+
+// The button's OnResize, run by that new width, may free the button (and
+// with it the link the action is telling).
+TEST_F(ToolBarButtonTest, AButtonFreedByItsResizeWhenItsActionGainsAnImage) {
+  TImageList images(nullptr);
+  images.SetSize(24, 20);
+  TActionList list(nullptr);
+  list.SetImages(&images);
+  TAction action(nullptr);
+  action.SetActionList(&list);
+  action.SetImageIndex(-1);
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetParent(Form.get());
+  b->SetCaption(u"Update");
+  b->SetShowCaption(true);
+  b->SetAction(&action);
+  TDestroyWatch watch(b);
+  b->OnResize = [b](TObject*) { delete b; };
+  action.SetImageIndex(0);
+  PumpPending();
+  EXPECT_TRUE(watch.Gone());
+  action.SetImageIndex(1);  // the action no longer reaches the freed button
 }
 
 }  // namespace buttontest
