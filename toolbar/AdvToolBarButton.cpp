@@ -105,7 +105,17 @@ void TZadEdevAziButtonActionLink::SetGroupIndex(Integer Value) {
 
 void TZadEdevAziButtonActionLink::SetImageIndex(Integer Value) {
   TControlActionLink::SetImageIndex(Value);
-  if (FClient != nullptr) FClient->Invalidate();
+  if (FClient == nullptr) return;
+  // The button measures the action's image: gained or lost, its width follows
+  // (a button that does not size itself is left alone by AdjustSize).
+  TAdvCustomToolBarButton* client = FClient;
+  // Its OnResize may free the button, and with it this link.
+  TDestroyWatch watch(client);
+  client->FComingActionImageIndex = Value;
+  client->AdjustSize();
+  if (watch.Gone()) return;
+  client->FComingActionImageIndex.reset();
+  client->Invalidate();
 }
 
 // --- the button ---
@@ -791,7 +801,7 @@ void TAdvCustomToolBarButton::GetImageSource(TCustomImageList*& List, Integer& I
     List = q->Images();
   Index = FImageIndex;
   if (auto* a = dynamic_cast<TCustomAction*>(Action()); a != nullptr && a->ActionList() != nullptr) {
-    Index = a->ImageIndex();
+    Index = FComingActionImageIndex.value_or(a->ImageIndex());
     if (a->ActionList()->Images() != nullptr) List = a->ActionList()->Images();
   }
   if (Painting && FForceImageIndex && FImageIndex >= 0 && (tb != nullptr || q != nullptr)) {

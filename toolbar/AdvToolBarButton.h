@@ -12,6 +12,7 @@
 // menu drops; absDisabled whenever the control is disabled (set by Paint).
 // The hot look is a flag beside the state (Hot), allowed only in absUp.
 #include <memory>
+#include <optional>
 
 #include "controls/AdvGlowButton.h"  // TAdvButtonState, shared with the glow button
 #include "foundation/pictures/AdvHintInfo.h"
@@ -377,6 +378,9 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   std::unique_ptr<TAdvHintInfo> FOfficeHint;
   bool FDropDownSplit = true;
   bool FForceImageIndex = false;
+  // The image index its action is about to take: the action tells its links
+  // before it stores the new index, and the button measures it meanwhile.
+  std::optional<Integer> FComingActionImageIndex;
   bool FCanRotate = true;
   bool FToolBarCreated = false;
   bool FCustomizerCreated = false;
