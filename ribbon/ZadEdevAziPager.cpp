@@ -863,7 +863,7 @@ void TZadEdevAziPager::InstallKeyboardHook() {
           const MSG* m = reinterpret_cast<const MSG*>(L);
           if (m->message == WM_KEYDOWN) {
             const Integer key = Integer(m->wParam & 0xFFFF);
-            // Only the hooked pager (the first loaded) hears the key. The key
+            // One pager hears the key: the active form's (KeyPager). The key
             // is noted first: the pager may go inside and take the hook with
             // it, and a note made after that would outlive the hook.
             const Integer last = s.LastKey;
