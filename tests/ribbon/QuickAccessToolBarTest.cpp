@@ -1671,5 +1671,46 @@ TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsAButtonInItIsClicked)
   PumpPending();
 }
 
+
+// Clear walks the toolbar's children from the last: a content control that
+// owns another one (a component made in code with a sibling as its owner)
+// takes that one with it, and the walk goes on from the children that are
+// left rather than from an index past their end.
+TEST_F(QuickAccess, ClearSurvivesAControlThatFreesAnotherControlOfTheToolBar) {
+  for (const char* how : {"owner after the owned one", "owner before the owned one"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    Buttons.clear();
+    // The customize button first: a special child after the pair would hide
+    // the walk's stale index.
+    Qat->SetShowCustomizeOption(true);
+    AddButtons(2, 22, false);
+    auto* owner = new TAdvGlowButton(nullptr);
+    owner->SetBounds(100, 0, 22, 20);
+    auto* owned = new TAdvGlowButton(owner);
+    owned->SetBounds(130, 0, 22, 20);
+    if (std::string(how) == "owner after the owned one") {
+      Qat->AddToolBarControl(owned);
+      Qat->AddToolBarControl(owner);
+    } else {
+      Qat->AddToolBarControl(owner);
+      Qat->AddToolBarControl(owned);
+    }
+    SetFormWidth(1400);
+    TDestroyWatch ownerGone(owner), ownedGone(owned), first(Buttons[0]), second(Buttons[1]);
+    std::vector<TControl*> left;
+    EXPECT_NO_THROW(left = Qat->Clear());
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(ownerGone.Gone());
+    EXPECT_TRUE(ownedGone.Gone());
+    EXPECT_TRUE(first.Gone()) << "a control before the pair was left on the toolbar";
+    EXPECT_TRUE(second.Gone()) << "a control before the pair was left on the toolbar";
+    EXPECT_TRUE(Qat->ShownControls().empty());
+    EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+    Buttons.clear();
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
