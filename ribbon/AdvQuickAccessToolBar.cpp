@@ -631,7 +631,9 @@ std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
   FInternalUpdatingControlPos = true;
   // A control already on its way out is its destroyer's to finish.
   auto dying = [](const TControl* c) { return c->ComponentState().Contains(csDestroying); };
-  for (Integer i = ControlCount() - 1; i >= 0; --i) {
+  // A control freed here may take others of the toolbar with it (those it
+  // owns): the walk goes on below what is left, not from an index past it.
+  for (Integer i = ControlCount() - 1; i >= 0; i = std::min(i, ControlCount()) - 1) {
     TControl* c = Controls(i);
     if (IsSpecial(c)) continue;
     Erase(FHiddenCtrlList, c);
