@@ -291,6 +291,24 @@ TColorTones GreyAndRedTones() {
   return t;
 }
 
+// A styler preset run into a part's OnChange that the application wired
+// (Part gives the part): the pager or the form may go in the middle of it.
+template <typename TPartOf>
+TEventRow StylerPresetRow(const char* Event, TPartOf Part, toolbar::TToolBarStyle Style) {
+  return {Event,
+          {"the pager", "its form"},
+          [Part](FreeInside&, TWorld& W, const THandler& H) {
+            auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
+            styler->SetName(u"Styler");
+            W.Pager->SetToolBarStyler(styler);
+            PumpPending();
+            Part(styler)->OnChange = [H](TObject* S) { H(S); };
+          },
+          [Style](FreeInside&, TWorld& W) {
+            static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))->SetStyle(Style);
+          }};
+}
+
 void OnTimerOf(TWorld& W, const THandler& H) { W.Timer->OnTimer = [H](TObject* S) { H(S); }; }
 void Tick(FreeInside& F, TWorld& W) {
   W.Timer->SetEnabled(true);
@@ -1255,72 +1273,17 @@ const std::vector<TEventRow>& Rows() {
       // A preset sets the styler's colour parts one by one, and a part's
       // OnChange may be the application's: the pager is not held across them,
       // and the styler goes with its form.
-      {"styler's gradient preset (a colour part's OnChange)",
-       {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
-         styler->SetName(u"Styler");
-         W.Pager->SetToolBarStyler(styler);
-         PumpPending();
-         styler->Color()->OnChange = [H](TObject* S) { H(S); };
-       },
-       [](FreeInside&, TWorld& W) {
-         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
-             ->SetStyle(toolbar::bsOffice2007Luna);
-       }},
-      {"styler's flat preset (a colour part's OnChange)",
-       {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
-         styler->SetName(u"Styler");
-         W.Pager->SetToolBarStyler(styler);
-         PumpPending();
-         styler->DockColor()->OnChange = [H](TObject* S) { H(S); };
-       },
-       [](FreeInside&, TWorld& W) {
-         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
-             ->SetStyle(toolbar::bsOffice2019White);
-       }},
+      StylerPresetRow("styler's gradient preset (a colour part's OnChange)",
+                      [](toolbar::TZadEdevAziOfficeStyler* S) { return S->Color(); }, toolbar::bsOffice2007Luna),
+      StylerPresetRow("styler's flat preset (a colour part's OnChange)",
+                      [](toolbar::TZadEdevAziOfficeStyler* S) { return S->DockColor(); }, toolbar::bsOffice2019White),
       // Parts set early, late and in the common part of every preset.
-      {"styler's gradient preset (the quick-access look's OnChange)",
-       {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
-         styler->SetName(u"Styler");
-         W.Pager->SetToolBarStyler(styler);
-         PumpPending();
-         styler->QATAppearance()->OnChange = [H](TObject* S) { H(S); };
-       },
-       [](FreeInside&, TWorld& W) {
-         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
-             ->SetStyle(toolbar::bsOffice2007Luna);
-       }},
-      {"styler's flat preset (the caption look's OnChange)",
-       {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
-         styler->SetName(u"Styler");
-         W.Pager->SetToolBarStyler(styler);
-         PumpPending();
-         styler->CaptionAppearance()->OnChange = [H](TObject* S) { H(S); };
-       },
-       [](FreeInside&, TWorld& W) {
-         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
-             ->SetStyle(toolbar::bsOffice2013White);
-       }},
-      {"styler's office 2003 preset (the glow button look's OnChange)",
-       {"the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
-         auto* styler = new toolbar::TZadEdevAziOfficeStyler(W.Form);
-         styler->SetName(u"Styler");
-         W.Pager->SetToolBarStyler(styler);
-         PumpPending();
-         styler->GlowButtonAppearance()->OnChange = [H](TObject* S) { H(S); };
-       },
-       [](FreeInside&, TWorld& W) {
-         static_cast<toolbar::TZadEdevAziOfficeStyler*>(W.Form->FindComponent(u"Styler"))
-             ->SetStyle(toolbar::bsOffice2003Olive);
-       }},
+      StylerPresetRow("styler's gradient preset (the quick-access look's OnChange)",
+                      [](toolbar::TZadEdevAziOfficeStyler* S) { return S->QATAppearance(); }, toolbar::bsOffice2007Luna),
+      StylerPresetRow("styler's flat preset (the caption look's OnChange)",
+                      [](toolbar::TZadEdevAziOfficeStyler* S) { return S->CaptionAppearance(); }, toolbar::bsOffice2013White),
+      StylerPresetRow("styler's office 2003 preset (the glow button look's OnChange)",
+                      [](toolbar::TZadEdevAziOfficeStyler* S) { return S->GlowButtonAppearance(); }, toolbar::bsOffice2003Olive),
       // Switching between the ribbon and a dock panel lets the pending
       // messages run in between.
       {"ribbon switched out and back, application timer",
