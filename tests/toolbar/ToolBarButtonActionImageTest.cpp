@@ -9,19 +9,33 @@
 
 namespace buttontest {
 
-TEST_F(ToolBarButtonTest, AutoSizeFollowsTheImageOfItsAction) {
-  TImageList images(nullptr);
-  images.SetSize(24, 20);
-  TActionList list(nullptr);
-  list.SetImages(&images);
-  TAction action(nullptr);
-  action.SetActionList(&list);
-  action.SetImageIndex(-1);
-  auto* b = new TZadEdevAziButton(Form.get());
-  b->SetParent(Form.get());
+// An action of a list with 24 x 20 images, showing none yet.
+struct TActionWithImages {
+  TImageList Images{nullptr};
+  TActionList List{nullptr};
+  TAction Action{nullptr};
+  TActionWithImages() {
+    Images.SetSize(24, 20);
+    List.SetImages(&Images);
+    Action.SetActionList(&List);
+    Action.SetImageIndex(-1);
+  }
+};
+
+// A captioned button of the form, tied to the action.
+TZadEdevAziButton* ButtonOf(TForm* Form, TAction& Action) {
+  auto* b = new TZadEdevAziButton(Form);
+  b->SetParent(Form);
   b->SetCaption(u"Update");
   b->SetShowCaption(true);
-  b->SetAction(&action);
+  b->SetAction(&Action);
+  return b;
+}
+
+TEST_F(ToolBarButtonTest, AutoSizeFollowsTheImageOfItsAction) {
+  TActionWithImages a;
+  TAction& action = a.Action;
+  TZadEdevAziButton* b = ButtonOf(Form.get(), action);
   b->AdjustSize();
   const Integer captionOnly = b->Width();
   struct TStep {
@@ -43,18 +57,9 @@ TEST_F(ToolBarButtonTest, AutoSizeFollowsTheImageOfItsAction) {
 // The button's OnResize, run by that new width, may free the button (and
 // with it the link the action is telling).
 TEST_F(ToolBarButtonTest, AButtonFreedByItsResizeWhenItsActionGainsAnImage) {
-  TImageList images(nullptr);
-  images.SetSize(24, 20);
-  TActionList list(nullptr);
-  list.SetImages(&images);
-  TAction action(nullptr);
-  action.SetActionList(&list);
-  action.SetImageIndex(-1);
-  auto* b = new TZadEdevAziButton(Form.get());
-  b->SetParent(Form.get());
-  b->SetCaption(u"Update");
-  b->SetShowCaption(true);
-  b->SetAction(&action);
+  TActionWithImages a;
+  TAction& action = a.Action;
+  TZadEdevAziButton* b = ButtonOf(Form.get(), action);
   TDestroyWatch watch(b);
   b->OnResize = [b](TObject*) { delete b; };
   action.SetImageIndex(0);
