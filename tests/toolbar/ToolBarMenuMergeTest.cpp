@@ -868,6 +868,50 @@ TEST_F(ToolBarMdiButtons, ClicksMinimiseRestoreAndCloseTheChild) {
   }
 }
 
+// After Alt the bar tracks the keyboard; the first click on the child's
+// close button on the bar, or on the bar where no button stands, ends the
+// tracking and does what it says: the keys are the focused control's again.
+TEST_F(ToolBarMdiButtons, AClickOnTheBarWhileItTracksEndsTheTracking) {
+  struct TCase {
+    const char* Name;
+    bool OnClose;  // else on the bar between its buttons and the child's
+  } cases[] = {{"the child's close button", true}, {"an empty part of the bar", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* keep = Child(u"Keep");
+    auto* entry = new TEdit(keep);
+    entry->SetParent(keep);
+    entry->SetBounds(4, 4, 100, 24);
+    TForm* child = Child(u"Doc");
+    bool gone = false;
+    child->OnDestroy = [&gone](TObject*) { gone = true; };
+    child->SetWindowState(wsMaximized);
+    Settle();
+    ASSERT_TRUE(Tb->MDIButtonsVisible());
+    const TRect close = Rect(&TAdvCustomToolBar::GetMDICloseButtonRect);
+    const TRect min = Rect(&TAdvCustomToolBar::GetMDIMinButtonRect);
+    const TPoint at = c.OnClose ? Mid(close) : TPoint{min.Left - 8, Mid(min).Y};
+    int clicked = 0;
+    WhenReady([&] { return Tb->InMenuLoop() && Tb->HotMenuButton() != nullptr; },
+              [&] {
+                ++clicked;
+                testinput::Click(Tb, at);
+              });
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return clicked == 1 && !Tb->InMenuLoop(); }, 3000);
+    Settle();
+    EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(Tb->InMenuLoop()) << "the click ended the tracking";
+    EXPECT_EQ(MenuBarTracking().MenuBarKeyHook, nullptr);
+    EXPECT_EQ(gone, c.OnClose);
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    freeinside::DropWaits();
+    if (!gone) delete child;
+    delete keep;
+    Settle();
+  }
+}
+
 TEST_F(ToolBarMdiButtons, AChildWithoutAMaximiseBoxShowsAGreyRestoreGlyphAndIgnoresItsClick) {
   TForm* child = Child(u"Doc");
   child->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
