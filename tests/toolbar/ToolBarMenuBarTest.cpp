@@ -462,6 +462,52 @@ TEST_F(ToolBarMenuBar, MenuKeysGoToTheBarOfTheActiveForm) {
   PumpPending();
 }
 
+// A bar the code moves onto another shown form (as a drag there would)
+// answers the menu keys of the form it stands on now, and no longer those
+// of the form it left.
+TEST_F(ToolBarMenuBar, ABarMovedOntoAnotherShownFormAnswersThatFormsMenuKeys) {
+  auto second = std::make_unique<TForm>(nullptr);
+  second->AfterConstruction();
+  second->SetBorderStyle(bsNone);
+  second->SetBounds(650, 100, 500, 200);
+  auto* entry2 = new TEdit(second.get());
+  entry2->SetParent(second.get());
+  entry2->SetBounds(10, 100, 100, 24);
+  second->Show();
+  PumpPending();
+  Tb->SetParent(second.get());
+  PumpPending();
+  ASSERT_EQ(GetParentForm(Tb), second.get());
+  struct TCase {
+    const char* Name;
+    TEdit* Focus;
+    bool Tracks;
+  } cases[] = {{"Alt on the form it stands on now", entry2, true}, {"Alt on the form it left", Entry, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Focus->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(c.Focus->Focused());
+    StepsDone = 0;
+    bool lit = false;
+    Script({{[&] { return Tb->InMenuLoop(); },
+             [&] {
+               lit = Tb->HotMenuButton() == Btn(File);
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::KeyPress(VK_MENU);
+    PumpPending();
+    EXPECT_EQ(StepsDone, c.Tracks ? 1 : 0);
+    EXPECT_EQ(lit, c.Tracks);
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    ScriptSteps.clear();
+    PumpPending();
+  }
+  Tb->SetParent(Form.get());
+  second.reset();
+  PumpPending();
+}
+
 // Keys typed while the bar tracks the keyboard (the focus elsewhere) reach
 // the bar's handlers as keys typed on it would: a letter, or Alt with a
 // letter, opens its button's menu; a second Alt, or F10, ends the tracking,
