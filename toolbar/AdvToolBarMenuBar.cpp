@@ -124,6 +124,8 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   if (Button == nullptr || FShowingButton != nullptr) return false;
   TDestroyWatch watch(this);
   FCaptureChangeCancels = false;
+  // The item's click ran: an item without sub-items is a command of the bar.
+  bool clicked = false;
   if (Button->DropDownMenu() != nullptr) {
     TDestroyWatch button(Button);
     RestoreButtonMenu();
@@ -141,6 +143,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     TDestroyWatch button(Button);
     // The application may fill the sub-items on demand.
     if (!(Button->FInternalClick && item->Count() == 0)) {
+      clicked = true;
       item->Click();
       if (watch.Gone()) return false;
       if (button.Gone() || Button->MenuItem() != item) {
@@ -345,7 +348,13 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
   FShowingButton = nullptr;
   FMenuButton = Button;
   Button->ResetHotState();
-  if (t.MenuBarSwitching && FMenuFocused) SetHotMenuButton(Button);
+  if (visible == 0 && clicked && FMenuFocused) {
+    // A command of the bar ran and nothing drops: as a chosen item does, it
+    // ends the keyboard tracking, which would go on taking every key.
+    CancelMenuLoop();
+  } else if (t.MenuBarSwitching && FMenuFocused) {
+    SetHotMenuButton(Button);
+  }
   DoMoveUpInRUList(Button);
   if (HandleAllocated()) PostMessage(Handle(), WM_ATBMENUCLOSED, 0, 0);
   return true;

@@ -71,6 +71,19 @@ bool InTree(TMenuItem* Item, TMenuItem* Root) {
 
 TObject* AsObject(TComponent* C) { return static_cast<TObject*>(C); }
 
+// The generated window-list items name their entry by its index: an entry
+// that goes shifts those after it, and its own item activates nothing (it
+// may still show in the open menu).
+void WindowListEntryGone(TList* Items, Integer Index) {
+  for (Integer k = 0; k < Items->Count(); ++k) {
+    auto* item = static_cast<TMenuItem*>(Items->Items(k));
+    if (Index < 0 || item->Tag() == Index)
+      item->SetTag(-1);
+    else if (item->Tag() > Index)
+      item->SetTag(item->Tag() - 1);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -256,6 +269,7 @@ void TAdvCustomToolBar::RemoveMDIChildMenu(TCustomForm* ChildForm, const String&
   for (Integer i = 0; i < FMDIChildMenuSL->Count(); ++i)
     if (FMDIChildMenuSL->Objects(i) == AsObject(ChildForm) && SameText(FMDIChildMenuSL->Strings(i), text)) {
       FMDIChildMenuSL->Delete(i);
+      WindowListEntryGone(FMDIChildMenuList.get(), i);
       break;
     }
   if (FMDIChildMenuSL->IndexOfObject(AsObject(ChildForm)) < 0) ChildForm->RemoveFreeNotification(this);
@@ -265,11 +279,15 @@ void TAdvCustomToolBar::RemoveAllMDIChildMenu() {
   for (Integer i = 0; i < FMDIChildMenuSL->Count(); ++i)
     if (auto* f = dynamic_cast<TComponent*>(FMDIChildMenuSL->Objects(i))) f->RemoveFreeNotification(this);
   FMDIChildMenuSL->Clear();
+  WindowListEntryGone(FMDIChildMenuList.get(), -1);
 }
 
 void TAdvCustomToolBar::ForgetMDIChild(TComponent* AComponent) {
   for (Integer i = FMDIChildMenuSL->Count() - 1; i >= 0; --i)
-    if (FMDIChildMenuSL->Objects(i) == AsObject(AComponent)) FMDIChildMenuSL->Delete(i);
+    if (FMDIChildMenuSL->Objects(i) == AsObject(AComponent)) {
+      FMDIChildMenuSL->Delete(i);
+      WindowListEntryGone(FMDIChildMenuList.get(), i);
+    }
 }
 
 void TAdvCustomToolBar::AddWindowListItems() {

@@ -462,6 +462,115 @@ TEST_F(ToolBarMenuBar, MenuKeysGoToTheBarOfTheActiveForm) {
   PumpPending();
 }
 
+// A top-level item without sub-items is a command of the bar: run from the
+// keyboard (Alt with its letter, a letter while the bar tracks, Enter or
+// Down on it lit), it runs once and the bar leaves its keyboard mode, as
+// choosing an item of a menu ends it: the next key is the focused edit's.
+TEST_F(ToolBarMenuBar, ACommandOfTheBarRunByKeyEndsTheTracking) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<Word, TShiftState>> Keys;  // after Alt, with the first button lit
+    bool AltFirst;
+  } cases[] = {
+      {"Alt with its letter", {{'H', TShiftState{ssAlt}}}, false},
+      {"its letter while the bar tracks", {{'H', {}}}, true},
+      {"Enter on it lit", {{VK_LEFT, {}}, {VK_RETURN, {}}}, true},
+      {"Down on it lit", {{VK_LEFT, {}}, {VK_DOWN, {}}}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Chosen.clear();
+    Entry->SetText(u"");
+    Entry->SetFocus();
+    PumpPending();
+    int sent = 0;
+    bool stuck = false;
+    std::function<void(int)> next = [&](int tries) {
+      testinput::Queue([&, tries] {
+        const bool ready = sent == 0 ? (!c.AltFirst || (Tb->InMenuLoop() && Tb->HotMenuButton() == Btn(File)))
+                                     : (c.Keys[std::size_t(sent - 1)].first != VK_LEFT || Tb->HotMenuButton() == Btn(Help));
+        if (!ready) {
+          if (tries > 0) next(tries - 1);
+          else if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+          return;
+        }
+        if (std::size_t(sent) >= c.Keys.size()) {
+          // The keys are sent: the tracking must end by itself; a bar that
+          // still holds it is let go here, or no loop would return.
+          if (!Chosen.empty() && !Tb->InMenuLoop()) return;
+          if (tries > 0) {
+            next(tries - 1);
+            return;
+          }
+          stuck = Tb->InMenuLoop();
+          if (stuck) Tb->CancelMenuLoop();
+          return;
+        }
+        const auto [key, shift] = c.Keys[std::size_t(sent++)];
+        next(2000);
+        testinput::KeyPress(key, shift);
+      });
+    };
+    next(2000);
+    if (c.AltFirst) testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return std::size_t(sent) == c.Keys.size() && !Chosen.empty() && !Tb->InMenuLoop(); }, 3000);
+    PumpPending();
+    const bool tracking = stuck || Tb->InMenuLoop();
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    PumpPending();
+    EXPECT_EQ(Chosen, std::vector<String>{u"Help"});
+    EXPECT_FALSE(tracking) << "the bar still took the keys after its command ran";
+    EXPECT_EQ(MenuBarTracking().MenuBarKeyHook, nullptr);
+    EXPECT_TRUE(NoMenu());
+  }
+}
+
+// A bar the code moves onto another shown form (as a drag there would)
+// answers the menu keys of the form it stands on now, and no longer those
+// of the form it left.
+TEST_F(ToolBarMenuBar, ABarMovedOntoAnotherShownFormAnswersThatFormsMenuKeys) {
+  auto second = std::make_unique<TForm>(nullptr);
+  second->AfterConstruction();
+  second->SetBorderStyle(bsNone);
+  second->SetBounds(650, 100, 500, 200);
+  auto* entry2 = new TEdit(second.get());
+  entry2->SetParent(second.get());
+  entry2->SetBounds(10, 100, 100, 24);
+  second->Show();
+  PumpPending();
+  Tb->SetParent(second.get());
+  PumpPending();
+  ASSERT_EQ(GetParentForm(Tb), second.get());
+  struct TCase {
+    const char* Name;
+    TEdit* Focus;
+    bool Tracks;
+  } cases[] = {{"Alt on the form it stands on now", entry2, true}, {"Alt on the form it left", Entry, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Focus->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(c.Focus->Focused());
+    StepsDone = 0;
+    bool lit = false;
+    Script({{[&] { return Tb->InMenuLoop(); },
+             [&] {
+               lit = Tb->HotMenuButton() == Btn(File);
+               testinput::KeyPress(VK_ESCAPE);
+             }}});
+    testinput::KeyPress(VK_MENU);
+    PumpPending();
+    EXPECT_EQ(StepsDone, c.Tracks ? 1 : 0);
+    EXPECT_EQ(lit, c.Tracks);
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    ScriptSteps.clear();
+    PumpPending();
+  }
+  Tb->SetParent(Form.get());
+  second.reset();
+  PumpPending();
+}
+
 // Keys typed while the bar tracks the keyboard (the focus elsewhere) reach
 // the bar's handlers as keys typed on it would: a letter, or Alt with a
 // letter, opens its button's menu; a second Alt, or F10, ends the tracking,

@@ -215,6 +215,7 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
     bool OtherHasTheKey;  // the focused form's own menu has Ctrl+N too: it wins
     bool FrameDisabled;   // a modal dialog over the frame keeps its keys
     int FrameRuns, OtherRuns;
+    bool FrameIsMain = true;  // else the application's main form is another one
   } cases[] = {
       {"form menu, MDI child", TBar::FormMenu, TOther::MdiChild, false, false, 1, 0},
       {"toolbar menu bar, MDI child", TBar::ToolBar, TOther::MdiChild, false, false, 1, 0},
@@ -223,6 +224,10 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
       {"the child's own shortcut first", TBar::ToolBar, TOther::MdiChild, true, false, 0, 1},
       {"the second form's own shortcut first", TBar::FormMenu, TOther::SecondForm, true, false, 0, 1},
       {"a disabled main form keeps its keys", TBar::ToolBar, TOther::SecondForm, false, true, 0, 0},
+      {"form menu, MDI child of a frame that is not the main form", TBar::FormMenu, TOther::MdiChild, false, false, 1, 0,
+       false},
+      {"toolbar menu bar, MDI child of a frame that is not the main form", TBar::ToolBar, TOther::MdiChild, false, false,
+       1, 0, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -231,7 +236,11 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
     frame->SetBounds(60, 60, 640, 420);
     frame->SetCaption(u"Frame");
     if (c.Other == TOther::MdiChild) frame->SetFormStyle(fsMDIForm);
-    TOwnApplication app(frame.get());
+    auto launcher = std::make_unique<TForm>(nullptr);
+    launcher->AfterConstruction();
+    launcher->SetBounds(700, 60, 200, 120);
+    TOwnApplication app(c.FrameIsMain ? frame.get() : launcher.get());
+    if (!c.FrameIsMain) launcher->Show();
     int frameRuns = 0, otherRuns = 0;
     auto* menu = new TMainMenu(frame.get());
     auto* file = new TMenuItem(frame.get());
@@ -302,6 +311,7 @@ TEST_F(FrameShortCuts, WorkWhileAnMdiChildOrASecondFormHasTheFocus) {
     if (c.FrameDisabled) EnableWindow(frame->Handle(), TRUE);
     second.reset();
     frame.reset();
+    launcher.reset();
     PumpPending();
   }
 }

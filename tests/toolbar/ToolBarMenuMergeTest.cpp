@@ -763,6 +763,48 @@ TEST_F(ToolBarMenuMerge, WindowListShowsTheChildrenWhileDroppedAndActivatesTheCh
   EXPECT_EQ(Tb->MDIChildMenuEntries()->Count(), 0);
 }
 
+// A registered child that goes while the Window menu shows its list (closed
+// by the application meanwhile) takes nothing else with it: the entries
+// after it still activate their own child, and its own entry, still in the
+// open menu, activates none.
+TEST_F(ToolBarMenuMerge, AChildGoneWhileTheWindowListShowsLeavesTheOtherEntriesTheirChildren) {
+  struct TRow {
+    const char* Name;
+    int Downs;  // from "&Tile", selected as the menu opens
+    const char16_t* Active;
+  } rows[] = {{"the entry after the gone one", 2, u"Two"}, {"the gone child's own entry", 1, u"Three"}};
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TForm* one = Child(u"One");
+    TForm* two = Child(u"Two", TRect{30, 30, 270, 190});
+    TForm* three = Child(u"Three", TRect{50, 50, 290, 210});
+    for (TForm* f : {one, two, three}) Tb->AddMDIChildMenu(f, u"");
+    ASSERT_EQ(Frame->ActiveMDIChild(), three);
+    std::vector<String> shown;
+    WhenReady([&] { return ActiveMenuWindow() != nullptr && Tb->ButtonMenu() == Window && MenuBarTracking().MenuBarLastItem; },
+              [&] {
+                shown = Captions(Tb->ActiveMenu()->Items());
+                delete one;
+                for (int i = 0; i < r.Downs; ++i) testinput::KeyPress(VK_DOWN);
+                testinput::KeyPress(VK_RETURN);
+              });
+    Tb->DropDownMenuButton(Btn(Window));
+    Settle();
+    freeinside::DropWaits();
+    if (ActiveMenuWindow() != nullptr) CloseMenus();
+    Settle();
+    EXPECT_EQ(shown, (std::vector<String>{u"&Tile", u"One", u"Two", u"Three"}));
+    ASSERT_NE(Frame->ActiveMDIChild(), nullptr);
+    EXPECT_EQ(Frame->ActiveMDIChild()->Caption(), r.Active);
+    EXPECT_EQ(Captions(Window), (std::vector<String>{u"&Tile"}));
+    ASSERT_EQ(Tb->MDIChildMenuEntries()->Count(), 2);
+    delete two;
+    delete three;
+    Settle();
+    EXPECT_EQ(Tb->MDIChildMenuEntries()->Count(), 0);
+  }
+}
+
 TEST_F(ToolBarMenuMerge, TheWindowListIsAddedOnlyWhenTheWindowMenuIsDropped) {
   TForm* one = Child(u"One");
   Tb->AddMDIChildMenu(one, u"");
@@ -865,6 +907,50 @@ TEST_F(ToolBarMdiButtons, ClicksMinimiseRestoreAndCloseTheChild) {
     EXPECT_EQ(child->WindowState(), c.After);
     delete child;
     PumpPending();
+  }
+}
+
+// After Alt the bar tracks the keyboard; the first click on the child's
+// close button on the bar, or on the bar where no button stands, ends the
+// tracking and does what it says: the keys are the focused control's again.
+TEST_F(ToolBarMdiButtons, AClickOnTheBarWhileItTracksEndsTheTracking) {
+  struct TCase {
+    const char* Name;
+    bool OnClose;  // else on the bar between its buttons and the child's
+  } cases[] = {{"the child's close button", true}, {"an empty part of the bar", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* keep = Child(u"Keep");
+    auto* entry = new TEdit(keep);
+    entry->SetParent(keep);
+    entry->SetBounds(4, 4, 100, 24);
+    TForm* child = Child(u"Doc");
+    bool gone = false;
+    child->OnDestroy = [&gone](TObject*) { gone = true; };
+    child->SetWindowState(wsMaximized);
+    Settle();
+    ASSERT_TRUE(Tb->MDIButtonsVisible());
+    const TRect close = Rect(&TAdvCustomToolBar::GetMDICloseButtonRect);
+    const TRect min = Rect(&TAdvCustomToolBar::GetMDIMinButtonRect);
+    const TPoint at = c.OnClose ? Mid(close) : TPoint{min.Left - 8, Mid(min).Y};
+    int clicked = 0;
+    WhenReady([&] { return Tb->InMenuLoop() && Tb->HotMenuButton() != nullptr; },
+              [&] {
+                ++clicked;
+                testinput::Click(Tb, at);
+              });
+    testinput::KeyPress(VK_MENU);
+    PumpUntil([&] { return clicked == 1 && !Tb->InMenuLoop(); }, 3000);
+    Settle();
+    EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(Tb->InMenuLoop()) << "the click ended the tracking";
+    EXPECT_EQ(MenuBarTracking().MenuBarKeyHook, nullptr);
+    EXPECT_EQ(gone, c.OnClose);
+    if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
+    freeinside::DropWaits();
+    if (!gone) delete child;
+    delete keep;
+    Settle();
   }
 }
 
