@@ -717,3 +717,59 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockSequenceSaved, ::testing::Values(1, 2, 3, 4,
 
 }  // namespace dock_sequence
 }  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// A user starts the program on a monitor of one resolution, then once on a
+// monitor of another, then on the first again, changing nothing: every
+// toolbar comes back where it stood, and the layout saves to the same text.
+// The toolbars stand where they dock by default (a side toolbar at the far
+// end of its row) and where a user moves them.
+TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereItStood) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
+                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
+                                       {u"Bar5", 2, buttons(40, 2), false}};
+  struct TTrip {
+    Integer Home, Away;
+  };
+  for (const TTrip& trip : {TTrip{96, 144}, TTrip{144, 96}, TTrip{96, 120}, TTrip{120, 96}, TTrip{144, 120}}) {
+    SCOPED_TRACE("at " + std::to_string(trip.Home) + " ppi, once at " + std::to_string(trip.Away));
+    // Home is monitor A, away is monitor B: the form is as large on both
+    // (as large as the resolution makes it).
+    SetMonitors(trip.Home, trip.Away);
+    const TRect home{0, 0, MulDiv(500, trip.Home, 96), MulDiv(400, trip.Home, 96)};
+    const TRect away{1250, 0, 1250 + MulDiv(500, trip.Away, 96), MulDiv(400, trip.Away, 96)};
+    std::remove(Path("first.ini").c_str());
+    std::string first, dump;
+    {
+      TDockWorld w(design, {}, home, Path("first.ini"));
+      // Two toolbars in one row, one moved along it; a side toolbar moved
+      // into the next row and along it.
+      w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+      w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
+      PumpPending();
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("home.ini"));
+      first = ReadAll(Path("home.ini"));
+      dump = w.Dump();
+    }
+    {
+      TDockWorld w(design, {}, away, Path("home.ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("away.ini"));
+    }
+    TDockWorld w(design, {}, home, Path("away.ini"));
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    w.Save(Path("back.ini"));
+    EXPECT_EQ(first, ReadAll(Path("back.ini"))) << "first:\n" << dump << "back:\n" << w.Dump();
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
