@@ -422,5 +422,39 @@ TEST_F(DockLayoutRestore, ASideAndBackLeavesEveryToolBarWhereItStood) {
   }
 }
 
+// An application that names its panel's store once its toolbars are made
+// (one of them hidden already, closed by the user): every docked toolbar
+// takes the store, the hidden one too, so the button the user switched off
+// on it is saved and stays off after a restart.
+TEST_F(DockLayoutRestore, AHiddenToolBarTakesTheStoreItsPanelIsGivenLater) {
+  const std::string file = Path("later.ini");
+  {
+    TDockForm f;
+    TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+    f.Bar(p, u"A", 2);
+    TZadEdevAzi* b = f.Bar(p, u"B", 3);
+    f.Form->Show();
+    b->GetToolBarControls(1)->SetVisible(false);
+    b->SetVisible(false);
+    f.Store(p, file, u"Dock");
+    EXPECT_EQ(Utf8(b->Persistence()->Key()), Utf8(p->Persistence()->Key()));
+    EXPECT_TRUE(b->Persistence()->Enabled());
+    // As the application closes.
+    for (TZadEdevAzi* tb : f.Bars) tb->SavePosition();
+    p->SaveToolBarsPosition();
+  }
+  TDockForm f;
+  TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+  f.Store(p, file, u"Dock");
+  f.Bar(p, u"A", 2);
+  TZadEdevAzi* b = f.Bar(p, u"B", 3);
+  f.Form->Show();
+  p->LoadToolBarsPosition();
+  EXPECT_FALSE(b->Visible());
+  b->SetVisible(true);
+  EXPECT_FALSE(b->GetToolBarControls(1)->Visible()) << "the button the user switched off";
+  ExpectSound(p);
+}
+
 }  // namespace dock_restore
 }  // namespace toolbar
