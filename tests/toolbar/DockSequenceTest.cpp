@@ -773,3 +773,61 @@ TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereI
 
 }  // namespace dock_sequence
 }  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// A form designed at 96 pixels per inch with two toolbars in a top row and
+// two down a left row, made on a monitor of another resolution on a fresh
+// start (no stored layout): the form scales its controls as it is made, and
+// each toolbar stands at its designed place scaled once (a second toolbar
+// designed at Left 150 stood at 338 at 144 pixels per inch, not 225).
+TEST_F(DockSequence, AFormDesignedAtOneResolutionAndMadeAtAnotherPlacesItsToolBarsScaledOnce) {
+  for (const Integer ppi : {96, 120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    SetMonitors(96, ppi);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetPixelsPerInch(96);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(1250, 0, 500, 300);
+    auto* top = new TAdvDockPanel(form.get());
+    top->SetParent(form.get());
+    auto* left = new TAdvDockPanel(form.get());
+    left->SetParent(form.get());
+    left->SetAlign(daLeft);
+    std::vector<TZadEdevAzi*> bars;
+    // Designed places: the first of each row at its start, the second
+    // further along.
+    const TPoint places[] = {{3, 1}, {150, 1}, {1, 3}, {1, 120}};
+    for (int i = 0; i < 4; ++i) {
+      auto* tb = new TZadEdevAzi(form.get());
+      tb->SetParent(i < 2 ? top : left);
+      for (int k = 0; k < 3; ++k) {
+        auto* b = new TZadEdevAziButton(form.get());
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+      }
+      tb->SetLeft(places[i].X);
+      tb->SetTop(places[i].Y);
+      bars.push_back(tb);
+    }
+    form->AfterConstruction();
+    form->Show();
+    PumpPending();
+    ASSERT_EQ(form->CurrentPPI(), ppi);
+    EXPECT_EQ(Utf8(top->CheckLayout()), "");
+    EXPECT_EQ(Utf8(left->CheckLayout()), "");
+    EXPECT_EQ(top->RowCount(), 1);
+    EXPECT_EQ(left->RowCount(), 1);
+    EXPECT_NEAR(bars[0]->Left(), MulDiv(3, ppi, 96), 1);
+    EXPECT_NEAR(bars[1]->Left(), MulDiv(150, ppi, 96), 1);
+    EXPECT_NEAR(bars[2]->Top(), MulDiv(3, ppi, 96), 1);
+    EXPECT_NEAR(bars[3]->Top(), MulDiv(120, ppi, 96), 1);
+    form.reset();
+    PumpPending();
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
