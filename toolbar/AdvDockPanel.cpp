@@ -621,13 +621,15 @@ void TAdvDockPanel::StackToolBars() {
 void TAdvDockPanel::SetAlign(TDockAlign Value) {
   TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (Value == FDockAlign) return;
+  // Each toolbar keeps its place along its row on the new side.
+  const TRowCollection::TPlacesAlong along = FRows->PlacesAlong();
   FDockAlign = Value;
   static constexpr TAlign aligns[] = {alLeft, alTop, alRight, alBottom};
   TCustomControl::SetAlign(aligns[Value]);
   for (Integer i = 0; i < FToolBars->Count(); ++i) TurnToolBar(ToolBarAt(FToolBars.get(), i));
-  // Turned, each row is laid anew along its new axis: a side and back gives
-  // the rows as they were.
-  FRows->LayRowsFromStart();
+  // Turned, each row is laid anew along its new axis, each toolbar where it
+  // stood along it: a side and back gives the rows as they were.
+  FRows->LayRowsAt(along);
   FRows->UpdateRowRects();
   Invalidate();
 }
