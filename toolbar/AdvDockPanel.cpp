@@ -670,8 +670,9 @@ void TAdvDockPanel::SetPopupMenu(TPopupMenu* Value) {
 }
 
 void TAdvDockPanel::PersistenceChanged() {
+  // Every docked toolbar, a hidden one (in no row) too: left with the old
+  // store, it would save its switched-off controls nowhere.
   for (const auto& e : FEntries) {
-    if (FRows->IsToolBarAlreadyAdded(e.get()) < 0) continue;
     TPersistence* p = e->ToolBar()->Persistence();
     p->SetEnabled(FPersistence->Enabled());
     p->SetKey(FPersistence->Key());
