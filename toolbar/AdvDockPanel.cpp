@@ -841,11 +841,13 @@ void TAdvDockPanel::Loaded() {
       if (FHiddenToolBars->IndexOf(tb) < 0) FHiddenToolBars->Add(tb);
       continue;
     }
-    const Integer left = tb->Left(), top = tb->Top();
+    const Integer l = tb->Left(), t = tb->Top();
     FRows->Add()->AddToolBar(e);
-    // The designed positions bring toolbars of one row together again;
-    // both axes are scaled alike.
-    const Integer l = ScaleToolBarSize(left, DockScale()), t = ScaleToolBarSize(top, DockScale());
+    // The designed positions bring toolbars of one row together again.
+    // They are the form's pixels already: a form made at another resolution
+    // than it was designed at scales its controls before they finish
+    // loading, and a form moved since scaled them too (scaled again here,
+    // they stood apart by the scale once more).
     TRect r = tb->BoundsRect();
     FRows->RequestBounds(e, TRect{l, r.Top, l + r.Width(), r.Bottom});
     r = tb->BoundsRect();
