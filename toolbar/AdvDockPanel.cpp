@@ -621,13 +621,15 @@ void TAdvDockPanel::StackToolBars() {
 void TAdvDockPanel::SetAlign(TDockAlign Value) {
   TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
   if (Value == FDockAlign) return;
+  // Each toolbar keeps its place along its row on the new side.
+  const TRowCollection::TPlacesAlong along = FRows->PlacesAlong();
   FDockAlign = Value;
   static constexpr TAlign aligns[] = {alLeft, alTop, alRight, alBottom};
   TCustomControl::SetAlign(aligns[Value]);
   for (Integer i = 0; i < FToolBars->Count(); ++i) TurnToolBar(ToolBarAt(FToolBars.get(), i));
-  // Turned, each row is laid anew along its new axis: a side and back gives
-  // the rows as they were.
-  FRows->LayRowsFromStart();
+  // Turned, each row is laid anew along its new axis, each toolbar where it
+  // stood along it: a side and back gives the rows as they were.
+  FRows->LayRowsAt(along);
   FRows->UpdateRowRects();
   Invalidate();
 }
@@ -668,8 +670,9 @@ void TAdvDockPanel::SetPopupMenu(TPopupMenu* Value) {
 }
 
 void TAdvDockPanel::PersistenceChanged() {
+  // Every docked toolbar, a hidden one (in no row) too: left with the old
+  // store, it would save its switched-off controls nowhere.
   for (const auto& e : FEntries) {
-    if (FRows->IsToolBarAlreadyAdded(e.get()) < 0) continue;
     TPersistence* p = e->ToolBar()->Persistence();
     p->SetEnabled(FPersistence->Enabled());
     p->SetKey(FPersistence->Key());
@@ -838,11 +841,13 @@ void TAdvDockPanel::Loaded() {
       if (FHiddenToolBars->IndexOf(tb) < 0) FHiddenToolBars->Add(tb);
       continue;
     }
-    const Integer left = tb->Left(), top = tb->Top();
+    const Integer l = tb->Left(), t = tb->Top();
     FRows->Add()->AddToolBar(e);
-    // The designed positions bring toolbars of one row together again;
-    // both axes are scaled alike.
-    const Integer l = ScaleToolBarSize(left, DockScale()), t = ScaleToolBarSize(top, DockScale());
+    // The designed positions bring toolbars of one row together again.
+    // They are the form's pixels already: a form made at another resolution
+    // than it was designed at scales its controls before they finish
+    // loading, and a form moved since scaled them too (scaled again here,
+    // they stood apart by the scale once more).
     TRect r = tb->BoundsRect();
     FRows->RequestBounds(e, TRect{l, r.Top, l + r.Width(), r.Bottom});
     r = tb->BoundsRect();

@@ -850,15 +850,29 @@ void TRowCollection::TakeBackOverflowed(Integer r) {
   }
 }
 
-void TRowCollection::LayRowsFromStart() {
+TRowCollection::TPlacesAlong TRowCollection::PlacesAlong() const {
+  const bool h = Horizontal();
+  TPlacesAlong out(static_cast<std::size_t>(Count()));
+  for (Integer i = 0; i < Count(); ++i)
+    for (const IDockBar* b : Items(i)->FToolBarList) out[std::size_t(i)].push_back(AxisPos(b, h));
+  return out;
+}
+
+void TRowCollection::LayRowsAt(const TPlacesAlong& Along) {
   const bool h = Horizontal();
   for (Integer i = 0; i < Count(); ++i) {
     Items(i)->FNarrowed.clear();
     Items(i)->FOverflowed.clear();
     Integer p = DockOffSetX + FOffSetX;
+    std::size_t k = 0;
     for (IDockBar* b : Items(i)->FToolBarList) {
-      SetAxisPos(b, p, h);
-      p += AxisLen(b, h) + FOffSetX;
+      const std::vector<Integer>* was = std::size_t(i) < Along.size() ? &Along[std::size_t(i)] : nullptr;
+      // Never before the end of the toolbar before it; the row's arranging
+      // settles one that now reaches past the row's end.
+      const Integer at = was != nullptr && k < was->size() ? std::max(p, (*was)[k]) : p;
+      SetAxisPos(b, at, h);
+      p = at + AxisLen(b, h) + FOffSetX;
+      ++k;
     }
   }
 }

@@ -261,11 +261,17 @@ class TRowCollection : public TCollection {
   // toolbar's bounds through its ordinary setters does.
   void RequestBounds(IDockBar* Bar, const TRect& R);
   void UpdateRowRects();
-  // Every row's toolbars end to end from the row's start, in their order:
-  // after the panel turned to another side their places along the new axis
-  // mean nothing (arranging from them squeezed whichever toolbar they
-  // happened to overlap, not the row's last one).
-  void LayRowsFromStart();
+  // Where each row's toolbars stand along it, row by row in list order.
+  using TPlacesAlong = std::vector<std::vector<Integer>>;
+  TPlacesAlong PlacesAlong() const;
+  // After the panel turned to another side: every row's toolbars, in their
+  // order, at the places along the row they had before the turn (Along,
+  // from PlacesAlong then), each after the one before it. Their places
+  // along the new axis mean nothing (arranging from them squeezed
+  // whichever toolbar they happened to overlap), and laid from the row's
+  // start they lost the places the user or the panel gave them: a side
+  // and back must give the rows as they were.
+  void LayRowsAt(const TPlacesAlong& Along);
   // Rows rebuilt all at once (a stored layout applied) place their rows and
   // size the dock once, at the last EndRowUpdate, instead of at every row
   // added: each dock resize re-aligns the whole form.

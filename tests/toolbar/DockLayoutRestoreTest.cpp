@@ -376,5 +376,85 @@ TEST_F(DockLayoutRestore, TheOptionPopupIsRefilledOnlyWhileItShows) {
   EXPECT_EQ(tb->OptionWindowPanel()->ControlCount(), children);
 }
 
+
+// A panel turned to another side and back, twenty times over: every
+// toolbar stands where it stood, on its own row, as long as it was (a side
+// panel docks its toolbars at the far end of their rows; a user moves them
+// along). A hidden and a full-size toolbar come along.
+TEST_F(DockLayoutRestore, ASideAndBackLeavesEveryToolBarWhereItStood) {
+  for (const TDockAlign home : {daTop, daLeft, daRight, daBottom}) {
+    for (const TDockAlign side : {daTop, daLeft, daRight, daBottom}) {
+      if (side == home) continue;
+      SCOPED_TRACE("side " + std::to_string(int(home)) + " turned to " + std::to_string(int(side)) + " and back");
+      TDockForm f(500);
+      TAdvDockPanel* p = f.Panel(home, u"Dock");
+      TZadEdevAzi* a = f.Bar(p, u"A", 4);
+      TZadEdevAzi* b = f.Bar(p, u"B", 3);
+      f.Bar(p, u"C", 5);
+      TZadEdevAzi* d = f.Bar(p, u"D", 2);
+      TZadEdevAzi* e = f.Bar(p, u"E", 2);
+      f.Form->Show();
+      p->Rows()->MoveToolBarToRow(p->DockBarOf(b), a->Row());
+      // Moved along its row by the user: the second one further on, or (on
+      // a side, where they stand at the far end) the first one back.
+      if (a->IsHorizontal())
+        b->SetLeft(b->Left() + 40);
+      else
+        a->SetTop(a->Top() - 40);
+      d->SetVisible(false);
+      e->SetFullSize(true);
+      ExpectSound(p);
+      std::vector<TRect> before;
+      for (TZadEdevAzi* tb : f.Bars) before.push_back(tb->BoundsRect());
+      for (int round = 0; round < 20; ++round) {
+        p->SetAlign(side);
+        ExpectSound(p, "turned");
+        p->SetAlign(home);
+        ExpectSound(p, "back");
+      }
+      const auto show = [](const TRect& R) {
+        return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+               std::to_string(R.Height());
+      };
+      for (std::size_t i = 0; i < f.Bars.size(); ++i)
+        EXPECT_EQ(show(f.Bars[i]->BoundsRect()), show(before[i])) << Utf8(f.Bars[i]->Name());
+    }
+  }
+}
+
+// An application that names its panel's store once its toolbars are made
+// (one of them hidden already, closed by the user): every docked toolbar
+// takes the store, the hidden one too, so the button the user switched off
+// on it is saved and stays off after a restart.
+TEST_F(DockLayoutRestore, AHiddenToolBarTakesTheStoreItsPanelIsGivenLater) {
+  const std::string file = Path("later.ini");
+  {
+    TDockForm f;
+    TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+    f.Bar(p, u"A", 2);
+    TZadEdevAzi* b = f.Bar(p, u"B", 3);
+    f.Form->Show();
+    b->GetToolBarControls(1)->SetVisible(false);
+    b->SetVisible(false);
+    f.Store(p, file, u"Dock");
+    EXPECT_EQ(Utf8(b->Persistence()->Key()), Utf8(p->Persistence()->Key()));
+    EXPECT_TRUE(b->Persistence()->Enabled());
+    // As the application closes.
+    for (TZadEdevAzi* tb : f.Bars) tb->SavePosition();
+    p->SaveToolBarsPosition();
+  }
+  TDockForm f;
+  TAdvDockPanel* p = f.Panel(daTop, u"Dock");
+  f.Store(p, file, u"Dock");
+  f.Bar(p, u"A", 2);
+  TZadEdevAzi* b = f.Bar(p, u"B", 3);
+  f.Form->Show();
+  p->LoadToolBarsPosition();
+  EXPECT_FALSE(b->Visible());
+  b->SetVisible(true);
+  EXPECT_FALSE(b->GetToolBarControls(1)->Visible()) << "the button the user switched off";
+  ExpectSound(p);
+}
+
 }  // namespace dock_restore
 }  // namespace toolbar

@@ -24,6 +24,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -683,6 +684,57 @@ TEST_F(DockPanelTest, ToolBarsPlacedRowFirstKeepTheOrderTheyWereMadeIn) {
   EXPECT_LE(bars[0]->Left(), 3);
   EXPECT_LE(bars[2]->Left(), 3);
   ExpectSound(p);
+}
+
+
+// Toolbars of four buttons placed in code two to a row on a fresh start,
+// on every side, the place along the row set first or the row first: each
+// row holds its two in the order they were made, the first at the row's
+// start.
+TEST_F(DockPanelTest, ToolBarsPlacedInCodeOnEverySideKeepTheOrderTheyWereMadeIn) {
+  for (const TDockAlign side : {daTop, daBottom, daLeft, daRight}) {
+    for (const bool alongFirst : {true, false}) {
+      SCOPED_TRACE("side " + std::to_string(int(side)) + (alongFirst ? ", along first" : ", row first"));
+      TearDown();
+      SetUp();
+      Form->Show();
+      TAdvDockPanel* p = NewPanel(side);
+      std::vector<TZadEdevAzi*> bars;
+      for (Integer i = 0; i < 4; ++i) {
+        TZadEdevAzi* tb = NewToolBar(p);
+        for (Integer k = 0; k < 4; ++k) {
+          auto* b = new TZadEdevAziButton(Form.get());
+          b->SetAutoSize(false);
+          b->SetBounds(10000, 10000, 24, 22);
+          b->SetZadEdevAzi(tb);
+        }
+        bars.push_back(tb);
+      }
+      const bool h = side == daTop || side == daBottom;
+      for (Integer i = 0; i < 4; ++i) {
+        TZadEdevAzi* tb = bars[size_t(i)];
+        const Integer along = (i % 2) * ((h ? tb->Width() : tb->Height()) + 10) + 2;
+        const Integer across = (i / 2) * ((h ? tb->Height() : tb->Width()) + 2) + 1;
+        const auto setAlong = [&] { h ? tb->SetLeft(along) : tb->SetTop(along); };
+        const auto setAcross = [&] { h ? tb->SetTop(across) : tb->SetLeft(across); };
+        if (alongFirst) {
+          setAlong();
+          setAcross();
+        } else {
+          setAcross();
+          setAlong();
+        }
+      }
+      EXPECT_EQ(p->RowCount(), 2);
+      const auto at = [&](Integer i) { return h ? bars[size_t(i)]->Left() : bars[size_t(i)]->Top(); };
+      for (Integer i = 0; i < 4; ++i) EXPECT_EQ(bars[size_t(i)]->Row(), i / 2) << "toolbar " << i;
+      EXPECT_LT(at(0), at(1));
+      EXPECT_LT(at(2), at(3));
+      EXPECT_LE(at(0), 3);
+      EXPECT_LE(at(2), 3);
+      ExpectSound(p);
+    }
+  }
 }
 
 }  // namespace toolbar

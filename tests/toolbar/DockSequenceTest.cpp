@@ -717,3 +717,117 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockSequenceSaved, ::testing::Values(1, 2, 3, 4,
 
 }  // namespace dock_sequence
 }  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// A user starts the program on a monitor of one resolution, then once on a
+// monitor of another, then on the first again, changing nothing: every
+// toolbar comes back where it stood, and the layout saves to the same text.
+// The toolbars stand where they dock by default (a side toolbar at the far
+// end of its row) and where a user moves them.
+TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereItStood) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
+                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
+                                       {u"Bar5", 2, buttons(40, 2), false}};
+  struct TTrip {
+    Integer Home, Away;
+  };
+  for (const TTrip& trip : {TTrip{96, 144}, TTrip{144, 96}, TTrip{96, 120}, TTrip{120, 96}, TTrip{144, 120}}) {
+    SCOPED_TRACE("at " + std::to_string(trip.Home) + " ppi, once at " + std::to_string(trip.Away));
+    // Home is monitor A, away is monitor B: the form is as large on both
+    // (as large as the resolution makes it).
+    SetMonitors(trip.Home, trip.Away);
+    const TRect home{0, 0, MulDiv(500, trip.Home, 96), MulDiv(400, trip.Home, 96)};
+    const TRect away{1250, 0, 1250 + MulDiv(500, trip.Away, 96), MulDiv(400, trip.Away, 96)};
+    std::remove(Path("first.ini").c_str());
+    std::string first, dump;
+    {
+      TDockWorld w(design, {}, home, Path("first.ini"));
+      // Two toolbars in one row, one moved along it; a side toolbar moved
+      // into the next row and along it.
+      w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+      w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
+      PumpPending();
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("home.ini"));
+      first = ReadAll(Path("home.ini"));
+      dump = w.Dump();
+    }
+    {
+      TDockWorld w(design, {}, away, Path("home.ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("away.ini"));
+    }
+    TDockWorld w(design, {}, home, Path("away.ini"));
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    w.Save(Path("back.ini"));
+    EXPECT_EQ(first, ReadAll(Path("back.ini"))) << "first:\n" << dump << "back:\n" << w.Dump();
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// A form designed at 96 pixels per inch with two toolbars in a top row and
+// two down a left row, made on a monitor of another resolution on a fresh
+// start (no stored layout): the form scales its controls as it is made, and
+// each toolbar stands at its designed place scaled once (a second toolbar
+// designed at Left 150 stood at 338 at 144 pixels per inch, not 225).
+TEST_F(DockSequence, AFormDesignedAtOneResolutionAndMadeAtAnotherPlacesItsToolBarsScaledOnce) {
+  for (const Integer ppi : {96, 120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    SetMonitors(96, ppi);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetPixelsPerInch(96);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(1250, 0, 500, 300);
+    auto* top = new TAdvDockPanel(form.get());
+    top->SetParent(form.get());
+    auto* left = new TAdvDockPanel(form.get());
+    left->SetParent(form.get());
+    left->SetAlign(daLeft);
+    std::vector<TZadEdevAzi*> bars;
+    // Designed places: the first of each row at its start, the second
+    // further along.
+    const TPoint places[] = {{3, 1}, {150, 1}, {1, 3}, {1, 120}};
+    for (int i = 0; i < 4; ++i) {
+      auto* tb = new TZadEdevAzi(form.get());
+      tb->SetParent(i < 2 ? top : left);
+      for (int k = 0; k < 3; ++k) {
+        auto* b = new TZadEdevAziButton(form.get());
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+      }
+      tb->SetLeft(places[i].X);
+      tb->SetTop(places[i].Y);
+      bars.push_back(tb);
+    }
+    form->AfterConstruction();
+    form->Show();
+    PumpPending();
+    ASSERT_EQ(form->CurrentPPI(), ppi);
+    EXPECT_EQ(Utf8(top->CheckLayout()), "");
+    EXPECT_EQ(Utf8(left->CheckLayout()), "");
+    EXPECT_EQ(top->RowCount(), 1);
+    EXPECT_EQ(left->RowCount(), 1);
+    EXPECT_NEAR(bars[0]->Left(), MulDiv(3, ppi, 96), 1);
+    EXPECT_NEAR(bars[1]->Left(), MulDiv(150, ppi, 96), 1);
+    EXPECT_NEAR(bars[2]->Top(), MulDiv(3, ppi, 96), 1);
+    EXPECT_NEAR(bars[3]->Top(), MulDiv(120, ppi, 96), 1);
+    form.reset();
+    PumpPending();
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
