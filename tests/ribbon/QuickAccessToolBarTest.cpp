@@ -1712,5 +1712,44 @@ TEST_F(QuickAccess, ClearSurvivesAControlThatFreesAnotherControlOfTheToolBar) {
   }
 }
 
+// An open overflow window whose last waiting control went shows nothing:
+// it closes (and the scroll button is released) rather than stay on screen
+// as an empty frame, whichever way the controls went.
+TEST_F(QuickAccess, AnOverflowWindowLeftWithNothingCloses) {
+  for (const char* how : {"cleared", "widened", "hidden ones freed"}) {
+    SCOPED_TRACE(how);
+    TearDown();
+    SetUp();
+    Buttons.clear();
+    AddButtons(18, 22, false);
+    Qat->SetShowCustomizeOption(true);
+    Form->Show();
+    PumpPending();
+    SetFormWidth(400);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    Qat->ShowOverflowWindow(0, 0, false);
+    ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+    if (std::string(how) == "cleared") {
+      Qat->Clear();
+      Buttons.clear();
+    } else if (std::string(how) == "widened") {
+      SetFormWidth(1400);
+    } else {
+      const std::vector<TControl*> hidden = Qat->HiddenControls();
+      for (TControl* c : hidden) {
+        Buttons.erase(std::find(Buttons.begin(), Buttons.end(), c));
+        delete c;
+      }
+    }
+    ASSERT_TRUE(Qat->HiddenControls().empty());
+    toolbar::TControlSelectorPanel* panel = Qat->OverflowWindowPanel();
+    const bool empty = panel == nullptr || panel->ControlListCount() == 0;
+    EXPECT_FALSE(Qat->OverflowWindow()->Visible() && empty) << "an empty overflow window stays on screen";
+    EXPECT_TRUE(Qat->ScrollButton() == nullptr || !Qat->ScrollButton()->Down()) << "the scroll button stays pressed";
+    EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+    EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+  }
+}
+
 }  // namespace
 }  // namespace ribbon
