@@ -12,6 +12,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
+#include "platform/win/MessageLoop.h"
 #include "ribbon/AdvDWM.h"
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/ZadEdevAziForm.h"
@@ -24,6 +25,9 @@
 namespace ribbon {
 
 namespace {
+
+// Posted to the toolbar to look at its open overflow window again.
+constexpr UINT WM_QATCHECKOVERFLOW = WM_APP + 0x142;
 
 // A toolbar on its way out is no host: its controls, freed meanwhile, ask
 // nothing of it.
@@ -439,6 +443,7 @@ void TAdvCustomQuickAccessToolBar::UpdateHiddenControls() {
   // Place the controls by the new lists at once, so that none is left in
   // sight after it was hidden.
   UpdateControlPos(false);
+  RequestOverflowCheck();
 }
 
 void TAdvCustomQuickAccessToolBar::Relayout() {
@@ -556,7 +561,10 @@ void TAdvCustomQuickAccessToolBar::BuildOverflowWindow() {
   const bool old = FInternalUpdatingControlPos;
   FInternalUpdatingControlPos = true;
   for (TControl* c : FHiddenCtrlList) P->AddControl(c);
-  if (FShowCustomizeOption && FCustomizeButton != nullptr) {
+  // The customize button travels into the window only beside controls that
+  // wait there: alone it would leave the toolbar for a window that shows
+  // nothing else, while the scroll button that opens it is gone.
+  if (FShowCustomizeOption && FCustomizeButton != nullptr && !FHiddenCtrlList.empty()) {
     FCustomizeButton->SetVisible(true);
     P->AddControl(FCustomizeButton);
   }
@@ -600,6 +608,56 @@ void TAdvCustomQuickAccessToolBar::RearrangeOverflowWindow() {
   ShowOverflowWindow(FOverflowWindow->Left(), FOverflowWindow->Top(), FOverflowAtPosition);
 }
 
+bool TAdvCustomQuickAccessToolBar::AnyWaiting() const {
+  return std::any_of(FHiddenCtrlList.begin(), FHiddenCtrlList.end(), [this](const TControl* c) {
+    return c->Parent() == this || (FOverflowWindowPanel != nullptr && c->Parent() == FOverflowWindowPanel);
+  });
+}
+
+bool TAdvCustomQuickAccessToolBar::OverflowListingIsCurrent() const {
+  const toolbar::TControlSelectorPanel* P = FOverflowWindowPanel;
+  if (P == nullptr) return false;
+  std::vector<TControl*> want;
+  for (TControl* c : FHiddenCtrlList)
+    if (c->Parent() == this || c->Parent() == P) want.push_back(c);
+  if (FShowCustomizeOption && FCustomizeButton != nullptr && !want.empty()) want.push_back(FCustomizeButton);
+  if (P->ControlListCount() != Integer(want.size())) return false;
+  for (size_t k = 0; k < want.size(); ++k)
+    if (P->ListedControl(Integer(k)) != want[k]) return false;
+  return true;
+}
+
+void TAdvCustomQuickAccessToolBar::RequestOverflowCheck() {
+  if (FOverflowWindow == nullptr || !FOverflowWindow->Visible() || ComponentState().Contains(csDestroying)) return;
+  // A window or panel on its way out (its waiting controls go with it) is
+  // not asked anything: its notice of its end follows.
+  if (FOverflowWindow->ComponentState().Contains(csDestroying) ||
+      (FOverflowWindowPanel != nullptr && FOverflowWindowPanel->ComponentState().Contains(csDestroying)))
+    return;
+  if (AnyWaiting() && OverflowListingIsCurrent()) return;
+  // One check at a time; a handle made again since drops the old post.
+  const HWND h = Handle();
+  if (FOverflowCheckPostedTo == h && IsWindow(h)) return;
+  FOverflowCheckPostedTo = PostMessage(h, WM_QATCHECKOVERFLOW, 0, 0) ? h : nullptr;
+}
+
+void TAdvCustomQuickAccessToolBar::CheckOverflowWindow() {
+  FOverflowCheckPostedTo = nullptr;
+  // Closed, freed or given something to show again since the post: it is
+  // looked at as it is now.
+  if (FOverflowWindow == nullptr || !FOverflowWindow->Visible()) return;
+  if (AnyWaiting()) {
+    if (!OverflowListingIsCurrent()) RearrangeOverflowWindow();
+    return;
+  }
+  // The window's OnHide (the application's) may free this toolbar.
+  const TDestroyWatch self(this);
+  HideOverflowWindow();
+  if (self.Gone()) return;
+  // Released even when the application took the window's OnHide for its own.
+  if (FScrollButton != nullptr) FScrollButton->SetDown(false);
+}
+
 void TAdvCustomQuickAccessToolBar::OverflowWindowHide(TObject*) {
   if (FScrollButton != nullptr) FScrollButton->SetDown(false);
 }
@@ -614,6 +672,7 @@ void TAdvCustomQuickAccessToolBar::AddToolBarControl(TControl* AControl) {
 
 void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
   if (AControl == nullptr) return;
+  const bool waited = Has(FHiddenCtrlList, AControl);
   if (AControl->Parent() == this) AControl->SetParent(nullptr);
   if (Has(FHiddenCtrlList, AControl)) {
     Erase(FHiddenCtrlList, AControl);
@@ -622,6 +681,8 @@ void TAdvCustomQuickAccessToolBar::RemoveControl(TControl* AControl) {
   Erase(FCtrlList, AControl);
   GiveBackGlowButton(AControl);
   ForgetToolBar(AControl, this);
+  if (waited && FHiddenCtrlList.empty()) NothingWaitsAnyMore();
+  RequestOverflowCheck();
 }
 
 std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
@@ -666,6 +727,7 @@ std::vector<TControl*> TAdvCustomQuickAccessToolBar::Clear() {
     SetShowCustomizeOption(true);
   }
   Relayout();
+  RequestOverflowCheck();
   return left;
 }
 
@@ -756,7 +818,11 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
   if (AComponent == FCustomizeButton) FCustomizeButton = nullptr;
   if (AComponent == FScrollButton) FScrollButton = nullptr;
-  if (AComponent == FOverflowWindow) FOverflowWindow = nullptr, FOverflowWindowPanel = nullptr;
+  if (AComponent == FOverflowWindow) {
+    FOverflowWindow = nullptr, FOverflowWindowPanel = nullptr;
+    // Its press showed the window: shown again later, it is not pressed.
+    if (FScrollButton != nullptr) FScrollButton->SetDown(false);
+  }
   if (AComponent == FOverflowWindowPanel) FOverflowWindowPanel = nullptr;
   if (AComponent == FRefGlowButton) FRefGlowButton = nullptr;
   if (AComponent == FAppIconButton) FAppIconButton = nullptr;
@@ -768,9 +834,13 @@ void TAdvCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   // One freed in the overflow window may have been the last one waiting
   // there: the scroll button goes, the customize button comes home and the
   // room comes back.
-  if (std::erase_if(FHiddenCtrlList, gone) == 0 || !FHiddenCtrlList.empty() || !AppliesLayout() ||
-      Pager()->ComponentState().Contains(csDestroying))
-    return;
+  if (std::erase_if(FHiddenCtrlList, gone) == 0) return;
+  if (FHiddenCtrlList.empty()) NothingWaitsAnyMore();
+  RequestOverflowCheck();
+}
+
+void TAdvCustomQuickAccessToolBar::NothingWaitsAnyMore() {
+  if (!AppliesLayout() || Pager()->ComponentState().Contains(csDestroying)) return;
   SetScrollButtonVisible(false);
   if (FShowCustomizeOption &&
       (FCustomizeButton == nullptr || FCustomizeButton->Parent() != this || !FCustomizeButton->Visible())) {
@@ -887,6 +957,9 @@ void TAdvCustomQuickAccessToolBar::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       if (!(FIsAeroVista && !FFullSize)) TCustomControl::Dispatch(Message);
       Message.Result = 1;
+      return;
+    case WM_QATCHECKOVERFLOW:
+      CheckOverflowWindow();
       return;
     default:
       TCustomControl::Dispatch(Message);

@@ -180,6 +180,19 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   // to it and stands where it was opened (below the toolbar's end, which may
   // have moved); with nothing left waiting it closes.
   void RearrangeOverflowWindow();
+  // An open overflow window is looked at again once the change that
+  // emptied or altered what waits is done: its OnHide is the application's
+  // and must not run while the toolbar is mid-change. The posted check
+  // closes the window when nothing waits, and lists what waits otherwise.
+  void RequestOverflowCheck();
+  void CheckOverflowWindow();
+  // The last waiting control left (freed or removed): the scroll button
+  // goes, the customize button comes home and the room comes back.
+  void NothingWaitsAnyMore();
+  // The hidden controls still in the toolbar's care (on it or in the panel).
+  bool AnyWaiting() const;
+  // The open panel lists exactly what waits, the customize button last.
+  bool OverflowListingIsCurrent() const;
   void CMControlChange(TMessage& Message);
   // The internal click and drop-down of a glow button put on the toolbar
   // are taken while it is in the toolbar's care and given back when it
@@ -205,6 +218,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   toolbar::TControlSelectorPanel* FOverflowWindowPanel = nullptr;  // owned by the window
   // The open window was placed where the caller asked, not below the toolbar.
   bool FOverflowAtPosition = false;
+  // The window the pending check was posted to (none: no check pending).
+  HWND FOverflowCheckPostedTo = nullptr;
   TCustomImageList* FDisabledImages = nullptr;
   TCustomImageList* FImages = nullptr;
   // The height of FImages when it was set: a list being freed tells of its

@@ -812,7 +812,12 @@ void TATBPopupPanel::ShowItemPopup() {
   // A list taller than the work area starts on it: its first items stay
   // visible and reachable.
   pt.Y = std::max(pt.Y, wa.Top);
-  if (pt.X + popup->Width() > wa.Right) pt.X = ClientToScreen(TPoint{r.Left, r.Top}).X - popup->Width();
+  if (pt.X + popup->Width() > wa.Right) pt.X = itemTopLeft.X - popup->Width();
+  // No room on either side of the list (a list near the left edge of a
+  // narrow monitor): it stays on the item's monitor over the list rather
+  // than open onto the next monitor or past the desktop's edge; one wider
+  // than the work area starts on it.
+  pt.X = std::max(std::min(pt.X, wa.Right - popup->Width()), wa.Left);
   popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
   if (alive.Gone()) return;
   // Beside the item without taking the activation: the pointer may go on

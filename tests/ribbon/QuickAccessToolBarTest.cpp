@@ -93,6 +93,26 @@ class QuickAccess : public PagerFixture {
     Qat->UpdateSize();
     Qat->UpdateHiddenControls();
   }
+  // A fresh toolbar of 18 buttons with the customize option on a 400 px
+  // form: some wait, and the overflow window is open through a press of
+  // the scroll button (which stays pressed while the window shows).
+  void OpenOverflowWithCustomizeOption() {
+    TearDown();
+    SetUp();
+    Buttons.clear();
+    AddButtons(18, 22, false);
+    Qat->SetShowCustomizeOption(true);
+    Form->Show();
+    PumpPending();
+    SetFormWidth(400);
+    ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    TAdvVistaButton* scroll = Qat->ScrollButton();
+    ASSERT_TRUE(scroll != nullptr && scroll->Visible());
+    testinput::Click(scroll, TPoint{scroll->Width() / 2, scroll->Height() / 2});
+    ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+    ASSERT_TRUE(scroll->Down());
+    ASSERT_EQ(Qat->CustomizeButton()->Parent(), Qat->OverflowWindowPanel());
+  }
   TAdvQuickAccessToolBar* Qat = nullptr;
   std::vector<TAdvGlowButton*> Buttons;
 };
@@ -1710,6 +1730,142 @@ TEST_F(QuickAccess, ClearSurvivesAControlThatFreesAnotherControlOfTheToolBar) {
     EXPECT_TRUE(Qat->CustomizeButton()->Visible());
     Buttons.clear();
   }
+}
+
+// An open overflow window whose last waiting control went shows nothing:
+// it closes (and the scroll button is released) rather than stay on screen
+// as an empty frame, whichever way the controls went. The close waits until
+// the change is done: the window's OnHide is the application's, and one
+// that frees the form finds no toolbar mid-change.
+TEST_F(QuickAccess, AnOverflowWindowLeftWithNothingCloses) {
+  for (const bool freeForm : {false, true})
+    for (const char* how : {"cleared", "widened", "hidden ones freed", "hidden ones removed"}) {
+      SCOPED_TRACE(testing::Message() << how << (freeForm ? ", the form freed from the hide" : ""));
+      ASSERT_NO_FATAL_FAILURE(OpenOverflowWithCustomizeOption());
+      int hides = 0;
+      if (freeForm) {
+        // The toolbar's own handler runs first; this one goes with the form
+        // it frees: nothing of it is read after.
+        Qat->OverflowWindow()->OnHide = [&hides, this, own = Qat->OverflowWindow()->OnHide](TObject* S) {
+          if (own) own(S);
+          if (hides++ > 0) return;
+          Qat = nullptr;
+          Buttons.clear();
+          Form.reset();
+        };
+      }
+      if (std::string(how) == "cleared") {
+        Qat->Clear();
+        Buttons.clear();
+      } else if (std::string(how) == "widened") {
+        SetFormWidth(1400);
+      } else {
+        const std::vector<TControl*> hidden = Qat->HiddenControls();
+        for (TControl* c : hidden) {
+          Buttons.erase(std::find(Buttons.begin(), Buttons.end(), c));
+          if (std::string(how) == "hidden ones removed") Qat->RemoveControl(c);
+          delete c;
+        }
+      }
+      ASSERT_TRUE(Qat->HiddenControls().empty());
+      PumpPending();
+      if (freeForm) {
+        EXPECT_EQ(hides, 1) << "the window did not close";
+        EXPECT_EQ(Form, nullptr);
+        continue;
+      }
+      EXPECT_FALSE(Qat->OverflowWindow()->Visible()) << "an empty overflow window stays on screen";
+      EXPECT_FALSE(Qat->ScrollButton()->Down()) << "the scroll button stays pressed";
+      EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+      EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+      ExpectSound();
+    }
+}
+
+// Between the change that emptied an open overflow window and its close,
+// the application frees the toolbar, the window or the form, or gives the
+// window something to show again. Nothing freed is touched, and a window
+// with controls waiting again stays open and lists them, the customize
+// button last.
+TEST_F(QuickAccess, AnEmptiedOverflowWindowClosesOnlyAsItIsWhenTheCloseComes) {
+  for (const char* how : {"toolbar freed", "window freed", "form freed", "controls waiting again"}) {
+    SCOPED_TRACE(how);
+    ASSERT_NO_FATAL_FAILURE(OpenOverflowWithCustomizeOption());
+    Qat->Clear();
+    Buttons.clear();
+    const std::string h = how;
+    if (h == "toolbar freed") {
+      delete std::exchange(Qat, nullptr);
+    } else if (h == "window freed") {
+      delete Qat->OverflowWindow();
+      EXPECT_EQ(Qat->OverflowWindow(), nullptr);
+    } else if (h == "form freed") {
+      Form.reset();
+      Qat = nullptr;
+    } else {
+      AddButtons(18, 22, false);
+      SetFormWidth(400);
+      ASSERT_GE(Qat->HiddenControls().size(), 2u);
+    }
+    PumpPending();
+    if (h == "window freed") {
+      EXPECT_FALSE(Qat->ScrollButton()->Visible());
+      EXPECT_FALSE(Qat->ScrollButton()->Down()) << "pressed with no window to show";
+      EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+      EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+    }
+    if (h == "controls waiting again") {
+      ASSERT_TRUE(Qat->OverflowWindow()->Visible()) << "a window with controls waiting again closed";
+      toolbar::TControlSelectorPanel* panel = Qat->OverflowWindowPanel();
+      const std::vector<TControl*>& hidden = Qat->HiddenControls();
+      ASSERT_EQ(panel->ControlListCount(), Integer(hidden.size() + 1));
+      for (size_t k = 0; k < hidden.size(); ++k) EXPECT_EQ(panel->ListedControl(Integer(k)), hidden[k]);
+      EXPECT_EQ(panel->ListedControl(Integer(hidden.size())), Qat->CustomizeButton());
+      EXPECT_TRUE(Qat->ScrollButton()->Down());
+    }
+  }
+}
+
+// New images leave nothing waiting while the overflow window shows, with
+// the customize button in it: the window closes, and the customize button
+// stays on the toolbar rather than go alone into a window that shows
+// nothing else.
+TEST_F(QuickAccess, ImagesThatLeaveNothingWaitingKeepTheCustomizeButtonOnTheToolBar) {
+  auto* big = new TImageList(Form.get());
+  big->SetSize(32, 32);
+  for (int i = 0; i < 8; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 40);
+    Qat->AddToolBarControl(b);
+  }
+  Qat->SetShowCustomizeOption(true);
+  Form->Show();
+  PumpPending();
+  // A width where the large images leave some waiting and none leave none.
+  Integer width = 0;
+  for (Integer w = 1400; w > 100 && width == 0; w -= 10) {
+    SetFormWidth(w);
+    Qat->SetImages(big);
+    const bool waits = !Qat->HiddenControls().empty();
+    Qat->SetImages(nullptr);
+    if (waits && Qat->HiddenControls().empty()) width = w;
+  }
+  ASSERT_GT(width, 0) << "no width where only the large images overflow";
+  SetFormWidth(width);
+  Qat->SetImages(big);
+  ASSERT_FALSE(Qat->HiddenControls().empty());
+  TAdvVistaButton* scroll = Qat->ScrollButton();
+  testinput::Click(scroll, TPoint{scroll->Width() / 2, scroll->Height() / 2});
+  ASSERT_TRUE(Qat->OverflowWindow()->Visible());
+  ASSERT_EQ(Qat->CustomizeButton()->Parent(), Qat->OverflowWindowPanel());
+  Qat->SetImages(nullptr);
+  PumpPending();
+  ASSERT_TRUE(Qat->HiddenControls().empty());
+  EXPECT_FALSE(Qat->OverflowWindow()->Visible()) << "the window stays open with the customize button alone";
+  EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
+  EXPECT_TRUE(Qat->CustomizeButton()->Visible());
+  EXPECT_FALSE(scroll->Down());
 }
 
 }  // namespace

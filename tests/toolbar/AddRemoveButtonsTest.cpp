@@ -1179,6 +1179,96 @@ TEST_F(AddRemoveButtonsTest, AChildListAtItsMonitorsRightEdgeOpensLeftOnThatMoni
   }
 }
 
+// A list near the left edge of a monitor too narrow to hold its child list
+// on either side of it: the child list stays on the item's monitor, inside
+// its work area at both edges, rather than open to the left onto the next
+// monitor or past the desktop's edge. At 96 and 144 PPI, on a monitor left
+// of the primary (at negative x), on the primary with a monitor left of it,
+// and on a monitor right of the primary.
+TEST_F(AddRemoveButtonsTest, AChildListWithNoRoomBesideItsListStaysOnTheItemsMonitor) {
+  using monitors_internal::TVirtualMonitor;
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  w->CreateItems();
+  TATBMenuItem* parent = w->Items()->Add();
+  parent->SetCaption(u"Documents and settings of this toolbar");
+  parent->Add()->SetCaption(u"A rather long caption of a child item, longer still");
+  w->Items()->Add()->SetCaption(u"One");
+  TATBPopupPanel* p = w->PopupPanel();
+  p->ArrangeItems();
+  w->SetWindowSize();
+  const TVirtualMonitor wide{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true};
+  // The monitors of a case for a given width of the list's monitor, and
+  // which of them holds the list.
+  struct TCase {
+    const char* Name;
+    std::function<std::vector<TVirtualMonitor>(Integer Width, Integer PPI)> Monitors;
+    std::size_t On;
+  } cases[] = {
+      {"a monitor left of the primary",
+       [&](Integer W, Integer PPI) {
+         return std::vector<TVirtualMonitor>{wide, {u"B", TRect{-W, 0, 0, 800}, TRect{-W, 0, 0, 760}, PPI, false}};
+       },
+       1},
+      {"the primary, a monitor left of it",
+       [&](Integer W, Integer PPI) {
+         return std::vector<TVirtualMonitor>{{u"A", TRect{0, 0, W, 800}, TRect{0, 0, W, 760}, PPI, true},
+                                             {u"B", TRect{-1000, 0, 0, 800}, TRect{-1000, 0, 0, 760}, 96, false}};
+       },
+       0},
+      {"a monitor right of the primary",
+       [&](Integer W, Integer PPI) {
+         return std::vector<TVirtualMonitor>{wide,
+                                             {u"B", TRect{1000, 0, 1000 + W, 800}, TRect{1000, 0, 1000 + W, 760}, PPI, false}};
+       },
+       1},
+  };
+  // Shows the list 10 pixels inside the work area's left edge and points
+  // at the item with children: its child list.
+  auto open = [&](const TRect& Work) -> TATBPopupWindow* {
+    w->Hide();
+    PumpPending();
+    testinput::MouseLeaveWindows();
+    w->SetBounds(Work.Left + 10, Work.Top + 20, w->Width(), w->Height());
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(parent->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    return child != nullptr && child->Visible() ? child : nullptr;
+  };
+  for (const Integer ppi : {96, 144})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Name << " at " << ppi << " PPI");
+      // The lists' widths where they open, on a monitor wide enough (opened
+      // twice: the first opening on a monitor of another resolution
+      // measures the child list before it takes that monitor's scale).
+      const TScopedMonitors monitors(c.Monitors(1000, ppi));
+      TATBPopupWindow* child = nullptr;
+      for (int k = 0; k < 2; ++k) child = open(c.Monitors(1000, ppi)[c.On].WorkArea);
+      ASSERT_NE(child, nullptr);
+      const Integer listW = w->Width(), childW = child->Width();
+      ASSERT_GT(listW, 20);
+      // Too narrow for the child list beside the list on either side, wide
+      // enough for it alone.
+      const std::vector<TVirtualMonitor> narrow = c.Monitors(listW + childW - 20, ppi);
+      monitors_internal::SetVirtualMonitors(narrow);
+      const TRect work = narrow[c.On].WorkArea;
+      child = open(work);
+      ASSERT_NE(child, nullptr);
+      ASSERT_EQ(w->Left(), work.Left + 10);
+      ASSERT_EQ(child->Width(), childW);
+      EXPECT_GE(child->Left(), work.Left) << "off the item's monitor at its left edge";
+      EXPECT_LE(child->Left() + child->Width(), work.Right) << "off the item's monitor at its right edge";
+      EXPECT_EQ(child->Top(), p->ClientToScreen(TPoint{0, parent->BoundRect().Top}).Y) << "level with its item";
+      w->Hide();
+      PumpPending();
+    }
+}
+
 // A controls' list taller than its monitor's work area starts at the top of
 // that work area (its first items visible) rather than above it, on a monitor
 // below the primary one and on one left of it; so does the first list where
