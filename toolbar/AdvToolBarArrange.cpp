@@ -170,9 +170,16 @@ void TAdvCustomToolBar::UpdateSize() {
   if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
   std::vector<TControl*> controls;
   const std::vector<TToolBarItem> items = LayoutItems(controls);
-  const TToolBarFrame frame = LayoutFrame();
+  TToolBarFrame frame = LayoutFrame();
   const bool oldAllow = FAllowBoundChange;
   if (frame.Floating) {
+    // Its rows are as thick as the controls it holds now: measured only as
+    // it floated, a control added since stood past its bottom edge, and the
+    // thickness of one that went stayed behind.
+    if (const Integer rows = GetFloatingThickness(true); rows != FSizeAtDock) {
+      FSizeAtDock = rows;
+      frame.SizeAtDock = rows;
+    }
     Constraints()->SetMinWidth(0);
     Constraints()->SetMaxWidth(0);
     Constraints()->SetMinHeight(0);
