@@ -435,14 +435,26 @@ void TAdvCustomToolBar::UpdateSeparators() {
   for (std::size_t i = 0; i < controls.size(); ++i)
     if (items[i].Kind == TToolBarItemKind::Separator && !items[i].Visible && hiddenHere(controls[i]))
       items[i].Visible = true;
-  const std::vector<bool> shows = SeparatorVisibility(items);
+  // A floating toolbar of several rows flows its controls in list order,
+  // row by row: visited by their left edges alone, a separator of a later
+  // row came after the first buttons of every row and was hidden, and one
+  // moved to the first row's top stood over the buttons there. It is
+  // visited in that order and keeps its row.
+  const bool rows = FToolBarState == tsFloating && FFloatingRows > 1 && FSizeAtDock > 0;
+  std::vector<TToolBarItem> visited = items;
+  if (rows)
+    for (std::size_t i = 0; i < visited.size(); ++i) visited[i].Bounds = TRect{Integer(i), 0, Integer(i) + 1, 1};
+  auto rowTop = [&](TControl* C) {
+    return rows ? top + std::clamp((C->Top() - top) / FSizeAtDock, 0, FFloatingRows - 1) * FSizeAtDock : top;
+  };
+  const std::vector<bool> shows = SeparatorVisibility(visited);
   bool changed = false;
   {
     TFlagsGuard guard(FInternalControlPositioning, FUpdatingSeparators);
     for (std::size_t i = 0; i < controls.size(); ++i) {
       if (items[i].Kind != TToolBarItemKind::Separator || !items[i].Visible) continue;
       TControl* c = controls[i];
-      if (c->Top() != top) c->SetTop(top);
+      if (const Integer at = rowTop(c); c->Top() != at) c->SetTop(at);
       if (!shows[i] && c->Visible()) {
         c->SetVisible(false);
         FSeparatorsHidden.push_back(c);
