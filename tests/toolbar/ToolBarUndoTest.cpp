@@ -592,5 +592,38 @@ TEST_F(ToolBarSizes, AFloatingToolBarHoldsATallControlAndGivesItsThicknessBack) 
   }
 }
 
+// A floating toolbar always shows its caption: a new caption height moves
+// its controls below the caption and sizes the toolbar and its window to
+// hold them, and the old height gives the old shape back.
+TEST_F(ToolBarSizes, AFloatingToolBarsControlsStandBelowACaptionOfAnyHeight) {
+  Form->Show();
+  TZadEdevAzi* tb = Docked(false);
+  tb->MakeFloating(300, 300, true);
+  PumpPending();
+  ASSERT_EQ(tb->GetToolBarState(), tsFloating);
+  auto shape = [tb] {
+    std::string s = Show(tb->BoundsRect()) + " in " + std::to_string(tb->FloatingWindow()->ClientHeight()) + ":";
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) s += " " + Show(tb->GetToolBarControls(i)->BoundsRect());
+    return s;
+  };
+  const std::string start = shape();
+  const Integer old = tb->CaptionHeight();
+  for (Integer height : {30, 10}) {
+    SCOPED_TRACE("caption " + std::to_string(height) + " high");
+    tb->SetCaptionHeight(height);
+    PumpPending();
+    const Integer below = tb->GetCaptionRect().Bottom + 2;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      TControl* c = tb->GetToolBarControls(i);
+      EXPECT_EQ(c->Top(), below) << shape();
+      EXPECT_LE(c->Top() + c->Height(), tb->Height()) << shape();
+    }
+    EXPECT_LE(tb->Top() + tb->Height(), tb->FloatingWindow()->ClientHeight()) << shape();
+    tb->SetCaptionHeight(old);
+    PumpPending();
+    EXPECT_EQ(shape(), start);
+  }
+}
+
 }  // namespace undo
 }  // namespace toolbar
