@@ -435,16 +435,21 @@ void TAdvCustomToolBar::UpdateSeparators() {
   for (std::size_t i = 0; i < controls.size(); ++i)
     if (items[i].Kind == TToolBarItemKind::Separator && !items[i].Visible && hiddenHere(controls[i]))
       items[i].Visible = true;
-  // A floating toolbar of several rows flows its controls in list order,
-  // row by row: visited by their left edges alone, a separator of a later
-  // row came after the first buttons of every row and was hidden, and one
-  // moved to the first row's top stood over the buttons there. It is
-  // visited in that order and keeps its row.
+  // A floating toolbar of several rows, or a page toolbar that flows its
+  // controls into rows, places them in list order, row by row: visited by
+  // their left edges alone, a separator of a later row came after the first
+  // controls of every row and was hidden, and one moved to the first row's
+  // top stood over the controls there. It is visited in that order and keeps
+  // its row (the rows of a floating toolbar are equal; those of a page
+  // toolbar are as high as their controls, so its separator keeps the top
+  // the arrangement gave it).
   const bool rows = FToolBarState == tsFloating && FFloatingRows > 1 && FSizeAtDock > 0;
+  const bool pageRows = OnPage() && !AutoSize() && FAutoPositionMultiRow;
   std::vector<TToolBarItem> visited = items;
-  if (rows)
+  if (rows || pageRows)
     for (std::size_t i = 0; i < visited.size(); ++i) visited[i].Bounds = TRect{Integer(i), 0, Integer(i) + 1, 1};
   auto rowTop = [&](TControl* C) {
+    if (pageRows) return C->Top();
     return rows ? top + std::clamp((C->Top() - top) / FSizeAtDock, 0, FFloatingRows - 1) * FSizeAtDock : top;
   };
   const std::vector<bool> shows = SeparatorVisibility(visited);
