@@ -1124,7 +1124,9 @@ void TAdvCustomToolBar::SetCaptionHeight(Integer Value) {
   FCaptionHeightSet = true;
   if (FCaptionHeight == Value) return;
   FCaptionHeight = Value;
-  if (FShowCaption) {
+  // A floating toolbar shows its caption whatever ShowCaption says: its
+  // controls would stay under a higher caption, or below a lower one.
+  if (FShowCaption || FToolBarState == tsFloating) {
     // Measured again: the toolbar's thickness holds the caption, else the
     // controls below a higher caption would stand past its edge (or under
     // the caption, when it is at the bottom).

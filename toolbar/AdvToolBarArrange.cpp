@@ -170,9 +170,16 @@ void TAdvCustomToolBar::UpdateSize() {
   if (ComponentState().Contains(csLoading) || FDestroying || !FATBControls) return;
   std::vector<TControl*> controls;
   const std::vector<TToolBarItem> items = LayoutItems(controls);
-  const TToolBarFrame frame = LayoutFrame();
+  TToolBarFrame frame = LayoutFrame();
   const bool oldAllow = FAllowBoundChange;
   if (frame.Floating) {
+    // Its rows are as thick as the controls it holds now: measured only as
+    // it floated, a control added since stood past its bottom edge, and the
+    // thickness of one that went stayed behind.
+    if (const Integer rows = GetFloatingThickness(true); rows != FSizeAtDock) {
+      FSizeAtDock = rows;
+      frame.SizeAtDock = rows;
+    }
     Constraints()->SetMinWidth(0);
     Constraints()->SetMaxWidth(0);
     Constraints()->SetMinHeight(0);
@@ -428,14 +435,31 @@ void TAdvCustomToolBar::UpdateSeparators() {
   for (std::size_t i = 0; i < controls.size(); ++i)
     if (items[i].Kind == TToolBarItemKind::Separator && !items[i].Visible && hiddenHere(controls[i]))
       items[i].Visible = true;
-  const std::vector<bool> shows = SeparatorVisibility(items);
+  // A floating toolbar of several rows, or a page toolbar that flows its
+  // controls into rows, places them in list order, row by row: visited by
+  // their left edges alone, a separator of a later row came after the first
+  // controls of every row and was hidden, and one moved to the first row's
+  // top stood over the controls there. It is visited in that order and keeps
+  // its row (the rows of a floating toolbar are equal; those of a page
+  // toolbar are as high as their controls, so its separator keeps the top
+  // the arrangement gave it).
+  const bool rows = FToolBarState == tsFloating && FFloatingRows > 1 && FSizeAtDock > 0;
+  const bool pageRows = OnPage() && !AutoSize() && FAutoPositionMultiRow;
+  std::vector<TToolBarItem> visited = items;
+  if (rows || pageRows)
+    for (std::size_t i = 0; i < visited.size(); ++i) visited[i].Bounds = TRect{Integer(i), 0, Integer(i) + 1, 1};
+  auto rowTop = [&](TControl* C) {
+    if (pageRows) return C->Top();
+    return rows ? top + std::clamp((C->Top() - top) / FSizeAtDock, 0, FFloatingRows - 1) * FSizeAtDock : top;
+  };
+  const std::vector<bool> shows = SeparatorVisibility(visited);
   bool changed = false;
   {
     TFlagsGuard guard(FInternalControlPositioning, FUpdatingSeparators);
     for (std::size_t i = 0; i < controls.size(); ++i) {
       if (items[i].Kind != TToolBarItemKind::Separator || !items[i].Visible) continue;
       TControl* c = controls[i];
-      if (c->Top() != top) c->SetTop(top);
+      if (const Integer at = rowTop(c); c->Top() != at) c->SetTop(at);
       if (!shows[i] && c->Visible()) {
         c->SetVisible(false);
         FSeparatorsHidden.push_back(c);

@@ -17,7 +17,9 @@
 #include "ribbon/AdvPage.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "tests/ribbon/PagerFixture.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
 
 namespace ribbon {
 namespace {
@@ -172,6 +174,64 @@ TEST_F(PageToolBarCaption, CaptionTextIsAsLargeOnAPagerMadeAtItsResolution) {
   EXPECT_EQ(moved->GetCaptionRect().Height(), fresh->GetCaptionRect().Height());
   const Integer a = ink(moved), f = ink(fresh);
   EXPECT_NEAR(double(f), double(a), 0.2 * a) << "caption ink: scaled there " << a << ", made there " << f;
+}
+
+// A page toolbar that flows its controls into rows (AutoSize off,
+// AutoPositionMultiRow on): a separator in the second row stays there,
+// after the control before it, and covers no control of the first row.
+TEST_F(PageToolBarCaption, ASeparatorOfAMultiRowPageToolBarStaysInItsRow) {
+  Form->SetBounds(0, 0, 800, 300);
+  MakePages(1);
+  TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+  tb->SetName(u"Bar");
+  // P0 P1 P2 P3 P4 | P5 P6 P7, four to a row.
+  toolbar::TZadEdevAziSeparator* sep = nullptr;
+  for (int i = 0; i < 8; ++i) {
+    if (i == 5) {
+      sep = new toolbar::TZadEdevAziSeparator(Form.get());
+      sep->SetName(u"Sep");
+      tb->AddToolBarControl(sep);
+    }
+    auto* p = new TPanel(Form.get());
+    p->SetName(u"P" + IntToStr(i));
+    p->SetBounds(0, 0, 30, 24);
+    tb->AddToolBarControl(p);
+  }
+  tb->Loaded();
+  Page(0)->ArrangeToolBars();
+  Form->Show();
+  PumpPending();
+  tb->SetAutoSize(false);
+  tb->SetAutoPositionMultiRow(true);
+  tb->SetBounds(tb->Left(), tb->Top(), 140, 80);
+  tb->ArrangeControls(true);
+  // The toolbar's own alignment (a resize, a new child) runs its
+  // separators' rule as well.
+  tb->Realign();
+  PumpPending();
+  auto layout = [tb] {
+    std::string s;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      TControl* c = tb->GetToolBarControls(i);
+      const String n = c->Name();
+      s += " " + std::string(n.begin(), n.end()) + "@" + std::to_string(c->Left()) + "," + std::to_string(c->Top()) +
+           (c->Visible() ? "" : "(hidden)");
+    }
+    return s;
+  };
+  auto* before = static_cast<TControl*>(Form->FindComponent(u"P4"));
+  ASSERT_NE(before, nullptr);
+  ASSERT_GT(before->Top(), 0) << "P4 starts the second row:" << layout();
+  EXPECT_TRUE(sep->Visible()) << layout();
+  EXPECT_EQ(sep->Top(), before->Top()) << "the separator left its row:" << layout();
+  EXPECT_EQ(sep->Left(), before->Left() + before->Width()) << layout();
+  for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+    TControl* c = tb->GetToolBarControls(i);
+    if (c == sep) continue;
+    const TRect a = c->BoundsRect(), b = sep->BoundsRect();
+    EXPECT_FALSE(a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom)
+        << "the separator covers a control:" << layout();
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string Show(const TRect& R) {
 }
 
 // Where the toolbar under test stands.
-enum TKind { DockedTop, DockedSide, Floating, OnAForm };
+enum TKind { DockedTop, DockedSide, Floating, FloatingInRows, OnAForm };
 
 class ToolBarControlUndo : public ::testing::TestWithParam<Integer> {
  protected:
@@ -114,6 +114,10 @@ class ToolBarControlUndo : public ::testing::TestWithParam<Integer> {
       case Floating:
         tb->MakeFloating(Px(300), Px(300), true);
         break;
+      case FloatingInRows:
+        tb->MakeFloating(Px(300), Px(300), true);
+        tb->SetFloatingRows(2);
+        break;
       case OnAForm:
         tb->SetParent(Form.get());
         tb->SetBounds(Px(200), Px(200), tb->Width(), tb->Height());
@@ -133,6 +137,18 @@ class ToolBarControlUndo : public ::testing::TestWithParam<Integer> {
     }
     return s;
   }
+  // Each control the toolbar shows lies inside it (a control it hid for
+  // lack of room is out of sight or in its popup); the empty string when so.
+  static std::string Outside(TAdvCustomToolBar* tb) {
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      TControl* c = tb->GetToolBarControls(i);
+      if (!c->Visible() || c->Parent() != tb || tb->LUHidedControls()->IndexOf(c) >= 0) continue;
+      const TRect r = c->BoundsRect();
+      if (r.Left < 0 || r.Top < 0 || r.Right > tb->Width() || r.Bottom > tb->Height())
+        return U8(c->Name()) + " at " + Show(r) + " outside " + Show(tb->BoundsRect());
+    }
+    return "";
+  }
   std::unique_ptr<TScopedMonitors> Monitors;
   std::unique_ptr<TImageList> Images;
   std::unique_ptr<TForm> Form;
@@ -141,14 +157,17 @@ class ToolBarControlUndo : public ::testing::TestWithParam<Integer> {
 };
 
 // Images off and on, and a control thicker than the toolbar added and
-// removed, twenty rounds on each kind of toolbar: nothing grows or drifts.
+// removed, twenty rounds on each kind of toolbar (a floating one in one row
+// and in two): nothing grows or drifts, and every control it shows stands
+// inside it.
 TEST_P(ToolBarControlUndo, ImagesAndATallControlUndoneOnEveryKindOfToolBar) {
   struct TCase {
     const char* Where;
     TKind Kind;
   };
   for (const TCase& k : {TCase{"docked along the top", DockedTop}, TCase{"upright on a side", DockedSide},
-                         TCase{"floating", Floating}, TCase{"on a plain form", OnAForm}}) {
+                         TCase{"floating", Floating}, TCase{"floating in two rows", FloatingInRows},
+                         TCase{"on a plain form", OnAForm}}) {
     for (bool caption : {false, true}) {
       SCOPED_TRACE(std::string(k.Where) + (caption ? ", with its caption" : ""));
       TZadEdevAzi* tb = MakeBar(u"Bar", caption);
@@ -183,8 +202,10 @@ TEST_P(ToolBarControlUndo, ImagesAndATallControlUndoneOnEveryKindOfToolBar) {
           const std::string before = State(tb);
           p.Do();
           PumpPending();
+          EXPECT_EQ(Outside(tb), "") << "after doing";
           p.Undo();
           PumpPending();
+          EXPECT_EQ(Outside(tb), "") << "after undoing";
           EXPECT_EQ(State(tb), before);
         }
       EXPECT_EQ(State(tb), start);

@@ -15,6 +15,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/FloatingWindow.h"
 
 namespace toolbar {
 namespace separatorkept {
@@ -137,6 +138,60 @@ TEST_F(ToolBarSeparatorKept, ASeparatorHiddenByItsToolBarShowsOnTheToolBarThatTa
   PumpPending();
   EXPECT_EQ(other->IndexOfToolBarControl(Sep), 1);
   EXPECT_TRUE(Sep->Visible()) << "the separator between O0 and O1 stays hidden";
+}
+
+// A floating toolbar of two groups flowed into two or three rows: each
+// separator stands in the row of the buttons around it, never over a
+// button of another row, and none is hidden while a button stands before
+// it; the buttons after it leave it its room.
+TEST_F(ToolBarSeparatorKept, ASeparatorInALaterRowOfAFloatingToolBarStaysInItsRow) {
+  // B0 | Sep | B1 B2 B3 B4 | Sep2 | B5 B6 B7
+  for (const char16_t* n : {u"B3", u"B4"}) AddButton(n);
+  auto* sep2 = new TZadEdevAziSeparator(Form.get());
+  sep2->SetName(u"Sep2");
+  sep2->SetZadEdevAzi(TB);
+  for (const char16_t* n : {u"B5", u"B6", u"B7"}) AddButton(n);
+  TB->MakeFloating(300, 300, true);
+  PumpPending();
+  auto layout = [this] {
+    std::string s;
+    for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) {
+      TControl* c = TB->GetToolBarControls(i);
+      const TRect r = c->BoundsRect();
+      const String n = c->Name();
+      s += " " + std::string(n.begin(), n.end()) + "@" + std::to_string(r.Left) + "," + std::to_string(r.Top) +
+           (c->Visible() ? "" : "(hidden)");
+    }
+    return s;
+  };
+  for (Integer rows : {2, 3}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    TB->SetFloatingRows(rows);
+    PumpPending();
+    // The window's own move realigns the toolbar, as a user's drag does.
+    TFloatingWindow* w = TB->FloatingWindow();
+    w->SetBounds(w->Left() + 5, w->Top(), w->Width(), w->Height());
+    PumpPending();
+    ASSERT_GT(sep2->Top(), Sep->Top() - 1) << layout();
+    for (TZadEdevAziSeparator* s : {Sep, sep2}) {
+      SCOPED_TRACE(std::string(s == Sep ? "Sep" : "Sep2") + layout());
+      EXPECT_TRUE(s->Visible());
+      const Integer before = TB->IndexOfToolBarControl(s) - 1;
+      TControl* b = TB->GetToolBarControls(before);
+      EXPECT_EQ(s->Top(), b->Top()) << "not in the row of the button before it";
+      EXPECT_EQ(s->Left(), b->Left() + b->Width()) << "not just after the button before it";
+    }
+    // No two controls that show overlap.
+    for (Integer i = 0; i < TB->ToolBarControlCount(); ++i)
+      for (Integer j = i + 1; j < TB->ToolBarControlCount(); ++j) {
+        TControl* a = TB->GetToolBarControls(i);
+        TControl* b = TB->GetToolBarControls(j);
+        if (!a->Visible() || !b->Visible()) continue;
+        const TRect x = a->BoundsRect(), y = b->BoundsRect();
+        EXPECT_FALSE(x.Left < y.Right && y.Left < x.Right && x.Top < y.Bottom && y.Top < x.Bottom)
+            << "controls " << i << " and " << j << " overlap:" << layout();
+      }
+  }
 }
 
 }  // namespace separatorkept

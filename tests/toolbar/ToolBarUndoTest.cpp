@@ -537,5 +537,93 @@ TEST_F(ToolBarSizes, ACaptionedToolBarTurnedToASideAndBackKeepsItsButtons) {
   EXPECT_EQ(tb->BoundsRect(), bounds);
 }
 
+// A control thicker than a floating toolbar's rows stands inside the
+// toolbar and its window, in one row or in several; once it goes, the rows
+// are as thin as the toolbar's own controls again, whether it came in while
+// floating or floated in with the toolbar.
+TEST_F(ToolBarSizes, AFloatingToolBarHoldsATallControlAndGivesItsThicknessBack) {
+  Form->Show();
+  auto shape = [](TZadEdevAzi* tb) {
+    std::string s = Show(tb->BoundsRect()) + " in " + std::to_string(tb->FloatingWindow()->ClientWidth()) + "x" +
+                    std::to_string(tb->FloatingWindow()->ClientHeight()) + ":";
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) s += " " + Show(tb->GetToolBarControls(i)->BoundsRect());
+    return s;
+  };
+  struct TCase {
+    const char* Name;
+    Integer Rows;
+    bool FloatedWithIt;
+  };
+  for (const TCase& k : {TCase{"added while floating, one row", 1, false},
+                         TCase{"added while floating, two rows", 2, false},
+                         TCase{"floated in with the toolbar, one row", 1, true}}) {
+    SCOPED_TRACE(k.Name);
+    TZadEdevAzi* tb = Docked(false);
+    for (int i = 0; i < 5; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetCaption(u"More" + IntToStr(i));
+      b->SetShowCaption(true);
+      b->SetZadEdevAzi(tb);
+    }
+    tb->MakeFloating(300, 300, true);
+    tb->SetFloatingRows(k.Rows);
+    PumpPending();
+    ASSERT_EQ(tb->GetToolBarState(), tsFloating);
+    const std::string start = shape(tb);
+    auto* tall = new TPanel(Form.get());
+    tall->SetBounds(0, 0, 24, 44);
+    if (k.FloatedWithIt) {
+      tb->Dock(Panel);
+      tb->AddToolBarControl(tall);
+      tb->MakeFloating(300, 300, true);
+      tb->SetFloatingRows(k.Rows);
+    } else {
+      tb->AddToolBarControl(tall);
+    }
+    PumpPending();
+    ASSERT_EQ(tb->GetToolBarState(), tsFloating);
+    EXPECT_LE(tall->Top() + tall->Height(), tb->Height()) << shape(tb);
+    EXPECT_LE(tb->Top() + tb->Height(), tb->FloatingWindow()->ClientHeight()) << shape(tb);
+    delete tall;
+    PumpPending();
+    EXPECT_EQ(shape(tb), start);
+    delete tb;
+    PumpPending();
+  }
+}
+
+// A floating toolbar always shows its caption: a new caption height moves
+// its controls below the caption and sizes the toolbar and its window to
+// hold them, and the old height gives the old shape back.
+TEST_F(ToolBarSizes, AFloatingToolBarsControlsStandBelowACaptionOfAnyHeight) {
+  Form->Show();
+  TZadEdevAzi* tb = Docked(false);
+  tb->MakeFloating(300, 300, true);
+  PumpPending();
+  ASSERT_EQ(tb->GetToolBarState(), tsFloating);
+  auto shape = [tb] {
+    std::string s = Show(tb->BoundsRect()) + " in " + std::to_string(tb->FloatingWindow()->ClientHeight()) + ":";
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) s += " " + Show(tb->GetToolBarControls(i)->BoundsRect());
+    return s;
+  };
+  const std::string start = shape();
+  const Integer old = tb->CaptionHeight();
+  for (Integer height : {30, 10}) {
+    SCOPED_TRACE("caption " + std::to_string(height) + " high");
+    tb->SetCaptionHeight(height);
+    PumpPending();
+    const Integer below = tb->GetCaptionRect().Bottom + 2;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+      TControl* c = tb->GetToolBarControls(i);
+      EXPECT_EQ(c->Top(), below) << shape();
+      EXPECT_LE(c->Top() + c->Height(), tb->Height()) << shape();
+    }
+    EXPECT_LE(tb->Top() + tb->Height(), tb->FloatingWindow()->ClientHeight()) << shape();
+    tb->SetCaptionHeight(old);
+    PumpPending();
+    EXPECT_EQ(shape(), start);
+  }
+}
+
 }  // namespace undo
 }  // namespace toolbar
