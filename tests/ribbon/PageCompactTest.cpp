@@ -838,6 +838,37 @@ TEST_F(PageCompact, HeldCompactStaysWhenThePageWidensAndReturnsWhenReleased) {
   EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
 }
 
+// A toolbar that does not size itself keeps the width its application gave
+// it: compacted on a narrow page and expanded on a wide one, it stands as
+// wide as before, not as narrow as the empty copy that held its controls.
+TEST_F(PageCompact, AToolBarOfItsOwnWidthExpandsToThatWidth) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  SetPageWidth(900);
+  for (const Integer width : {120, 180, 260}) {
+    TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetCaption(u"Go");
+    b->SetBounds(2, 2, 40, 40);
+    tb->AddToolBarControl(b);
+    tb->SetBounds(tb->Left(), tb->Top(), width, tb->Height());
+    tb->Loaded();
+    Page(0)->ArrangeToolBars();
+    ASSERT_FALSE(tb->AutoSize());
+    ASSERT_EQ(tb->Width(), width);
+    SetPageWidth(40);
+    ASSERT_TRUE(tb->IsCompact()) << width;
+    SetPageWidth(900);
+    ASSERT_FALSE(tb->IsCompact()) << width;
+    EXPECT_EQ(tb->Width(), width);
+    EXPECT_EQ(b->Parent(), tb);
+    EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
+    delete tb;
+    PumpPending();
+  }
+}
+
 TEST_F(PageCompact, NarrowingShrinksThenCompactsFromTheRightThenScrolls) {
   MakePages(1);
   TZadEdevAzi* a = AddToolBar(u"Alpha", 3);
