@@ -869,6 +869,40 @@ TEST_F(PageCompact, AToolBarOfItsOwnWidthExpandsToThatWidth) {
   }
 }
 
+// A toolbar added to a narrow page is compacted as it comes, before its
+// application turns its own sizing on: it stands as the same toolbar added
+// to a wide page and narrowed to that width, not compact as the empty
+// toolbar of its own width it was when the page compacted it.
+TEST_F(PageCompact, AToolBarSizingItselfOnceCompactFitsByItsMeasure) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  const auto look = [](TZadEdevAzi* tb) {
+    std::ostringstream s;
+    s << tb->Width() << (tb->IsCompact() ? " compact" : "");
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i))) s << " " << int(g->ButtonSizeState());
+    return s.str();
+  };
+  for (const Integer width : {90, 110}) {
+    SCOPED_TRACE(width);
+    SetPageWidth(900);
+    TZadEdevAzi* wide = AddToolBar(u"Alpha", 3);
+    SetPageWidth(width);
+    const std::string expected = look(wide);
+    delete wide;
+    PumpPending();
+    TZadEdevAzi* tb = AddToolBar(u"Alpha", 3);
+    EXPECT_EQ(look(tb), expected);
+    SetPageWidth(900);
+    EXPECT_FALSE(tb->IsCompact());
+    EXPECT_TRUE(tb->AutoSize());
+    EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
+    delete tb;
+    PumpPending();
+  }
+}
+
 TEST_F(PageCompact, NarrowingShrinksThenCompactsFromTheRightThenScrolls) {
   MakePages(1);
   TZadEdevAzi* a = AddToolBar(u"Alpha", 3);
