@@ -1284,3 +1284,42 @@ TEST_F(PagerHideState, MovingTheToolbarAboveOrBelowLaysTheGroupedTabsOutForItsNe
 }  // namespace hide_state_test
 }  // namespace ribbon
 
+namespace ribbon {
+namespace hide_state_test {
+
+// A narrow form with the quick-access toolbar below its ribbon, moved to a
+// monitor of another resolution: its compacted page toolbars leave compact
+// mode whole at the new scale, and the wide form shows them as wide as a
+// form that stayed wide there, not as narrow as their compact buttons.
+TEST_F(PagerHideState, ToolBarsCompactedOnANarrowFormComeBackWholeAtANewResolution) {
+  TScopedMonitors monitors = SideBySide();
+  const std::vector<std::pair<Integer, Integer>> moves = {{120, 144}, {120, 96}, {144, 120}, {168, 96}};
+  for (const auto& [from, to] : moves) {
+    SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm r(String(), MonitorLeft(from) + 50);
+    ASSERT_EQ(r.Form->PixelsPerInch(), from);
+    Do(r, Step::QatBelow);
+    r.SetWidth(150);
+    TZadEdevAzi* tb = r.Pager->AdvPages(0)->GetZadEdevAzis(0);
+    ASSERT_TRUE(tb->IsCompact()) << "the narrow page compacts it";
+    MoveTo(r, to);
+    ASSERT_EQ(r.Form->PixelsPerInch(), to);
+    r.SetWidth(MulDiv(Wide, to, 96));
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm wide(String(), MonitorLeft(to) + 50);
+    Do(wide, Step::QatBelow);
+    wide.SetWidth(r.Form->Width());
+    for (Integer i = 0; i < r.Pager->AdvPageCount(); ++i) {
+      TZadEdevAzi* got = r.Pager->AdvPages(i)->GetZadEdevAzis(0);
+      TZadEdevAzi* want = wide.Pager->AdvPages(i)->GetZadEdevAzis(0);
+      EXPECT_FALSE(got->IsCompact()) << "page " << i;
+      EXPECT_EQ(got->Width(), want->Width()) << "page " << i;
+      EXPECT_EQ(got->ControlCount(), want->ControlCount()) << "page " << i << ": its button is back in it";
+      EXPECT_EQ(r.Pager->AdvPages(i)->ToolBarLayoutViolation(), "") << "page " << i;
+    }
+  }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
