@@ -57,6 +57,10 @@ class TAdvPage : public TCustomControl, public toolbar::IToolBarPage, public too
   void GrowToolBars();
   // Both ways from any state (after loading, and when a toolbar's Compact changes).
   void UpdateAllToolBars() override;
+  // At a new scale: the toolbars the page compacted leave compact mode (one
+  // the application holds compact stays); true when one did. The caller
+  // fits the page again.
+  bool ExpandCompactedToolBars();
   Integer CountFittingToolBars(Integer Index, bool AForward);
   void UpdateToolBarScroller();
   void ResetToolBarScroller();

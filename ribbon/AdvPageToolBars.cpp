@@ -160,6 +160,21 @@ void TAdvPage::UpdateAllToolBars() {
   if (!run.Nested()) run.Layout().Refit();
 }
 
+bool TAdvPage::ExpandCompactedToolBars() {
+  // Held as a run of the rules: a toolbar leaving compact mode takes its
+  // width before its controls are back, and the page fitting its toolbars
+  // right then compacted it again halfway, so that it ended out of compact
+  // mode as narrow as its compact button.
+  TPageToolBarRun run(this);
+  bool changed = false;
+  for (Integer t = 0; t < ZadEdevAziCount(); ++t)
+    if (TZadEdevAzi* tb = GetZadEdevAzis(t); tb != nullptr && tb->IsCompact() && !tb->Compact()) {
+      tb->ChangeCompact(false);
+      changed = true;
+    }
+  return changed;
+}
+
 Integer TAdvPage::CountFittingToolBars(Integer Index, bool AForward) {
   TPageToolBarRun run(this);
   return run.Layout().CountFittingToolBars(Index, AForward);

@@ -1082,11 +1082,7 @@ void TZadEdevAziPager::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
         tb->RemeasureControls();
         changed = true;
       }
-    for (Integer t = 0; t < p->ZadEdevAziCount(); ++t)
-      if (TZadEdevAzi* tb = p->GetZadEdevAzis(t); tb != nullptr && tb->IsCompact() && !tb->Compact()) {
-        tb->ChangeCompact(false);
-        changed = true;
-      }
+    if (p->ExpandCompactedToolBars()) changed = true;
     if (changed) p->UpdateAllToolBars();
   }
   Invalidate();

@@ -1086,6 +1086,16 @@ void TAdvCustomToolBar::SetAutoPositionMultiRow(bool Value) {
 }
 
 void TAdvCustomToolBar::SetAutoSize(bool Value) {
+  // Compact, it sizes as its compact button: the application's choice is
+  // the one it takes back as it expands (a toolbar added to a narrow page
+  // is compacted before its application turns its own sizing on), and its
+  // page fits it again with that measure.
+  if (FCompact && !FCompactChanging) {
+    if (FOldAutoSize == Value) return;
+    FOldAutoSize = Value;
+    if (IToolBarPage* page = GetPage()) page->UpdateAllToolBars();
+    return;
+  }
   if (FAutoSize == Value) return;
   if (Value) {
     FAutoSize = true;

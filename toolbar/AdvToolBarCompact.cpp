@@ -319,6 +319,13 @@ void TAdvCustomToolBar::UpdateSelfClone(bool AMoveControls) {
   if (!AMoveControls) return;
 
   const std::vector<TControl*> order = ListOf(FATBControls.get());
+  // The clone takes the toolbar's size whole: the limits it measured for
+  // itself while it sized itself (empty, or at the last drop-down) would
+  // cut it, and expanding gives the toolbar the clone's width back.
+  clone->Constraints()->SetMinWidth(0);
+  clone->Constraints()->SetMaxWidth(0);
+  clone->Constraints()->SetMinHeight(0);
+  clone->Constraints()->SetMaxHeight(0);
   clone->SetBounds(clone->Left(), clone->Top(), Width(), Height());
   clone->SetShowCaption(FShowCaption);
   SetShowCaption(false);

@@ -838,6 +838,71 @@ TEST_F(PageCompact, HeldCompactStaysWhenThePageWidensAndReturnsWhenReleased) {
   EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
 }
 
+// A toolbar that does not size itself keeps the width its application gave
+// it: compacted on a narrow page and expanded on a wide one, it stands as
+// wide as before, not as narrow as the empty copy that held its controls.
+TEST_F(PageCompact, AToolBarOfItsOwnWidthExpandsToThatWidth) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  SetPageWidth(900);
+  for (const Integer width : {120, 180, 260}) {
+    TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+    auto* b = new TAdvGlowButton(Form.get());
+    b->SetCaption(u"Go");
+    b->SetBounds(2, 2, 40, 40);
+    tb->AddToolBarControl(b);
+    tb->SetBounds(tb->Left(), tb->Top(), width, tb->Height());
+    tb->Loaded();
+    Page(0)->ArrangeToolBars();
+    ASSERT_FALSE(tb->AutoSize());
+    ASSERT_EQ(tb->Width(), width);
+    SetPageWidth(40);
+    ASSERT_TRUE(tb->IsCompact()) << width;
+    SetPageWidth(900);
+    ASSERT_FALSE(tb->IsCompact()) << width;
+    EXPECT_EQ(tb->Width(), width);
+    EXPECT_EQ(b->Parent(), tb);
+    EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
+    delete tb;
+    PumpPending();
+  }
+}
+
+// A toolbar added to a narrow page is compacted as it comes, before its
+// application turns its own sizing on: it stands as the same toolbar added
+// to a wide page and narrowed to that width, not compact as the empty
+// toolbar of its own width it was when the page compacted it.
+TEST_F(PageCompact, AToolBarSizingItselfOnceCompactFitsByItsMeasure) {
+  MakePages(1);
+  Form->Show();
+  PumpPending();
+  const auto look = [](TZadEdevAzi* tb) {
+    std::ostringstream s;
+    s << tb->Width() << (tb->IsCompact() ? " compact" : "");
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i)
+      if (auto* g = dynamic_cast<TAdvGlowButton*>(tb->GetToolBarControls(i))) s << " " << int(g->ButtonSizeState());
+    return s.str();
+  };
+  for (const Integer width : {90, 110}) {
+    SCOPED_TRACE(width);
+    SetPageWidth(900);
+    TZadEdevAzi* wide = AddToolBar(u"Alpha", 3);
+    SetPageWidth(width);
+    const std::string expected = look(wide);
+    delete wide;
+    PumpPending();
+    TZadEdevAzi* tb = AddToolBar(u"Alpha", 3);
+    EXPECT_EQ(look(tb), expected);
+    SetPageWidth(900);
+    EXPECT_FALSE(tb->IsCompact());
+    EXPECT_TRUE(tb->AutoSize());
+    EXPECT_EQ(Page(0)->ToolBarLayoutViolation(), "");
+    delete tb;
+    PumpPending();
+  }
+}
+
 TEST_F(PageCompact, NarrowingShrinksThenCompactsFromTheRightThenScrolls) {
   MakePages(1);
   TZadEdevAzi* a = AddToolBar(u"Alpha", 3);

@@ -832,7 +832,8 @@ std::string Placed(TRibbonForm& R) {
 
 // Any sequence of the user's steps, resolutions and saved states: it ends in
 // the state and heights the same steps give on a wide form at 96 PPI taken
-// once to the last resolution, and what it saves loads back as that.
+// once to the last resolution, with every page toolbar, tab, tab group and
+// button where that form has them, and what it saves loads back as that.
 TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAndLoadsBack) {
   std::vector<monitors_internal::TVirtualMonitor> list;
   for (size_t i = 0; i < Resolutions.size(); ++i)
@@ -841,8 +842,8 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
   TScopedMonitors monitors(list);
   const std::vector<Act> all = {Act::Minimise, Act::Expand, Act::QatBelow, Act::QatAbove, Act::Narrow, Act::Wide,
                                 Act::To96, Act::To120, Act::To144, Act::To168, Act::SaveAndLoad};
-  // Bounded: a few dozen short sequences, each a handful of forms.
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  // Bounded: a couple of hundred short sequences, each a handful of forms.
+  for (unsigned seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
     std::vector<Act> acts;
     const int n = 4 + int(rng() % 8);
@@ -853,6 +854,7 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
     std::remove(StatePath().c_str());
     toolbar::ToolBarScaleSet = false;
     auto changing = std::make_unique<TRibbonForm>(StateKey());
+    Dress(*changing);
     Integer ppi = 96;
     for (Act a : acts) {
       if (IsStateStep(a)) {
@@ -868,6 +870,7 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
         toolbar::ToolBarScaleSet = false;
         changing = std::make_unique<TRibbonForm>(StateKey(), MonitorLeft(ppi) + 50);
         ASSERT_EQ(changing->Form->PixelsPerInch(), ppi);
+        Dress(*changing);
       } else {
         ppi = PpiOf(a);
         MoveTo(*changing, ppi);
@@ -876,21 +879,23 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
     }
     toolbar::ToolBarScaleSet = false;
     TRibbonForm wide;
+    Dress(wide);
     for (Act a : acts)
       if (IsStateStep(a)) Do(wide, AsStep(a));
     if (ppi != 96) MoveTo(wide, ppi);
     ASSERT_EQ(wide.Form->PixelsPerInch(), ppi);
-    const std::string expected = Heights(wide);
+    const std::string expected = Placed(wide);
     changing->SetWidth(wide.Form->Width());
-    EXPECT_EQ(Heights(*changing), expected);
+    EXPECT_EQ(Placed(*changing), expected);
     changing->Pager->SaveState();
     changing->Pager->Persistence()->SetEnabled(false);
     toolbar::ToolBarScaleSet = false;
     TRibbonForm loaded(StateKey(), MonitorLeft(ppi) + 50);
     loaded.Pager->Persistence()->SetEnabled(false);
     ASSERT_EQ(loaded.Form->PixelsPerInch(), ppi);
+    Dress(loaded);
     loaded.SetWidth(wide.Form->Width());
-    EXPECT_EQ(Heights(loaded), expected) << "after loading the saved state";
+    EXPECT_EQ(Placed(loaded), expected) << "after loading the saved state";
   }
 }
 
@@ -1274,6 +1279,46 @@ TEST_F(PagerHideState, MovingTheToolbarAboveOrBelowLaysTheGroupedTabsOutForItsNe
       r.SetWidth(w);
       EXPECT_EQ(moved, Placed(r));
     }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// A narrow form with the quick-access toolbar below its ribbon, moved to a
+// monitor of another resolution: its compacted page toolbars leave compact
+// mode whole at the new scale, and the wide form shows them as wide as a
+// form that stayed wide there, not as narrow as their compact buttons.
+TEST_F(PagerHideState, ToolBarsCompactedOnANarrowFormComeBackWholeAtANewResolution) {
+  TScopedMonitors monitors = SideBySide();
+  const std::vector<std::pair<Integer, Integer>> moves = {{120, 144}, {120, 96}, {144, 120}, {168, 96}};
+  for (const auto& [from, to] : moves) {
+    SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm r(String(), MonitorLeft(from) + 50);
+    ASSERT_EQ(r.Form->PixelsPerInch(), from);
+    Do(r, Step::QatBelow);
+    r.SetWidth(150);
+    TZadEdevAzi* tb = r.Pager->AdvPages(0)->GetZadEdevAzis(0);
+    ASSERT_TRUE(tb->IsCompact()) << "the narrow page compacts it";
+    MoveTo(r, to);
+    ASSERT_EQ(r.Form->PixelsPerInch(), to);
+    r.SetWidth(MulDiv(Wide, to, 96));
+    toolbar::ToolBarScaleSet = false;
+    TRibbonForm wide(String(), MonitorLeft(to) + 50);
+    Do(wide, Step::QatBelow);
+    wide.SetWidth(r.Form->Width());
+    for (Integer i = 0; i < r.Pager->AdvPageCount(); ++i) {
+      TZadEdevAzi* got = r.Pager->AdvPages(i)->GetZadEdevAzis(0);
+      TZadEdevAzi* want = wide.Pager->AdvPages(i)->GetZadEdevAzis(0);
+      EXPECT_FALSE(got->IsCompact()) << "page " << i;
+      EXPECT_EQ(got->Width(), want->Width()) << "page " << i;
+      EXPECT_EQ(got->ControlCount(), want->ControlCount()) << "page " << i << ": its button is back in it";
+      EXPECT_EQ(r.Pager->AdvPages(i)->ToolBarLayoutViolation(), "") << "page " << i;
+    }
+  }
 }
 
 }  // namespace hide_state_test
