@@ -613,9 +613,12 @@ void TRowCollection::UpdateRowRects() {
       row->FRectScale = scale;
       if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 1)
         row->FNarrowed.push_back({h, wasLength, row->AlongSplit()});
-      // Only a row the panel lengthened takes toolbars back: a row changed
-      // by a toolbar's move must keep its rows, which its caller may hold.
-      if (wasLength > 0 && row->RowLength() > wasLength) TakeBackOverflowed(i);
+      // Only a row the panel lengthened, or laid at a new resolution, takes
+      // toolbars back: a row changed by a toolbar's move must keep its rows,
+      // which its caller may hold. At another resolution the toolbars
+      // measure themselves anew, and a row that has room for one that went
+      // for want of it takes it back as a longer row does.
+      if ((wasLength > 0 && row->RowLength() > wasLength) || rescaled) TakeBackOverflowed(i);
       // Long again: the split it had at the longest length it reaches now.
       std::optional<TRowCollectionItem::TAlongSplit> back;
       while (!row->FNarrowed.empty() && row->RowLength() >= row->FNarrowed.back().Length) {
@@ -705,7 +708,7 @@ void TRowCollection::ResolutionChanging() {
   // the way back, and followed while the row is laid at the new one.
   for (THiddenSplit& s : FHiddenSplits) {
     s.Following = s.Row >= 0 && s.Row < Count() && s.Scale == Items(s.Row)->FRectScale && s.Scale != to &&
-                  StandAsLeft(s);
+                  (StandAsLeft(s) || StandNarrowedAsLeft(s));
     if (!s.Following) continue;
     std::erase_if(s.WithAt, [&s](const auto& w) { return w.first == s.Scale; });
     s.WithAt.emplace_back(s.Scale, s.With);
@@ -798,10 +801,12 @@ void TRowCollection::StoredLayoutLaid(Single From, const std::vector<TStoredAlon
   UpdateRowRects();
 }
 
-void TRowCollection::TakeBackOverflowed(Integer r) {
+void TRowCollection::TakeBackOverflowed(Integer r, const std::vector<const void*>* Before) {
   TRowCollectionItem* row = Items(r);
   const bool h = Horizontal();
+  auto before = [Before](const void* Id) { return std::find(Before->begin(), Before->end(), Id) != Before->end(); };
   while (!row->FOverflowed.empty()) {
+    if (Before != nullptr && std::none_of(row->FOverflowed.begin(), row->FOverflowed.end(), before)) return;
     const void* id = row->FOverflowed.back();
     const bool locked = HeightLocked();
     TRowCollectionItem* next = r + 1 < Count() ? Items(r + 1) : nullptr;
@@ -815,6 +820,13 @@ void TRowCollection::TakeBackOverflowed(Integer r) {
       // else the user has put it elsewhere since, and what went before it
       // stands further away.
       bar = next->FToolBarList.front();
+    }
+    if (bar == nullptr && std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(),
+                                      [id, r](const THiddenSplit& x) { return x.Bar == id && x.Row == r; })) {
+      // Hidden since, and to come back into this row: it takes no room
+      // now, and the ones that went before it stood after it.
+      row->FOverflowed.pop_back();
+      continue;
     }
     if (bar == nullptr) {
       row->FOverflowed.clear();
@@ -833,7 +845,7 @@ void TRowCollection::TakeBackOverflowed(Integer r) {
       }
       need += std::max(0, b->BarMinLength()) + FOffSetX;
     }
-    if (need > row->RowLength()) return;
+    if (Before == nullptr && need > row->RowLength()) return;
     row->FOverflowed.pop_back();
     if (locked) {
       FRoomAgain.push_back(bar);
@@ -1146,9 +1158,13 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   // when the row at its old index holds none of the toolbars it shared its
   // row with, that row is found again by them.
   const void* id = Bar->BarIdentity();
-  if (const auto split = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(),
-                                      [id](const THiddenSplit& x) { return x.Bar == id; });
-      split != FHiddenSplits.end()) {
+  if (auto split = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(),
+                                [id](const THiddenSplit& x) { return x.Bar == id; });
+      split != FHiddenSplits.end() && !HoldsOwnPlace(*split)) {
+    // Hidden from a row of its own, shown where it has no place in the row
+    // it went from: it takes a row as any toolbar shown does.
+    FHiddenSplits.erase(split);
+  } else if (split != FHiddenSplits.end()) {
     auto rowOfMate = [&](Integer From, Integer To) {
       for (Integer i = std::max(From, 0); i < std::min(To, Count()); ++i)
         for (const IDockBar* b : Items(i)->ToolBarList())
@@ -1168,8 +1184,22 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // it came after a neighbour that had moved up to (or past) that place.
     // Not laid between: the row takes its split back from the others as
     // they stood while it was away.
+    // The row stands as laid from a resolution where the toolbar stood in
+    // it: back there, the row gives its places back with it.
+    std::optional<std::pair<Single, TBarRects>> there;
+    if (const TRowCollectionItem* row = Items(r);
+        row->FScaled && row->FScaled->To == FOwner->DockScale() && row->FScaled->From != row->FScaled->To &&
+        row->FScaled->After == row->AlongSplit())
+      if (const auto split = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(),
+                                          [id](const THiddenSplit& x) { return x.Bar == id; });
+          split != FHiddenSplits.end())
+        for (const auto& w : split->WithAt)
+          if (w.first == row->FScaled->From) there = w;
     if (InsertAsLeft(Bar, r)) {
-      if (!RestoreRowSplit(Bar, r)) UpdateRowRects();
+      if (!RestoreRowSplit(Bar, r)) {
+        if (there) KeepPlacesAt(r, *there);
+        UpdateRowRects();
+      }
     } else {
       Items(r)->InsertToolBar(Bar);
       RestoreRowSplit(Bar, r);
@@ -1190,7 +1220,11 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
 void TRowCollection::RememberRowWith(IDockBar* Bar) {
   ForgetToolBar(Bar);
   const Integer in = IsToolBarAlreadyAdded(Bar);
-  if (in < 0 || Items(in)->ToolBarCount() < 2) return;
+  if (in < 0) return;
+  if (Items(in)->ToolBarCount() < 2) {
+    RememberRowAside(Bar, in);
+    return;
+  }
   THiddenSplit split;
   split.Scale = FOwner->DockScale();
   split.Bar = Bar->BarIdentity();
@@ -1204,10 +1238,51 @@ void TRowCollection::RememberRowWith(IDockBar* Bar) {
   FHiddenSplits.push_back(std::move(split));
 }
 
+void TRowCollection::RememberRowAside(IDockBar* Bar, Integer In) {
+  const void* id = Bar->BarIdentity();
+  auto went = [id](const TRowCollectionItem* Row, const void* Which) {
+    return std::find(Row->FOverflowed.begin(), Row->FOverflowed.end(), Which) != Row->FOverflowed.end();
+  };
+  // The row it went from: above it, past the rows of those that went from
+  // there too (each alone in its own).
+  Integer from = In - 1;
+  while (from >= 0 && !went(Items(from), id)) --from;
+  if (from < 0) return;
+  const TRowCollectionItem* row = Items(from);
+  for (Integer k = from + 1; k < In; ++k)
+    if (Items(k)->ToolBarCount() != 1 || !went(row, Items(k)->ToolBarList().front()->BarIdentity())) return;
+  // Only while the row it went from stands as laid from a resolution where
+  // it held this toolbar: there the toolbar's place in it is known exactly.
+  const Single scale = FOwner->DockScale();
+  const auto& scaled = row->FScaled;
+  if (!scaled || scaled->To != scale || scaled->From == scale || scaled->After != row->AlongSplit()) return;
+  auto at = AtWith(scaled->Before, *row);
+  if (!at || std::none_of(at->begin(), at->end(), [id](const auto& w) { return w.first == id; })) return;
+  THiddenSplit split;
+  split.Scale = scale;
+  split.Bar = id;
+  split.Row = from;
+  // Its own place is not among them: here it stood in no shared row.
+  for (IDockBar* b : row->ToolBarList()) {
+    split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+    split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
+  }
+  split.WithAt.emplace_back(scaled->From, std::move(*at));
+  FHiddenSplits.push_back(std::move(split));
+}
+
 void TRowCollection::RememberRowWithout(const IDockBar* Bar, Integer Row) {
   const void* id = Bar->BarIdentity();
   auto it = std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
   if (it == FHiddenSplits.end()) return;
+  // Hidden from a row of its own: the row it went from is taken as it
+  // stands already.
+  if (!HoldsOwnPlace(*it)) {
+    it->Without.clear();
+    if (it->Row < Count())
+      for (IDockBar* b : Items(it->Row)->ToolBarList()) it->Without.emplace_back(b->BarIdentity(), b->BarBounds());
+    return;
+  }
   if (Row < 0 || Row >= Count() || Items(Row)->ToolBarCount() == 0 || Items(Row)->IndexOfToolBar(Bar) >= 0) {
     FHiddenSplits.erase(it);
     return;
@@ -1226,9 +1301,16 @@ void TRowCollection::FollowRow(Integer r, bool Rescaled, bool Laid) {
     bool mine = false, foreign = false;
     for (const IDockBar* b : row->FToolBarList) {
       const void* id = b->BarIdentity();
-      if (std::any_of(s.With.begin(), s.With.end(), [id, &s](const auto& w) { return w.first == id && id != s.Bar; }))
+      auto in = [id, &s](const TBarRects& With) {
+        return std::any_of(With.begin(), With.end(), [id, &s](const auto& w) { return w.first == id && id != s.Bar; });
+      };
+      // Its row holds the others as it left them; one that stood in the
+      // row with it elsewhere (here a row of its own for want of room) is
+      // no stranger when the panel gives it back.
+      if (in(s.Without))
         mine = true;
-      else
+      else if (!in(s.With) &&
+               std::none_of(s.WithAt.begin(), s.WithAt.end(), [&in](const auto& w) { return in(w.second); }))
         foreign = true;
     }
     if (!mine) continue;
@@ -1250,14 +1332,26 @@ void TRowCollection::FollowRow(Integer r, bool Rescaled, bool Laid) {
 std::optional<TRowCollection::TBarRects> TRowCollection::AtWith(const TRowCollectionItem::TAlongSplit& Split,
                                                                 const TRowCollectionItem& Row) {
   const auto& list = Row.FToolBarList;
-  if (Split.size() != list.size()) return std::nullopt;
   const bool h = Row.Horizontal();
   TBarRects r;
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (Split[k].first != list[k]) return std::nullopt;
-    const auto [pos, len] = Split[k].second;
-    r.emplace_back(list[k]->BarIdentity(), h ? TRect{pos, 0, pos + len, 0} : TRect{0, pos, 0, pos + len});
+  std::size_t k = 0;
+  for (const auto& [b, pl] : Split) {
+    const void* id = nullptr;
+    if (k < list.size() && b == list[k]) {
+      ++k;
+      id = b->BarIdentity();
+    } else if (Row.Rows()->IsToolBarAlreadyAdded(b) >= 0 &&
+               std::find(Row.FOverflowed.begin(), Row.FOverflowed.end(), b->BarIdentity()) != Row.FOverflowed.end()) {
+      // Went to a row of its own here for want of room: there it stood in
+      // this row, and the row takes it back there.
+      id = b->BarIdentity();
+    } else {
+      return std::nullopt;
+    }
+    const auto [pos, len] = pl;
+    r.emplace_back(id, h ? TRect{pos, 0, pos + len, 0} : TRect{0, pos, 0, pos + len});
   }
+  if (k != list.size()) return std::nullopt;
   return r;
 }
 
@@ -1269,6 +1363,10 @@ void TRowCollection::FollowScale(THiddenSplit& Split) const {
   for (auto* list : {&Split.With, &Split.Without})
     for (auto& [id, r] : *list) r = TRect{px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)};
   Split.Scale = scale;
+}
+
+bool TRowCollection::HoldsOwnPlace(const THiddenSplit& Split) {
+  return std::any_of(Split.With.begin(), Split.With.end(), [&Split](const auto& w) { return w.first == Split.Bar; });
 }
 
 bool TRowCollection::StandAsLeft(const THiddenSplit& Split) const {
@@ -1285,6 +1383,23 @@ bool TRowCollection::StandAsLeft(const THiddenSplit& Split) const {
     ++w;
   }
   return w == Split.Without.size();
+}
+
+bool TRowCollection::StandNarrowedAsLeft(const THiddenSplit& Split) const {
+  if (Split.Row < 0 || Split.Row >= Count() || Split.Without.empty()) return false;
+  const TRowCollectionItem* row = Items(Split.Row);
+  if (row->FNarrowed.empty() || row->AlongSplit() != row->FNarrowedAfter) return false;
+  const bool h = Horizontal();
+  return std::any_of(row->FNarrowed.begin(), row->FNarrowed.end(), [&](const TRowCollectionItem::TNarrowed& n) {
+    if (n.Horizontal != h || n.Before.size() != Split.Without.size()) return false;
+    for (std::size_t k = 0; k < n.Before.size(); ++k) {
+      const TRect& r = Split.Without[k].second;
+      if (n.Before[k].first->BarIdentity() != Split.Without[k].first ||
+          n.Before[k].second != (h ? std::pair{r.Left, r.Width()} : std::pair{r.Top, r.Height()}))
+        return false;
+    }
+    return true;
+  });
 }
 
 std::size_t TRowCollection::PlaceAsLeft(const THiddenSplit& Split, const TRowCollectionItem& Row) {
@@ -1310,10 +1425,42 @@ bool TRowCollection::InsertAsLeft(IDockBar* Bar, Integer Row) {
   if (it == FHiddenSplits.end() || it->Row != Row) return false;
   TRowCollectionItem* row = Items(Row);
   if (row->IndexOfToolBar(Bar) >= 0 || !row->IsAllowed(Bar)) return false;
+  // Those that went from the row to rows of their own for want of room
+  // and stood before it come back first: it goes after them, and the row
+  // lets the last ones go again in their order (put in front of them, it
+  // went first and came back after them).
+  if (!row->FOverflowed.empty()) {
+    std::vector<const void*> before;
+    for (const auto& w : it->With) {
+      if (w.first == id) break;
+      before.push_back(w.first);
+    }
+    TakeBackOverflowed(Row, &before);
+  }
   auto& list = row->FToolBarList;
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(PlaceAsLeft(*it, *row)), Bar);
   Bar->SetBarRow(Row);
   return true;
+}
+
+void TRowCollection::KeepPlacesAt(Integer Row, const std::pair<Single, TBarRects>& At) {
+  TRowCollectionItem* row = Items(Row);
+  auto& scaled = row->FScaled;
+  if (!scaled || scaled->From != At.first || scaled->To != FOwner->DockScale()) return;
+  const bool h = Horizontal();
+  TRowCollectionItem::TAlongSplit before;
+  for (const auto& [id, r] : At.second) {
+    IDockBar* bar = nullptr;
+    for (Integer i = 0; i < Count() && bar == nullptr; ++i)
+      for (IDockBar* b : Items(i)->FToolBarList)
+        if (b->BarIdentity() == id) bar = b;
+    if (bar == nullptr) return;
+    before.emplace_back(bar, h ? std::pair{r.Left, r.Width()} : std::pair{r.Top, r.Height()});
+  }
+  scaled->Before = std::move(before);
+  scaled->Narrowed.clear();
+  scaled->NarrowedAfter.clear();
+  scaled->After = row->AlongSplit();
 }
 
 bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {

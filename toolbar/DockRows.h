@@ -368,14 +368,27 @@ class TRowCollection : public TCollection {
   // After row r was laid: the splits of its hidden toolbars follow it
   // (Rescaled: at a new resolution; Laid: only the panel moved its toolbars).
   void FollowRow(Integer r, bool Rescaled, bool Laid);
-  // Split as places along Row, when it names Row's toolbars in order.
+  // Split as places along Row, when it names Row's toolbars in order,
+  // besides toolbars that went from Row to rows of their own.
   static std::optional<TBarRects> AtWith(const TRowCollectionItem::TAlongSplit& Split, const TRowCollectionItem& Row);
+  // Bar, alone in row In, went there from the row before for want of room:
+  // hidden now, it keeps its place in that row at the resolution where the
+  // row held it, to go back there when shown at that one.
+  void RememberRowAside(IDockBar* Bar, Integer In);
+  // Split holds Bar's own place among the others at this resolution (one
+  // hidden from a row of its own holds it only where the row held it).
+  static bool HoldsOwnPlace(const THiddenSplit& Split);
   // The remembered rectangles of Split in the panel's present resolution.
   void FollowScale(THiddenSplit& Split) const;
-  // Row r takes back the toolbars that overflowed from it while they fit.
-  void TakeBackOverflowed(Integer r);
+  // Row r takes back the toolbars that overflowed from it while they fit;
+  // with Before, those of Before and the ones that went after them, fit
+  // or not (the row lays itself afterwards).
+  void TakeBackOverflowed(Integer r, const std::vector<const void*>* Before = nullptr);
   // The others of the row at index Row stand as in Split.Without.
   bool StandAsLeft(const THiddenSplit& Split) const;
+  // Or stood so, and only the panel has narrowed the row since (it gives
+  // that split back when long again).
+  bool StandNarrowedAsLeft(const THiddenSplit& Split) const;
   // Where Split's toolbar goes back into Row's list: before the first of
   // the others that stood after it.
   static std::size_t PlaceAsLeft(const THiddenSplit& Split, const TRowCollectionItem& Row);
@@ -383,6 +396,9 @@ class TRowCollection : public TCollection {
   // remembered split, the row not laid yet (the caller restores the split
   // or lays it); false when it has none for that row.
   bool InsertAsLeft(IDockBar* Bar, Integer Row);
+  // Row, standing as laid from resolution At.first, gives At's places back
+  // there (its toolbars found by identity in every row).
+  void KeepPlacesAt(Integer Row, const std::pair<Single, TBarRects>& At);
   std::vector<THiddenSplit> FHiddenSplits;
 };
 

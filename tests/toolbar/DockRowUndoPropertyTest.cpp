@@ -286,13 +286,6 @@ TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStoo
 TEST_P(DockRowUndo, AnOperationUndoneAfterATripToAnotherResolutionLeavesEveryToolBarWhereItStood) {
   ASSERT_EQ(U8(Panel->CheckLayout()), "");
   const TCase& c = GetParam();
-  // Open fault: on a short row at 144 that loses a toolbar to a row of its
-  // own at 96, a toolbar hidden on one side of the trip and shown on the
-  // other comes back after the toolbar the row took back (LeftOf3: 60/143/60
-  // in the order T0, T2, T1 where 143/60/60 stood). These cases say so
-  // rather than pass.
-  if (c.Small && c.Ppi == 144 && (c.Count == 4 || (c.Count == 3 && c.Side == daLeft)))
-    GTEST_SKIP() << "open: a toolbar hidden or shown across a trip on a short row that overflowed";
   ASSERT_EQ(Form->PixelsPerInch(), c.Ppi);
   TTempHome home;
   const std::string file = home.Path() + "/layout.ini";
@@ -411,6 +404,74 @@ TEST_P(DockRowUndo, AnOperationUndoneAfterATripToAnotherResolutionLeavesEveryToo
   }
   EXPECT_EQ(Layout(), start) << "the rows drifted";
 }
+
+// A short row at 144 that gives toolbars rows of their own at 96: every
+// toolbar, in turn, hidden at 96 and shown back here, hidden here and shown
+// at 96, or docked on the other panel across the trip and docked back,
+// comes back to its place, and the row to its split (the toolbar shown
+// here came back after the ones the row took back, or squeezed the others
+// to another split; one docked back went to the row's end).
+class DockRowOverflowTrip : public DockRowUndo {};
+
+TEST_P(DockRowOverflowTrip, EachToolBarLeavingAcrossTheTripComesBackToItsPlace) {
+  const Integer homeX = Form->Left();
+  const Integer at96 = 1 + Integer(std::find(OtherPpi.begin(), OtherPpi.end(), 96) - OtherPpi.begin());
+  auto away = [&] {
+    Form->SetBounds(homeX + MonitorWidth * at96, Form->Top(), Form->Width(), Form->Height());
+    PumpPending();
+  };
+  auto back = [&] {
+    Form->SetBounds(homeX, Form->Top(), Form->Width(), Form->Height());
+    PumpPending();
+  };
+  TAdvCustomToolBar* tb = nullptr;
+  auto hide = [&] {
+    tb->SetVisible(false);
+    PumpPending();
+  };
+  auto show = [&] {
+    tb->SetVisible(true);
+    PumpPending();
+  };
+  TRect docked{};
+  auto toOther = [&] {
+    docked = tb->BoundsRect();
+    tb->Dock(Other);
+    PumpPending();
+  };
+  auto dockBack = [&] {
+    tb->Dock(Panel);
+    tb->SetBounds(docked.Left, docked.Top, tb->Width(), tb->Height());
+    PumpPending();
+  };
+  const std::vector<std::pair<const char*, std::vector<std::function<void()>>>> ways = {
+      {"hidden at 96, shown here", {away, hide, back, show}},
+      {"hidden here, shown at 96", {hide, away, show, back}},
+      {"docked on the other panel, a trip, docked back", {toOther, away, back, dockBack}},
+  };
+  away();
+  ASSERT_GT(Panel->RowCount(), 1) << "the row has room at 96";
+  back();
+  ASSERT_EQ(Panel->RowCount(), 1);
+  for (const auto& [name, steps] : ways)
+    for (TAdvCustomToolBar* t : Bars) {
+      tb = t;
+      SCOPED_TRACE(std::string(name) + ": " + U8(tb->Name()));
+      const std::string before = Layout();
+      for (const auto& step : steps) step();
+      EXPECT_EQ(U8(Panel->CheckLayout()), "");
+      ASSERT_EQ(Layout(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortRows, DockRowOverflowTrip,
+                         ::testing::Values(TCase{daLeft, 3, true, 144}, TCase{daTop, 4, true, 144},
+                                           TCase{daRight, 4, true, 144}),
+                         [](const auto& I) {
+                           const TCase& c = I.param;
+                           return std::string(c.Side == daLeft ? "Left" : c.Side == daTop ? "Top" : "Right") +
+                                  "Of" + std::to_string(c.Count);
+                         });
 
 std::vector<TCase> Cases() {
   std::vector<TCase> c;
