@@ -773,3 +773,190 @@ TEST_F(ToolBarHiddenTest, AFullSizeToolBarNarrowedAndWidenedIsAsOneThatWasAlways
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+namespace {
+
+// What the popup shows, in its order ("-" for a separator copy).
+std::string Listed(TControlSelectorPanel* P) {
+  std::string s;
+  for (Integer i = 0; i < P->ControlListCount(); ++i) {
+    TControl* c = P->ListedControl(i);
+    if (!s.empty()) s += ' ';
+    const String n = c->Name();
+    s += n.empty() ? std::string("-") : std::string(n.begin(), n.end());
+  }
+  return s;
+}
+
+// The toolbar's controls in their order.
+std::string Order(TAdvCustomToolBar* tb) {
+  std::string s;
+  for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+    if (!s.empty()) s += ' ';
+    const String n = tb->GetToolBarControls(i)->Name();
+    s += std::string(n.begin(), n.end());
+  }
+  return s;
+}
+
+}  // namespace
+
+// A hidden control waiting in the option popup that the application hands
+// on in any way (to another toolbar by each of its operations, to a plain
+// parent, or freed), with the popup shown or closed: the toolbar it left
+// keeps it in none of its lists, never pulls it back, and shows or offers
+// every control it still holds; the taker holds it on its face.
+TEST_F(ToolBarHiddenTest, AHiddenControlHandedOnFromThePopupBelongsToItsTaker) {
+  enum TWay { AddedElsewhere, InsertedElsewhere, SetToolBar, Freed };
+  const char* names[] = {"AddToolBarControl", "InsertToolBarControl", "SetZadEdevAzi", "freed"};
+  for (const TWay way : {AddedElsewhere, InsertedElsewhere, SetToolBar, Freed})
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(std::string(names[way]) + (shown ? ", popup shown" : ", popup closed"));
+      TearDown();
+      SetUp();
+      TZadEdevAzi* tb = DockedToolBar();
+      auto* other = new TZadEdevAzi(Form.get());
+      other->SetParent(Panel);
+      auto c = Fill(tb, "bb|bbb");
+      auto* own = new TZadEdevAziButton(Form.get());
+      own->SetAutoSize(false);
+      own->SetBounds(10000, 10000, 30, 22);
+      own->SetName(u"Own");
+      own->SetZadEdevAzi(other);
+      Form->SetWidth(140);
+      ASSERT_NE(Names(tb->LUHidedControls()), "");
+      TControl* x = c[5];
+      ASSERT_GE(tb->LUHidedControls()->IndexOf(x), 0);
+      Form->Show();
+      tb->ShowOptionWindow(0, 0, false);
+      ASSERT_EQ(x->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel()));
+      if (!shown) tb->HideOptionWindow();
+      switch (way) {
+        case AddedElsewhere: {
+          const Integer at = other->AddToolBarControl(x);
+          EXPECT_EQ(at, other->ToolBarControlCount() - 1);
+          break;
+        }
+        case InsertedElsewhere: other->InsertToolBarControl(0, x); break;
+        case SetToolBar: static_cast<TZadEdevAziButton*>(x)->SetZadEdevAzi(other); break;
+        case Freed: delete x; break;
+      }
+      if (way != Freed) {
+        EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(other));
+        EXPECT_GE(other->IndexOfToolBarControl(x), 0);
+        EXPECT_EQ(static_cast<TZadEdevAziButton*>(x)->ZadEdevAzi(), other);
+        EXPECT_EQ(NotHeld(other), "");
+      }
+      EXPECT_EQ(tb->IndexOfToolBarControl(x), -1);
+      EXPECT_EQ(tb->RUControls()->IndexOf(x), -1);
+      EXPECT_EQ(tb->LUHidedControls()->IndexOf(x), -1);
+      EXPECT_EQ(tb->OptionWindowPanel()->ControlListCount() > 0 && Listed(tb->OptionWindowPanel()).find("B5") !=
+                                                                     std::string::npos,
+                false)
+          << Listed(tb->OptionWindowPanel());
+      EXPECT_EQ(NotHeld(tb), "");
+      tb->HideOptionWindow();
+      Form->SetWidth(600);
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+      EXPECT_EQ(NotHeld(tb), "");
+      if (way != Freed) {
+        EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(other)) << "not pulled back";
+      }
+      if (HasFailure()) return;
+    }
+}
+
+// Narrowed with the popup opened and closed, then widened, twenty rounds:
+// every list and every place comes back as in the first round, and the
+// popup's children do not grow.
+TEST_F(ToolBarHiddenTest, NarrowWithThePopupAndWideAgainTwentyTimesLeavesNoDrift) {
+  for (const bool autoMenu : {false, true}) {
+    SCOPED_TRACE(autoMenu ? "AutoOptionMenu" : "plain");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    tb->SetAutoOptionMenu(autoMenu);
+    auto c = Fill(tb, "bb|bb|bb");
+    tb->MoveUpInRUList(c[3]);
+    Form->Show();
+    std::string first;
+    Integer children = -1;
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(round);
+      Form->SetWidth(130);
+      tb->ShowOptionWindow(0, 0, false);
+      const std::string narrow = Names(tb->LUHidedControls()) + " / " + Listed(tb->OptionWindowPanel());
+      EXPECT_EQ(NotHeld(tb), "");
+      tb->HideOptionWindow();
+      Form->SetWidth(600);
+      std::string state = narrow + " / " + Order(tb) + " / " + Names(tb->RUControls()) + " /";
+      for (TControl* x : c) state += " " + std::to_string(x->Left());
+      if (round == 0) {
+        first = state;
+        children = tb->OptionWindowPanel()->ControlCount();
+      }
+      EXPECT_EQ(state, first);
+      EXPECT_EQ(tb->OptionWindowPanel()->ControlCount(), children);
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Controls inserted at the front of a short toolbar whose popup shows are
+// the least recently used: they are hidden first, offered, and with room
+// they stand where they were inserted.
+TEST_F(ToolBarHiddenTest, ControlsInsertedIntoAShortToolBarAreHiddenFirstAndComeBackInPlace) {
+  TZadEdevAzi* tb = DockedToolBar();
+  auto c = Fill(tb, "bbb");
+  Form->SetWidth(140);
+  Form->Show();
+  ASSERT_EQ(Names(tb->LUHidedControls()), "");
+  std::vector<TZadEdevAziButton*> added;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetAutoSize(false);
+    b->SetBounds(0, 0, 30, 22);
+    b->SetName(u"N" + IntToStr(i));
+    tb->InsertToolBarControl(0, b);
+    added.push_back(b);
+    tb->ShowOptionWindow(0, 0, false);
+    EXPECT_EQ(NotHeld(tb), "") << i;
+    tb->HideOptionWindow();
+  }
+  EXPECT_EQ(Order(tb), "N2 N1 N0 B0 B1 B2");
+  EXPECT_EQ(Names(tb->LUHidedControls()), "N2 N1 N0") << "the inserted ones (the last inserted is the least used), not the toolbar's own";
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "");
+  for (Integer i = 0; i + 1 < tb->ToolBarControlCount(); ++i)
+    EXPECT_LT(tb->GetToolBarControls(i)->Left(), tb->GetToolBarControls(i + 1)->Left()) << i;
+  EXPECT_EQ(NotHeld(tb), "");
+}
+
+// A hidden control made invisible in the popup and visible again (as the
+// add-or-remove list does), then room: it comes back on the toolbar.
+TEST_F(ToolBarHiddenTest, AHiddenControlSwitchedOffAndOnInThePopupComesBack) {
+  TZadEdevAzi* tb = DockedToolBar();
+  tb->SetAutoOptionMenu(true);
+  auto c = Fill(tb, "bbbbb");
+  Form->SetWidth(130);
+  Form->Show();
+  ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+  tb->ShowOptionWindow(0, 0, false);
+  c[4]->SetVisible(false);
+  EXPECT_EQ(NotHeld(tb), "");
+  c[4]->SetVisible(true);
+  EXPECT_EQ(NotHeld(tb), "");
+  tb->HideOptionWindow();
+  c[1]->SetVisible(false);
+  c[2]->SetVisible(false);
+  EXPECT_EQ(NotHeld(tb), "");
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "");
+  for (TControl* x : c) EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+  EXPECT_EQ(NotHeld(tb), "");
+}
+
+}  // namespace toolbar
