@@ -960,3 +960,50 @@ TEST_F(ToolBarHiddenTest, AHiddenControlSwitchedOffAndOnInThePopupComesBack) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// The right handle (or its popup indicator) switched while the toolbar is
+// not shown: once shown again it hides exactly what a toolbar switched
+// while shown hides (nothing without a handle, what does not fit with
+// one), and every control is on it or offered.
+TEST_F(ToolBarHiddenTest, TheRightHandleSwitchedWhileTheToolBarIsNotShown) {
+  struct Case {
+    const char* Name;
+    void (TAdvCustomToolBar::*Set)(bool);
+    bool To;
+    const char* Hidden;
+  } cases[] = {
+      {"right handle off", &TAdvCustomToolBar::SetShowRightHandle, false, ""},
+      {"popup indicator off", &TAdvCustomToolBar::SetShowPopupIndicator, false, ""},
+      {"right handle on", &TAdvCustomToolBar::SetShowRightHandle, true, "B4 B3"},
+      {"popup indicator on", &TAdvCustomToolBar::SetShowPopupIndicator, true, "B4 B3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->Show();
+    if (k.To) (tb->*k.Set)(false);
+    Form->SetWidth(130);
+    ASSERT_EQ(Names(tb->LUHidedControls()), k.To ? "" : "B4 B3");
+    tb->SetVisible(false);
+    (tb->*k.Set)(k.To);
+    tb->SetVisible(true);
+    testinput::PaintPending();
+    PumpPending();
+    EXPECT_EQ(Names(tb->LUHidedControls()), k.Hidden);
+    if (k.To) {
+      EXPECT_EQ(NotHeld(tb), "");
+    } else {
+      for (TControl* x : c) {
+        EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+        EXPECT_LT(x->Top(), tb->Height()) << "on the toolbar, not out of sight";
+      }
+    }
+  }
+}
+
+}  // namespace toolbar
