@@ -1007,3 +1007,37 @@ TEST_F(ToolBarHiddenTest, TheRightHandleSwitchedWhileTheToolBarIsNotShown) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// The form moved to another resolution and back while controls are hidden
+// (waiting in the popup, or out of sight on the toolbar): the hidden ones
+// scale as the shown ones do, and with room they all stand on the
+// toolbar, equally wide, as before.
+TEST_F(ToolBarHiddenTest, HiddenControlsScaleWithTheShownOnes) {
+  for (const bool popup : {false, true}) {
+    SCOPED_TRACE(popup ? "waiting in the popup" : "popup never shown");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    Form->Show();
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    if (popup) {
+      tb->ShowOptionWindow(0, 0, false);
+      tb->HideOptionWindow();
+      ASSERT_NE(c[4]->Parent(), static_cast<TWinControl*>(tb));
+    }
+    Panel->ChangeScale(144, 96, true);
+    Form->SetWidth(900);
+    EXPECT_EQ(Names(tb->LUHidedControls()), "");
+    for (TControl* x : c) EXPECT_EQ(x->Width(), 45) << "scaled once";
+    EXPECT_EQ(NotHeld(tb), "");
+    Panel->ChangeScale(96, 144, true);
+    for (TControl* x : c) EXPECT_EQ(x->Width(), 30) << "and back";
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace toolbar
