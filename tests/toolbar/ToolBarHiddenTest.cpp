@@ -1041,3 +1041,44 @@ TEST_F(ToolBarHiddenTest, HiddenControlsScaleWithTheShownOnes) {
 }
 
 }  // namespace toolbar
+
+namespace toolbar {
+
+// The option popup shows, and every control it offers goes back onto the
+// toolbar (room returns, full size is switched on, the right handle goes):
+// it does not stay on screen as an empty box.
+TEST_F(ToolBarHiddenTest, APopupWhoseControlsAllWentBackDoesNotStayEmpty) {
+  enum TWay { Room, FullSize, NoHandle };
+  const char* names[] = {"room", "full size", "no right handle"};
+  for (const TWay way : {Room, FullSize, NoHandle}) {
+    SCOPED_TRACE(names[way]);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    Form->Show();
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    tb->ShowOptionWindow(0, 0, false);
+    ASSERT_TRUE(tb->OptionWindow()->Visible());
+    switch (way) {
+      case Room: Form->SetWidth(600); break;
+      case FullSize:
+        Form->SetWidth(600);
+        tb->SetFullSize(true);
+        break;
+      case NoHandle: tb->SetShowRightHandle(false); break;
+    }
+    PumpPending();
+    ASSERT_EQ(Names(tb->LUHidedControls()), "");
+    EXPECT_FALSE(tb->OptionWindow()->Visible() && tb->OptionWindowPanel()->IsEmpty())
+        << "an empty popup shows " << tb->OptionWindow()->Width() << " x " << tb->OptionWindow()->Height();
+    for (TControl* x : c) EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+    // Without a handle what does not fit is cut off at the toolbar's edge.
+    if (way != NoHandle) {
+      EXPECT_EQ(NotHeld(tb), "");
+    }
+  }
+}
+
+}  // namespace toolbar
