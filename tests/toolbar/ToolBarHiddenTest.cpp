@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -1078,6 +1079,35 @@ TEST_F(ToolBarHiddenTest, APopupWhoseControlsAllWentBackDoesNotStayEmpty) {
     if (way != NoHandle) {
       EXPECT_EQ(NotHeld(tb), "");
     }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The toolbar freed while its popup holds hidden controls (shown or
+// closed): the hidden ones go with it as the shown ones do (they are its
+// children, not the popup's), once each: the form that owns them frees
+// nothing twice afterwards.
+TEST_F(ToolBarHiddenTest, AToolBarFreedWhileItsPopupHoldsControlsFreesEachOnce) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "popup shown" : "popup closed");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    Form->Show();
+    tb->ShowOptionWindow(0, 0, false);
+    if (!shown) tb->HideOptionWindow();
+    ASSERT_NE(c[4]->Parent(), static_cast<TWinControl*>(tb));
+    std::vector<std::unique_ptr<TDestroyWatch>> watches;
+    for (TControl* x : c) watches.push_back(std::make_unique<TDestroyWatch>(x));
+    delete tb;
+    PumpPending();
+    for (std::size_t i = 0; i < c.size(); ++i) EXPECT_TRUE(watches[i]->Gone()) << i;
+    Form.reset();
   }
 }
 
