@@ -1171,12 +1171,12 @@ void TAdvCustomToolBar::SetShowRightHandle(bool Value) {
   if (FShowRightHandle == Value) return;
   FShowRightHandle = Value;
   FPopupIndicatorWidth = Value ? 14 : 4;
-  if (Visible()) {
-    ArrangeControls(true);
-    // Without a handle nothing can be offered: what was hidden comes back.
-    UpdateHiddenControls();
-    Invalidate();
-  }
+  if (Visible()) ArrangeControls(true);
+  // Without a handle nothing can be offered: what was hidden comes back;
+  // with one, what stands under it goes. Also while not shown: showing it
+  // runs no hiding, and the controls would stay lost or cut off.
+  UpdateHiddenControls();
+  Invalidate();
 }
 
 void TAdvCustomToolBar::SetShowOptionIndicator(bool Value) {

@@ -42,6 +42,14 @@ struct TReparentGuard {
   TReparentGuard& operator=(const TReparentGuard&) = delete;
 };
 
+// An open popup all of whose controls went back onto the toolbar offers
+// nothing: it goes, as it would not have opened empty.
+void CloseEmptyPopup(TAdvCustomToolBar* T) {
+  if (T->OptionWindow() != nullptr && T->OptionWindow()->Visible() && T->OptionWindowPanel() != nullptr &&
+      T->OptionWindowPanel()->IsEmpty())
+    T->HideOptionWindow();
+}
+
 }  // namespace
 
 Integer TAdvCustomToolBar::HandleLength() const { return ScaleToolBarSize(FPopupIndicatorWidth, ToolBarScale()); }
@@ -141,6 +149,7 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
     const bool any = FLUHidedControls->Count() > 0;
     RestoreAllHiddenControls();
     if (any) ArrangeControls(false);
+    CloseEmptyPopup(this);
     return;
   }
   TDbgList* L = FATBControls.get();
@@ -182,6 +191,7 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
       room -= LengthOf(c);
     }
     ArrangeControls(false);
+    CloseEmptyPopup(this);
     return;
   }
 
@@ -255,6 +265,7 @@ void TAdvCustomToolBar::UpdateHiddenControls() {
     }
   }
   ArrangeControls(false);
+  CloseEmptyPopup(this);
 }
 
 bool TAdvCustomToolBar::FullSizeOverflows() const {

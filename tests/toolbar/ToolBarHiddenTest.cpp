@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
@@ -769,6 +770,344 @@ TEST_F(ToolBarHiddenTest, AFullSizeToolBarNarrowedAndWidenedIsAsOneThatWasAlways
     ASSERT_EQ(tb->ToolBarControlCount(), Integer(c.size()));
     // Its buttons and the popup window it keeps.
     ASSERT_EQ(tb->ControlCount(), Integer(c.size()) + 1);
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+namespace {
+
+// What the popup shows, in its order ("-" for a separator copy).
+std::string Listed(TControlSelectorPanel* P) {
+  std::string s;
+  for (Integer i = 0; i < P->ControlListCount(); ++i) {
+    TControl* c = P->ListedControl(i);
+    if (!s.empty()) s += ' ';
+    const String n = c->Name();
+    s += n.empty() ? std::string("-") : std::string(n.begin(), n.end());
+  }
+  return s;
+}
+
+// The toolbar's controls in their order.
+std::string Order(TAdvCustomToolBar* tb) {
+  std::string s;
+  for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+    if (!s.empty()) s += ' ';
+    const String n = tb->GetToolBarControls(i)->Name();
+    s += std::string(n.begin(), n.end());
+  }
+  return s;
+}
+
+}  // namespace
+
+// A hidden control waiting in the option popup that the application hands
+// on in any way (to another toolbar by each of its operations, to a plain
+// parent, or freed), with the popup shown or closed: the toolbar it left
+// keeps it in none of its lists, never pulls it back, and shows or offers
+// every control it still holds; the taker holds it on its face.
+TEST_F(ToolBarHiddenTest, AHiddenControlHandedOnFromThePopupBelongsToItsTaker) {
+  enum TWay { AddedElsewhere, InsertedElsewhere, SetToolBar, Freed };
+  const char* names[] = {"AddToolBarControl", "InsertToolBarControl", "SetZadEdevAzi", "freed"};
+  for (const TWay way : {AddedElsewhere, InsertedElsewhere, SetToolBar, Freed})
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(std::string(names[way]) + (shown ? ", popup shown" : ", popup closed"));
+      TearDown();
+      SetUp();
+      TZadEdevAzi* tb = DockedToolBar();
+      auto* other = new TZadEdevAzi(Form.get());
+      other->SetParent(Panel);
+      auto c = Fill(tb, "bb|bbb");
+      auto* own = new TZadEdevAziButton(Form.get());
+      own->SetAutoSize(false);
+      own->SetBounds(10000, 10000, 30, 22);
+      own->SetName(u"Own");
+      own->SetZadEdevAzi(other);
+      Form->SetWidth(140);
+      ASSERT_NE(Names(tb->LUHidedControls()), "");
+      TControl* x = c[5];
+      ASSERT_GE(tb->LUHidedControls()->IndexOf(x), 0);
+      Form->Show();
+      tb->ShowOptionWindow(0, 0, false);
+      ASSERT_EQ(x->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel()));
+      if (!shown) tb->HideOptionWindow();
+      switch (way) {
+        case AddedElsewhere: {
+          const Integer at = other->AddToolBarControl(x);
+          EXPECT_EQ(at, other->ToolBarControlCount() - 1);
+          break;
+        }
+        case InsertedElsewhere: other->InsertToolBarControl(0, x); break;
+        case SetToolBar: static_cast<TZadEdevAziButton*>(x)->SetZadEdevAzi(other); break;
+        case Freed: delete x; break;
+      }
+      if (way != Freed) {
+        EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(other));
+        EXPECT_GE(other->IndexOfToolBarControl(x), 0);
+        EXPECT_EQ(static_cast<TZadEdevAziButton*>(x)->ZadEdevAzi(), other);
+        EXPECT_EQ(NotHeld(other), "");
+      }
+      EXPECT_EQ(tb->IndexOfToolBarControl(x), -1);
+      EXPECT_EQ(tb->RUControls()->IndexOf(x), -1);
+      EXPECT_EQ(tb->LUHidedControls()->IndexOf(x), -1);
+      EXPECT_EQ(tb->OptionWindowPanel()->ControlListCount() > 0 && Listed(tb->OptionWindowPanel()).find("B5") !=
+                                                                     std::string::npos,
+                false)
+          << Listed(tb->OptionWindowPanel());
+      EXPECT_EQ(NotHeld(tb), "");
+      tb->HideOptionWindow();
+      Form->SetWidth(600);
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+      EXPECT_EQ(NotHeld(tb), "");
+      if (way != Freed) {
+        EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(other)) << "not pulled back";
+      }
+      if (HasFailure()) return;
+    }
+}
+
+// Narrowed with the popup opened and closed, then widened, twenty rounds:
+// every list and every place comes back as in the first round, and the
+// popup's children do not grow.
+TEST_F(ToolBarHiddenTest, NarrowWithThePopupAndWideAgainTwentyTimesLeavesNoDrift) {
+  for (const bool autoMenu : {false, true}) {
+    SCOPED_TRACE(autoMenu ? "AutoOptionMenu" : "plain");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    tb->SetAutoOptionMenu(autoMenu);
+    auto c = Fill(tb, "bb|bb|bb");
+    tb->MoveUpInRUList(c[3]);
+    Form->Show();
+    std::string first;
+    Integer children = -1;
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(round);
+      Form->SetWidth(130);
+      tb->ShowOptionWindow(0, 0, false);
+      const std::string narrow = Names(tb->LUHidedControls()) + " / " + Listed(tb->OptionWindowPanel());
+      EXPECT_EQ(NotHeld(tb), "");
+      tb->HideOptionWindow();
+      Form->SetWidth(600);
+      std::string state = narrow + " / " + Order(tb) + " / " + Names(tb->RUControls()) + " /";
+      for (TControl* x : c) state += " " + std::to_string(x->Left());
+      if (round == 0) {
+        first = state;
+        children = tb->OptionWindowPanel()->ControlCount();
+      }
+      EXPECT_EQ(state, first);
+      EXPECT_EQ(tb->OptionWindowPanel()->ControlCount(), children);
+      EXPECT_EQ(Names(tb->LUHidedControls()), "");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Controls inserted at the front of a short toolbar whose popup shows are
+// the least recently used: they are hidden first, offered, and with room
+// they stand where they were inserted.
+TEST_F(ToolBarHiddenTest, ControlsInsertedIntoAShortToolBarAreHiddenFirstAndComeBackInPlace) {
+  TZadEdevAzi* tb = DockedToolBar();
+  auto c = Fill(tb, "bbb");
+  Form->SetWidth(140);
+  Form->Show();
+  ASSERT_EQ(Names(tb->LUHidedControls()), "");
+  std::vector<TZadEdevAziButton*> added;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetAutoSize(false);
+    b->SetBounds(0, 0, 30, 22);
+    b->SetName(u"N" + IntToStr(i));
+    tb->InsertToolBarControl(0, b);
+    added.push_back(b);
+    tb->ShowOptionWindow(0, 0, false);
+    EXPECT_EQ(NotHeld(tb), "") << i;
+    tb->HideOptionWindow();
+  }
+  EXPECT_EQ(Order(tb), "N2 N1 N0 B0 B1 B2");
+  EXPECT_EQ(Names(tb->LUHidedControls()), "N2 N1 N0") << "the inserted ones (the last inserted is the least used), not the toolbar's own";
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "");
+  for (Integer i = 0; i + 1 < tb->ToolBarControlCount(); ++i)
+    EXPECT_LT(tb->GetToolBarControls(i)->Left(), tb->GetToolBarControls(i + 1)->Left()) << i;
+  EXPECT_EQ(NotHeld(tb), "");
+}
+
+// A hidden control made invisible in the popup and visible again (as the
+// add-or-remove list does), then room: it comes back on the toolbar.
+TEST_F(ToolBarHiddenTest, AHiddenControlSwitchedOffAndOnInThePopupComesBack) {
+  TZadEdevAzi* tb = DockedToolBar();
+  tb->SetAutoOptionMenu(true);
+  auto c = Fill(tb, "bbbbb");
+  Form->SetWidth(130);
+  Form->Show();
+  ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+  tb->ShowOptionWindow(0, 0, false);
+  c[4]->SetVisible(false);
+  EXPECT_EQ(NotHeld(tb), "");
+  c[4]->SetVisible(true);
+  EXPECT_EQ(NotHeld(tb), "");
+  tb->HideOptionWindow();
+  c[1]->SetVisible(false);
+  c[2]->SetVisible(false);
+  EXPECT_EQ(NotHeld(tb), "");
+  Form->SetWidth(600);
+  EXPECT_EQ(Names(tb->LUHidedControls()), "");
+  for (TControl* x : c) EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+  EXPECT_EQ(NotHeld(tb), "");
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The right handle (or its popup indicator) switched while the toolbar is
+// not shown: once shown again it hides exactly what a toolbar switched
+// while shown hides (nothing without a handle, what does not fit with
+// one), and every control is on it or offered.
+TEST_F(ToolBarHiddenTest, TheRightHandleSwitchedWhileTheToolBarIsNotShown) {
+  struct Case {
+    const char* Name;
+    void (TAdvCustomToolBar::*Set)(bool);
+    bool To;
+    const char* Hidden;
+  } cases[] = {
+      {"right handle off", &TAdvCustomToolBar::SetShowRightHandle, false, ""},
+      {"popup indicator off", &TAdvCustomToolBar::SetShowPopupIndicator, false, ""},
+      {"right handle on", &TAdvCustomToolBar::SetShowRightHandle, true, "B4 B3"},
+      {"popup indicator on", &TAdvCustomToolBar::SetShowPopupIndicator, true, "B4 B3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->Show();
+    if (k.To) (tb->*k.Set)(false);
+    Form->SetWidth(130);
+    ASSERT_EQ(Names(tb->LUHidedControls()), k.To ? "" : "B4 B3");
+    tb->SetVisible(false);
+    (tb->*k.Set)(k.To);
+    tb->SetVisible(true);
+    testinput::PaintPending();
+    PumpPending();
+    EXPECT_EQ(Names(tb->LUHidedControls()), k.Hidden);
+    if (k.To) {
+      EXPECT_EQ(NotHeld(tb), "");
+    } else {
+      for (TControl* x : c) {
+        EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+        EXPECT_LT(x->Top(), tb->Height()) << "on the toolbar, not out of sight";
+      }
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The form moved to another resolution and back while controls are hidden
+// (waiting in the popup, or out of sight on the toolbar): the hidden ones
+// scale as the shown ones do, and with room they all stand on the
+// toolbar, equally wide, as before.
+TEST_F(ToolBarHiddenTest, HiddenControlsScaleWithTheShownOnes) {
+  for (const bool popup : {false, true}) {
+    SCOPED_TRACE(popup ? "waiting in the popup" : "popup never shown");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    Form->Show();
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    if (popup) {
+      tb->ShowOptionWindow(0, 0, false);
+      tb->HideOptionWindow();
+      ASSERT_NE(c[4]->Parent(), static_cast<TWinControl*>(tb));
+    }
+    Panel->ChangeScale(144, 96, true);
+    Form->SetWidth(900);
+    EXPECT_EQ(Names(tb->LUHidedControls()), "");
+    for (TControl* x : c) EXPECT_EQ(x->Width(), 45) << "scaled once";
+    EXPECT_EQ(NotHeld(tb), "");
+    Panel->ChangeScale(96, 144, true);
+    for (TControl* x : c) EXPECT_EQ(x->Width(), 30) << "and back";
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The option popup shows, and every control it offers goes back onto the
+// toolbar (room returns, full size is switched on, the right handle goes):
+// it does not stay on screen as an empty box.
+TEST_F(ToolBarHiddenTest, APopupWhoseControlsAllWentBackDoesNotStayEmpty) {
+  enum TWay { Room, FullSize, NoHandle };
+  const char* names[] = {"room", "full size", "no right handle"};
+  for (const TWay way : {Room, FullSize, NoHandle}) {
+    SCOPED_TRACE(names[way]);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    Form->Show();
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3");
+    tb->ShowOptionWindow(0, 0, false);
+    ASSERT_TRUE(tb->OptionWindow()->Visible());
+    switch (way) {
+      case Room: Form->SetWidth(600); break;
+      case FullSize:
+        Form->SetWidth(600);
+        tb->SetFullSize(true);
+        break;
+      case NoHandle: tb->SetShowRightHandle(false); break;
+    }
+    PumpPending();
+    ASSERT_EQ(Names(tb->LUHidedControls()), "");
+    EXPECT_FALSE(tb->OptionWindow()->Visible() && tb->OptionWindowPanel()->IsEmpty())
+        << "an empty popup shows " << tb->OptionWindow()->Width() << " x " << tb->OptionWindow()->Height();
+    for (TControl* x : c) EXPECT_EQ(x->Parent(), static_cast<TWinControl*>(tb));
+    // Without a handle what does not fit is cut off at the toolbar's edge.
+    if (way != NoHandle) {
+      EXPECT_EQ(NotHeld(tb), "");
+    }
+  }
+}
+
+}  // namespace toolbar
+
+namespace toolbar {
+
+// The toolbar freed while its popup holds hidden controls (shown or
+// closed): the hidden ones go with it as the shown ones do (they are its
+// children, not the popup's), once each: the form that owns them frees
+// nothing twice afterwards.
+TEST_F(ToolBarHiddenTest, AToolBarFreedWhileItsPopupHoldsControlsFreesEachOnce) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "popup shown" : "popup closed");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bbbbb");
+    Form->SetWidth(130);
+    Form->Show();
+    tb->ShowOptionWindow(0, 0, false);
+    if (!shown) tb->HideOptionWindow();
+    ASSERT_NE(c[4]->Parent(), static_cast<TWinControl*>(tb));
+    std::vector<std::unique_ptr<TDestroyWatch>> watches;
+    for (TControl* x : c) watches.push_back(std::make_unique<TDestroyWatch>(x));
+    delete tb;
+    PumpPending();
+    for (std::size_t i = 0; i < c.size(); ++i) EXPECT_TRUE(watches[i]->Gone()) << i;
+    Form.reset();
   }
 }
 
