@@ -859,6 +859,29 @@ TEST_F(CustomizerDialog, DialogsOpenAtTheirMonitorsScale) {
 // dialog (or its button-edit dialog) shows: its entry leaves the list, the
 // selection stays on the entry it was on, an edit of the freed entry changes
 // no other, and OK writes what is left.
+// A customizer given to the toolbar by code, from another owner (a data
+// module's), is forgotten by the toolbar when it goes, whatever toolbar the
+// customizer itself serves: the Customize entry then shows nothing.
+TEST_F(CustomizerDialog, ACustomizerSetByCodeIsForgottenWhenItGoes) {
+  auto* other = new TZadEdevAzi(Form.get());
+  other->SetName(u"Other");
+  other->SetParent(Form.get());
+  const std::pair<const char*, TZadEdevAzi*> cases[] = {{"serving no toolbar", nullptr},
+                                                         {"serving another toolbar", other}};
+  for (auto [name, serves] : cases) {
+    SCOPED_TRACE(name);
+    auto* c = new TZadEdevAziCustomizer(nullptr);
+    c->SetName(u"Elsewhere");
+    c->SetZadEdevAzi(serves);
+    TB->SetCustomizer(c);
+    delete c;
+    EXPECT_EQ(TB->Customizer(), nullptr);
+    EXPECT_EQ(other->Customizer(), nullptr);
+    TB->ShowCustomizer();
+    EXPECT_EQ(ActiveCustomizerForm(), nullptr);
+  }
+}
+
 TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
   Cust->SetFileName(File);
   auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
