@@ -492,6 +492,13 @@ void TAdvCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   if (static_cast<void*>(AComponent) == static_cast<void*>(FCustomizer)) FCustomizer = nullptr;
 }
 
+void TAdvCustomToolBar::SetCustomizer(TZadEdevAziCustomizer* ACustomizer) {
+  FCustomizer = ACustomizer;
+  // Code may link a customizer of another owner that serves another toolbar
+  // or none: its own link would not clear this one when it goes.
+  if (ACustomizer != nullptr) ACustomizer->FreeNotification(this);
+}
+
 void TAdvCustomToolBar::Dispatch(TMessage& Message) {
   if (MenuBarMessage(Message)) return;
   if (RibbonKeyMessage(Message)) return;

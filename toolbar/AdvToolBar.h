@@ -421,7 +421,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   virtual void LoadPosition();
   // The floating window's place while floating, else the toolbar's.
   TPoint GetPosition() const;
-  void SetCustomizer(TZadEdevAziCustomizer* ACustomizer) { FCustomizer = ACustomizer; }
+  // The toolbar hears of the customizer's end whoever linked them.
+  void SetCustomizer(TZadEdevAziCustomizer* ACustomizer);
   TZadEdevAziCustomizer* Customizer() const { return FCustomizer; }
   void ShowCustomizer();
   TToolBarState GetToolBarState() const { return FToolBarState; }
