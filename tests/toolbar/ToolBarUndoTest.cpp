@@ -438,6 +438,78 @@ TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
   }
 }
 
+// A control the row had no room for, seen by the user in the option popup,
+// then handled in the customizer: deleted, it never comes back when the row
+// gets room (nor sits in the popup's lists); moved to the top, it is on the
+// toolbar or in its popup, and first on the toolbar once there is room;
+// deleted and then reset, it is back and held.
+TEST_P(ToolBarUndo, AControlHiddenInThePopupAndHandledInTheCustomizer) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::function<TControl*(TCustomizerForm&)>> Buttons;
+    bool Reset;
+    bool Kept;
+  };
+  const std::vector<TCase> cases = {
+      {"deleted", {[](TCustomizerForm& f) { return f.DeleteButton; }}, false, false},
+      {"moved to the top", {[](TCustomizerForm& f) { return f.TopButton; }}, false, true},
+      {"deleted and reset", {[](TCustomizerForm& f) { return f.DeleteButton; }}, true, true},
+  };
+  const Integer narrow = Form->Width();
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Form->SetWidth(narrow);
+    PumpPending();
+    ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
+    // The user opens the popup and sees the hidden controls there.
+    TB->ShowOptionWindow(0, 0, false);
+    PumpPending();
+    TB->HideOptionWindow();
+    PumpPending();
+    auto* hidden = static_cast<TControl*>(TB->LUHidedControls()->Items(0));
+    const Integer row = TB->IndexOfToolBarControl(hidden);
+    ASSERT_GE(row, 0);
+    std::vector<std::function<void(TCustomizerForm&)>> steps;
+    steps.push_back([row](TCustomizerForm& f) {
+      const TRect r = f.LstBxToolBarItems->ItemRect(row);
+      testinput::Click(f.LstBxToolBarItems, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    });
+    for (const auto& b : k.Buttons)
+      steps.push_back([b](TCustomizerForm& f) { testinput::Click(b(f), Centre(b(f))); });
+    steps.push_back([](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); });
+    RunDialog(steps);
+    PumpPending();
+    if (k.Reset) RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+    PumpPending();
+    EXPECT_EQ(NotHeld(TB), "") << "after the dialog";
+    TB->ShowOptionWindow(0, 0, false);
+    PumpPending();
+    TB->HideOptionWindow();
+    PumpPending();
+    EXPECT_EQ(NotHeld(TB), "") << "after the popup opened again";
+    Form->SetWidth(1500);
+    PumpPending();
+    EXPECT_EQ(NotHeld(TB), "") << "with room";
+    if (k.Kept) {
+      EXPECT_EQ(hidden->Parent(), TB) << "with room it stands on the toolbar";
+      EXPECT_GE(TB->IndexOfToolBarControl(hidden), 0);
+      if (!k.Reset) {
+        EXPECT_EQ(TB->IndexOfToolBarControl(hidden), 0);
+      }
+    } else {
+      EXPECT_NE(hidden->Parent(), TB) << "the deleted control came back";
+      EXPECT_LT(TB->IndexOfToolBarControl(hidden), 0);
+      EXPECT_LT(TB->RUControls()->IndexOf(hidden), 0);
+      EXPECT_LT(TB->LUHidedControls()->IndexOf(hidden), 0);
+      TWinControl* popup = TB->OptionWindowPanel();
+      EXPECT_TRUE(popup == nullptr || hidden->Parent() != popup);
+    }
+    // Back to the initial layout for the next case.
+    RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+    PumpPending();
+  }
+}
+
 std::string CaseName(Integer Ppi, TRowPlace Place) {
   return "At" + std::to_string(Ppi) + (Place == AtEnd ? "AtTheRowsEnd" : Place == First ? "First" : "InTheMiddle");
 }
