@@ -22,7 +22,7 @@ class TATBCommand : public TCollectionItem {
  public:
   using TCollectionItem::TCollectionItem;
   const String& Caption() const { return FCaption; }
-  // Blanks become underscores: the caption names the glow buttons made from it.
+  // Kept as written; a glow button made from it takes a name with underscores for blanks.
   void SetCaption(const String& Value);
   Integer ItemIndex() const { return FItemIndex; }
   void SetItemIndex(Integer Value) { FItemIndex = Value; }
