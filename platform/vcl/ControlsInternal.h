@@ -31,16 +31,6 @@ void X11ExactWindowSize(QWindow* Window);
 // Whether a window manager runs on the X11 display (it names its check
 // window on the root); false without an X11 connection. (X11MoveSize.cpp)
 bool X11WindowManagerRuns();
-// A move of the X11 focus for a top-level window of the program, as it
-// comes in over the connection.
-enum class TX11FocusMove {
-  In,       // into the window
-  Out,      // out of it
-  Request,  // its activation asked of the window manager, which the toolkit takes for done
-};
-// Calls Moved(top-level widget, move) for each move, ahead of the toolkit's
-// report of it. False without an X11 connection. (X11Focus.cpp)
-bool X11WatchFocus(const std::function<void(QWidget*, TX11FocusMove)>& Moved);
 
 // A windowed control's window: a Qt widget that shows a backing image. The
 // image covers the whole window (frame included) of a child window and the

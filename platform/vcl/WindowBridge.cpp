@@ -38,11 +38,6 @@ using namespace controls_internal;
 
 namespace {
 
-struct TActivationAsked {
-  HWND Wnd;
-  bool ByUser;
-};
-
 struct TState {
   std::map<HWND, TWindowBridge*> Bridges;
   std::vector<TWindowBridge*> ZOrder;  // top-level windows, topmost last
@@ -68,19 +63,9 @@ struct TState {
   HWND MenuBarMouse = nullptr;  // the form whose menu bar the pointer is over
   Word LastKeyDown = 0;
   QPointer<QWidget> Grabbed;  // the top-level widget holding the pointer for the capture window
-  // The windows whose activation was asked of the window system and whose
-  // answer has not come, oldest first: by the program, and (when its
-  // requests are seen, X11) by others, the user's task bar among them.
-  std::vector<TActivationAsked> ActivationsAsked;
-  // Whether the window system's focus is followed as its changes come in
-  // (X11), ahead of the toolkit's reports. Then: the window that has it, the
-  // window the latest request or move chose and whether the user chose it,
-  // and the program's requests whose copy has not come back to it.
-  bool SystemFocusWatched = false;
-  HWND SystemFocus = nullptr;
-  HWND Chosen = nullptr;
-  bool ChosenByUser = false;
-  std::vector<HWND> RequestsSent;
+  // The windows whose activation the program asked of the window system and
+  // whose answer has not come, oldest first.
+  std::vector<HWND> ActivationsAsked;
 };
 
 TState& S() {
@@ -206,80 +191,17 @@ bool WindowSystemStacks() { return QGuiApplication::platformName() != QLatin1Str
 
 namespace {
 
-// Whether the window system's activation of Wnd answers one that was
+// Whether the window system's activation of Wnd answers one the program
 // asked: then it is settled, with the older questions (answered in one, or
 // refused) and the same question asked again straight after (the manager's
 // own activation of a window it maps and the program's come as one).
 bool TakeActivationAnswer(HWND Wnd) {
   auto& asked = S().ActivationsAsked;
-  const auto is = [Wnd](const TActivationAsked& a) { return a.Wnd == Wnd; };
-  auto it = std::find_if(asked.begin(), asked.end(), is);
+  auto it = std::find(asked.begin(), asked.end(), Wnd);
   if (it == asked.end()) return false;
-  bool byUser = it->ByUser;
-  for (; it != asked.end() && it->Wnd == Wnd; ++it) byUser = it->ByUser;
+  while (it != asked.end() && *it == Wnd) ++it;
   asked.erase(asked.begin(), it);
-  if (S().SystemFocusWatched && asked.empty()) {
-    S().Chosen = Wnd;
-    S().ChosenByUser = byUser;
-  }
   return true;
-}
-
-// The program asks the window system to activate Wnd.
-void RecordActivationAsked(HWND Wnd) {
-  TState& s = S();
-  // Asked of the window that has the focus with nothing else on its way,
-  // it changes nothing and no answer comes.
-  if (!s.SystemFocusWatched || s.SystemFocus != Wnd || !s.ActivationsAsked.empty())
-    s.ActivationsAsked.push_back({Wnd, false});
-  s.Chosen = Wnd;
-  s.ChosenByUser = false;
-}
-
-// No answer comes for Wnd: it was hidden, shown anew or freed.
-void ForgetActivationsAsked(HWND Wnd) {
-  TState& s = S();
-  std::erase_if(s.ActivationsAsked, [Wnd](const TActivationAsked& a) { return a.Wnd == Wnd; });
-  if (s.Chosen != Wnd) return;
-  s.Chosen = s.ActivationsAsked.empty() ? nullptr : s.ActivationsAsked.back().Wnd;
-  s.ChosenByUser = !s.ActivationsAsked.empty() && s.ActivationsAsked.back().ByUser;
-}
-
-// The window system's focus moved for the top-level widget Window, or its
-// activation was asked. Who chose the window the focus goes to last is told
-// here, in the order of the moves: by the time the toolkit reports one,
-// later requests may have chosen another window already.
-void SystemFocusMoved(QWidget* Window, TX11FocusMove Move) {
-  TState& s = S();
-  HWND wnd = nullptr;
-  for (TWindowBridge* b : s.ZOrder)
-    if (b->Widget() == Window) wnd = b->Handle();
-  switch (Move) {
-    case TX11FocusMove::Out:
-      if (wnd != nullptr && s.SystemFocus == wnd) s.SystemFocus = nullptr;
-      return;
-    case TX11FocusMove::In:
-      s.SystemFocus = wnd;
-      if (wnd != nullptr && TakeActivationAnswer(wnd)) return;
-      // Asked by no one: the user's own move (a click), which comes after
-      // every request the window manager had.
-      s.ActivationsAsked.clear();
-      s.Chosen = wnd;
-      s.ChosenByUser = true;
-      return;
-    case TX11FocusMove::Request: {
-      if (wnd == nullptr) return;
-      // The program's own request is in the list since it asked.
-      if (auto it = std::find(s.RequestsSent.begin(), s.RequestsSent.end(), wnd); it != s.RequestsSent.end()) {
-        s.RequestsSent.erase(it);
-        return;
-      }
-      s.ActivationsAsked.push_back({wnd, true});
-      s.Chosen = wnd;
-      s.ChosenByUser = true;
-      return;
-    }
-  }
 }
 
 }  // namespace
@@ -461,10 +383,7 @@ class TBridgeWidget : public QWidget {
           // again, or it would take the user's own later activation of this
           // window for one it has made already.
           const bool shown = FBridge->TakeShowActivation();
-          // A report of a window another has been chosen over since is
-          // stale: the report of the window chosen follows.
-          if (S().SystemFocusWatched && S().Chosen != FBridge->Handle()) break;
-          const bool asked = S().SystemFocusWatched ? !S().ChosenByUser : TakeActivationAnswer(FBridge->Handle());
+          const bool asked = TakeActivationAnswer(FBridge->Handle());
           if (ActiveWindow() == FBridge->Handle()) break;
           if (shown || asked) {
             TWindowBridge* active = BridgeOf(ActiveWindow());
@@ -534,10 +453,7 @@ TWindowBridge::TWindowBridge(TWinControl* Control, const TCreateParams& Params)
   FWidget = widget;
   if (FTopLevel) widget->setWindowTitle(ToQString(Params.Caption));
   AddBridge(this);
-  if (FTopLevel) {
-    S().ZOrder.insert(S().ZOrder.begin(), this);
-    S().SystemFocusWatched = X11WatchFocus(SystemFocusMoved);
-  }
+  if (FTopLevel) S().ZOrder.insert(S().ZOrder.begin(), this);
   if (FOwner != nullptr) PrepareOwnedWindow(this);
   UpdateGeometry();
 }
@@ -550,9 +466,7 @@ TWindowBridge::~TWindowBridge() {
   ForgetWindow(FHandle);
   RemoveBridge(this);
   std::erase(S().ZOrder, this);
-  ForgetActivationsAsked(FHandle);
-  if (S().SystemFocus == FHandle) S().SystemFocus = nullptr;
-  std::erase(S().RequestsSent, FHandle);
+  std::erase(S().ActivationsAsked, FHandle);
   if (FWidget != nullptr) {
     FWidget->Detach();
     FWidget->hide();
@@ -669,7 +583,7 @@ void TWindowBridge::SetVisible(bool Visible, bool Activate) {
   FVisible = Visible;
   FShowActivationDue = false;
   FActivateOnMap = false;
-  ForgetActivationsAsked(FHandle);
+  std::erase(S().ActivationsAsked, FHandle);  // no answer comes for a window hidden, or shown anew
   if (FWidget == nullptr) return;
   if (Visible) {
     if (FTopLevel) {
@@ -687,7 +601,7 @@ void TWindowBridge::SetVisible(bool Visible, bool Activate) {
     // answer may come after the program has chosen another window.
     if (FTopLevel && Activate && !(FExStyle & WS_EX_NOACTIVATE) && WindowSystemStacks() &&
         !FWidget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && X11WindowManagerRuns())
-      RecordActivationAsked(FHandle);
+      S().ActivationsAsked.push_back(FHandle);
     if (FTopLevel) ExactSizeOnAFractionalScale();
     Invalidate(nullptr, true);
     // As on Windows, a window shown again repaints its child windows too
@@ -717,9 +631,7 @@ void TWindowBridge::AskActivation() {
     FActivateOnMap = true;
     return;
   }
-  RecordActivationAsked(FHandle);
-  // The toolkit asks a window manager with a request the program hears too.
-  if (S().SystemFocusWatched && X11WindowManagerRuns()) S().RequestsSent.push_back(FHandle);
+  S().ActivationsAsked.push_back(FHandle);
   FWidget->activateWindow();
 }
 

@@ -315,56 +315,6 @@ TEST_F(Activation, ShowOnAFormShownAlreadyActivatesIt) {
   }
 }
 
-// A form the program shows and leaves at once for another one stays
-// inactive, however late the window system's activation for its showing
-// comes; the user's own activation of it later is still taken, and the
-// keys go where the user moved.
-TEST_F(Activation, AFormLeftStraightAfterItsShowTakesOnlyTheUsersActivation) {
-  const struct {
-    const char* Name;
-    void (*Leave)(TForm*, TEdit*);
-  } ways[] = {{"SetFocus on the other form's control", [](TForm*, TEdit* e) { e->SetFocus(); }},
-              {"Show on the other form", [](TForm* f, TEdit*) { f->Show(); }}};
-  for (const auto& way : ways) {
-    SCOPED_TRACE(way.Name);
-    TActivationLogForm* a = NewLogForm("A", {100, 100});
-    auto* editA = new TEdit(a);
-    editA->SetParent(a);
-    editA->SetBounds(10, 40, 100, 24);
-    TActivationLogForm* b = NewLogForm("B", {400, 100});
-    auto* editB = new TEdit(b);
-    editB->SetParent(b);
-    editB->SetBounds(10, 40, 100, 24);
-    ASSERT_EQ(GetActiveWindow(), b->Handle());
-    way.Leave(a, editA);
-    Settle();
-    ASSERT_EQ(GetActiveWindow(), a->Handle());
-    // The window system's answers to both shows come meanwhile: the user's
-    // activation waits for its own.
-    testinput::SystemActivate(a);
-    EXPECT_EQ(GetActiveWindow(), a->Handle());
-    EXPECT_FALSE(b->Active());
-
-    log.clear();
-    testinput::SystemActivate(b);
-    EXPECT_EQ(log, (Log{"A ncactivate 0", "A activate 0 B", "A OnDeactivate", "B ncactivate 1", "B activate 1 A",
-                        "B OnActivate"}));
-    EXPECT_EQ(GetActiveWindow(), b->Handle());
-    EXPECT_TRUE(b->Active());
-    EXPECT_FALSE(a->Active());
-    EXPECT_EQ(GetFocus(), editB->Handle());
-    testinput::TypeText(u"k");
-    EXPECT_EQ(editB->Text(), String(u"k"));
-    EXPECT_EQ(editA->Text(), String());
-    testinput::SystemActivate(a);
-    EXPECT_EQ(GetActiveWindow(), a->Handle());
-    EXPECT_EQ(GetFocus(), editA->Handle());
-
-    Forms.clear();
-    Settle();
-  }
-}
-
 // The activation Show gives a form shown already runs its OnActivate, which
 // may free it, and A's OnDeactivate, which may free the form being shown.
 TEST_F(Activation, AFormShownAlreadyFreedByTheActivationShowGivesIt) {
