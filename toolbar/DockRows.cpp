@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Math.h"
 
 namespace toolbar {
 
