@@ -93,6 +93,19 @@ class QuickAccess : public PagerFixture {
     Qat->UpdateSize();
     Qat->UpdateHiddenControls();
   }
+  // The widest form where the images Big leave some controls waiting and
+  // no images leave none (0 if there is none); the toolbar ends with no
+  // images.
+  Integer WidthWhereOnlyImagesOverflow(TCustomImageList* Big) {
+    for (Integer w = 1400; w > 100; w -= 10) {
+      SetFormWidth(w);
+      Qat->SetImages(Big);
+      const bool waits = !Qat->HiddenControls().empty();
+      Qat->SetImages(nullptr);
+      if (waits && Qat->HiddenControls().empty()) return w;
+    }
+    return 0;
+  }
   // A fresh toolbar of 18 buttons with the customize option on a 400 px
   // form: some wait, and the overflow window is open through a press of
   // the scroll button (which stays pressed while the window shows).
@@ -1631,15 +1644,7 @@ TEST_F(QuickAccess, FreedFromTheOnHideOfItsOverflowWindowAsNewImagesLeaveNothing
     }
     Form->Show();
     PumpPending();
-    // A width where the large images leave some waiting and none leave none.
-    Integer width = 0;
-    for (Integer w = 1400; w > 100 && width == 0; w -= 10) {
-      SetFormWidth(w);
-      Qat->SetImages(big);
-      const bool waits = !Qat->HiddenControls().empty();
-      Qat->SetImages(nullptr);
-      if (waits && Qat->HiddenControls().empty()) width = w;
-    }
+    const Integer width = WidthWhereOnlyImagesOverflow(big);
     ASSERT_GT(width, 0) << "no width where only the large images overflow";
     SetFormWidth(width);
     Qat->SetImages(big);
@@ -1842,15 +1847,7 @@ TEST_F(QuickAccess, ImagesThatLeaveNothingWaitingKeepTheCustomizeButtonOnTheTool
   Qat->SetShowCustomizeOption(true);
   Form->Show();
   PumpPending();
-  // A width where the large images leave some waiting and none leave none.
-  Integer width = 0;
-  for (Integer w = 1400; w > 100 && width == 0; w -= 10) {
-    SetFormWidth(w);
-    Qat->SetImages(big);
-    const bool waits = !Qat->HiddenControls().empty();
-    Qat->SetImages(nullptr);
-    if (waits && Qat->HiddenControls().empty()) width = w;
-  }
+  const Integer width = WidthWhereOnlyImagesOverflow(big);
   ASSERT_GT(width, 0) << "no width where only the large images overflow";
   SetFormWidth(width);
   Qat->SetImages(big);
