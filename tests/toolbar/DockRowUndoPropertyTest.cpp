@@ -50,6 +50,11 @@ struct TCase {
 const Integer Resolutions[] = {96, 120, 144, 168};
 constexpr Integer MonitorWidth = 2000;
 
+struct TOperation {
+  const char* Name;
+  std::function<void()> Do, Undo;
+};
+
 class DockRowUndo : public ::testing::TestWithParam<TCase> {
  protected:
   static bool Along() { return GetParam().Side == daTop || GetParam().Side == daBottom; }  // row axis x
@@ -167,16 +172,34 @@ class DockRowUndo : public ::testing::TestWithParam<TCase> {
   Integer OldCaption = 26;
   std::unique_ptr<TScopedMonitors> Monitors;
   std::unique_ptr<TForm> Form;
+  // Twenty rounds of an operation drawn by Random on a toolbar drawn by it
+  // (given the operations through Tb), each undone: the panels check, and
+  // every toolbar stands where it stood before the round and at the start.
+  void RunRounds(const std::vector<TOperation>& Operations, std::mt19937& Random, TAdvCustomToolBar*& Tb) {
+    const std::string start = Layout();
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+      const TOperation& op = Operations[Random() % Operations.size()];
+      Tb = Bars[Random() % Bars.size()];
+      SCOPED_TRACE(std::string(op.Name) + " on " + U8(Tb->Name()) + ", round " + std::to_string(round));
+      const std::string before = Layout();
+      op.Do();
+      PumpPending();
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
+      EXPECT_EQ(U8(Other->CheckLayout()), "") << "after doing";
+      op.Undo();
+      PumpPending();
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
+      EXPECT_EQ(U8(Other->CheckLayout()), "") << "after undoing";
+      EXPECT_EQ(Layout(), before);
+    }
+    EXPECT_EQ(Layout(), start) << "the rows drifted";
+  }
+
   TAdvDockPanel* Panel = nullptr;
   TAdvDockPanel* Other = nullptr;
   TPanel* Elsewhere = nullptr;
   std::vector<TAdvCustomToolBar*> Bars;
   std::vector<Integer> OtherPpi;
-};
-
-struct TOperation {
-  const char* Name;
-  std::function<void()> Do, Undo;
 };
 
 TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStood) {
@@ -258,23 +281,7 @@ TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStoo
          Other->LoadToolBarsPosition(ini.get(), u"Other");
        }},
   };
-  const std::string start = Layout();
-  for (int round = 0; round < 20 && !HasFailure(); ++round) {
-    const TOperation& op = operations[random() % operations.size()];
-    tb = Bars[random() % Bars.size()];
-    SCOPED_TRACE(std::string(op.Name) + " on " + U8(tb->Name()) + ", round " + std::to_string(round));
-    const std::string before = Layout();
-    op.Do();
-    PumpPending();
-    EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
-    EXPECT_EQ(U8(Other->CheckLayout()), "") << "after doing";
-    op.Undo();
-    PumpPending();
-    EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
-    EXPECT_EQ(U8(Other->CheckLayout()), "") << "after undoing";
-    EXPECT_EQ(Layout(), before);
-  }
-  EXPECT_EQ(Layout(), start) << "the rows drifted";
+  RunRounds(operations, random, tb);
 }
 
 // The same operations with the form taken to another resolution and back
@@ -386,23 +393,7 @@ TEST_P(DockRowUndo, AnOperationUndoneAfterATripToAnotherResolutionLeavesEveryToo
        },
        load},
   };
-  const std::string start = Layout();
-  for (int round = 0; round < 20 && !HasFailure(); ++round) {
-    const TOperation& op = operations[random() % operations.size()];
-    tb = Bars[random() % Bars.size()];
-    SCOPED_TRACE(std::string(op.Name) + " on " + U8(tb->Name()) + ", round " + std::to_string(round));
-    const std::string before = Layout();
-    op.Do();
-    PumpPending();
-    EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
-    EXPECT_EQ(U8(Other->CheckLayout()), "") << "after doing";
-    op.Undo();
-    PumpPending();
-    EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
-    EXPECT_EQ(U8(Other->CheckLayout()), "") << "after undoing";
-    EXPECT_EQ(Layout(), before);
-  }
-  EXPECT_EQ(Layout(), start) << "the rows drifted";
+  RunRounds(operations, random, tb);
 }
 
 // A short row at 144 that gives toolbars rows of their own at 96: every
