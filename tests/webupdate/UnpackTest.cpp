@@ -418,6 +418,53 @@ TEST_F(UnpackTest, EveryFailingArchiveLeavesTheTargetAsItWas) {
   EXPECT_EQ(UnpackListing(out.Path()), before);
 }
 
+// Folders cost the file system a block each whatever they hold, and a name
+// nested one level deeper costs the archive only two bytes: a small archive
+// of deep names makes thousands of folders, and every folder made is
+// remembered with its whole path until the unpacking ends. Such archives are
+// refused before anything is written, as a bomb of bytes is; an honest tree
+// still unpacks.
+TEST_F(UnpackTest, FolderBombsAreRefusedBeforeAnythingIsWritten) {
+  const std::string zipHead = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+  const std::string zipTail = "z.close()\n";
+  const std::string cabHead = std::string(kCabinetWriter) + "cab(sys.argv[1],[";
+  struct Case {
+    const char* name;
+    bool cabinet;
+    std::string script;  // writes the archive to sys.argv[1]
+    bool unpacks;
+  } cases[] = {
+      {"one name 1500 folders deep", false, zipHead + "z.writestr('a/'*1500+'x','x')\n" + zipTail, false},
+      {"20000 nested folders in a small ZIP", false,
+       zipHead + "for i in range(200):\n    z.writestr('e%d/'%i+'a/'*100+'x','x')\n" + zipTail, false},
+      {"20000 nested folders in a small cabinet", true,
+       cabHead + "(0,[('e%d\\\\'%i+'a\\\\'*100+'x',b'x') for i in range(200)],False)])\n", false},
+      {"an honest tree of 300 folders", false,
+       zipHead + "for i in range(300):\n    z.writestr('src/m%d/lib/f.txt'%(i//3) if i%3==0 else 'doc/p%d/x'%i,'text '*40)\n" +
+           zipTail,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out.Path());
+    fs::create_directories(out.Path());
+    const fs::path archive = src.Path(c.cabinet ? "bomb.cab" : "bomb.zip");
+    test_support::WriteFileBytes(src.Path("mk.py"), c.script);
+    ASSERT_EQ(Shell("/usr/bin/python3 " + src.Path("mk.py").string() + " " + archive.string()), 0);
+    ASSERT_LT(fs::file_size(archive), 200000u);
+    const Integer result = c.cabinet ? CabExtract(S(archive), S(out.Path())) : ZipExtract(S(archive), S(out.Path()));
+    EXPECT_EQ(result, c.unpacks ? 0 : -1);
+    if (!c.unpacks) {
+      EXPECT_TRUE(fs::is_empty(out.Path())) << "no folder of the archive is made";
+    } else {
+      std::string text;
+      for (int i = 0; i < 40; ++i) text += "text ";
+      EXPECT_EQ(ReadFileBytes(out.Path("src/m99/lib/f.txt")), text);
+      EXPECT_EQ(ReadFileBytes(out.Path("doc/p299/x")), text);
+    }
+  }
+}
+
 // The same names in a cabinet gcab made from real files: "l" and "L/passwd"
 // are two paths here, one on a file system that folds case.
 TEST_F(UnpackTest, CabinetOfRealFilesWhoseNamesDifferOnlyInCaseIsRefused) {
