@@ -92,6 +92,7 @@ class TNameTree {
       node = it->second;
       TNode& n = FNodes[node];
       if (i + 1 < parts.size() || folder) {
+        if (!n.Folder) ++FFolders;
         n.Folder = true;
       } else {
         n.File = true;
@@ -103,6 +104,8 @@ class TNameTree {
     }
     return true;
   }
+  // The folders the names make (or pass through), each counted once.
+  std::uint64_t Folders() const { return FFolders; }
 
  private:
   struct TNode {
@@ -112,6 +115,7 @@ class TNameTree {
   static std::string Fold(const std::string& part) { return StringToUtf8(AnsiFoldCase(Utf8ToString(part))); }
   std::map<std::pair<std::size_t, std::string>, std::size_t> FChildren;  // (folder, folded name) -> node
   std::vector<TNode> FNodes{TNode{}};                                     // [0]: the target folder
+  std::uint64_t FFolders = 0;
 };
 
 // One entry written to a temporary file beside its target, waiting for the
@@ -152,6 +156,8 @@ class TConfinedTarget {
     }
   }
   bool Ok() const { return FRoot.Get() >= 0; }
+  // What the folders of the names checked so far cost the budget.
+  std::uint64_t FolderBytes() const { return FNames.Folders() * kArchiveFolderCost; }
   int Root() const { return FRoot.Get(); }
 
   // Opens (creating when asked) the folders of parts[0..count) below the
@@ -186,6 +192,10 @@ class TConfinedTarget {
     bool folder = false;
     if (!SplitStoredName(name, parts, folder)) {
       error = "name outside the target folder: " + name;
+      return false;
+    }
+    if (parts.size() > kArchiveMaxDepth) {
+      error = "name nested deeper than allowed: " + name.substr(0, 256);
       return false;
     }
     if (!FNames.Add(parts, folder, name, error)) return false;
@@ -666,6 +676,10 @@ bool ArchiveExtractCabinet(const String& cabFile, const String& targetDir, Strin
       Fail(error, text);
       return false;
     }
+    if (total + target.FolderBytes() > budget) {
+      Fail(error, "cabinet larger than allowed: " + path);
+      return false;
+    }
   }
   for (mscabd_file* f = cab->files; f != nullptr; f = f->next) {
     int index = target.Stage(CabinetName(f), text);
@@ -743,6 +757,10 @@ bool ArchiveExtractZip(const String& zipFile, const String& targetDir, String& e
     }
     if (!target.Check(st.name, text)) {
       Fail(error, text);
+      return false;
+    }
+    if (total + target.FolderBytes() > budget) {
+      Fail(error, "ZIP archive larger than allowed: " + path);
       return false;
     }
   }

@@ -13,15 +13,23 @@
 // same path. Entries are written to temporary files beside their targets and
 // renamed into place only when the whole archive unpacked; a failure at any
 // step leaves the target as it was (files, folders and their modes: the
-// folders an unpacking created go again). Declared sizes are checked against
-// ArchiveUnpackBudget and entry counts against kArchiveMaxEntries before
-// anything is unpacked.
+// folders an unpacking created go again). Declared sizes, with
+// kArchiveFolderCost for every folder the names make, are checked against
+// ArchiveUnpackBudget, entry counts against kArchiveMaxEntries and name
+// depths against kArchiveMaxDepth before anything is unpacked.
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
 
 constexpr std::uint64_t kArchiveMaxTotal = std::uint64_t(4) << 30;  // bytes unpacked per archive
 constexpr std::size_t kArchiveMaxEntries = 65536;
+// What a folder costs the file system whatever it holds (a block): a name
+// one folder deeper costs the archive two bytes, so folders count against
+// the budget below as bytes do.
+constexpr std::uint64_t kArchiveFolderCost = 4096;
+// Folders a stored name may pass through: real trees are a few dozen deep,
+// and the whole path of every folder made is kept until the unpacking ends.
+constexpr std::size_t kArchiveMaxDepth = 128;
 // An archive unpacks to at most kArchiveMaxRatio times its own size, or
 // kArchiveRatioFloor when that is more: real files compress a few times
 // (text up to some ten times), while an archive of repeated bytes reaches a
