@@ -298,6 +298,105 @@ TEST_F(UpdateTrustTest, WhatAControlFileMayPlaceDependsOnItsChannel) {
   web.OnBeforePost = nullptr;
 }
 
+// The allowed places hold whatever way a target names them: a link inside
+// one that leads out of it, folders not made yet (below such a link too),
+// ".." and names of the update's own in another letter case. A link in the
+// last place is replaced, never followed.
+TEST_F(UpdateTrustTest, LinksNewFoldersAndRoundaboutNamesStayInTheirPlace) {
+  enum Channel { PlainHttp, TrustedHttps, LocalFile };
+  test_support::TTempDir appDir("ryx_trust_app", ProgramFolder());
+  const fs::path h = home.Path(), data = test_support::UpdateDataFolder(h.string()),
+                 state = h / ".local" / "state" / "RyxUpdater", autostart = h / ".config" / "autostart",
+                 gitconfig = h / ".gitconfig";
+  const fs::path app = appDir.Path();
+  struct Case {
+    const char* what;
+    fs::path folder;
+    std::string name;
+    bool verifiedOnly;  // placed over a verified channel only (else never)
+    bool anywhere;      // placed over every channel
+  } cases[] = {
+      {"a folder link in the data folder to the autostart folder", data / "outlink", "evil.desktop", false, false},
+      {"a folder not made yet below that link", data / "outlink" / "new", "evil.desktop", false, false},
+      {"a file link in the data folder to ~/.gitconfig", data, "gitlink", true, false},
+      {"a file link in the program folder to ~/.gitconfig", app, "gitlink", false, true},
+      {"a folder link in the program folder to the home folder", app / "outlink", ".gitconfig", false, false},
+      {"folders not made yet in the data folder", data / "new" / "deeper", "data.bin", true, false},
+      {"folders not made yet in the program folder", app / "new" / "deeper", "data.bin", false, true},
+      {"dot-dot from the data folder to the home folder", data / ".." / ".." / "..", "data.bin", false, false},
+      {"dot-dot out of the program folder", app / ".." / ".." / ".." / "..", "data.bin", false,
+       false},
+      {"the journal's name in another letter case", state, ".WUPDATE-Place.Journal", false, false},
+      {"a staged copy's name in another case through dot-dot", state / "x" / "..", "data.bin.WuPd-NeW", false,
+       false},
+      {"a staging folder's name in another case", state / ".WUPDATE-install.stage", "0.new", false, false},
+      {"the journal by a folder with a trailing slash", state / "", ".wupdate-place.journal", false, false},
+      {"an old copy's name in the program folder", app / "sub" / "..", "tool.WUPDATE-OLD", false, false},
+  };
+  for (Channel channel : {PlainHttp, TrustedHttps, LocalFile}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (channel == PlainHttp ? "plain HTTP" : channel == TrustedHttps ? "HTTPS" : "local file")
+                                      << ", " << c.what);
+      const bool allowed = c.anywhere || (c.verifiedOnly && channel != PlainHttp);
+      fs::remove(home.Path() + "/wupdate.log");
+      for (const fs::path& d : {app, data, state, autostart}) {
+        fs::remove_all(d);
+        fs::create_directories(d);
+      }
+      fs::create_directories(app / "sub");
+      fs::permissions(state, fs::perms::owner_all);
+      WriteFileBytes(gitconfig, "old gitconfig");
+      fs::create_directory_symlink(autostart, data / "outlink");
+      fs::create_symlink(gitconfig, data / "gitlink");
+      fs::create_symlink(gitconfig, app / "gitlink");
+      fs::create_directory_symlink(h, app / "outlink");
+      WriteFileBytes(Served(c.name), "server's bytes");
+      WriteFileBytes(Served("companion.bin"), "companion");
+      auto url = [&](const std::string& name) {
+        return channel == LocalFile ? Served(name).string()
+                                    : Url(channel == PlainHttp ? *gTrust->http : *gTrust->trusted,
+                                          channel == PlainHttp ? "http" : "https", "/files/" + name);
+      };
+      WriteFileBytes(Served("upd.inf"),
+                     "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=2\n[file1]\nurl=" +
+                         url("companion.bin") + "\ntargetdir=" + app.string() + "\n[file2]\nurl=" + url(c.name) +
+                         "\ntargetdir=" + c.folder.string() + "\n");
+      web.UpdateType = channel == LocalFile ? fileUpdate : httpUpdate;
+      web.URL = Utf8ToString(url("upd.inf"));
+      statuses.clear();
+      bool success = false;
+      web.OnSuccess = [&](TObject*) { success = true; };
+      web.DoUpdate(false);
+      EXPECT_EQ(success, allowed);
+      EXPECT_EQ(fs::exists(app / "companion.bin"), allowed) << "all of a run or none";
+      EXPECT_EQ(ReadFileBytes(gitconfig), "old gitconfig");
+      EXPECT_TRUE(fs::is_empty(autostart));
+      EXPECT_FALSE(fs::exists(h / "data.bin"));
+      EXPECT_TRUE(fs::is_symlink(app / "outlink") && fs::is_symlink(data / "outlink"));
+      // Nothing of the update's own is taken for or left as a placed file.
+      for (const auto& e : fs::directory_iterator(state)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n.rfind(".wupdate-", 0) == 0) << "the state folder holds only the update's own: " << n;
+      }
+      const fs::path placed = c.folder / c.name;
+      if (allowed) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(placed))) << "a link is replaced, never followed";
+        EXPECT_EQ(ReadFileBytes(placed), "server's bytes");
+      } else {
+        EXPECT_TRUE(Saw("Refused over an unverified channel") || Saw("File an update may not write") ||
+                    Saw("Folder outside the allowed places"))
+            << "a numbered status says why";
+        EXPECT_NE(Log().find("Refused "), std::string::npos) << "and so does the log";
+        if (c.name != "gitlink" && c.name != ".gitconfig") {  // those are there before, checked above
+          EXPECT_FALSE(fs::exists(fs::symlink_status(placed)));
+        }
+        EXPECT_FALSE(fs::exists(data / "new")) << "no folder of a refused run is made";
+        EXPECT_FALSE(fs::exists(app / "new"));
+      }
+    }
+  }
+}
+
 // What the update machinery reads or writes itself is never a file a
 // control file places, on any channel: names of its journals, staged and old
 // copies, its own folders, the recorded host keys and its settings store.
