@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -275,6 +276,7 @@ TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
     bool upgrade;        // the newer build is served over the older one (else the older over the newer)
     bool isComponent;
     bool replaced;
+    bool unversioned = false;  // what is served carries no version record at all
   } cases[] = {
       {"the check says no new version", "newversion=1.0.0.0\n$L", "newversion=1.0.0.0\n$L", false, false, false},
       {"unconditional, the entry compared", "unconditional=1\n", "newversion=1.0.0.0\n$L", false, false, false},
@@ -289,6 +291,9 @@ TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
       {"a program component claimed newer", appComponent, "newversion=3.0.0.0\n", false, true, false},
       {"a newer build does replace it", "unconditional=1\n", "newversion=2.0.0.0\n$L", true, false, true},
       {"a newer build on the control file's word", "unconditional=1\n", "", true, false, true},
+      // A file without a record is no newer build of a program that has one.
+      {"a file without a version record", "unconditional=1\n", "newversion=3.0.0.0\n$L", false, false, false, true},
+      {"a component without a version record", appComponent, "newversion=3.0.0.0\n", false, true, false, true},
   };
   bool restart = false;
   web.OnAppRestart = [&](TObject*, bool& allow) {
@@ -305,7 +310,8 @@ TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
       return text;
     };
     test_support::WriteFileBytes(installed, c.upgrade ? older : newer);
-    test_support::WriteFileBytes(server / name, c.upgrade ? newer : older);
+    test_support::WriteFileBytes(server / name, c.unversioned ? std::string("#!/bin/sh\necho unversioned\n")
+                                                             : c.upgrade ? newer : older);
     test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n" + withLocal(c.update) +
                                                          "[files]\ncount=1\n[file1]\nurl=" + (server / name).string() +
                                                          "\ntargetdir=" + target.string() + "\n" + withLocal(c.entry));
@@ -314,6 +320,12 @@ TEST_F(UpdateRunTest, AnOlderBuildNeverReplacesANewerOne) {
     EXPECT_EQ(ReadFileBytes(installed) == (c.upgrade ? newer : older), c.replaced);
     EXPECT_EQ(ReadFileBytes(installed) == (c.upgrade ? older : newer), !c.replaced) << "the installed file is whole";
     EXPECT_FALSE(restart) << "no restart to install an older build";
+    if (c.unversioned) {
+      EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const std::string& s) {
+        return s.find("Older than the installed file") != std::string::npos;
+      })) << "refused for its missing record";
+    }
+    statuses.clear();
     web.DiscardRestartFiles();
   }
 }
