@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+#include <map>
 #include <memory>
 
 #include "platform/rtl/DateTime.h"
@@ -1383,6 +1384,75 @@ TEST_F(UpdateTrustTest, UnpackedBytesCountAgainstTheRunsBound) {
   EXPECT_FALSE(fs::exists(target / "two.zip.bin"));
 }
 
+
+// One path named as a file by one entry of a run and as a folder by another
+// (a plain file and an archive, two archives, or a file or folder already
+// there) cannot be placed whole: the run places nothing and leaves the
+// target folder as it was, with no folder made and nothing staged left.
+TEST_F(UpdateTrustTest, AFileAndAFolderOfOneNameAcrossARunsEntriesPlaceNothing) {
+  auto listing = [&] {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator(); ++it)
+      entries[it->path().lexically_relative(target).string()] =
+          it->is_directory() ? std::string("folder") : "file " + ReadFileBytes(it->path());
+    return entries;
+  };
+  auto zip = [&](const std::string& name, const std::string& entries) {
+    const std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n" +
+                               entries + "z.close()\n";
+    WriteFileBytes(home.Path() + "/mk.py", script);
+    ASSERT_EQ(std::system(("python3 " + home.Path() + "/mk.py " + Served(name).string()).c_str()), 0);
+  };
+  zip("file-l.zip", "z.writestr('l','archive file')\n");
+  zip("folder-l.zip", "z.writestr('l/passwd','archive passwd')\n");
+  zip("a.zip", "z.writestr('a/x','ax')\n");
+  WriteFileBytes(Served("l"), "plain file");
+  WriteFileBytes(Served("b"), "plain b");
+  struct Case {
+    const char* what;
+    std::vector<std::string> served;  // the entries, in order (".zip": unpacked)
+    std::string before;               // "": an empty target; "file": a file l; "folder": l/passwd
+    bool placed;
+  } cases[] = {
+      {"a plain file, then an archive's folder", {"l", "folder-l.zip"}, "", false},
+      {"an archive's folder, then a plain file", {"folder-l.zip", "l"}, "", false},
+      {"two archives", {"file-l.zip", "folder-l.zip"}, "", false},
+      {"an archive's folder through a file already there", {"b", "folder-l.zip"}, "file", false},
+      {"a file over a folder already there", {"b", "l"}, "folder", false},
+      {"names apart", {"b", "a.zip"}, "", true},
+  };
+  web.ExtractZIP = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target);
+    fs::create_directories(target);
+    if (c.before == "file") WriteFileBytes(target / "l", "old l");
+    if (c.before == "folder") WriteFileBytes(target / "l" / "passwd", "old passwd");
+    const auto before = listing();
+    std::string text = "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=" +
+                       std::to_string(c.served.size()) + "\n";
+    int n = 0;
+    for (const std::string& name : c.served)
+      text += "[file" + std::to_string(++n) + "]\nurl=" + Url(*gTrust->trusted, "https", "/files/" + name) +
+              "\ntargetdir=" + target.string() + "\n" + (name.ends_with(".zip") ? "compressed=1\n" : "");
+    WriteFileBytes(Served("upd.inf"), text);
+    web.URL = Utf8ToString(Url(*gTrust->trusted, "https", "/files/upd.inf"));
+    statuses.clear();
+    bool success = false;
+    web.OnSuccess = [&](TObject*) { success = true; };
+    web.DoUpdate(false);
+    EXPECT_EQ(success, c.placed);
+    if (c.placed) {
+      EXPECT_EQ(ReadFileBytes(target / "b"), "plain b");
+      EXPECT_EQ(ReadFileBytes(target / "a" / "x"), "ax");
+    } else {
+      EXPECT_EQ(listing(), before) << "the target folder as it was";
+      // Every file arrived and unpacked: it is the placing that refuses them.
+      EXPECT_TRUE(Saw("Cannot rename file")) << "a numbered status says so";
+    }
+  }
+  web.ExtractZIP = false;
+}
 
 // A compressed file is expanded only within what the run may still stage:
 // one that states more is refused before it is expanded, and one that states
