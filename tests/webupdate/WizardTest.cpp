@@ -1709,7 +1709,11 @@ TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
        "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[application]\nappupdate=1\nappname={APP}/app\n"
        "appcomps=two.bin\n[files]\ncount=1\n[file1]\nurl=" +
            plain.Url("/two.bin") + "\ntargetdir=" + target.string() + "\n"},
+      {"machine code over plain HTTP",
+       "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n[file1]\nurl=" + plain.Url("/tool.bin") +
+           "\ntargetdir=" + target.string() + "\n"},
   };
+  plain.Route("/tool.bin", {200, "OK", "", std::string("\x7f" "ELF") + std::string(60, '\0')});
   const String refused = u"An update was found on the server, but it was refused:";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1736,6 +1740,7 @@ TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
     }
     EXPECT_TRUE(said) << "the refusal is said";
     EXPECT_FALSE(fs::exists(fs::path(other) / "one.bin"));
+    EXPECT_FALSE(fs::exists(target / "tool.bin"));
   }
 }
 
