@@ -353,15 +353,21 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bo
   // Bytes anyone on the path may have written (the control file's or the
   // download's own channel proves nothing) never become code.
   if (FControlVerified && SourceVerified) return true;
-  if (exists && (target.st_mode & 0111) != 0)
+  // What is refused from here on is refused for its channel: the person is
+  // told so, not that a download failed.
+  if (exists && (target.st_mode & 0111) != 0) {
+    FUpdateRefusal = urUnprovenSource;
     return Refuse(wsUnverifiedRefused, Target,
                   u"what comes over a channel that does not prove its source never replaces a file with an execute "
                   u"bit");
+  }
   // What the toolkit loads from the program's folder tree: its settings file and plugins.
-  if (IsStartupName(StringToUtf8(name)) || (!Source.empty() && IsMachineCode(Source)))
+  if (IsStartupName(StringToUtf8(name)) || (!Source.empty() && IsMachineCode(Source))) {
+    FUpdateRefusal = urUnprovenSource;
     return Refuse(wsUnverifiedRefused, Target,
                   u"what comes over a channel that does not prove its source is never machine code or the toolkit's "
                   u"settings");
+  }
   return true;
 }
 
