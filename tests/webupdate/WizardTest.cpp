@@ -1744,6 +1744,34 @@ TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
   }
 }
 
+// A control file that offers an older build of a program over a newer one
+// (whatever versions it claims) has the file refused when it arrives: the
+// person is told an update was found and refused, not that the download
+// failed.
+TEST_F(WizardTest, AnOlderBuildIsSaidAsRefused) {
+  const std::string older = ReadFileBytes(RYX_VERSIONED_1), newer = ReadFileBytes(RYX_VERSIONED_2);
+  ASSERT_FALSE(older.empty());
+  WriteFileBytes(target / "prog", newer);
+  WriteFileBytes(Served("prog"), older);
+  struct TRemove {
+    fs::path P;
+    ~TRemove() { fs::remove(P); }
+  } removeServed{Served("prog")};
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n" +
+                                        FileSection(1, "prog", "newversion=3.0.0.0\n"));
+  wizard.AutoStart = true;
+  wizard.AutoRun = true;
+  wizard.Execute(false);
+  const String refused = u"An update was found on the server, but it was refused:";
+  bool said = false;
+  for (const std::string& b : boxes) {
+    said = said || b.rfind(StringToUtf8(refused), 0) == 0;
+    EXPECT_NE(b, "Failed to download updates");
+  }
+  EXPECT_TRUE(said) << "the refusal is said";
+  EXPECT_EQ(ReadFileBytes(target / "prog"), newer);
+}
+
 // The side picture comes from its source when first needed, once: when the
 // window opens or when a caller asks for it. A picture set while the source
 // runs, or over a source still waiting, is the one kept.
