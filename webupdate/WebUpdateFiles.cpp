@@ -377,6 +377,7 @@ bool TWebUpdate::NotOlderThanInstalled(const String& Source, const String& Insta
   if (installed < 0) return true;  // no build of a program: the control file's word stands
   const Int64 arriving = VersionOrder(GetFileVersion(Source));
   if (arriving >= installed) return true;
+  FUpdateRefusal = urOlderBuild;  // the person is told why nothing was installed
   return Refuse(wsOlderBuildRefused, Installed,
                 arriving < 0 ? String(u"the file that arrived carries no version record")
                              : u"the file that arrived is version " + VersionToStr(GetFileVersion(Source)) +

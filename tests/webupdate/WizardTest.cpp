@@ -1762,13 +1762,15 @@ TEST_F(WizardTest, AnOlderBuildIsSaidAsRefused) {
   wizard.AutoStart = true;
   wizard.AutoRun = true;
   wizard.Execute(false);
-  const String refused = u"An update was found on the server, but it was refused:";
+  const std::string refused =
+      "An update was found on the server, but it was refused:\rit is an older build of the program than the one "
+      "installed.";
   bool said = false;
   for (const std::string& b : boxes) {
-    said = said || b.rfind(StringToUtf8(refused), 0) == 0;
+    said = said || b == refused;
     EXPECT_NE(b, "Failed to download updates");
   }
-  EXPECT_TRUE(said) << "the refusal is said";
+  EXPECT_TRUE(said) << "the refusal is said, and why";
   EXPECT_EQ(ReadFileBytes(target / "prog"), newer);
 }
 
