@@ -654,6 +654,8 @@ String TWUWIZ::RefusalText() const {
       return StrUpdateRefused + u"\r" + StrRefusedUnproven;
     case TWebUpdate::urOutsidePlaces:
       return StrUpdateRefused + u"\r" + StrRefusedPlaces;
+    case TWebUpdate::urOlderBuild:
+      return StrUpdateRefused + u"\r" + StrRefusedOlder;
     case TWebUpdate::urNone:
       break;
   }

@@ -36,7 +36,7 @@ class TWUWIZ : public TForm {
   // and its text when no connection came about.
   String StrConnecting, StrNoConnection, StrCancel;
   // An update found and refused, with its reasons; texts too long to show.
-  String StrUpdateRefused, StrRefusedUnproven, StrRefusedPlaces, StrWhatsNewTooLarge, StrLicenseTooLarge;
+  String StrUpdateRefused, StrRefusedUnproven, StrRefusedPlaces, StrRefusedOlder, StrWhatsNewTooLarge, StrLicenseTooLarge;
 
   TShape* Shape1;
   TImage* Billboard;

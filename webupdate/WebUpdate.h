@@ -254,9 +254,10 @@ class TWebUpdate : public TComponent {
   // Why the update the last control file offers was refused: not at all, it
   // came over a channel that does not prove its source (and asks to replace
   // the program or start programs), or it would place the program outside
-  // the allowed places. Only an update that is newer counts as refused;
+  // the allowed places, or a program file that arrived is an older build
+  // than the installed one. Only an update that is newer counts as refused;
   // the log and OnStatus have the details.
-  enum TUpdateRefusal { urNone, urUnprovenSource, urOutsidePlaces };
+  enum TUpdateRefusal { urNone, urUnprovenSource, urOutsidePlaces, urOlderBuild };
   TUpdateRefusal UpdateRefusal() const { return FUpdateRefusal; }
   // While it lives, the connection and the control file are bounded by
   // CheckDeadline as NewVersionAvailable bounds them (nothing when it is 0,

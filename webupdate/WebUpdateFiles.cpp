@@ -353,15 +353,21 @@ bool TWebUpdate::PlacementAllowed(const String& Target, const String& Source, bo
   // Bytes anyone on the path may have written (the control file's or the
   // download's own channel proves nothing) never become code.
   if (FControlVerified && SourceVerified) return true;
-  if (exists && (target.st_mode & 0111) != 0)
+  // What is refused from here on is refused for its channel: the person is
+  // told so, not that a download failed.
+  if (exists && (target.st_mode & 0111) != 0) {
+    FUpdateRefusal = urUnprovenSource;
     return Refuse(wsUnverifiedRefused, Target,
                   u"what comes over a channel that does not prove its source never replaces a file with an execute "
                   u"bit");
+  }
   // What the toolkit loads from the program's folder tree: its settings file and plugins.
-  if (IsStartupName(StringToUtf8(name)) || (!Source.empty() && IsMachineCode(Source)))
+  if (IsStartupName(StringToUtf8(name)) || (!Source.empty() && IsMachineCode(Source))) {
+    FUpdateRefusal = urUnprovenSource;
     return Refuse(wsUnverifiedRefused, Target,
                   u"what comes over a channel that does not prove its source is never machine code or the toolkit's "
                   u"settings");
+  }
   return true;
 }
 
@@ -371,6 +377,7 @@ bool TWebUpdate::NotOlderThanInstalled(const String& Source, const String& Insta
   if (installed < 0) return true;  // no build of a program: the control file's word stands
   const Int64 arriving = VersionOrder(GetFileVersion(Source));
   if (arriving >= installed) return true;
+  FUpdateRefusal = urOlderBuild;  // the person is told why nothing was installed
   return Refuse(wsOlderBuildRefused, Installed,
                 arriving < 0 ? String(u"the file that arrived carries no version record")
                              : u"the file that arrived is version " + VersionToStr(GetFileVersion(Source)) +

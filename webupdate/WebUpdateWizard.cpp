@@ -124,6 +124,7 @@ void TWebUpdateWizard::InitLanguage(TWUWIZ* W, TWebUpdateWizardLanguage* ALangua
   W->StrUpdateRefused = L.UpdateRefused;
   W->StrRefusedUnproven = L.RefusedUnproven;
   W->StrRefusedPlaces = L.RefusedPlaces;
+  W->StrRefusedOlder = L.RefusedOlder;
   W->StrWhatsNewTooLarge = L.WhatsNewTooLarge;
   W->StrLicenseTooLarge = L.LicenseTooLarge;
 }

@@ -57,6 +57,8 @@ const TLanguageDefault kLanguageDefaults[] = {
      u"SFTP do znanego serwera lub plik lokalny)."},
     {&TLang::RefusedPlaces, u"it would put the program in a folder an update may not write to.",
      u"umieściłaby program w folderze, do którego aktualizacja nie może pisać."},
+    {&TLang::RefusedOlder, u"it is an older build of the program than the one installed.",
+     u"jest starszą wersją programu niż zainstalowana."},
     {&TLang::WhatsNewTooLarge, u"The description of what is new is larger than 1 MiB; it is not shown.",
      u"Opis nowości jest większy niż 1 MiB; nie zostanie pokazany."},
     {&TLang::LicenseTooLarge,
@@ -111,6 +113,7 @@ const std::vector<TWebUpdateWizardLanguage::TText>& TWebUpdateWizardLanguage::Te
       {u"UpdateRefused", &TLang::UpdateRefused},
       {u"RefusedUnproven", &TLang::RefusedUnproven},
       {u"RefusedPlaces", &TLang::RefusedPlaces},
+      {u"RefusedOlder", &TLang::RefusedOlder},
       {u"WhatsNewTooLarge", &TLang::WhatsNewTooLarge},
       {u"LicenseTooLarge", &TLang::LicenseTooLarge},
   };

@@ -54,6 +54,7 @@ class TWebUpdateWizardLanguage : public TComponent {
   String UpdateRefused;
   String RefusedUnproven;
   String RefusedPlaces;
+  String RefusedOlder;
   String WhatsNewTooLarge;
   String LicenseTooLarge;
 

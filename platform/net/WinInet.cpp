@@ -534,12 +534,19 @@ void Pump(TStream& s, TReady ready) {
   worker.join();
 }
 
+// The moment by which a request's answer (its status and headers) must have
+// begun, redirects and all.
+TClock::time_point AnswerDeadline(const TInternetSession& session) {
+  return TClock::now() + std::chrono::milliseconds(session.ConnectTimeoutMs + session.ReceiveTimeoutMs);
+}
+
 // Starts the configured easy handle of s on a multi handle of its own and
-// waits for the status and headers (or the first bytes, or the end).
-DWORD Start(TStream& s, const TInternetSession& session) {
+// waits for the status and headers (or the first bytes, or the end) until
+// deadline.
+DWORD Start(TStream& s, TClock::time_point deadline) {
   s.Multi = Curl().multi_init();
   if (s.Multi == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-  s.HeaderDeadline = TClock::now() + std::chrono::milliseconds(session.ConnectTimeoutMs + session.ReceiveTimeoutMs);
+  s.HeaderDeadline = deadline;
   if (Curl().multi_add_handle(s.Multi, s.Easy.get()) != CURLM_OK) return ERROR_INTERNET_INTERNAL_ERROR;
   Pump(s, [&] { return s.HeadersDone; });
   // Once the status and headers are in, a failure of the body is the reads' to report.
@@ -606,6 +613,9 @@ DWORD OpenHttp(const std::shared_ptr<TInternetSession>& owner, std::string url, 
   TInternetSession& session = *owner;
   if (!EnsureCurl()) return ERROR_MOD_NOT_FOUND;
   const bool keep = (flags & INTERNET_FLAG_KEEP_CONNECTION) != 0;
+  // The hops of a redirect chain share one wait: a server that answers each
+  // slowly with a redirect must not hold the request once per hop.
+  const TClock::time_point deadline = AnswerDeadline(session);
   for (int hop = 0;; ++hop) {
     if (requestClosed != nullptr && *requestClosed) return ERROR_INTERNET_OPERATION_CANCELLED;
     auto s = std::make_unique<TStream>();
@@ -638,7 +648,7 @@ DWORD OpenHttp(const std::shared_ptr<TInternetSession>& owner, std::string url, 
       Curl().easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body->data());
     }
     WireStream(*s);
-    if (DWORD error = Start(*s, session); error != 0) {
+    if (DWORD error = Start(*s, deadline); error != 0) {
       tLastResponse.clear();
       return error;
     }
@@ -1098,7 +1108,7 @@ HINTERNET FtpOpenFile(HINTERNET connection, StringView fileName, DWORD access, D
     // the server told (and may have told wrong) must not cut it short.
     Curl().easy_setopt(s->Easy.get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   }
-  DWORD failed = Start(*s, *c->Owner);
+  DWORD failed = Start(*s, AnswerDeadline(*c->Owner));
   tLastResponse = s->LastReply;
   request->Stream = std::move(s);
   if (failed != 0) {

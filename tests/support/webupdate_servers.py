@@ -15,6 +15,8 @@ with --cut N it aborts every file's transfer after N bytes (426); with
   /files/NAME          the file ROOT/NAME
   /auth/NAME           the same behind Basic authentication (401 otherwise)
   /redirect/NAME       302 to /files/NAME;  /redirect-abs/URL  302 to URL
+  /slow-redirect/H/NAME  302 whose headers take 1.5 s, to /slow-redirect/H-1/NAME
+                       (to /files/NAME at 0): a chain of H slow hops
   /short/NAME          announces 100 bytes more than the file holds
   /long/NAME           sends 100 bytes more than announced
   /trickle/NAME        announces the file, sends one byte each 20 ms
@@ -162,6 +164,25 @@ def serve_http(root, tls, user, password):
                     pass
                 body = self.file(rest)
                 return self.send_bytes(404, b"not found") if body is None else self.send_bytes(200, body)
+            if kind == "slow-redirect":
+                # /slow-redirect/HOPS/NAME: a 302 whose headers take 1.5 s (a
+                # byte each 0.25 s, within any receive time-out) to
+                # /slow-redirect/HOPS-1/NAME, and at 0 to /files/NAME.
+                hops, _, name = rest.partition("/")
+                hops = int(hops)
+                where = "/files/" + name if hops <= 0 else "/slow-redirect/%d/%s" % (hops - 1, name)
+                try:
+                    self.wfile.write(b"HTTP/1.1 302 Found\r\nX-Wait: ")
+                    self.wfile.flush()
+                    for _ in range(6):
+                        time.sleep(0.25)
+                        self.wfile.write(b"a")
+                        self.wfile.flush()
+                    self.wfile.write(("\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n" % where).encode())
+                    self.wfile.flush()
+                except OSError:
+                    pass
+                return
             if kind == "redirect":
                 return self.send_bytes(302, b"", extra=[("Location", "/files/" + rest)])
             if kind == "redirect-abs":

@@ -266,6 +266,53 @@ TEST_F(UpdateBoundsTest, DrippingServersFailEveryTransferInTime) {
   EXPECT_EQ(ReadFileBytes(download / "data.bin"), std::string(10000, 'd'));
 }
 
+// A server that answers every request slowly with a redirect to itself
+// holds no transfer longer than one answer may take: the hops of a chain
+// share one wait. Each hop here keeps within the time-outs (its headers
+// take 1.5 s of the 2 s receive time-out, 3 s with the connection's); ten of
+// them would hold the transfer 15 s (five minutes at the program's
+// time-outs) and then deliver.
+TEST_F(UpdateBoundsTest, SlowRedirectsHoldNoTransferPastOneWait) {
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n");
+  WriteFileBytes(Served("news.txt"), std::string(100, 'n'));
+  WriteFileBytes(Served("data.bin"), std::string(100, 'd'));
+  web.TransferWindow = 2000;  // the receive time-out
+  web.TimeOut = 1000;         // the connect time-out
+  const std::string chain = "/slow-redirect/9/";  // ten slow answers, then the file
+  for (const std::string what : {"control file", "text", "file"}) {
+    SCOPED_TRACE(what);
+    statuses.clear();
+    ASSERT_NO_FATAL_FAILURE(Connect("http"));
+    const auto start = std::chrono::steady_clock::now();
+    bool got = true;
+    if (what == "control file") {
+      web.URL = Utf8ToString(Http(chain + "upd.inf"));
+      got = web.GetControlFile() == 0;
+    } else if (what == "file") {
+      got = web.URLGetFile(web.HintConnect(), Utf8ToString(Http(chain + "data.bin")),
+                           Utf8ToString(download.string() + "/"), false);
+    } else {
+      WriteFileBytes(Served("text.inf"),
+                     "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" + Http(chain + "news.txt") + "\n");
+      web.URL = Utf8ToString(Http("/files/text.inf"));
+      ASSERT_EQ(web.GetControlFile(), 0);
+      got = web.GetWhatsNewStream() != nullptr;
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(got);
+    // One wait is 3 s; the chain takes 15 s. Room for a loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(8)) << "the chain's hops each had a wait of their own";
+    EXPECT_FALSE(web.Cancelled());
+    EXPECT_FALSE(fs::exists(download / "data.bin"));
+    EXPECT_FALSE(TempFilesLeft());
+  }
+  // A chain of quick redirects still arrives.
+  Connect("http");
+  EXPECT_TRUE(web.URLGetFile(web.HintConnect(), Utf8ToString(Http("/redirect/data.bin")),
+                             Utf8ToString(download.string() + "/"), false));
+  EXPECT_EQ(ReadFileBytes(download / "data.bin"), std::string(100, 'd'));
+}
+
 // The answer to the post after an update is a transfer too, and a text for
 // the application: a server that drips it does not hold the end of the
 // update, and an endless or bomb-sized answer is not kept in memory. What

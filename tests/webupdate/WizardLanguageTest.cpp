@@ -61,6 +61,8 @@ const TLanguageRow kLanguageRows[] = {
      u"SFTP do znanego serwera lub plik lokalny)."},
     {u"RefusedPlaces", u"it would put the program in a folder an update may not write to.",
      u"umieściłaby program w folderze, do którego aktualizacja nie może pisać."},
+    {u"RefusedOlder", u"it is an older build of the program than the one installed.",
+     u"jest starszą wersją programu niż zainstalowana."},
     {u"WhatsNewTooLarge", u"The description of what is new is larger than 1 MiB; it is not shown.",
      u"Opis nowości jest większy niż 1 MiB; nie zostanie pokazany."},
     {u"LicenseTooLarge", u"The license agreement is larger than 1 MiB; it cannot be shown, so the update stops.",

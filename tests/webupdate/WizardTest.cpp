@@ -1709,7 +1709,11 @@ TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
        "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[application]\nappupdate=1\nappname={APP}/app\n"
        "appcomps=two.bin\n[files]\ncount=1\n[file1]\nurl=" +
            plain.Url("/two.bin") + "\ntargetdir=" + target.string() + "\n"},
+      {"machine code over plain HTTP",
+       "[update]\nsignature=WebUpdate\ndate=01/01/2030\n[files]\ncount=1\n[file1]\nurl=" + plain.Url("/tool.bin") +
+           "\ntargetdir=" + target.string() + "\n"},
   };
+  plain.Route("/tool.bin", {200, "OK", "", std::string("\x7f" "ELF") + std::string(60, '\0')});
   const String refused = u"An update was found on the server, but it was refused:";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1736,7 +1740,38 @@ TEST_F(WizardTest, FilesRefusedByTheUpdateAreSaidAsRefused) {
     }
     EXPECT_TRUE(said) << "the refusal is said";
     EXPECT_FALSE(fs::exists(fs::path(other) / "one.bin"));
+    EXPECT_FALSE(fs::exists(target / "tool.bin"));
   }
+}
+
+// A control file that offers an older build of a program over a newer one
+// (whatever versions it claims) has the file refused when it arrives: the
+// person is told an update was found and refused, not that the download
+// failed.
+TEST_F(WizardTest, AnOlderBuildIsSaidAsRefused) {
+  const std::string older = ReadFileBytes(RYX_VERSIONED_1), newer = ReadFileBytes(RYX_VERSIONED_2);
+  ASSERT_FALSE(older.empty());
+  WriteFileBytes(target / "prog", newer);
+  WriteFileBytes(Served("prog"), older);
+  struct TRemove {
+    fs::path P;
+    ~TRemove() { fs::remove(P); }
+  } removeServed{Served("prog")};
+  WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\nunconditional=1\n[files]\ncount=1\n" +
+                                        FileSection(1, "prog", "newversion=3.0.0.0\n"));
+  wizard.AutoStart = true;
+  wizard.AutoRun = true;
+  wizard.Execute(false);
+  const std::string refused =
+      "An update was found on the server, but it was refused:\rit is an older build of the program than the one "
+      "installed.";
+  bool said = false;
+  for (const std::string& b : boxes) {
+    said = said || b == refused;
+    EXPECT_NE(b, "Failed to download updates");
+  }
+  EXPECT_TRUE(said) << "the refusal is said, and why";
+  EXPECT_EQ(ReadFileBytes(target / "prog"), newer);
 }
 
 // The side picture comes from its source when first needed, once: when the
