@@ -42,7 +42,7 @@ inline constexpr const char16_t* kUpdateServerUnreachableText = u"Update server 
 // by the reason (the panel's width holds them); a click on the panel opens
 // the wizard, which says more.
 inline constexpr const char16_t* kUpdateRefusedUnprovenText = u"Update found but refused: its source is not proven";
-inline constexpr const char16_t* kUpdateRefusedPlacesText = u"Update found but refused: install folder not allowed";
+inline constexpr const char16_t* kUpdateRefusedPlacesText = u"Update found but refused: it writes outside the allowed folders";
 // Panel 1 while the start-up check asks the server: in grey, as a state
 // that passes (its answer then shows in the panel's own colour).
 inline constexpr const char16_t* kUpdateCheckRunningText =

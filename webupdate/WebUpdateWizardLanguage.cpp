@@ -55,8 +55,8 @@ const TLanguageDefault kLanguageDefaults[] = {
      u"SFTP to a known server or a local file does).",
      u"przyszła połączeniem, które nie potwierdza jej pochodzenia (potwierdza je tylko HTTPS z ważnym certyfikatem, "
      u"SFTP do znanego serwera lub plik lokalny)."},
-    {&TLang::RefusedPlaces, u"it would put the program in a folder an update may not write to.",
-     u"umieściłaby program w folderze, do którego aktualizacja nie może pisać."},
+    {&TLang::RefusedPlaces, u"it would put files in a folder an update may not write to.",
+     u"umieściłaby pliki w folderze, do którego aktualizacja nie może pisać."},
     {&TLang::RefusedOlder, u"it is an older build of the program than the one installed.",
      u"jest starszą wersją programu niż zainstalowana."},
     {&TLang::WhatsNewTooLarge, u"The description of what is new is larger than 1 MiB; it is not shown.",
