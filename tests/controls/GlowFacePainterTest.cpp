@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GlowButtonFixture.h"
 #include "controls/GlowButtonPainter.h"
@@ -431,3 +432,142 @@ TEST_F(GlowFacePainter, AGlyphLeftOfLongNotesStandsClearOfThem) {
 }
 
 }  // namespace glow_face_painter_more_test
+
+namespace glow_face_painter_kinds_test {
+
+using glow_face_painter_test::GlowFacePainter;
+
+int Red(TColor c) { return int(c & 0xFF); }
+int Blue(TColor c) { return int((c >> 16) & 0xFF); }
+int Darkest(TColor c) { return std::min({int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)}); }
+
+// The upper half of a face 60 x 40 (rows 0 to 19) in every gradient kind,
+// from red (Color) to blue (ColorTo): each runs from the first colour to the
+// second its own way, and the radial one keeps the solid first colour
+// outside its ellipse, the second at its centre on the top edge.
+TEST_F(GlowFacePainter, EveryGradientKindRunsFromItsFirstColourToItsSecond) {
+  struct Spot {
+    int X, Y;
+    bool Blue;  // else red
+  };
+  struct Case {
+    const char* Name;
+    TGDIPGradient Kind;
+    std::vector<Spot> Spots;
+  };
+  const Case cases[] = {
+      {"vertical", ggVertical, {{30, 0, false}, {0, 0, false}, {30, 19, true}, {59, 19, true}}},
+      {"forward diagonal", ggDiagonalForward, {{0, 0, false}, {59, 19, true}}},
+      {"backward diagonal", ggDiagonalBackward, {{59, 0, false}, {0, 19, true}}},
+      {"radial", ggRadial, {{30, 1, true}, {0, 0, false}, {0, 18, false}, {59, 18, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start(60, 40);
+    P.Color = 0x0000FF;
+    P.ColorTo = 0xFF0000;
+    P.ColorMirror = 0x00FF00;
+    P.ColorMirrorTo = 0x00FF00;
+    P.Gradient = c.Kind;
+    P.BorderColor = clNone;
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+    for (const Spot& s : c.Spots) {
+      const TColor at = At(s.X, s.Y);
+      if (s.Blue)
+        EXPECT_TRUE(Blue(at) > 190 && Red(at) < 65) << s.X << ", " << s.Y << std::hex << " " << at;
+      else
+        EXPECT_TRUE(Red(at) > 190 && Blue(at) < 65) << s.X << ", " << s.Y << std::hex << " " << at;
+    }
+    // The lower half is the mirror colour whatever the upper half's kind.
+    EXPECT_TRUE(Near(At(30, 30), 0x00FF00, 2)) << std::hex << At(30, 30);
+  }
+}
+
+// A disabled face: its drop-down arrow is grey on both text paths, and on
+// the GDI path (no antialiasing) the caption is grey too, though the font
+// is black. Something is drawn in each place.
+TEST_F(GlowFacePainter, ADisabledFaceDrawsItsArrowAndItsGdiCaptionGrey) {
+  for (const bool gdi : {true, false}) {
+    SCOPED_TRACE(gdi ? "GDI" : "GDI+");
+    const int W = 90, H = 30;
+    Start(W, H);
+    Font->SetColor(clBlack);
+    P.Color = 0xFFFFFF;
+    P.ColorMirror = 0xFFFFFF;
+    P.BorderColor = clNone;
+    P.Caption = u"WWW";
+    P.WordWrap = false;
+    P.Enabled = false;
+    P.DropDownButton = true;
+    P.DropDownPosition = dpRight;
+    P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+    const int part = W - 14;
+    int arrowInk = 255, textInk = 255;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        int& ink = x >= part ? arrowInk : textInk;
+        ink = std::min(ink, Darkest(At(x, y)));
+      }
+    EXPECT_LT(arrowInk, 0xE0) << "no arrow drawn";
+    EXPECT_GE(arrowInk, 0x70) << "the arrow of a disabled face is darker than grey";
+    EXPECT_LT(textInk, 0xE0) << "no caption drawn";
+    if (gdi) {
+      EXPECT_GE(textInk, 0x70) << "the caption of a disabled face is darker than grey";
+    }
+  }
+}
+
+// Faces of no size, of a pixel or two, and narrower or lower than their
+// drop-down part, in every layout with a glyph, a caption or both, on both
+// text paths, focused, split and lit: the painter draws what fits and
+// nothing breaks.
+TEST_F(GlowFacePainter, TinyFacesInEveryLayoutPaintWithoutFault) {
+  TImageList list(nullptr, 16, 16);
+  list.SetColorDepth(cd24Bit);
+  TBitmap glyph(16, 16);
+  glyph.SetPixelFormat(pf24bit);
+  glyph.Canvas()->Brush()->SetColor(0xFF0000);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  list.Add(&glyph, nullptr);
+  const TPoint sizes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 5}, {5, 3}, {10, 40}, {40, 10}};
+  for (const TPoint s : sizes)
+    for (int layout = blGlyphLeft; layout <= blGlyphBottomAdjusted; ++layout)
+      for (const TDropDownPosition pos : {dpRight, dpBottom})
+        for (int content = 0; content < 3; ++content)
+          for (const bool gdi : {false, true}) {
+            SCOPED_TRACE(std::to_string(s.X) + " x " + std::to_string(s.Y) + ", layout " + std::to_string(layout) +
+                         ", content " + std::to_string(content) + (gdi ? ", GDI" : ", GDI+"));
+            Start(std::max<int>(s.X, 1), std::max<int>(s.Y, 1));
+            P.R = TRect{0, 0, s.X, s.Y};
+            P.Color = 0x00C0C0;
+            P.ColorTo = 0x008080;
+            P.ColorMirror = 0x00A0A0;
+            P.ColorMirrorTo = 0x006060;
+            P.Gradient = ggRadial;
+            P.BorderColor = 0x202020;
+            P.BorderColorFocused = 0x404040;
+            P.FocusFrame = true;
+            P.Layout = TButtonLayout(layout);
+            P.DropDownButton = true;
+            P.DropDownPosition = pos;
+            P.Lit = true;
+            P.DropDownHot = 1;
+            if (content != 1) {
+              P.Images = &list;
+              P.ImageIndex = 0;
+            }
+            if (content != 0) P.Caption = u"Wide caption\\nand more";
+            P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+            TPoint size;
+            glowpaint::DrawGlowButtonFace(P, size);
+            P.MeasureOnly = true;
+            glowpaint::DrawGlowButtonFace(P, size);
+            EXPECT_GE(size.X, 0);
+            EXPECT_GE(size.Y, 0);
+          }
+}
+
+}  // namespace glow_face_painter_kinds_test
