@@ -187,6 +187,51 @@ TEST_F(PagerModel, FreeingTheActivePageSurvivesAnotherRemovedByOnChange) {
   }
 }
 
+// The active page taken out while no other page can take its place (it is
+// the only one, or the others have no tab or a disabled one): it leaves the
+// screen with its tab, as a page taken out while another is active does,
+// and put back and activated it shows again.
+TEST_F(PagerModel, AnActivePageTakenOutWithNoOtherToShowLeavesTheScreen) {
+  struct Case {
+    const char* Name;
+    int Pages;
+    std::function<void(TAdvPage*)> Others;  // what the other pages are
+    bool ThroughThePage;                    // taken out by the page's pager link
+  };
+  const Case cases[] = {
+      {"the only page", 1, [](TAdvPage*) {}, false},
+      {"the others disabled", 3, [](TAdvPage* p) { p->SetTabEnabled(false); }, false},
+      {"the others without a tab", 3, [](TAdvPage* p) { p->SetTabVisible(false); }, false},
+      {"the only page, through its link", 1, [](TAdvPage*) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 600, 200);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    MakePages(c.Pages);
+    Form->Show();
+    TAdvPage* page = Page(0);
+    for (int i = 1; i < c.Pages; ++i) c.Others(Page(i));
+    ASSERT_TRUE(page->Visible());
+    if (c.ThroughThePage)
+      page->SetZadEdevAziPager(nullptr);
+    else
+      Pager->RemoveAdvPage(page);
+    EXPECT_EQ(Pager->ActivePage(), nullptr);
+    EXPECT_EQ(Pager->IndexOfPage(page), -1);
+    EXPECT_FALSE(page->Visible()) << "a page without a tab still shows its toolbars";
+    for (int i = 0; i < Pager->AdvPageCount(); ++i) EXPECT_FALSE(Page(i)->Visible()) << "page " << i;
+    // Put back and chosen, it shows again.
+    Pager->AddAdvPage(page);
+    Pager->SetActivePage(page);
+    EXPECT_EQ(Pager->ActivePage(), page);
+    EXPECT_TRUE(page->Visible());
+  }
+}
+
 TEST_F(PagerModel, ActivePageOfAnotherPagerChangesNothing) {
   MakePages(2);
   auto* other = new TZadEdevAziPager(Form.get());
