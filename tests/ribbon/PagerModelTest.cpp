@@ -9,6 +9,7 @@
 #include "PagerFixture.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/win/Keyboard.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Monitors.h"
 #include "menus/AdvMenuOfficeStyler.h"
 #include "menus/AdvMenus.h"
@@ -229,6 +230,55 @@ TEST_F(PagerModel, AnActivePageTakenOutWithNoOtherToShowLeavesTheScreen) {
     Pager->SetActivePage(page);
     EXPECT_EQ(Pager->ActivePage(), page);
     EXPECT_TRUE(page->Visible());
+  }
+}
+
+// A tab with an image is as wide as its image and caption need: the image
+// lists given (or freed) after the pages were measured size the tabs anew,
+// as a page's new image index does, and taken away again they give the
+// room back. A list freed while the pager uses it counts as taken away.
+TEST_F(PagerModel, ImageListsGivenOrTakenAfterThePagesSizeTheirTabs) {
+  MakePages(3);
+  auto makeList = [this] {
+    auto* list = new TImageList(Form.get());
+    list->SetSize(24, 24);
+    TBitmap pic;
+    pic.SetSize(24, 24);
+    list->Add(&pic, nullptr);
+    return list;
+  };
+  TImageList* images = makeList();
+  TImageList* disabled = makeList();
+  Page(0)->SetImageIndex(0);
+  Page(1)->SetImageIndex(0);
+  Page(1)->SetTabEnabled(false);
+  const Integer bare0 = Pager->GetTabRect(0).Width(), bare1 = Pager->GetTabRect(1).Width();
+  auto measuredAgain = [this](int i) {
+    // The page's own setter measures its tab: what a fresh measure gives.
+    Page(i)->SetImageIndex(Page(i)->ImageIndex());
+    return Pager->GetTabRect(i).Width();
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    bool Wide0, Wide1;  // the tabs hold an image
+  };
+  const Step steps[] = {
+      {"images given", [&] { Pager->SetImages(images); }, true, true},
+      {"disabled images given", [&] { Pager->SetDisabledImages(disabled); }, true, true},
+      {"images taken", [&] { Pager->SetImages(nullptr); }, false, true},
+      {"disabled images freed", [&] { delete std::exchange(disabled, nullptr); }, false, false},
+      {"images given again", [&] { Pager->SetImages(images); }, true, true},
+      {"images freed", [&] { delete std::exchange(images, nullptr); }, false, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Do();
+    const Integer w0 = Pager->GetTabRect(0).Width(), w1 = Pager->GetTabRect(1).Width();
+    EXPECT_EQ(w0, measuredAgain(0)) << "the enabled tab kept its old width";
+    EXPECT_EQ(w1, measuredAgain(1)) << "the disabled tab kept its old width";
+    EXPECT_EQ(w0 > bare0, s.Wide0);
+    EXPECT_EQ(w1 > bare1, s.Wide1);
   }
 }
 
