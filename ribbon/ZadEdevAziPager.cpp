@@ -502,6 +502,14 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     delete t;
   }
   FActivePageIndex = active == AdvPage ? -1 : IndexOfPage(active);
+  // The active page no other page replaced leaves the screen with its tab,
+  // as every other page out of the list is hidden. Hiding it may move the
+  // focus out of it, and OnExit is the application's.
+  if (active == AdvPage && AdvPage->Visible()) {
+    TDestroyWatch watch(this);
+    AdvPage->SetVisible(false);
+    if (watch.Gone()) return;
+  }
   // A page before the active one went: the same page is active again at
   // its new index, and the application hears of that activation. Nothing
   // to refuse: the page stays active whatever AllowChange says.
