@@ -570,4 +570,30 @@ TEST_F(GlowFacePainter, TinyFacesInEveryLayoutPaintWithoutFault) {
           }
 }
 
+// Measuring a face without a caption still gives a text line's height (it
+// measures "!"), the height a one-letter caption gives, on both text paths;
+// and a measurement paints nothing on the canvas it measures with.
+TEST_F(GlowFacePainter, MeasuringAnEmptyCaptionGivesALineHeightAndPaintsNothing) {
+  for (const bool gdi : {false, true}) {
+    SCOPED_TRACE(gdi ? "GDI" : "GDI+");
+    TPoint sized[2];
+    for (const int withText : {0, 1}) {
+      Start(80, 30);
+      P.Color = 0x0000FF;
+      P.ColorMirror = 0x0000FF;
+      P.BorderColor = 0x00FF00;
+      P.FocusFrame = true;
+      P.BorderColorFocused = 0xFF0000;
+      P.Caption = withText ? u"W" : u"";
+      P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+      P.MeasureOnly = true;
+      glowpaint::DrawGlowButtonFace(P, sized[withText]);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(At(x, y), TColor(0xFFFFFF)) << x << ", " << y;
+    }
+    EXPECT_GT(sized[0].Y, P.Spacing + 5) << "no text height measured";
+    EXPECT_EQ(sized[0].Y, sized[1].Y);
+  }
+}
+
 }  // namespace glow_face_painter_kinds_test
