@@ -446,9 +446,10 @@ int Darkest(TColor c) { return std::min({int(c & 0xFF), int((c >> 8) & 0xFF), in
 // second its own way, and the radial one keeps the solid first colour
 // outside its ellipse, the second at its centre on the top edge.
 TEST_F(GlowFacePainter, EveryGradientKindRunsFromItsFirstColourToItsSecond) {
+  enum TInk { InkRed, InkBlue, InkMixed };
   struct Spot {
     int X, Y;
-    bool Blue;  // else red
+    TInk Ink;
   };
   struct Case {
     const char* Name;
@@ -456,10 +457,12 @@ TEST_F(GlowFacePainter, EveryGradientKindRunsFromItsFirstColourToItsSecond) {
     std::vector<Spot> Spots;
   };
   const Case cases[] = {
-      {"vertical", ggVertical, {{30, 0, false}, {0, 0, false}, {30, 19, true}, {59, 19, true}}},
-      {"forward diagonal", ggDiagonalForward, {{0, 0, false}, {59, 19, true}}},
-      {"backward diagonal", ggDiagonalBackward, {{59, 0, false}, {0, 19, true}}},
-      {"radial", ggRadial, {{30, 1, true}, {0, 0, false}, {0, 18, false}, {59, 18, false}}},
+      {"vertical",
+       ggVertical,
+       {{30, 0, InkRed}, {0, 0, InkRed}, {59, 0, InkRed}, {30, 19, InkBlue}, {0, 19, InkBlue}, {59, 19, InkBlue}}},
+      {"forward diagonal", ggDiagonalForward, {{0, 0, InkRed}, {59, 19, InkBlue}, {59, 0, InkMixed}, {0, 19, InkMixed}}},
+      {"backward diagonal", ggDiagonalBackward, {{59, 0, InkRed}, {0, 19, InkBlue}, {0, 0, InkMixed}, {59, 19, InkMixed}}},
+      {"radial", ggRadial, {{30, 1, InkBlue}, {0, 0, InkRed}, {0, 18, InkRed}, {59, 18, InkRed}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -474,10 +477,10 @@ TEST_F(GlowFacePainter, EveryGradientKindRunsFromItsFirstColourToItsSecond) {
     glowpaint::DrawGlowButtonFace(P, size);
     for (const Spot& s : c.Spots) {
       const TColor at = At(s.X, s.Y);
-      if (s.Blue)
-        EXPECT_TRUE(Blue(at) > 190 && Red(at) < 65) << s.X << ", " << s.Y << std::hex << " " << at;
-      else
-        EXPECT_TRUE(Red(at) > 190 && Blue(at) < 65) << s.X << ", " << s.Y << std::hex << " " << at;
+      const bool ok = s.Ink == InkBlue  ? Blue(at) > 190 && Red(at) < 65
+                      : s.Ink == InkRed ? Red(at) > 190 && Blue(at) < 65
+                                        : Red(at) > 40 && Blue(at) > 40;
+      EXPECT_TRUE(ok) << s.X << ", " << s.Y << " ink " << int(s.Ink) << std::hex << " " << at;
     }
     // The lower half is the mirror colour whatever the upper half's kind.
     EXPECT_TRUE(Near(At(30, 30), 0x00FF00, 2)) << std::hex << At(30, 30);
