@@ -295,8 +295,13 @@ void TZadEdevAziPager::Notification(TComponent* AComponent, TOperation Operation
   if (Operation != opRemove || FDestroying) return;
   KeyTipNotification(AComponent);
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
-  if (AComponent == FImages) FImages = nullptr;
-  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+  if (AComponent == FImages || AComponent == FDisabledImages) {
+    // Only the pointers: the list is half gone (its removal notice comes
+    // from its base class's destructor).
+    if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+    TabImagesChanged();
+  }
   // Buttons of ours freed from outside, and the MDI frame going away.
   for (TAdvGlowButton** b : {&FCaptionCloseBtn, &FCaptionMinBtn, &FCaptionMaxBtn, &FMDICloseBtn, &FMDIMinBtn,
                              &FMDIMaxBtn, &FHelpBtn, &FExpCollapsBtn})
@@ -502,6 +507,14 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     delete t;
   }
   FActivePageIndex = active == AdvPage ? -1 : IndexOfPage(active);
+  // The active page no other page replaced leaves the screen with its tab,
+  // as every other page out of the list is hidden. Hiding it may move the
+  // focus out of it, and OnExit is the application's.
+  if (active == AdvPage && AdvPage->Visible()) {
+    TDestroyWatch watch(this);
+    AdvPage->SetVisible(false);
+    if (watch.Gone()) return;
+  }
   // A page before the active one went: the same page is active again at
   // its new index, and the application hears of that activation. Nothing
   // to refuse: the page stays active whatever AllowChange says.
@@ -631,7 +644,7 @@ void TZadEdevAziPager::SetImages(TCustomImageList* Value) {
   
   FImages = Value;
   if (FImages != nullptr) FImages->FreeNotification(this);
-  Invalidate();
+  TabImagesChanged();
 }
 
 void TZadEdevAziPager::SetDisabledImages(TCustomImageList* Value) {
@@ -639,6 +652,16 @@ void TZadEdevAziPager::SetDisabledImages(TCustomImageList* Value) {
   
   FDisabledImages = Value;
   if (FDisabledImages != nullptr) FDisabledImages->FreeNotification(this);
+  TabImagesChanged();
+}
+
+void TZadEdevAziPager::TabImagesChanged() {
+  // A tab with an image is measured with the image's width: the tabs are
+  // measured and placed again, as a page's new image index does.
+  if (!FDestroying && FAdvPages && !ComponentState().Contains(csLoading)) {
+    ResetTabMetrics();
+    TabsLayout();
+  }
   Invalidate();
 }
 

@@ -546,6 +546,8 @@ class TZadEdevAziPager : public TCustomControl,
   // --- change handlers ---
   void CaptionChanged(TObject* Sender);
   void TabSettingsChanged(TObject* Sender);
+  // Images or DisabledImages given, taken or freed: the tabs measured again.
+  void TabImagesChanged();
   // The tab height the pager shows at PPI pixels per inch.
   Integer TabHeightAt(Integer PPI) const;
   // The quick-access toolbar lays itself out again at its place.

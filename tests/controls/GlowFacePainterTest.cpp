@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GlowButtonFixture.h"
 #include "controls/GlowButtonPainter.h"
@@ -431,3 +432,171 @@ TEST_F(GlowFacePainter, AGlyphLeftOfLongNotesStandsClearOfThem) {
 }
 
 }  // namespace glow_face_painter_more_test
+
+namespace glow_face_painter_kinds_test {
+
+using glow_face_painter_test::GlowFacePainter;
+
+int Red(TColor c) { return int(c & 0xFF); }
+int Blue(TColor c) { return int((c >> 16) & 0xFF); }
+int Darkest(TColor c) { return std::min({int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)}); }
+
+// The upper half of a face 60 x 40 (rows 0 to 19) in every gradient kind,
+// from red (Color) to blue (ColorTo): each runs from the first colour to the
+// second its own way, and the radial one keeps the solid first colour
+// outside its ellipse, the second at its centre on the top edge.
+TEST_F(GlowFacePainter, EveryGradientKindRunsFromItsFirstColourToItsSecond) {
+  enum TInk { InkRed, InkBlue, InkMixed };
+  struct Spot {
+    int X, Y;
+    TInk Ink;
+  };
+  struct Case {
+    const char* Name;
+    TGDIPGradient Kind;
+    std::vector<Spot> Spots;
+  };
+  const Case cases[] = {
+      {"vertical",
+       ggVertical,
+       {{30, 0, InkRed}, {0, 0, InkRed}, {59, 0, InkRed}, {30, 19, InkBlue}, {0, 19, InkBlue}, {59, 19, InkBlue}}},
+      {"forward diagonal", ggDiagonalForward, {{0, 0, InkRed}, {59, 19, InkBlue}, {59, 0, InkMixed}, {0, 19, InkMixed}}},
+      {"backward diagonal", ggDiagonalBackward, {{59, 0, InkRed}, {0, 19, InkBlue}, {0, 0, InkMixed}, {59, 19, InkMixed}}},
+      {"radial", ggRadial, {{30, 1, InkBlue}, {0, 0, InkRed}, {0, 18, InkRed}, {59, 18, InkRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start(60, 40);
+    P.Color = 0x0000FF;
+    P.ColorTo = 0xFF0000;
+    P.ColorMirror = 0x00FF00;
+    P.ColorMirrorTo = 0x00FF00;
+    P.Gradient = c.Kind;
+    P.BorderColor = clNone;
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+    for (const Spot& s : c.Spots) {
+      const TColor at = At(s.X, s.Y);
+      const bool ok = s.Ink == InkBlue  ? Blue(at) > 190 && Red(at) < 65
+                      : s.Ink == InkRed ? Red(at) > 190 && Blue(at) < 65
+                                        : Red(at) > 40 && Blue(at) > 40;
+      EXPECT_TRUE(ok) << s.X << ", " << s.Y << " ink " << int(s.Ink) << std::hex << " " << at;
+    }
+    // The lower half is the mirror colour whatever the upper half's kind.
+    EXPECT_TRUE(Near(At(30, 30), 0x00FF00, 2)) << std::hex << At(30, 30);
+  }
+}
+
+// A disabled face: its drop-down arrow is grey on both text paths, and on
+// the GDI path (no antialiasing) the caption is grey too, though the font
+// is black. Something is drawn in each place.
+TEST_F(GlowFacePainter, ADisabledFaceDrawsItsArrowAndItsGdiCaptionGrey) {
+  for (const bool gdi : {true, false}) {
+    SCOPED_TRACE(gdi ? "GDI" : "GDI+");
+    const int W = 90, H = 30;
+    Start(W, H);
+    Font->SetColor(clBlack);
+    P.Color = 0xFFFFFF;
+    P.ColorMirror = 0xFFFFFF;
+    P.BorderColor = clNone;
+    P.Caption = u"WWW";
+    P.WordWrap = false;
+    P.Enabled = false;
+    P.DropDownButton = true;
+    P.DropDownPosition = dpRight;
+    P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+    TPoint size;
+    glowpaint::DrawGlowButtonFace(P, size);
+    const int part = W - 14;
+    int arrowInk = 255, textInk = 255;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        int& ink = x >= part ? arrowInk : textInk;
+        ink = std::min(ink, Darkest(At(x, y)));
+      }
+    EXPECT_LT(arrowInk, 0xE0) << "no arrow drawn";
+    EXPECT_GE(arrowInk, 0x70) << "the arrow of a disabled face is darker than grey";
+    EXPECT_LT(textInk, 0xE0) << "no caption drawn";
+    if (gdi) {
+      EXPECT_GE(textInk, 0x70) << "the caption of a disabled face is darker than grey";
+    }
+  }
+}
+
+// Faces of no size, of a pixel or two, and narrower or lower than their
+// drop-down part, in every layout with a glyph, a caption or both, on both
+// text paths, focused, split and lit: the painter draws what fits and
+// nothing breaks.
+TEST_F(GlowFacePainter, TinyFacesInEveryLayoutPaintWithoutFault) {
+  TImageList list(nullptr, 16, 16);
+  list.SetColorDepth(cd24Bit);
+  TBitmap glyph(16, 16);
+  glyph.SetPixelFormat(pf24bit);
+  glyph.Canvas()->Brush()->SetColor(0xFF0000);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  list.Add(&glyph, nullptr);
+  const TPoint sizes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 5}, {5, 3}, {10, 40}, {40, 10}};
+  for (const TPoint s : sizes)
+    for (int layout = blGlyphLeft; layout <= blGlyphBottomAdjusted; ++layout)
+      for (const TDropDownPosition pos : {dpRight, dpBottom})
+        for (int content = 0; content < 3; ++content)
+          for (const bool gdi : {false, true}) {
+            SCOPED_TRACE(std::to_string(s.X) + " x " + std::to_string(s.Y) + ", layout " + std::to_string(layout) +
+                         ", content " + std::to_string(content) + (gdi ? ", GDI" : ", GDI+"));
+            Start(std::max<int>(s.X, 1), std::max<int>(s.Y, 1));
+            P.R = TRect{0, 0, s.X, s.Y};
+            P.Color = 0x00C0C0;
+            P.ColorTo = 0x008080;
+            P.ColorMirror = 0x00A0A0;
+            P.ColorMirrorTo = 0x006060;
+            P.Gradient = ggRadial;
+            P.BorderColor = 0x202020;
+            P.BorderColorFocused = 0x404040;
+            P.FocusFrame = true;
+            P.Layout = TButtonLayout(layout);
+            P.DropDownButton = true;
+            P.DropDownPosition = pos;
+            P.Lit = true;
+            P.DropDownHot = 1;
+            if (content != 1) {
+              P.Images = &list;
+              P.ImageIndex = 0;
+            }
+            if (content != 0) P.Caption = u"Wide caption\\nand more";
+            P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+            TPoint size;
+            glowpaint::DrawGlowButtonFace(P, size);
+            P.MeasureOnly = true;
+            glowpaint::DrawGlowButtonFace(P, size);
+            EXPECT_GE(size.X, 0);
+            EXPECT_GE(size.Y, 0);
+          }
+}
+
+// Measuring a face without a caption still gives a text line's height (it
+// measures "!"), the height a one-letter caption gives, on both text paths;
+// and a measurement paints nothing on the canvas it measures with.
+TEST_F(GlowFacePainter, MeasuringAnEmptyCaptionGivesALineHeightAndPaintsNothing) {
+  for (const bool gdi : {false, true}) {
+    SCOPED_TRACE(gdi ? "GDI" : "GDI+");
+    TPoint sized[2];
+    for (const int withText : {0, 1}) {
+      Start(80, 30);
+      P.Color = 0x0000FF;
+      P.ColorMirror = 0x0000FF;
+      P.BorderColor = 0x00FF00;
+      P.FocusFrame = true;
+      P.BorderColorFocused = 0xFF0000;
+      P.Caption = withText ? u"W" : u"";
+      P.AntiAlias = gdi ? gdiplus::aaNone : gdiplus::aaClearType;
+      P.MeasureOnly = true;
+      glowpaint::DrawGlowButtonFace(P, sized[withText]);
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(At(x, y), TColor(0xFFFFFF)) << x << ", " << y;
+    }
+    EXPECT_GT(sized[0].Y, P.Spacing + 5) << "no text height measured";
+    EXPECT_EQ(sized[0].Y, sized[1].Y);
+  }
+}
+
+}  // namespace glow_face_painter_kinds_test

@@ -9,6 +9,7 @@
 #include "PagerFixture.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/win/Keyboard.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Monitors.h"
 #include "menus/AdvMenuOfficeStyler.h"
 #include "menus/AdvMenus.h"
@@ -184,6 +185,100 @@ TEST_F(PagerModel, FreeingTheActivePageSurvivesAnotherRemovedByOnChange) {
     Pager->Invalidate();
     testinput::PaintPending();
     while (Pager->AdvPageCount() > 0) delete Page(0);
+  }
+}
+
+// The active page taken out while no other page can take its place (it is
+// the only one, or the others have no tab or a disabled one): it leaves the
+// screen with its tab, as a page taken out while another is active does,
+// and put back and activated it shows again.
+TEST_F(PagerModel, AnActivePageTakenOutWithNoOtherToShowLeavesTheScreen) {
+  struct Case {
+    const char* Name;
+    int Pages;
+    std::function<void(TAdvPage*)> Others;  // what the other pages are
+    bool ThroughThePage;                    // taken out by the page's pager link
+  };
+  const Case cases[] = {
+      {"the only page", 1, [](TAdvPage*) {}, false},
+      {"the others disabled", 3, [](TAdvPage* p) { p->SetTabEnabled(false); }, false},
+      {"the others without a tab", 3, [](TAdvPage* p) { p->SetTabVisible(false); }, false},
+      {"the only page, through its link", 1, [](TAdvPage*) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBounds(0, 0, 600, 200);
+    Pager = new TZadEdevAziPager(Form.get());
+    Pager->SetParent(Form.get());
+    MakePages(c.Pages);
+    Form->Show();
+    TAdvPage* page = Page(0);
+    for (int i = 1; i < c.Pages; ++i) c.Others(Page(i));
+    ASSERT_TRUE(page->Visible());
+    if (c.ThroughThePage)
+      page->SetZadEdevAziPager(nullptr);
+    else
+      Pager->RemoveAdvPage(page);
+    EXPECT_EQ(Pager->ActivePage(), nullptr);
+    EXPECT_EQ(Pager->IndexOfPage(page), -1);
+    EXPECT_FALSE(page->Visible()) << "a page without a tab still shows its toolbars";
+    for (int i = 0; i < Pager->AdvPageCount(); ++i) EXPECT_FALSE(Page(i)->Visible()) << "page " << i;
+    // Put back and chosen, it shows again.
+    Pager->AddAdvPage(page);
+    Pager->SetActivePage(page);
+    EXPECT_EQ(Pager->ActivePage(), page);
+    EXPECT_TRUE(page->Visible());
+  }
+}
+
+// A tab with an image is as wide as its image and caption need: the image
+// lists given (or freed) after the pages were measured size the tabs anew,
+// as a page's new image index does, and taken away again they give the
+// room back. A list freed while the pager uses it counts as taken away.
+TEST_F(PagerModel, ImageListsGivenOrTakenAfterThePagesSizeTheirTabs) {
+  MakePages(3);
+  auto makeList = [this] {
+    auto* list = new TImageList(Form.get());
+    list->SetSize(24, 24);
+    TBitmap pic;
+    pic.SetSize(24, 24);
+    list->Add(&pic, nullptr);
+    return list;
+  };
+  TImageList* images = makeList();
+  TImageList* disabled = makeList();
+  Page(0)->SetImageIndex(0);
+  Page(1)->SetImageIndex(0);
+  Page(1)->SetTabEnabled(false);
+  const Integer bare0 = Pager->GetTabRect(0).Width(), bare1 = Pager->GetTabRect(1).Width();
+  auto measuredAgain = [this](int i) {
+    // The page's own setter measures its tab: what a fresh measure gives.
+    Page(i)->SetImageIndex(Page(i)->ImageIndex());
+    return Pager->GetTabRect(i).Width();
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    bool Wide0, Wide1;  // the tabs hold an image
+  };
+  const Step steps[] = {
+      {"images given", [&] { Pager->SetImages(images); }, true, true},
+      {"disabled images given", [&] { Pager->SetDisabledImages(disabled); }, true, true},
+      {"images taken", [&] { Pager->SetImages(nullptr); }, false, true},
+      {"disabled images freed", [&] { delete std::exchange(disabled, nullptr); }, false, false},
+      {"images given again", [&] { Pager->SetImages(images); }, true, true},
+      {"images freed", [&] { delete std::exchange(images, nullptr); }, false, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Do();
+    const Integer w0 = Pager->GetTabRect(0).Width(), w1 = Pager->GetTabRect(1).Width();
+    EXPECT_EQ(w0, measuredAgain(0)) << "the enabled tab kept its old width";
+    EXPECT_EQ(w1, measuredAgain(1)) << "the disabled tab kept its old width";
+    EXPECT_EQ(w0 > bare0, s.Wide0);
+    EXPECT_EQ(w1 > bare1, s.Wide1);
   }
 }
 
