@@ -882,6 +882,55 @@ TEST_F(CustomizerDialog, ACustomizerSetByCodeIsForgottenWhenItGoes) {
   }
 }
 
+// A button made in code without a name is listed like any other; whatever
+// the user does to it in the dialog, after OK the toolbar holds what the
+// list showed, in its order.
+TEST_F(CustomizerDialog, AButtonWithoutANameFollowsTheList) {
+  struct TCase {
+    const char* Name;
+    std::function<TControl*(TCustomizerForm&)> Button;
+  };
+  const TCase cases[] = {
+      {"moved to the top", [](TCustomizerForm& f) { return f.TopButton; }},
+      {"deleted", [](TCustomizerForm& f) { return f.DeleteButton; }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (&k != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    auto* anon = new TZadEdevAziButton(Form.get());
+    anon->SetCaption(u"Anon");
+    anon->SetParent(TB);
+    Cust->SetFileName(File);
+    const auto texts = [this] {
+      std::vector<String> r;
+      for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) {
+        TControl* c = TB->GetToolBarControls(i);
+        if (c->Parent() != TB) continue;
+        auto* b = dynamic_cast<TZadEdevAziButton*>(c);
+        r.push_back(b != nullptr ? b->Caption() : u"Separator");
+      }
+      return r;
+    };
+    ASSERT_EQ(texts(), (std::vector<String>{u"Open", u"Save", u"Separator", u"Anon"}));
+    std::vector<String> listed;
+    RunDialog({[](TCustomizerForm& f) {
+                 testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
+               },
+               [&k](TCustomizerForm& f) {
+                 ASSERT_EQ(f.LstBxToolBarItems->ItemIndex(), 3);
+                 testinput::Click(k.Button(f), Centre(k.Button(f)));
+               },
+               [&listed](TCustomizerForm& f) {
+                 listed = Entries(f.LstBxToolBarItems);
+                 testinput::Click(f.BtnOk, Centre(f.BtnOk));
+               }});
+    EXPECT_EQ(texts(), listed);
+  }
+}
+
 TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
   Cust->SetFileName(File);
   auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
