@@ -32,11 +32,14 @@ void TCustomizerController::LoadComponents() {
   TZadEdevAzi* tb = FCustomizer->ZadEdevAzi();
   if (tb == nullptr) return;
   FItems.clear();
+  FLoaded.clear();
   bool firstButton = true;
   GlyphPosition = 0;
   for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
     TControl* c = tb->GetToolBarControls(i);
     TCustomizerEntry e;
+    e.Control = c;
+    FLoaded.push_back(c);
     e.Prop = std::make_unique<TATBItemProp>();
     TATBItemProp& p = *e.Prop;
     p.VOVItem = c;
@@ -220,9 +223,10 @@ void TCustomizerController::DeleteButtonClick() {
 }
 
 void TCustomizerController::ForgetControl(const TComponent* C) {
+  std::erase_if(FLoaded, [C](const TControl* L) { return static_cast<const TComponent*>(L) == C; });
   for (std::size_t i = FItems.size(); i-- > 0;) {
-    const TATBItemProp* p = FItems[i].Prop.get();
-    if (p == nullptr || static_cast<const TComponent*>(p->VOVItem) != C) continue;
+    const TControl* made = FItems[i].Control;
+    if (made == nullptr || static_cast<const TComponent*>(made) != C) continue;
     FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
     const Integer at = static_cast<Integer>(i);
     if (ItemIndex > at || ItemIndex >= static_cast<Integer>(FItems.size())) --ItemIndex;
@@ -338,6 +342,16 @@ TLayoutSection TCustomizerController::BuildLayout() const {
     L.Items.push_back(std::move(it));
   }
   return L;
+}
+
+TPostedDialog TCustomizerController::Posted() const {
+  TPostedDialog r;
+  r.Layout = BuildLayout();
+  for (const auto& e : FItems) r.Listed.push_back(e.Control);
+  for (TControl* c : FLoaded)
+    if (std::none_of(FItems.begin(), FItems.end(), [c](const TCustomizerEntry& E) { return E.Control == c; }))
+      r.Deleted.push_back(c);
+  return r;
 }
 
 String TCustomizerController::SaveLayout() {
@@ -640,7 +654,7 @@ void TCustomizerForm::LoadComponents() {
   // The listed controls are the application's too: one it frees while the
   // dialog shows leaves the list (Notification).
   for (const TCustomizerEntry& e : FController.Items())
-    if (e.Prop != nullptr && e.Prop->VOVItem != nullptr) e.Prop->VOVItem->FreeNotification(this);
+    if (e.Control != nullptr) e.Control->FreeNotification(this);
   LstBxCommand->Items()->Clear();
   for (const String& t : FController.CommandTexts()) LstBxCommand->Items()->Add(t);
   // The icon entries: one per toolbar image (drawn as its picture), then

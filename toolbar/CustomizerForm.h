@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "toolbar/CustomizerLayoutFile.h"
+#include "toolbar/ZadEdevAziCustomizer.h"
 
 class TCustomImageList;
 
@@ -40,6 +41,8 @@ class TATBItemProp : public TObject {
 struct TCustomizerEntry {
   String Text;
   std::unique_ptr<TATBItemProp> Prop;  // none for a control the dialog does not know
+  // The toolbar control the entry was made from; none for an inserted entry.
+  TControl* Control = nullptr;
 };
 
 // Enabled states of the side buttons (insert separator and insert glow button are always enabled).
@@ -97,6 +100,9 @@ class TCustomizerController {
 
   // The section OK writes, with unique names for every new item.
   TLayoutSection BuildLayout() const;
+  // That section with the controls its entries were made from and the
+  // listed controls the user deleted.
+  TPostedDialog Posted() const;
   // Empties the customized section and writes BuildLayout through per-key INI
   // access. A write error is returned as its message (empty on success) so
   // the dialog can show it and stay open.
@@ -108,6 +114,8 @@ class TCustomizerController {
 
   TZadEdevAziCustomizer* FCustomizer;
   std::vector<TCustomizerEntry> FItems;
+  // The toolbar's controls as LoadComponents listed them.
+  std::vector<TControl*> FLoaded;
   std::vector<String> FCommandTexts;
   bool FModified = false;
   bool FLoading = true;

@@ -131,6 +131,8 @@ TZadEdevAziCustomizer::~TZadEdevAziCustomizer() {
   FDeleteItems.clear();
   for (TControl* c : FMadeItems) RemoveFreeNotification(c);
   FMadeItems.clear();
+  for (auto [at, c] : FOriginalUnnamed) RemoveFreeNotification(c);
+  FOriginalUnnamed.clear();
   SetLargeImages(nullptr);
   SetSmallImages(nullptr);
 }
@@ -191,6 +193,7 @@ void TZadEdevAziCustomizer::Notification(TComponent* AComponent, TOperation Oper
   const auto gone = [AComponent](TControl* C) { return C == AComponent; };
   std::erase_if(FDeleteItems, gone);
   std::erase_if(FMadeItems, gone);
+  std::erase_if(FOriginalUnnamed, [AComponent](const std::pair<Integer, TControl*>& P) { return P.second == AComponent; });
 }
 
 void TZadEdevAziCustomizer::EndDialog() {
@@ -222,9 +225,16 @@ void TZadEdevAziCustomizer::ReattachDeleted() {
   std::vector<TControl*> items;
   items.swap(FDeleteItems);
   for (TControl* c : items) {
-    if (std::find(FMadeItems.begin(), FMadeItems.end(), c) == FMadeItems.end()) RemoveFreeNotification(c);
+    Unwatch(c);
     c->SetParent(FToolBar);
   }
+}
+
+void TZadEdevAziCustomizer::Unwatch(TControl* C) {
+  const auto in = [C](const std::vector<TControl*>& L) { return std::find(L.begin(), L.end(), C) != L.end(); };
+  if (in(FDeleteItems) || in(FMadeItems)) return;
+  if (std::any_of(FOriginalUnnamed.begin(), FOriginalUnnamed.end(), [C](const auto& P) { return P.second == C; })) return;
+  RemoveFreeNotification(C);
 }
 
 void TZadEdevAziCustomizer::RemoveSurplus(Integer From, bool Destroy) {
@@ -266,7 +276,7 @@ TControl* TZadEdevAziCustomizer::CreateItem(const TLayoutItem& It) {
     if (SameText((*p)->Name(), It.Name)) {
       TControl* c = *p;
       FDeleteItems.erase(p);
-      if (std::find(FMadeItems.begin(), FMadeItems.end(), c) == FMadeItems.end()) RemoveFreeNotification(c);
+      Unwatch(c);
       c->SetParent(FToolBar);
       return c;
     }
@@ -429,6 +439,14 @@ void TZadEdevAziCustomizer::SaveOriginal() {
   WriteLayoutSection(*ini, Name() + u"Org", CurrentLayout());
   // Written here rather than when freed, so a failed write reaches the caller.
   ini->UpdateFile();
+  std::vector<std::pair<Integer, TControl*>> old;
+  old.swap(FOriginalUnnamed);
+  for (auto [at, c] : old) Unwatch(c);
+  for (Integer i = 0; i < FToolBar->ToolBarControlCount(); ++i)
+    if (TControl* c = FToolBar->GetToolBarControls(i); c->Name().empty()) {
+      FOriginalUnnamed.emplace_back(i, c);
+      c->FreeNotification(this);
+    }
 }
 
 void TZadEdevAziCustomizer::RestoreOriginal() {
@@ -441,13 +459,20 @@ void TZadEdevAziCustomizer::RestoreOriginal() {
   // Detached controls come back whatever the stored count says: a lost or
   // zero count must not leave the toolbar stripped.
   ReattachDeleted();
-  if (L.Count && *L.Count > 0 && !L.Items.empty()) {
+  if (L.Count && *L.Count > 0) {
     std::vector<TControl*> order;
     for (const TLayoutItem& it : L.Items) {
       TControl* c = FindToolBarControl(it.Name);
       if (c == nullptr || std::find(order.begin(), order.end(), c) != order.end()) continue;
       if (auto* b = dynamic_cast<TZadEdevAziButton*>(c)) ApplyButton(b, it, FButtonProperties.get(), true);
       order.push_back(c);
+    }
+    // Controls without a name, which the file cannot carry, go back to
+    // their first places among the named ones.
+    for (auto [at, c] : FOriginalUnnamed) {
+      if (!c->Name().empty() || FToolBar->IndexOfToolBarControl(c) < 0) continue;
+      if (std::find(order.begin(), order.end(), c) != order.end()) continue;
+      order.insert(order.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(order.size())), c);
     }
     SettleOrder(order, false, gp);
     // Controls the initial layout does not name: those loads made go; the
@@ -459,11 +484,46 @@ void TZadEdevAziCustomizer::RestoreOriginal() {
   ini->UpdateFile();
 }
 
-void TZadEdevAziCustomizer::PostDialog(TModalResult Result, bool Modified) {
+void TZadEdevAziCustomizer::FollowList(const TPostedDialog& Posted) {
+  if (!LayoutActive()) return;
+  const auto unnamed = [](const TControl* C) { return C != nullptr && C->Name().empty(); };
+  // With every control named the file carried the whole list.
+  if (std::none_of(Posted.Listed.begin(), Posted.Listed.end(), unnamed) &&
+      std::none_of(Posted.Deleted.begin(), Posted.Deleted.end(), unnamed))
+    return;
+  TArrangeOnce arrange(FToolBar);
+  const TLayoutSection& L = Posted.Layout;
+  const Integer gp = FDialogSettings->EditGlyphPosition ? L.GlyphPosition.value_or(0) : 0;
+  std::vector<TControl*> order;
+  for (size_t i = 0; i < L.Items.size(); ++i) {
+    const TLayoutItem& it = L.Items[i];
+    TControl* listed = i < Posted.Listed.size() ? Posted.Listed[i] : nullptr;
+    // An entry is its own control when that has no name (never another
+    // unnamed one); otherwise whatever the load placed under its name.
+    TControl* c = unnamed(listed) ? listed : FindToolBarControl(it.Name);
+    if (c == nullptr || FToolBar->IndexOfToolBarControl(c) < 0) continue;
+    if (std::find(order.begin(), order.end(), c) != order.end()) continue;
+    if (unnamed(listed)) {
+      if (auto* b = dynamic_cast<TZadEdevAziButton*>(c))
+        ApplyButton(b, it, FButtonProperties.get(), false);
+      else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c))
+        ApplyGlow(g, it, FButtonProperties.get());
+    }
+    order.push_back(c);
+  }
+  SettleOrder(order, true, gp);
+  for (TControl* c : Posted.Deleted)
+    if (unnamed(c) && FToolBar->IndexOfToolBarControl(c) >= 0) Detach(c);
+}
+
+void TZadEdevAziCustomizer::PostDialog(TModalResult Result, bool Modified, const TPostedDialog* Posted) {
   if (Result == mrOk && Modified) {
     // Without persistence the load does nothing and the toolbar stays as it
     // was; the application still hears that the dialog was posted.
+    TDestroyWatch watch(this);
     LoadToolBar();
+    if (watch.Gone()) return;
+    if (Posted != nullptr && FToolBar != nullptr) FollowList(*Posted);
     if (OnAfterPost) OnAfterPost(this);
   } else if (Result == mrResetLayout) {
     RestoreOriginal();
@@ -567,9 +627,11 @@ void TZadEdevAziCustomizer::ShowDialog() {
   if (dialogWatch.Gone()) (void)form.release();
   if (watch.Gone() || dialogWatch.Gone()) return;
   const bool modified = f.Modified();
+  TPostedDialog posted;
+  if (result == mrOk && modified) posted = f.Controller().Posted();
   form.reset();
   customizer_detail::SetActiveCustomizerForm(nullptr);
-  PostDialog(result, modified);
+  PostDialog(result, modified, &posted);
 }
 
 }  // namespace toolbar

@@ -1,8 +1,10 @@
 #pragma once
 // The toolbar customizer: the settings of its dialog and the layout file road
 // between that dialog and the toolbar it serves. The toolbar itself is only
-// ever changed from the file, by LoadToolBar and RestoreOriginal.
+// ever changed from the file, by LoadToolBar and RestoreOriginal, except for
+// its controls without a name, which no file can name (FollowList).
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Collection.h"
@@ -17,6 +19,17 @@ namespace toolbar {
 
 class TAdvCustomToolBar;
 class TZadEdevAzi;
+
+// What a dialog closed with OK leaves besides the file: the section it wrote
+// and, item by item, the toolbar control each entry was made from (none for
+// an entry inserted in the dialog), and the controls it listed that the user
+// deleted. A control without a name is carried only here: the file cannot
+// name it.
+struct TPostedDialog {
+  TLayoutSection Layout;
+  std::vector<TControl*> Listed;
+  std::vector<TControl*> Deleted;
+};
 
 class TATBCommand : public TCollectionItem {
  public:
@@ -201,7 +214,7 @@ class TZadEdevAziCustomizer : public TComponent {
   // off, when the load changes nothing); the reset result restores the
   // initial layout; anything else changes nothing.
   static constexpr TModalResult mrResetLayout = mrRetry;
-  void PostDialog(TModalResult Result, bool Modified);
+  void PostDialog(TModalResult Result, bool Modified, const TPostedDialog* Posted = nullptr);
 
   // The toolbar control named Name (without regard to case); nullptr for none.
   TControl* FindToolBarControl(const String& Name) const;
@@ -218,6 +231,8 @@ class TZadEdevAziCustomizer : public TComponent {
   bool LayoutActive() const;
   void Detach(TControl* C);
   void ReattachDeleted();
+  // Stops watching C for its end unless one of the lists below still holds it.
+  void Unwatch(TControl* C);
   // Places Order at the front of the toolbar's control list in that order.
   void SettleOrder(const std::vector<TControl*>& Order, bool GlowTakesGlyph, Integer gp);
   void ApplyImages(bool Large);
@@ -227,6 +242,10 @@ class TZadEdevAziCustomizer : public TComponent {
   // other named ones detached; a control without a name, which no layout
   // can name, keeps its place.
   void RemoveSurplus(Integer From, bool Destroy);
+  // After the load of a posted dialog: the controls without a name take the
+  // places and the edits the dialog gave them, or leave the toolbar when
+  // the user deleted them.
+  void FollowList(const TPostedDialog& Posted);
 
   TZadEdevAzi* FToolBar = nullptr;
   TCustomImageList* FLargeImages = nullptr;
@@ -241,6 +260,9 @@ class TZadEdevAziCustomizer : public TComponent {
   std::vector<TControl*> FDeleteItems;
   // The controls loads made (they are this customizer's to destroy).
   std::vector<TControl*> FMadeItems;
+  // The controls without a name in the initial layout, with their places:
+  // the file cannot name them, so RestoreOriginal finds them here.
+  std::vector<std::pair<Integer, TControl*>> FOriginalUnnamed;
 };
 
 }  // namespace toolbar

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/ScopedMonitors.h"
@@ -880,6 +883,302 @@ TEST_F(CustomizerDialog, ACustomizerSetByCodeIsForgottenWhenItGoes) {
     TB->ShowCustomizer();
     EXPECT_EQ(ActiveCustomizerForm(), nullptr);
   }
+}
+
+// A button made in code without a name is listed like any other; whatever
+// the user does to it in the dialog, after OK the toolbar holds what the
+// list showed, in its order.
+TEST_F(CustomizerDialog, AButtonWithoutANameFollowsTheList) {
+  struct TCase {
+    const char* Name;
+    std::function<TControl*(TCustomizerForm&)> Button;
+  };
+  const TCase cases[] = {
+      {"moved to the top", [](TCustomizerForm& f) { return f.TopButton; }},
+      {"deleted", [](TCustomizerForm& f) { return f.DeleteButton; }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (&k != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    auto* anon = new TZadEdevAziButton(Form.get());
+    anon->SetCaption(u"Anon");
+    anon->SetParent(TB);
+    Cust->SetFileName(File);
+    const auto texts = [this] {
+      std::vector<String> r;
+      for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) {
+        TControl* c = TB->GetToolBarControls(i);
+        if (c->Parent() != TB) continue;
+        auto* b = dynamic_cast<TZadEdevAziButton*>(c);
+        r.push_back(b != nullptr ? b->Caption() : u"Separator");
+      }
+      return r;
+    };
+    ASSERT_EQ(texts(), (std::vector<String>{u"Open", u"Save", u"Separator", u"Anon"}));
+    std::vector<String> listed;
+    RunDialog({[](TCustomizerForm& f) {
+                 testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
+               },
+               [&k](TCustomizerForm& f) {
+                 ASSERT_EQ(f.LstBxToolBarItems->ItemIndex(), 3);
+                 testinput::Click(k.Button(f), Centre(k.Button(f)));
+               },
+               [&listed](TCustomizerForm& f) {
+                 listed = Entries(f.LstBxToolBarItems);
+                 testinput::Click(f.BtnOk, Centre(f.BtnOk));
+               }});
+    EXPECT_EQ(texts(), listed);
+  }
+}
+
+// Controls made in code without a name are listed like the others; the
+// file cannot name them, so the dialog's own list carries them to the
+// toolbar. Each case ends with OK, then Reset must give the first layout back.
+TEST_F(CustomizerDialog, ControlsWithoutANameTakeTheirOwnPlacesAndComeBackOnReset) {
+  using TStep = std::pair<Integer, std::function<TControl*(TCustomizerForm&)>>;
+  const auto top = [](TCustomizerForm& f) -> TControl* { return f.TopButton; };
+  const auto up = [](TCustomizerForm& f) -> TControl* { return f.UpButton; };
+  const auto bottom = [](TCustomizerForm& f) -> TControl* { return f.BottomButton; };
+  const auto del = [](TCustomizerForm& f) -> TControl* { return f.DeleteButton; };
+  const auto clear = [](TCustomizerForm& f) -> TControl* { return f.ClearButton; };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;  // the row to select (-1: keep), then the side button
+    std::vector<int> Expected;  // places in Open, Save, Sep, Anon1, Anon2, the unnamed separator
+  };
+  const TCase cases[] = {
+      {"the second unnamed button to the top", {{4, top}}, {4, 0, 1, 2, 3, 5}},
+      {"an unnamed button up past a named separator", {{3, up}}, {0, 1, 3, 2, 4, 5}},
+      {"the two unnamed buttons exchanged", {{4, up}}, {0, 1, 2, 4, 3, 5}},
+      {"one unnamed button deleted, the other to the top", {{3, del}, {-1, top}}, {4, 0, 1, 2, 5}},
+      {"a named button to the bottom past the unnamed ones", {{0, bottom}}, {1, 2, 3, 4, 5, 0}},
+      {"the unnamed separator deleted", {{5, del}}, {0, 1, 2, 3, 4}},
+      {"everything cleared", {{-1, clear}}, {}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (&k != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    std::vector<TControl*> first = {Cust->FindToolBarControl(u"Open"), Cust->FindToolBarControl(u"Save"),
+                                    Cust->FindToolBarControl(u"Sep")};
+    for (const char16_t* c : {u"Anon1", u"Anon2"}) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetCaption(c);
+      b->SetParent(TB);
+      first.push_back(b);
+    }
+    auto* sep = new TZadEdevAziSeparator(Form.get());
+    sep->SetParent(TB);
+    first.push_back(sep);
+    Cust->Options()->SetDeleteAll(true);
+    Cust->SetFileName(File);
+    const auto onToolBar = [this] {
+      std::vector<TControl*> r;
+      for (Integer i = 0; i < TB->ToolBarControlCount(); ++i)
+        if (TControl* c = TB->GetToolBarControls(i); c->Parent() == TB) r.push_back(c);
+      return r;
+    };
+    ASSERT_EQ(onToolBar(), first);
+    std::vector<std::function<void(TCustomizerForm&)>> steps;
+    for (const TStep& s : k.Steps) {
+      if (s.first >= 0)
+        steps.push_back([row = s.first](TCustomizerForm& f) {
+          testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, row));
+        });
+      steps.push_back([s](TCustomizerForm& f) {
+        TControl* b = s.second(f);
+        ASSERT_TRUE(b->Visible() && b->Enabled());
+        testinput::Click(b, Centre(b));
+      });
+    }
+    std::vector<String> listed;
+    steps.push_back([&listed](TCustomizerForm& f) {
+      listed = Entries(f.LstBxToolBarItems);
+      testinput::Click(f.BtnOk, Centre(f.BtnOk));
+    });
+    const int posted = Posted;
+    RunDialog(steps);
+    EXPECT_EQ(Posted, posted + 1);
+    std::vector<TControl*> expected;
+    std::vector<String> texts;
+    for (int i : k.Expected) {
+      expected.push_back(first[static_cast<size_t>(i)]);
+      auto* b = dynamic_cast<TZadEdevAziButton*>(first[static_cast<size_t>(i)]);
+      texts.push_back(b != nullptr ? b->Caption() : u"Separator");
+    }
+    EXPECT_EQ(listed, texts);
+    EXPECT_EQ(onToolBar(), expected);
+    for (TControl* c : first) {
+      if (std::find(expected.begin(), expected.end(), c) == expected.end()) {
+        EXPECT_EQ(c->Parent(), nullptr);
+      }
+    }
+    RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+    EXPECT_EQ(onToolBar(), first);
+  }
+}
+
+// A control without a name of each kind the dialog lists (a glow button, a
+// container, and a control it keeps no record for) is moved, deleted and
+// given back by Reset as itself.
+TEST_F(CustomizerDialog, AnUnnamedControlOfEveryKindFollowsTheListAndReset) {
+  struct TCase {
+    const char* Name;
+    std::function<TControl*(TComponent*)> Make;
+  };
+  const TCase cases[] = {
+      {"glow button", [](TComponent* O) -> TControl* { return new TAdvGlowButton(O); }},
+      {"container", [](TComponent* O) -> TControl* { return new TZadEdevAziContainer(O); }},
+      {"edit box", [](TComponent* O) -> TControl* { return new TEdit(O); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (&k != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    TControl* anon = k.Make(Form.get());
+    anon->SetBounds(300, 0, 40, 22);
+    anon->SetParent(TB);
+    Cust->SetFileName(File);
+    const auto onToolBar = [this] {
+      std::vector<TControl*> r;
+      for (Integer i = 0; i < TB->ToolBarControlCount(); ++i)
+        if (TControl* c = TB->GetToolBarControls(i); c->Parent() == TB) r.push_back(c);
+      return r;
+    };
+    const std::vector<TControl*> first = onToolBar();
+    ASSERT_EQ(first.size(), 4u);
+    const auto row = static_cast<Integer>(std::find(first.begin(), first.end(), anon) - first.begin());
+    ASSERT_GT(row, 0);
+    RunDialog({[row](TCustomizerForm& f) { testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, row)); },
+               [](TCustomizerForm& f) { testinput::Click(f.TopButton, Centre(f.TopButton)); },
+               [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); }});
+    std::vector<TControl*> others = first;
+    others.erase(others.begin() + row);
+    std::vector<TControl*> moved = {anon};
+    moved.insert(moved.end(), others.begin(), others.end());
+    EXPECT_EQ(onToolBar(), moved);
+    RunDialog({[](TCustomizerForm& f) { testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 0)); },
+               [](TCustomizerForm& f) { testinput::Click(f.DeleteButton, Centre(f.DeleteButton)); },
+               [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); }});
+    EXPECT_EQ(onToolBar(), others);
+    EXPECT_EQ(anon->Parent(), nullptr);
+    RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+    EXPECT_EQ(onToolBar(), first);
+  }
+}
+
+// Reset gives back a deleted control without a name; the application may
+// free it afterwards, and a later Reset must not reach for it.
+TEST_F(CustomizerDialog, AnUnnamedControlFreedAfterResetIsForgotten) {
+  // Owned apart from the customizer, so only its own watch can tell it of the end.
+  auto* anon = new TZadEdevAziButton(TB);
+  anon->SetCaption(u"Anon");
+  anon->SetParent(TB);
+  Cust->SetFileName(File);
+  RunDialog({[](TCustomizerForm& f) { testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3)); },
+             [](TCustomizerForm& f) { testinput::Click(f.DeleteButton, Centre(f.DeleteButton)); },
+             [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); }});
+  EXPECT_EQ(anon->Parent(), nullptr);
+  RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+  EXPECT_EQ(anon->Parent(), TB);
+  delete anon;
+  RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
+}
+
+// The button-edit dialog and the glyph position reach a button without a
+// name as they reach a named one.
+TEST_F(CustomizerDialog, EditsReachAButtonWithoutAName) {
+  Cust->ButtonProperties()->SetVisible(true);
+  auto* anon = new TZadEdevAziButton(Form.get());
+  anon->SetCaption(u"Anon");
+  anon->SetHint(u"Old hint");
+  anon->SetParent(TB);
+  Cust->SetFileName(File);
+  auto editForm = [](TCustomizerForm& f) -> TCusBtnForm* {
+    for (Integer i = 0; i < f.ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TCusBtnForm*>(f.Components(i))) return e;
+    return nullptr;
+  };
+  RunDialog({[&](TCustomizerForm& f) {
+               testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
+             },
+             [&](TCustomizerForm& f) {
+               ASSERT_TRUE(f.BtnEdit->Enabled());
+               testinput::Click(f.BtnEdit, Centre(f.BtnEdit));
+             },
+             [&](TCustomizerForm& f) {
+               TCusBtnForm* e = editForm(f);
+               ASSERT_NE(e, nullptr);
+               EXPECT_EQ(e->EdtBtnCaption->Text(), u"Anon");
+               e->EdtBtnCaption->SetText(u"Renamed");
+               e->EdtBtnHint->SetText(u"New hint");
+               e->ChkBtnVis->SetChecked(false);
+               e->BtnOk->Click();
+             },
+             [&](TCustomizerForm& f) {
+               EXPECT_EQ(editForm(f), nullptr);
+               f.CmBxGlphPos->SetItemIndex(static_cast<Integer>(toolbar::gpRight));
+               testinput::Click(f.BtnOk, Centre(f.BtnOk));
+             }});
+  EXPECT_EQ(anon->Parent(), TB);
+  EXPECT_EQ(anon->Caption(), u"Renamed");
+  EXPECT_EQ(anon->Hint(), u"New hint");
+  EXPECT_FALSE(anon->Visible());
+  EXPECT_EQ(anon->GlyphPosition(), toolbar::gpRight);
+  EXPECT_EQ(dynamic_cast<TZadEdevAziButton*>(Cust->FindToolBarControl(u"Open"))->GlyphPosition(), toolbar::gpRight);
+}
+
+// What the file keeps of a button without a name: its item, under an empty
+// name. The next start cannot find it again; loading the file there makes
+// nothing for it and still places every named control as the user left it.
+TEST_F(CustomizerDialog, ALayoutWithAnUnnamedButtonLoadsWhatItCanName) {
+  const auto addAnon = [this] {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetCaption(u"Anon");
+    b->SetParent(TB);
+    return b;
+  };
+  addAnon();
+  Cust->SetFileName(File);
+  RunDialog({[](TCustomizerForm& f) { testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3)); },
+             [](TCustomizerForm& f) { testinput::Click(f.TopButton, Centre(f.TopButton)); },
+             [](TCustomizerForm& f) { testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 2)); },
+             [](TCustomizerForm& f) { testinput::Click(f.TopButton, Centre(f.TopButton)); },
+             [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); }});
+  std::string stored;
+  {
+    TIniFile ini(File);
+    EXPECT_EQ(ini.ReadInteger(u"Customizer1", u"ToolBarItemCount", -1), 4);
+    EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name0", u"?"), u"Save");
+    EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name1", u"?"), u"");
+    EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name1.ClassName", u""), u"ZADEDEVAZIBUTTON");
+    EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name2", u"?"), u"Open");
+    EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name3", u"?"), u"Sep");
+    std::ifstream in(std::filesystem::path(File), std::ios::binary);
+    stored.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The next start: the same toolbar made again, the same file.
+  TearDown();
+  SetUp();
+  {
+    std::ofstream out(std::filesystem::path(File), std::ios::binary);
+    out << stored;
+  }
+  TZadEdevAziButton* anon = addAnon();
+  const Integer components = TB->ComponentCount();
+  Cust->SetFileName(File);
+  EXPECT_EQ(Names(), (std::vector<String>{u"Save", u"Open", u"Sep", u""}));
+  EXPECT_EQ(TB->GetToolBarControls(3), anon);
+  EXPECT_EQ(TB->ComponentCount(), components);
+  EXPECT_TRUE(Cust->DeletedItems().empty());
 }
 
 TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
