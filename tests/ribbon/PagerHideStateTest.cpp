@@ -384,6 +384,33 @@ TEST_F(PagerHideState, MovedToAnotherResolutionWhileNarrowEndsAsWide) {
     }
 }
 
+// The application replaces its quick-access toolbar while the form is
+// narrow and puts the new one below the ribbon: only the caption row shows
+// meanwhile, and once wide the ribbon is as on a form that stayed wide.
+TEST_F(PagerHideState, AToolbarMadeWhileNarrowAndMovedBelowWaitsForTheWideForm) {
+  TRibbonForm changing, wide;
+  auto replace = [](TRibbonForm& R) {
+    delete R.Qat;
+    R.Qat = new TAdvQuickAccessToolBar(R.Form.get());
+    R.Qat->SetParent(R.Pager);
+    auto* b = new TAdvGlowButton(R.Form.get());
+    b->SetBounds(0, 0, 22, 20);
+    R.Qat->AddToolBarControl(b);
+    PumpPending();
+  };
+  Do(changing, Step::Narrow);
+  ASSERT_TRUE(changing.Pager->HideState());
+  const Integer captionRow = changing.Pager->Height();
+  replace(changing);
+  Do(changing, Step::QatBelow);
+  EXPECT_EQ(changing.Pager->Height(), captionRow) << "narrow: " << Look(changing);
+  EXPECT_FALSE(changing.Qat->Visible() && changing.Qat->Top() >= captionRow) << "narrow: " << Look(changing);
+  replace(wide);
+  Do(wide, Step::QatBelow);
+  Do(changing, Step::Wide);
+  EXPECT_EQ(Look(changing), Look(wide));
+}
+
 }  // namespace hide_state_test
 }  // namespace ribbon
 
