@@ -228,12 +228,30 @@ void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
   if (AParent != nullptr && dynamic_cast<TZadEdevAziPager*>(AParent) == nullptr) throw Exception(u"Invalid Parent");
   if (AParent != nullptr) PagerPlaced(AParent->Parent());
   const bool joins = AParent != Parent();
+  const bool designing = ComponentState().Contains(csDesigning);
+  // A narrow form's pager hides its toolbar for a while: one leaving it
+  // takes along the visibility the application gave it.
+  bool shown = Visible();
+  if (joins && !designing)
+    if (TZadEdevAziPager* p = Pager()) shown = p->QATParting(this, shown);
   if (FFullSize && joins)
     if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
   TCustomControl::SetParent(AParent);
+  if (!joins || designing) return;
+  TZadEdevAziPager* p = Pager();
+  if (p != nullptr && p->HideState()) {
+    p->QATJoined(this, shown);
+    return;
+  }
+  if (shown != Visible()) {
+    // Shown again, it may run the application's paint events.
+    TDestroyWatch self(this);
+    SetVisible(shown);
+    if (self.Gone()) return;
+    p = Pager();
+  }
   // Back on a pager in the placement below, it stands in a strip again.
-  if (TZadEdevAziPager* p = Pager(); joins && p != nullptr && FFullSize && !ComponentState().Contains(csDesigning))
-    p->FitQATRoom();
+  if (p != nullptr && FFullSize) p->FitQATRoom();
 }
 
 void TAdvCustomQuickAccessToolBar::PagerPlaced(TWinControl* PagerParent) {

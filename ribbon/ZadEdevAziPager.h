@@ -325,6 +325,12 @@ class TZadEdevAziPager : public TCustomControl,
   // The toolbar, shown below the ribbon, leaves the pager (freed, or given
   // another parent): its strip goes with it.
   void QATLeaving(TControl* Q);
+  // The toolbar Q, shown or not as Shown says, joined the pager: in the
+  // hide state it waits hidden, to show as Shown says once the form is wide.
+  void QATJoined(TControl* Q, bool Shown);
+  // The toolbar Q leaves the pager: the visibility it takes along, Shown
+  // unless the hide state keeps it hidden (then the application's last word).
+  bool QATParting(const TControl* Q, bool Shown);
   // The strip below the ribbon made, given back or fitted to the toolbar's
   // height now (the toolbar came, went, or changed its height).
   void FitQATRoom();

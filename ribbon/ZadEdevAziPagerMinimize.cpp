@@ -313,7 +313,9 @@ void TZadEdevAziPager::SetShowQATBelow(bool Value) {
   if (q == nullptr || Value == q->FullSize()) return;
   // The resize handlers (the pager's, the form's) are the application's.
   TDestroyWatch watch(this);
-  if (const Integer room = Value ? GetQATHeight() : 0; q->Visible() && FQATRoom != room) {
+  // Narrow, the pager is its caption row alone: the strip is made when the
+  // form is wide again (SetHideState).
+  if (const Integer room = Value ? GetQATHeight() : 0; !FHideState && q->Visible() && FQATRoom != room) {
     const Integer d = room - FQATRoom;
     FQATRoom = room;
     SetBounds(Left(), Top(), Width(), Height() + d);
@@ -375,6 +377,29 @@ void TZadEdevAziPager::QATLeaving(TControl* Q) {
   FLeavingQAT = Q;
   SetBounds(Left(), Top(), Width(), Height() - h);
   FLeavingQAT = nullptr;
+}
+
+void TZadEdevAziPager::QATJoined(TControl* Q, bool Shown) {
+  // Narrow, only the caption row shows: a toolbar arriving meanwhile waits
+  // hidden as the one there when the form narrowed does, and shows (above
+  // or below, as its placement is then) once the form is wide again.
+  if (!FHideState || FDestroying || Q == nullptr || Q != QuickAccessToolBar()) return;
+  FQATOldVisible = Shown ? 1 : 0;
+  if (!Q->Visible()) return;
+  TDestroyWatch watch(this);
+  FHidingQAT = true;
+  Q->SetVisible(false);
+  if (!watch.Gone()) FHidingQAT = false;
+}
+
+bool TZadEdevAziPager::QATParting(const TControl* Q, bool Shown) {
+  if (!FHideState || Q == nullptr || Q != QuickAccessToolBar() || (FQATOldVisible != 0 && FQATOldVisible != 1))
+    return Shown;
+  // Hidden for the narrow form only: it leaves as the application wants it,
+  // and the record goes with it.
+  const bool wanted = FQATOldVisible == 1;
+  FQATOldVisible = -1;
+  return wanted;
 }
 
 TRect TZadEdevAziPager::GetQATRect() const {

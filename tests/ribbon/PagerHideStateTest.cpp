@@ -384,6 +384,33 @@ TEST_F(PagerHideState, MovedToAnotherResolutionWhileNarrowEndsAsWide) {
     }
 }
 
+// The application replaces its quick-access toolbar while the form is
+// narrow and puts the new one below the ribbon: only the caption row shows
+// meanwhile, and once wide the ribbon is as on a form that stayed wide.
+TEST_F(PagerHideState, AToolbarMadeWhileNarrowAndMovedBelowWaitsForTheWideForm) {
+  TRibbonForm changing, wide;
+  auto replace = [](TRibbonForm& R) {
+    delete R.Qat;
+    R.Qat = new TAdvQuickAccessToolBar(R.Form.get());
+    R.Qat->SetParent(R.Pager);
+    auto* b = new TAdvGlowButton(R.Form.get());
+    b->SetBounds(0, 0, 22, 20);
+    R.Qat->AddToolBarControl(b);
+    PumpPending();
+  };
+  Do(changing, Step::Narrow);
+  ASSERT_TRUE(changing.Pager->HideState());
+  const Integer captionRow = changing.Pager->Height();
+  replace(changing);
+  Do(changing, Step::QatBelow);
+  EXPECT_EQ(changing.Pager->Height(), captionRow) << "narrow: " << Look(changing);
+  EXPECT_FALSE(changing.Qat->Visible() && changing.Qat->Top() >= captionRow) << "narrow: " << Look(changing);
+  replace(wide);
+  Do(wide, Step::QatBelow);
+  Do(changing, Step::Wide);
+  EXPECT_EQ(Look(changing), Look(wide));
+}
+
 }  // namespace hide_state_test
 }  // namespace ribbon
 
@@ -1319,6 +1346,98 @@ TEST_F(PagerHideState, ToolBarsCompactedOnANarrowFormComeBackWholeAtANewResoluti
       EXPECT_EQ(r.Pager->AdvPages(i)->ToolBarLayoutViolation(), "") << "page " << i;
     }
   }
+}
+
+}  // namespace hide_state_test
+}  // namespace ribbon
+
+namespace ribbon {
+namespace hide_state_test {
+
+// A quick-access toolbar the application makes, gives or takes while the
+// form is narrow: meanwhile only the caption row shows and the toolbar waits
+// hidden; once wide it shows where its placement says, shown or hidden as
+// the application left it, as on a form that stayed wide through the same
+// steps; at 96 and 144 PPI.
+TEST_F(PagerHideState, AToolbarMadeGivenOrTakenWhileNarrowShowsAsTheApplicationLeftIt) {
+  TScopedMonitors monitors = SideBySide();
+  enum class Q { Narrow, Wide, Made, MadeHidden, Below, Above, Hide, Show, TakenOff, GivenBack };
+  struct Case {
+    const char* Name;
+    std::vector<Q> Steps;
+  };
+  const std::vector<Case> cases = {
+      {"made while narrow", {Q::Narrow, Q::Made, Q::Wide}},
+      {"made while narrow, moved below", {Q::Narrow, Q::Made, Q::Below, Q::Wide}},
+      {"made while narrow with the old one below, moved below", {Q::Below, Q::Narrow, Q::Made, Q::Below, Q::Wide}},
+      {"made while narrow, moved below and above", {Q::Narrow, Q::Made, Q::Below, Q::Above, Q::Wide}},
+      {"made while narrow, moved above from below", {Q::Narrow, Q::Made, Q::Below, Q::Wide, Q::Narrow, Q::Above, Q::Wide}},
+      {"made while narrow, hidden by the application, moved below",
+       {Q::Narrow, Q::Made, Q::Hide, Q::Below, Q::Wide}},
+      {"made hidden, given while narrow, moved below", {Q::Narrow, Q::MadeHidden, Q::Below, Q::Wide}},
+      {"made hidden, given while narrow, moved below, shown", {Q::Narrow, Q::MadeHidden, Q::Below, Q::Show, Q::Wide}},
+      {"taken off while narrow, given back wide", {Q::Below, Q::Narrow, Q::TakenOff, Q::Wide, Q::GivenBack}},
+      {"taken off and given back while narrow", {Q::Narrow, Q::TakenOff, Q::Below, Q::GivenBack, Q::Below, Q::Wide}},
+      {"hidden by the application, taken off while narrow, given back wide",
+       {Q::Narrow, Q::Hide, Q::TakenOff, Q::Wide, Q::GivenBack}},
+      {"hidden by the application, taken off while narrow, given back wide, shown",
+       {Q::Narrow, Q::Hide, Q::TakenOff, Q::Wide, Q::GivenBack, Q::Show}},
+      {"hidden by the application while narrow, shown when wide", {Q::Narrow, Q::Hide, Q::Wide, Q::Show}},
+  };
+  const auto make = [](TRibbonForm& R, bool Shown) {
+    delete R.Qat;
+    R.Qat = new TAdvQuickAccessToolBar(R.Form.get());
+    if (!Shown) R.Qat->SetVisible(false);
+    R.Qat->SetParent(R.Pager);
+    for (int i = 0; i < 2; ++i) {
+      auto* b = new TAdvGlowButton(R.Form.get());
+      b->SetBounds(i * 22, 0, 22, 20);
+      R.Qat->AddToolBarControl(b);
+    }
+  };
+  for (const Integer ppi : {96, 144})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(ppi) + " PPI, " + c.Name);
+      toolbar::ToolBarScaleSet = false;
+      TRibbonForm changing, wide;
+      for (TRibbonForm* r : {&changing, &wide}) {
+        if (ppi != 96) MoveTo(*r, ppi);
+        ASSERT_EQ(r->Form->PixelsPerInch(), ppi);
+      }
+      const Integer wideWidth = wide.Form->Width();
+      for (const Q s : c.Steps) {
+        for (TRibbonForm* r : {&changing, &wide}) {
+          if (r == &wide && (s == Q::Narrow || s == Q::Wide)) continue;
+          switch (s) {
+            case Q::Narrow: r->SetWidth(Narrow); break;
+            case Q::Wide: r->SetWidth(wideWidth); break;
+            case Q::Made: make(*r, true); break;
+            case Q::MadeHidden: make(*r, false); break;
+            case Q::Below: r->Pager->SetShowQATBelow(true); break;
+            case Q::Above: r->Pager->SetShowQATBelow(false); break;
+            case Q::Hide: r->Qat->SetVisible(false); break;
+            case Q::Show: r->Qat->SetVisible(true); break;
+            case Q::TakenOff: r->Qat->SetParent(nullptr); break;
+            case Q::GivenBack: r->Qat->SetParent(r->Pager); break;
+          }
+          PumpPending();
+        }
+        if (changing.Pager->HideState()) {
+          EXPECT_EQ(changing.Pager->Height(), changing.Pager->Caption()->Height()) << "narrow: " << Look(changing);
+          if (changing.Qat->Parent() == changing.Pager) {
+            EXPECT_FALSE(changing.Qat->Visible()) << "narrow";
+          }
+        }
+      }
+      ASSERT_FALSE(changing.Pager->HideState());
+      EXPECT_EQ(changing.Qat->Visible(), wide.Qat->Visible());
+      EXPECT_EQ(changing.Qat->FullSize(), wide.Qat->FullSize());
+      EXPECT_EQ(Whole(changing.Pager), Whole(wide.Pager));
+      // A hidden toolbar's own bounds are laid out when it shows.
+      if (wide.Qat->Visible()) {
+        EXPECT_EQ(Look(changing), Look(wide));
+      }
+    }
 }
 
 }  // namespace hide_state_test
