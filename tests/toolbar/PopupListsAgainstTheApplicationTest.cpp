@@ -1231,4 +1231,119 @@ TEST_F(PopupListsAgainstTheApplication, TheToolBarFreedWhileItsListsLive) {
   }
 }
 
+
+// The lists are windows and panels whose OnResize is the application's, and
+// a list sized anew as it opens runs it at once (the toolbar grew a button
+// and a longer caption since the list last showed). The application frees
+// the list there, its toolbar or the form: nothing that went is read
+// afterwards, and what is left closes by keys.
+TEST_F(PopupListsAgainstTheApplication, AListFreedFromItsOwnOnResizeAsItOpens) {
+  enum class TWhere { ListWindow, ListPanel, ControlsWindow, ControlsPanel };
+  enum class TVictim { Sender, ToolBar, Form };
+  const struct {
+    const char* Name;
+    TWhere Where;
+  } places[] = {
+      {"the toolbar list's window", TWhere::ListWindow},
+      {"the toolbar list's panel", TWhere::ListPanel},
+      {"the controls' list's window", TWhere::ControlsWindow},
+      {"the controls' list's panel", TWhere::ControlsPanel},
+  };
+  const struct {
+    const char* Name;
+    TVictim Victim;
+  } victims[] = {{"frees the sender", TVictim::Sender},
+                 {"frees the toolbar", TVictim::ToolBar},
+                 {"frees the form", TVictim::Form}};
+  for (const auto& at : places)
+    for (const auto& v : victims) {
+      SCOPED_TRACE(std::string(at.Name) + " " + v.Name);
+      if (!Form) {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->AfterConstruction();
+        Form->SetBorderStyle(bsNone);
+        Form->SetBounds(0, 0, 600, 300);
+      }
+      testinput::MouseLeaveWindows();
+      auto* panel = new TAdvDockPanel(Form.get());
+      panel->SetParent(Form.get());
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetCaption(u"Std");
+      tb->SetParent(panel);
+      tb->SetAutoOptionMenu(true);
+      const auto addButton = [&](int I) {
+        auto* b = new TZadEdevAziButton(Form.get());
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+        b->SetCaption(u"Button " + IntToStr(I));
+      };
+      for (int i = 0; i < 3; ++i) addButton(i);
+      Form->Show();
+      PumpPending();
+      // Both lists opened once and closed: their windows are made.
+      const auto open = [&](bool Controls) {
+        tb->OptionIndicatorClick();
+        PumpPending();
+        TControlSelectorPanel* sp = tb->OptionWindowPanel();
+        if (sp == nullptr) return;
+        TDestroyWatch spAlive(sp);
+        testinput::MouseMove(sp, Mid(sp->AddAndRemoveRect()));
+        PumpPending();
+        if (spAlive.Gone() || !Controls) return;
+        TATBPopupWindow* list = sp->AddAndRemovePopup();
+        if (list == nullptr || !list->Visible()) return;
+        testinput::MouseMove(list->PopupPanel(), Mid(list->Items()->GetItem(0)->BoundRect()));
+        PumpPending();
+      };
+      open(true);
+      TATBPopupWindow* list = tb->OptionWindowPanel()->AddAndRemovePopup();
+      ASSERT_NE(list, nullptr);
+      TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+      ASSERT_NE(controls, nullptr);
+      ASSERT_TRUE(controls->Visible());
+      testinput::Click(Form.get(), TPoint{590, 290});
+      Settle();
+      ASSERT_FALSE(tb->OptionWindow()->Visible());
+
+      TDestroyWatch formGone(Form.get()), tbGone(tb);
+      TControl* sender = nullptr;
+      switch (at.Where) {
+        case TWhere::ListWindow: sender = list; break;
+        case TWhere::ListPanel: sender = list->PopupPanel(); break;
+        case TWhere::ControlsWindow: sender = controls; break;
+        case TWhere::ControlsPanel: sender = controls->PopupPanel(); break;
+      }
+      bool fired = false;
+      sender->OnResize = [&](TObject* Sender) {
+        if (fired) return;
+        fired = true;
+        switch (v.Victim) {
+          case TVictim::Sender: delete static_cast<TControl*>(Sender); break;
+          case TVictim::ToolBar: delete tb; break;
+          case TVictim::Form: Form.reset(); break;
+        }
+      };
+      // Wider and taller lists: a longer caption and one more control.
+      tb->SetCaption(u"Standard toolbar of the application");
+      addButton(3);
+      PumpPending();
+      open(at.Where == TWhere::ControlsWindow || at.Where == TWhere::ControlsPanel);
+      EXPECT_TRUE(fired);
+      if (!formGone.Gone() && !tbGone.Gone()) {
+        // What is left still works and closes by keys.
+        testinput::KeyPress(VK_DOWN);
+        for (int i = 0; i < 4; ++i) {
+          testinput::KeyPress(VK_ESCAPE);
+          Settle();
+        }
+      }
+      Settle();
+      if (!formGone.Gone()) {
+        Form.reset();
+        PumpPending();
+      }
+    }
+}
+
 }  // namespace toolbar
