@@ -248,7 +248,11 @@ void TATBPopupWindow::ItemRemoving(const TATBMenuItem* Gone) {
 
 void TATBPopupWindow::SetWindowSize() {
   if (FPopupPanel == nullptr) return;
+  // Each new size runs the application's OnResize, which may free this
+  // window (or its panel).
+  TDestroyWatch watch(this);
   SetHeight(FPopupPanel->GetVisibleHeight());
+  if (watch.Gone() || FPopupPanel == nullptr) return;
   SetWidth(FPopupPanel->Width());
 }
 
