@@ -1346,4 +1346,79 @@ TEST_F(PopupListsAgainstTheApplication, AListFreedFromItsOwnOnResizeAsItOpens) {
     }
 }
 
+// A child list opening for another item is sized anew, which runs the
+// OnResize of its panel and of its window at once. The application changes
+// its tree there (the item the list opens for removed, the tree cleared) or
+// frees the list it opens from: the opening reads nothing that went, and no
+// list shows an item that went.
+TEST_F(PopupListsAgainstTheApplication, TheTreeChangedFromTheOnResizeOfAChildListOpening) {
+  enum class TWhere { ChildPanel, ChildWindow };
+  enum class TChange { RemoveTheItem, ClearTheTree, FreeTheList };
+  const struct {
+    const char* Name;
+    TWhere Where;
+  } places[] = {{"the child list's panel", TWhere::ChildPanel}, {"the child list's window", TWhere::ChildWindow}};
+  const struct {
+    const char* Name;
+    TChange Change;
+  } changes[] = {{"removes the item it opens for", TChange::RemoveTheItem},
+                 {"clears the tree", TChange::ClearTheTree},
+                 {"frees the list it opens from", TChange::FreeTheList}};
+  for (const auto& at : places)
+    for (const auto& k : changes) {
+      SCOPED_TRACE(std::string(at.Name) + " " + k.Name);
+      testinput::MouseLeaveWindows();
+      TATBPopupWindow* w = MakePopup();
+      TDestroyWatch wGone(w);
+      auto tree = std::make_unique<TATBMenuItem>();
+      AddParents(tree.get(), {u"One", u"Two"});
+      // Two's children: more and longer, so its child list is larger.
+      for (const char16_t* c : {u"Two c with a long caption", u"Two d", u"Two e"}) tree->GetItem(1)->Add()->SetCaption(c);
+      TATBPopupPanel* p = w->PopupPanel();
+      p->SetItems(tree.get());
+      ShowAt300(w);
+      testinput::MouseMove(p, Mid(tree->GetItem(0)->BoundRect()));
+      PumpPending();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      TATBMenuItem* two = tree->GetItem(1);
+      const TPoint onTwo = Mid(two->BoundRect());
+      bool fired = false;
+      TControl* sender = at.Where == TWhere::ChildPanel ? static_cast<TControl*>(child->PopupPanel()) : child;
+      sender->OnResize = [&](TObject*) {
+        if (fired) return;
+        fired = true;
+        switch (k.Change) {
+          case TChange::RemoveTheItem: tree->RemoveItem(1); break;
+          case TChange::ClearTheTree: tree->Clear(); break;
+          case TChange::FreeTheList: delete w; break;
+        }
+      };
+      testinput::MouseMove(p, onTwo);
+      PumpPending();
+      EXPECT_TRUE(fired);
+      if (!wGone.Gone()) {
+        // No list shows an item that went: the child list is closed or
+        // lists an item still in the tree.
+        TATBPopupWindow* c = p->ItemPopup();
+        if (c != nullptr && c->Visible()) {
+          TATBMenuItem* shown = c->PopupPanel()->Items();
+          bool inTree = false;
+          for (Integer i = 0; i < tree->Count(); ++i) inTree = inTree || tree->GetItem(i) == shown;
+          EXPECT_TRUE(inTree) << "the child list shows an item that left the tree";
+        }
+        EXPECT_LT(p->HotItem(), tree->Count());
+        EXPECT_LT(p->PopupItem(), tree->Count());
+        p->Invalidate();
+        testinput::PaintPending();
+        testinput::KeyPress(VK_DOWN);
+        testinput::KeyPress(VK_ESCAPE);
+        Settle();
+        delete w;
+      }
+      PumpPending();
+    }
+}
+
 }  // namespace toolbar
