@@ -794,15 +794,25 @@ void TATBPopupPanel::ShowItemPopup() {
   TATBPopupWindow* popup = FItemPopup;
   // This list owns the child list: it went if this one did.
   TDestroyWatch alive(popup);
-  const Integer hot = FHotItem;
   TATBPopupPanel* p = popup->PopupPanel();
+  // Sizing the child list runs its OnResize, where the application may
+  // also change its tree: the opening goes on only while the item is still
+  // there, still hot, and still the one the child list shows.
+  const std::weak_ptr<char> item = it->FLife;
+  const auto opening = [&] {
+    return !alive.Gone() && FItemPopup == popup && !item.expired() && ItemAt(FHotItem) == it &&
+           popup->PopupPanel() == p && p->Items() == it;
+  };
   p->SetShowIconBar(true);
   p->SetAdvMenuStyler(FAdvMenuStyler);
   p->SetItems(it);
-  if (alive.Gone()) return;
-  FPopupItem = hot;
+  if (!opening()) return;
+  FPopupItem = FHotItem;
   popup->SetWindowSize();
-  if (alive.Gone()) return;
+  if (!opening()) {
+    if (!self.Gone() && FItemPopup == popup && !alive.Gone()) HideItemPopup();
+    return;
+  }
   if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
   TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
@@ -823,7 +833,7 @@ void TATBPopupPanel::ShowItemPopup() {
   // than the work area starts on it.
   pt.X = std::max(std::min(pt.X, wa.Right - popup->Width()), wa.Left);
   popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
-  if (alive.Gone()) return;
+  if (!opening()) return;
   // Beside the item without taking the activation: the pointer may go on
   // to another item of this panel, and the keys stay with this list (the
   // keys' own opening gives them to the child list).
