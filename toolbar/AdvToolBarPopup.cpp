@@ -256,6 +256,16 @@ void TATBPopupWindow::SetWindowSize() {
   SetWidth(FPopupPanel->Width());
 }
 
+void TATBPopupWindow::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  // Sizing runs the application's OnResize, which may free this window.
+  TDestroyWatch watch(this);
+  TCustomForm::ChangeScale(M, D, IsDpiChange);
+  if (watch.Gone() || !IsDpiChange || FPopupPanel == nullptr || FPopupPanel->Items() == nullptr) return;
+  FPopupPanel->ArrangeItems();
+  if (watch.Gone()) return;
+  SetWindowSize();
+}
+
 void TATBPopupWindow::Hide() {
   // Closing the child chain runs the application's events, which may free
   // this window.
@@ -815,25 +825,32 @@ void TATBPopupPanel::ShowItemPopup() {
   }
   if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
-  TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
-  // Kept inside the work area of the monitor the item is on (another
-  // monitor may lie beside or below the primary one).
-  const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
-  const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
-  TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
-  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
-  if (pt.Y + popup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - popup->Height() - 2;
-  // A list taller than the work area starts on it: its first items stay
-  // visible and reachable.
-  pt.Y = std::max(pt.Y, wa.Top);
-  if (pt.X + popup->Width() > wa.Right) pt.X = itemTopLeft.X - popup->Width();
-  // No room on either side of the list (a list near the left edge of a
-  // narrow monitor): it stays on the item's monitor over the list rather
-  // than open onto the next monitor or past the desktop's edge; one wider
-  // than the work area starts on it.
-  pt.X = std::max(std::min(pt.X, wa.Right - popup->Width()), wa.Left);
-  popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
-  if (!opening()) return;
+  // Placed by its size; moved onto a monitor of another resolution, the
+  // child list is measured again there, and is placed once more by its new
+  // size.
+  for (int pass = 0; pass < 2; ++pass) {
+    TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
+    // Kept inside the work area of the monitor the item is on (another
+    // monitor may lie beside or below the primary one).
+    const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
+    const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
+    TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
+    const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
+    const Integer w = popup->Width(), h = popup->Height();
+    if (pt.Y + h + 2 > wa.Bottom) pt.Y = wa.Bottom - h - 2;
+    // A list taller than the work area starts on it: its first items stay
+    // visible and reachable.
+    pt.Y = std::max(pt.Y, wa.Top);
+    if (pt.X + w > wa.Right) pt.X = itemTopLeft.X - w;
+    // No room on either side of the list (a list near the left edge of a
+    // narrow monitor): it stays on the item's monitor over the list rather
+    // than open onto the next monitor or past the desktop's edge; one wider
+    // than the work area starts on it.
+    pt.X = std::max(std::min(pt.X, wa.Right - w), wa.Left);
+    popup->SetBounds(pt.X, pt.Y, w, h);
+    if (!opening()) return;
+    if (popup->Width() == w && popup->Height() == h) break;
+  }
   // Beside the item without taking the activation: the pointer may go on
   // to another item of this panel, and the keys stay with this list (the
   // keys' own opening gives them to the child list).

@@ -171,6 +171,10 @@ class TATBPopupWindow : public TCustomForm {
  protected:
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Moved onto a monitor of another resolution: the list is measured again
+  // there (the layer scales the panel, not its rows) and the window takes
+  // the panel's new size.
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
 
  private:
   void MakePanel();
