@@ -1421,4 +1421,57 @@ TEST_F(PopupListsAgainstTheApplication, TheTreeChangedFromTheOnResizeOfAChildLis
     }
 }
 
+// A list closed otherwise than by its own Hide (the application's
+// SetVisible(false) or Close, or the form's Hide reached through the base
+// class) closes its child lists with it: none stays on screen alone, and
+// shown again the list has no item lit or open.
+TEST_F(PopupListsAgainstTheApplication, AListClosedAnyWayClosesItsChildLists) {
+  const struct {
+    const char* Name;
+    std::function<void(TATBPopupWindow*)> Close;
+  } cases[] = {
+      {"SetVisible(false)", [](TATBPopupWindow* W) { W->SetVisible(false); }},
+      {"Close", [](TATBPopupWindow* W) { W->Close(); }},
+      {"the form's Hide", [](TATBPopupWindow* W) { static_cast<TCustomForm*>(W)->Hide(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->CreateItems();
+    AddParents(w->Items(), {u"One", u"Two"});
+    // One a has children of its own: a child's child.
+    for (const char16_t* c : {u"One a x", u"One a y"}) w->Items()->GetItem(0)->GetItem(0)->Add()->SetCaption(c);
+    ShowAt300(w.get());
+    TATBPopupPanel* p = w->PopupPanel();
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    testinput::MouseMove(cp, Mid(w->Items()->GetItem(0)->GetItem(0)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* grandchild = cp->ItemPopup();
+    ASSERT_NE(grandchild, nullptr);
+    ASSERT_TRUE(grandchild->Visible());
+    k.Close(w.get());
+    Settle();
+    EXPECT_FALSE(w->Visible());
+    EXPECT_FALSE(child->Visible()) << "the child list stayed on screen";
+    EXPECT_FALSE(grandchild->Visible()) << "the child's child list stayed on screen";
+    ShowAt300(w.get());
+    EXPECT_EQ(p->HotItem(), -1);
+    EXPECT_EQ(p->PopupItem(), -1);
+    EXPECT_FALSE(child->Visible());
+    // It works as before: the pointer opens One's children again.
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    EXPECT_TRUE(child->Visible());
+    w->Hide();
+    Settle();
+    EXPECT_FALSE(child->Visible());
+  }
+}
+
 }  // namespace toolbar
