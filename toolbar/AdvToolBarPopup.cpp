@@ -276,6 +276,16 @@ void TATBPopupWindow::Hide() {
   TCustomForm::Hide();
 }
 
+void TATBPopupWindow::DoHide() {
+  // Closing the child chain and OnHide run the application's events, which
+  // may free this window.
+  TDestroyWatch watch(this);
+  FHideTimer->SetEnabled(false);
+  if (FPopupPanel != nullptr) FPopupPanel->ResetHot();
+  if (watch.Gone()) return;
+  TCustomForm::DoHide();
+}
+
 void TATBPopupWindow::KeepShown() {
   FHideTimer->SetEnabled(false);
   FBackTo = nullptr;
