@@ -248,8 +248,22 @@ void TATBPopupWindow::ItemRemoving(const TATBMenuItem* Gone) {
 
 void TATBPopupWindow::SetWindowSize() {
   if (FPopupPanel == nullptr) return;
+  // Each new size runs the application's OnResize, which may free this
+  // window (or its panel).
+  TDestroyWatch watch(this);
   SetHeight(FPopupPanel->GetVisibleHeight());
+  if (watch.Gone() || FPopupPanel == nullptr) return;
   SetWidth(FPopupPanel->Width());
+}
+
+void TATBPopupWindow::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
+  // Sizing runs the application's OnResize, which may free this window.
+  TDestroyWatch watch(this);
+  TCustomForm::ChangeScale(M, D, IsDpiChange);
+  if (watch.Gone() || !IsDpiChange || FPopupPanel == nullptr || FPopupPanel->Items() == nullptr) return;
+  FPopupPanel->ArrangeItems();
+  if (watch.Gone()) return;
+  SetWindowSize();
 }
 
 void TATBPopupWindow::Hide() {
@@ -260,6 +274,16 @@ void TATBPopupWindow::Hide() {
   if (watch.Gone()) return;
   FHideTimer->SetEnabled(false);
   TCustomForm::Hide();
+}
+
+void TATBPopupWindow::DoHide() {
+  // Closing the child chain and OnHide run the application's events, which
+  // may free this window.
+  TDestroyWatch watch(this);
+  FHideTimer->SetEnabled(false);
+  if (FPopupPanel != nullptr) FPopupPanel->ResetHot();
+  if (watch.Gone()) return;
+  TCustomForm::DoHide();
 }
 
 void TATBPopupWindow::KeepShown() {
@@ -790,36 +814,53 @@ void TATBPopupPanel::ShowItemPopup() {
   TATBPopupWindow* popup = FItemPopup;
   // This list owns the child list: it went if this one did.
   TDestroyWatch alive(popup);
-  const Integer hot = FHotItem;
   TATBPopupPanel* p = popup->PopupPanel();
+  // Sizing the child list runs its OnResize, where the application may
+  // also change its tree: the opening goes on only while the item is still
+  // there, still hot, and still the one the child list shows.
+  const std::weak_ptr<char> item = it->FLife;
+  const auto opening = [&] {
+    return !alive.Gone() && FItemPopup == popup && !item.expired() && ItemAt(FHotItem) == it &&
+           popup->PopupPanel() == p && p->Items() == it;
+  };
   p->SetShowIconBar(true);
   p->SetAdvMenuStyler(FAdvMenuStyler);
   p->SetItems(it);
-  if (alive.Gone()) return;
-  FPopupItem = hot;
+  if (!opening()) return;
+  FPopupItem = FHotItem;
   popup->SetWindowSize();
-  if (alive.Gone()) return;
+  if (!opening()) {
+    if (!self.Gone() && FItemPopup == popup && !alive.Gone()) HideItemPopup();
+    return;
+  }
   if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(false);
   const TRect r = it->BoundRect();
-  TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
-  // Kept inside the work area of the monitor the item is on (another
-  // monitor may lie beside or below the primary one).
-  const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
-  const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
-  TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
-  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
-  if (pt.Y + popup->Height() + 2 > wa.Bottom) pt.Y = wa.Bottom - popup->Height() - 2;
-  // A list taller than the work area starts on it: its first items stay
-  // visible and reachable.
-  pt.Y = std::max(pt.Y, wa.Top);
-  if (pt.X + popup->Width() > wa.Right) pt.X = itemTopLeft.X - popup->Width();
-  // No room on either side of the list (a list near the left edge of a
-  // narrow monitor): it stays on the item's monitor over the list rather
-  // than open onto the next monitor or past the desktop's edge; one wider
-  // than the work area starts on it.
-  pt.X = std::max(std::min(pt.X, wa.Right - popup->Width()), wa.Left);
-  popup->SetBounds(pt.X, pt.Y, popup->Width(), popup->Height());
-  if (alive.Gone()) return;
+  // Placed by its size; moved onto a monitor of another resolution, the
+  // child list is measured again there, and is placed once more by its new
+  // size.
+  for (int pass = 0; pass < 2; ++pass) {
+    TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
+    // Kept inside the work area of the monitor the item is on (another
+    // monitor may lie beside or below the primary one).
+    const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
+    const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
+    TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
+    const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
+    const Integer w = popup->Width(), h = popup->Height();
+    if (pt.Y + h + 2 > wa.Bottom) pt.Y = wa.Bottom - h - 2;
+    // A list taller than the work area starts on it: its first items stay
+    // visible and reachable.
+    pt.Y = std::max(pt.Y, wa.Top);
+    if (pt.X + w > wa.Right) pt.X = itemTopLeft.X - w;
+    // No room on either side of the list (a list near the left edge of a
+    // narrow monitor): it stays on the item's monitor over the list rather
+    // than open onto the next monitor or past the desktop's edge; one wider
+    // than the work area starts on it.
+    pt.X = std::max(std::min(pt.X, wa.Right - w), wa.Left);
+    popup->SetBounds(pt.X, pt.Y, w, h);
+    if (!opening()) return;
+    if (popup->Width() == w && popup->Height() == h) break;
+  }
   // Beside the item without taking the activation: the pointer may go on
   // to another item of this panel, and the keys stay with this list (the
   // keys' own opening gives them to the child list).

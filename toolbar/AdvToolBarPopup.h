@@ -171,6 +171,13 @@ class TATBPopupWindow : public TCustomForm {
  protected:
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Moved onto a monitor of another resolution: the list is measured again
+  // there (the layer scales the panel, not its rows) and the window takes
+  // the panel's new size.
+  void ChangeScale(Integer M, Integer D, bool IsDpiChange = false) override;
+  // However the window hides (its Hide, SetVisible(false), Close), its child
+  // lists close first and no item stays lit.
+  void DoHide() override;
 
  private:
   void MakePanel();

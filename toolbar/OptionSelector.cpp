@@ -652,7 +652,7 @@ String ControlCaption(TControl* C) {
 
 }  // namespace
 
-void TControlSelectorPanel::BuildAddAndRemoveItems() {
+bool TControlSelectorPanel::BuildAddAndRemoveItems() {
   if (FAddAndRemovePopup == nullptr) {
     FAddAndRemovePopup = new TATBPopupWindow(this);
     FAddAndRemovePopup->AfterConstruction();
@@ -667,12 +667,24 @@ void TControlSelectorPanel::BuildAddAndRemoveItems() {
     FAddAndRemovePopup->OnHide = [this](TObject* Sender) { AddAndRemovePopupHidden(Sender); };
     FAddAndRemovePopup->OnDeActivateHide = [this](TObject* Sender) { AddAndRemovePopupDeactivated(Sender); };
   }
+  // A child list closing, the old items going and the list sized anew run
+  // the application's events (OnHide, OnResize...), which may free the
+  // list, its panel, or this panel with its toolbar or form: each step
+  // goes on only with all of them still there.
+  TDestroyWatch self(this);
   TATBPopupPanel* panel = FAddAndRemovePopup->PopupPanel();
+  const auto stands = [&] {
+    return !self.Gone() && FAddAndRemovePopup != nullptr && FAddAndRemovePopup->PopupPanel() == panel;
+  };
+  if (panel == nullptr) return false;
   // A child list may still show items of the tree about to be rebuilt.
   panel->ResetHot();
+  if (!stands()) return false;
+  FAddAndRemovePopup->Items()->Clear();
+  if (!stands()) return false;
   TATBMenuItem* items = FAddAndRemovePopup->Items();
-  items->Clear();
   panel->SetItems(items);
+  if (!stands() || FAddAndRemovePopup->Items() != items) return false;
   panel->SetShowIconBar(true);
   if (FZadEdevAzi != nullptr) {
     TCustomZadEdevAziStyler* styler = FZadEdevAzi->CurrentToolBarStyler();
@@ -691,12 +703,15 @@ void TControlSelectorPanel::BuildAddAndRemoveItems() {
   }
   FAddAndRemovePopup->WatchItemControls();
   panel->ArrangeItems();
+  if (!stands()) return false;
   FAddAndRemovePopup->SetWindowSize();
+  return stands();
 }
 
 void TControlSelectorPanel::ShowAddAndRemovePopup() {
   if (!FShowAddAndRemoveBtn || (FAddAndRemovePopup != nullptr && FAddAndRemovePopup->Visible())) return;
-  BuildAddAndRemoveItems();
+  TDestroyWatch self(this);
+  if (!BuildAddAndRemoveItems() || self.Gone()) return;
   // Activating the list must not hide the window it opens from.
   if (auto* window = dynamic_cast<TOptionSelectorWindow*>(Parent())) window->SetHideOnDeActivate(false);
   const TRect r = FAddAndRemoveBtn->BRect();
@@ -711,9 +726,9 @@ void TControlSelectorPanel::ShowAddAndRemovePopup() {
   p.Y = std::max(p.Y, wa.Top);
   if (p.X + pw > wa.Right) p.X = ClientToScreen(TPoint{r.Left, r.Top}).X - pw;
   FAddAndRemovePopup->SetBounds(p.X, p.Y, pw, ph);
+  if (self.Gone() || FAddAndRemovePopup == nullptr) return;
   // Its OnShow and OnActivate are the application's, which may free the
   // list, or this panel with its toolbar or form.
-  TDestroyWatch self(this);
   FAddAndRemovePopup->Show();
   if (self.Gone() || FAddAndRemovePopup == nullptr) return;
   TATBPopupPanel* list = FAddAndRemovePopup->PopupPanel();

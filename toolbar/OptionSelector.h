@@ -230,7 +230,9 @@ class TControlSelectorPanel : public TOptionSelectorPanel {
   TATBPopupWindow* AddAndRemovePopup() const { return FAddAndRemovePopup; }
   // Fills the check list: one root item with the toolbar's caption and under
   // it one checked-when-visible item per control that is not a separator.
-  void BuildAddAndRemoveItems();
+  // False when the application's events it runs took the list, its panel
+  // or this panel away.
+  bool BuildAddAndRemoveItems();
   void ShowAddAndRemovePopup();
   void HideAddAndRemovePopup();
   void ShowOptionsPopup();

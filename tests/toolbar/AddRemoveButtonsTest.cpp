@@ -2109,4 +2109,57 @@ TEST_F(AddRemoveButtonsTest, ItemsSwitchedWhileAChildListShowsTheOldOnes) {
   PumpPending();
 }
 
+// A list of the application's own (no toolbar) shown on a monitor of
+// another resolution than the primary's: its child list, opened there for
+// the first time, is measured at that monitor's resolution, as it is every
+// later time: items of that monitor's height, the same size each time, and
+// kept on the work area by that size.
+TEST_F(AddRemoveButtonsTest, AChildListOpenedFirstOnAnotherResolutionIsMeasuredThere) {
+  using monitors_internal::TVirtualMonitor;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                    {u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, ppi, false}});
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    TATBMenuItem* parent = w->Items()->Add();
+    parent->SetCaption(u"Documents");
+    for (const char16_t* c : {u"First", u"Second", u"Third"}) parent->Add()->SetCaption(c);
+    w->Items()->Add()->SetCaption(u"One");
+    TATBPopupPanel* p = w->PopupPanel();
+    // Low on the monitor: the child list is moved up to stay on its work
+    // area, by its size where it opens.
+    w->SetBounds(1100, 680, 10, 10);
+    PumpPending();
+    p->ArrangeItems();
+    w->SetWindowSize();
+    std::vector<std::pair<Integer, Integer>> sizes;  // the child list's item height and window height
+    for (int k = 0; k < 2; ++k) {
+      testinput::MouseLeaveWindows();
+      w->Show();
+      PumpPending();
+      testinput::MouseMove(p, Middle(parent->BoundRect()));
+      PumpPending();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      EXPECT_GE(child->Left(), 1000) << "on the list's monitor";
+      EXPECT_EQ(child->Top() + child->Height() + 2, 760) << "moved up just onto the work area, opening " << k;
+      sizes.emplace_back(child->PopupPanel()->ItemHeight(), child->Height());
+      const Integer rows = child->PopupPanel()->ItemHeight() * 3 + 2 * 4;
+      EXPECT_EQ(child->PopupPanel()->Height(), rows) << "opening " << k;
+      EXPECT_EQ(child->Height(), child->PopupPanel()->Height()) << "opening " << k;
+      w->Hide();
+      PumpPending();
+    }
+    EXPECT_EQ(p->ItemHeight(), ScaleToolBarSize(24, Single(ppi / 96.0)));
+    EXPECT_EQ(sizes[0].first, ScaleToolBarSize(24, Single(ppi / 96.0))) << "the first opening";
+    EXPECT_EQ(sizes[0], sizes[1]) << "the first opening and the second";
+  }
+}
+
 }  // namespace toolbar

@@ -1231,4 +1231,247 @@ TEST_F(PopupListsAgainstTheApplication, TheToolBarFreedWhileItsListsLive) {
   }
 }
 
+
+// The lists are windows and panels whose OnResize is the application's, and
+// a list sized anew as it opens runs it at once (the toolbar grew a button
+// and a longer caption since the list last showed). The application frees
+// the list there, its toolbar or the form: nothing that went is read
+// afterwards, and what is left closes by keys.
+TEST_F(PopupListsAgainstTheApplication, AListFreedFromItsOwnOnResizeAsItOpens) {
+  enum class TWhere { ListWindow, ListPanel, ControlsWindow, ControlsPanel };
+  enum class TVictim { Sender, ToolBar, Form };
+  const struct {
+    const char* Name;
+    TWhere Where;
+  } places[] = {
+      {"the toolbar list's window", TWhere::ListWindow},
+      {"the toolbar list's panel", TWhere::ListPanel},
+      {"the controls' list's window", TWhere::ControlsWindow},
+      {"the controls' list's panel", TWhere::ControlsPanel},
+  };
+  const struct {
+    const char* Name;
+    TVictim Victim;
+  } victims[] = {{"frees the sender", TVictim::Sender},
+                 {"frees the toolbar", TVictim::ToolBar},
+                 {"frees the form", TVictim::Form}};
+  for (const auto& at : places)
+    for (const auto& v : victims) {
+      SCOPED_TRACE(std::string(at.Name) + " " + v.Name);
+      if (!Form) {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->AfterConstruction();
+        Form->SetBorderStyle(bsNone);
+        Form->SetBounds(0, 0, 600, 300);
+      }
+      testinput::MouseLeaveWindows();
+      auto* panel = new TAdvDockPanel(Form.get());
+      panel->SetParent(Form.get());
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetCaption(u"Std");
+      tb->SetParent(panel);
+      tb->SetAutoOptionMenu(true);
+      const auto addButton = [&](int I) {
+        auto* b = new TZadEdevAziButton(Form.get());
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+        b->SetCaption(u"Button " + IntToStr(I));
+      };
+      for (int i = 0; i < 3; ++i) addButton(i);
+      Form->Show();
+      PumpPending();
+      // Both lists opened once and closed: their windows are made.
+      const auto open = [&](bool Controls) {
+        tb->OptionIndicatorClick();
+        PumpPending();
+        TControlSelectorPanel* sp = tb->OptionWindowPanel();
+        if (sp == nullptr) return;
+        TDestroyWatch spAlive(sp);
+        testinput::MouseMove(sp, Mid(sp->AddAndRemoveRect()));
+        PumpPending();
+        if (spAlive.Gone() || !Controls) return;
+        TATBPopupWindow* list = sp->AddAndRemovePopup();
+        if (list == nullptr || !list->Visible()) return;
+        testinput::MouseMove(list->PopupPanel(), Mid(list->Items()->GetItem(0)->BoundRect()));
+        PumpPending();
+      };
+      open(true);
+      TATBPopupWindow* list = tb->OptionWindowPanel()->AddAndRemovePopup();
+      ASSERT_NE(list, nullptr);
+      TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+      ASSERT_NE(controls, nullptr);
+      ASSERT_TRUE(controls->Visible());
+      testinput::Click(Form.get(), TPoint{590, 290});
+      Settle();
+      ASSERT_FALSE(tb->OptionWindow()->Visible());
+
+      TDestroyWatch formGone(Form.get()), tbGone(tb);
+      TControl* sender = nullptr;
+      switch (at.Where) {
+        case TWhere::ListWindow: sender = list; break;
+        case TWhere::ListPanel: sender = list->PopupPanel(); break;
+        case TWhere::ControlsWindow: sender = controls; break;
+        case TWhere::ControlsPanel: sender = controls->PopupPanel(); break;
+      }
+      bool fired = false;
+      sender->OnResize = [&](TObject* Sender) {
+        if (fired) return;
+        fired = true;
+        switch (v.Victim) {
+          case TVictim::Sender: delete static_cast<TControl*>(Sender); break;
+          case TVictim::ToolBar: delete tb; break;
+          case TVictim::Form: Form.reset(); break;
+        }
+      };
+      // Wider and taller lists: a longer caption and one more control.
+      tb->SetCaption(u"Standard toolbar of the application");
+      addButton(3);
+      PumpPending();
+      open(at.Where == TWhere::ControlsWindow || at.Where == TWhere::ControlsPanel);
+      EXPECT_TRUE(fired);
+      if (!formGone.Gone() && !tbGone.Gone()) {
+        // What is left still works and closes by keys.
+        testinput::KeyPress(VK_DOWN);
+        for (int i = 0; i < 4; ++i) {
+          testinput::KeyPress(VK_ESCAPE);
+          Settle();
+        }
+      }
+      Settle();
+      if (!formGone.Gone()) {
+        Form.reset();
+        PumpPending();
+      }
+    }
+}
+
+// A child list opening for another item is sized anew, which runs the
+// OnResize of its panel and of its window at once. The application changes
+// its tree there (the item the list opens for removed, the tree cleared) or
+// frees the list it opens from: the opening reads nothing that went, and no
+// list shows an item that went.
+TEST_F(PopupListsAgainstTheApplication, TheTreeChangedFromTheOnResizeOfAChildListOpening) {
+  enum class TWhere { ChildPanel, ChildWindow };
+  enum class TChange { RemoveTheItem, ClearTheTree, FreeTheList };
+  const struct {
+    const char* Name;
+    TWhere Where;
+  } places[] = {{"the child list's panel", TWhere::ChildPanel}, {"the child list's window", TWhere::ChildWindow}};
+  const struct {
+    const char* Name;
+    TChange Change;
+  } changes[] = {{"removes the item it opens for", TChange::RemoveTheItem},
+                 {"clears the tree", TChange::ClearTheTree},
+                 {"frees the list it opens from", TChange::FreeTheList}};
+  for (const auto& at : places)
+    for (const auto& k : changes) {
+      SCOPED_TRACE(std::string(at.Name) + " " + k.Name);
+      testinput::MouseLeaveWindows();
+      TATBPopupWindow* w = MakePopup();
+      TDestroyWatch wGone(w);
+      auto tree = std::make_unique<TATBMenuItem>();
+      AddParents(tree.get(), {u"One", u"Two"});
+      // Two's children: more and longer, so its child list is larger.
+      for (const char16_t* c : {u"Two c with a long caption", u"Two d", u"Two e"}) tree->GetItem(1)->Add()->SetCaption(c);
+      TATBPopupPanel* p = w->PopupPanel();
+      p->SetItems(tree.get());
+      ShowAt300(w);
+      testinput::MouseMove(p, Mid(tree->GetItem(0)->BoundRect()));
+      PumpPending();
+      TATBPopupWindow* child = p->ItemPopup();
+      ASSERT_NE(child, nullptr);
+      ASSERT_TRUE(child->Visible());
+      TATBMenuItem* two = tree->GetItem(1);
+      const TPoint onTwo = Mid(two->BoundRect());
+      bool fired = false;
+      TControl* sender = at.Where == TWhere::ChildPanel ? static_cast<TControl*>(child->PopupPanel()) : child;
+      sender->OnResize = [&](TObject*) {
+        if (fired) return;
+        fired = true;
+        switch (k.Change) {
+          case TChange::RemoveTheItem: tree->RemoveItem(1); break;
+          case TChange::ClearTheTree: tree->Clear(); break;
+          case TChange::FreeTheList: delete w; break;
+        }
+      };
+      testinput::MouseMove(p, onTwo);
+      PumpPending();
+      EXPECT_TRUE(fired);
+      if (!wGone.Gone()) {
+        // No list shows an item that went: the child list is closed or
+        // lists an item still in the tree.
+        TATBPopupWindow* c = p->ItemPopup();
+        if (c != nullptr && c->Visible()) {
+          TATBMenuItem* shown = c->PopupPanel()->Items();
+          bool inTree = false;
+          for (Integer i = 0; i < tree->Count(); ++i) inTree = inTree || tree->GetItem(i) == shown;
+          EXPECT_TRUE(inTree) << "the child list shows an item that left the tree";
+        }
+        EXPECT_LT(p->HotItem(), tree->Count());
+        EXPECT_LT(p->PopupItem(), tree->Count());
+        p->Invalidate();
+        testinput::PaintPending();
+        testinput::KeyPress(VK_DOWN);
+        testinput::KeyPress(VK_ESCAPE);
+        Settle();
+        delete w;
+      }
+      PumpPending();
+    }
+}
+
+// A list closed otherwise than by its own Hide (the application's
+// SetVisible(false) or Close, or the form's Hide reached through the base
+// class) closes its child lists with it: none stays on screen alone, and
+// shown again the list has no item lit or open.
+TEST_F(PopupListsAgainstTheApplication, AListClosedAnyWayClosesItsChildLists) {
+  const struct {
+    const char* Name;
+    std::function<void(TATBPopupWindow*)> Close;
+  } cases[] = {
+      {"SetVisible(false)", [](TATBPopupWindow* W) { W->SetVisible(false); }},
+      {"Close", [](TATBPopupWindow* W) { W->Close(); }},
+      {"the form's Hide", [](TATBPopupWindow* W) { static_cast<TCustomForm*>(W)->Hide(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Name);
+    testinput::MouseLeaveWindows();
+    std::unique_ptr<TATBPopupWindow> w(MakePopup());
+    w->CreateItems();
+    AddParents(w->Items(), {u"One", u"Two"});
+    // One a has children of its own: a child's child.
+    for (const char16_t* c : {u"One a x", u"One a y"}) w->Items()->GetItem(0)->GetItem(0)->Add()->SetCaption(c);
+    ShowAt300(w.get());
+    TATBPopupPanel* p = w->PopupPanel();
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TATBPopupPanel* cp = child->PopupPanel();
+    testinput::MouseMove(cp, Mid(w->Items()->GetItem(0)->GetItem(0)->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* grandchild = cp->ItemPopup();
+    ASSERT_NE(grandchild, nullptr);
+    ASSERT_TRUE(grandchild->Visible());
+    k.Close(w.get());
+    Settle();
+    EXPECT_FALSE(w->Visible());
+    EXPECT_FALSE(child->Visible()) << "the child list stayed on screen";
+    EXPECT_FALSE(grandchild->Visible()) << "the child's child list stayed on screen";
+    ShowAt300(w.get());
+    EXPECT_EQ(p->HotItem(), -1);
+    EXPECT_EQ(p->PopupItem(), -1);
+    EXPECT_FALSE(child->Visible());
+    // It works as before: the pointer opens One's children again.
+    testinput::MouseMove(p, Mid(w->Items()->GetItem(0)->BoundRect()));
+    PumpPending();
+    EXPECT_TRUE(child->Visible());
+    w->Hide();
+    Settle();
+    EXPECT_FALSE(child->Visible());
+  }
+}
+
 }  // namespace toolbar

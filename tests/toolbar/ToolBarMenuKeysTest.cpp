@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
@@ -31,6 +32,8 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarPopup.h"
+#include "toolbar/OptionSelector.h"
 
 namespace toolbar {
 namespace menukeys_test {
@@ -181,6 +184,77 @@ TEST_F(ToolBarMenuKeys, ALetterIsALetterAndAFunctionKeyAKey) {
     EXPECT_EQ(Ran, expected);
     if (Tb->InMenuLoop()) Tb->CancelMenuLoop();
   }
+}
+
+// The toolbar's option popup and its lists take the keys as a menu does:
+// with any of them holding the keys, a typed letter, digit or capital (and
+// the characters whose codes are the arrows) runs no item of the form's
+// menu, switches no control and moves or closes nothing.
+TEST_F(ToolBarMenuKeys, ACharacterTypedInAToolBarPopupRunsNothing) {
+  Tools->SetAutoOptionMenu(true);
+  PumpPending();
+  Tools->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* options = Tools->OptionWindowPanel();
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(options->Focused());
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  ASSERT_TRUE(options->AddAndRemoveHot());
+  const auto typeAll = [] {
+    for (Char c = u'a'; c <= u'z'; ++c) testinput::KeyPress(Word(c - u'a' + u'A'));
+    for (Char c = u'0'; c <= u'9'; ++c) testinput::KeyPress(Word(c));
+    for (Char c = u'A'; c <= u'Z'; ++c) {
+      testinput::KeyDownText(Word(c), String(1, c), TShiftState{ssShift});
+      testinput::KeyUp(Word(c), TShiftState{ssShift});
+    }
+    // '%', '&', '(' and the apostrophe: as codes Left, Up, Down and Right.
+    for (const auto& [key, text] : {std::pair<Word, const char16_t*>{Word('5'), u"%"},
+                                    {Word('7'), u"&"},
+                                    {Word('9'), u"("}}) {
+      testinput::KeyDownText(key, text, TShiftState{ssShift});
+      testinput::KeyUp(key, TShiftState{ssShift});
+    }
+    testinput::KeyDownText(VK_OEM_7, u"'");
+    testinput::KeyUp(VK_OEM_7);
+    PumpPending();
+  };
+  // The option window with its entry lit, then the toolbar's list, then the
+  // controls' list, each holding the keys.
+  typeAll();
+  EXPECT_EQ(RanItems(), std::vector<String>{}) << "in the option window";
+  EXPECT_TRUE(Tools->OptionWindow()->Visible());
+  EXPECT_TRUE(options->AddAndRemoveHot());
+  testinput::KeyPress(VK_RETURN);
+  PumpPending();
+  TATBPopupWindow* list = options->AddAndRemovePopup();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->PopupPanel()->Focused());
+  typeAll();
+  EXPECT_EQ(RanItems(), std::vector<String>{}) << "in the toolbar's list";
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->PopupPanel()->HotItem(), 0);
+  EXPECT_TRUE(list->PopupPanel()->ItemPopup() == nullptr || !list->PopupPanel()->ItemPopup()->Visible());
+  testinput::KeyPress(VK_RIGHT);
+  PumpPending();
+  TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+  ASSERT_NE(controls, nullptr);
+  ASSERT_TRUE(controls->PopupPanel()->Focused());
+  typeAll();
+  EXPECT_EQ(RanItems(), std::vector<String>{}) << "in the controls' list";
+  EXPECT_TRUE(controls->Visible());
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(controls->PopupPanel()->HotItem(), 0);
+  EXPECT_TRUE(Glow->Visible()) << "a character switched the control";
+  EXPECT_EQ(GlowClicks, 0);
+  // The keys of the list still work: Space switches the control.
+  testinput::KeyPress(VK_SPACE);
+  PumpPending();
+  EXPECT_FALSE(Glow->Visible());
+  testinput::KeyPress(VK_ESCAPE);
+  testinput::KeyPress(VK_ESCAPE);
+  testinput::KeyPress(VK_ESCAPE);
+  PumpPending();
 }
 
 // A character that reaches the bar as a dialog character, as from a push
