@@ -46,8 +46,15 @@ TZadEdevAzi* Bar(TForm* Form, TWinControl* Parent, const String& Name, int Butto
   return tb;
 }
 
+// A store kept in memory: the panel writes its file out after saving, and
+// this one has none.
+struct TUnwritten : TMemIniFile {
+  using TMemIniFile::TMemIniFile;
+  void UpdateFile() override {}
+};
+
 String Saved(TAdvDockPanel* P) {
-  TMemIniFile ini(u"");
+  TUnwritten ini(u"");
   P->SaveToolBarsPosition(&ini, u"Dock");
   TStringList lines;
   ini.GetStrings(&lines);
