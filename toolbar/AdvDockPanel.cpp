@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "menus/AdvMenus.h"
@@ -124,6 +125,12 @@ class TAdvDockPanel::TDockedToolBar : public IDockBar {
   };
   TAdvCustomToolBar* FToolBar;
   bool FApplying = false;
+};
+
+struct TAdvDockPanel::TLaidOrigin {
+  TStoredDockLayout Layout;
+  // Each hidden toolbar (compared, never followed), its row and bounds.
+  std::vector<std::tuple<const TComponent*, Integer, TRect>> Hidden;
 };
 
 // ---------------------------------------------------------------------------
@@ -940,6 +947,7 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
   layout.RowCount = FRows->Count();
   // The places are this resolution's pixels: loaded at another, they scale.
   layout.PixelsPerInch = Integer(Round(double(DockScale()) * 96.0));
+  const TStoredDockLayout* origin = StandingOrigin();
   for (TAdvCustomToolBar* tb : order) {
     if (tb->Name().empty()) continue;
     TStoredToolBar t;
@@ -952,7 +960,63 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     t.Visible = tb->Visible();
     layout.ToolBars.push_back(std::move(t));
   }
+  if (origin != nullptr) {
+    // Under the names the entries have (the origin's are the same but for
+    // case, as the load matched them).
+    TOriginDockLayout o{*origin->PixelsPerInch, *origin->RowCount, origin->ToolBars};
+    for (TStoredToolBar& t : o.ToolBars)
+      for (const TStoredToolBar& e : layout.ToolBars)
+        if (SameText(e.Name, t.Name)) t.Name = e.Name;
+    layout.Origin = std::move(o);
+  }
   WriteDockLayout(*Ini, Section, layout);
+}
+
+std::vector<TRowCollection::TStoredAlong> TAdvDockPanel::StoredRowsOf(const TStoredDockLayout& Layout) const {
+  std::vector<TRowCollection::TStoredAlong> rows(std::size_t(Layout.RowCount.value_or(0)));
+  std::vector<const TAdvCustomToolBar*> seen;
+  for (const TStoredToolBar& st : Layout.ToolBars) {
+    const TAdvCustomToolBar* tb = nullptr;
+    for (Integer i = 0; i < FToolBars->Count() && tb == nullptr; ++i)
+      if (const TAdvCustomToolBar* t = ToolBarAt(FToolBars.get(), i); !t->Name().empty() && SameText(t->Name(), st.Name))
+        tb = t;
+    if (tb == nullptr || std::find(seen.begin(), seen.end(), tb) != seen.end() || st.Visible != tb->Visible())
+      return {};
+    seen.push_back(tb);
+    if (!tb->Visible()) continue;
+    const bool h = tb->IsHorizontal();
+    const std::optional<Integer> pos = h ? st.Left : st.Top, len = h ? st.Width : st.Height;
+    if (st.Row < 0 || std::size_t(st.Row) >= rows.size() || !pos || !len) return {};
+    rows[std::size_t(st.Row)].emplace_back(static_cast<const TComponent*>(tb), std::pair{*pos, *len});
+  }
+  if (Integer(seen.size()) != FToolBars->Count()) return {};
+  for (const auto& r : rows)
+    if (r.empty()) return {};
+  return rows;
+}
+
+const TStoredDockLayout* TAdvDockPanel::StandingOrigin() const {
+  if (!FLaidOrigin || FLockHeight) return nullptr;
+  const TStoredDockLayout& origin = FLaidOrigin->Layout;
+  if (!origin.PixelsPerInch || !origin.RowCount ||
+      *origin.PixelsPerInch == Integer(Round(double(DockScale()) * 96.0)))
+    return nullptr;
+  // Kept whole or not at all: a load takes it only so.
+  for (const TStoredToolBar& t : origin.ToolBars)
+    if (!t.Left || !t.Top || !t.Width || !t.Height || !t.Visible) return nullptr;
+  const std::vector<TRowCollection::TStoredAlong> rows = StoredRowsOf(origin);
+  if (rows.empty() || !FRows->StandsAsLaidFrom(Single(*origin.PixelsPerInch) / 96.0f, rows)) return nullptr;
+  // The hidden toolbars stand where the load put them.
+  if (FLaidOrigin->Hidden.size() != std::size_t(FHiddenToolBars->Count())) return nullptr;
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+    const TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+    const auto& hidden = FLaidOrigin->Hidden;
+    if (std::none_of(hidden.begin(), hidden.end(), [tb](const auto& x) {
+          return std::get<0>(x) == tb && std::get<1>(x) == tb->Row() && std::get<2>(x) == tb->BoundsRect();
+        }))
+      return nullptr;
+  }
+  return &origin;
 }
 
 std::vector<TAdvDockPanel*> TAdvDockPanel::OtherDockPanels() {
@@ -1008,50 +1072,48 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     }
   }
   // Checked field by field before anything is applied.
-  const TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
+  TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
+  FLaidOrigin.reset();
+  auto rememberOrigin = [&] {
+    if (FLockHeight) return;
+    FLaidOrigin = std::make_unique<TLaidOrigin>();
+    FLaidOrigin->Layout = layout;
+    for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+      const TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+      FLaidOrigin->Hidden.emplace_back(tb, tb->Row(), tb->BoundsRect());
+    }
+  };
   // Stored at another resolution: the places scale to this one, as the
   // panel's would had the form been moved here (a store without the key
   // loads as written).
   const Single here = DockScale();
-  const Single storedScale =
-      layout.PixelsPerInch && *layout.PixelsPerInch != Integer(Round(double(here) * 96.0))
-          ? Single(*layout.PixelsPerInch) / 96.0f
-          : here;
-  auto scaled = [&](Integer V) {
-    return storedScale == here ? V : Integer(Round(double(V) * double(here) / double(storedScale)));
+  const Integer herePpi = Integer(Round(double(here) * 96.0));
+  auto scaleOf = [&](const TStoredDockLayout& L) {
+    return L.PixelsPerInch && *L.PixelsPerInch != herePpi ? Single(*L.PixelsPerInch) / 96.0f : here;
   };
-  // The stored places of the visible toolbars row by row, as the store
-  // orders them; empty when the store does not name exactly this panel's
-  // toolbars, shown and hidden as they are now.
-  auto storedRows = [&]() -> std::vector<TRowCollection::TStoredAlong> {
-    std::vector<TRowCollection::TStoredAlong> rows(std::size_t(layout.RowCount.value_or(0)));
-    std::vector<const TAdvCustomToolBar*> seen;
-    for (const TStoredToolBar& st : layout.ToolBars) {
-      const TAdvCustomToolBar* tb = nullptr;
-      for (Integer i = 0; i < FToolBars->Count() && tb == nullptr; ++i)
-        if (const TAdvCustomToolBar* t = ToolBarAt(FToolBars.get(), i); !t->Name().empty() && SameText(t->Name(), st.Name))
-          tb = t;
-      if (tb == nullptr || std::find(seen.begin(), seen.end(), tb) != seen.end() || st.Visible != tb->Visible())
-        return {};
-      seen.push_back(tb);
-      if (!tb->Visible()) continue;
-      const bool h = tb->IsHorizontal();
-      const std::optional<Integer> pos = h ? st.Left : st.Top, len = h ? st.Width : st.Height;
-      if (st.Row < 0 || std::size_t(st.Row) >= rows.size() || !pos || !len) return {};
-      rows[std::size_t(st.Row)].emplace_back(static_cast<const TComponent*>(tb), std::pair{*pos, *len});
-    }
-    if (Integer(seen.size()) != FToolBars->Count()) return {};
-    for (const auto& r : rows)
-      if (r.empty()) return {};
-    return rows;
-  };
-  if (storedScale != here && !FLockHeight) {
+  if (scaleOf(layout) != here && !FLockHeight) {
     // Laid from exactly this layout at its resolution, and nothing but the
     // panel moved its toolbars since: it stands as the layout moved here
     // already, and keeps what gives it back there.
-    const std::vector<TRowCollection::TStoredAlong> rows = storedRows();
-    if (!rows.empty() && FRows->StandsAsLaidFrom(storedScale, rows)) return;
+    const std::vector<TRowCollection::TStoredAlong> rows = StoredRowsOf(layout);
+    if (!rows.empty() && FRows->StandsAsLaidFrom(scaleOf(layout), rows)) {
+      rememberOrigin();
+      return;
+    }
   }
+  // Laid at another resolution from a layout of this one and saved as it
+  // was laid: that layout, as it was stored; the rows learn the stored
+  // places too, to give them back at their resolution.
+  std::optional<TStoredDockLayout> laidThere;
+  if (layout.Origin && layout.Origin->PixelsPerInch == herePpi) {
+    laidThere = layout;
+    laidThere->Origin.reset();
+    layout = OriginLayout(layout);
+  }
+  const Single storedScale = scaleOf(layout);
+  auto scaled = [&](Integer V) {
+    return storedScale == here ? V : Integer(Round(double(V) * double(here) / double(storedScale)));
+  };
   if (layout.ToolBars.empty()) {
     // A locked panel that its toolbars all left keeps its empty rows (a
     // toolbar designed here that another panel's store takes later leaves
@@ -1238,24 +1300,42 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     if (tb->Visible()) tb->UpdateHiddenControls();
   }
   FRows->UpdateRowRects();
-  if (storedScale != here && !self.Gone()) {
-    // Each row's stored places, by toolbar, in the row's order.
+  if (self.Gone()) return;
+  // Each row's places in a stored layout, by toolbar, in the row's order.
+  // With SameRows a row has none unless the layout kept its toolbars, and
+  // only those, in one row.
+  auto storedAlong = [&](const TStoredDockLayout& L, bool SameRows) {
     std::vector<TRowCollection::TStoredAlong> stored(std::size_t(FRows->Count()));
     for (Integer i = 0; i < FRows->Count(); ++i) {
       auto& row = stored[std::size_t(i)];
-      for (IDockBar* b : FRows->Items(i)->ToolBarList()) {
+      const auto& list = FRows->Items(i)->ToolBarList();
+      std::optional<Integer> in;
+      for (IDockBar* b : list) {
         const TAdvCustomToolBar* tb = static_cast<TDockedToolBar*>(b)->ToolBar();
-        const auto st = std::find_if(layout.ToolBars.begin(), layout.ToolBars.end(),
-                                     [&](const TStoredToolBar& x) { return named(tb, x.Name); });
+        const auto st =
+            std::find_if(L.ToolBars.begin(), L.ToolBars.end(), [&](const TStoredToolBar& x) { return named(tb, x.Name); });
         const bool h = tb->IsHorizontal();
-        if (st == layout.ToolBars.end() || !(h ? st->Left : st->Top) || !(h ? st->Width : st->Height)) {
+        if (st == L.ToolBars.end() || !(h ? st->Left : st->Top) || !(h ? st->Width : st->Height) ||
+            (SameRows && in && *in != st->Row)) {
           row.clear();
           break;
         }
+        in = st->Row;
         row.emplace_back(b->BarIdentity(), std::pair{h ? *st->Left : *st->Top, h ? *st->Width : *st->Height});
       }
+      if (SameRows && in &&
+          std::count_if(L.ToolBars.begin(), L.ToolBars.end(), [&](const TStoredToolBar& x) {
+            return x.Row == *in && x.Visible.value_or(true);
+          }) != std::ptrdiff_t(list.size()))
+        row.clear();
     }
-    FRows->StoredLayoutLaid(storedScale, stored);
+    return stored;
+  };
+  if (storedScale != here) {
+    FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));
+    rememberOrigin();
+  } else if (laidThere) {
+    FRows->StoredLayoutLaid(scaleOf(*laidThere), storedAlong(*laidThere, true));
   }
 }
 

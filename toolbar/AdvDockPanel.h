@@ -25,6 +25,7 @@ namespace toolbar {
 
 class TAdvCustomToolBar;
 class TCustomZadEdevAziStyler;
+struct TStoredDockLayout;
 
 class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVornTones, private IDockRowsHost {
  public:
@@ -215,6 +216,19 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // Rows the last stored layout made on a locked panel; the ones after
   // them were made for toolbars the store did not name (-1: none loaded).
   Integer FStoredRowCount = -1;
+  // The layout of another resolution the panel was last laid from, and
+  // where that put its hidden toolbars: while the panel stands as laid,
+  // a save keeps that layout's own places beside this resolution's, and a
+  // load at its resolution gives it back exactly (rounding here and the
+  // rows' ends would move it).
+  struct TLaidOrigin;
+  std::unique_ptr<TLaidOrigin> FLaidOrigin;
+  // A layout's places of the visible toolbars, row by row as it orders
+  // them; empty unless it names exactly this panel's toolbars, shown and
+  // hidden as they are now.
+  std::vector<TRowCollection::TStoredAlong> StoredRowsOf(const TStoredDockLayout& Layout) const;
+  // The origin layout, when the panel still stands exactly as laid from it.
+  const TStoredDockLayout* StandingOrigin() const;
   // Toolbars HideToolBarsWithoutRow hid (compared, never followed): the
   // rows show them again when they have room, unless someone else showed
   // or hid them since.

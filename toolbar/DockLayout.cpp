@@ -19,6 +19,54 @@ std::optional<Integer> ReadRange(TCustomIniFile& Ini, const String& Section, con
   return v;
 }
 
+// The suffixes of a toolbar's origin keys, in the order written.
+constexpr const char16_t* OriginSuffixes[] = {u".OriginRow", u".OriginLeft", u".OriginTop", u".OriginWidth",
+                                              u".OriginHeight"};
+
+std::optional<TOriginDockLayout> ReadOrigin(TCustomIniFile& Ini, const String& Section,
+                                            const std::vector<TStoredToolBar>& Entries) {
+  const std::optional<Integer> ppi =
+      ReadRange(Ini, Section, u"OriginPixelsPerInch", MinStoredPixelsPerInch, MaxStoredPixelsPerInch);
+  if (!ppi || Entries.empty()) return std::nullopt;
+  const Integer n = Integer(Entries.size());
+  // Exactly the toolbars of the entries: another set belongs to another
+  // layout.
+  const std::optional<Integer> count = ReadRange(Ini, Section, u"OriginToolBarCount", n, n);
+  const std::optional<Integer> rows = ReadRange(Ini, Section, u"OriginRowCount", 0, n);
+  if (!count || !rows) return std::nullopt;
+  for (std::size_t i = 0; i < Entries.size(); ++i) {
+    if (!Entries[i].Visible) return std::nullopt;
+    for (std::size_t k = i + 1; k < Entries.size(); ++k)
+      if (SameText(Entries[i].Name, Entries[k].Name)) return std::nullopt;
+  }
+  TOriginDockLayout origin;
+  origin.PixelsPerInch = *ppi;
+  origin.RowCount = *rows;
+  std::vector<bool> taken(Entries.size(), false);
+  for (Integer i = 1; i <= n; ++i) {
+    const String name = Ini.ReadString(Section, u"OriginName" + IntToStr(i), u"");
+    std::size_t k = 0;
+    while (k < Entries.size() && (taken[k] || !SameText(Entries[k].Name, name))) ++k;
+    if (k == Entries.size()) return std::nullopt;
+    taken[k] = true;
+    TStoredToolBar t;
+    t.Name = Entries[k].Name;
+    t.Visible = Entries[k].Visible;
+    // A hidden toolbar may remember a row that went; a shown one stands in
+    // one of the origin's rows.
+    const std::optional<Integer> row = ReadRange(Ini, Section, t.Name + u".OriginRow", -1, MaxStoredToolBars - 1);
+    if (!row || (*t.Visible && (*row < 0 || *row >= *rows))) return std::nullopt;
+    t.Row = *row;
+    t.Left = ReadRange(Ini, Section, t.Name + u".OriginLeft", -MaxStoredCoordinate, MaxStoredCoordinate);
+    t.Top = ReadRange(Ini, Section, t.Name + u".OriginTop", -MaxStoredCoordinate, MaxStoredCoordinate);
+    t.Width = ReadRange(Ini, Section, t.Name + u".OriginWidth", 0, MaxStoredCoordinate);
+    t.Height = ReadRange(Ini, Section, t.Name + u".OriginHeight", 0, MaxStoredCoordinate);
+    if (!t.Left || !t.Top || !t.Width || !t.Height) return std::nullopt;
+    origin.ToolBars.push_back(std::move(t));
+  }
+  return origin;
+}
+
 }  // namespace
 
 TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
@@ -44,6 +92,7 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
     if (const std::optional<Integer> v = ReadRange(Ini, Section, t.Name + u".Visible", 0, 1)) t.Visible = *v == 1;
     layout.ToolBars.push_back(std::move(t));
   }
+  layout.Origin = ReadOrigin(Ini, Section, layout.ToolBars);
   return layout;
 }
 
@@ -61,6 +110,42 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
     if (t.Height) Ini.WriteInteger(Section, t.Name + u".Height", *t.Height);
     if (t.Visible) Ini.WriteInteger(Section, t.Name + u".Visible", *t.Visible ? 1 : 0);
   }
+  if (Layout.Origin) {
+    const TOriginDockLayout& o = *Layout.Origin;
+    Ini.WriteInteger(Section, u"OriginPixelsPerInch", o.PixelsPerInch);
+    Ini.WriteInteger(Section, u"OriginRowCount", o.RowCount);
+    Ini.WriteInteger(Section, u"OriginToolBarCount", static_cast<Integer>(o.ToolBars.size()));
+    n = 1;
+    for (const TStoredToolBar& t : o.ToolBars) {
+      Ini.WriteString(Section, u"OriginName" + IntToStr(n++), t.Name);
+      Ini.WriteInteger(Section, t.Name + u".OriginRow", t.Row);
+      if (t.Left) Ini.WriteInteger(Section, t.Name + u".OriginLeft", *t.Left);
+      if (t.Top) Ini.WriteInteger(Section, t.Name + u".OriginTop", *t.Top);
+      if (t.Width) Ini.WriteInteger(Section, t.Name + u".OriginWidth", *t.Width);
+      if (t.Height) Ini.WriteInteger(Section, t.Name + u".OriginHeight", *t.Height);
+    }
+  } else if (Ini.ValueExists(Section, u"OriginPixelsPerInch")) {
+    // What an earlier save kept goes with it (bounded as it is read).
+    const Integer old = std::clamp(Ini.ReadInteger(Section, u"OriginToolBarCount", 0), 0, MaxStoredToolBars);
+    for (Integer i = 1; i <= old; ++i) {
+      const String name = Ini.ReadString(Section, u"OriginName" + IntToStr(i), u"");
+      // Written one after another: the first missing ends them.
+      if (name.empty()) break;
+      Ini.DeleteKey(Section, u"OriginName" + IntToStr(i));
+      for (const char16_t* suffix : OriginSuffixes) Ini.DeleteKey(Section, name + suffix);
+    }
+    for (const char16_t* key : {u"OriginPixelsPerInch", u"OriginRowCount", u"OriginToolBarCount"})
+      Ini.DeleteKey(Section, key);
+  }
+}
+
+TStoredDockLayout OriginLayout(const TStoredDockLayout& Layout) {
+  TStoredDockLayout out;
+  const TOriginDockLayout& o = *Layout.Origin;
+  out.ToolBars = o.ToolBars;
+  out.RowCount = o.RowCount;
+  out.PixelsPerInch = o.PixelsPerInch;
+  return out;
 }
 
 }  // namespace toolbar

@@ -6,7 +6,12 @@
 // form. The keys: "ToolBarCount", "RowCount", "Name"n, and per toolbar name
 // N: N".Row", N".Left", N".Top", N".Width", N".Height", N".Visible"; and
 // "PixelsPerInch", the resolution the places were taken at (absent in files
-// written before it: read as today's).
+// written before it: read as today's). A layout laid from a store of
+// another resolution and left as it was laid also keeps that store's own
+// places, exact for the way back: "OriginPixelsPerInch", "OriginRowCount",
+// "OriginToolBarCount", "OriginName"n and per toolbar N".OriginRow",
+// N".OriginLeft", N".OriginTop", N".OriginWidth", N".OriginHeight" (readers
+// that know only the other keys load as ever).
 #include <optional>
 #include <vector>
 
@@ -34,6 +39,16 @@ struct TStoredToolBar {
   friend bool operator==(const TStoredToolBar&, const TStoredToolBar&) = default;
 };
 
+// The layout a stored one was laid from: the same toolbars (their
+// visibility is the main entries'), at its own resolution.
+struct TOriginDockLayout {
+  Integer PixelsPerInch = 96;
+  Integer RowCount = 0;
+  // In that layout's own order; every field present.
+  std::vector<TStoredToolBar> ToolBars;
+  friend bool operator==(const TOriginDockLayout&, const TOriginDockLayout&) = default;
+};
+
 struct TStoredDockLayout {
   // Entries in stored order; only those whose "Name"n key is present and
   // not empty. Empty: nothing stored (or "ToolBarCount" not positive).
@@ -44,12 +59,20 @@ struct TStoredDockLayout {
   // The resolution the places were taken at, absent when missing or not
   // believable.
   std::optional<Integer> PixelsPerInch;
+  // Absent unless every origin key is believable and names exactly the
+  // toolbars of the entries, each once.
+  std::optional<TOriginDockLayout> Origin;
   friend bool operator==(const TStoredDockLayout&, const TStoredDockLayout&) = default;
 };
 
 TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section);
 // Writes every entry (Row, Left, Top, Width, Height and Visible with their
-// current values; absent ones are not written).
+// current values; absent ones are not written). Without an origin, the
+// origin keys a store still holds go, so that none is read again with
+// entries it does not belong to.
 void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDockLayout& Layout);
+// The layout as its origin stored it: the origin's resolution, rows and
+// places, with the entries' visibility. Layout.Origin must be present.
+TStoredDockLayout OriginLayout(const TStoredDockLayout& Layout);
 
 }  // namespace toolbar

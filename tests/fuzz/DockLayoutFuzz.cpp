@@ -5,7 +5,8 @@
 // panel to take toolbars from, the height locked or not as the first byte
 // says), whose invariants must hold; and what the panel then saves loads
 // and saves again to the same bytes. Nothing may crash, leak, allocate by a
-// stored number or run without bound.
+// stored number or run without bound. A layout's places at another
+// resolution are believed only whole and for the same toolbars.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,8 +46,15 @@ TZadEdevAzi* Bar(TForm* Form, TWinControl* Parent, const String& Name, int Butto
   return tb;
 }
 
+// A store kept in memory: the panel writes its file out after saving, and
+// this one has none.
+struct TUnwritten : TMemIniFile {
+  using TMemIniFile::TMemIniFile;
+  void UpdateFile() override {}
+};
+
 String Saved(TAdvDockPanel* P) {
-  TMemIniFile ini(u"");
+  TUnwritten ini(u"");
   P->SaveToolBarsPosition(&ini, u"Dock");
   TStringList lines;
   ini.GetStrings(&lines);
@@ -78,6 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (t.Width && (*t.Width < 0 || *t.Width > MaxStoredCoordinate)) __builtin_trap();
     if (t.Left && (*t.Left < -MaxStoredCoordinate || *t.Left > MaxStoredCoordinate)) __builtin_trap();
     plain = plain && PlainName(t.Name);
+  }
+  // Another resolution's places: the entries' toolbars, each once, no more
+  // rows than toolbars.
+  if (layout.Origin) {
+    const TOriginDockLayout& o = *layout.Origin;
+    if (o.ToolBars.size() != layout.ToolBars.size() || o.RowCount < 0 ||
+        o.RowCount > Integer(o.ToolBars.size()) || o.PixelsPerInch < MinStoredPixelsPerInch ||
+        o.PixelsPerInch > MaxStoredPixelsPerInch)
+      __builtin_trap();
+    for (const TStoredToolBar& t : o.ToolBars)
+      if (!t.Left || !t.Top || !t.Width || !t.Height || !t.Visible || (*t.Visible && t.Row >= o.RowCount))
+        __builtin_trap();
   }
   if (plain) {
     TMemIniFile again(u"");

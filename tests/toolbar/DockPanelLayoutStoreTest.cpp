@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Strings.h"
 #include "platform/testing/TempHome.h"
 #include "toolbar/DockLayout.h"
 
@@ -83,6 +84,126 @@ TEST(DockPanelLayoutStore, RowsWithoutToolBarsReadBack) {
   l.RowCount = 2;
   TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
   WriteDockLayout(ini, u"Dock", l);
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
+}
+
+namespace {
+
+// A key of the origin layout's.
+bool OriginKey(const String& Key) { return Key.starts_with(u"Origin") || Key.find(u".Origin") != String::npos; }
+
+}  // namespace
+
+// A layout laid from a store of another resolution keeps that store's own
+// places beside its own: believed only whole, within bounds, and naming
+// exactly the toolbars of the entries; else the entries load alone, as
+// from a store without them.
+TEST(DockPanelLayoutStore, OriginIsReadOnlyWhenItAgreesWithTheEntries) {
+  const std::pair<const char16_t*, const char16_t*> base[] = {
+      {u"ToolBarCount", u"3"},         {u"RowCount", u"2"},           {u"PixelsPerInch", u"96"},
+      {u"Name1", u"A"},                {u"A.Row", u"0"},              {u"A.Left", u"3"},
+      {u"A.Top", u"1"},                {u"A.Width", u"80"},           {u"A.Height", u"26"},
+      {u"A.Visible", u"1"},            {u"Name2", u"B"},              {u"B.Row", u"1"},
+      {u"B.Left", u"3"},               {u"B.Top", u"28"},             {u"B.Width", u"60"},
+      {u"B.Height", u"26"},            {u"B.Visible", u"1"},          {u"Name3", u"C"},
+      {u"C.Row", u"1"},                {u"C.Left", u"70"},            {u"C.Top", u"28"},
+      {u"C.Width", u"40"},             {u"C.Height", u"26"},          {u"C.Visible", u"0"},
+      {u"OriginPixelsPerInch", u"144"}, {u"OriginRowCount", u"1"},    {u"OriginToolBarCount", u"3"},
+      {u"OriginName1", u"B"},          {u"B.OriginRow", u"0"},        {u"B.OriginLeft", u"5"},
+      {u"B.OriginTop", u"1"},          {u"B.OriginWidth", u"90"},     {u"B.OriginHeight", u"39"},
+      {u"OriginName2", u"A"},          {u"A.OriginRow", u"0"},        {u"A.OriginLeft", u"97"},
+      {u"A.OriginTop", u"1"},          {u"A.OriginWidth", u"120"},    {u"A.OriginHeight", u"39"},
+      {u"OriginName3", u"C"},          {u"C.OriginRow", u"3"},        {u"C.OriginLeft", u"105"},
+      {u"C.OriginTop", u"42"},         {u"C.OriginWidth", u"60"},     {u"C.OriginHeight", u"39"},
+  };
+  TOriginDockLayout whole;
+  whole.PixelsPerInch = 144;
+  whole.RowCount = 1;
+  whole.ToolBars = {{u"B", 0, 5, 1, 90, 39, true}, {u"A", 0, 97, 1, 120, 39, true}, {u"C", 3, 105, 42, 60, 39, false}};
+  const struct {
+    const char16_t* Key;
+    // nullptr: the key is left out.
+    const char16_t* Value;
+    bool Believed;
+  } cases[] = {
+      {nullptr, nullptr, true},
+      {u"OriginName1", u"b", true},  // names match as the loader matches them
+      {u"OriginPixelsPerInch", nullptr, false},
+      {u"OriginPixelsPerInch", u"23", false},
+      {u"OriginPixelsPerInch", u"1921", false},
+      {u"OriginToolBarCount", u"2", false},
+      {u"OriginToolBarCount", u"4", false},
+      {u"OriginToolBarCount", nullptr, false},
+      {u"OriginName3", u"D", false},  // another toolbar set
+      {u"OriginName3", u"A", false},  // one toolbar twice
+      {u"OriginName3", nullptr, false},
+      {u"OriginRowCount", u"4", false},  // more rows than toolbars
+      {u"OriginRowCount", u"-1", false},
+      {u"OriginRowCount", nullptr, false},
+      {u"A.OriginRow", u"1", false},  // a shown toolbar beyond the rows
+      {u"A.OriginRow", u"-1", false},
+      {u"B.OriginLeft", u"40000", false},
+      {u"B.OriginWidth", u"-1", false},
+      {u"B.OriginHeight", nullptr, false},
+      {u"C.OriginTop", u"x", false},
+      {u"A.Visible", nullptr, false},  // the entries' visibility is the origin's
+      {u"Name3", u"D", false},         // the entries name another toolbar set
+      {u"Name3", u"a", false},         // the entries name one toolbar twice
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.Key == nullptr ? std::string("as written")
+                                              : StringToUtf8(c.Key) + "=" +
+                                                    (c.Value ? StringToUtf8(c.Value) : std::string("(absent)"));
+    SCOPED_TRACE(what);
+    TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+    TMemIniFile without(String(u"/nonexistent-folder/without.ini"));
+    for (const auto& [key, value] : base) {
+      const bool changed = c.Key != nullptr && String(key) == c.Key;
+      if (!changed) ini.WriteString(u"Dock", key, value);
+      if (!changed && !OriginKey(key)) without.WriteString(u"Dock", key, value);
+      if (changed && c.Value != nullptr) {
+        ini.WriteString(u"Dock", key, c.Value);
+        if (!OriginKey(key)) without.WriteString(u"Dock", key, c.Value);
+      }
+    }
+    TStoredDockLayout l = ReadDockLayout(ini, u"Dock");
+    ASSERT_EQ(l.Origin.has_value(), c.Believed);
+    if (c.Believed) {
+      EXPECT_EQ(*l.Origin, whole);
+    }
+    // The entries read as from a store without the origin's keys.
+    l.Origin.reset();
+    EXPECT_EQ(l, ReadDockLayout(without, u"Dock"));
+  }
+}
+
+// Written, the origin reads back the same and lays as it was stored; a
+// save without one takes an earlier save's origin keys away, so that none
+// is read with entries it does not belong to.
+TEST(DockPanelLayoutStore, OriginWrittenReadsBackAndGoesWithTheNextSaveWithoutIt) {
+  TStoredDockLayout l;
+  l.RowCount = 2;
+  l.PixelsPerInch = 96;
+  l.ToolBars.push_back({u"Standard", 0, 3, 1, 120, 26, true});
+  l.ToolBars.push_back({u"Format", 1, 3, 28, 80, 26, true});
+  l.ToolBars.push_back({u"Hidden", 5, 9, 1, 30, 26, false});
+  l.Origin = TOriginDockLayout{144, 1, {{u"Standard", 0, 5, 1, 180, 39, true}, {u"Format", 0, 190, 1, 120, 39, true},
+                                        {u"Hidden", 2, 14, 1, 45, 39, false}}};
+  TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+  WriteDockLayout(ini, u"Dock", l);
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
+  const TStoredDockLayout there = OriginLayout(l);
+  EXPECT_EQ(there.PixelsPerInch, 144);
+  EXPECT_EQ(there.RowCount, 1);
+  EXPECT_EQ(there.ToolBars, l.Origin->ToolBars);
+  EXPECT_FALSE(there.Origin);
+
+  l.Origin.reset();
+  WriteDockLayout(ini, u"Dock", l);
+  TStringList keys;
+  ini.ReadSection(u"Dock", &keys);
+  for (Integer i = 0; i < keys.Count(); ++i)
+    EXPECT_FALSE(OriginKey(keys.Strings(i))) << StringToUtf8(keys.Strings(i));
   EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
 }
 

@@ -738,17 +738,12 @@ TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereI
   struct TTrip {
     Integer Home, Away;
   };
-  // Open fault: a trip down and back (144 -> 96 -> 144) leaves a side
-  // panel's toolbars a few pixels higher up their rows (Top 247 -> 238): the
-  // save at the lower resolution writes the place pulled back to the row's
-  // end there. Those trips say so rather than pass.
-  bool openDown = false;
+  // Each trip also with the moved side toolbar hidden by the user at home:
+  // it keeps its place for when it is shown.
+  for (const bool hidden : {false, true})
   for (const TTrip& trip : {TTrip{96, 144}, TTrip{144, 96}, TTrip{96, 120}, TTrip{120, 96}, TTrip{144, 120}}) {
-    if (trip.Away < trip.Home) {
-      openDown = true;
-      continue;
-    }
-    SCOPED_TRACE("at " + std::to_string(trip.Home) + " ppi, once at " + std::to_string(trip.Away));
+    SCOPED_TRACE("at " + std::to_string(trip.Home) + " ppi, once at " + std::to_string(trip.Away) +
+                 (hidden ? ", Bar5 hidden" : ""));
     // Home is monitor A, away is monitor B: the form is as large on both
     // (as large as the resolution makes it).
     SetMonitors(trip.Home, trip.Away);
@@ -763,6 +758,10 @@ TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereI
       w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
       w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
       PumpPending();
+      if (hidden) {
+        w.Bars[4]->SetVisible(false);
+        PumpPending();
+      }
       ASSERT_EQ(w.Fault(), "") << w.Dump();
       w.Save(Path("home.ini"));
       first = ReadAll(Path("home.ini"));
@@ -778,7 +777,6 @@ TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereI
     w.Save(Path("back.ini"));
     EXPECT_EQ(first, ReadAll(Path("back.ini"))) << "first:\n" << dump << "back:\n" << w.Dump();
   }
-  if (openDown) GTEST_SKIP() << "open: a restart at a lower resolution and back moves a side panel's toolbars";
 }
 
 }  // namespace dock_sequence
