@@ -28,14 +28,22 @@ class ToolBarMargins : public ::testing::Test {
   void SetUp() override {
     EnsureGuiApplication();
     InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
     Form = std::make_unique<TForm>(nullptr);
     Form->AfterConstruction();
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(0, 0, 600, 400);
   }
+  // Scaling a toolbar sets the family's scale while no form fixed it: the
+  // tests after these start from where they found it.
   void TearDown() override {
     Form.reset();
     PumpPending();
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+    ToolBarPPI = OldPPI;
   }
   // A toolbar docked at the top with Count buttons of 30 x 22, each with
   // margins (2, 4, 6, 1) that it aligns with or not.
@@ -80,6 +88,9 @@ class ToolBarMargins : public ::testing::Test {
   }
   std::unique_ptr<TForm> Form;
   TAdvDockPanel* Panel = nullptr;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
 };
 
 }  // namespace
