@@ -231,6 +231,9 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // The description of this toolbar and its controls the rules work on.
   TToolBarFrame LayoutFrame() const;
   TToolBarParts PartsFrame() const;
+  // The margins the arrangement keeps round one of its controls now (all
+  // 0 unless it aligns with margins and this placement keeps them).
+  TRect KeptMarginsOf(const TControl* AControl) const;
   bool IsArrangedControl(TControl* AControl) const;
   Integer GetShrinkRoom() const;
   Integer GetGrowRoom() const;

@@ -58,7 +58,19 @@ TToolBarItem TAdvCustomToolBar::LayoutItem(TControl* c) const {
   }
   if (it.Kind == TToolBarItemKind::Other && IsPublishedProp(c, u"LabelMargin"))
     it.LabelMargin = Integer(GetOrdProp(c, u"LabelMargin"));
+  it.AlignWithMargins = c->AlignWithMargins();
+  const TMargins* m = c->Margins();
+  it.Margins = TRect{m->Left(), m->Top(), m->Right(), m->Bottom()};
   return it;
+}
+
+TRect TAdvCustomToolBar::KeptMarginsOf(const TControl* AControl) const {
+  if (AControl == nullptr || !AControl->AlignWithMargins()) return TRect{};
+  TToolBarItem it;
+  it.AlignWithMargins = true;
+  const TMargins* m = AControl->Margins();
+  it.Margins = TRect{m->Left(), m->Top(), m->Right(), m->Bottom()};
+  return KeptMargins(LayoutFrame(), it);
 }
 
 std::vector<TToolBarItem> TAdvCustomToolBar::LayoutItems(std::vector<TControl*>& Controls) const {

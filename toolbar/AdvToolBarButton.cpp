@@ -982,8 +982,10 @@ Integer TAdvCustomToolBarButton::StretchAcross(Integer D, bool& SetHeight) const
     // Takes off what the toolbar's measure adds for its caption (scaled),
     // whatever the button's own caption: a button as high as the whole
     // toolbar would stand past its edge, below the caption, and the
-    // toolbar would grow on every measure.
-    D = std::max(D, tb->Height() - tb->CaptionThickness() - 4);
+    // toolbar would grow on every measure. The margins kept above and
+    // below it are the toolbar's too.
+    const TRect m = tb->KeptMarginsOf(this);
+    D = std::max(D, tb->Height() - tb->CaptionThickness() - 4 - m.Top - m.Bottom);
   }
   SetHeight = floating || tb->AutoPositionControls();
   return D;

@@ -61,10 +61,15 @@ Integer TAdvCustomToolBar::GripLength() const {
   return FDragGripWidth;
 }
 
-Integer TAdvCustomToolBar::LengthOf(TControl* C) const { return IsHorizontal() ? C->Width() : C->Height(); }
+// With the margins the arrangement keeps round it: the room it takes.
+Integer TAdvCustomToolBar::LengthOf(TControl* C) const {
+  if (!IsHorizontal()) return C->Height();
+  const TRect m = KeptMarginsOf(C);
+  return m.Left + C->Width() + m.Right;
+}
 
 Integer TAdvCustomToolBar::FarEdgeOf(TControl* C) const {
-  return IsHorizontal() ? C->Left() + C->Width() : C->Top() + C->Height();
+  return IsHorizontal() ? C->Left() + C->Width() + KeptMarginsOf(C).Right : C->Top() + C->Height();
 }
 
 void TAdvCustomToolBar::PutBack(TControl* AControl) {
@@ -362,7 +367,11 @@ Integer TAdvCustomToolBar::GetFullLength() {
   for (Integer i = 0; i < ToolBarControlCount(); ++i) {
     TControl* c = At(FATBControls.get(), i);
     if (!c->Visible()) continue;
-    result += (IsHorizontal() || floating) ? c->Width() : c->Height();
+    if (floating) {
+      result += c->Width();
+      continue;
+    }
+    result += LengthOf(c);
   }
   if (FShowPopupIndicator) result += HandleLength();
   return std::max(result, FMinLength);

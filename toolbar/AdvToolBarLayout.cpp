@@ -51,12 +51,12 @@ void ArrangeMultiRowPage(const TToolBarFrame& F, std::vector<TToolBarItem>& Item
         if (Items[j].Arranged() && H(Items[j]) > H(c)) x = std::max(x, Items[j].Bounds.Right);
       y += H(c);
     }
-    if (c.AlignWithMargins) {
-      x += c.Margins.Left;
-      y += c.Margins.Top;
-    }
-    Place(c, x, y);
-    x += W(c) + (c.AlignWithMargins ? c.Margins.Right : 0);
+    // The top margin lowers this control alone: added to the row's y, each
+    // margined control of a row stood lower than the one before it.
+    const TRect m = KeptMargins(F, c);
+    x += m.Left;
+    Place(c, x, y + m.Top);
+    x += W(c) + m.Right;
   }
 }
 
@@ -118,9 +118,10 @@ void ArrangeHorizontal(const TToolBarFrame& F, std::vector<TToolBarItem>& Items)
       if (c.ParentedHere) PlaceTop(c, F.Height + 2);
       continue;
     }
-    if (c.AlignWithMargins) x += c.Margins.Left;
-    Place(c, x, c.AlignWithMargins ? y + c.Margins.Top : y);
-    x += W(c) + (c.AlignWithMargins ? c.Margins.Right : 0);
+    const TRect m = KeptMargins(F, c);
+    x += m.Left;
+    Place(c, x, y + m.Top);
+    x += W(c) + m.Right;
   }
 }
 
@@ -137,10 +138,20 @@ void ArrangeVertical(const TToolBarFrame& F, std::vector<TToolBarItem>& Items) {
   }
 }
 
+bool MultiRowPage(const TToolBarFrame& F) { return F.OnPage && !F.AutoSize && F.AutoPositionMultiRow; }
+
 }  // namespace
 
+bool KeepsMargins(const TToolBarFrame& F) {
+  return MultiRowPage(F) || (!F.Floating && F.Horizontal && !F.Ribbon());
+}
+
+TRect KeptMargins(const TToolBarFrame& F, const TToolBarItem& Item) {
+  return Item.AlignWithMargins && KeepsMargins(F) ? Item.Margins : TRect{};
+}
+
 void ArrangeToolBarItems(const TToolBarFrame& F, std::vector<TToolBarItem>& Items) {
-  if (F.OnPage && !F.AutoSize && F.AutoPositionMultiRow)
+  if (MultiRowPage(F))
     ArrangeMultiRowPage(F, Items);
   else if (F.Floating)
     ArrangeFloating(F, Items);
@@ -160,7 +171,8 @@ Integer AllShownFarEdge(const TToolBarFrame& F, std::vector<TToolBarItem> Items)
   ArrangeToolBarItems(F, Items);
   Integer far = 0;
   for (const TToolBarItem& c : Items)
-    if (c.Arranged()) far = std::max(far, F.Horizontal ? c.Bounds.Right : c.Bounds.Bottom);
+    if (c.Arranged())
+      far = std::max(far, F.Horizontal ? c.Bounds.Right + KeptMargins(F, c).Right : c.Bounds.Bottom);
   return far;
 }
 
@@ -192,16 +204,20 @@ TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBa
     }
     if (e > 0) m = e;
   } else {
-    m = F.Horizontal ? Items[last].Bounds.Right : Items[last].Bounds.Bottom;
+    m = F.Horizontal ? Items[last].Bounds.Right + KeptMargins(F, Items[last]).Right : Items[last].Bounds.Bottom;
   }
   m += handle;
 
+  // The margins the arrangement keeps round a control are part of the room
+  // it takes: without them the last control stood past the length.
   Integer f = F.GripOffset + handle, across = 0;
   for (const TToolBarItem& c : Items) {
     if (!c.Arranged()) continue;
-    f += F.Horizontal ? W(c) : H(c);
+    const TRect k = KeptMargins(F, c);
+    f += F.Horizontal ? k.Left + W(c) + k.Right : H(c);
     if (c.Kind != TToolBarItemKind::Separator)
-      across = std::max(across, F.Horizontal ? (c.Across >= 0 ? c.Across : H(c)) : W(c));
+      across =
+          std::max(across, F.Horizontal ? k.Top + (c.Across >= 0 ? c.Across : H(c)) + k.Bottom : W(c));
   }
   r.Thickness = std::max(26, across + 4);
   if (F.Horizontal) {

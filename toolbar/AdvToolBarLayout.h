@@ -83,6 +83,14 @@ struct TToolBarFrame {
 // FHideDragGrip), else DragGripWidth + 2.
 Integer GripOffset(bool GripShown, Integer DragGripWidth);
 
+// Whether the arrangement of this placement keeps the margins of items
+// that align with them: a horizontal docked or fixed toolbar outside the
+// ribbon layout, and a multi-row page toolbar. The others place every
+// item without them.
+bool KeepsMargins(const TToolBarFrame& F);
+// The margins the arrangement keeps round the item (all 0 when none).
+TRect KeptMargins(const TToolBarFrame& F, const TToolBarItem& Item);
+
 // Places the items: their Bounds' Left and Top change, sizes stay.
 void ArrangeToolBarItems(const TToolBarFrame& F, std::vector<TToolBarItem>& Items);
 
@@ -96,7 +104,7 @@ TToolBarMeasure MeasureToolBar(const TToolBarFrame& F, const std::vector<TToolBa
 
 // How far along the toolbar its arranged items reach when none of them is
 // hidden: the far edge (Right, or Bottom on a vertical toolbar) of the
-// furthest one, 0 without any. A toolbar shorter than this cannot show
+// furthest one, with the margin kept after it, 0 without any. A toolbar shorter than this cannot show
 // them all.
 Integer AllShownFarEdge(const TToolBarFrame& F, std::vector<TToolBarItem> Items);
 

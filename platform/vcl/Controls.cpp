@@ -127,10 +127,36 @@ void TSizeConstraints::Changed() {
 }
 
 // ---------------------------------------------------------------------------
+// TMargins
+
+void TMargins::SetBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
+  ALeft = std::max(ALeft, 0);
+  ATop = std::max(ATop, 0);
+  ARight = std::max(ARight, 0);
+  ABottom = std::max(ABottom, 0);
+  if (ALeft == FLeft && ATop == FTop && ARight == FRight && ABottom == FBottom) return;
+  FLeft = ALeft;
+  FTop = ATop;
+  FRight = ARight;
+  FBottom = ABottom;
+  if (OnChange) OnChange(this);
+}
+void TMargins::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TMargins*>(Source)) {
+    SetBounds(s->FLeft, s->FTop, s->FRight, s->FBottom);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// ---------------------------------------------------------------------------
 // TControl
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FConstraints(std::make_unique<TSizeConstraints>()), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner),
+      FConstraints(std::make_unique<TSizeConstraints>()),
+      FMargins(std::make_unique<TMargins>()),
+      FFont(std::make_unique<TFont>()) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
   FFont->OnChange = [this](TObject* s) { FontChanged(s); };
   FConstraints->OnChange = [this](TObject*) {
@@ -139,8 +165,23 @@ TControl::TControl(TComponent* AOwner)
     if (auto* w = dynamic_cast<TWinControl*>(this); w != nullptr && w->HandleAllocated())
       if (TWindowBridge* b = controls_internal::BridgeOf(w->Handle())) b->UpdateSizeHints();
   };
+  // Margins not in use move nothing.
+  FMargins->OnChange = [this](TObject*) {
+    if (!FAlignWithMargins) return;
+    TDestroyWatch watch(this);
+    RequestAlign();
+    if (!watch.Gone()) Changed();
+  };
   // Components made while their owner loads are loaded with it.
   if (AOwner != nullptr && AOwner->ComponentState().Contains(csLoading)) Loading();
+}
+
+void TControl::SetAlignWithMargins(bool Value) {
+  if (FAlignWithMargins == Value) return;
+  FAlignWithMargins = Value;
+  TDestroyWatch watch(this);
+  RequestAlign();
+  if (!watch.Gone()) Changed();
 }
 
 TControl::~TControl() {
@@ -263,13 +304,18 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
     std::copy(std::begin(limits), std::end(limits), std::begin(s.BaseLimits));
     s.Limits = TScaleState::TRatio{};
   }
+  const Integer margins[4] = {FMargins->Left(), FMargins->Top(), FMargins->Right(), FMargins->Bottom()};
+  if (!s.Started || !std::equal(std::begin(margins), std::end(margins), std::begin(s.ScaledMargins))) {
+    std::copy(std::begin(margins), std::end(margins), std::begin(s.BaseMargins));
+    s.Margins = TScaleState::TRatio{};
+  }
   // A font taken from the parent follows the parent's scaling.
   if (!s.Started || (!FParentFont && FFont->Height() != s.ScaledFont)) {
     s.BaseFont = FFont->Height();
     s.Font = TScaleState::TRatio{};
   }
   s.Started = true;
-  for (TScaleState::TRatio* r : {&s.Place, &s.Size, &s.Limits, &s.Font}) {
+  for (TScaleState::TRatio* r : {&s.Place, &s.Size, &s.Limits, &s.Font, &s.Margins}) {
     r->Num *= M;
     r->Den *= D;
     const long long g = std::gcd(r->Num, r->Den);
@@ -292,6 +338,9 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   FConstraints->SetMaxWidth(s.ScaledLimits[2]);
   FConstraints->SetMaxHeight(s.ScaledLimits[3]);
   if (!FParentFont) FFont->SetHeight(ScaleValue(s.BaseFont, s.Font.Num, s.Font.Den));
+  for (int i = 0; i < 4; ++i) s.ScaledMargins[i] = ScaleValue(s.BaseMargins[i], s.Margins.Num, s.Margins.Den);
+  // Before the bounds: the parent re-aligns once, with both.
+  FMargins->SetBounds(s.ScaledMargins[0], s.ScaledMargins[1], s.ScaledMargins[2], s.ScaledMargins[3]);
   if (keepPlace) SetBounds(FLeft, FTop, width + frameW, height + frameH);
   else SetBounds(left, top, width, height);
   s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);
@@ -1309,31 +1358,39 @@ void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const 
   }
   for (TControl* c : list) {
     Integer w = c->FWidth, h = c->FHeight;
+    // A control aligned with margins gets its slot less its margins, and
+    // the slot it takes from the rest of the rectangle holds them.
+    TRect m{};
+    if (c->FAlignWithMargins) {
+      const TMargins* g = c->FMargins.get();
+      m = TRect{g->Left(), g->Top(), g->Right(), g->Bottom()};
+    }
+    const TRect in{Rect.Left + m.Left, Rect.Top + m.Top, Rect.Right - m.Right, Rect.Bottom - m.Bottom};
     TRect r;
     switch (AAlign) {
       case alTop:
-        r = Bounds(Rect.Left, Rect.Top, Rect.Width(), h);
+        r = Bounds(in.Left, in.Top, in.Width(), h);
         break;
       case alBottom:
-        r = Bounds(Rect.Left, Rect.Bottom - h, Rect.Width(), h);
+        r = Bounds(in.Left, in.Bottom - h, in.Width(), h);
         break;
       case alLeft:
-        r = Bounds(Rect.Left, Rect.Top, w, Rect.Height());
+        r = Bounds(in.Left, in.Top, w, in.Height());
         break;
       case alRight:
-        r = Bounds(Rect.Right - w, Rect.Top, w, Rect.Height());
+        r = Bounds(in.Right - w, in.Top, w, in.Height());
         break;
       default:
-        r = Rect;
+        r = in;
         break;
     }
     c->UpdateBoundsRect(Bounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0)));
     // The control may have refused part of the size (constraints): the rest of the rectangle follows its real size.
     switch (AAlign) {
-      case alTop: Rect.Top += c->FHeight; break;
-      case alBottom: Rect.Bottom -= c->FHeight; break;
-      case alLeft: Rect.Left += c->FWidth; break;
-      case alRight: Rect.Right -= c->FWidth; break;
+      case alTop: Rect.Top += m.Top + c->FHeight + m.Bottom; break;
+      case alBottom: Rect.Bottom -= m.Bottom + c->FHeight + m.Top; break;
+      case alLeft: Rect.Left += m.Left + c->FWidth + m.Right; break;
+      case alRight: Rect.Right -= m.Right + c->FWidth + m.Left; break;
       default: break;
     }
   }
@@ -2271,6 +2328,11 @@ void RegisterControlClasses() {
       .Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0)
       .Property(u"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0)
       .Property(u"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+  TClassInfo::Of<TMargins, TPersistent>(u"TMargins")
+      .Property(u"Left", &TMargins::Left, &TMargins::SetLeft).Default(3)
+      .Property(u"Top", &TMargins::Top, &TMargins::SetTop).Default(3)
+      .Property(u"Right", &TMargins::Right, &TMargins::SetRight).Default(3)
+      .Property(u"Bottom", &TMargins::Bottom, &TMargins::SetBottom).Default(3);
   TClassInfo::Of<TControl, TComponent>(u"TControl")
       .Property(u"Left", &TControl::Left, &TControl::SetLeft)
       .Property(u"Top", &TControl::Top, &TControl::SetTop)
@@ -2282,6 +2344,8 @@ void RegisterControlClasses() {
       .Property(u"Caption", &TControl::Caption, &TControl::SetCaption).TypeName(u"TCaption")
       .Property(u"Color", &TControl::Color, &TControl::SetColor).TypeName(u"TColor")
       .Property(u"Constraints", &TControl::Constraints)
+      .Property(u"AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins).Default(false)
+      .Property(u"Margins", &TControl::Margins)
       .Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor).TypeName(u"TCursor").Default(crDefault)
       .Property(u"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).TypeName(u"TCursor").Default(crDrag)
       .Property(u"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag)

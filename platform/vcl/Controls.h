@@ -153,6 +153,28 @@ class TSizeConstraints : public TPersistent {
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
+// The room a control keeps round itself from the edges and neighbours its
+// parent aligns it among, while its AlignWithMargins is on; 3 on every side
+// until set. Negative values become 0.
+class TMargins : public TPersistent {
+ public:
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Right() const { return FRight; }
+  Integer Bottom() const { return FBottom; }
+  void SetLeft(Integer v) { SetBounds(v, FTop, FRight, FBottom); }
+  void SetTop(Integer v) { SetBounds(FLeft, v, FRight, FBottom); }
+  void SetRight(Integer v) { SetBounds(FLeft, FTop, v, FBottom); }
+  void SetBottom(Integer v) { SetBounds(FLeft, FTop, FRight, v); }
+  // All four at once: one change notice.
+  void SetBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnChange;
+
+ private:
+  Integer FLeft = 3, FTop = 3, FRight = 3, FBottom = 3;
+};
+
 // While a framework arranges its controls (a dock panel its rows of
 // toolbars, a toolbar its size), the OnResize it causes is held back: it
 // runs once from the message loop afterwards, when no arranging is under
@@ -195,8 +217,8 @@ class TControl : public TComponent {
   virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
-  // Scales position, size, size constraints and (unless it takes its
-  // parent's) font height by M/D; a windowed control scales its children as
+  // Scales position, size, size constraints, margins and (unless it takes
+  // its parent's) font height by M/D; a windowed control scales its children as
   // well. Scaling is worked out from the values last set other than by
   // scaling, with the ratios multiplied up exactly, so a round trip (96 to
   // 120 to 144 and back to 96) returns every value exactly. M or D of 0 or
@@ -225,6 +247,12 @@ class TControl : public TComponent {
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors Value);
   TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  // With AlignWithMargins on, the parent's alignment (and a container that
+  // places its children) keeps Margins round the control; off, they are
+  // kept but not used. A change of either re-aligns the parent.
+  bool AlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  TMargins* Margins() const { return FMargins.get(); }
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool Value);
   // Lets an AutoSize control fit its content now.
@@ -410,16 +438,19 @@ class TControl : public TComponent {
   TPoint FAnchorRules;
   TPoint FOriginalParentSize;
   std::unique_ptr<TSizeConstraints> FConstraints;
+  std::unique_ptr<TMargins> FMargins;
+  bool FAlignWithMargins = false;
   // What scaling started from and what it produced last (see ChangeScale).
   struct TScaleState {
     // Scaled since its start by Num / Den.
     struct TRatio {
       long long Num = 1, Den = 1;
     };
-    TRatio Place, Size, Limits, Font;
+    TRatio Place, Size, Limits, Font, Margins;
     TRect BaseBounds, ScaledBounds;
     Integer BaseFont = 0, ScaledFont = 0;
     Integer BaseLimits[4] = {}, ScaledLimits[4] = {};
+    Integer BaseMargins[4] = {}, ScaledMargins[4] = {};
     // The size of a control that sized itself in place (scaled by Size).
     TPoint BaseSize;
     bool SizeAlone = false;

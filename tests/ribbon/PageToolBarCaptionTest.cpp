@@ -234,5 +234,57 @@ TEST_F(PageToolBarCaption, ASeparatorOfAMultiRowPageToolBarStaysInItsRow) {
   }
 }
 
+// A multi-row page toolbar whose controls align with margins (2, 4, 6, 1):
+// each stands off by its left and top margins, the next one after its
+// right margin, a row holds fewer of them, and no control of a row stands
+// lower than the one before it; without AlignWithMargins the margins move
+// nothing. At 96 and on a pager scaled to 144 (the margins scaled with
+// their controls).
+TEST_F(PageToolBarCaption, MultiRowPageControlsKeepTheirMargins) {
+  struct TCase {
+    Integer Ppi;
+    bool WithMargins;
+    std::vector<TPoint> Want;
+  };
+  const TCase cases[] = {
+      {96, false, {{2, 0}, {32, 0}, {62, 0}, {2, 24}}},
+      {96, true, {{4, 4}, {42, 4}, {4, 28}, {42, 28}}},
+      {144, false, {{2, 0}, {47, 0}, {92, 0}, {2, 36}}},
+      {144, true, {{5, 6}, {62, 6}, {5, 42}, {62, 42}}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::to_string(k.Ppi) + (k.WithMargins ? ", with margins" : ", without"));
+    TearDown();
+    SetUp();
+    Form->SetBounds(0, 0, 800, 300);
+    MakePages(1);
+    TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+    tb->SetName(u"Bar");
+    std::vector<TControl*> panels;
+    for (int i = 0; i < 4; ++i) {
+      auto* p = new TPanel(Form.get());
+      p->SetName(u"P" + IntToStr(i));
+      p->SetBounds(0, 0, 30, 24);
+      p->Margins()->SetBounds(2, 4, 6, 1);
+      p->SetAlignWithMargins(k.WithMargins);
+      tb->AddToolBarControl(p);
+      panels.push_back(p);
+    }
+    tb->Loaded();
+    Page(0)->ArrangeToolBars();
+    Form->Show();
+    PumpPending();
+    tb->SetAutoSize(false);
+    tb->SetAutoPositionMultiRow(true);
+    if (k.Ppi != 96) Pager->ChangeScale(k.Ppi, 96, true);
+    PumpPending();
+    tb->SetBounds(tb->Left(), tb->Top(), 100 * k.Ppi / 96, 80 * k.Ppi / 96);
+    tb->ArrangeControls(false);
+    for (std::size_t i = 0; i < panels.size(); ++i)
+      EXPECT_EQ((TPoint{panels[i]->Left(), panels[i]->Top()}), k.Want[i]) << "P" << i;
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace ribbon

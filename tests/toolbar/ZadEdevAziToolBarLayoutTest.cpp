@@ -289,6 +289,69 @@ TEST(ToolBarLayout, AllShownFarEdgeCountsHiddenControlsAsShown) {
   EXPECT_EQ(AllShownFarEdge(f, {}), 0);
 }
 
+// Items that align with margins (2, 4, 6, 1) against the same items
+// without: a docked horizontal toolbar and a multi-row page toolbar keep
+// the margins (a top margin lowers its own item only, never the rest of the
+// row); the floating, vertical and ribbon layouts place without them. The
+// measure of a docked toolbar counts what they take along and across.
+TEST(ToolBarLayout, MarginsAreKeptWhereTheLayoutUsesThem) {
+  struct TCase {
+    const char* Name;
+    TToolBarFrame Frame;
+    std::vector<TPoint> Off, On;
+  };
+  TToolBarFrame page = Docked(100, 60);
+  page.OnPage = true;
+  page.AutoSize = false;
+  page.AutoPositionMultiRow = true;
+  TToolBarFrame floating = Docked(200, 40);
+  floating.Floating = true;
+  floating.GripOffset = 2;
+  TToolBarFrame vertical = Docked(26, 200);
+  vertical.Horizontal = false;
+  TToolBarFrame ribbon = Docked(200, 60);
+  ribbon.OnPage = true;
+  ribbon.GripOffset = 2;
+  const TCase cases[] = {
+      {"docked", Docked(300, 26), {{9, 2}, {39, 2}, {69, 2}, {99, 2}}, {{11, 6}, {49, 6}, {87, 6}, {125, 6}}},
+      // 100 wide: three of 30 to a row without margins, two of 38 with.
+      {"multi-row page", page, {{2, 0}, {32, 0}, {62, 0}, {2, 20}}, {{4, 4}, {42, 4}, {4, 24}, {42, 24}}},
+      {"floating", floating, {{2, 18}, {32, 18}, {62, 18}, {92, 18}}, {}},
+      {"vertical", vertical, {{2, 9}, {2, 29}, {2, 49}, {2, 69}}, {}},
+      {"ribbon", ribbon, {{2, 2}, {32, 2}, {62, 2}, {92, 2}}, {}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    for (const bool with : {false, true}) {
+      SCOPED_TRACE(with ? "with margins" : "without");
+      std::vector<TToolBarItem> items(4, It(30, 20));
+      for (TToolBarItem& i : items) {
+        i.AlignWithMargins = with;
+        i.Margins = TRect{2, 4, 6, 1};
+      }
+      ArrangeToolBarItems(k.Frame, items);
+      const std::vector<TPoint>& want = with && !k.On.empty() ? k.On : k.Off;
+      for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(At(items[i]), want[i]) << i;
+      EXPECT_EQ(KeepsMargins(k.Frame), !k.On.empty());
+    }
+  }
+
+  // Measured: every item takes its margins along, the thickest its margins across.
+  std::vector<TToolBarItem> items(4, It(30, 20));
+  for (TToolBarItem& i : items) {
+    i.AlignWithMargins = true;
+    i.Margins = TRect{2, 4, 6, 1};
+  }
+  items[3].Hidden = true;
+  const TToolBarFrame f = Docked(300, 26);
+  ArrangeToolBarItems(f, items);
+  const TToolBarMeasure m = MeasureToolBar(f, items);
+  EXPECT_EQ(m.FullLength, 9 + 4 * 38 + 14);
+  EXPECT_EQ(m.MinLength, m.FullLength);
+  EXPECT_EQ(m.Thickness, 4 + 20 + 1 + 4);
+  EXPECT_EQ(AllShownFarEdge(f, items), 9 + 4 * 38);
+}
+
 TEST(ToolBarLayout, PartRectangles) {
   TToolBarParts p;
   p.Client = TRect{0, 0, 200, 40};

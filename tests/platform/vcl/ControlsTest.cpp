@@ -122,6 +122,75 @@ TEST_F(VclTest, AlignmentOrderAndAnchorsFollowTheParent) {
   EXPECT_EQ(left->Height(), 100);
 }
 
+// A child aligned with margins keeps them from the parent's edges and from
+// the neighbour aligned after it (here one filling the rest); without
+// AlignWithMargins the same margins move nothing.
+TEST_F(VclTest, AlignedChildKeepsItsMarginsOnlyWhenAlignedWithThem) {
+  struct TCase {
+    const char* Name;
+    TAlign Align;
+    bool WithMargins;
+    TRect Child, Rest;  // the rest: a neighbour aligned to the client area
+  };
+  const TCase cases[] = {
+      {"top", alTop, true, Rect(4, 5, 294, 35), Rect(0, 42, 300, 200)},
+      {"top, off", alTop, false, Rect(0, 0, 300, 30), Rect(0, 30, 300, 200)},
+      {"bottom", alBottom, true, Rect(4, 168, 294, 193), Rect(0, 0, 300, 163)},
+      {"left", alLeft, true, Rect(4, 5, 44, 193), Rect(50, 0, 300, 200)},
+      {"right", alRight, true, Rect(259, 5, 294, 193), Rect(0, 0, 255, 200)},
+      {"right, off", alRight, false, Rect(265, 0, 300, 200), Rect(0, 0, 265, 200)},
+      {"client", alClient, true, Rect(4, 5, 294, 193), Rect(0, 0, 0, 0)},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TForm* form = NewForm(300, 200);
+    auto* child = new TPanel(form);
+    child->SetParent(form);
+    child->SetBounds(0, 0, k.Align == alLeft ? 40 : 35, k.Align == alBottom ? 25 : 30);
+    child->Margins()->SetBounds(4, 5, 6, 7);
+    child->SetAlignWithMargins(k.WithMargins);
+    child->SetAlign(k.Align);
+    TPanel* rest = nullptr;
+    if (k.Align != alClient) {
+      rest = new TPanel(form);
+      rest->SetParent(form);
+      rest->SetAlign(alClient);
+    }
+    EXPECT_EQ(child->BoundsRect(), k.Child);
+    if (rest != nullptr) {
+      EXPECT_EQ(rest->BoundsRect(), k.Rest);
+    }
+  }
+}
+
+// A margin changed, or AlignWithMargins turned, re-aligns the parent at
+// once; a margin changed while they are not used moves nothing.
+TEST_F(VclTest, MarginChangesRealignTheParent) {
+  TForm* form = NewForm(300, 200);
+  auto* top = new TPanel(form);
+  top->SetParent(form);
+  top->SetHeight(30);
+  top->SetAlign(alTop);
+  auto* rest = new TPanel(form);
+  rest->SetParent(form);
+  rest->SetAlign(alClient);
+  EXPECT_EQ(top->Margins()->Left(), 3);
+  EXPECT_EQ(top->Margins()->Bottom(), 3);
+  top->Margins()->SetTop(10);
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 300, 30));
+  top->SetAlignWithMargins(true);
+  EXPECT_EQ(top->BoundsRect(), Rect(3, 10, 297, 40));
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 43, 300, 200));
+  top->Margins()->SetBottom(0);
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 40, 300, 200));
+  top->Margins()->SetLeft(-5);  // no negative room
+  EXPECT_EQ(top->Margins()->Left(), 0);
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 10, 297, 40));
+  top->SetAlignWithMargins(false);
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 300, 30));
+  EXPECT_EQ(rest->BoundsRect(), Rect(0, 30, 300, 200));
+}
+
 // A child's OnResize raised while its parent aligns it runs afterwards,
 // from the message loop, once however often the child was sized, and sees
 // the size it ended at; one freeing the form (and the siblings not yet

@@ -77,6 +77,36 @@ TEST_F(Dpi, ChangeScaleThereAndBackComesBackExactly) {
   EXPECT_EQ(Panel->Width(), 100);
 }
 
+// Margins scale with their control, rounded as its bounds are, and come
+// back exactly from a trip through other resolutions; the parent's
+// alignment keeps the scaled ones.
+TEST_F(Dpi, MarginsScaleWithTheirControlThereAndBack) {
+  Build();
+  auto* bar = new TPanel(Form);
+  bar->SetParent(Form);
+  bar->SetHeight(20);
+  bar->Margins()->SetBounds(3, 7, 5, 0);
+  bar->SetAlignWithMargins(true);
+  bar->SetAlign(alTop);
+  auto margins = [bar] {
+    const TMargins* m = bar->Margins();
+    return TRect{m->Left(), m->Top(), m->Right(), m->Bottom()};
+  };
+  struct TStep {
+    Integer M, D;
+    TRect Margins;
+  };
+  const TStep steps[] = {{120, 96, TRect{4, 9, 6, 0}}, {144, 120, TRect{5, 11, 8, 0}}, {96, 144, TRect{3, 7, 5, 0}}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.M);
+    Form->ChangeScale(s.M, s.D, true);
+    EXPECT_EQ(margins(), s.Margins);
+    EXPECT_EQ(bar->Left(), s.Margins.Left);
+    EXPECT_EQ(bar->Top(), s.Margins.Top);
+    EXPECT_EQ(bar->Left() + bar->Width(), Form->ClientWidth() - s.Margins.Right);
+  }
+}
+
 // Between two scalings the panel sizes itself where it was put (as a
 // toolbar measures itself at a new resolution) and takes another font. Its
 // place still comes from where scaling started, so 96 -> 120 -> 144 puts it

@@ -1,0 +1,197 @@
+// Controls that align with margins on a docked toolbar: the arrangement
+// keeps their margins round them, the toolbar measures them into its length
+// and thickness, the hiding of what does not fit counts them, a margin
+// changed re-arranges, and all of it holds at 144 pixels per inch.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar/AdvToolBarLayout.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+
+namespace {
+
+class ToolBarMargins : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 600, 400);
+  }
+  // Scaling a toolbar sets the family's scale while no form fixed it: the
+  // tests after these start from where they found it.
+  void TearDown() override {
+    Form.reset();
+    PumpPending();
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+    ToolBarPPI = OldPPI;
+  }
+  // A toolbar docked at the top with Count buttons of 30 x 22, each with
+  // margins (2, 4, 6, 1) that it aligns with or not.
+  TZadEdevAzi* Bar(int Count, bool WithMargins) {
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetParent(Form.get());
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetParent(Panel);
+    for (int i = 0; i < Count; ++i) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->Margins()->SetBounds(2, 4, 6, 1);
+      b->SetAlignWithMargins(WithMargins);
+      b->SetName(u"B" + IntToStr(i));
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  }
+  // Why a control the toolbar shows does not stand, with the margins kept
+  // round it, inside the toolbar and before the room of its right handle
+  // (whose frame is drawn a pixel into the controls' room); or why a
+  // control is neither shown nor offered. Empty when all is well.
+  static std::string NotHeld(TZadEdevAzi* Tb) {
+    const bool handle = !Tb->GetRightHandleRect().IsEmpty();
+    const Integer end =
+        Tb->Width() - (handle ? ScaleToolBarSize(Tb->PopupIndicatorWidth(), Tb->ToolBarScale()) : 0);
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+      TControl* c = Tb->GetToolBarControls(i);
+      const std::string name = StringToUtf8(c->Name());
+      if (Tb->LUHidedControls()->IndexOf(c) >= 0) continue;
+      if (c->Parent() != Tb) return name + " is neither on the toolbar nor hidden";
+      const TMargins* m = c->Margins();
+      const bool kept = c->AlignWithMargins();
+      const Integer right = c->Left() + c->Width() + (kept ? m->Right() : 0);
+      const Integer bottom = c->Top() + c->Height() + (kept ? m->Bottom() : 0);
+      if (right > end) return name + " ends at " + std::to_string(right) + ", past " + std::to_string(end);
+      if (bottom > Tb->Height())
+        return name + " ends at " + std::to_string(bottom) + " across, past " + std::to_string(Tb->Height());
+    }
+    return "";
+  }
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+};
+
+}  // namespace
+
+// The same toolbar with and without margins, at 96 and at 144 pixels per
+// inch: with them each button moves along by the margins before it and
+// down by its top margin, and the toolbar is longer and thicker by exactly
+// what the margins take; nothing is hidden in a wide form.
+TEST_F(ToolBarMargins, DockedButtonsStandApartByTheirMarginsAndTheToolBarHoldsThem) {
+  struct TShape {
+    std::vector<TRect> Buttons;
+    Integer Width = 0, Height = 0, Hidden = 0;
+  };
+  auto shape = [this](Integer Ppi, bool WithMargins) {
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = Bar(3, WithMargins);
+    Form->Show();
+    if (Ppi != 96) Panel->ChangeScale(Ppi, 96, true);
+    TShape s;
+    for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) s.Buttons.push_back(tb->GetToolBarControls(i)->BoundsRect());
+    s.Width = tb->Width();
+    s.Height = tb->Height();
+    s.Hidden = tb->LUHidedControls()->Count();
+    EXPECT_EQ(NotHeld(tb), "") << Ppi << (WithMargins ? " with margins" : " without");
+    return s;
+  };
+  struct TCase {
+    Integer Ppi;
+    TRect Margins;  // as scaled: Left, Top, Right, Bottom
+    Integer Along, Across;  // a button's scaled size
+  };
+  const TCase cases[] = {{96, TRect{2, 4, 6, 1}, 30, 22}, {144, TRect{3, 6, 9, 2}, 45, 33}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Ppi);
+    const TShape off = shape(k.Ppi, false);
+    const TShape on = shape(k.Ppi, true);
+    ASSERT_EQ(off.Buttons.size(), 3u);
+    ASSERT_EQ(on.Buttons.size(), 3u);
+    const TRect& m = k.Margins;
+    const Integer slot = m.Left + k.Along + m.Right;
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(off.Buttons[i].Width(), k.Along);
+      EXPECT_EQ(off.Buttons[i].Height(), k.Across);
+      EXPECT_EQ(off.Buttons[i].Left, off.Buttons[0].Left + i * k.Along);
+      EXPECT_EQ(on.Buttons[i].Left, off.Buttons[0].Left + i * slot + m.Left);
+      EXPECT_EQ(on.Buttons[i].Top, off.Buttons[i].Top + m.Top);
+    }
+    EXPECT_EQ(on.Width, off.Width + 3 * (m.Left + m.Right));
+    EXPECT_EQ(off.Height, std::max(26, k.Across + 4));
+    EXPECT_EQ(on.Height, std::max(26, m.Top + k.Across + m.Bottom + 4));
+    EXPECT_EQ(off.Hidden, 0);
+    EXPECT_EQ(on.Hidden, 0);
+    if (HasFailure()) return;
+  }
+}
+
+// A form narrowed and widened: the toolbar hides what does not fit with
+// its margins, shows each control it keeps with its margins before the
+// right handle, and brings back only what fits again.
+TEST_F(ToolBarMargins, HidingCountsTheMargins) {
+  TZadEdevAzi* tb = Bar(5, true);
+  Form->Show();
+  // Grip 9 and handle 14 leave the form's width less 23 for slots of 38.
+  struct TStep {
+    Integer FormWidth, Shown;
+  };
+  const TStep steps[] = {{600, 5}, {130, 2}, {170, 3}, {250, 5}, {130, 2}, {600, 5}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.FormWidth);
+    Form->SetWidth(s.FormWidth);
+    PumpPending();
+    EXPECT_EQ(tb->ToolBarControlCount() - tb->LUHidedControls()->Count(), s.Shown);
+    EXPECT_EQ(NotHeld(tb), "");
+  }
+  EXPECT_EQ(tb->Width(), 9 + 5 * 38 + 14);
+}
+
+// A margin changed on a control of the toolbar, or its AlignWithMargins
+// turned, re-arranges and re-measures the toolbar at once; a margin
+// changed while it is not used moves nothing.
+TEST_F(ToolBarMargins, AMarginChangeReArranges) {
+  TZadEdevAzi* tb = Bar(3, true);
+  Form->Show();
+  TControl* first = tb->GetToolBarControls(0);
+  TControl* last = tb->GetToolBarControls(2);
+  const Integer width = tb->Width(), lastLeft = last->Left();
+  first->Margins()->SetLeft(9);
+  EXPECT_EQ(last->Left(), lastLeft + 7);
+  EXPECT_EQ(tb->Width(), width + 7);
+  first->Margins()->SetBottom(8);
+  EXPECT_EQ(tb->Height(), 4 + 22 + 8 + 4);
+  EXPECT_EQ(NotHeld(tb), "");
+  for (Integer i = 0; i < 3; ++i) tb->GetToolBarControls(i)->SetAlignWithMargins(false);
+  EXPECT_EQ(tb->Width(), 9 + 3 * 30 + 14);
+  EXPECT_EQ(tb->Height(), 26);
+  EXPECT_EQ(last->Left(), 9 + 60);
+  first->Margins()->SetLeft(20);
+  EXPECT_EQ(last->Left(), 9 + 60);
+  EXPECT_EQ(tb->Width(), 9 + 3 * 30 + 14);
+}
+
+}  // namespace toolbar
