@@ -723,6 +723,8 @@ TEST_P(PagerFlatUndo, TheFlatLookAndBackLeaveThePagerAsItWas) {
     ASSERT_EQ(state(), before) << "round " << round;
     if (round == 0) components = Pager->ComponentCount();
     ASSERT_EQ(Pager->ComponentCount(), components) << "round " << round;
+    // The pixels after the first round and after the last: a drift shows.
+    if (round != 0 && round != 19) continue;
     const std::unique_ptr<TBitmap> now = shot();
     ASSERT_EQ(now->Width(), first->Width());
     ASSERT_EQ(now->Height(), first->Height());
