@@ -796,6 +796,9 @@ class TZadEdevAziPager : public TCustomControl,
   std::unique_ptr<toolbar::TContainerAppearance> FContainerAppearance;
   TColor FToolBarCaptionTextColor = clNone;
   bool FItonesBeingSet = false;
+  // The own buttons still wear a scenic office look's tones after it was
+  // cleared: the styler's next change gives them its look again.
+  bool FOwnButtonsInTones = false;
   bool FOldAeroVista = false;
   Integer FUpdateCount = 0;
   TPoint FCaptionClickXY{-1, -1};

@@ -82,7 +82,16 @@ void TZadEdevAziPager::StylerChanged(Integer Kind) {
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->StylerChanged(Kind);
   // A popup menu of the styler's family takes the menu styler in force.
   SetPopupMenu(PopupMenu());
-  if (!FItones) RevertMetroLook();
+  if (FItones) return;
+  TDestroyWatch watch(this);
+  RevertMetroLook();
+  if (watch.Gone()) return;
+  // A scenic office look leaves no flat look to revert, but the own buttons
+  // kept its faces and glyph colours.
+  if (FOwnButtonsInTones) {
+    FOwnButtonsInTones = false;
+    RestyleOwnButtons();
+  }
 }
 
 void TZadEdevAziPager::SetPopupMenu(TPopupMenu* Value) {
@@ -596,7 +605,10 @@ void TZadEdevAziPager::ClearOfficeTones() {
   const bool was2019 = FGroupStyle == gsOffice2019;
   // The scenic office looks square the tabs without the flat look, which
   // nothing reverts: the tabs get their corners, 3-D line and shadow back.
-  if (FOffice2013 && !FMetro) FTabRoundEdges = FShow3D = FShadow = true;
+  if (FOffice2013 && !FMetro) {
+    FTabRoundEdges = FShow3D = FShadow = true;
+    FOwnButtonsInTones = true;
+  }
   FOffice2013 = false;
   FGroupStyle = gsClassic;
   FItones = false;

@@ -1140,10 +1140,19 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::RecreateWnd() {
   if (!HandleAllocated()) return;
+  // The keyboard focus in this control or one of its children goes with
+  // the old windows: it comes back to the same control in its new window,
+  // or keys would reach nothing until the user clicks.
+  TWinControl* focused = FindControl(::GetFocus());
+  if (focused != nullptr && focused != this && !ContainsControl(focused)) focused = nullptr;
+  const TDestroyWatch watch(focused);
   FControlState.Include(csRecreating);
   DestroyHandle();
   FControlState.Exclude(csRecreating);
   UpdateControlState();
+  if (focused != nullptr && !watch.Gone() && focused->HandleAllocated() && focused->CanFocus() &&
+      ::GetFocus() != focused->Handle())
+    ::SetFocus(focused->Handle());
 }
 
 void TWinControl::UpdateShowing() {

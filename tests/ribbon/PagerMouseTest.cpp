@@ -101,6 +101,50 @@ TEST_F(PagerMouse, LeavingNearTheBottomOfTheTabRowKeepsTheHotTab) {
   EXPECT_EQ(Pager->HotPageIndex(), -1);
 }
 
+// The pointer comes over a tab and leaves the pager: the application hears
+// of both once, and the tab it left fades out.
+TEST_F(PagerMouse, HoverInAndOutTellsTheApplicationAndFadesTheTabLeft) {
+  int entered = 0, left = 0;
+  Pager->OnMouseEnter = [&](TObject*) { ++entered; };
+  Pager->OnMouseLeave = [&](TObject*) { ++left; };
+  testinput::MouseMove(Pager, TabCentre(1));
+  testinput::MouseMove(Pager, TabCentre(2));
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(left, 0);
+  ASSERT_EQ(Pager->HotPageIndex(), 2);
+  testinput::MouseMove(Form.get(), TPoint{300, 190});
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(Pager->HotPageIndex(), -1);
+  EXPECT_EQ(Page(2)->TimeInc(), -20);
+  EXPECT_EQ(Page(2)->GlowState(), gsHover);
+}
+
+// A press dragged off the tab it was made on ends in no click: released on
+// another tab or off the pager, it neither activates a tab nor counts
+// towards the double click that folds the pages, and no tab stays pressed.
+TEST_F(PagerMouse, APressDraggedOffItsTabIsNoClick) {
+  int clicks = 0;
+  Pager->OnTabClick = [&](TObject*, Integer) { ++clicks; };
+  for (int i = 0; i < 2; ++i) {
+    testinput::MouseMove(Pager, TabCentre(0));
+    testinput::MouseDown();
+    EXPECT_EQ(Pager->DownPageIndex(), 0);
+    testinput::MouseMove(Pager, TabCentre(1), TShiftState{ssLeft});
+    EXPECT_EQ(Pager->DownPageIndex(), -1) << "pressed tab left";
+    testinput::MouseUp();
+    testinput::MouseMove(Pager, TabCentre(0));
+    testinput::MouseDown();
+    testinput::MouseMove(Form.get(), TPoint{300, 190}, TShiftState{ssLeft});
+    testinput::MouseUp();
+    EXPECT_EQ(Pager->DownPageIndex(), -1);
+  }
+  EXPECT_EQ(clicks, 4) << "each press on a tab is the tab's click";
+  EXPECT_EQ(Pager->ActivePageIndex(), 0);
+  EXPECT_EQ(Pager->ClickCount(), 0);
+  EXPECT_TRUE(Pager->Expanded());
+}
+
 TEST_F(PagerMouse, TwoClicksOnTheActiveTabWithinTheTimeCollapseThePages) {
   TVirtualClock clock;
   struct {

@@ -247,6 +247,29 @@ TEST_P(PagerPaint, NoTabIsDrawnWithoutATabRowHeight) {
   EXPECT_EQ(count(Shot()), (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
 }
 
+// Held by BeginUpdate the pager paints nothing, on the screen or into a
+// surface handed to it; EndUpdate paints what changed meanwhile.
+TEST_P(PagerPaint, APagerHeldByBeginUpdatePaintsNothingUntilEndUpdate) {
+  const TPoint at{5, Pager->GetCaptionRect().Top + Pager->GetCaptionRect().Height() / 2};
+  ASSERT_TRUE(Near(Px(Shot(), at), Green));
+  Pager->BeginUpdate();
+  Pager->CurrentToolBarStyler()->PagerCaption()->SetColor(Yellow);
+  Pager->Invalidate();
+  EXPECT_FALSE(Near(Px(Shot(), at), Yellow));
+  constexpr TColor Marker = 0x5A7A3C;
+  TBitmap own;
+  own.SetSize(Pager->Width(), Pager->Height());
+  own.Canvas()->Brush()->SetColor(Marker);
+  own.Canvas()->FillRect(TRect{0, 0, own.Width(), own.Height()});
+  Pager->Perform(WM_PAINT, reinterpret_cast<WPARAM>(own.Canvas()->Handle()), 0);
+  int painted = 0;
+  for (Integer y = 0; y < own.Height(); ++y)
+    for (Integer x = 0; x < own.Width(); ++x) painted += ColorToRGB(own.Canvas()->Pixels(x, y)) != Marker;
+  EXPECT_EQ(painted, 0);
+  Pager->EndUpdate();
+  EXPECT_TRUE(Near(Px(Shot(), at), Yellow));
+}
+
 TEST_P(PagerPaint, FocusedPagerShowsItsActiveTabInTheHotColoursExceptUnderOffice2019) {
   TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
   t->SetColorHot(Yellow);

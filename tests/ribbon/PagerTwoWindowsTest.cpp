@@ -9,6 +9,7 @@
 #include "platform/win/Keyboard.h"
 #include "platform/win/Window.h"
 #include "ribbon/MinimizedRibbonWindow.h"
+#include "toolbar/ZadEdevAziOfficeStyler.h"
 #include "toolbar/ZadEdevAziStyler.h"
 
 // A namespace of its own: the suite is built in unity batches, where every
@@ -253,6 +254,40 @@ TEST_F(PagerTwoWindows, ACustomColouredGroupInTheScenicLookTakesTheColourForItsF
                    own->TabAppearance()->BorderColorSelected(), own->TabAppearance()->BorderColorHot()})
     EXPECT_EQ(c, TColor(0x0000DD));
   gdiplus::SetScenicRibbonFlag(false);
+}
+
+// One office styler shared by the ribbons of two windows: its flat preset
+// reaches a ribbon, the window of that ribbon closes and the next preset
+// reaches the one left, which keeps working when the styler itself goes.
+TEST_F(PagerTwoWindows, AStylerSharedByTwoRibbonsOutlivesEitherAndGoesBeforeTheLast) {
+  auto first = std::make_unique<TRibbonWindow>(0);
+  TRibbonWindow second(600);
+  auto styler = std::make_unique<toolbar::TZadEdevAziOfficeStyler>(nullptr);
+  first->Pager->SetToolBarStyler(styler.get());
+  second.Pager->SetToolBarStyler(styler.get());
+  styler->SetStyle(toolbar::bsOffice2013White);
+  PumpPending();
+  EXPECT_TRUE(first->Pager->UsesTones() || second.Pager->UsesTones()) << "the flat preset reached no ribbon";
+  first.reset();
+  PumpPending();
+  styler->SetStyle(toolbar::bsOffice2019White);
+  PumpPending();
+  EXPECT_TRUE(second.Pager->UsesTones());
+  EXPECT_EQ(second.Pager->GroupStyle(), gsOffice2019);
+  second.Pager->Invalidate();
+  testinput::PaintPending();
+  const toolbar::TCustomZadEdevAziStyler* gone = styler.get();
+  styler.reset();
+  EXPECT_EQ(second.Pager->ToolBarStyler(), nullptr);
+  EXPECT_NE(second.Pager->CurrentToolBarStyler(), gone);
+  PumpPending();
+  second.Pager->Invalidate();
+  testinput::PaintPending();
+  const TRect tab = second.Pager->GetTabRect(1);
+  testinput::Click(second.Pager, TPoint{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+  EXPECT_EQ(second.Pager->ActivePageIndex(), 1);
+  second.Pager->Invalidate();
+  testinput::PaintPending();
 }
 
 }  // namespace two_windows_test

@@ -642,5 +642,128 @@ TEST_F(PagerUndo, NoDockPanelOfAnyClassTakesThePager) {
   }
 }
 
+// A flat look and the gradient look it came from, taken in turns through the
+// styler's presets (and the window's tones, which a styler change reverts):
+// the pager comes back to the same switches, geometry and pixels each time.
+struct TFlatLook {
+  const char* Name;
+  toolbar::TToolBarStyle Flat;  // bsCustom: the window's colour tones
+};
+
+class PagerFlatUndo : public PagerUndo, public ::testing::WithParamInterface<TFlatLook> {
+ protected:
+  void SetUp() override {
+    PagerUndo::SetUp();
+    TTabGroupItem* group = Pager->TabGroups()->Add();
+    group->SetTabIndexStart(1);
+    group->SetTabIndexEnd(2);
+    group->SetCaption(u"Group");
+    Styler = std::make_unique<toolbar::TZadEdevAziOfficeStyler>(Form.get());
+    Styler->SetStyle(toolbar::bsOffice2007Luna);
+    Pager->SetToolBarStyler(Styler.get());
+    PumpPending();
+  }
+  void TearDown() override {
+    Pager->SetToolBarStyler(nullptr);
+    Styler.reset();
+    PagerUndo::TearDown();
+  }
+  void Flat() {
+    if (GetParam().Flat == toolbar::bsCustom) {
+      TColorTones tones = SystemColorTones();
+      tones.Background.BrushColor = 0x30A0F0;
+      Pager->SetColorTones(tones);
+    } else {
+      Styler->SetStyle(GetParam().Flat);
+    }
+    PumpPending();
+  }
+  void Back() {
+    Styler->SetStyle(toolbar::bsOffice2007Luna);
+    PumpPending();
+  }
+  std::unique_ptr<toolbar::TZadEdevAziOfficeStyler> Styler;
+};
+
+TEST_P(PagerFlatUndo, TheFlatLookAndBackLeaveThePagerAsItWas) {
+  struct TState {
+    TSnapshot Parts;
+    bool Tones = false, Metro = false, Office = false, Buffered = false, Shadow = false, ThreeD = false;
+    TGroupStyle Group = gsClassic;
+    bool operator==(const TState&) const = default;
+  };
+  // The underline's timer is made on first use: the count is compared from
+  // the first round on.
+  auto state = [&] {
+    TState s;
+    s.Parts = Snap();
+    s.Parts.Components = 0;
+    s.Tones = Pager->UsesTones();
+    s.Metro = Pager->Metro();
+    s.Office = Pager->Office2013();
+    s.Buffered = Pager->DoubleBuffered();
+    s.Shadow = Pager->ShowShadow();
+    s.ThreeD = Pager->Show3D();
+    s.Group = Pager->GroupStyle();
+    return s;
+  };
+  auto shot = [&] {
+    Pager->Invalidate();
+    PumpPending();
+    testinput::PaintPending();
+    return testinput::Grab(Pager);
+  };
+  const TState before = state();
+  const std::unique_ptr<TBitmap> first = shot();
+  Integer components = -1;
+  for (int round = 0; round < 20; ++round) {
+    Flat();
+    ASSERT_TRUE(Pager->UsesTones()) << "round " << round;
+    Back();
+    ASSERT_EQ(state(), before) << "round " << round;
+    if (round == 0) components = Pager->ComponentCount();
+    ASSERT_EQ(Pager->ComponentCount(), components) << "round " << round;
+    // The pixels after the first round and after the last: a drift shows.
+    if (round != 0 && round != 19) continue;
+    const std::unique_ptr<TBitmap> now = shot();
+    ASSERT_EQ(now->Width(), first->Width());
+    ASSERT_EQ(now->Height(), first->Height());
+    int differ = 0;
+    TRect box{1 << 20, 1 << 20, -1, -1};
+    for (Integer y = 0; y < first->Height(); ++y)
+      for (Integer x = 0; x < first->Width(); ++x)
+        if (ColorToRGB(now->Canvas()->Pixels(x, y)) != ColorToRGB(first->Canvas()->Pixels(x, y))) {
+          ++differ;
+          box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+        }
+    ASSERT_EQ(differ, 0) << "round " << round << ": within (" << box.Left << ", " << box.Top << ")-(" << box.Right
+                         << ", " << box.Bottom << "), first " << std::hex
+                         << ColorToRGB(first->Canvas()->Pixels(box.Left, box.Top)) << " now "
+                         << ColorToRGB(now->Canvas()->Pixels(box.Left, box.Top)) << std::dec;
+  }
+}
+
+// The keyboard stays with the ribbon the user works in while its look
+// changes (its window is made again on the way): keys and key tips still
+// reach it.
+TEST_P(PagerFlatUndo, TheFocusedPagerKeepsTheFocusThroughTheFlatLookAndBack) {
+  Pager->SetFocus();
+  PumpPending();
+  ASSERT_TRUE(Pager->Focused());
+  Flat();
+  EXPECT_TRUE(Pager->Focused()) << "in the flat look";
+  Back();
+  EXPECT_TRUE(Pager->Focused()) << "back in the gradient look";
+  EXPECT_EQ(GetFocus(), Pager->Handle());
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PagerFlatUndo,
+                         ::testing::Values(TFlatLook{"Office2013", toolbar::bsOffice2013White},
+                                           TFlatLook{"Windows8", toolbar::bsWindows8},
+                                           TFlatLook{"Office2016", toolbar::bsOffice2016Gray},
+                                           TFlatLook{"Office2019", toolbar::bsOffice2019White},
+                                           TFlatLook{"WindowTones", toolbar::bsCustom}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 }  // namespace pager_undo_test
 }  // namespace ribbon
