@@ -839,3 +839,62 @@ TEST_F(DockSequence, AFormDesignedAtOneResolutionAndMadeAtAnotherPlacesItsToolBa
 
 }  // namespace dock_sequence
 }  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// A user starts the program at home, then more than once away (twice on the
+// same monitor, or on two monitors of other resolutions one after the
+// other), changing nothing, then at home again: every toolbar comes back
+// where it stood, and the layout saves to the same text as at first.
+TEST_F(DockSequence, RestartedSeveralTimesAwayAndBackEveryToolBarStandsWhereItStood) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
+                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
+                                       {u"Bar5", 2, buttons(40, 2), false}};
+  struct TTrip {
+    Integer Home;
+    std::vector<Integer> Away;
+  };
+  const auto place = [](Integer Ppi, bool OnB) {
+    const Integer left = OnB ? 1250 : 0;
+    return TRect{left, 0, left + MulDiv(500, Ppi, 96), MulDiv(400, Ppi, 96)};
+  };
+  for (const TTrip& trip : {TTrip{96, {144, 144}}, TTrip{144, {96, 96}}, TTrip{96, {120, 120}},
+                            TTrip{96, {144, 120}}, TTrip{144, {96, 120}}, TTrip{120, {144, 96}}}) {
+    std::string what = "at " + std::to_string(trip.Home) + " ppi, then at";
+    for (const Integer a : trip.Away) what += " " + std::to_string(a);
+    SCOPED_TRACE(what);
+    SetMonitors(trip.Home, trip.Away.front());
+    std::string first, dump;
+    {
+      TDockWorld w(design, {}, place(trip.Home, false), Path("none.ini"));
+      w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+      w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
+      PumpPending();
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("trip0.ini"));
+      first = ReadAll(Path("trip0.ini"));
+      dump = w.Dump();
+    }
+    std::size_t n = 0;
+    for (const Integer a : trip.Away) {
+      SetMonitors(trip.Home, a);
+      TDockWorld w(design, {}, place(a, true), Path("trip" + std::to_string(n) + ".ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("trip" + std::to_string(++n) + ".ini"));
+    }
+    SetMonitors(trip.Home, trip.Away.back());
+    TDockWorld w(design, {}, place(trip.Home, false), Path("trip" + std::to_string(n) + ".ini"));
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    w.Save(Path("back.ini"));
+    EXPECT_EQ(first, ReadAll(Path("back.ini"))) << "first:\n" << dump << "back:\n" << w.Dump();
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
