@@ -314,4 +314,28 @@ TEST_F(ToolBarMargins, EveryOperationAndItsUndoLeavesTheToolBarAsItWas) {
   }
 }
 
+// Margins far beyond any screen, on every control or on one: the toolbar
+// arranges, measures and hides without overflowing its sums, and every
+// control is on it or offered; back to small margins it stands as before.
+TEST_F(ToolBarMargins, HugeMarginsOverflowNothing) {
+  for (const Integer huge : {100000, 1000000000, 2147483647}) {
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE(std::to_string(huge) + (all ? " on every control" : " on one"));
+      TearDown();
+      SetUp();
+      TZadEdevAzi* tb = Bar(3, true);
+      Form->Show();
+      PumpPending();
+      const TRect was = tb->BoundsRect();
+      for (Integer i = 0; i < (all ? 3 : 1); ++i) tb->GetToolBarControls(i)->Margins()->SetBounds(huge, huge, huge, huge);
+      PumpPending();
+      EXPECT_EQ(NotHeld(tb), "");
+      for (Integer i = 0; i < (all ? 3 : 1); ++i) tb->GetToolBarControls(i)->Margins()->SetBounds(2, 4, 6, 1);
+      PumpPending();
+      EXPECT_EQ(NotHeld(tb), "");
+      EXPECT_EQ(tb->BoundsRect(), was);
+    }
+  }
+}
+
 }  // namespace toolbar
