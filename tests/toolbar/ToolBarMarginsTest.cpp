@@ -276,6 +276,30 @@ TEST_F(ToolBarMargins, EveryOperationAndItsUndoLeavesTheToolBarAsItWas) {
       {"margins off and on", [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(0)->SetAlignWithMargins(false); },
        [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(0)->SetAlignWithMargins(true); }},
       {"narrow and wide", [this](TZadEdevAzi*) { Form->SetWidth(120); }, [this](TZadEdevAzi*) { Form->SetWidth(600); }},
+      {"narrow, 144, back and wide",
+       [this](TZadEdevAzi*) {
+         Form->SetWidth(120);
+         PumpPending();
+         Panel->ChangeScale(144, 96, true);
+       },
+       [this](TZadEdevAzi*) {
+         Panel->ChangeScale(96, 144, true);
+         PumpPending();
+         Form->SetWidth(600);
+       }},
+      {"to the side at 144 and back at 96",
+       [this, &side](TZadEdevAzi* Tb) {
+         Panel->ChangeScale(144, 96, true);
+         side->ChangeScale(144, 96, true);
+         PumpPending();
+         Tb->Dock(side);
+       },
+       [this, &side](TZadEdevAzi* Tb) {
+         Tb->Dock(Panel);
+         PumpPending();
+         Panel->ChangeScale(96, 144, true);
+         side->ChangeScale(96, 144, true);
+       }},
   };
   for (const TOp& op : ops) {
     SCOPED_TRACE(op.Name);
