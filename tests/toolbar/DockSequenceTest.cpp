@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -894,6 +895,78 @@ TEST_F(DockSequence, RestartedSeveralTimesAwayAndBackEveryToolBarStandsWhereItSt
     w.Save(Path("back.ini"));
     EXPECT_EQ(first, ReadAll(Path("back.ini"))) << "first:\n" << dump << "back:\n" << w.Dump();
   }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// Started once away, the user does something there and undoes it (a
+// toolbar moved along its row and back, hidden and shown) before the
+// program saves: the toolbars stand there as laid, and at home again every
+// toolbar stands where it stood.
+TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
+                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
+                                       {u"Bar5", 2, buttons(40, 2), false}};
+  struct TUndone {
+    const char* Name;
+    std::function<void(TDockWorld&)> DoAndUndo;
+  };
+  const std::vector<TUndone> undone{
+      {"Bar2 moved along and back",
+       [](TDockWorld& W) {
+         TAdvCustomToolBar* b = W.Bars[1];
+         const TRect was = b->BoundsRect();
+         b->SetBounds(was.Left + 30, was.Top, was.Width(), was.Height());
+         PumpPending();
+         b->SetBounds(was.Left, was.Top, was.Width(), was.Height());
+       }},
+      {"Bar5 hidden and shown",
+       [](TDockWorld& W) {
+         W.Bars[4]->SetVisible(false);
+         PumpPending();
+         W.Bars[4]->SetVisible(true);
+       }},
+  };
+  for (const TUndone& u : undone)
+    for (const Integer away : {96, 144, 120}) {
+      SCOPED_TRACE(std::string(u.Name) + " at " + std::to_string(away));
+      SetMonitors(96, away);
+      const TRect home{0, 0, 500, 400};
+      const TRect there{1250, 0, 1250 + MulDiv(500, away, 96), MulDiv(400, away, 96)};
+      std::string dump;
+      {
+        TDockWorld w(design, {}, home, Path("none.ini"));
+        w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+        w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
+        PumpPending();
+        ASSERT_EQ(w.Fault(), "") << w.Dump();
+        w.Save(Path("home.ini"));
+        dump = w.Dump();
+      }
+      {
+        TDockWorld w(design, {}, there, Path("home.ini"));
+        const std::string laid = w.Dump();
+        u.DoAndUndo(w);
+        PumpPending();
+        ASSERT_EQ(w.Fault(), "") << w.Dump();
+        EXPECT_EQ(w.Dump(), laid);
+        w.Save(Path("away.ini"));
+      }
+      TDockWorld w(design, {}, home, Path("away.ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      // Where the toolbars stand (the file may say more: where they were
+      // laid from).
+      EXPECT_EQ(dump, w.Dump());
+    }
 }
 
 }  // namespace dock_sequence
