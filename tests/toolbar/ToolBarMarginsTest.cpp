@@ -287,6 +287,33 @@ TEST_F(ToolBarMargins, EveryOperationAndItsUndoLeavesTheToolBarAsItWas) {
          PumpPending();
          Form->SetWidth(600);
        }},
+      {"narrow, hidden controls shown in the option popup, wide",
+       [this](TZadEdevAzi* Tb) {
+         Form->SetWidth(120);
+         PumpPending();
+         Tb->ShowOptionWindow(0, 0, false);
+         PumpPending();
+         Tb->HideOptionWindow();
+       },
+       [this](TZadEdevAzi*) { Form->SetWidth(600); }},
+      {"a margin changed while its control shows in the option popup, and back",
+       [this](TZadEdevAzi* Tb) {
+         Form->SetWidth(120);
+         PumpPending();
+         Tb->ShowOptionWindow(0, 0, false);
+         PumpPending();
+         // The control is one of those the popup offers.
+         EXPECT_NE(Tb->OptionWindowPanel(), nullptr);
+         EXPECT_GE(Tb->LUHidedControls()->IndexOf(Tb->GetToolBarControls(3)), 0);
+         Tb->GetToolBarControls(3)->Margins()->SetLeft(20);
+         PumpPending();
+         Tb->HideOptionWindow();
+       },
+       [this](TZadEdevAzi* Tb) {
+         Tb->GetToolBarControls(3)->Margins()->SetLeft(2);
+         PumpPending();
+         Form->SetWidth(600);
+       }},
       {"to the side at 144 and back at 96",
        [this, &side](TZadEdevAzi* Tb) {
          Panel->ChangeScale(144, 96, true);
