@@ -865,10 +865,13 @@ TEST_F(DockSequence, RestartedSeveralTimesAwayAndBackEveryToolBarStandsWhereItSt
     const Integer left = OnB ? 1250 : 0;
     return TRect{left, 0, left + MulDiv(500, Ppi, 96), MulDiv(400, Ppi, 96)};
   };
+  // Each trip also with the moved side toolbar hidden by the user at home.
+  for (const bool hidden : {false, true})
   for (const TTrip& trip : {TTrip{96, {144, 144}}, TTrip{144, {96, 96}}, TTrip{96, {120, 120}},
                             TTrip{96, {144, 120}}, TTrip{144, {96, 120}}, TTrip{120, {144, 96}}}) {
     std::string what = "at " + std::to_string(trip.Home) + " ppi, then at";
     for (const Integer a : trip.Away) what += " " + std::to_string(a);
+    if (hidden) what += ", Bar5 hidden";
     SCOPED_TRACE(what);
     SetMonitors(trip.Home, trip.Away.front());
     std::string first, dump;
@@ -877,6 +880,10 @@ TEST_F(DockSequence, RestartedSeveralTimesAwayAndBackEveryToolBarStandsWhereItSt
       w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
       w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
       PumpPending();
+      if (hidden) {
+        w.Bars[4]->SetVisible(false);
+        PumpPending();
+      }
       ASSERT_EQ(w.Fault(), "") << w.Dump();
       w.Save(Path("trip0.ini"));
       first = ReadAll(Path("trip0.ini"));
