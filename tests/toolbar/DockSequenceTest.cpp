@@ -943,9 +943,12 @@ TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
          W.Bars[4]->SetVisible(true);
        }},
   };
+  // The side toolbar alone in its row moved down to the row's end, or up
+  // the row away from it.
+  for (const Integer move5 : {30, -60})
   for (const TUndone& u : undone)
     for (const Integer away : {96, 144, 120}) {
-      SCOPED_TRACE(std::string(u.Name) + " at " + std::to_string(away));
+      SCOPED_TRACE(std::string(u.Name) + " at " + std::to_string(away) + ", Bar5 moved by " + std::to_string(move5));
       SetMonitors(96, away);
       const TRect home{0, 0, 500, 400};
       const TRect there{1250, 0, 1250 + MulDiv(500, away, 96), MulDiv(400, away, 96)};
@@ -953,7 +956,7 @@ TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
       {
         TDockWorld w(design, {}, home, Path("none.ini"));
         w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
-        w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
+        w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + move5, w.Bars[4]->Width(), w.Bars[4]->Height());
         PumpPending();
         ASSERT_EQ(w.Fault(), "") << w.Dump();
         w.Save(Path("home.ini"));
