@@ -1101,13 +1101,19 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       return;
     }
   }
-  // Laid at another resolution from a layout of this one and saved as it
-  // was laid: that layout, as it was stored; the rows learn the stored
-  // places too, to give them back at their resolution.
+  // Laid from a layout of another resolution and saved as it was laid:
+  // that layout, as it was stored, is what the user left. At its own
+  // resolution it comes back exactly, and the rows learn the places it was
+  // saved with too, to give them back at theirs; elsewhere it is laid from
+  // again, as at the first start away (laid from the places it gave there,
+  // a second start away or a third resolution rounded them once more and
+  // the way home moved toolbars).
   std::optional<TStoredDockLayout> laidThere;
-  if (layout.Origin && layout.Origin->PixelsPerInch == herePpi) {
-    laidThere = layout;
-    laidThere->Origin.reset();
+  if (layout.Origin) {
+    if (layout.Origin->PixelsPerInch == herePpi) {
+      laidThere = layout;
+      laidThere->Origin.reset();
+    }
     layout = OriginLayout(layout);
   }
   const Single storedScale = scaleOf(layout);

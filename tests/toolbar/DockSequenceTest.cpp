@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -835,6 +836,147 @@ TEST_F(DockSequence, AFormDesignedAtOneResolutionAndMadeAtAnotherPlacesItsToolBa
     form.reset();
     PumpPending();
   }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// A user starts the program at home, then more than once away (twice on the
+// same monitor, or on two monitors of other resolutions one after the
+// other), changing nothing, then at home again: every toolbar comes back
+// where it stood, and the layout saves to the same text as at first.
+TEST_F(DockSequence, RestartedSeveralTimesAwayAndBackEveryToolBarStandsWhereItStood) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
+                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
+                                       {u"Bar5", 2, buttons(40, 2), false}};
+  struct TTrip {
+    Integer Home;
+    std::vector<Integer> Away;
+  };
+  const auto place = [](Integer Ppi, bool OnB) {
+    const Integer left = OnB ? 1250 : 0;
+    return TRect{left, 0, left + MulDiv(500, Ppi, 96), MulDiv(400, Ppi, 96)};
+  };
+  // Each trip also with the moved side toolbar hidden by the user at home.
+  for (const bool hidden : {false, true})
+  for (const TTrip& trip : {TTrip{96, {144, 144}}, TTrip{144, {96, 96}}, TTrip{96, {120, 120}},
+                            TTrip{96, {144, 120}}, TTrip{144, {96, 120}}, TTrip{120, {144, 96}}}) {
+    std::string what = "at " + std::to_string(trip.Home) + " ppi, then at";
+    for (const Integer a : trip.Away) what += " " + std::to_string(a);
+    if (hidden) what += ", Bar5 hidden";
+    SCOPED_TRACE(what);
+    SetMonitors(trip.Home, trip.Away.front());
+    std::string first, dump;
+    {
+      TDockWorld w(design, {}, place(trip.Home, false), Path("none.ini"));
+      w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+      w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + 30, w.Bars[4]->Width(), w.Bars[4]->Height());
+      PumpPending();
+      if (hidden) {
+        w.Bars[4]->SetVisible(false);
+        PumpPending();
+      }
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("trip0.ini"));
+      first = ReadAll(Path("trip0.ini"));
+      dump = w.Dump();
+    }
+    std::size_t n = 0;
+    for (const Integer a : trip.Away) {
+      SetMonitors(trip.Home, a);
+      TDockWorld w(design, {}, place(a, true), Path("trip" + std::to_string(n) + ".ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      w.Save(Path("trip" + std::to_string(++n) + ".ini"));
+    }
+    SetMonitors(trip.Home, trip.Away.back());
+    TDockWorld w(design, {}, place(trip.Home, false), Path("trip" + std::to_string(n) + ".ini"));
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    w.Save(Path("back.ini"));
+    EXPECT_EQ(first, ReadAll(Path("back.ini"))) << "first:\n" << dump << "back:\n" << w.Dump();
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// Started once away, the user does something there and undoes it (a
+// toolbar moved along its row and back, hidden and shown) before the
+// program saves: the toolbars stand there as laid, and at home again every
+// toolbar stands where it stood.
+TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
+                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
+                                       {u"Bar5", 2, buttons(40, 2), false}};
+  struct TUndone {
+    const char* Name;
+    std::function<void(TDockWorld&)> DoAndUndo;
+  };
+  const std::vector<TUndone> undone{
+      {"Bar2 moved along and back",
+       [](TDockWorld& W) {
+         TAdvCustomToolBar* b = W.Bars[1];
+         const TRect was = b->BoundsRect();
+         b->SetBounds(was.Left + 30, was.Top, was.Width(), was.Height());
+         PumpPending();
+         b->SetBounds(was.Left, was.Top, was.Width(), was.Height());
+       }},
+      {"Bar5 hidden and shown",
+       [](TDockWorld& W) {
+         W.Bars[4]->SetVisible(false);
+         PumpPending();
+         W.Bars[4]->SetVisible(true);
+       }},
+  };
+  // The side toolbar alone in its row moved down to the row's end, or up
+  // the row away from it.
+  for (const Integer move5 : {30, -60})
+  for (const TUndone& u : undone)
+    for (const Integer away : {96, 144, 120}) {
+      SCOPED_TRACE(std::string(u.Name) + " at " + std::to_string(away) + ", Bar5 moved by " + std::to_string(move5));
+      SetMonitors(96, away);
+      const TRect home{0, 0, 500, 400};
+      const TRect there{1250, 0, 1250 + MulDiv(500, away, 96), MulDiv(400, away, 96)};
+      std::string dump;
+      {
+        TDockWorld w(design, {}, home, Path("none.ini"));
+        w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+        w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() + move5, w.Bars[4]->Width(), w.Bars[4]->Height());
+        PumpPending();
+        ASSERT_EQ(w.Fault(), "") << w.Dump();
+        w.Save(Path("home.ini"));
+        dump = w.Dump();
+      }
+      {
+        TDockWorld w(design, {}, there, Path("home.ini"));
+        const std::string laid = w.Dump();
+        u.DoAndUndo(w);
+        PumpPending();
+        ASSERT_EQ(w.Fault(), "") << w.Dump();
+        EXPECT_EQ(w.Dump(), laid);
+        w.Save(Path("away.ini"));
+      }
+      TDockWorld w(design, {}, home, Path("away.ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      // Where the toolbars stand (the file may say more: where they were
+      // laid from).
+      EXPECT_EQ(dump, w.Dump());
+    }
 }
 
 }  // namespace dock_sequence

@@ -4,6 +4,7 @@
 // changed re-arranges, and all of it holds at 144 pixels per inch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,200 @@ TEST_F(ToolBarMargins, AMarginChangeReArranges) {
   first->Margins()->SetLeft(20);
   EXPECT_EQ(last->Left(), 9 + 60);
   EXPECT_EQ(tb->Width(), 9 + 3 * 30 + 14);
+}
+
+// A margin changed on a control the toolbar hid for lack of room counts
+// when the form widens again: it comes back only with room for its new
+// margin, and the toolbar's full length holds it.
+TEST_F(ToolBarMargins, AMarginChangedWhileItsControlIsHiddenCountsWhenItComesBack) {
+  TZadEdevAzi* tb = Bar(5, true);
+  Form->Show();
+  Form->SetWidth(130);
+  PumpPending();
+  ASSERT_EQ(tb->LUHidedControls()->Count(), 3);
+  TControl* hidden = tb->GetToolBarControls(3);
+  ASSERT_GE(tb->LUHidedControls()->IndexOf(hidden), 0);
+  hidden->Margins()->SetLeft(40);
+  PumpPending();
+  EXPECT_EQ(NotHeld(tb), "");
+  // 213 wide before, 38 more with the margin: 250 is one pixel short.
+  Form->SetWidth(250);
+  PumpPending();
+  EXPECT_EQ(tb->ToolBarControlCount() - tb->LUHidedControls()->Count(), 4);
+  EXPECT_EQ(NotHeld(tb), "");
+  Form->SetWidth(600);
+  PumpPending();
+  EXPECT_EQ(tb->LUHidedControls()->Count(), 0);
+  EXPECT_EQ(tb->Width(), 9 + 5 * 38 + 38 + 14);
+  EXPECT_EQ(hidden->Left(), tb->GetToolBarControls(2)->Left() + 30 + 6 + 40);
+  EXPECT_EQ(NotHeld(tb), "");
+}
+
+// Each operation and its undo, twenty times over, on a toolbar whose
+// buttons keep margins, some of them only: the toolbar and its buttons
+// stand exactly as they stood, at 96 and after 144 and back.
+TEST_F(ToolBarMargins, EveryOperationAndItsUndoLeavesTheToolBarAsItWas) {
+  struct TShot {
+    TRect Bar;
+    std::vector<TRect> Buttons;
+    std::vector<TRect> Margins;
+    Integer Hidden = 0;
+    bool operator==(const TShot&) const = default;
+  };
+  auto shot = [](TZadEdevAzi* Tb) {
+    TShot s;
+    s.Bar = Tb->BoundsRect();
+    for (Integer i = 0; i < Tb->ToolBarControlCount(); ++i) {
+      TControl* c = Tb->GetToolBarControls(i);
+      s.Buttons.push_back(c->BoundsRect());
+      const TMargins* m = c->Margins();
+      s.Margins.push_back(TRect{m->Left(), m->Top(), m->Right(), m->Bottom()});
+    }
+    s.Hidden = Tb->LUHidedControls()->Count();
+    return s;
+  };
+  auto describe = [](const TShot& S) {
+    std::string out = "bar " + std::to_string(S.Bar.Left) + "," + std::to_string(S.Bar.Top) + " " +
+                      std::to_string(S.Bar.Width()) + "x" + std::to_string(S.Bar.Height()) + ", hidden " +
+                      std::to_string(S.Hidden) + ";";
+    for (std::size_t i = 0; i < S.Buttons.size(); ++i) {
+      const TRect& b = S.Buttons[i];
+      const TRect& m = S.Margins[i];
+      out += " [" + std::to_string(b.Left) + "," + std::to_string(b.Top) + " " + std::to_string(b.Width()) + "x" +
+             std::to_string(b.Height()) + " m" + std::to_string(m.Left) + "/" + std::to_string(m.Top) + "/" +
+             std::to_string(m.Right) + "/" + std::to_string(m.Bottom) + "]";
+    }
+    return out;
+  };
+  struct TOp {
+    const char* Name;
+    std::function<void(TZadEdevAzi*)> Do, Undo;
+  };
+  TAdvDockPanel* side = nullptr;
+  const std::vector<TOp> ops{
+      {"144 and back", [this](TZadEdevAzi*) { Panel->ChangeScale(144, 96, true); },
+       [this](TZadEdevAzi*) { Panel->ChangeScale(96, 144, true); }},
+      {"120 and back", [this](TZadEdevAzi*) { Panel->ChangeScale(120, 96, true); },
+       [this](TZadEdevAzi*) { Panel->ChangeScale(96, 120, true); }},
+      {"floated and docked", [](TZadEdevAzi* Tb) { Tb->MakeFloating(700, 300, true); },
+       [this](TZadEdevAzi* Tb) { Tb->Dock(Panel); }},
+      {"to the side and back", [&side](TZadEdevAzi* Tb) { Tb->Dock(side); }, [this](TZadEdevAzi* Tb) { Tb->Dock(Panel); }},
+      {"a button hidden and shown", [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetVisible(false); },
+       [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetVisible(true); }},
+      {"margins off and on", [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(0)->SetAlignWithMargins(false); },
+       [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(0)->SetAlignWithMargins(true); }},
+      {"narrow and wide", [this](TZadEdevAzi*) { Form->SetWidth(120); }, [this](TZadEdevAzi*) { Form->SetWidth(600); }},
+      {"narrow, 144, back and wide",
+       [this](TZadEdevAzi*) {
+         Form->SetWidth(120);
+         PumpPending();
+         Panel->ChangeScale(144, 96, true);
+       },
+       [this](TZadEdevAzi*) {
+         Panel->ChangeScale(96, 144, true);
+         PumpPending();
+         Form->SetWidth(600);
+       }},
+      {"narrow, hidden controls shown in the option popup, wide",
+       [this](TZadEdevAzi* Tb) {
+         Form->SetWidth(120);
+         PumpPending();
+         Tb->ShowOptionWindow(0, 0, false);
+         PumpPending();
+         Tb->HideOptionWindow();
+       },
+       [this](TZadEdevAzi*) { Form->SetWidth(600); }},
+      {"a margin changed while its control shows in the option popup, and back",
+       [this](TZadEdevAzi* Tb) {
+         Form->SetWidth(120);
+         PumpPending();
+         Tb->ShowOptionWindow(0, 0, false);
+         PumpPending();
+         // The control is one of those the popup offers.
+         EXPECT_NE(Tb->OptionWindowPanel(), nullptr);
+         EXPECT_GE(Tb->LUHidedControls()->IndexOf(Tb->GetToolBarControls(3)), 0);
+         Tb->GetToolBarControls(3)->Margins()->SetLeft(20);
+         PumpPending();
+         Tb->HideOptionWindow();
+       },
+       [this](TZadEdevAzi* Tb) {
+         Tb->GetToolBarControls(3)->Margins()->SetLeft(2);
+         PumpPending();
+         Form->SetWidth(600);
+       }},
+      {"to the side at 144 and back at 96",
+       [this, &side](TZadEdevAzi* Tb) {
+         Panel->ChangeScale(144, 96, true);
+         side->ChangeScale(144, 96, true);
+         PumpPending();
+         Tb->Dock(side);
+       },
+       [this, &side](TZadEdevAzi* Tb) {
+         Tb->Dock(Panel);
+         PumpPending();
+         Panel->ChangeScale(96, 144, true);
+         side->ChangeScale(96, 144, true);
+       }},
+  };
+  for (const TOp& op : ops) {
+    SCOPED_TRACE(op.Name);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = Bar(4, true);
+    // Margins on some controls only, one of them wide.
+    tb->GetToolBarControls(1)->SetAlignWithMargins(false);
+    tb->GetToolBarControls(2)->Margins()->SetBounds(11, 0, 0, 7);
+    side = new TAdvDockPanel(Form.get());
+    side->SetParent(Form.get());
+    side->SetAlign(daLeft);
+    Form->Show();
+    PumpPending();
+    ASSERT_EQ(NotHeld(tb), "");
+    const TShot before = shot(tb);
+    for (int round = 0; round < 20; ++round) {
+      op.Do(tb);
+      PumpPending();
+      // The operation did something to undo.
+      if (round == 0) {
+        EXPECT_FALSE(shot(tb) == before) << describe(before);
+      }
+      op.Undo(tb);
+      PumpPending();
+      const TShot after = shot(tb);
+      if (!(after == before)) {
+        ADD_FAILURE() << "round " << round << ":\nbefore " << describe(before) << "\nafter  " << describe(after);
+        break;
+      }
+      if (const std::string held = NotHeld(tb); !held.empty()) {
+        ADD_FAILURE() << "round " << round << ": " << held;
+        break;
+      }
+    }
+  }
+}
+
+// Margins far beyond any screen, on every control or on one: the toolbar
+// arranges, measures and hides without overflowing its sums, and every
+// control is on it or offered; back to small margins it stands as before.
+TEST_F(ToolBarMargins, HugeMarginsOverflowNothing) {
+  for (const Integer huge : {100000, 1000000000, 2147483647}) {
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE(std::to_string(huge) + (all ? " on every control" : " on one"));
+      TearDown();
+      SetUp();
+      TZadEdevAzi* tb = Bar(3, true);
+      Form->Show();
+      PumpPending();
+      const TRect was = tb->BoundsRect();
+      for (Integer i = 0; i < (all ? 3 : 1); ++i) tb->GetToolBarControls(i)->Margins()->SetBounds(huge, huge, huge, huge);
+      PumpPending();
+      EXPECT_EQ(NotHeld(tb), "");
+      for (Integer i = 0; i < (all ? 3 : 1); ++i) tb->GetToolBarControls(i)->Margins()->SetBounds(2, 4, 6, 1);
+      PumpPending();
+      EXPECT_EQ(NotHeld(tb), "");
+      EXPECT_EQ(tb->BoundsRect(), was);
+    }
+  }
 }
 
 }  // namespace toolbar
