@@ -941,6 +941,9 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
   b->SetCaption(u"Glow");
   const std::string event = r.Event;
   if (event == "grouped OnClick") b->SetGroupIndex(1);
+  if (event == "check OnClick") b->SetStyle(bsCheck);
+  if (event == "OnClick, a button with Cancel") b->SetCancel(true);
+  if (event == "OnClick by its accelerator") b->SetCaption(u"&Glow");
   if (event.rfind("form's", 0) == 0) f->SetKeyPreview(true);
   if (event == "OnDropDown") {
     auto* menu = new TPopupMenu(f);
@@ -966,7 +969,9 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
     if (event == "OnKeyDown") b->OnKeyDown = key;
     if (event == "OnKeyUp") b->OnKeyUp = key;
     if (event == "OnKeyPress") b->OnKeyPress = [H](TObject* S, Char&) { H(S); };
-    if (event == "OnClick" || event == "grouped OnClick") b->OnClick = [H](TObject* S) { H(S); };
+    if (event == "OnClick" || event == "grouped OnClick" || event == "check OnClick" ||
+        event == "OnClick, a button with Cancel" || event == "OnClick by its accelerator")
+      b->OnClick = [H](TObject* S) { H(S); };
     if (event == "OnEnter") b->OnEnter = [H](TObject* S) { H(S); };
     if (event == "OnExit") b->OnExit = [H](TObject* S) { H(S); };
     if (event == "OnDropDown") b->OnDropDown = [H](TObject* S) { H(S); };
@@ -979,6 +984,7 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
   c.Provoke = [b, other, event, key = r.Key] {
     if (event == "OnEnter") b->SetFocus();
     else if (event == "OnExit") other->SetFocus();
+    else if (event == "OnClick by its accelerator") testinput::KeyPress(key, TShiftState{ssAlt});
     else testinput::KeyPress(key);
   };
   const std::string name = r.Victim;
@@ -996,6 +1002,9 @@ std::vector<TGlowKeyCase> GlowKeyCases() {
       {"OnExit", 0},                  {"form's OnKeyDown", 'A'},   {"form's OnKeyPress", 'A'},
       {"form's OnKeyUp", 'A'},        {"OnDrawButton", VK_SPACE},
       {"OnDrawButton, a check button with Cancel", VK_ESCAPE}, {"OnDropDown", VK_F4},
+      {"OnClick", VK_RETURN},         {"grouped OnClick", VK_RETURN}, {"check OnClick", VK_SPACE},
+      {"check OnClick", VK_RETURN},   {"OnClick, a button with Cancel", VK_ESCAPE},
+      {"OnClick by its accelerator", 'G'},
   };
   std::vector<TGlowKeyCase> cases;
   for (const auto& [event, key] : events)
