@@ -1097,6 +1097,13 @@ void TAdvCustomGlowButton::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
   if (watch.Gone()) return;
   if ((Key == u' ' || Key == u'\r') && FGroupIndex == 0) {
+    // A check button pressed by the keyboard checks as it does for the
+    // mouse and for Enter: a click that left Down as it was would tell the
+    // application of a change the user does not see.
+    if (FStyle == bsCheck) {
+      SetDown(!FDownChecked);  // its repaint runs the application's OnDrawButton
+      if (watch.Gone()) return;
+    }
     // Through Click, so that the modal result, the internal click and the
     // linked handlers all run as for a mouse click.
     Click();
@@ -1121,7 +1128,8 @@ void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
       if (watch.Gone()) return;
     } else {
       FDown = false;
-      FState = absUp;
+      // A check button shows what it is now: down while checked.
+      FState = FStyle == bsCheck && FDownChecked ? absDown : absUp;
     }
   }
   FGotDownKey = false;
