@@ -47,11 +47,15 @@ TEST_F(GlowButtonTest, OneKeyOneClickAndDownFollowsAsForTheMouse) {
     PumpPending();
     EXPECT_EQ(clicks, c.Clicks);
     EXPECT_EQ(b->Down(), c.DownAfter);
+    // And it shows so once the key is up.
+    const TAdvButtonState shown = !c.DownAfter ? absUp : c.Style == bsCheck ? absDown : absExclusive;
+    EXPECT_EQ(b->State(), shown);
     // The same key again undoes it for the buttons that stay down.
     KeyPress(c.Key);
     PumpPending();
     EXPECT_EQ(clicks, 2 * c.Clicks);
     EXPECT_FALSE(b->Down());
+    EXPECT_EQ(b->State(), absUp);
     delete b;
     delete other;
   }
