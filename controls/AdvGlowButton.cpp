@@ -1200,7 +1200,9 @@ void TAdvCustomGlowButton::KeyboardClick() {
     TDestroyWatch watch(this);
     SetDown(!FDownChecked);
     if (watch.Gone()) return;
-    FState = absDown;
+    // It shows what it is now: pinned down after unchecking, it would look
+    // checked until the next press.
+    FState = FDownChecked ? absDown : absUp;
     Repaint();
     if (watch.Gone()) return;
   }
