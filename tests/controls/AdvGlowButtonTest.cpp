@@ -335,6 +335,14 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
       {shpBottom, centre, P.Y + H - hh / 2},
       {shpBelowBottomRight, P.X + W - hw + 1, P.Y + H},
       {shpBelowBottomCenter, centre, P.Y + H},
+      {shpCenter, centre, P.Y + (H - hh) / 2},
+      {shpTopLeft, P.X + 6, P.Y - hh / 2},
+      {shpAboveTop, centre, P.Y - hh},
+      {shpAboveTopRight, P.X + W - hw + 1, P.Y - hh},
+      {shpBottomLeft, P.X + 6, P.Y + H - hh / 2},
+      {shpBottomRight, P.X + W - hw + 1, P.Y + H - hh / 2},
+      {shpBelowBottom, centre, P.Y + H},
+      {shpBelowBottomLeft, P.X + 6, P.Y + H},
   };
   for (const Case& c : cases) {
     b->SetShortCutHintPos(c.Pos);
@@ -349,6 +357,12 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
   EXPECT_EQ(w->Top(), P.Y + H);
   b->HideShortCutHint();
   EXPECT_FALSE(w->Visible());
+  // White into the appearance's colour, which the window follows.
+  EXPECT_EQ(w->Color(), clWhite);
+  EXPECT_EQ(w->ColorTo(), b->Appearance()->Color());
+  b->Appearance()->SetColor(TColor(0x123456));
+  EXPECT_EQ(w->Color(), clWhite);
+  EXPECT_EQ(w->ColorTo(), TColor(0x123456));
 }
 
 TEST_F(GlowButtonTest, AutoSizeFollowsTheCaption) {
