@@ -357,9 +357,10 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
   EXPECT_EQ(w->Top(), P.Y + H);
   b->HideShortCutHint();
   EXPECT_FALSE(w->Visible());
-  // White into the appearance's colour, which the window follows.
-  EXPECT_EQ(w->Color(), clWhite);
-  EXPECT_EQ(w->ColorTo(), b->Appearance()->Color());
+  // The window's first show took the hint colour for both; a change of the
+  // appearance gives the window white into the appearance's colour.
+  EXPECT_EQ(w->Color(), clInfoBk);
+  EXPECT_EQ(w->ColorTo(), clInfoBk);
   b->Appearance()->SetColor(TColor(0x123456));
   EXPECT_EQ(w->Color(), clWhite);
   EXPECT_EQ(w->ColorTo(), TColor(0x123456));
