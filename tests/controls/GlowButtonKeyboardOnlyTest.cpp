@@ -89,3 +89,41 @@ TEST_F(GlowButtonTest, HiddenOrDisabledUnderTheMouseItComesBackCold) {
     delete b;
   }
 }
+
+// A press the user takes back by leaving the button before letting go
+// changes nothing: no click, and a check or grouped button keeps its Down.
+TEST_F(GlowButtonTest, APressReleasedOutsideChangesNothing) {
+  struct TCase {
+    const char* Name;
+    TAdvButtonStyle Style;
+    Integer GroupIndex;
+    bool DownBefore;
+  } cases[] = {
+      {"push button", bsButton, 0, false},
+      {"unchecked check button", bsCheck, 0, false},
+      {"checked check button", bsCheck, 0, true},
+      {"grouped button, up", bsButton, 1, false},
+      {"grouped button, down", bsButton, 1, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* b = AddButton(Rect(10, 10, 110, 51));
+    b->SetStyle(c.Style);
+    b->SetGroupIndex(c.GroupIndex);
+    b->SetAllowAllUp(true);
+    ShowForm();
+    b->SetDown(c.DownBefore);
+    ASSERT_EQ(b->Down(), c.DownBefore);
+    int clicks = 0;
+    b->OnClick = [&](TObject*) { ++clicks; };
+    testinput::MouseMove(b, {20, 20});
+    testinput::MouseDown();
+    testinput::MouseMove(Form.get(), {300, 150});
+    testinput::MouseUp();
+    PumpPending();
+    Advance(200);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(b->Down(), c.DownBefore);
+    delete b;
+  }
+}
