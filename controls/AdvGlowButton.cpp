@@ -976,8 +976,10 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
         TCustomControl::WMLButtonUp(Message);
         return;
       }
-      if (FStyle == bsCheck && !inside && FDownChecked) SetDown(false);
-      if (watch.Gone()) return;
+      // A press taken back outside leaves a check button as it was: the
+      // press did not check it (only a release inside does), and
+      // unchecking it here would change it with no click to tell the
+      // application.
       FMouseInControl = true;
       Repaint();
     }
