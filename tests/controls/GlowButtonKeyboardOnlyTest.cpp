@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/vcl/StdCtrls.h"
+
 using testinput::KeyPress;
 
 namespace {
@@ -126,4 +128,64 @@ TEST_F(GlowButtonTest, APressReleasedOutsideChangesNothing) {
     EXPECT_EQ(b->Down(), c.DownBefore);
     delete b;
   }
+}
+
+// Enter clicks the focused glow button, or the default one when the focus
+// is elsewhere; Escape the cancel button.
+TEST_F(GlowButtonTest, EnterGoesToTheFocusedOrTheDefaultButtonAndEscapeToCancel) {
+  auto* def = AddButton(Rect(10, 10, 110, 51));
+  auto* other = AddButton(Rect(120, 10, 220, 51));
+  auto* cancel = AddButton(Rect(230, 10, 330, 51));
+  auto* edit = new TEdit(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetBounds(10, 100, 100, 20);
+  def->SetDefault(true);
+  cancel->SetCancel(true);
+  for (auto* b : {def, other, cancel}) b->SetTabStop(true);
+  int d = 0, o = 0, c = 0;
+  def->OnClick = [&](TObject*) { ++d; };
+  other->OnClick = [&](TObject*) { ++o; };
+  cancel->OnClick = [&](TObject*) { ++c; };
+  ShowForm();
+  struct TStep {
+    const char* Name;
+    TWinControl* Focus;
+    Word Key;
+    int D, O, C;  // clicks so far
+  } steps[] = {
+      {"Enter on the other button", other, VK_RETURN, 0, 1, 0},
+      {"Enter in the edit", edit, VK_RETURN, 1, 1, 0},
+      {"Escape in the edit", edit, VK_ESCAPE, 1, 1, 1},
+      {"Escape on the other button", other, VK_ESCAPE, 1, 1, 2},
+      {"Enter on the cancel button", cancel, VK_RETURN, 1, 1, 3},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Focus->SetFocus();
+    PumpPending();
+    testinput::KeyPress(s.Key);
+    PumpPending();
+    EXPECT_EQ(d, s.D);
+    EXPECT_EQ(o, s.O);
+    EXPECT_EQ(c, s.C);
+  }
+}
+
+// Two quick clicks on a button that does not take double clicks (the
+// default) are two clicks: a check button is back where it was.
+TEST_F(GlowButtonTest, ADoubleClickIsTwoClicks) {
+  auto* other = AddButton(Rect(120, 10, 220, 51));
+  other->SetStyle(bsCheck);
+  int o = 0;
+  other->OnClick = [&](TObject*) { ++o; };
+  ShowForm();
+  testinput::MouseMove(other, {20, 20});
+  // The second press of a double click comes as the double-click message.
+  testinput::MouseDown();
+  testinput::MouseUp();
+  testinput::MouseDoubleClick();
+  testinput::MouseUp();
+  PumpPending();
+  EXPECT_EQ(o, 2);
+  EXPECT_FALSE(other->Down());
 }
