@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/testing/FreeInside.h"
 #include "platform/vcl/StdCtrls.h"
 
 using testinput::KeyPress;
@@ -188,4 +189,69 @@ TEST_F(GlowButtonTest, ADoubleClickIsTwoClicks) {
   PumpPending();
   EXPECT_EQ(o, 2);
   EXPECT_FALSE(other->Down());
+}
+
+// The mouse and the timers: a glow button, or its form, freed from inside
+// the click its repeat timer makes while held, the mouse-enter a touch
+// press sends, or the mouse-leave of a held press dragged off it. Nothing
+// of it is touched afterwards (the sanitizers fail the case otherwise).
+TEST_F(GlowButtonTest, FreedFromItsTimerAndTouchEventsItIsNotTouchedAfterwards) {
+  enum class TEvent { RepeatClick, TouchEnter, HeldLeave };
+  struct TRow {
+    const char* Name;
+    TEvent Event;
+  } rows[] = {
+      {"OnClick from the repeat timer", TEvent::RepeatClick},
+      {"OnMouseEnter from a touch press", TEvent::TouchEnter},
+      {"OnMouseLeave of a held press", TEvent::HeldLeave},
+  };
+  for (const TRow& r : rows)
+    for (bool freeForm : {false, true}) {
+      SCOPED_TRACE(testing::Message() << r.Name << (freeForm ? ", its form" : ", the button"));
+      Form.reset();
+      testinput::MouseLeaveWindows();
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBorderStyle(bsNone);
+      form->SetBounds(0, 0, 400, 200);
+      TForm* f = form.get();
+      auto* b = new TAdvGlowButton(f);
+      b->SetParent(f);
+      b->SetBounds(20, 20, 100, 41);
+      b->SetRepeatClick(r.Event == TEvent::RepeatClick);
+      f->Show();
+      PumpPending();
+      freeinside::TCase c;
+      c.Roots.push_back(std::move(form));
+      const TEvent ev = r.Event;
+      c.Arm = [b, ev](const freeinside::THandler& H) {
+        if (ev == TEvent::RepeatClick) b->OnClick = [H](TObject* S) { H(S); };
+        if (ev == TEvent::TouchEnter) b->OnMouseEnter = [H](TObject* S) { H(S); };
+        if (ev == TEvent::HeldLeave) b->OnMouseLeave = [H](TObject* S) { H(S); };
+      };
+      TVirtualClock* clock = Clock.get();
+      c.Provoke = [b, f, ev, clock] {
+        if (ev == TEvent::TouchEnter) {
+          testinput::MouseMove(b, {20, 20}, TShiftState{ssTouch});
+          testinput::MouseDown(mbLeft, TShiftState{ssTouch});
+          testinput::MouseUp(mbLeft, TShiftState{ssTouch});
+          return;
+        }
+        testinput::MouseMove(b, {20, 20});
+        testinput::MouseDown();
+        if (ev == TEvent::RepeatClick) {
+          for (int t = 0; t < 60; ++t) clock->Advance(10);
+          PumpPending();
+        } else {
+          testinput::MouseMove(f, {300, 150});
+        }
+        testinput::MouseUp();
+      };
+      c.Victim = [f, b, freeForm](TObject*) -> TComponent* {
+        return freeForm ? static_cast<TComponent*>(f) : b;
+      };
+      const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+      EXPECT_TRUE(out.Fired);
+      EXPECT_TRUE(out.Freed);
+    }
 }
