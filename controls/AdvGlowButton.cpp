@@ -976,8 +976,10 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
         TCustomControl::WMLButtonUp(Message);
         return;
       }
-      if (FStyle == bsCheck && !inside && FDownChecked) SetDown(false);
-      if (watch.Gone()) return;
+      // A press taken back outside leaves a check button as it was: the
+      // press did not check it (only a release inside does), and
+      // unchecking it here would change it with no click to tell the
+      // application.
       FMouseInControl = true;
       Repaint();
     }
@@ -1097,6 +1099,13 @@ void TAdvCustomGlowButton::KeyPress(Char& Key) {
   TCustomControl::KeyPress(Key);
   if (watch.Gone()) return;
   if ((Key == u' ' || Key == u'\r') && FGroupIndex == 0) {
+    // A check button pressed by the keyboard checks as it does for the
+    // mouse and for Enter: a click that left Down as it was would tell the
+    // application of a change the user does not see.
+    if (FStyle == bsCheck) {
+      SetDown(!FDownChecked);  // its repaint runs the application's OnDrawButton
+      if (watch.Gone()) return;
+    }
     // Through Click, so that the modal result, the internal click and the
     // linked handlers all run as for a mouse click.
     Click();
@@ -1121,7 +1130,8 @@ void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
       if (watch.Gone()) return;
     } else {
       FDown = false;
-      FState = absUp;
+      // A check button shows what it is now: down while checked.
+      FState = FStyle == bsCheck && FDownChecked ? absDown : absUp;
     }
   }
   FGotDownKey = false;
@@ -1192,7 +1202,9 @@ void TAdvCustomGlowButton::KeyboardClick() {
     TDestroyWatch watch(this);
     SetDown(!FDownChecked);
     if (watch.Gone()) return;
-    FState = absDown;
+    // It shows what it is now: pinned down after unchecking, it would look
+    // checked until the next press.
+    FState = FDownChecked ? absDown : absUp;
     Repaint();
     if (watch.Gone()) return;
   }

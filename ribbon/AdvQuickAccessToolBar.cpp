@@ -331,6 +331,12 @@ void TAdvCustomQuickAccessToolBar::UpdateControlPos(bool Resize) {
   };
   L.Customize = small(FCustomizeButton);
   L.Scroll = small(FScrollButton);
+  // The small buttons are the scaled column's width: one the form scaled
+  // along with its other controls rounds its own way (14 at 120 PPI
+  // becomes 18, the column 17).
+  const Integer bw = QATScaledButtonWidth(QATScale(), FButtonWidth);
+  if (L.Customize.Exists && L.Customize.Width > 0) L.Customize.Width = bw;
+  if (L.Scroll.Exists) L.Scroll.Width = bw;
   QATPlaceControls(L);
   const size_t shown = FCtrlList.size();
   for (size_t k = 0; k < L.Items.size(); ++k) {
@@ -338,9 +344,9 @@ void TAdvCustomQuickAccessToolBar::UpdateControlPos(bool Resize) {
     if (c->Parent() == this) c->SetBounds(L.Items[k].Left, L.Items[k].Top, c->Width(), c->Height());
   }
   if (FCustomizeButton != nullptr && L.Customize.Visible && FHiddenCtrlList.empty())
-    FCustomizeButton->SetBounds(L.Customize.Left, L.Customize.Top, FCustomizeButton->Width(), L.Customize.Height);
+    FCustomizeButton->SetBounds(L.Customize.Left, L.Customize.Top, L.Customize.Width, L.Customize.Height);
   if (FScrollButton != nullptr && L.Scroll.Visible && !FHiddenCtrlList.empty())
-    FScrollButton->SetBounds(L.Scroll.Left, L.Scroll.Top, FScrollButton->Width(), L.Scroll.Height);
+    FScrollButton->SetBounds(L.Scroll.Left, L.Scroll.Top, L.Scroll.Width, L.Scroll.Height);
   FInternalUpdatingControlPos = false;
   if (Resize) UpdateSize();
 }

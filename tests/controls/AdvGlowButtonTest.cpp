@@ -335,6 +335,14 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
       {shpBottom, centre, P.Y + H - hh / 2},
       {shpBelowBottomRight, P.X + W - hw + 1, P.Y + H},
       {shpBelowBottomCenter, centre, P.Y + H},
+      {shpCenter, centre, P.Y + (H - hh) / 2},
+      {shpTopLeft, P.X + 6, P.Y - hh / 2},
+      {shpAboveTop, centre, P.Y - hh},
+      {shpAboveTopRight, P.X + W - hw + 1, P.Y - hh},
+      {shpBottomLeft, P.X + 6, P.Y + H - hh / 2},
+      {shpBottomRight, P.X + W - hw + 1, P.Y + H - hh / 2},
+      {shpBelowBottom, centre, P.Y + H},
+      {shpBelowBottomLeft, P.X + 6, P.Y + H},
   };
   for (const Case& c : cases) {
     b->SetShortCutHintPos(c.Pos);
@@ -349,6 +357,13 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
   EXPECT_EQ(w->Top(), P.Y + H);
   b->HideShortCutHint();
   EXPECT_FALSE(w->Visible());
+  // The window's first show took the hint colour for both; a change of the
+  // appearance gives the window white into the appearance's colour.
+  EXPECT_EQ(w->Color(), clInfoBk);
+  EXPECT_EQ(w->ColorTo(), clInfoBk);
+  b->Appearance()->SetColor(TColor(0x123456));
+  EXPECT_EQ(w->Color(), clWhite);
+  EXPECT_EQ(w->ColorTo(), TColor(0x123456));
 }
 
 TEST_F(GlowButtonTest, AutoSizeFollowsTheCaption) {
@@ -941,6 +956,9 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
   b->SetCaption(u"Glow");
   const std::string event = r.Event;
   if (event == "grouped OnClick") b->SetGroupIndex(1);
+  if (event == "check OnClick") b->SetStyle(bsCheck);
+  if (event == "OnClick, a button with Cancel") b->SetCancel(true);
+  if (event == "OnClick by its accelerator") b->SetCaption(u"&Glow");
   if (event.rfind("form's", 0) == 0) f->SetKeyPreview(true);
   if (event == "OnDropDown") {
     auto* menu = new TPopupMenu(f);
@@ -966,7 +984,9 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
     if (event == "OnKeyDown") b->OnKeyDown = key;
     if (event == "OnKeyUp") b->OnKeyUp = key;
     if (event == "OnKeyPress") b->OnKeyPress = [H](TObject* S, Char&) { H(S); };
-    if (event == "OnClick" || event == "grouped OnClick") b->OnClick = [H](TObject* S) { H(S); };
+    if (event == "OnClick" || event == "grouped OnClick" || event == "check OnClick" ||
+        event == "OnClick, a button with Cancel" || event == "OnClick by its accelerator")
+      b->OnClick = [H](TObject* S) { H(S); };
     if (event == "OnEnter") b->OnEnter = [H](TObject* S) { H(S); };
     if (event == "OnExit") b->OnExit = [H](TObject* S) { H(S); };
     if (event == "OnDropDown") b->OnDropDown = [H](TObject* S) { H(S); };
@@ -979,6 +999,7 @@ TEST_P(GlowButtonKeys, FreedFromInsideItsKeyAndFocusEventsItIsNotTouchedAfterwar
   c.Provoke = [b, other, event, key = r.Key] {
     if (event == "OnEnter") b->SetFocus();
     else if (event == "OnExit") other->SetFocus();
+    else if (event == "OnClick by its accelerator") testinput::KeyPress(key, TShiftState{ssAlt});
     else testinput::KeyPress(key);
   };
   const std::string name = r.Victim;
@@ -996,6 +1017,9 @@ std::vector<TGlowKeyCase> GlowKeyCases() {
       {"OnExit", 0},                  {"form's OnKeyDown", 'A'},   {"form's OnKeyPress", 'A'},
       {"form's OnKeyUp", 'A'},        {"OnDrawButton", VK_SPACE},
       {"OnDrawButton, a check button with Cancel", VK_ESCAPE}, {"OnDropDown", VK_F4},
+      {"OnClick", VK_RETURN},         {"grouped OnClick", VK_RETURN}, {"check OnClick", VK_SPACE},
+      {"check OnClick", VK_RETURN},   {"OnClick, a button with Cancel", VK_ESCAPE},
+      {"OnClick by its accelerator", 'G'},
   };
   std::vector<TGlowKeyCase> cases;
   for (const auto& [event, key] : events)

@@ -326,5 +326,42 @@ TEST_F(QuickAccessRoundTrip, TwoRibbonFormsKeepTheirOwnState) {
   EXPECT_EQ(a.State(), bBefore) << "the two forms were made alike";
 }
 
+// At another resolution the small buttons have the scaled column's width
+// and lie on the toolbar, clear of every shown control: with room, and on
+// a narrow form where the scroll button stands for those that wait.
+TEST_F(QuickAccessRoundTrip, SmallButtonsTakeTheScaledColumnAtEveryResolution) {
+  for (Integer ppi : {96, 120, 144})
+    for (bool below : {false, true})
+      for (bool narrow : {false, true}) {
+        SCOPED_TRACE(testing::Message() << ppi << " PPI" << (below ? ", below" : "") << (narrow ? ", narrow" : ""));
+        TRibbon r(true);
+        for (int i = 2; i < 16; ++i) {
+          auto* b = new toolbar::TZadEdevAziButton(r.Form.get());
+          b->SetImageIndex(0);
+          b->SetLeft(i * 30);
+          r.Qat->AddToolBarControl(b);
+        }
+        r.Qat->SetShowCustomizeOption(true);
+        if (below) r.Pager->SetShowQATBelow(true);
+        if (ppi != 96) r.Pager->ChangeScale(ppi, 96, true);
+        r.Width(narrow ? 260 : 800);
+        PumpPending();
+        const Integer bw = QATScaledButtonWidth(r.Qat->QATScale());
+        EXPECT_EQ(bw, QATScaledButtonWidth(Single(ppi) / 96));
+        TAdvVistaButton* small = r.Qat->HiddenControls().empty() ? r.Qat->CustomizeButton() : r.Qat->ScrollButton();
+        ASSERT_NE(small, nullptr);
+        ASSERT_TRUE(small->Visible());
+        EXPECT_EQ(small->Width(), bw);
+        EXPECT_GE(small->Left(), 0);
+        EXPECT_LE(small->Left() + small->Width(), r.Qat->Width());
+        for (TControl* c : r.Qat->ShownControls())
+          EXPECT_TRUE(c->Left() + c->Width() <= small->Left() || small->Left() + small->Width() <= c->Left())
+              << "a shown control at " << c->Left() << " under the small button at " << small->Left();
+        if (narrow) {
+          EXPECT_FALSE(r.Qat->HiddenControls().empty());
+        }
+      }
+}
+
 }  // namespace qat_round_trip_test
 }  // namespace ribbon
