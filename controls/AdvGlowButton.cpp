@@ -1291,6 +1291,16 @@ void TAdvCustomGlowButton::CMStyleChanged(TMessage&) {
 void TAdvCustomGlowButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_BUTTONPRESSED: CMButtonPressed(Message); return;
+    case WM_LBUTTONDBLCLK:
+      // Without the double-click style the second press of a quick double
+      // click is a press like the first, and its release clicks.
+      if (!ControlStyle().Contains(csDoubleClicks)) {
+        Message.Msg = WM_LBUTTONDOWN;
+        WMLButtonDown(Message);
+        Message.Msg = WM_LBUTTONDBLCLK;
+        return;
+      }
+      break;
     case CM_STYLECHANGED:
       TCustomControl::Dispatch(Message);
       CMStyleChanged(Message);

@@ -22,7 +22,14 @@ TCompactWindow::TCompactWindow(TComponent* AOwner) : TCustomForm(AOwner), FOwner
 
 TCompactWindow::~TCompactWindow() {
   FHideTimer->SetEnabled(false);
-  FZadEdevAzi = nullptr;
+  SetZadEdevAzi(nullptr);
+}
+
+void TCompactWindow::SetZadEdevAzi(TAdvCustomToolBar* Value) {
+  if (FZadEdevAzi == Value) return;
+  if (FZadEdevAzi != nullptr) FZadEdevAzi->RemoveFreeNotification(this);
+  FZadEdevAzi = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
 }
 
 void TCompactWindow::SetDropDownButton(TAdvGlowButton* Value) {
@@ -34,6 +41,8 @@ void TCompactWindow::Notification(TComponent* AComponent, TOperation Operation) 
   TCustomForm::Notification(AComponent, Operation);
   if (Operation == opRemove && FDropDownButton != nullptr && static_cast<TComponent*>(FDropDownButton) == AComponent)
     FDropDownButton = nullptr;
+  if (Operation == opRemove && FZadEdevAzi != nullptr && static_cast<TComponent*>(FZadEdevAzi) == AComponent)
+    FZadEdevAzi = nullptr;
 }
 
 void TCompactWindow::CreateParams(TCreateParams& Params) {
@@ -64,8 +73,11 @@ void TCompactWindow::Paint() {
 }
 
 void TCompactWindow::DoHide() {
-  TCustomForm::DoHide();
+  TDestroyWatch self(this);
+  TCustomForm::DoHide();  // OnHide may free the window, its clone or its button
+  if (self.Gone()) return;
   if (FDropDownButton != nullptr) FDropDownButton->SetDown(false);
+  if (self.Gone()) return;
   if (FZadEdevAzi != nullptr) FZadEdevAzi->PostCompactWinHide();
 }
 

@@ -20,7 +20,8 @@ class TCompactWindow : public TCustomForm {
 
   // The clone shown in the window.
   TAdvCustomToolBar* ZadEdevAzi() const { return FZadEdevAzi; }
-  void SetZadEdevAzi(TAdvCustomToolBar* Value) { FZadEdevAzi = Value; }
+  // Watched: an application may free the clone before the window goes.
+  void SetZadEdevAzi(TAdvCustomToolBar* Value);
   // The compact button that opened the window.
   TAdvGlowButton* DropDownButton() const { return FDropDownButton; }
   // Watched: the button may go before the window.
