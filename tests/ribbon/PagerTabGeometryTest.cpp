@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "ribbon/AdvPageScrollButton.h"
 
 // A namespace of its own: the suite is built in unity batches.
 namespace ribbon {
@@ -62,6 +63,76 @@ TEST_P(PagerScaleRoundTrip, EveryRectangleComesBackExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FormWidths, PagerScaleRoundTrip, ::testing::Values(280, 800));
+
+// Where a tab answers the pointer: only where it shows. A tab scrolled out
+// of the row, or cut by the row's end, still has its rectangle outside the
+// row; a press there lands on the empty start margin or the row's end, and
+// must choose no page the user cannot see.
+class PagerTabHit : public PagerFixture, public ::testing::WithParamInterface<Integer> {
+ protected:
+  void SetUp() override {
+    PagerFixture::SetUp();
+    Form->SetBounds(0, 0, 260 * GetParam() / 96, 200);
+    MakePages(12);
+    if (GetParam() != 96) Pager->ChangeScale(GetParam(), 96, true);
+    Form->Show();
+    PumpPending();
+  }
+  // A point of the pager over none of its shown children.
+  bool Free(TPoint P) {
+    if (!Pager->ClientRect().Contains(P)) return false;
+    for (Integer i = 0; i < Pager->ControlCount(); ++i) {
+      TControl* c = Pager->Controls(i);
+      if (c->Visible() && c->BoundsRect().Contains(P)) return false;
+    }
+    return true;
+  }
+  // Points of tabs' rectangles outside the tab row, over nothing else:
+  // (tab index, point).
+  std::vector<std::pair<Integer, TPoint>> HiddenTabPoints() {
+    std::vector<std::pair<Integer, TPoint>> out;
+    const TRect row = Pager->GetTabsRect();
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) {
+      const TRect r = Pager->GetTabRect(i);
+      if (r.Left < 0 && r.Right < 0) continue;
+      const Integer y = (r.Top + r.Bottom) / 2;
+      for (Integer x : {r.Left, r.Right - 1, row.Left - 1, row.Right}) {
+        const TPoint p{x, y};
+        if (r.Contains(p) && (x < row.Left || x >= row.Right) && Free(p)) {
+          out.push_back({i, p});
+          break;
+        }
+      }
+    }
+    return out;
+  }
+};
+
+// Scrolled forward and back, the tabs out of sight are neither found at a
+// point nor chosen by a press there.
+TEST_P(PagerTabHit, ATabOutsideTheRowIsNotFoundOrChosenThere) {
+  TAdvPageScrollButton* right = Pager->RightScrollButton();
+  ASSERT_NE(right, nullptr) << "the tabs overflow the row";
+  ASSERT_TRUE(right->Visible());
+  bool tried = false;
+  for (Integer step : {0, 1, 1, -1}) {
+    SCOPED_TRACE("scrolled by " + std::to_string(step));
+    if (step != 0) Pager->ScrollTabs(step);
+    PumpPending();
+    for (const auto& [tab, p] : HiddenTabPoints()) {
+      tried = true;
+      SCOPED_TRACE("tab " + std::to_string(tab) + " at " + std::to_string(p.X) + "," + std::to_string(p.Y));
+      EXPECT_EQ(Pager->PageAtPos(p.X, p.Y), -1);
+      const Integer active = Pager->ActivePageIndex();
+      testinput::Click(Pager, p);
+      PumpPending();
+      EXPECT_EQ(Pager->ActivePageIndex(), active) << "a press outside the row chose a tab out of sight";
+    }
+  }
+  EXPECT_TRUE(tried) << "no tab lay outside the row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PagerTabHit, ::testing::Values(96, 144));
 
 }  // namespace tab_geometry_test
 }  // namespace ribbon
