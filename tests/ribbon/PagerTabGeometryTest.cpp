@@ -1,5 +1,6 @@
 // The tab row's geometry across resolutions and where a tab answers the
 // pointer.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,62 @@ TEST_P(PagerScaleRoundTrip, EveryRectangleComesBackExactly) {
     for (size_t i = 0; i < now.size(); ++i)
       ASSERT_EQ(now[i], at96[i]) << "rectangle " << i << " after round " << round;
   }
+}
+
+// A page's tab changed and changed back (moved and moved back, hidden and
+// shown, a long caption and back, a wide caption alone and back, disabled
+// and enabled) leaves every rectangle as it was, twenty times over, on a
+// narrow and a wide form with a tab group.
+TEST_P(PagerScaleRoundTrip, EveryTabChangeAndItsUndoLeaveTheRectanglesAsTheyWere) {
+  Form->SetBounds(0, 0, GetParam(), 220);
+  for (const char16_t* c : {u"Home", u"Insert", u"Layout", u"References", u"View", u"Review"})
+    Pager->AddAdvPage(String(c));
+  Pager->Loaded();
+  Pager->SetActivePageIndex(2);
+  TTabGroupItem* g = Pager->TabGroups()->Add();
+  g->SetTabIndexStart(3);
+  g->SetTabIndexEnd(4);
+  g->SetCaption(String(24, u'W'));
+  Form->Show();
+  PumpPending();
+  struct Op {
+    const char* Name;
+    std::function<void(TZadEdevAziPager*)> Do, Undo;
+  };
+  const std::vector<Op> ops = {
+      {"moved", [](TZadEdevAziPager* P) { P->AdvPages(1)->SetPageIndex(5); },
+       [](TZadEdevAziPager* P) { P->AdvPages(5)->SetPageIndex(1); }},
+      {"hidden", [](TZadEdevAziPager* P) { P->AdvPages(3)->SetTabVisible(false); },
+       [](TZadEdevAziPager* P) { P->AdvPages(3)->SetTabVisible(true); }},
+      {"long caption", [](TZadEdevAziPager* P) { P->AdvPages(0)->SetCaption(u"A caption far longer than the row"); },
+       [](TZadEdevAziPager* P) { P->AdvPages(0)->SetCaption(u"Home"); }},
+      {"wide caption alone",
+       [](TZadEdevAziPager* P) {
+         P->AdvPages(4)->SetCaption(u"");
+         P->AdvPages(4)->SetWideCaption(u"Wide");
+       },
+       [](TZadEdevAziPager* P) {
+         P->AdvPages(4)->SetWideCaption(u"");
+         P->AdvPages(4)->SetCaption(u"View");
+       }},
+      {"disabled", [](TZadEdevAziPager* P) { P->AdvPages(1)->SetTabEnabled(false); },
+       [](TZadEdevAziPager* P) { P->AdvPages(1)->SetTabEnabled(true); }},
+  };
+  const std::vector<TRect> before = Rects(Pager);
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.Name);
+    for (int round = 0; round < 20; ++round) {
+      op.Do(Pager);
+      PumpPending();
+      ASSERT_EQ(CheckTabRow(Pager->BuildTabRow()), "");
+      op.Undo(Pager);
+      PumpPending();
+      const std::vector<TRect> now = Rects(Pager);
+      ASSERT_EQ(now.size(), before.size());
+      for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i], before[i]) << "rectangle " << i << " after round " << round;
+    }
+  }
+  EXPECT_EQ(Pager->ActivePageIndex(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(FormWidths, PagerScaleRoundTrip, ::testing::Values(280, 800));
