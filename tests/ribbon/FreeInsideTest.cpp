@@ -1014,7 +1014,8 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
       {"pager's tab scroll button sized by a resolution change (its OnResize)",
        {"the sender", "the pager", "its form"},
-       [](FreeInside&, TWorld& W, const THandler& H) {
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();  // the family's scale is put back afterwards
          Narrow(W);
          ASSERT_NE(W.Pager->RightScrollButton(), nullptr);
          ASSERT_TRUE(W.Pager->RightScrollButton()->Visible());
