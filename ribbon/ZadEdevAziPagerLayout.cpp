@@ -118,8 +118,11 @@ TRect TZadEdevAziPager::GetPageRect() const {
 }
 
 Integer TZadEdevAziPager::PageAtPos(Integer X, Integer Y) const {
+  // Only the part of a tab the row shows: a tab scrolled out of the row, or
+  // cut by its end, lies over the empty start margin or past the row, where
+  // a press must not choose a page the user cannot see.
   for (Integer i = 0; i < AdvPageCount(); ++i) {
-    const TRect r = GetTabRect(i);
+    const TRect r = GetVisibleTabRect(i);
     if (r.Left < 0 && r.Right < 0) continue;
     if (r.Contains(TPoint{X, Y})) return i;
   }

@@ -78,6 +78,10 @@ void TZadEdevAziPager::UpdateTabScroller() {
   FTabScroller->SetMax(s.Max);
   FTabScroller->SetPosition(s.Position);
   const TScrollButtonRects r = ScrollButtonRects(GetTabsRect(), PagerScale());
+  // The buttons' OnResize is the application's: it may free a button, the
+  // pager or the form. It runs from the message loop once the layout that
+  // brought the pager here is done.
+  TResizeEventHold hold;
   struct Side {
     TAdvPageScrollButton*& Button;
     bool Needed;

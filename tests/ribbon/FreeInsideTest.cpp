@@ -1001,6 +1001,27 @@ const std::vector<TEventRow>& Rows() {
          F.Clock->Advance(100);
          ClickMid(W.Qat->AppIconButton());
        }},
+      // The pager bounds its own tab scroll buttons as it lays its tabs
+      // out: a button's OnResize is the application's like any other.
+      {"pager's tab scroll button sized by a new tab-row height (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         ASSERT_NE(W.Pager->RightScrollButton(), nullptr);
+         ASSERT_TRUE(W.Pager->RightScrollButton()->Visible());
+         W.Pager->RightScrollButton()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
+      {"pager's tab scroll button sized by a resolution change (its OnResize)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();  // the family's scale is put back afterwards
+         Narrow(W);
+         ASSERT_NE(W.Pager->RightScrollButton(), nullptr);
+         ASSERT_TRUE(W.Pager->RightScrollButton()->Visible());
+         W.Pager->RightScrollButton()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
       {"page scroll button hovered (OnMouseEnter)",
        {"the sender", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
