@@ -722,20 +722,25 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockSequenceSaved, ::testing::Values(1, 2, 3, 4,
 namespace toolbar {
 namespace dock_sequence {
 
+// Two toolbars on the top panel, one on the bottom, two on the left: the
+// layout the restart tests save at one resolution and open at another.
+std::vector<TBarDesign> FiveBarsOnThreePanels() {
+  const auto buttons = [](int From, int Count) {
+    std::vector<String> out;
+    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
+    return out;
+  };
+  return {{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false}, {u"Bar3", 2, buttons(20, 6), false},
+          {u"Bar4", 1, buttons(30, 3), false}, {u"Bar5", 2, buttons(40, 2), false}};
+}
+
 // A user starts the program on a monitor of one resolution, then once on a
 // monitor of another, then on the first again, changing nothing: every
 // toolbar comes back where it stood, and the layout saves to the same text.
 // The toolbars stand where they dock by default (a side toolbar at the far
 // end of its row) and where a user moves them.
 TEST_F(DockSequence, RestartedOnAnotherResolutionAndBackEveryToolBarStandsWhereItStood) {
-  const auto buttons = [](int From, int Count) {
-    std::vector<String> out;
-    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
-    return out;
-  };
-  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
-                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
-                                       {u"Bar5", 2, buttons(40, 2), false}};
+  const std::vector<TBarDesign> design = FiveBarsOnThreePanels();
   struct TTrip {
     Integer Home, Away;
   };
@@ -849,14 +854,7 @@ namespace dock_sequence {
 // other), changing nothing, then at home again: every toolbar comes back
 // where it stood, and the layout saves to the same text as at first.
 TEST_F(DockSequence, RestartedSeveralTimesAwayAndBackEveryToolBarStandsWhereItStood) {
-  const auto buttons = [](int From, int Count) {
-    std::vector<String> out;
-    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
-    return out;
-  };
-  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
-                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
-                                       {u"Bar5", 2, buttons(40, 2), false}};
+  const std::vector<TBarDesign> design = FiveBarsOnThreePanels();
   struct TTrip {
     Integer Home;
     std::vector<Integer> Away;
@@ -915,14 +913,7 @@ namespace dock_sequence {
 // program saves: the toolbars stand there as laid, and at home again every
 // toolbar stands where it stood.
 TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
-  const auto buttons = [](int From, int Count) {
-    std::vector<String> out;
-    for (int i = From; i < From + Count; ++i) out.push_back(u"Button" + IntToStr(i));
-    return out;
-  };
-  const std::vector<TBarDesign> design{{u"Bar1", 0, buttons(1, 5), false}, {u"Bar2", 0, buttons(10, 4), false},
-                                       {u"Bar3", 2, buttons(20, 6), false}, {u"Bar4", 1, buttons(30, 3), false},
-                                       {u"Bar5", 2, buttons(40, 2), false}};
+  const std::vector<TBarDesign> design = FiveBarsOnThreePanels();
   struct TUndone {
     const char* Name;
     std::function<void(TDockWorld&)> DoAndUndo;
