@@ -1,0 +1,227 @@
+// The toolbar button's images and the small classes around it, as an
+// application changes them after the fact: a glyph replaced or cleared, a
+// separator turned with its toolbar and back, the control moved between
+// toolbars, and an action changed, disabled or freed, from inside its own
+// execute too.
+#include "tests/toolbar/ToolBarButtonFixture.h"
+
+#include <functional>
+
+#include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/ActnList.h"
+#include "toolbar/AdvToolBar.h"
+
+namespace buttontest {
+
+namespace {
+
+TColor Grey(Byte v) { return TColor(v) | TColor(v) << 8 | TColor(v) << 16; }
+
+class ButtonImagesAndLinkTest : public ToolBarButtonTest {
+ protected:
+  void SetUp() override {
+    ToolBarButtonTest::SetUp();
+    ToolBar = new toolbar::TZadEdevAzi(Form.get());
+    ToolBar->SetParent(Form.get());
+    ToolBar->SetBounds(0, 0, 300, 30);
+  }
+  TZadEdevAziButton* AddToolBarButton(toolbar::TAdvCustomToolBar* To = nullptr) {
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetZadEdevAzi(To != nullptr ? To : ToolBar);
+    return b;
+  }
+  toolbar::TZadEdevAzi* ToolBar = nullptr;
+};
+
+}  // namespace
+
+// The grey disabled image the button made for itself belongs to the glyph
+// it was made from: a new glyph brings its own, and no glyph takes it away
+// (the disabled button showed the old picture, and the button kept the old
+// image's width after the glyph was cleared). One the application gave is
+// never touched.
+TEST_F(ButtonImagesAndLinkTest, AnAutomaticDisabledGlyphFollowsTheGlyph) {
+  auto* b = new TZadEdevAziButton(Form.get());
+  b->SetParent(Form.get());
+  auto none = std::make_unique<TBitmap>();
+  struct Step {
+    const char* What;
+    int Size;  // 0: no glyph
+    TColor Colour;
+    int DisabledSize;  // 0: empty
+    Byte Grey;
+    int Width;
+  };
+  const Step steps[] = {
+      {"a white 16 x 16 glyph", 16, 0xFFFFFF, 16, 223, 16 + 8},
+      {"replaced by a black 12 x 12 one", 12, 0x000000, 12, 96, 12 + 8},
+      {"cleared", 0, 0, 0, 0, 15},
+      {"given again", 16, 0xFFFFFF, 16, 223, 16 + 8},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    auto g = s.Size > 0 ? Filled(s.Size, s.Size, s.Colour) : std::make_unique<TBitmap>();
+    b->SetGlyph(g.get());
+    ASSERT_EQ(b->GlyphDisabled()->Empty(), s.DisabledSize == 0);
+    if (s.DisabledSize > 0) {
+      EXPECT_EQ(b->GlyphDisabled()->Width(), s.DisabledSize);
+      EXPECT_EQ(b->GlyphDisabled()->Canvas()->Pixels(1, 1), Grey(s.Grey));
+    }
+    EXPECT_EQ(b->Width(), s.Width);
+  }
+  // The application's own disabled image stays through any glyph.
+  auto own = Filled(2, 2, 0x123456);
+  b->SetGlyphDisabled(own.get());
+  for (int size : {12, 0, 16}) {
+    auto g = size > 0 ? Filled(size, size, 0x000000) : std::make_unique<TBitmap>();
+    b->SetGlyph(g.get());
+    ASSERT_EQ(b->GlyphDisabled()->Width(), 2) << size;
+    EXPECT_EQ(b->GlyphDisabled()->Canvas()->Pixels(0, 0), TColor(0x123456)) << size;
+  }
+}
+
+// Across its toolbar: 10 along it and the toolbar's thickness less 4, in
+// every orientation, and a turn there and back gives the sizes back.
+TEST_F(ButtonImagesAndLinkTest, ASeparatorFitsItsToolBarOnEverySide) {
+  AddToolBarButton();
+  auto* sep = new toolbar::TZadEdevAziSeparator(Form.get());
+  sep->SetZadEdevAzi(ToolBar);
+  AddToolBarButton();
+  const TRect toolBarAtTop = ToolBar->BoundsRect();
+  const TRect sepAtTop = sep->BoundsRect();
+  EXPECT_EQ(sep->Width(), 10);
+  EXPECT_EQ(sep->Height(), ToolBar->Height() - 4);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    for (toolbar::TDockAlign side : {toolbar::daLeft, toolbar::daRight, toolbar::daBottom, toolbar::daTop}) {
+      ToolBar->SetDockPosition(side);
+      ASSERT_EQ(sep->Position(), side);
+      if (side == toolbar::daLeft || side == toolbar::daRight) {
+        EXPECT_EQ(sep->Height(), 10) << side;
+        EXPECT_EQ(sep->Width(), ToolBar->Width() - 4) << side;
+      } else {
+        EXPECT_EQ(sep->Width(), 10) << side;
+        EXPECT_EQ(sep->Height(), ToolBar->Height() - 4) << side;
+      }
+    }
+    EXPECT_EQ(ToolBar->BoundsRect(), toolBarAtTop);
+    EXPECT_EQ(sep->BoundsRect(), sepAtTop);
+  }
+}
+
+// Setting the toolbar a control has changes nothing; another toolbar takes
+// it from the first (which forgets it), and nil leaves it on none.
+TEST_F(ButtonImagesAndLinkTest, AControlMovesBetweenToolBarsAndOffThem) {
+  auto* other = new toolbar::TZadEdevAzi(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 40, 300, 30);
+  for (bool separator : {false, true}) {
+    SCOPED_TRACE(separator ? "separator" : "button");
+    toolbar::TAdvCustomToolBarControl* c =
+        separator ? static_cast<toolbar::TAdvCustomToolBarControl*>(new toolbar::TZadEdevAziSeparator(Form.get()))
+                  : static_cast<toolbar::TAdvCustomToolBarControl*>(new TZadEdevAziButton(Form.get()));
+    c->SetZadEdevAzi(ToolBar);
+    const Integer count = ToolBar->ToolBarControlCount();
+    c->SetZadEdevAzi(ToolBar);
+    EXPECT_EQ(ToolBar->ToolBarControlCount(), count);
+    EXPECT_EQ(c->Parent(), ToolBar);
+    c->SetZadEdevAzi(other);
+    EXPECT_EQ(c->ZadEdevAzi(), other);
+    EXPECT_EQ(c->Parent(), other);
+    EXPECT_EQ(ToolBar->IndexOfToolBarControl(c), -1);
+    EXPECT_GE(other->IndexOfToolBarControl(c), 0);
+    c->SetZadEdevAzi(nullptr);
+    EXPECT_EQ(c->ZadEdevAzi(), nullptr);
+    EXPECT_EQ(c->Parent(), nullptr);
+    EXPECT_EQ(other->IndexOfToolBarControl(c), -1);
+    // And back, as it was.
+    c->SetZadEdevAzi(ToolBar);
+    EXPECT_EQ(ToolBar->ToolBarControlCount(), count);
+    delete c;
+    EXPECT_EQ(ToolBar->ToolBarControlCount(), count - 1);
+  }
+}
+
+// What the action says reaches the button it is linked to: its caption (the
+// button measures it again), its enabled state and its image.
+TEST_F(ButtonImagesAndLinkTest, TheLinkedButtonFollowsItsAction) {
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  TActionList list(nullptr);
+  list.SetImages(&images);
+  TAction action(nullptr);
+  action.SetActionList(&list);
+  action.SetCaption(u"Open");
+  auto* b = AddToolBarButton();
+  b->SetShowCaption(true);
+  b->SetAction(&action);
+  EXPECT_EQ(b->Caption(), u"Open");
+  const Integer openWidth = b->Width();
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    std::function<bool()> Holds;
+  };
+  const Step steps[] = {
+      {"a longer caption", [&] { action.SetCaption(u"Open a much longer name"); },
+       [&] { return b->Caption() == u"Open a much longer name" && b->Width() > openWidth; }},
+      {"the caption back", [&] { action.SetCaption(u"Open"); },
+       [&] { return b->Caption() == u"Open" && b->Width() == openWidth; }},
+      {"disabled", [&] { action.SetEnabled(false); }, [&] { return !b->Enabled(); }},
+      {"enabled", [&] { action.SetEnabled(true); }, [&] { return b->Enabled(); }},
+      {"an image", [&] { action.SetImageIndex(0); }, [&] { return b->Width() == openWidth + 16 + 4; }},
+      {"no image", [&] { action.SetImageIndex(-1); }, [&] { return b->Width() == openWidth; }},
+  };
+  for (const Step& s : steps) {
+    s.Do();
+    EXPECT_TRUE(s.Holds()) << s.What << ": caption \"" << std::string(b->Caption().begin(), b->Caption().end())
+                           << "\", width " << b->Width();
+  }
+  b->SetAction(nullptr);
+}
+
+// The action's handler frees the action, the button, the toolbar or the
+// form while the button's click is running it.
+TEST_F(ButtonImagesAndLinkTest, AClickSurvivesWhatItsActionFrees) {
+  enum Victim { vAction, vButton, vToolBar, vForm };
+  for (Victim v : {vAction, vButton, vToolBar, vForm}) {
+    SCOPED_TRACE(int(v));
+    if (!Form) SetUp();
+    auto* action = new TAction(Form.get());
+    auto* b = AddToolBarButton();
+    b->SetCaption(u"Run");
+    b->SetShowCaption(true);
+    b->SetAction(action);
+    ShowForm();
+    TDestroyWatch buttonWatch(b);
+    int runs = 0;
+    action->OnExecute = [&, v](TObject*) {
+      ++runs;
+      switch (v) {
+        case vAction: delete action; break;
+        case vButton: delete b; break;
+        case vToolBar: delete ToolBar; break;
+        case vForm: Form.reset(); break;
+      }
+    };
+    testinput::Click(b, TPoint{3, 3});
+    PumpPending();
+    Clock->Advance(500);
+    PumpPending();
+    EXPECT_EQ(runs, 1);
+    if (v == vAction) {
+      ASSERT_FALSE(buttonWatch.Gone());
+      EXPECT_EQ(b->Action(), nullptr);
+      // The button goes on as a plain button.
+      testinput::Click(b, TPoint{3, 3});
+      EXPECT_EQ(runs, 1);
+    } else {
+      EXPECT_TRUE(buttonWatch.Gone());
+      if (v != vForm) delete action;
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+}  // namespace buttontest
