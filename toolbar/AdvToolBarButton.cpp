@@ -95,6 +95,17 @@ void TZadEdevAziButtonActionLink::SetChecked(bool Value) {
   if (IsCheckedLinked()) FClient->SetDown(Value);
 }
 
+bool TZadEdevAziButtonActionLink::IsCaptionLinked() {
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return FClient != nullptr && a != nullptr && a->Caption() == FClient->Caption();
+}
+
+void TZadEdevAziButtonActionLink::SetCaption(const String& Value) {
+  // The button measures the new caption (CM_TEXTCHANGED); its OnResize waits
+  // for the message loop.
+  if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+
 void TZadEdevAziButtonActionLink::SetEnabled(bool Value) {
   if (FClient != nullptr && IsEnabledLinked()) FClient->SetEnabled(Value);
 }
@@ -668,6 +679,8 @@ void TAdvCustomToolBarButton::SetAction(TBasicAction* Value) {
 void TAdvCustomToolBarButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* a = dynamic_cast<TCustomAction*>(Sender);
   if (a == nullptr) return;
+  // A button's own caption stays while the action has none to give.
+  if (!a->Caption().empty() && (!CheckDefaults || Caption().empty() || Caption() == Name())) SetCaption(a->Caption());
   if (!CheckDefaults || Enabled()) SetEnabled(a->Enabled());
   if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
   SetImageIndex(a->ImageIndex());

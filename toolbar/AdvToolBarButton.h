@@ -115,6 +115,10 @@ class TZadEdevAziButtonActionLink : public TControlActionLink {
   void SetImageIndex(Integer Value) override;
   // The button's Enabled follows.
   void SetEnabled(bool Value) override;
+  // Linked while the button shows the action's caption (the action asks
+  // before it stores its new one); the button's Caption follows.
+  bool IsCaptionLinked();
+  void SetCaption(const String& Value) override;
 
  protected:
   TAdvCustomToolBarButton* FClient = nullptr;
