@@ -7,8 +7,16 @@
 
 #include <functional>
 
+#include <string>
+#include <vector>
+
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 
 namespace buttontest {
@@ -222,6 +230,84 @@ TEST_F(ButtonImagesAndLinkTest, AClickSurvivesWhatItsActionFrees) {
     TearDown();
   }
   SetUp();
+}
+
+// Buttons sized by their images (a list of 16 x 16), and a separator, on a
+// docked toolbar of a form that moves to a monitor of 120 or 144 pixels per
+// inch and back: margins, the smallest width and the drop-down section
+// scale there (Round half to even), and every size comes back exactly, round
+// after round.
+TEST(ToolBarButtonResolution, ImageButtonsScaleAndComeBackExactly) {
+  using monitors_internal::TVirtualMonitor;
+  EnsureGuiApplication();
+  InitApplication();
+  const Single oldScale = toolbar::ToolBarDPIScale;
+  const bool oldSet = toolbar::ToolBarScaleSet;
+  const Integer oldPPI = toolbar::ToolBarPPI;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(std::to_string(ppi) + " ppi");
+    const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                    TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, ppi, false}});
+    toolbar::ToolBarScaleSet = false;
+    toolbar::ToolBarDPIScale = 1.0f;
+    toolbar::ToolBarPPI = 96;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBounds(0, 0, 600, 300);
+    form->Show();
+    auto* images = new TImageList(form.get());
+    images->SetSize(16, 16);
+    auto picture = Filled(16, 16, 0x0000FF);
+    images->Add(picture.get(), nullptr);
+    auto* panel = new toolbar::TAdvDockPanel(form.get());
+    panel->SetParent(form.get());
+    auto* tb = new toolbar::TZadEdevAzi(form.get());
+    tb->SetParent(panel);
+    tb->SetImages(images);
+    // Nothing; an image; an image and a drop-down section.
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TZadEdevAziButton(form.get());
+      b->SetImageIndex(i == 0 ? -1 : 0);
+      b->SetDropDownButton(i == 2);
+      b->SetZadEdevAzi(tb);
+    }
+    (new toolbar::TZadEdevAziSeparator(form.get()))->SetZadEdevAzi(tb);
+    auto shape = [tb] {
+      std::vector<TRect> r{tb->BoundsRect()};
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) r.push_back(tb->GetToolBarControls(i)->BoundsRect());
+      return r;
+    };
+    auto widths = [tb] {
+      std::vector<Integer> w;
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) w.push_back(tb->GetToolBarControls(i)->Width());
+      return w;
+    };
+    // 15; 16 + 2 x 4; that + 12; a separator 10 along.
+    EXPECT_EQ(widths(), (std::vector<Integer>{15, 24, 36, 10}));
+    const std::vector<TRect> at96 = shape();
+    // Round(15 x S), 16 + 2 x Round(4 x S), + Round(12 x S): at 1.25 19, 26,
+    // 41; at 1.5 22 (22.5 to even), 28, 46.
+    const std::vector<Integer> there =
+        ppi == 120 ? std::vector<Integer>{19, 26, 41, 10} : std::vector<Integer>{22, 28, 46, 10};
+    for (int round = 0; round < 5; ++round) {
+      SCOPED_TRACE(round);
+      form->SetBounds(1100, 0, form->Width(), form->Height());
+      ASSERT_EQ(form->PixelsPerInch(), ppi);
+      EXPECT_EQ(widths(), there);
+      for (Integer i = 0; i < tb->ToolBarControlCount(); ++i) {
+        TControl* c = tb->GetToolBarControls(i);
+        EXPECT_LE(c->Top() + c->Height(), tb->Height()) << "control " << i << " cut by its toolbar";
+      }
+      form->SetBounds(0, 0, form->Width(), form->Height());
+      ASSERT_EQ(form->PixelsPerInch(), 96);
+      EXPECT_EQ(shape(), at96);
+    }
+    form.reset();
+    PumpPending();
+  }
+  toolbar::ToolBarDPIScale = oldScale;
+  toolbar::ToolBarScaleSet = oldSet;
+  toolbar::ToolBarPPI = oldPPI;
 }
 
 }  // namespace buttontest
