@@ -88,6 +88,64 @@ TEST_F(ButtonImagesAndLinkTest, AnAutomaticDisabledGlyphFollowsTheGlyph) {
   }
 }
 
+// Grey pixels of a hot shade in what the button paints.
+int ShadePixels(TAdvCustomToolBarButton* B) {
+  auto sheet = Filled(B->Width(), B->Height(), 0x00FF00);
+  B->DrawButton(sheet->Canvas());
+  int n = 0;
+  for (int y = 0; y < B->Height(); ++y)
+    for (int x = 0; x < B->Width(); ++x)
+      if (sheet->Canvas()->Pixels(x, y) == TColor(0x808080)) ++n;
+  return n;
+}
+
+// The application changes the toolbar's image list under a hot, shaded
+// button: emptied, its image gone, its images another size. The button
+// shows what the list holds now: no silhouette of an image it no longer
+// has, and its size follows the images' size, there and back.
+TEST_F(ButtonImagesAndLinkTest, AHotButtonFollowsWhatItsImageListHolds) {
+  auto* images = new TImageList(Form.get());
+  images->SetSize(16, 16);
+  auto add = [images](int Size) {
+    auto picture = Filled(Size, Size, 0xFFFFFF);
+    picture->Canvas()->Brush()->SetColor(0x0000FF);
+    picture->Canvas()->FillRect(TRect{2, 2, Size - 2, Size - 2});
+    images->AddMasked(picture.get(), 0xFFFFFF);  // the shade shows beside the square
+  };
+  add(16);
+  ToolBar->SetImages(images);
+  auto* b = AddToolBarButton();
+  b->SetImageIndex(0);
+  ShowForm();
+  testinput::MouseMove(b, TPoint{3, 3});
+  ASSERT_TRUE(b->Hot());
+  ASSERT_GT(ShadePixels(b), 0) << "the shade of the image shows while hot";
+  const Integer width16 = b->Width();
+  EXPECT_EQ(width16, 16 + 8);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    bool Shade;
+    Integer Width;
+  };
+  const Step steps[] = {
+      {"the list emptied", [&] { images->Clear(); }, false, 16 + 8},
+      {"its image back", [&] { add(16); }, true, 16 + 8},
+      {"the image deleted", [&] { images->Delete(0); }, false, 16 + 8},
+      {"24 x 24 images", [&] { images->SetSize(24, 24); add(24); }, true, 24 + 8},
+      {"16 x 16 again", [&] { images->SetSize(16, 16); add(16); }, true, 16 + 8},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.What);
+    s.Do();
+    ASSERT_TRUE(b->Hot());
+    EXPECT_EQ(ShadePixels(b) > 0, s.Shade);
+    EXPECT_EQ(b->Width(), s.Width);
+    EXPECT_LE(b->Top() + b->Height(), ToolBar->Height()) << "the button cut by its toolbar";
+  }
+  testinput::MouseMove(TPoint{390, 190});
+}
+
 // Across its toolbar: 10 along it and the toolbar's thickness less 4, in
 // every orientation, and a turn there and back gives the sizes back.
 TEST_F(ButtonImagesAndLinkTest, ASeparatorFitsItsToolBarOnEverySide) {
