@@ -146,6 +146,41 @@ TEST_F(ButtonImagesAndLinkTest, AHotButtonFollowsWhatItsImageListHolds) {
   testinput::MouseMove(TPoint{390, 190});
 }
 
+// Fixed drawing offsets, copied in from another draw position, put the
+// image where they say on each button of a row, turned to a side and back.
+TEST_F(ButtonImagesAndLinkTest, DrawPositionsPlaceTheImageOnEveryButtonOfARow) {
+  std::vector<TZadEdevAziButton*> row;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = AddToolBarButton();
+    auto g = Filled(8, 8, 0x0000FF);
+    g->Canvas()->SetPixels(0, 7, 0xFFFFFF);  // the transparent colour: bottom-left
+    b->SetGlyph(g.get());
+    b->SetCaption(u"Go");
+    b->SetShowCaption(true);
+    row.push_back(b);
+  }
+  toolbar::TZadEdevAziButtonDrawPosition at;
+  at.SetImageX(1);
+  at.SetImageY(2);
+  at.SetTextX(12);
+  at.SetEnabled(true);
+  ShowForm();
+  for (toolbar::TDockAlign side : {toolbar::daTop, toolbar::daLeft, toolbar::daTop}) {
+    ToolBar->SetDockPosition(side);
+    for (TZadEdevAziButton* b : row) {
+      SCOPED_TRACE(std::to_string(side) + ", button at " + std::to_string(b->Left()) + "," + std::to_string(b->Top()));
+      b->SetDrawPosition(&at);
+      ASSERT_TRUE(b->DrawPosition()->Enabled());
+      auto sheet = Filled(b->Width(), b->Height(), 0x00FF00);
+      b->DrawButton(sheet->Canvas());
+      EXPECT_EQ(sheet->Canvas()->Pixels(1 + 4, 2 + 3), TColor(0x0000FF));
+      EXPECT_EQ(sheet->Canvas()->Pixels(1 + 7, 2 + 0), TColor(0x0000FF));
+      EXPECT_NE(sheet->Canvas()->Pixels(0, 2), TColor(0x0000FF));
+      EXPECT_NE(sheet->Canvas()->Pixels(1 + 8, 2), TColor(0x0000FF));
+    }
+  }
+}
+
 // Across its toolbar: 10 along it and the toolbar's thickness less 4, in
 // every orientation, and a turn there and back gives the sizes back.
 TEST_F(ButtonImagesAndLinkTest, ASeparatorFitsItsToolBarOnEverySide) {
