@@ -1242,6 +1242,7 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   FImages = Value;
   FImagesSize = Value != nullptr ? TPoint{Value->Width(), Value->Height()} : TPoint{0, 0};
   if (Value != nullptr) Value->FreeNotification(this);
+  LinkImages();
   FInternalControlPositioning = true;
   for (Integer i = 0; i < ToolBarControlCount(); ++i)
     if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i))) tc->AdjustSize();
@@ -1260,6 +1261,35 @@ void TAdvCustomToolBar::SetImages(TCustomImageList* Value) {
   }
   FImagesThicknessLeft = thickness();
   FImagesThicknessHorizontal = horizontal;
+  Invalidate();
+}
+
+void TAdvCustomToolBar::LinkImages() {
+  if (!FImageChangeLink) {
+    FImageChangeLink = std::make_unique<TChangeLink>();
+    FImageChangeLink->OnChange = [this](TObject*) { ImageListChanged(); };
+  }
+  if (FImageChangeLink->Sender == FImages) return;
+  if (FImageChangeLink->Sender != nullptr) FImageChangeLink->Sender->UnRegisterChanges(FImageChangeLink.get());
+  if (FImages != nullptr) FImages->RegisterChanges(FImageChangeLink.get());
+}
+
+void TAdvCustomToolBar::ImageListChanged() {
+  TCustomImageList* list = FImages;
+  if (list == nullptr || FDestroying || ComponentState().Contains(csLoading)) return;
+  TResizeEventHold hold;  // the sized controls' OnResize waits for the layout
+  if (list->Width() != FImagesSize.X || list->Height() != FImagesSize.Y) {
+    // Images of another size: as the old list taken away and the list of the
+    // new size given, so the toolbar's thickness and its buttons follow by
+    // the difference, and a size changed back gives everything back.
+    SetImages(nullptr);
+    SetImages(list);
+    return;
+  }
+  // The same size: the shade of an image that went (or came) follows.
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i)); tc && tc->IsToolBarButton())
+      tc->CreateGlyphShade();
   Invalidate();
 }
 
@@ -1300,6 +1330,7 @@ void TAdvCustomToolBar::SetMenu(TMainMenu* Value) {
     FImagesSize = FImages != nullptr ? TPoint{FImages->Width(), FImages->Height()} : TPoint{0, 0};
     // The menu's list may have another owner, who frees it when it likes.
     if (FImages != nullptr) FImages->FreeNotification(this);
+    LinkImages();
   }
   TMenuItem* items = Value->Items();
   for (Integer i = 0; i < items->Count(); ++i) {

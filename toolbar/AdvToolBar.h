@@ -951,6 +951,13 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   // that lists taken away and given back leave it as it was; forgotten once
   // anything else has changed the thickness it was left at.
   Integer FImagesThicknessOwed = 0;
+  // Hears of what the application does to the list in Images (emptied,
+  // images added or deleted, another image size): the buttons measure and
+  // shade what it holds now.
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  // Registers the change link with FImages (and off the list it left).
+  void LinkImages();
+  void ImageListChanged();
   Integer FImagesThicknessLeft = 0;
   bool FImagesThicknessHorizontal = true;
   // The menu-bar buttons this toolbar made for its Menu's items, in order.

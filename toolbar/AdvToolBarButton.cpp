@@ -95,6 +95,17 @@ void TZadEdevAziButtonActionLink::SetChecked(bool Value) {
   if (IsCheckedLinked()) FClient->SetDown(Value);
 }
 
+bool TZadEdevAziButtonActionLink::IsCaptionLinked() {
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return FClient != nullptr && a != nullptr && a->Caption() == FClient->Caption();
+}
+
+void TZadEdevAziButtonActionLink::SetCaption(const String& Value) {
+  // The button measures the new caption (CM_TEXTCHANGED); its OnResize waits
+  // for the message loop.
+  if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+
 void TZadEdevAziButtonActionLink::SetEnabled(bool Value) {
   if (FClient != nullptr && IsEnabledLinked()) FClient->SetEnabled(Value);
 }
@@ -129,6 +140,10 @@ TAdvCustomToolBarButton::TAdvCustomToolBarButton(TComponent* AOwner) : TAdvCusto
   FGlyph = std::make_unique<TBitmap>();
   FGlyph->OnChange = glyphChanged;
   FGlyphDisabled = std::make_unique<TBitmap>();
+  // Changed by the application through GlyphDisabled(): its own from then on.
+  FGlyphDisabled->OnChange = [this](TObject*) {
+    if (!FMakingGlyphDisabled) FGlyphDisabledMade = false;
+  };
   FGlyphHot = std::make_unique<TBitmap>();
   FGlyphDown = std::make_unique<TBitmap>();
   FGlyphChecked = std::make_unique<TBitmap>();
@@ -664,6 +679,8 @@ void TAdvCustomToolBarButton::SetAction(TBasicAction* Value) {
 void TAdvCustomToolBarButton::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* a = dynamic_cast<TCustomAction*>(Sender);
   if (a == nullptr) return;
+  // A button's own caption stays while the action has none to give.
+  if (!a->Caption().empty() && (!CheckDefaults || Caption().empty() || Caption() == Name())) SetCaption(a->Caption());
   if (!CheckDefaults || Enabled()) SetEnabled(a->Enabled());
   if (CheckDefaults || FGroupIndex == 0) SetGroupIndex(a->GroupIndex());
   SetImageIndex(a->ImageIndex());
@@ -725,8 +742,19 @@ bool TAdvCustomToolBarButton::CheckMenuDropdown() {
 // --- images ---
 
 void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
+  // A grey copy of the old glyph would show a picture the button no longer
+  // has when disabled, and hold its size up (a cleared glyph kept the
+  // button as wide as before): it goes, and the new glyph brings its own.
+  // Cleared before the glyph changes, which re-sizes the button.
+  if (FGlyphDisabledMade) {
+    FMakingGlyphDisabled = true;
+    FGlyphDisabled->Assign(nullptr);
+    FMakingGlyphDisabled = false;
+    FGlyphDisabledMade = false;
+  }
   FGlyph->Assign(Value);
   if (FGlyphDisabled->Empty() && !FGlyph->Empty()) {
+    FMakingGlyphDisabled = true;
     FGlyphDisabled->Assign(FGlyph.get());
     FGlyphDisabled->SetPixelFormat(pf32bit);
     const Integer w = FGlyphDisabled->Width(), h = FGlyphDisabled->Height();
@@ -739,6 +767,8 @@ void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
         p[0] = p[1] = p[2] = grey;
       }
     }
+    FMakingGlyphDisabled = false;
+    FGlyphDisabledMade = true;
   }
   // A glyph given at run time gets its shade too (not only one read from a form).
   if (FShaded && !ComponentState().Contains(csLoading)) CreateGlyphShade();

@@ -115,6 +115,10 @@ class TZadEdevAziButtonActionLink : public TControlActionLink {
   void SetImageIndex(Integer Value) override;
   // The button's Enabled follows.
   void SetEnabled(bool Value) override;
+  // Linked while the button shows the action's caption (the action asks
+  // before it stores its new one); the button's Caption follows.
+  bool IsCaptionLinked();
+  void SetCaption(const String& Value) override;
 
  protected:
   TAdvCustomToolBarButton* FClient = nullptr;
@@ -219,7 +223,11 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TBitmap* GlyphDown() const { return FGlyphDown.get(); }
   void SetGlyphDown(TBitmap* Value) { FGlyphDown->Assign(Value); }
   TBitmap* GlyphDisabled() const { return FGlyphDisabled.get(); }
-  void SetGlyphDisabled(TBitmap* Value) { FGlyphDisabled->Assign(Value); }
+  // The application's own: no glyph replaces it.
+  void SetGlyphDisabled(TBitmap* Value) {
+    FGlyphDisabled->Assign(Value);
+    FGlyphDisabledMade = false;
+  }
   TBitmap* GlyphChecked() const { return FGlyphChecked.get(); }
   void SetGlyphChecked(TBitmap* Value) { FGlyphChecked->Assign(Value); }
   TBitmap* GlyphShade() const { return FGlyphShade.get(); }
@@ -340,6 +348,11 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
 
   Integer FGroupIndex = 0;
   std::unique_ptr<TBitmap> FGlyph, FGlyphDisabled, FGlyphHot, FGlyphDown, FGlyphChecked, FGlyphShade;
+  // GlyphDisabled is the grey copy SetGlyph made (not the application's):
+  // it goes with the glyph it was made from. FMakingGlyphDisabled: that copy
+  // is being made, so its change notices are not the application's.
+  bool FGlyphDisabledMade = false;
+  bool FMakingGlyphDisabled = false;
   bool FDown = false;
   TRotateDirection FRotateDirection = rdNormal;
   bool FAllowAllUp = false;

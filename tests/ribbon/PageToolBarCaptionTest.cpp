@@ -286,5 +286,58 @@ TEST_F(PageToolBarCaption, MultiRowPageControlsKeepTheirMargins) {
   }
 }
 
+// A separator on a page toolbar stands across the controls' strip, not over
+// the caption strip the toolbar paints: its toolbar's height less the
+// caption and 4, captioned at the top or the bottom, at 96 and at 144.
+TEST_F(PageToolBarCaption, ASeparatorStandsBesideTheCaptionStrip) {
+  for (const TCaptionPosition at : {cpTop, cpBottom})
+    for (const Integer ppi : {96, 144}) {
+      const std::string what = std::string(at == cpTop ? "top" : "bottom") + ", " + std::to_string(ppi);
+      TearDown();
+      SetUp();
+      Form->SetBounds(0, 0, 800, 300);
+      MakePages(1);
+      TZadEdevAzi* tb = Page(0)->CreateZadEdevAzi();
+      tb->SetName(u"Bar");
+      for (int i = 0; i < 3; ++i) {
+        if (i == 1) {
+          auto* sep = new toolbar::TZadEdevAziSeparator(Form.get());
+          sep->SetName(u"Sep");
+          tb->AddToolBarControl(sep);
+        }
+        auto* b = new TAdvGlowButton(Form.get());
+        b->SetName(u"Large" + IntToStr(i));
+        b->SetCaption(u"Go");
+        b->SetButtonSizeState(bsLarge);
+        b->SetBounds(0, 2, 40, 40);
+        tb->AddToolBarControl(b);
+      }
+      tb->SetCaption(u"Group");
+      tb->SetShowCaption(true);
+      tb->SetCaptionPosition(at);
+      tb->Loaded();
+      Page(0)->ArrangeToolBars();
+      Form->Show();
+      PumpPending();
+      if (ppi != 96) Pager->ChangeScale(ppi, 96, true);
+      PumpPending();
+      auto* sep = static_cast<toolbar::TZadEdevAziSeparator*>(Form->FindComponent(u"Sep"));
+      ASSERT_NE(sep, nullptr);
+      sep->AdjustSize();
+      const TRect c = tb->GetCaptionRect();
+      const TRect r = sep->BoundsRect();
+      ASSERT_FALSE(c.IsEmpty()) << what;
+      EXPECT_EQ(sep->Width(), 10) << what;
+      if (ppi == 96) {
+        EXPECT_EQ(sep->Height(), tb->Height() - tb->CaptionHeight() - 4) << what;
+      }
+      EXPECT_FALSE(r.Top < c.Bottom && c.Top < r.Bottom) << what << ": the separator over the caption strip ("
+                                                           << r.Top << "-" << r.Bottom << " against " << c.Top << "-"
+                                                           << c.Bottom << ")";
+      EXPECT_GE(r.Top, 0) << what;
+      EXPECT_LE(r.Bottom, tb->Height()) << what;
+    }
+}
+
 }  // namespace
 }  // namespace ribbon
