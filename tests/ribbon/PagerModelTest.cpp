@@ -113,6 +113,39 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   delete last;
 }
 
+// An application that keeps the active index from OnTabChanged holds the
+// index the pager has after a page is taken out: each removal that moves
+// the active index is heard with the index it ends at.
+TEST_F(PagerModel, ARemovalThatMovesTheActiveIndexIsHeardWithItsNewIndex) {
+  struct Case {
+    const char* Name;
+    int Active, Removed;
+    bool Heard;
+  };
+  const Case cases[] = {
+      {"a page before the active one", 2, 0, true},
+      {"the active page, the next one after it", 1, 1, true},
+      {"the active page, the next one wrapping to the first", 2, 2, true},
+      {"a page after the active one", 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    while (Pager->AdvPageCount() > 0) delete Page(0);
+    MakePages(3);
+    Pager->SetActivePageIndex(c.Active);
+    std::vector<Integer> heard;
+    Pager->OnTabChanged = [&](TObject*) { heard.push_back(Pager->ActivePageIndex()); };
+    TAdvPage* removed = Page(c.Removed);
+    Pager->RemoveAdvPage(removed);
+    Pager->OnTabChanged = nullptr;
+    delete removed;
+    EXPECT_EQ(!heard.empty(), c.Heard);
+    if (!heard.empty()) {
+      EXPECT_EQ(heard.back(), Pager->ActivePageIndex());
+    }
+  }
+}
+
 // OnChanging that removes another page moves the indexes: the page the
 // user asked for is the one that shows, not the one now at its old index;
 // one that removes the asked-for page itself leaves the active page as it is.
