@@ -1440,5 +1440,54 @@ TEST_F(PagerHideState, AToolbarMadeGivenOrTakenWhileNarrowShowsAsTheApplicationL
     }
 }
 
+// An application replacing its quick-access toolbar gives the new one
+// before it frees the old. While the form is narrow the new one waits
+// hidden like the old, and comes back as on a form that stayed wide.
+TEST_F(PagerHideState, AToolbarGivenBeforeTheOldOneGoesWhileNarrowWaitsHidden) {
+  struct Case {
+    const char* Name;
+    bool OldShown, NewShown;
+  };
+  const Case cases[] = {
+      {"both shown", true, true},
+      {"the old one hidden by the application", false, true},
+      {"the new one made hidden", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRibbonForm changing, wide;
+    for (TRibbonForm* r : {&changing, &wide}) {
+      r->Qat->SetVisible(c.OldShown);
+      PumpPending();
+    }
+    changing.SetWidth(Narrow);
+    for (TRibbonForm* r : {&changing, &wide}) {
+      auto* q = new TAdvQuickAccessToolBar(r->Form.get());
+      if (!c.NewShown) q->SetVisible(false);
+      q->SetParent(r->Pager);
+      for (int i = 0; i < 2; ++i) {
+        auto* b = new TAdvGlowButton(r->Form.get());
+        b->SetBounds(i * 22, 0, 22, 20);
+        q->AddToolBarControl(b);
+      }
+      PumpPending();
+      if (r == &changing) {
+        EXPECT_FALSE(q->Visible()) << "narrow, beside the old one";
+      }
+      delete r->Qat;
+      r->Qat = q;
+      PumpPending();
+      if (r == &changing) {
+        EXPECT_FALSE(q->Visible()) << "narrow, the old one gone";
+        EXPECT_EQ(r->Pager->Height(), r->Pager->Caption()->Height());
+      }
+    }
+    changing.SetWidth(Wide);
+    EXPECT_EQ(changing.Qat->Visible(), c.NewShown);
+    EXPECT_EQ(changing.Qat->Visible(), wide.Qat->Visible());
+    EXPECT_EQ(Whole(changing.Pager), Whole(wide.Pager));
+  }
+}
+
 }  // namespace hide_state_test
 }  // namespace ribbon
