@@ -1093,6 +1093,22 @@ TEST_F(CustomizerDialog, AnUnnamedControlFreedAfterResetIsForgotten) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
 }
 
+// Reset puts a control without a name back among the named ones it stood
+// between, also when the application has freed a named one meanwhile.
+TEST_F(CustomizerDialog, ResetKeepsAnUnnamedControlBeforeTheNamedOnesItPrecededWhenOneWasFreed) {
+  auto* anon = new TZadEdevAziButton(Form.get());
+  anon->SetCaption(u"Anon");
+  anon->SetParent(TB);
+  TB->MoveToolBarControl(TB->IndexOfToolBarControl(anon), 1);
+  ASSERT_EQ(TB->GetToolBarControls(1), anon);
+  Cust->SetFileName(File);
+  delete Cust->FindToolBarControl(u"Open");
+  RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+  std::vector<TControl*> order;
+  for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) order.push_back(TB->GetToolBarControls(i));
+  EXPECT_EQ(order, (std::vector<TControl*>{anon, Cust->FindToolBarControl(u"Save"), Cust->FindToolBarControl(u"Sep")}));
+}
+
 // The button-edit dialog and the glyph position reach a button without a
 // name as they reach a named one.
 TEST_F(CustomizerDialog, EditsReachAButtonWithoutAName) {
