@@ -531,6 +531,11 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     ResetTabMetrics();
     TabsLayout();
     InvalidateTab(-1);
+    // The page still active stands at another index: an application that
+    // keeps the index from this event hears the new one, as after any
+    // activation.
+    if (active != nullptr && active != AdvPage && ActivePage() == active && FActivePageIndex != before && OnTabChanged)
+      OnTabChanged(this);
   }
 }
 

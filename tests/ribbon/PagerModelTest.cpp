@@ -87,7 +87,7 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   EXPECT_EQ(Pager->ActivePage(), p2);
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
   EXPECT_EQ(p0->ZadEdevAziPager(), nullptr);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 2:1", "change"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing 2:1", "change", "tab changed"}));
   EXPECT_TRUE(p2->Visible());
   // A page after the active one changes nothing active: no events.
   events.clear();
