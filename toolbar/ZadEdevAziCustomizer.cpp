@@ -143,6 +143,15 @@ void TZadEdevAziCustomizer::SetZadEdevAzi(TZadEdevAzi* Value) {
     if (FToolBar->Customizer() == this) FToolBar->SetCustomizer(nullptr);
     RemoveFreeNotification(FToolBar);
   }
+  // The controls a load or the dialog took off the old toolbar, and the
+  // first places of its controls without a name, are that toolbar's: a
+  // Reset of the next one must not put them there.
+  std::vector<TControl*> deleted;
+  deleted.swap(FDeleteItems);
+  for (TControl* c : deleted) Unwatch(c);
+  std::vector<std::pair<Integer, TControl*>> unnamed;
+  unnamed.swap(FOriginalUnnamed);
+  for (auto [at, c] : unnamed) Unwatch(c);
   FToolBar = Value;
   if (FToolBar != nullptr) {
     FToolBar->SetCustomizer(this);
