@@ -150,7 +150,9 @@ TZadEdevAziPager* TAdvCustomQuickAccessToolBar::Pager() const { return dynamic_c
 void TAdvCustomQuickAccessToolBar::SetVisible(bool Value) {
   if (TZadEdevAziPager* p = Pager();
       p != nullptr && p->HideState() && !p->HidingQAT() && !ComponentState().Contains(csDesigning)) {
-    p->QATVisibilityWanted(Value);
+    // Narrow, only the caption row shows: the application's word counts
+    // once the form is wide again.
+    FWideShown = Value ? 1 : 0;
     return;
   }
   TCustomControl::SetVisible(Value);

@@ -40,6 +40,12 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   // While a narrow ribbon form keeps it hidden (its pager's hide state) the
   // request waits with the pager until the form is wide again.
   void SetVisible(bool Value) override;
+  // While its pager's form is narrow the toolbar waits hidden: whether it
+  // shows once the form is wide (the application's last word), -1 when no
+  // word is held. Each toolbar keeps its own: one given beside another, or
+  // after another went, comes back as it was left.
+  Integer WideShown() const { return FWideShown; }
+  void SetWideShown(Integer Value) { FWideShown = Value; }
 
   void AddToolBarControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
@@ -165,6 +171,7 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   void RequestAlign() override;
 
  private:
+  Integer FWideShown = -1;
   bool IsSpecial(const TControl* C) const;
   // The frame of the scenic and glass looks stands around buttons only.
   bool HasButtonChild() const;

@@ -476,6 +476,25 @@ Integer TZadEdevAziPager::AddAdvPage(const String& PageCaption) {
   return IndexOfPage(page);
 }
 
+namespace {
+// Pagers inside an activation: a page removal its events make is announced
+// by the activation's own OnTabChanged, not once more by the removal.
+std::vector<const TZadEdevAziPager*> Activating;
+class TActivation {
+ public:
+  explicit TActivation(const TZadEdevAziPager* P) : FPager(P) { Activating.push_back(P); }
+  ~TActivation() {
+    if (auto it = std::find(Activating.rbegin(), Activating.rend(), FPager); it != Activating.rend())
+      Activating.erase(std::next(it).base());
+  }
+  TActivation(const TActivation&) = delete;
+  TActivation& operator=(const TActivation&) = delete;
+
+ private:
+  const TZadEdevAziPager* FPager;
+};
+}  // namespace
+
 void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
   if (IndexOfPage(AdvPage) < 0) return;
   if (AdvPage == ActivePage()) {
@@ -531,6 +550,12 @@ void TZadEdevAziPager::RemoveAdvPage(TAdvPage* AdvPage) {
     ResetTabMetrics();
     TabsLayout();
     InvalidateTab(-1);
+    // The page still active stands at another index: an application that
+    // keeps the index from this event hears the new one, as after any
+    // activation.
+    if (active != nullptr && active != AdvPage && ActivePage() == active && FActivePageIndex != before &&
+        std::find(Activating.begin(), Activating.end(), this) == Activating.end() && OnTabChanged)
+      OnTabChanged(this);
   }
 }
 
@@ -577,6 +602,7 @@ void TZadEdevAziPager::SelectNextPage(bool GoForward) {
 
 bool TZadEdevAziPager::ActivatePage(Integer Value) {
   if (Value < 0 || Value >= AdvPageCount() || Value == FActivePageIndex) return false;
+  const TActivation activation(this);
   // The events may free the pager (a caller checks before going on), and
   // remove or insert pages: the page asked for is followed by what it is.
   TAdvPage* page = AdvPages(Value);

@@ -48,6 +48,7 @@ namespace ribbon {
 class TAdvPage;
 class TCaptionLayer;
 class TAdvPageScrollButton;
+class TAdvCustomQuickAccessToolBar;
 class TAdvQuickAccessToolBar;
 class TMinimizedRibbonWindow;
 
@@ -319,12 +320,11 @@ class TZadEdevAziPager : public TCustomControl,
   Integer QATHeightOf(const TControl* Q) const;
   // The toolbar's Visible changed (the pager makes room below for it).
   void QATVisibilityChanged();
-  // The toolbar asked to show or hide while the hide state keeps it hidden
-  // (not by the pager itself): it does so when the form is wide again.
-  void QATVisibilityWanted(bool Value);
   // The toolbar, shown below the ribbon, leaves the pager (freed, or given
   // another parent): its strip goes with it.
   void QATLeaving(TControl* Q);
+  // The first quick-access toolbar among the children that Which accepts.
+  TAdvCustomQuickAccessToolBar* FirstQAT(const std::function<bool(const TAdvCustomQuickAccessToolBar*)>& Which) const;
   // The toolbar Q, shown or not as Shown says, joined the pager: in the
   // hide state it waits hidden, to show as Shown says once the form is wide.
   void QATJoined(TControl* Q, bool Shown);
@@ -715,9 +715,9 @@ class TZadEdevAziPager : public TCustomControl,
   bool FShowExpandCollapsButton = false;
   TAdvGlowButton* FExpCollapsBtn = nullptr;  // owned (component)
   Integer FOldHeight = 0;
-  // -1: not recorded, else 0 or 1. In the hide state FQATOldVisible is the
-  // toolbar's visibility to come back, the application's last word on it.
-  Integer FQATOldVisible = -1, FShapeBtnOldVisible = -1;
+  // -1: not recorded, else 0 or 1. (The quick-access toolbars keep their
+  // own word for the hide state: WideShown.)
+  Integer FShapeBtnOldVisible = -1;
   // The pager itself hides or shows the toolbar for the hide state.
   bool FHidingQAT = false;
   // A toolbar leaving (QATLeaving): no longer counted as the pager's.

@@ -302,7 +302,7 @@ bool TZadEdevAziPager::QATStripShown() const {
   if (q == nullptr || !q->FullSize()) return false;
   // The form's hide state hides the toolbar for a while only: what counts
   // is whether it shows again when the form is wide.
-  if (FHideState && (FQATOldVisible == 0 || FQATOldVisible == 1)) return FQATOldVisible == 1;
+  if (FHideState && (q->WideShown() == 0 || q->WideShown() == 1)) return q->WideShown() == 1;
   return q->Visible();
 }
 
@@ -357,12 +357,6 @@ void TZadEdevAziPager::FitQATRoom() {
   SetBounds(Left(), Top(), Width(), Height() + d);
 }
 
-void TZadEdevAziPager::QATVisibilityWanted(bool Value) {
-  // Narrow, only the caption row shows: the application's word counts once
-  // the form is wide again.
-  if (FHideState) FQATOldVisible = Value ? 1 : 0;
-}
-
 void TZadEdevAziPager::QATLeaving(TControl* Q) {
   // In the hide state there is no strip; a pager going away keeps its height.
   if (Q == nullptr || Q->Parent() != this || FQATRoom == 0 || FHideState || FDestroying || FHoldQATRoom ||
@@ -383,8 +377,11 @@ void TZadEdevAziPager::QATJoined(TControl* Q, bool Shown) {
   // Narrow, only the caption row shows: a toolbar arriving meanwhile waits
   // hidden as the one there when the form narrowed does, and shows (above
   // or below, as its placement is then) once the form is wide again.
-  if (!FHideState || FDestroying || Q == nullptr || Q != QuickAccessToolBar()) return;
-  FQATOldVisible = Shown ? 1 : 0;
+  // A toolbar given beside the one there (an application replacing it)
+  // waits as well, with its own word.
+  auto* q = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Q);
+  if (!FHideState || FDestroying || q == nullptr || q->Parent() != this) return;
+  q->SetWideShown(Shown ? 1 : 0);
   if (!Q->Visible()) return;
   TDestroyWatch watch(this);
   FHidingQAT = true;
@@ -393,13 +390,14 @@ void TZadEdevAziPager::QATJoined(TControl* Q, bool Shown) {
 }
 
 bool TZadEdevAziPager::QATParting(const TControl* Q, bool Shown) {
-  if (!FHideState || Q == nullptr || Q != QuickAccessToolBar() || (FQATOldVisible != 0 && FQATOldVisible != 1))
-    return Shown;
+  auto* q = const_cast<TAdvCustomQuickAccessToolBar*>(dynamic_cast<const TAdvCustomQuickAccessToolBar*>(Q));
+  if (q == nullptr) return Shown;
+  const Integer word = q->WideShown();
+  q->SetWideShown(-1);
+  if (!FHideState || (word != 0 && word != 1)) return Shown;
   // Hidden for the narrow form only: it leaves as the application wants it,
   // and the record goes with it.
-  const bool wanted = FQATOldVisible == 1;
-  FQATOldVisible = -1;
-  return wanted;
+  return word == 1;
 }
 
 TRect TZadEdevAziPager::GetQATRect() const {
@@ -458,6 +456,14 @@ TRect TZadEdevAziPager::GetQATRect(bool Below) const {
 // ---------------------------------------------------------------------------
 // The ribbon form's hide state
 
+TAdvCustomQuickAccessToolBar* TZadEdevAziPager::FirstQAT(
+    const std::function<bool(const TAdvCustomQuickAccessToolBar*)>& Which) const {
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (auto* q = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Controls(i)))
+      if (!q->ComponentState().Contains(csDestroying) && Which(q)) return q;
+  return nullptr;
+}
+
 void TZadEdevAziPager::SetHideState(bool Hide) {
   if (Hide == FHideState) return;
   FHideState = Hide;
@@ -475,14 +481,18 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
     // it (without the strip below): minimising and expanding while the
     // form is narrow change the state only.
     if (FExpanded) FExpandedHeight = Height() - FQATRoom;
-    if (TAdvQuickAccessToolBar* q = QuickAccessToolBar()) {
-      FQATOldVisible = q->Visible() ? 1 : 0;
+    // Every quick-access toolbar on the pager (an application replacing
+    // its toolbar may have two for a moment) waits hidden with its word.
+    // Hiding one may run the application's events, which may free another:
+    // the children are looked up again after each.
+    for (Integer i = 0; i < ControlCount(); ++i)
+      if (auto* q = dynamic_cast<TAdvCustomQuickAccessToolBar*>(Controls(i)))
+        q->SetWideShown(q->Visible() ? 1 : 0);
+    while (TAdvCustomQuickAccessToolBar* q = FirstQAT([](const TAdvCustomQuickAccessToolBar* Q) { return Q->Visible(); })) {
       FHidingQAT = true;
       q->SetVisible(false);
       if (watch.Gone()) return;
       FHidingQAT = false;
-    } else {
-      FQATOldVisible = -1;
     }
     // The caption row alone: no strip below in the height now.
     FQATRoom = 0;
@@ -493,9 +503,15 @@ void TZadEdevAziPager::SetHideState(bool Hide) {
       b->SetVisible(false);
     }
   } else {
-    if (TAdvQuickAccessToolBar* q = QuickAccessToolBar(); q != nullptr && (FQATOldVisible == 0 || FQATOldVisible == 1)) {
+    // Shown again, a toolbar may run the application's events, which may
+    // free another: the children are looked up again after each.
+    while (TAdvCustomQuickAccessToolBar* q = FirstQAT([](const TAdvCustomQuickAccessToolBar* Q) {
+             return Q->WideShown() == 0 || Q->WideShown() == 1;
+           })) {
+      const bool shown = q->WideShown() == 1;
+      q->SetWideShown(-1);
       FHidingQAT = true;
-      q->SetVisible(FQATOldVisible == 1);
+      q->SetVisible(shown);
       if (watch.Gone()) return;
       FHidingQAT = false;
     }

@@ -143,6 +143,15 @@ void TZadEdevAziCustomizer::SetZadEdevAzi(TZadEdevAzi* Value) {
     if (FToolBar->Customizer() == this) FToolBar->SetCustomizer(nullptr);
     RemoveFreeNotification(FToolBar);
   }
+  // The controls a load or the dialog took off the old toolbar, and the
+  // first places of its controls without a name, are that toolbar's: a
+  // Reset of the next one must not put them there.
+  std::vector<TControl*> deleted;
+  deleted.swap(FDeleteItems);
+  for (TControl* c : deleted) Unwatch(c);
+  std::vector<std::pair<Integer, TControl*>> unnamed;
+  unnamed.swap(FOriginalUnnamed);
+  for (auto [at, c] : unnamed) Unwatch(c);
   FToolBar = Value;
   if (FToolBar != nullptr) {
     FToolBar->SetCustomizer(this);
@@ -442,9 +451,12 @@ void TZadEdevAziCustomizer::SaveOriginal() {
   std::vector<std::pair<Integer, TControl*>> old;
   old.swap(FOriginalUnnamed);
   for (auto [at, c] : old) Unwatch(c);
+  Integer named = 0;
   for (Integer i = 0; i < FToolBar->ToolBarControlCount(); ++i)
-    if (TControl* c = FToolBar->GetToolBarControls(i); c->Name().empty()) {
-      FOriginalUnnamed.emplace_back(i, c);
+    if (TControl* c = FToolBar->GetToolBarControls(i); !c->Name().empty()) {
+      ++named;
+    } else {
+      FOriginalUnnamed.emplace_back(named, c);
       c->FreeNotification(this);
     }
 }
@@ -461,18 +473,26 @@ void TZadEdevAziCustomizer::RestoreOriginal() {
   ReattachDeleted();
   if (L.Count && *L.Count > 0) {
     std::vector<TControl*> order;
+    // placed[k]: how many of the first k named items are on the toolbar.
+    std::vector<size_t> placed{0};
     for (const TLayoutItem& it : L.Items) {
       TControl* c = FindToolBarControl(it.Name);
-      if (c == nullptr || std::find(order.begin(), order.end(), c) != order.end()) continue;
-      if (auto* b = dynamic_cast<TZadEdevAziButton*>(c)) ApplyButton(b, it, FButtonProperties.get(), true);
-      order.push_back(c);
+      if (c != nullptr && std::find(order.begin(), order.end(), c) == order.end()) {
+        if (auto* b = dynamic_cast<TZadEdevAziButton*>(c)) ApplyButton(b, it, FButtonProperties.get(), true);
+        order.push_back(c);
+      }
+      placed.push_back(order.size());
     }
-    // Controls without a name, which the file cannot carry, go back to
-    // their first places among the named ones.
-    for (auto [at, c] : FOriginalUnnamed) {
+    // Controls without a name, which the file cannot carry, go back after
+    // the named ones that stood before them (those the application has
+    // freed meanwhile leave no gap).
+    size_t inserted = 0;
+    for (auto [namedBefore, c] : FOriginalUnnamed) {
       if (!c->Name().empty() || FToolBar->IndexOfToolBarControl(c) < 0) continue;
       if (std::find(order.begin(), order.end(), c) != order.end()) continue;
-      order.insert(order.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(order.size())), c);
+      const size_t k = std::min<size_t>(static_cast<size_t>(std::max<Integer>(namedBefore, 0)), placed.size() - 1);
+      order.insert(order.begin() + static_cast<std::ptrdiff_t>(placed[k] + inserted), c);
+      ++inserted;
     }
     SettleOrder(order, false, gp);
     // Controls the initial layout does not name: those loads made go; the

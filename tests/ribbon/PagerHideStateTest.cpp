@@ -14,6 +14,7 @@
 
 #include "PagerFixture.h"
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/VirtualClock.h"
@@ -1438,6 +1439,130 @@ TEST_F(PagerHideState, AToolbarMadeGivenOrTakenWhileNarrowShowsAsTheApplicationL
         EXPECT_EQ(Look(changing), Look(wide));
       }
     }
+}
+
+// An application replacing its quick-access toolbar gives the new one
+// before it frees the old. While the form is narrow the new one waits
+// hidden like the old, and comes back as on a form that stayed wide.
+TEST_F(PagerHideState, AToolbarGivenBeforeTheOldOneGoesWhileNarrowWaitsHidden) {
+  struct Case {
+    const char* Name;
+    bool OldShown, NewShown;
+  };
+  const Case cases[] = {
+      {"both shown", true, true},
+      {"the old one hidden by the application", false, true},
+      {"the new one made hidden", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRibbonForm changing, wide;
+    for (TRibbonForm* r : {&changing, &wide}) {
+      r->Qat->SetVisible(c.OldShown);
+      PumpPending();
+    }
+    changing.SetWidth(Narrow);
+    for (TRibbonForm* r : {&changing, &wide}) {
+      auto* q = new TAdvQuickAccessToolBar(r->Form.get());
+      if (!c.NewShown) q->SetVisible(false);
+      q->SetParent(r->Pager);
+      for (int i = 0; i < 2; ++i) {
+        auto* b = new TAdvGlowButton(r->Form.get());
+        b->SetBounds(i * 22, 0, 22, 20);
+        q->AddToolBarControl(b);
+      }
+      PumpPending();
+      if (r == &changing) {
+        EXPECT_FALSE(q->Visible()) << "narrow, beside the old one";
+      }
+      delete r->Qat;
+      r->Qat = q;
+      PumpPending();
+      if (r == &changing) {
+        EXPECT_FALSE(q->Visible()) << "narrow, the old one gone";
+        EXPECT_EQ(r->Pager->Height(), r->Pager->Caption()->Height());
+      }
+    }
+    changing.SetWidth(Wide);
+    EXPECT_EQ(changing.Qat->Visible(), c.NewShown);
+    EXPECT_EQ(changing.Qat->Visible(), wide.Qat->Visible());
+    EXPECT_EQ(Whole(changing.Pager), Whole(wide.Pager));
+  }
+}
+
+// The pager's and the form's OnResize are the application's: one that frees
+// the quick-access toolbar or the pager itself as the form narrows or widens
+// leaves a form that goes on working, with saved state written at the end.
+TEST_F(PagerHideState, AResizeHandlerFreeingTheToolbarOrThePagerAsTheFormNarrowsOrWidens) {
+  enum class Target { Toolbar, Pager };
+  enum class Handler { PagersOnResize, FormsOnResize };
+  struct Case {
+    const char* Name;
+    Target What;
+    Handler Where;
+    bool Narrowing, Below;
+  };
+  const Case cases[] = {
+      {"the pager's OnResize frees the toolbar as the form narrows", Target::Toolbar, Handler::PagersOnResize, true, false},
+      {"the pager's OnResize frees the toolbar below as the form widens", Target::Toolbar, Handler::PagersOnResize, false, true},
+      {"the form's OnResize frees the toolbar below as the form narrows", Target::Toolbar, Handler::FormsOnResize, true, true},
+      {"the form's OnResize frees the toolbar as the form widens", Target::Toolbar, Handler::FormsOnResize, false, false},
+      {"the pager's OnResize frees the pager as the form narrows", Target::Pager, Handler::PagersOnResize, true, true},
+      {"the pager's OnResize frees the pager as the form widens", Target::Pager, Handler::PagersOnResize, false, false},
+      {"the form's OnResize frees the pager as the form narrows", Target::Pager, Handler::FormsOnResize, true, false},
+      {"the form's OnResize frees the pager as the form widens", Target::Pager, Handler::FormsOnResize, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::remove(StatePath().c_str());
+    TRibbonForm r(StateKey());
+    if (c.Below) r.Pager->SetShowQATBelow(true);
+    PumpPending();
+    TDestroyWatch pager(r.Pager), qat(r.Qat);
+    bool armed = false, ran = false;
+    const TNotifyEvent free = [&](TObject*) {
+      if (!armed) return;
+      armed = false;
+      ran = true;
+      if (c.What == Target::Toolbar) {
+        if (!qat.Gone()) delete r.Qat;
+      } else if (!pager.Gone()) {
+        delete r.Pager;
+      }
+    };
+    if (c.Where == Handler::PagersOnResize)
+      r.Pager->OnResize = free;
+    else
+      r.Form->OnResize = free;
+    armed = c.Narrowing;
+    r.SetWidth(Narrow);
+    armed = !c.Narrowing;
+    r.SetWidth(Wide);
+    armed = false;
+    r.Form->OnResize = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(c.What == Target::Toolbar ? qat.Gone() : pager.Gone());
+    if (!pager.Gone()) {
+      r.Pager->OnResize = nullptr;
+      EXPECT_FALSE(r.Pager->HideState());
+      EXPECT_GT(r.Pager->Height(), r.Pager->Caption()->Height());
+      // Without its toolbar the pager keeps no strip for it.
+      if (qat.Gone()) {
+        EXPECT_EQ(r.Pager->QuickAccessToolBar(), nullptr);
+        TRibbonForm wide;
+        if (c.Below) wide.Pager->SetShowQATBelow(true);
+        PumpPending();
+        delete wide.Qat;
+        wide.Qat = nullptr;
+        PumpPending();
+        EXPECT_EQ(r.Pager->Height(), wide.Pager->Height());
+      }
+      r.SetWidth(Narrow);
+      EXPECT_EQ(r.Pager->Height(), r.Pager->Caption()->Height());
+      r.SetWidth(Wide);
+    }
+    if (qat.Gone()) r.Qat = nullptr;
+  }
 }
 
 }  // namespace hide_state_test

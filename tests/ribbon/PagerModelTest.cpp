@@ -87,7 +87,7 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   EXPECT_EQ(Pager->ActivePage(), p2);
   EXPECT_EQ(Pager->ActivePageIndex(), 1);
   EXPECT_EQ(p0->ZadEdevAziPager(), nullptr);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 2:1", "change"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"changing 2:1", "change", "tab changed"}));
   EXPECT_TRUE(p2->Visible());
   // A page after the active one changes nothing active: no events.
   events.clear();
@@ -111,6 +111,39 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
   EXPECT_EQ(Pager->ActivePage(), nullptr);
   delete p0;
   delete last;
+}
+
+// An application that keeps the active index from OnTabChanged holds the
+// index the pager has after a page is taken out: each removal that moves
+// the active index is heard with the index it ends at.
+TEST_F(PagerModel, ARemovalThatMovesTheActiveIndexIsHeardWithItsNewIndex) {
+  struct Case {
+    const char* Name;
+    int Active, Removed;
+    bool Heard;
+  };
+  const Case cases[] = {
+      {"a page before the active one", 2, 0, true},
+      {"the active page, the next one after it", 1, 1, true},
+      {"the active page, the next one wrapping to the first", 2, 2, true},
+      {"a page after the active one", 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    while (Pager->AdvPageCount() > 0) delete Page(0);
+    MakePages(3);
+    Pager->SetActivePageIndex(c.Active);
+    std::vector<Integer> heard;
+    Pager->OnTabChanged = [&](TObject*) { heard.push_back(Pager->ActivePageIndex()); };
+    TAdvPage* removed = Page(c.Removed);
+    Pager->RemoveAdvPage(removed);
+    Pager->OnTabChanged = nullptr;
+    delete removed;
+    EXPECT_EQ(!heard.empty(), c.Heard);
+    if (!heard.empty()) {
+      EXPECT_EQ(heard.back(), Pager->ActivePageIndex());
+    }
+  }
 }
 
 // OnChanging that removes another page moves the indexes: the page the

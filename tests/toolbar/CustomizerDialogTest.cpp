@@ -1093,6 +1093,64 @@ TEST_F(CustomizerDialog, AnUnnamedControlFreedAfterResetIsForgotten) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
 }
 
+// Reset puts a control without a name back among the named ones it stood
+// between, also when the application has freed a named one meanwhile.
+TEST_F(CustomizerDialog, ResetKeepsAnUnnamedControlBeforeTheNamedOnesItPrecededWhenOneWasFreed) {
+  auto* anon = new TZadEdevAziButton(Form.get());
+  anon->SetCaption(u"Anon");
+  anon->SetParent(TB);
+  TB->MoveToolBarControl(TB->IndexOfToolBarControl(anon), 1);
+  ASSERT_EQ(TB->GetToolBarControls(1), anon);
+  Cust->SetFileName(File);
+  delete Cust->FindToolBarControl(u"Open");
+  RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+  std::vector<TControl*> order;
+  for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) order.push_back(TB->GetToolBarControls(i));
+  EXPECT_EQ(order, (std::vector<TControl*>{anon, Cust->FindToolBarControl(u"Save"), Cust->FindToolBarControl(u"Sep")}));
+}
+
+// One customizer serving one toolbar and then another: a control the user
+// deleted from the first never lands on the second when its Reset runs.
+TEST_F(CustomizerDialog, AControlDeletedFromOneToolbarNeverLandsOnTheNextOneServed) {
+  struct TCase {
+    const char* Name;
+    bool Named;
+  };
+  for (const TCase& k : {TCase{"a named button", true}, TCase{"a button without a name", false}}) {
+    SCOPED_TRACE(k.Name);
+    if (!k.Named) {
+      TearDown();
+      SetUp();
+    }
+    TControl* gone = Cust->FindToolBarControl(u"Open");
+    if (!k.Named) {
+      auto* anon = new TZadEdevAziButton(Form.get());
+      anon->SetCaption(u"Anon");
+      anon->SetParent(TB);
+      TB->MoveToolBarControl(TB->IndexOfToolBarControl(anon), 0);
+      gone = anon;
+    }
+    Cust->SetFileName(File);
+    RunDialog({[](TCustomizerForm& f) { testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 0)); },
+               [](TCustomizerForm& f) { testinput::Click(f.DeleteButton, Centre(f.DeleteButton)); },
+               [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); }});
+    ASSERT_EQ(gone->Parent(), nullptr);
+    auto* second = new TZadEdevAzi(Form.get());
+    second->SetName(u"ToolBar2");
+    second->SetParent(Form.get());
+    auto* cut = new TZadEdevAziButton(Form.get());
+    cut->SetName(u"Cut");
+    cut->SetCaption(u"Cut");
+    cut->SetParent(second);
+    Cust->SetZadEdevAzi(second);
+    Cust->SetFileName((Dir / "second.ini").u16string());
+    TB = second;
+    RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+    EXPECT_NE(gone->Parent(), second);
+    EXPECT_EQ(Names(), (std::vector<String>{u"Cut"}));
+  }
+}
+
 // The button-edit dialog and the glyph position reach a button without a
 // name as they reach a named one.
 TEST_F(CustomizerDialog, EditsReachAButtonWithoutAName) {
