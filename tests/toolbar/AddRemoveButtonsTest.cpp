@@ -2162,4 +2162,69 @@ TEST_F(AddRemoveButtonsTest, AChildListOpenedFirstOnAnotherResolutionIsMeasuredT
   }
 }
 
+// Letters, digits and function keys typed while the keys are in a child
+// list choose nothing: no control is shown or hidden, the same row stays
+// lit and both lists stay open.
+TEST_F(AddRemoveButtonsTest, LettersDigitsAndFunctionKeysInAChildListDoNothing) {
+  ToolBar->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  for (Word k : {VK_DOWN, VK_RETURN, VK_RIGHT}) {
+    testinput::KeyPress(k);
+    PumpPending();
+  }
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  ASSERT_NE(list, nullptr);
+  TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+  ASSERT_NE(controls, nullptr);
+  ASSERT_TRUE(controls->Visible());
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  ASSERT_EQ(controls->PopupPanel()->HotItem(), 1);
+  std::vector<Word> keys;
+  for (Word k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+  for (Word k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (Word k = VK_F1; k <= VK_F12; ++k) keys.push_back(k);
+  for (Word k : keys) {
+    SCOPED_TRACE(testing::Message() << "key " << k);
+    testinput::KeyPress(k);
+    Settle();
+    ASSERT_TRUE(controls->Visible());
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(controls->PopupPanel()->HotItem(), 1);
+  }
+  EXPECT_TRUE(VisibleChanges.empty());
+  for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
+}
+
+// The toolbar stands low on a monitor of 120 or 144 PPI beside a 96
+// primary, and "Add or Remove Buttons" opens its list for the first time:
+// the list is measured there, and it is kept on that monitor's work area by
+// the size it has there, not the one it had before it moved.
+TEST_F(AddRemoveButtonsTest, TheListOpenedFirstOnAnotherResolutionKeepsInsideTheWorkArea) {
+  using monitors_internal::TVirtualMonitor;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                    {u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, ppi, false}});
+    testinput::MouseLeaveWindows();
+    Form->SetBounds(1100, 730, 600, 300);
+    PumpPending();
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(list->PopupPanel()->ItemHeight(), ScaleToolBarSize(24, Single(ppi / 96.0)));
+    EXPECT_EQ(list->Height(), list->PopupPanel()->Height());
+    EXPECT_GE(list->Left(), 1000) << "on the toolbar's monitor";
+    EXPECT_LE(list->Top() + list->Height(), 760) << "inside the work area: top " << list->Top() << ", height "
+                                                 << list->Height();
+    EscapeOut(1);
+    // The next round makes the list anew, on the primary first.
+    delete list;
+    PumpPending();
+    ASSERT_EQ(ToolBar->OptionWindowPanel()->AddAndRemovePopup(), nullptr);
+  }
+}
+
 }  // namespace toolbar
