@@ -2162,6 +2162,55 @@ TEST_F(AddRemoveButtonsTest, AChildListOpenedFirstOnAnotherResolutionIsMeasuredT
   }
 }
 
+// The monitor the lists show on changes its resolution while a list and
+// its child list show: both are measured again there, and the child list
+// still stands beside the item it was opened from (it does not cover the
+// list, whose rows grew), or it closed.
+TEST_F(AddRemoveButtonsTest, AResolutionChangeWhileAListAndItsChildListShow) {
+  using monitors_internal::TVirtualMonitor;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    w->Items()->Add()->SetCaption(u"One");
+    TATBMenuItem* parent = w->Items()->Add();
+    parent->SetCaption(u"Documents");
+    for (const char16_t* c : {u"First", u"Second", u"Third"}) parent->Add()->SetCaption(c);
+    TATBPopupPanel* p = w->PopupPanel();
+    w->SetBounds(100, 100, 10, 10);
+    p->ArrangeItems();
+    w->SetWindowSize();
+    testinput::MouseLeaveWindows();
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(parent->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, ppi, true}});
+    PumpPending();
+    const Integer rows = ScaleToolBarSize(24, Single(ppi / 96.0));
+    EXPECT_EQ(p->ItemHeight(), rows);
+    EXPECT_EQ(w->Height(), p->Height());
+    if (p->ItemPopup() == nullptr || !p->ItemPopup()->Visible()) continue;
+    ASSERT_EQ(p->ItemPopup(), child);
+    EXPECT_EQ(child->PopupPanel()->ItemHeight(), rows);
+    EXPECT_EQ(child->Height(), child->PopupPanel()->Height());
+    const TRect r = parent->BoundRect();
+    const TPoint beside = p->ClientToScreen(TPoint{r.Right + 2, r.Top});
+    EXPECT_EQ(child->Left(), beside.X) << "beside its item, the list " << w->Left() << ".." << w->Left() + w->Width();
+    EXPECT_EQ(child->Top(), beside.Y) << "at its item's top";
+    w->Hide();
+    PumpPending();
+  }
+}
+
 // Letters, digits and function keys typed while the keys are in a child
 // list choose nothing: no control is shown or hidden, the same row stays
 // lit and both lists stay open.
