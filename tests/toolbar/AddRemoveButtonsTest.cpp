@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
@@ -2273,6 +2274,60 @@ TEST_F(AddRemoveButtonsTest, TheListOpenedFirstOnAnotherResolutionKeepsInsideThe
     delete list;
     PumpPending();
     ASSERT_EQ(ToolBar->OptionWindowPanel()->AddAndRemovePopup(), nullptr);
+  }
+}
+
+// The resolution changes under a list and its open child list, and the
+// application frees the list (and the child list with it) from the OnResize
+// that measuring them again runs, of either window or either panel:
+// nothing that went is read afterwards.
+TEST_F(AddRemoveButtonsTest, AListFreedFromAnOnResizeOfAResolutionChange) {
+  using monitors_internal::TVirtualMonitor;
+  enum class TWhere { List, ListPanel, Child, ChildPanel };
+  const struct {
+    const char* Name;
+    TWhere Where;
+  } cases[] = {{"the list's OnResize", TWhere::List},
+               {"the list's panel's OnResize", TWhere::ListPanel},
+               {"the child list's OnResize", TWhere::Child},
+               {"the child list's panel's OnResize", TWhere::ChildPanel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    TATBMenuItem* parent = w->Items()->Add();
+    parent->SetCaption(u"Documents");
+    for (const char16_t* t : {u"First", u"Second"}) parent->Add()->SetCaption(t);
+    TATBPopupPanel* p = w->PopupPanel();
+    w->SetBounds(100, 100, 10, 10);
+    p->ArrangeItems();
+    w->SetWindowSize();
+    testinput::MouseLeaveWindows();
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(parent->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TDestroyWatch gone(w.get());
+    const auto free = [&w](TObject*) { w.reset(); };
+    switch (c.Where) {
+      case TWhere::List: w->OnResize = free; break;
+      case TWhere::ListPanel: p->OnResize = free; break;
+      case TWhere::Child: child->OnResize = free; break;
+      case TWhere::ChildPanel: child->PopupPanel()->OnResize = free; break;
+    }
+    monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 144, true}});
+    PumpPending();
+    EXPECT_TRUE(gone.Gone()) << "the handler ran";
+    w.reset();
+    PumpPending();
   }
 }
 
