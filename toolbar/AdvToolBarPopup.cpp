@@ -257,7 +257,10 @@ void TATBPopupWindow::SetWindowSize() {
 }
 
 void TATBPopupWindow::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
-  // Sizing runs the application's OnResize, which may free this window.
+  // The lists' OnResize waits for the message loop, as the layer's own
+  // scaling has it: the application may free the list there, while the
+  // layer's handling of the resolution change still holds the window.
+  TResizeEventHold hold;
   TDestroyWatch watch(this);
   TCustomForm::ChangeScale(M, D, IsDpiChange);
   if (watch.Gone() || !IsDpiChange || FPopupPanel == nullptr || FPopupPanel->Items() == nullptr) return;
