@@ -2331,4 +2331,73 @@ TEST_F(AddRemoveButtonsTest, AListFreedFromAnOnResizeOfAResolutionChange) {
   }
 }
 
+// Three levels open by keyboard ("Documents" > "Recent" > its files) when
+// the monitor changes its resolution: each child list stands beside the
+// item it was opened from, measured at the new resolution, and the keys
+// go on working in the innermost one.
+TEST_F(AddRemoveButtonsTest, AResolutionChangeWithAChildsChildOpen) {
+  using monitors_internal::TVirtualMonitor;
+  const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  w->CreateItems();
+  TATBMenuItem* docs = w->Items()->Add();
+  docs->SetCaption(u"Documents");
+  TATBMenuItem* recent = docs->Add();
+  recent->SetCaption(u"Recent");
+  docs->Add()->SetCaption(u"Shared");
+  for (const char16_t* t : {u"One.txt", u"Two.txt", u"Three.txt"}) recent->Add()->SetCaption(t);
+  TATBPopupPanel* p = w->PopupPanel();
+  w->SetBounds(100, 100, 10, 10);
+  p->ArrangeItems();
+  w->SetWindowSize();
+  testinput::MouseLeaveWindows();
+  w->Show();
+  PumpPending();
+  if (p->CanFocus()) p->SetFocus();
+  for (Word k : {VK_DOWN, VK_RIGHT, VK_RIGHT}) {
+    testinput::KeyPress(k);
+    PumpPending();
+  }
+  TATBPopupWindow* child = p->ItemPopup();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->Visible());
+  TATBPopupWindow* grandchild = child->PopupPanel()->ItemPopup();
+  ASSERT_NE(grandchild, nullptr);
+  ASSERT_TRUE(grandchild->Visible());
+  ASSERT_TRUE(grandchild->PopupPanel()->Focused());
+  monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 144, true}});
+  PumpPending();
+  const Integer rows = ScaleToolBarSize(24, 1.5f);
+  const struct {
+    const char* Name;
+    TATBPopupPanel* From;
+    TATBMenuItem* Item;
+    TATBPopupWindow* List;
+  } levels[] = {{"the child list", p, docs, child}, {"the child's child", child->PopupPanel(), recent, grandchild}};
+  for (const auto& l : levels) {
+    SCOPED_TRACE(l.Name);
+    ASSERT_TRUE(l.List->Visible());
+    EXPECT_EQ(l.List->PopupPanel()->ItemHeight(), rows);
+    EXPECT_EQ(l.List->Height(), l.List->PopupPanel()->Height());
+    const TRect r = l.Item->BoundRect();
+    const TPoint beside = l.From->ClientToScreen(TPoint{r.Right + 2, r.Top});
+    EXPECT_EQ(l.List->Left(), beside.X);
+    EXPECT_EQ(l.List->Top(), beside.Y);
+  }
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  EXPECT_EQ(grandchild->PopupPanel()->HotItem(), 1);
+  testinput::KeyPress(VK_LEFT);
+  PumpPending();
+  EXPECT_FALSE(grandchild->Visible());
+  EXPECT_TRUE(child->Visible());
+  EXPECT_EQ(child->PopupPanel()->HotItem(), 0);
+  w->Hide();
+  PumpPending();
+}
+
 }  // namespace toolbar
