@@ -257,13 +257,24 @@ void TATBPopupWindow::SetWindowSize() {
 }
 
 void TATBPopupWindow::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
-  // Sizing runs the application's OnResize, which may free this window.
+  // The lists' OnResize waits for the message loop, as the layer's own
+  // scaling has it: the application may free the list there, while the
+  // layer's handling of the resolution change still holds the window.
+  TResizeEventHold hold;
   TDestroyWatch watch(this);
   TCustomForm::ChangeScale(M, D, IsDpiChange);
   if (watch.Gone() || !IsDpiChange || FPopupPanel == nullptr || FPopupPanel->Items() == nullptr) return;
   FPopupPanel->ArrangeItems();
   if (watch.Gone()) return;
   SetWindowSize();
+  if (watch.Gone()) return;
+  // The rows grew or shrank: an open child list stands beside its item
+  // again, and this list, when it is such a child, beside the item it was
+  // opened from, by its new size.
+  if (FPopupPanel != nullptr) FPopupPanel->ItemPopupRescaled();
+  if (watch.Gone()) return;
+  if (auto* from = dynamic_cast<TATBPopupPanel*>(FOwner); from != nullptr && from->ItemPopup() == this)
+    from->ItemPopupRescaled();
 }
 
 void TATBPopupWindow::Hide() {
@@ -834,30 +845,12 @@ void TATBPopupPanel::ShowItemPopup() {
     return;
   }
   if (auto* own = dynamic_cast<TATBPopupWindow*>(Parent())) own->SetHideOnDeActivate(false);
-  const TRect r = it->BoundRect();
   // Placed by its size; moved onto a monitor of another resolution, the
   // child list is measured again there, and is placed once more by its new
   // size.
   for (int pass = 0; pass < 2; ++pass) {
-    TPoint pt = ClientToScreen(TPoint{r.Right + 2, r.Top});
-    // Kept inside the work area of the monitor the item is on (another
-    // monitor may lie beside or below the primary one).
-    const TPoint itemTopLeft = ClientToScreen(TPoint{r.Left, r.Top});
-    const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + r.Width(), itemTopLeft.Y + r.Height()};
-    TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
-    const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
     const Integer w = popup->Width(), h = popup->Height();
-    if (pt.Y + h + 2 > wa.Bottom) pt.Y = wa.Bottom - h - 2;
-    // A list taller than the work area starts on it: its first items stay
-    // visible and reachable.
-    pt.Y = std::max(pt.Y, wa.Top);
-    if (pt.X + w > wa.Right) pt.X = itemTopLeft.X - w;
-    // No room on either side of the list (a list near the left edge of a
-    // narrow monitor): it stays on the item's monitor over the list rather
-    // than open onto the next monitor or past the desktop's edge; one wider
-    // than the work area starts on it.
-    pt.X = std::max(std::min(pt.X, wa.Right - w), wa.Left);
-    popup->SetBounds(pt.X, pt.Y, w, h);
+    PlaceBesideItem(popup, it->BoundRect());
     if (!opening()) return;
     if (popup->Width() == w && popup->Height() == h) break;
   }
@@ -865,6 +858,44 @@ void TATBPopupPanel::ShowItemPopup() {
   // to another item of this panel, and the keys stay with this list (the
   // keys' own opening gives them to the child list).
   popup->ShowNoActivate();
+}
+
+void TATBPopupPanel::PlaceBesideItem(TATBPopupWindow* Popup, const TRect& R) {
+  TPoint pt = ClientToScreen(TPoint{R.Right + 2, R.Top});
+  // Kept inside the work area of the monitor the item is on (another
+  // monitor may lie beside or below the primary one).
+  const TPoint itemTopLeft = ClientToScreen(TPoint{R.Left, R.Top});
+  const TRect itemOnScreen{itemTopLeft.X, itemTopLeft.Y, itemTopLeft.X + R.Width(), itemTopLeft.Y + R.Height()};
+  TMonitor* mon = Screen->MonitorFromRect(itemOnScreen);
+  const TRect wa = mon != nullptr ? mon->WorkareaRect() : Screen->WorkAreaRect();
+  const Integer w = Popup->Width(), h = Popup->Height();
+  if (pt.Y + h + 2 > wa.Bottom) pt.Y = wa.Bottom - h - 2;
+  // A list taller than the work area starts on it: its first items stay
+  // visible and reachable.
+  pt.Y = std::max(pt.Y, wa.Top);
+  if (pt.X + w > wa.Right) pt.X = itemTopLeft.X - w;
+  // No room on either side of the list (a list near the left edge of a
+  // narrow monitor): it stays on the item's monitor over the list rather
+  // than open onto the next monitor or past the desktop's edge; one wider
+  // than the work area starts on it.
+  pt.X = std::max(std::min(pt.X, wa.Right - w), wa.Left);
+  Popup->SetBounds(pt.X, pt.Y, w, h);
+}
+
+void TATBPopupPanel::ItemPopupRescaled() {
+  // Only a child list that shows this panel's open item; one still opening
+  // (hidden) is placed by its opening, by its new size.
+  TATBPopupWindow* popup = FItemPopup;
+  TATBMenuItem* it = ItemAt(FPopupItem);
+  if (FPlacingPopup || popup == nullptr || it == nullptr || !popup->Visible() || popup->PopupPanel() == nullptr ||
+      popup->PopupPanel()->Items() != it)
+    return;
+  // Moving it runs its OnResize, and may move it onto a monitor of yet
+  // another resolution: it is placed once, by the size it has.
+  FPlacingPopup = true;
+  TDestroyWatch self(this);
+  PlaceBesideItem(popup, it->BoundRect());
+  if (!self.Gone()) FPlacingPopup = false;
 }
 
 void TATBPopupPanel::OpenItemPopupByKey() {

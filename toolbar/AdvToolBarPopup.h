@@ -242,6 +242,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // closes, the indexes of the panel's hot and open items follow the items
   // left, and a panel showing it lets go of it.
   void ItemRemoving(const TATBMenuItem* Gone);
+  // The open child list, or this panel's rows, measured again on a monitor
+  // of another resolution: the child list stands beside its item again.
+  void ItemPopupRescaled();
 
  protected:
   void Paint() override;
@@ -267,6 +270,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   void DrawItemImage(TControl* C, const TRect& R);
   void DrawSubMenuArrow(const TRect& BR);
   void ShowItemPopup();
+  // Puts Popup beside the item of rectangle R (in this panel), on the
+  // work area of the item's monitor.
+  void PlaceBesideItem(TATBPopupWindow* Popup, const TRect& R);
   // Opens the hot item's children and gives them the keys.
   void OpenItemPopupByKey();
   // A window of this list's chain (the lists it was opened from and the
@@ -299,6 +305,9 @@ class TATBPopupPanel : public TATBCustomPopupPanel {
   // Owned by the panel as component owner; the application may free it from
   // its events, and the panel then hears of it.
   TATBPopupWindow* FItemPopup = nullptr;
+  // The child list is being placed: the scaling that placing runs does not
+  // place it again.
+  bool FPlacingPopup = false;
 };
 
 }  // namespace toolbar

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
@@ -2160,6 +2161,243 @@ TEST_F(AddRemoveButtonsTest, AChildListOpenedFirstOnAnotherResolutionIsMeasuredT
     EXPECT_EQ(sizes[0].first, ScaleToolBarSize(24, Single(ppi / 96.0))) << "the first opening";
     EXPECT_EQ(sizes[0], sizes[1]) << "the first opening and the second";
   }
+}
+
+// The monitor the lists show on changes its resolution while a list and
+// its child list show: both are measured again there, and the child list
+// still stands beside the item it was opened from (it does not cover the
+// list, whose rows grew), or it closed.
+TEST_F(AddRemoveButtonsTest, AResolutionChangeWhileAListAndItsChildListShow) {
+  using monitors_internal::TVirtualMonitor;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    w->Items()->Add()->SetCaption(u"One");
+    TATBMenuItem* parent = w->Items()->Add();
+    parent->SetCaption(u"Documents");
+    for (const char16_t* c : {u"First", u"Second", u"Third"}) parent->Add()->SetCaption(c);
+    TATBPopupPanel* p = w->PopupPanel();
+    w->SetBounds(100, 100, 10, 10);
+    p->ArrangeItems();
+    w->SetWindowSize();
+    testinput::MouseLeaveWindows();
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(parent->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, ppi, true}});
+    PumpPending();
+    const Integer rows = ScaleToolBarSize(24, Single(ppi / 96.0));
+    EXPECT_EQ(p->ItemHeight(), rows);
+    EXPECT_EQ(w->Height(), p->Height());
+    if (p->ItemPopup() == nullptr || !p->ItemPopup()->Visible()) continue;
+    ASSERT_EQ(p->ItemPopup(), child);
+    EXPECT_EQ(child->PopupPanel()->ItemHeight(), rows);
+    EXPECT_EQ(child->Height(), child->PopupPanel()->Height());
+    const TRect r = parent->BoundRect();
+    const TPoint beside = p->ClientToScreen(TPoint{r.Right + 2, r.Top});
+    EXPECT_EQ(child->Left(), beside.X) << "beside its item, the list " << w->Left() << ".." << w->Left() + w->Width();
+    EXPECT_EQ(child->Top(), beside.Y) << "at its item's top";
+    w->Hide();
+    PumpPending();
+  }
+}
+
+// Letters, digits and function keys typed while the keys are in a child
+// list choose nothing: no control is shown or hidden, the same row stays
+// lit and both lists stay open.
+TEST_F(AddRemoveButtonsTest, LettersDigitsAndFunctionKeysInAChildListDoNothing) {
+  ToolBar->OptionIndicatorClick();
+  PumpPending();
+  TControlSelectorPanel* p = ToolBar->OptionWindowPanel();
+  ASSERT_NE(p, nullptr);
+  for (Word k : {VK_DOWN, VK_RETURN, VK_RIGHT}) {
+    testinput::KeyPress(k);
+    PumpPending();
+  }
+  TATBPopupWindow* list = p->AddAndRemovePopup();
+  ASSERT_NE(list, nullptr);
+  TATBPopupWindow* controls = list->PopupPanel()->ItemPopup();
+  ASSERT_NE(controls, nullptr);
+  ASSERT_TRUE(controls->Visible());
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  ASSERT_EQ(controls->PopupPanel()->HotItem(), 1);
+  std::vector<Word> keys;
+  for (Word k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+  for (Word k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (Word k = VK_F1; k <= VK_F12; ++k) keys.push_back(k);
+  for (Word k : keys) {
+    SCOPED_TRACE(testing::Message() << "key " << k);
+    testinput::KeyPress(k);
+    Settle();
+    ASSERT_TRUE(controls->Visible());
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(controls->PopupPanel()->HotItem(), 1);
+  }
+  EXPECT_TRUE(VisibleChanges.empty());
+  for (TZadEdevAziButton* b : Buttons) EXPECT_TRUE(b->Visible());
+}
+
+// The toolbar stands low on a monitor of 120 or 144 PPI beside a 96
+// primary, and "Add or Remove Buttons" opens its list for the first time:
+// the list is measured there, and it is kept on that monitor's work area by
+// the size it has there, not the one it had before it moved.
+TEST_F(AddRemoveButtonsTest, TheListOpenedFirstOnAnotherResolutionKeepsInsideTheWorkArea) {
+  using monitors_internal::TVirtualMonitor;
+  for (const Integer ppi : {120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
+                                    {u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, ppi, false}});
+    testinput::MouseLeaveWindows();
+    Form->SetBounds(1100, 730, 600, 300);
+    PumpPending();
+    TATBPopupWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Visible());
+    EXPECT_EQ(list->PopupPanel()->ItemHeight(), ScaleToolBarSize(24, Single(ppi / 96.0)));
+    EXPECT_EQ(list->Height(), list->PopupPanel()->Height());
+    EXPECT_GE(list->Left(), 1000) << "on the toolbar's monitor";
+    EXPECT_LE(list->Top() + list->Height(), 760) << "inside the work area: top " << list->Top() << ", height "
+                                                 << list->Height();
+    EscapeOut(1);
+    // The next round makes the list anew, on the primary first.
+    delete list;
+    PumpPending();
+    ASSERT_EQ(ToolBar->OptionWindowPanel()->AddAndRemovePopup(), nullptr);
+  }
+}
+
+// The resolution changes under a list and its open child list, and the
+// application frees the list (and the child list with it) from the OnResize
+// that measuring them again runs, of either window or either panel:
+// nothing that went is read afterwards.
+TEST_F(AddRemoveButtonsTest, AListFreedFromAnOnResizeOfAResolutionChange) {
+  using monitors_internal::TVirtualMonitor;
+  enum class TWhere { List, ListPanel, Child, ChildPanel };
+  const struct {
+    const char* Name;
+    TWhere Where;
+  } cases[] = {{"the list's OnResize", TWhere::List},
+               {"the list's panel's OnResize", TWhere::ListPanel},
+               {"the child list's OnResize", TWhere::Child},
+               {"the child list's panel's OnResize", TWhere::ChildPanel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
+    auto w = std::make_unique<TATBPopupWindow>(nullptr);
+    w->AfterConstruction();
+    w->SetBorderIcons({});
+    w->SetBorderStyle(bsNone);
+    w->SetFormStyle(fsStayOnTop);
+    w->CreateItems();
+    TATBMenuItem* parent = w->Items()->Add();
+    parent->SetCaption(u"Documents");
+    for (const char16_t* t : {u"First", u"Second"}) parent->Add()->SetCaption(t);
+    TATBPopupPanel* p = w->PopupPanel();
+    w->SetBounds(100, 100, 10, 10);
+    p->ArrangeItems();
+    w->SetWindowSize();
+    testinput::MouseLeaveWindows();
+    w->Show();
+    PumpPending();
+    testinput::MouseMove(p, Middle(parent->BoundRect()));
+    PumpPending();
+    TATBPopupWindow* child = p->ItemPopup();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->Visible());
+    TDestroyWatch gone(w.get());
+    const auto free = [&w](TObject*) { w.reset(); };
+    switch (c.Where) {
+      case TWhere::List: w->OnResize = free; break;
+      case TWhere::ListPanel: p->OnResize = free; break;
+      case TWhere::Child: child->OnResize = free; break;
+      case TWhere::ChildPanel: child->PopupPanel()->OnResize = free; break;
+    }
+    monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 144, true}});
+    PumpPending();
+    EXPECT_TRUE(gone.Gone()) << "the handler ran";
+    w.reset();
+    PumpPending();
+  }
+}
+
+// Three levels open by keyboard ("Documents" > "Recent" > its files) when
+// the monitor changes its resolution: each child list stands beside the
+// item it was opened from, measured at the new resolution, and the keys
+// go on working in the innermost one.
+TEST_F(AddRemoveButtonsTest, AResolutionChangeWithAChildsChildOpen) {
+  using monitors_internal::TVirtualMonitor;
+  const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  w->CreateItems();
+  TATBMenuItem* docs = w->Items()->Add();
+  docs->SetCaption(u"Documents");
+  TATBMenuItem* recent = docs->Add();
+  recent->SetCaption(u"Recent");
+  docs->Add()->SetCaption(u"Shared");
+  for (const char16_t* t : {u"One.txt", u"Two.txt", u"Three.txt"}) recent->Add()->SetCaption(t);
+  TATBPopupPanel* p = w->PopupPanel();
+  w->SetBounds(100, 100, 10, 10);
+  p->ArrangeItems();
+  w->SetWindowSize();
+  testinput::MouseLeaveWindows();
+  w->Show();
+  PumpPending();
+  if (p->CanFocus()) p->SetFocus();
+  for (Word k : {VK_DOWN, VK_RIGHT, VK_RIGHT}) {
+    testinput::KeyPress(k);
+    PumpPending();
+  }
+  TATBPopupWindow* child = p->ItemPopup();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->Visible());
+  TATBPopupWindow* grandchild = child->PopupPanel()->ItemPopup();
+  ASSERT_NE(grandchild, nullptr);
+  ASSERT_TRUE(grandchild->Visible());
+  ASSERT_TRUE(grandchild->PopupPanel()->Focused());
+  monitors_internal::SetVirtualMonitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 144, true}});
+  PumpPending();
+  const Integer rows = ScaleToolBarSize(24, 1.5f);
+  const struct {
+    const char* Name;
+    TATBPopupPanel* From;
+    TATBMenuItem* Item;
+    TATBPopupWindow* List;
+  } levels[] = {{"the child list", p, docs, child}, {"the child's child", child->PopupPanel(), recent, grandchild}};
+  for (const auto& l : levels) {
+    SCOPED_TRACE(l.Name);
+    ASSERT_TRUE(l.List->Visible());
+    EXPECT_EQ(l.List->PopupPanel()->ItemHeight(), rows);
+    EXPECT_EQ(l.List->Height(), l.List->PopupPanel()->Height());
+    const TRect r = l.Item->BoundRect();
+    const TPoint beside = l.From->ClientToScreen(TPoint{r.Right + 2, r.Top});
+    EXPECT_EQ(l.List->Left(), beside.X);
+    EXPECT_EQ(l.List->Top(), beside.Y);
+  }
+  testinput::KeyPress(VK_DOWN);
+  PumpPending();
+  EXPECT_EQ(grandchild->PopupPanel()->HotItem(), 1);
+  testinput::KeyPress(VK_LEFT);
+  PumpPending();
+  EXPECT_FALSE(grandchild->Visible());
+  EXPECT_TRUE(child->Visible());
+  EXPECT_EQ(child->PopupPanel()->HotItem(), 0);
+  w->Hide();
+  PumpPending();
 }
 
 }  // namespace toolbar
