@@ -1273,7 +1273,7 @@ TEST_F(WizardTest, ARefusedUpdateIsReportedWithItsReason) {
     testinput::Click(w->StartButton, {5, 5});
     report = w->VersionInfoLabel->Caption();
   });
-  EXPECT_EQ(report, u"An update was found on the server, but it was refused:\rit would put the program in a folder an "
+  EXPECT_EQ(report, u"An update was found on the server, but it was refused:\rit would put files in a folder an "
                     u"update may not write to.");
   EXPECT_EQ(web.UpdateRefusal(), TWebUpdate::urOutsidePlaces);
 }
