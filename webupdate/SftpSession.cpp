@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,35 @@ TSharedLibrary& SshLibrary() {
 }  // namespace
 
 struct TSftpSession::Impl {
+  // Every block the library takes for this session. Once the connection is
+  // lost it cannot finish some calls (a handle's close that could not be
+  // sent keeps its handle), and it keeps their blocks past the session's
+  // end; they go with the session.
+  std::unordered_set<void*> Blocks;
+  static Impl& Of(void** abstract) { return *static_cast<Impl*>(*abstract); }
+  static void* Alloc(size_t count, void** abstract) {
+    void* p = std::malloc(count);
+    if (p != nullptr) Of(abstract).Blocks.insert(p);
+    return p;
+  }
+  static void Free(void* p, void** abstract) {
+    if (p == nullptr) return;
+    Of(abstract).Blocks.erase(p);
+    std::free(p);
+  }
+  static void* Realloc(void* p, size_t count, void** abstract) {
+    void* q = std::realloc(p, count);
+    if (q == nullptr) return nullptr;
+    Impl& impl = Of(abstract);
+    if (p != nullptr) impl.Blocks.erase(p);
+    impl.Blocks.insert(q);
+    return q;
+  }
+  void FreeLeftBlocks() {
+    for (void* p : Blocks) std::free(p);
+    Blocks.clear();
+  }
+
   ws::SOCKET Socket = ws::INVALID_SOCKET;
   bool WsaStarted = false;
   LIBSSH2_SESSION* Session = nullptr;
@@ -187,7 +218,9 @@ struct TSftpSession::Impl {
         return Ssh().session_disconnect_ex(Session, SSH_DISCONNECT_BY_APPLICATION, "Going to shutdown. Bye.", "") !=
                LIBSSH2_ERROR_EAGAIN;
       });
-      Finish([&] { return Ssh().session_free(Session) != LIBSSH2_ERROR_EAGAIN; });
+      int freed = LIBSSH2_ERROR_EAGAIN;
+      Finish([&] { return (freed = Ssh().session_free(Session)) != LIBSSH2_ERROR_EAGAIN; });
+      if (freed == 0) FreeLeftBlocks();
     }
     if (Socket != ws::INVALID_SOCKET) ws::closesocket(Socket);
     if (WsaStarted) ws::WSACleanup();
@@ -451,7 +484,7 @@ bool TSftpSession::Connect(const String& host, Integer port, Integer bufferSize,
     FError = u"Cannot open socket";
     return false;
   }
-  FImpl->Session = Ssh().session_init_ex(nullptr, nullptr, nullptr, this);
+  FImpl->Session = Ssh().session_init_ex(&Impl::Alloc, &Impl::Free, &Impl::Realloc, FImpl.get());
   if (FImpl->Session == nullptr) {
     FError = u"Cannot start SSH session";
     return false;
