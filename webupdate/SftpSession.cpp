@@ -87,11 +87,13 @@ struct TSftpSession::Impl {
     std::free(p);
   }
   static void* Realloc(void* p, size_t count, void** abstract) {
-    void* q = std::realloc(p, count);
-    if (q == nullptr) return nullptr;
     Impl& impl = Of(abstract);
+    // Forgotten before the call: once it succeeds the old address is not
+    // to be read, even to hash it.
     if (p != nullptr) impl.Blocks.erase(p);
-    impl.Blocks.insert(q);
+    void* q = std::realloc(p, count);
+    if (q != nullptr) impl.Blocks.insert(q);
+    else if (p != nullptr) impl.Blocks.insert(p);
     return q;
   }
   void FreeLeftBlocks() {
