@@ -1180,6 +1180,35 @@ TEST_F(AddRemoveButtonsTest, AChildListAtItsMonitorsRightEdgeOpensLeftOnThatMoni
   }
 }
 
+namespace {
+
+// A list of the application's own, borderless and on top, with its items
+// made and none added yet.
+std::unique_ptr<TATBPopupWindow> MakeList() {
+  auto w = std::make_unique<TATBPopupWindow>(nullptr);
+  w->AfterConstruction();
+  w->SetBorderIcons({});
+  w->SetBorderStyle(bsNone);
+  w->SetFormStyle(fsStayOnTop);
+  w->CreateItems();
+  return w;
+}
+
+// Shows the list at (100, 100) sized to its items, the pointer outside every
+// window.
+TATBPopupPanel* ShowList(TATBPopupWindow& w) {
+  TATBPopupPanel* p = w.PopupPanel();
+  w.SetBounds(100, 100, 10, 10);
+  p->ArrangeItems();
+  w.SetWindowSize();
+  testinput::MouseLeaveWindows();
+  w.Show();
+  PumpPending();
+  return p;
+}
+
+}  // namespace
+
 // A list near the left edge of a monitor too narrow to hold its child list
 // on either side of it: the child list stays on the item's monitor, inside
 // its work area at both edges, rather than open to the left onto the next
@@ -1188,12 +1217,7 @@ TEST_F(AddRemoveButtonsTest, AChildListAtItsMonitorsRightEdgeOpensLeftOnThatMoni
 // and on a monitor right of the primary.
 TEST_F(AddRemoveButtonsTest, AChildListWithNoRoomBesideItsListStaysOnTheItemsMonitor) {
   using monitors_internal::TVirtualMonitor;
-  auto w = std::make_unique<TATBPopupWindow>(nullptr);
-  w->AfterConstruction();
-  w->SetBorderIcons({});
-  w->SetBorderStyle(bsNone);
-  w->SetFormStyle(fsStayOnTop);
-  w->CreateItems();
+  auto w = MakeList();
   TATBMenuItem* parent = w->Items()->Add();
   parent->SetCaption(u"Documents and settings of this toolbar");
   parent->Add()->SetCaption(u"A rather long caption of a child item, longer still");
@@ -1398,12 +1422,7 @@ TEST_F(AddRemoveButtonsTest, APopupFreedByItsOwnOnHideIsNotTouchedAfterwards) {
 // the child list shows nothing of it afterwards (it drew the freed item's
 // children) and the pop-up goes on working.
 TEST_F(AddRemoveButtonsTest, RemovingAnItemWhoseChildListIsOpenLeavesNothingStale) {
-  auto w = std::make_unique<TATBPopupWindow>(nullptr);
-  w->AfterConstruction();
-  w->SetBorderIcons({});
-  w->SetBorderStyle(bsNone);
-  w->SetFormStyle(fsStayOnTop);
-  w->CreateItems();
+  auto w = MakeList();
   w->Items()->Add()->SetCaption(u"One");
   TATBMenuItem* two = w->Items()->Add();
   two->SetCaption(u"Two");
@@ -1447,12 +1466,7 @@ TEST_F(AddRemoveButtonsTest, ChangingTheTreeAboveTwoOpenListsLeavesNothingStale)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto w = std::make_unique<TATBPopupWindow>(nullptr);
-    w->AfterConstruction();
-    w->SetBorderIcons({});
-    w->SetBorderStyle(bsNone);
-    w->SetFormStyle(fsStayOnTop);
-    w->CreateItems();
+    auto w = MakeList();
     w->Items()->Add()->SetCaption(u"One");
     TATBMenuItem* two = w->Items()->Add();
     two->SetCaption(u"Two");
@@ -2121,12 +2135,7 @@ TEST_F(AddRemoveButtonsTest, AChildListOpenedFirstOnAnotherResolutionIsMeasuredT
     SCOPED_TRACE(testing::Message() << ppi << " PPI");
     const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true},
                                     {u"B", TRect{1000, 0, 2000, 800}, TRect{1000, 0, 2000, 760}, ppi, false}});
-    auto w = std::make_unique<TATBPopupWindow>(nullptr);
-    w->AfterConstruction();
-    w->SetBorderIcons({});
-    w->SetBorderStyle(bsNone);
-    w->SetFormStyle(fsStayOnTop);
-    w->CreateItems();
+    auto w = MakeList();
     TATBMenuItem* parent = w->Items()->Add();
     parent->SetCaption(u"Documents");
     for (const char16_t* c : {u"First", u"Second", u"Third"}) parent->Add()->SetCaption(c);
@@ -2172,23 +2181,12 @@ TEST_F(AddRemoveButtonsTest, AResolutionChangeWhileAListAndItsChildListShow) {
   for (const Integer ppi : {120, 144}) {
     SCOPED_TRACE(testing::Message() << ppi << " PPI");
     const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
-    auto w = std::make_unique<TATBPopupWindow>(nullptr);
-    w->AfterConstruction();
-    w->SetBorderIcons({});
-    w->SetBorderStyle(bsNone);
-    w->SetFormStyle(fsStayOnTop);
-    w->CreateItems();
+    auto w = MakeList();
     w->Items()->Add()->SetCaption(u"One");
     TATBMenuItem* parent = w->Items()->Add();
     parent->SetCaption(u"Documents");
     for (const char16_t* c : {u"First", u"Second", u"Third"}) parent->Add()->SetCaption(c);
-    TATBPopupPanel* p = w->PopupPanel();
-    w->SetBounds(100, 100, 10, 10);
-    p->ArrangeItems();
-    w->SetWindowSize();
-    testinput::MouseLeaveWindows();
-    w->Show();
-    PumpPending();
+    TATBPopupPanel* p = ShowList(*w);
     testinput::MouseMove(p, Middle(parent->BoundRect()));
     PumpPending();
     TATBPopupWindow* child = p->ItemPopup();
@@ -2294,22 +2292,11 @@ TEST_F(AddRemoveButtonsTest, AListFreedFromAnOnResizeOfAResolutionChange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
-    auto w = std::make_unique<TATBPopupWindow>(nullptr);
-    w->AfterConstruction();
-    w->SetBorderIcons({});
-    w->SetBorderStyle(bsNone);
-    w->SetFormStyle(fsStayOnTop);
-    w->CreateItems();
+    auto w = MakeList();
     TATBMenuItem* parent = w->Items()->Add();
     parent->SetCaption(u"Documents");
     for (const char16_t* t : {u"First", u"Second"}) parent->Add()->SetCaption(t);
-    TATBPopupPanel* p = w->PopupPanel();
-    w->SetBounds(100, 100, 10, 10);
-    p->ArrangeItems();
-    w->SetWindowSize();
-    testinput::MouseLeaveWindows();
-    w->Show();
-    PumpPending();
+    TATBPopupPanel* p = ShowList(*w);
     testinput::MouseMove(p, Middle(parent->BoundRect()));
     PumpPending();
     TATBPopupWindow* child = p->ItemPopup();
@@ -2338,25 +2325,14 @@ TEST_F(AddRemoveButtonsTest, AListFreedFromAnOnResizeOfAResolutionChange) {
 TEST_F(AddRemoveButtonsTest, AResolutionChangeWithAChildsChildOpen) {
   using monitors_internal::TVirtualMonitor;
   const TScopedMonitors monitors({{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}});
-  auto w = std::make_unique<TATBPopupWindow>(nullptr);
-  w->AfterConstruction();
-  w->SetBorderIcons({});
-  w->SetBorderStyle(bsNone);
-  w->SetFormStyle(fsStayOnTop);
-  w->CreateItems();
+  auto w = MakeList();
   TATBMenuItem* docs = w->Items()->Add();
   docs->SetCaption(u"Documents");
   TATBMenuItem* recent = docs->Add();
   recent->SetCaption(u"Recent");
   docs->Add()->SetCaption(u"Shared");
   for (const char16_t* t : {u"One.txt", u"Two.txt", u"Three.txt"}) recent->Add()->SetCaption(t);
-  TATBPopupPanel* p = w->PopupPanel();
-  w->SetBounds(100, 100, 10, 10);
-  p->ArrangeItems();
-  w->SetWindowSize();
-  testinput::MouseLeaveWindows();
-  w->Show();
-  PumpPending();
+  TATBPopupPanel* p = ShowList(*w);
   if (p->CanFocus()) p->SetFocus();
   for (Word k : {VK_DOWN, VK_RIGHT, VK_RIGHT}) {
     testinput::KeyPress(k);
