@@ -1148,13 +1148,40 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     const Integer in = IsToolBarAlreadyAdded(Bar);
     if (in < 0) return;
     RememberRowWith(Bar);
-    Items(in)->RemoveToolBar(Bar, true);
+    TRowCollectionItem* row = Items(in);
+    const bool alone = row->ToolBarCount() == 1;
+    THiddenAlone kept;
+    if (alone) {
+      kept.Bar = Bar->BarIdentity();
+      kept.Row = in;
+      kept.Scale = FOwner->DockScale();
+      // Only what names this toolbar alone: the others it may name can go
+      // while it is hidden.
+      const auto onlyBar = [Bar](const TRowCollectionItem::TAlongSplit& S) {
+        return std::all_of(S.begin(), S.end(), [Bar](const auto& b) { return b.first == Bar; });
+      };
+      if (const auto& sc = row->FScaled;
+          sc && sc->Narrowed.empty() && onlyBar(sc->Before) && onlyBar(sc->After) && onlyBar(sc->NarrowedAfter))
+        kept.Scaled = sc;
+      kept.Overflowed = row->FOverflowed;
+    }
+    const Integer rowsWere = Count();
+    row->RemoveToolBar(Bar, true);
     // A hidden toolbar remembers the row it stood in, to go back there.
     Bar->SetBarRow(in);
     RememberRowWithout(Bar, in);
+    // Its row went with it: the place it had is kept for it (unless it
+    // went there from another row for want of room, which takes it back).
+    const void* id = Bar->BarIdentity();
+    if (alone && Count() < rowsWere &&
+        std::none_of(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; })) {
+      kept.Rows = RowIdentities();
+      FHiddenAlone.push_back(std::move(kept));
+    }
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
+  if (ReturnAlone(Bar)) return;
   // Rows before the one it left may have come or gone while it was hidden:
   // when the row at its old index holds none of the toolbars it shared its
   // row with, that row is found again by them.
@@ -1564,11 +1591,48 @@ bool TRowCollection::ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& AT
   return true;
 }
 
+std::vector<std::vector<const void*>> TRowCollection::RowIdentities() const {
+  std::vector<std::vector<const void*>> out(static_cast<std::size_t>(Count()));
+  for (Integer i = 0; i < Count(); ++i)
+    for (const IDockBar* b : Items(i)->FToolBarList) out[std::size_t(i)].push_back(b->BarIdentity());
+  return out;
+}
+
+bool TRowCollection::ReturnAlone(IDockBar* Bar) {
+  const void* id = Bar->BarIdentity();
+  const auto it =
+      std::find_if(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; });
+  if (it == FHiddenAlone.end()) return false;
+  THiddenAlone kept = std::move(*it);
+  FHiddenAlone.erase(it);
+  // Only into the rows it left: changed since, it takes a row as any
+  // toolbar shown does.
+  if (HeightLocked() || Bar->BarDesigning() || kept.Row < 0 || kept.Row > Count() || RowIdentities() != kept.Rows)
+    return false;
+  auto* row = kept.Row >= Count() ? static_cast<TRowCollectionItem*>(TCollection::Add())
+                                  : static_cast<TRowCollectionItem*>(TCollection::Insert(kept.Row));
+  // At the place along the row it kept while hidden (the panel scales a
+  // hidden toolbar with the others); the row settles it within its length.
+  if (!row->AppendToolBar(Bar)) {
+    Delete(row->Index());
+    return false;
+  }
+  Bar->SetBarRow(kept.Row);
+  // What the row kept holds at the resolution it was taken at only.
+  if (kept.Scale == FOwner->DockScale()) {
+    row->FScaled = std::move(kept.Scaled);
+    row->FOverflowed = std::move(kept.Overflowed);
+  }
+  UpdateRowRects();
+  return true;
+}
+
 void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
   ForgetIdentity(Bar->BarIdentity());
 }
 
 void TRowCollection::ForgetIdentity(const void* Identity) {
+  std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; });
   std::erase_if(FHiddenSplits, [Identity](const THiddenSplit& x) {
     return x.Bar == Identity ||
            std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; });

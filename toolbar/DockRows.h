@@ -400,6 +400,26 @@ class TRowCollection : public TCollection {
   // there (its toolbars found by identity in every row).
   void KeepPlacesAt(Integer Row, const std::pair<Single, TBarRects>& At);
   std::vector<THiddenSplit> FHiddenSplits;
+  // A toolbar hidden from a row it stood in alone, which went with it: the
+  // rows' toolbars once it went, and what its row kept (how it was laid
+  // from another resolution, those that went from it for want of room).
+  // Shown while the rows still hold the same toolbars, it gets a row again
+  // at that index, at the place along it that it kept (appended as a new
+  // toolbar is, it stood at the row's start or far end). Kept by identity.
+  struct THiddenAlone {
+    const void* Bar = nullptr;
+    Integer Row = -1;
+    Single Scale = 1;
+    std::vector<std::vector<const void*>> Rows;
+    std::optional<TRowCollectionItem::TScaledSplit> Scaled;
+    std::vector<const void*> Overflowed;
+  };
+  std::vector<THiddenAlone> FHiddenAlone;
+  // The toolbars of every row, by identity.
+  std::vector<std::vector<const void*>> RowIdentities() const;
+  // Bar, shown again, gets back the row it was hidden from alone; false
+  // when it has none to get back (the rows changed meanwhile).
+  bool ReturnAlone(IDockBar* Bar);
 };
 
 // The invariants of a dock panel's rows: every toolbar of Docked that is

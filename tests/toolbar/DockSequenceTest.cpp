@@ -936,13 +936,9 @@ TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
   };
   // The side toolbar alone in its row moved down to the row's end, or up
   // the row away from it.
-  // Open fault: a toolbar alone in its row keeps nothing of its place
-  // along the row while hidden, and comes back at the row's far end.
-  const TUndone* const openHiddenAlone = &undone[1];
   for (const Integer move5 : {30, -60})
   for (const TUndone& u : undone)
     for (const Integer away : {96, 144, 120}) {
-      if (&u == openHiddenAlone) continue;
       SCOPED_TRACE(std::string(u.Name) + " at " + std::to_string(away) + ", Bar5 moved by " + std::to_string(move5));
       SetMonitors(96, away);
       const TRect home{0, 0, 500, 400};
@@ -972,7 +968,6 @@ TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
       // laid from).
       EXPECT_EQ(dump, w.Dump());
     }
-  GTEST_SKIP() << "open fault: a side toolbar alone in its row, hidden and shown, comes back at the row's far end (its rows skipped)";
 }
 
 }  // namespace dock_sequence

@@ -1,0 +1,208 @@
+// A toolbar that stands alone in its dock row, hidden and shown again with
+// nothing else changed, comes back into a row at the same index (its own
+// went with it) at the same place along it: on every side of the form, at
+// 96 and 144 pixels per inch, placed where it docked or moved along its row
+// by the user, in a form whose layout was stored at its own resolution or
+// at another one (where a layout saved afterwards still gives the stored
+// one back).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace hidden_alone {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+String U16(const std::string& S) { return String(S.begin(), S.end()); }
+
+std::string ReadAll(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A form 500 x 400 pixels at 96 pixels per inch with one dock panel on
+// Side and three toolbars of 30 pixel buttons, each in a row of its own,
+// keeping their layout in File. Made at 96 and moved to Bounds, as a
+// program restores its window on its monitor; then it loads the layout.
+struct TAloneForm {
+  TAloneForm(TDockAlign Side, const TRect& Bounds, const std::string& File) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, Bounds.Top, Bounds.Width(), Bounds.Height());
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    Panel->SetAlign(Side);
+    for (int i = 0; i < 3; ++i) {
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetName(u"Bar" + IntToStr(i));
+      tb->SetParent(Panel);
+      for (int k = 0; k < 2 + i; ++k) {
+        auto* b = new TZadEdevAziButton(Form.get());
+        b->SetName(tb->Name() + u"Button" + IntToStr(k));
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+      }
+      Bars.push_back(tb);
+    }
+    TPersistence* s = Panel->Persistence();
+    s->SetLocation(plIniFile);
+    s->SetKey(U16(File));
+    s->SetSection(u"Dock");
+    s->SetEnabled(true);
+    Form->Show();
+    Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    if (Form->BoundsRect() != Bounds) Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    Panel->Loaded();
+    PumpPending();
+  }
+  ~TAloneForm() {
+    Panel->Persistence()->SetEnabled(false);
+    Form.reset();
+    PumpPending();
+  }
+  bool Horizontal() const { return Panel->Align() == daTop || Panel->Align() == daBottom; }
+  // The user drags each toolbar along its row, by a different amount
+  // (a side row fills from its far end: up the row).
+  void MoveAlong() {
+    for (std::size_t i = 0; i < Bars.size(); ++i) {
+      TAdvCustomToolBar* tb = Bars[i];
+      const Integer by = 30 + 20 * Integer(i);
+      if (Horizontal())
+        tb->SetBounds(tb->Left() + by, tb->Top(), tb->Width(), tb->Height());
+      else
+        tb->SetBounds(tb->Left(), tb->Top() - by, tb->Width(), tb->Height());
+      PumpPending();
+    }
+  }
+  void Save(const std::string& File) {
+    std::remove(File.c_str());
+    TMemIniFile ini(U16(File));
+    Panel->SaveToolBarsPosition(&ini, u"Dock");
+  }
+  std::string Layout() const {
+    const TRect p = Panel->BoundsRect();
+    std::string s = "panel rows " + std::to_string(Panel->RowCount()) + " " + Show(p) + "\n";
+    for (TAdvCustomToolBar* tb : Bars)
+      s += U8(tb->Name()) + (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " +
+           Show(tb->BoundsRect()) + "\n";
+    return s;
+  }
+  static std::string Show(const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+  }
+
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  std::vector<TAdvCustomToolBar*> Bars;
+};
+
+class DockHiddenAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+  }
+  void TearDown() override {
+    PumpPending();
+    Monitors.reset();
+    ChangeToolBarResolution(OldPPI);
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+  }
+  // Monitor A, where the form starts, and B right of it.
+  void SetMonitors(Integer PpiA, Integer PpiB) {
+    Monitors.reset();
+    Monitors = std::make_unique<TScopedMonitors>(
+        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, PpiA, true},
+                                     TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, PpiB, false}});
+  }
+  static TRect On(bool B, Integer Ppi) {
+    const Integer left = B ? 1250 : 0;
+    return TRect{left, 0, left + MulDiv(500, Ppi, 96), MulDiv(400, Ppi, 96)};
+  }
+
+  TTempHome Home;
+  std::unique_ptr<TScopedMonitors> Monitors;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+};
+
+TEST_F(DockHiddenAlone, ShownAgainItStandsInTheSameRowAtTheSamePlace) {
+  const std::string stored = Home.Path() + "/stored.ini";
+  const std::string none = Home.Path() + "/none.ini";
+  const std::pair<TDockAlign, const char*> sides[] = {
+      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  for (const auto& [side, sideName] : sides)
+    for (const Integer ppi : {96, 144})
+      for (const bool moved : {false, true})
+        for (const bool away : {false, true}) {
+          const Integer storedAt = away ? (ppi == 96 ? 144 : 96) : ppi;
+          SCOPED_TRACE(std::string(sideName) + " panel at " + std::to_string(ppi) + " ppi, " +
+                       (moved ? "moved along" : "where it docked") + ", stored at " + std::to_string(storedAt));
+          // Stored on monitor A, shown on monitor B.
+          SetMonitors(storedAt, ppi);
+          {
+            TAloneForm f(side, On(false, storedAt), none);
+            if (moved) f.MoveAlong();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+            f.Save(stored);
+          }
+          TAloneForm f(side, On(true, ppi), stored);
+          ASSERT_EQ(f.Form->PixelsPerInch(), ppi);
+          ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+          const std::string laid = f.Layout();
+          f.Save(Home.Path() + "/before.ini");
+          // The first, a middle and the last row.
+          for (TAdvCustomToolBar* tb : f.Bars) {
+            SCOPED_TRACE(U8(tb->Name()) + " hidden and shown");
+            tb->SetVisible(false);
+            PumpPending();
+            EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+            EXPECT_EQ(f.Panel->RowCount(), 2);
+            tb->SetVisible(true);
+            PumpPending();
+            EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+            EXPECT_EQ(f.Layout(), laid);
+          }
+          // Saved as it was loaded (away: with the layout it was laid from).
+          f.Save(Home.Path() + "/after.ini");
+          EXPECT_EQ(ReadAll(Home.Path() + "/after.ini"), ReadAll(Home.Path() + "/before.ini"));
+          if (HasFailure()) return;
+        }
+}
+
+}  // namespace hidden_alone
+}  // namespace toolbar
