@@ -1,7 +1,11 @@
 #include "toolbar/DockLayout.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/rtl/StrUtils.h"
 
@@ -19,9 +23,64 @@ std::optional<Integer> ReadRange(TCustomIniFile& Ini, const String& Section, con
   return v;
 }
 
+// Where the seal over the entries and the origin is kept.
+constexpr const char16_t* OriginSealKey = u"OriginSeal";
+
 // The suffixes of a toolbar's origin keys, in the order written.
 constexpr const char16_t* OriginSuffixes[] = {u".OriginRow", u".OriginLeft", u".OriginTop", u".OriginWidth",
                                               u".OriginHeight"};
+
+// The entries and the origin as the keys they are written as, one
+// "key=value" line each in the order written: what the seal covers.
+std::string WrittenKeys(const TStoredDockLayout& Layout, const TOriginDockLayout& Origin) {
+  String s;
+  auto line = [&s](const String& Key, const String& Value) { s += Key + u"=" + Value + u"\n"; };
+  auto number = [&line](const String& Key, const std::optional<Integer>& V) {
+    if (V) line(Key, IntToStr(*V));
+  };
+  line(u"ToolBarCount", IntToStr(Integer(Layout.ToolBars.size())));
+  number(u"RowCount", Layout.RowCount);
+  number(u"PixelsPerInch", Layout.PixelsPerInch);
+  Integer n = 1;
+  for (const TStoredToolBar& t : Layout.ToolBars) {
+    line(u"Name" + IntToStr(n++), t.Name);
+    number(t.Name + u".Row", t.Row);
+    number(t.Name + u".Left", t.Left);
+    number(t.Name + u".Top", t.Top);
+    number(t.Name + u".Width", t.Width);
+    number(t.Name + u".Height", t.Height);
+    if (t.Visible) line(t.Name + u".Visible", *t.Visible ? u"1" : u"0");
+  }
+  line(u"OriginPixelsPerInch", IntToStr(Origin.PixelsPerInch));
+  line(u"OriginRowCount", IntToStr(Origin.RowCount));
+  line(u"OriginToolBarCount", IntToStr(Integer(Origin.ToolBars.size())));
+  n = 1;
+  for (const TStoredToolBar& t : Origin.ToolBars) {
+    // Under the entry's spelling of the name, as the origin is read back.
+    String name = t.Name;
+    for (const TStoredToolBar& e : Layout.ToolBars)
+      if (SameText(e.Name, t.Name)) {
+        name = e.Name;
+        break;
+      }
+    line(u"OriginName" + IntToStr(n++), name);
+    number(name + u".OriginRow", t.Row);
+    number(name + u".OriginLeft", t.Left);
+    number(name + u".OriginTop", t.Top);
+    number(name + u".OriginWidth", t.Width);
+    number(name + u".OriginHeight", t.Height);
+  }
+  return StringToUtf8(s);
+}
+
+// The seal: eight hexadecimal digits of the CRC-32 of the written keys. A
+// build that rewrites the entries and keeps the origin keys it does not
+// know leaves a seal that no longer matches them.
+String OriginSeal(const TStoredDockLayout& Layout, const TOriginDockLayout& Origin) {
+  const std::string keys = WrittenKeys(Layout, Origin);
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(keys.data()), uInt(keys.size()));
+  return IntToHex(unsigned(crc), 8);
+}
 
 std::optional<TOriginDockLayout> ReadOrigin(TCustomIniFile& Ini, const String& Section,
                                             const std::vector<TStoredToolBar>& Entries) {
@@ -93,6 +152,9 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
     layout.ToolBars.push_back(std::move(t));
   }
   layout.Origin = ReadOrigin(Ini, Section, layout.ToolBars);
+  // Believed only when written together with the entries beside it.
+  if (layout.Origin && !SameText(Ini.ReadString(Section, OriginSealKey, u""), OriginSeal(layout, *layout.Origin)))
+    layout.Origin.reset();
   return layout;
 }
 
@@ -124,6 +186,7 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
       if (t.Width) Ini.WriteInteger(Section, t.Name + u".OriginWidth", *t.Width);
       if (t.Height) Ini.WriteInteger(Section, t.Name + u".OriginHeight", *t.Height);
     }
+    Ini.WriteString(Section, OriginSealKey, OriginSeal(Layout, o));
   } else if (Ini.ValueExists(Section, u"OriginPixelsPerInch")) {
     // What an earlier save kept goes with it (bounded as it is read).
     const Integer old = std::clamp(Ini.ReadInteger(Section, u"OriginToolBarCount", 0), 0, MaxStoredToolBars);
@@ -134,8 +197,10 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
       Ini.DeleteKey(Section, u"OriginName" + IntToStr(i));
       for (const char16_t* suffix : OriginSuffixes) Ini.DeleteKey(Section, name + suffix);
     }
-    for (const char16_t* key : {u"OriginPixelsPerInch", u"OriginRowCount", u"OriginToolBarCount"})
+    for (const char16_t* key : {u"OriginPixelsPerInch", u"OriginRowCount", u"OriginToolBarCount", OriginSealKey})
       Ini.DeleteKey(Section, key);
+  } else if (Ini.ValueExists(Section, OriginSealKey)) {
+    Ini.DeleteKey(Section, OriginSealKey);
   }
 }
 

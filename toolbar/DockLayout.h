@@ -11,7 +11,10 @@
 // places, exact for the way back: "OriginPixelsPerInch", "OriginRowCount",
 // "OriginToolBarCount", "OriginName"n and per toolbar N".OriginRow",
 // N".OriginLeft", N".OriginTop", N".OriginWidth", N".OriginHeight" (readers
-// that know only the other keys load as ever).
+// that know only the other keys load as ever), and "OriginSeal", a CRC-32
+// of the entries and the origin as written: a build that knows no origin
+// rewrites the entries and leaves the origin keys behind, and an origin is
+// believed only beside the entries it was written with.
 #include <optional>
 #include <vector>
 
@@ -59,8 +62,8 @@ struct TStoredDockLayout {
   // The resolution the places were taken at, absent when missing or not
   // believable.
   std::optional<Integer> PixelsPerInch;
-  // Absent unless every origin key is believable and names exactly the
-  // toolbars of the entries, each once.
+  // Absent unless every origin key is believable, names exactly the
+  // toolbars of the entries, each once, and the seal matches.
   std::optional<TOriginDockLayout> Origin;
   friend bool operator==(const TStoredDockLayout&, const TStoredDockLayout&) = default;
 };

@@ -6,7 +6,8 @@
 // says), whose invariants must hold; and what the panel then saves loads
 // and saves again to the same bytes. Nothing may crash, leak, allocate by a
 // stored number or run without bound. A layout's places at another
-// resolution are believed only whole and for the same toolbars.
+// resolution are believed only whole, for the same toolbars and sealed
+// together with the entries.
 #include <cstdint>
 #include <memory>
 #include <string>

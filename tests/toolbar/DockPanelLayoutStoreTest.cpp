@@ -95,9 +95,10 @@ bool OriginKey(const String& Key) { return Key.starts_with(u"Origin") || Key.fin
 }  // namespace
 
 // A layout laid from a store of another resolution keeps that store's own
-// places beside its own: believed only whole, within bounds, and naming
-// exactly the toolbars of the entries; else the entries load alone, as
-// from a store without them.
+// places beside its own: believed only whole, within bounds, naming
+// exactly the toolbars of the entries, and sealed together with the
+// entries as they stand; else the entries load alone, as from a store
+// without them.
 TEST(DockPanelLayoutStore, OriginIsReadOnlyWhenItAgreesWithTheEntries) {
   const std::pair<const char16_t*, const char16_t*> base[] = {
       {u"ToolBarCount", u"3"},         {u"RowCount", u"2"},           {u"PixelsPerInch", u"96"},
@@ -115,6 +116,9 @@ TEST(DockPanelLayoutStore, OriginIsReadOnlyWhenItAgreesWithTheEntries) {
       {u"A.OriginTop", u"1"},          {u"A.OriginWidth", u"120"},    {u"A.OriginHeight", u"39"},
       {u"OriginName3", u"C"},          {u"C.OriginRow", u"3"},        {u"C.OriginLeft", u"105"},
       {u"C.OriginTop", u"42"},         {u"C.OriginWidth", u"60"},     {u"C.OriginHeight", u"39"},
+      // The CRC-32 of the keys above as "key=value" lines: the seal a save
+      // writes (a build of another version reads it the same).
+      {u"OriginSeal", u"DF24965A"},
   };
   TOriginDockLayout whole;
   whole.PixelsPerInch = 144;
@@ -149,6 +153,16 @@ TEST(DockPanelLayoutStore, OriginIsReadOnlyWhenItAgreesWithTheEntries) {
       {u"A.Visible", nullptr, false},  // the entries' visibility is the origin's
       {u"Name3", u"D", false},         // the entries name another toolbar set
       {u"Name3", u"a", false},         // the entries name one toolbar twice
+      {u"OriginSeal", u"df24965a", true},
+      // Written before the seal, or by a build that rewrote the entries
+      // (or the origin) without knowing it.
+      {u"OriginSeal", nullptr, false},
+      {u"OriginSeal", u"DF24965B", false},
+      {u"A.Left", u"4", false},
+      {u"C.Visible", u"1", false},
+      {u"RowCount", u"3", false},
+      {u"PixelsPerInch", u"120", false},
+      {u"B.OriginTop", u"2", false},
   };
   for (const auto& c : cases) {
     const std::string what = c.Key == nullptr ? std::string("as written")

@@ -972,3 +972,91 @@ TEST_F(DockSequence, SomethingDoneAndUndoneAwayLeavesTheLayoutAsItWasAtHome) {
 
 }  // namespace dock_sequence
 }  // namespace toolbar
+
+namespace toolbar {
+namespace dock_sequence {
+
+// Saved away with the layout it was laid from at home kept beside, the file
+// is then used by a build that knows nothing of that: it rewrites the
+// entries it knows after the user changed something there (a toolbar
+// moved, hidden, a row added) and leaves the kept layout behind. Back at
+// home the entries win: the layout is the one a file without the kept
+// layout gives.
+TEST_F(DockSequence, AnOriginLeftBehindByABuildThatChangedTheEntriesIsNotBelieved) {
+  const std::vector<TBarDesign> design = FiveBarsOnThreePanels();
+  SetMonitors(96, 144);
+  const TRect home{0, 0, 500, 400};
+  const TRect away{1250, 0, 1250 + MulDiv(500, 144, 96), MulDiv(400, 144, 96)};
+  std::string atHome;
+  {
+    TDockWorld w(design, {}, home, Path("none.ini"));
+    w.Bars[1]->SetBounds(w.Bars[0]->Left() + 10, w.Bars[0]->Top() - 8, w.Bars[1]->Width(), w.Bars[1]->Height());
+    w.Bars[4]->SetBounds(w.Bars[4]->Left() + 40, w.Bars[4]->Top() - 60, w.Bars[4]->Width(), w.Bars[4]->Height());
+    PumpPending();
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    w.Save(Path("home.ini"));
+    atHome = w.Dump();
+  }
+  {
+    TDockWorld w(design, {}, away, Path("home.ini"));
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    w.Save(Path("away.ini"));
+  }
+  ASSERT_NE(ReadAll(Path("away.ini")).find("OriginPixelsPerInch=96"), std::string::npos) << ReadAll(Path("away.ini"));
+  // Read as saved, the kept layout gives home back.
+  {
+    TDockWorld w(design, {}, home, Path("away.ini"));
+    ASSERT_EQ(w.Dump(), atHome);
+  }
+  const struct {
+    const char* Name;
+    std::function<void(TCustomIniFile&)> Change;
+  } changes[] = {
+      {"Bar2 moved along its row", [](TCustomIniFile& I) { I.WriteInteger(u"Top", u"Bar2.Left", I.ReadInteger(u"Top", u"Bar2.Left", 0) + 60); }},
+      {"Bar2 hidden", [](TCustomIniFile& I) { I.WriteInteger(u"Top", u"Bar2.Visible", 0); }},
+      {"Bar1 into a row added after Bar2's",
+       [](TCustomIniFile& I) {
+         I.WriteInteger(u"Top", u"RowCount", I.ReadInteger(u"Top", u"RowCount", 0) + 1);
+         I.WriteInteger(u"Top", u"Bar1.Row", I.ReadInteger(u"Top", u"RowCount", 0) - 1);
+       }},
+      {"Bar5 moved along its side row", [](TCustomIniFile& I) { I.WriteInteger(u"Left", u"Bar5.Top", I.ReadInteger(u"Left", u"Bar5.Top", 0) - 45); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.Name);
+    {
+      std::remove(Path("old.ini").c_str());
+      std::ofstream(Path("old.ini"), std::ios::binary) << ReadAll(Path("away.ini"));
+      TMemIniFile old(U16(Path("old.ini")));
+      c.Change(old);
+      old.UpdateFile();
+      // The same entries in a file that never had a kept layout.
+      std::remove(Path("plain.ini").c_str());
+      TMemIniFile plain(U16(Path("plain.ini")));
+      TStringList sections, keys;
+      old.ReadSections(&sections);
+      for (Integer s = 0; s < sections.Count(); ++s) {
+        const String section = sections.Strings(s);
+        old.ReadSection(section, &keys);
+        for (Integer k = 0; k < keys.Count(); ++k) {
+          const String key = keys.Strings(k);
+          if (key.starts_with(u"Origin") || key.find(u".Origin") != String::npos) continue;
+          plain.WriteString(section, key, old.ReadString(section, key, u""));
+        }
+      }
+      plain.UpdateFile();
+    }
+    std::string entries;
+    {
+      TDockWorld w(design, {}, home, Path("plain.ini"));
+      ASSERT_EQ(w.Fault(), "") << w.Dump();
+      entries = w.Dump();
+    }
+    EXPECT_NE(entries, atHome) << "the change shows";
+    TDockWorld w(design, {}, home, Path("old.ini"));
+    ASSERT_EQ(w.Fault(), "") << w.Dump();
+    EXPECT_EQ(w.Dump(), entries);
+  }
+}
+
+}  // namespace dock_sequence
+}  // namespace toolbar
