@@ -119,6 +119,36 @@ TEST_F(UpdateDialogsTest, LoginDialogGivesTheTextsOnlyOnOk) {
   EXPECT_EQ(password, u"s3cret");
 }
 
+// From the keyboard alone: Enter takes the default OK from either field,
+// Tab walks the fields and buttons in their order, and Alt with a label's
+// underlined letter goes to that label's field.
+TEST_F(UpdateDialogsTest, LoginDialogWorksFromTheKeyboardAlone) {
+  String user, password;
+  std::vector<String> walked;
+  bool ok = Driving<bool>(u"VornLoginForm", [&](TCustomForm* f) {
+    auto* form = static_cast<TVornLoginForm*>(f);
+    EXPECT_EQ(form->Label1->Caption(), u"&User name: ");
+    EXPECT_EQ(form->Label2->Caption(), u"&Password:");
+    EXPECT_EQ(form->Button2->Caption(), u"Cancel");
+    EXPECT_TRUE(form->Edit1->Focused()) << "the user name is asked first";
+    for (int i = 0; i < 4; ++i) {
+      testinput::KeyPress(VK_TAB);
+      walked.push_back(form->ActiveControl() != nullptr ? form->ActiveControl()->Name() : String(u"(none)"));
+    }
+    testinput::KeyPress('P', {ssAlt});
+    EXPECT_TRUE(form->Edit2->Focused()) << "Alt+P goes to the password";
+    testinput::TypeText(u"pw");
+    testinput::KeyPress('U', {ssAlt});
+    EXPECT_TRUE(form->Edit1->Focused()) << "Alt+U goes to the user name";
+    testinput::TypeText(u"anna");
+    testinput::KeyPress(VK_RETURN);
+  }, [&] { return ShowLoginDialog(u"Connect to example.org", user, password); });
+  EXPECT_EQ(walked, (std::vector<String>{u"Edit2", u"Button1", u"Button2", u"Edit1"}));
+  EXPECT_TRUE(ok) << "Enter in a field takes the default OK";
+  EXPECT_EQ(user, u"anna");
+  EXPECT_EQ(password, u"pw");
+}
+
 // Both windows are designed at 96 pixels per inch and scaled: on a screen of
 // 144 they and what they hold are half as large again.
 TEST_F(UpdateDialogsTest, TheLoginAndWizardWindowsGrowWithTheScreensResolution) {
@@ -404,6 +434,105 @@ TEST_F(UpdateDialogsTest, TheHtmlDialogDrawsItsPage) {
   DeallocateHWnd(helper);
   EXPECT_FALSE(shown);
   EXPECT_FALSE(statuses.empty()) << "the missing page is said";
+  web.StopConnection();
+}
+
+// The control file names the what's-new dialog's caption and buttons; the
+// dialog is 400 x 400 with the text at (10, 10) above OK and Cancel, which
+// stand side by side at the text's right edge, OK first in the tab order.
+// From the keyboard: Enter takes the button that has the focus (OK at
+// first), Tab moves it to Cancel.
+TEST_F(UpdateDialogsTest, WhatsNewDialogTakesItsTextsFromTheControlFileAndWorksFromTheKeyboard) {
+  const fs::path server = fs::path(home.Path()) / "server";
+  fs::create_directories(server);
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n"
+                                                   "[whatsnew]\ncaption=Neu\nokbtn=Gut\ncancelbtn=Lieber nicht\n");
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString((server / "upd.inf").string());
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  struct Case {
+    int tabs;
+    Integer result;
+  } cases[] = {{0, 0}, {1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tabs);
+    statuses.clear();
+    auto s = StreamOf("one\ntwo\n");
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      EXPECT_EQ(f->Caption(), u"Neu");
+      EXPECT_EQ(f->Width(), 400);
+      EXPECT_EQ(f->Height(), 400);
+      auto* memo = Part<TMemo>(f, u"Memo");
+      auto* okButton = Part<TButton>(f, u"OkButton");
+      auto* cancelButton = Part<TButton>(f, u"CancelButton");
+      ASSERT_TRUE(memo && okButton && cancelButton);
+      const Integer w = f->ClientWidth() - 20, h = f->ClientHeight() - 60;
+      EXPECT_EQ(memo->BoundsRect(), Bounds(10, 10, w, h));
+      EXPECT_EQ(okButton->BoundsRect(), Bounds(10 + w - 2 * 75 - 10, 10 + h + 10, 75, 25));
+      EXPECT_EQ(cancelButton->BoundsRect(), Bounds(10 + w - 75, 10 + h + 10, 75, 25));
+      EXPECT_EQ(okButton->Caption(), u"Gut");
+      EXPECT_EQ(cancelButton->Caption(), u"Lieber nicht");
+      EXPECT_EQ(okButton->TabOrder(), 0);
+      EXPECT_EQ(cancelButton->TabOrder(), 1);
+      EXPECT_TRUE(okButton->Focused());
+      for (int i = 0; i < c.tabs; ++i) testinput::KeyPress(VK_TAB);
+      testinput::KeyPress(VK_RETURN);
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(statuses, c.result == 0 ? std::vector<String>{} : std::vector<String>{u"Whatsnew not accepted"});
+  }
+  web.StopConnection();
+}
+
+// The licence dialog's texts come from the control file, its parts lie as
+// laid out (OK at the text's right edge, "accept" at 10, "not accept" after
+// it), and a person with only a keyboard can choose "accept" and close it.
+TEST_F(UpdateDialogsTest, LicenceDialogTakesItsTextsFromTheControlFileAndIsAcceptedFromTheKeyboard) {
+  const fs::path server = fs::path(home.Path()) / "server";
+  fs::create_directories(server);
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n"
+                                                   "[eula]\ncaption=Lizenz\nokbtn=Weiter\naccept=Ja\nnotaccept=Nein\n");
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString((server / "upd.inf").string());
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  auto s = StreamOf("Terms\n");
+  bool reached = false;
+  const Integer r = Driving<Integer>(u"EULADialog", [&](TCustomForm* f) {
+    EXPECT_EQ(f->Caption(), u"Lizenz");
+    EXPECT_EQ(f->Width(), 400);
+    EXPECT_EQ(f->Height(), 400);
+    auto* memo = Part<TMemo>(f, u"Memo");
+    auto* okButton = Part<TButton>(f, u"OkButton");
+    auto* yes = Part<TRadioButton>(f, u"AcceptRadio");
+    auto* no = Part<TRadioButton>(f, u"NotAcceptRadio");
+    ASSERT_TRUE(memo && okButton && yes && no);
+    const Integer w = f->ClientWidth() - 20, h = f->ClientHeight() - 60;
+    EXPECT_EQ(memo->BoundsRect(), Bounds(10, 10, w, h));
+    EXPECT_EQ(okButton->Caption(), u"Weiter");
+    EXPECT_EQ(yes->Caption(), u"Ja");
+    EXPECT_EQ(no->Caption(), u"Nein");
+    EXPECT_EQ(okButton->BoundsRect().Right, 10 + w);
+    EXPECT_EQ(okButton->Top(), 10 + h + 10);
+    EXPECT_EQ(yes->Left(), 10);
+    EXPECT_EQ(yes->Top(), 10 + h + 10);
+    EXPECT_EQ(no->Left(), yes->Width() + 20);
+    EXPECT_EQ(no->Top(), 10 + h + 10);
+    EXPECT_EQ(okButton->TabOrder(), 0);
+    EXPECT_EQ(yes->TabOrder(), 1);
+    EXPECT_EQ(no->TabOrder(), 2);
+    // Tab until "accept" has the focus, take it with Space, Tab back to OK, Enter.
+    for (int i = 0; i < 6 && !yes->Focused(); ++i) testinput::KeyPress(VK_TAB);
+    reached = yes->Focused();
+    testinput::KeyPress(VK_SPACE);
+    EXPECT_TRUE(yes->Checked()) << "Space takes the focused choice";
+    for (int i = 0; i < 6 && !okButton->Focused(); ++i) testinput::KeyPress(VK_TAB);
+    EXPECT_TRUE(okButton->Focused());
+    testinput::KeyPress(VK_RETURN);
+  }, [&] { return web.EULADialog(s.get()); });
+  EXPECT_TRUE(reached) << "Tab reaches the \"accept\" choice";
+  EXPECT_EQ(r, 0);
   web.StopConnection();
 }
 
