@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
 #include "webupdate/Checksums.h"
@@ -124,6 +125,31 @@ TEST_F(VersionCheckTest, NewVersionAvailableAndTheRegistryRecords) {
   TWebUpdate other(nullptr);
   other.LastURLEntry()->Key = u"Software\\RyxTest";
   EXPECT_EQ(other.URLGet(), u"");  // no section: nothing
+}
+
+// The recorded date of the last update reads back as it was written: a
+// date written at midnight after one written with a time of day keeps no
+// time from the earlier one. Else a second update on the day the first was
+// recorded for, dated before its hour, would read as nothing new.
+TEST_F(VersionCheckTest, TheRecordedUpdateDateReadsBackAsWritten) {
+  web.LastURLEntry()->Key = u"Software\\RyxTest";
+  web.LastURLEntry()->Section = u"Update";
+  web.LastURLEntry()->Save = true;
+  const TDateTime cases[] = {
+      EncodeDate(2020, 3, 2) + EncodeTime(10, 15, 0, 0),
+      EncodeDate(2021, 5, 1),
+      EncodeDate(2022, 7, 9) + EncodeTime(23, 59, 30, 0),
+      EncodeDate(2023, 1, 1),
+  };
+  for (const TDateTime written : cases) {
+    web.UpdateDatePut(written);
+    EXPECT_NEAR(web.UpdateDateGet(), written, 1e-6) << "written " << written;
+  }
+  // What that means to a run: an update dated 09:00 on a day recorded at
+  // midnight is newer.
+  web.UpdateDatePut(EncodeDate(2024, 6, 1) + EncodeTime(10, 15, 0, 0));
+  web.UpdateDatePut(EncodeDate(2024, 6, 2));
+  EXPECT_EQ(Check("date=02/06/2024\ntime=09:00\n"), 6) << "09:00 on a day recorded at midnight is newer";
 }
 
 TEST_F(VersionCheckTest, FileCopyRefusesItselfAndKeepsTargetsWhole) {
