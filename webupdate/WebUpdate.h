@@ -292,7 +292,8 @@ class TWebUpdate : public TComponent {
   void URLPut(const String& AURL);
   // The last update date (registry) or the local file's age; 1980-01-01 by default.
   TDateTime UpdateDateGet();
-  // Writes LastDate (and LastTime unless midnight) when Key, Section and Save are set.
+  // Writes LastDate (and LastTime unless midnight, when an older LastTime is
+  // removed) when Key, Section and Save are set.
   void UpdateDatePut(TDateTime DateTime);
   // The system temp folder (UseWinTempDir) or TempDirectory, with a trailing delimiter when not empty.
   String WinTempDir();
