@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/win/WinError.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
 #include "webupdate/Checksums.h"
@@ -174,6 +176,28 @@ TEST_F(VersionCheckTest, FileCopyRefusesItselfAndKeepsTargetsWhole) {
   // No temporary file is left behind.
   for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/tmp"))
     EXPECT_EQ(e.path().filename().string().rfind("WUP", 0), std::string::npos) << e.path();
+}
+
+// A copy that cannot take its target's place (a folder stands there) is
+// said as a file copy says it: the rename error's number and the temporary
+// file; that file goes, and the folder stays as it was.
+TEST_F(VersionCheckTest, FileCopyThatCannotTakeItsPlaceSaysSoAndLeavesNothing) {
+  test_support::WriteFileBytes(home.Path() + "/server/f.bin", "new contents");
+  std::filesystem::create_directories(home.Path() + "/target/f.bin");
+  test_support::WriteFileBytes(home.Path() + "/target/f.bin/inside", "kept");
+  std::vector<String> statuses;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) { statuses.push_back(text); };
+  EXPECT_FALSE(web.URLGetFile(nullptr, Utf8ToString(home.Path() + "/server/f.bin"),
+                              Utf8ToString(home.Path() + "/target/"), false));
+  const String said = u"Cannot rename file : Rename file error " + IntToStr(ERROR_ALREADY_EXISTS) + u" for ";
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_TRUE(statuses.back().starts_with(said)) << StringToUtf8(statuses.back());
+  const String temp = statuses.back().substr(std::min(said.size(), statuses.back().size()));
+  EXPECT_TRUE(ExtractFileName(temp).starts_with(u"WUP")) << StringToUtf8(temp);
+  EXPECT_FALSE(FileExists(temp)) << "the temporary copy goes";
+  std::ifstream in(home.Path() + "/target/f.bin/inside");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "kept");
 }
 
 TEST(UrlTest, NamesAndDomains) {
