@@ -243,6 +243,42 @@ TEST_F(UpdateDialogsTest, DialogButtonsLieInsideTheWindowAtEveryResolution) {
   }
 }
 
+// With a second monitor left of and above the primary one, every dialog
+// the component shows opens whole on the primary monitor, centred on it.
+TEST_F(UpdateDialogsTest, DialogsOpenCentredOnThePrimaryMonitorBesideAnother) {
+  const TScopedMonitors monitors({{u"P", Bounds(0, 0, 1920, 1080), {}, 96, true},
+                                  {u"L", Bounds(-1280, -300, 1280, 1024), {}, 96, false}});
+  const TRect primary = Bounds(0, 0, 1920, 1080);
+  const auto centred = [&](TCustomForm* f) {
+    const TRect r = f->BoundsRect();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= primary.Right && r.Bottom <= primary.Bottom)
+        << StringToUtf8(f->Name()) << " at " << r.Left << "," << r.Top << "-" << r.Right << "," << r.Bottom;
+    EXPECT_NEAR((r.Left + r.Right) / 2, 960, 1) << StringToUtf8(f->Name());
+    EXPECT_NEAR((r.Top + r.Bottom) / 2, 540, 1) << StringToUtf8(f->Name());
+    f->Close();
+  };
+  String user, password;
+  Driving<bool>(u"VornLoginForm", centred, [&] { return ShowLoginDialog(u"Connect to x", user, password); });
+  auto news = StreamOf("News\n");
+  Driving<Integer>(u"WhatsNewDialog", centred, [&] { return web.WhatsNewDialog(news.get()); });
+  auto terms = StreamOf("Terms\n");
+  Driving<Integer>(u"EULADialog", centred, [&] { return web.EULADialog(terms.get()); });
+  OneDownloadWithProgress();
+  bool seen = false;
+  web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) {
+    TCustomForm* f = FormNamed(u"ProgressForm");
+    if (f == nullptr || seen) return;
+    seen = true;
+    const TRect r = f->BoundsRect();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= primary.Right && r.Bottom <= primary.Bottom)
+        << "progress window at " << r.Left << "," << r.Top;
+    EXPECT_NEAR((r.Left + r.Right) / 2, 960, 1);
+    EXPECT_NEAR((r.Top + r.Bottom) / 2, 540, 1);
+  };
+  web.DoUpdate(false);
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
