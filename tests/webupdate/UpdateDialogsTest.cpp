@@ -149,6 +149,51 @@ TEST_F(UpdateDialogsTest, LoginDialogWorksFromTheKeyboardAlone) {
   EXPECT_EQ(password, u"pw");
 }
 
+// Letters, digits and function keys decide nothing: with the focus on a
+// dialog's button they neither close the dialog nor change the choice, and
+// typed into the login's user name they are that name's characters (a
+// label's underlined letter is no jump while a field takes characters).
+TEST_F(UpdateDialogsTest, LettersDigitsAndFunctionKeysDecideNothingInTheDialogs) {
+  std::vector<Word> keys;
+  for (Word k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+  for (Word k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (Word k = VK_F1; k <= VK_F12; ++k) keys.push_back(k);
+  const auto pressAll = [&](TCustomForm* f) {
+    for (const Word k : keys) {
+      testinput::KeyPress(k);
+      if (!f->Visible()) {
+        ADD_FAILURE() << "key " << k << " closed " << StringToUtf8(f->Name());
+        return false;
+      }
+    }
+    return true;
+  };
+  auto news = StreamOf("News\n");
+  const Integer newsResult = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+    EXPECT_TRUE(Part<TButton>(f, u"OkButton")->Focused());
+    if (pressAll(f)) testinput::Click(Part<TButton>(f, u"CancelButton"), {5, 5});
+  }, [&] { return web.WhatsNewDialog(news.get()); });
+  EXPECT_EQ(newsResult, -1) << "Cancel, as clicked";
+  auto terms = StreamOf("Terms\n");
+  const Integer termsResult = Driving<Integer>(u"EULADialog", [&](TCustomForm* f) {
+    if (pressAll(f)) {
+      EXPECT_TRUE(Part<TRadioButton>(f, u"NotAcceptRadio")->Checked()) << "no key took a choice";
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }
+  }, [&] { return web.EULADialog(terms.get()); });
+  EXPECT_EQ(termsResult, -1);
+  String user, password;
+  const bool ok = Driving<bool>(u"VornLoginForm", [&](TCustomForm* f) {
+    auto* form = static_cast<TVornLoginForm*>(f);
+    testinput::TypeText(u"pupu42");
+    EXPECT_TRUE(form->Edit1->Focused()) << "typed letters stay in the field";
+    testinput::KeyPress(VK_RETURN);
+  }, [&] { return ShowLoginDialog(u"Connect to x", user, password); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(user, u"pupu42");
+  EXPECT_EQ(password, u"");
+}
+
 // Both windows are designed at 96 pixels per inch and scaled: on a screen of
 // 144 they and what they hold are half as large again.
 TEST_F(UpdateDialogsTest, TheLoginAndWizardWindowsGrowWithTheScreensResolution) {
