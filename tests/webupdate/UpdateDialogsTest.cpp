@@ -2,6 +2,7 @@
 // licence and the download progress window, driven inside their modal loops.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -322,6 +323,45 @@ TEST_F(UpdateDialogsTest, DialogsOpenCentredOnThePrimaryMonitorBesideAnother) {
   };
   web.DoUpdate(false);
   EXPECT_TRUE(seen);
+}
+
+// What's-new texts of the largest size a text may have (1 MiB), shaped to
+// hurt an HTML reader: deep nesting and endless paragraphs. Each must show
+// (drawn, scrolled to its end) and close within a few seconds: the dialog
+// is modal on the user-interface thread, so while it lays out and draws
+// the program answers nothing.
+TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto repeated = [&](const std::string& unit, const std::string& tail) {
+    std::string text;
+    while (text.size() + unit.size() + tail.size() <= most) text += unit;
+    return text + tail;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"nested bold", repeated("<b>x", "</b>")},
+      {"endless paragraphs", repeated("x<p>", "</p>")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = StreamOf(c.Text);
+    ASSERT_TRUE(IsHTMLStream(s.get()));
+    const auto started = std::chrono::steady_clock::now();
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* box = Part<TScrollBox>(f, u"ScrollBox");
+      ASSERT_NE(box, nullptr);
+      testinput::PaintPending();
+      box->VertScrollBar()->SetPosition(box->VertScrollBar()->Range());
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 10) << "the program answered nothing for " << seconds << " s";
+  }
 }
 
 TEST_F(UpdateDialogsTest, TextKinds) {
