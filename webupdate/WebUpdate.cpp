@@ -185,7 +185,10 @@ void TWebUpdate::UpdateDatePut(TDateTime DateTime) {
     if (!reg.OpenKey(FLastURLEntry->Key + u"\\" + FLastURLEntry->Section, true)) return;
     reg.WriteString(u"LastDate", FormatDateTime(u"dd/mm/yyyy", DateTime, RegistryDateSettings()));
     TDateTime time = DateTime - static_cast<double>(static_cast<long long>(DateTime));
+    // At midnight no time is written; one left from an earlier record would
+    // be read back as this record's time of day.
     if (time != 0) reg.WriteString(u"LastTime", FormatDateTime(FormatSettings.LongTimeFormat, DateTime));
+    else if (reg.ValueExists(u"LastTime")) reg.DeleteValue(u"LastTime");
   } catch (const Exception& e) {
     DoStatus(wsSystemError, e.Message(), 1, 0);
   }

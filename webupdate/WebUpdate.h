@@ -292,7 +292,8 @@ class TWebUpdate : public TComponent {
   void URLPut(const String& AURL);
   // The last update date (registry) or the local file's age; 1980-01-01 by default.
   TDateTime UpdateDateGet();
-  // Writes LastDate (and LastTime unless midnight) when Key, Section and Save are set.
+  // Writes LastDate (and LastTime unless midnight, when an older LastTime is
+  // removed) when Key, Section and Save are set.
   void UpdateDatePut(TDateTime DateTime);
   // The system temp folder (UseWinTempDir) or TempDirectory, with a trailing delimiter when not empty.
   String WinTempDir();
@@ -340,7 +341,11 @@ class TWebUpdate : public TComponent {
   // Shows the what's-new text (rich text, HTML or lines) with OK and Cancel;
   // 0 accepted, -1 refused (938). OnDownloadedWhatsNew replaces the dialog for texts that are not rich text.
   virtual Integer WhatsNewDialog(TMemoryStream* Stream);
-  // Shows a page in the system HTML dialog; there is none here, so nothing is shown or reported.
+  // Shows the page s (fetched over the run's transport within the text
+  // bound; a local file only for a control file whose source is proven) in
+  // a dialog of its own, drawn by the HTML label, with an OK button that
+  // Enter and Escape press. A page that cannot be had shows nothing (the
+  // transfer says why).
   void ShowHTMLDialog(const String& s);
   virtual Integer StartConnection();
   virtual Integer StopConnection();
@@ -420,9 +425,11 @@ class TWebUpdate : public TComponent {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // Unpacks a downloaded archive when ExtractCAB / ExtractZIP allow: ByName
-  // tests for ".CAB"/".ZIP" anywhere in the name, else the extension decides.
-  // False (status 947) when unpacking failed; true when done or not asked.
+  // Unpacks a download its caller asked to have unpacked (URLGetFile's
+  // uncompress): a cabinet or ZIP archive into TargetDir, anything else
+  // LZ-expanded where it lies. ByName tests for ".CAB"/".ZIP" anywhere in
+  // the name, else the extension decides. False (status 947) when
+  // unpacking failed; true when done or there was nothing to unpack.
   virtual bool ExtractDownloaded(const String& FileName, const String& TargetDir, bool ByName);
 
  private:

@@ -671,7 +671,13 @@ bool TWebUpdate::CopyLocalFile(const String& Source, const String& Target) {
     if (!DeleteFile(temp)) DoStatus(wsCannotDelete, u"Delete error " + IntToStr(GetLastError()) + u" for " + temp, 19, 6);
     return false;
   }
-  return PlaceDownloaded(temp, Target);
+  // Never delete first: the old file stays until the copy is whole.
+  if (MoveFileEx(temp, Target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD code = GetLastError();
+  DoStatus(wsCannotRename, u"Rename file error " + IntToStr(static_cast<Integer>(code)) + u" for " + temp, 19, 7);
+  AddToLog(u"Unable to rename file " + temp + u" to " + Target + u" (" + SysErrorMessage(code) + u")");
+  if (!DeleteFile(temp)) AddToLog(u"Unable to delete file " + temp);
+  return false;
 }
 
 Integer TWebUpdate::FTPConnect() {

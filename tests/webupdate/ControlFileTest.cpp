@@ -75,6 +75,97 @@ TEST(ControlFileTest, ComponentFoldersAreNormalised) {
   EXPECT_EQ(w.Version(), u"2.6.4.0");
 }
 
+// A new component has the documented defaults, and a patch utility that
+// goes is forgotten (the component does not keep a freed one).
+TEST(ControlFileTest, ANewComponentHasItsDefaults) {
+  TTempHome home;
+  TWebUpdate w(nullptr);
+  EXPECT_EQ(w.Agent, u"TWebUpdate");
+  EXPECT_FALSE(w.ApplyPatch);
+  EXPECT_EQ(w.Authenticate, waNever);
+  EXPECT_TRUE(w.AutoRestart);
+  EXPECT_EQ(w.CertCheck, ccEnable);
+  EXPECT_EQ(w.DateFormat, u"dd/mm/yyyy");
+  EXPECT_EQ(w.DateSeparator, u'/');
+  EXPECT_FALSE(w.ExtractCAB);
+  EXPECT_FALSE(w.ExtractZIP);
+  EXPECT_FALSE(w.ExistingConnection);
+  EXPECT_FALSE(w.ForceUpdate);
+  EXPECT_EQ(w.FTPDirectory, u"");
+  EXPECT_FALSE(w.FTPPassive);
+  EXPECT_EQ(w.Host, u"");
+  EXPECT_FALSE(w.HTTPKeepAliveAuthentication);
+  EXPECT_FALSE(w.KeepIntermediateFiles);
+  EXPECT_EQ(w.LanguageID, u"");
+  EXPECT_FALSE(w.Logging);
+  EXPECT_EQ(w.LogFileName(), u"WUPDATE.LOG");
+  EXPECT_EQ(w.Password, u"");
+  EXPECT_EQ(w.Port, 21);
+  EXPECT_EQ(w.Proxy, u"");
+  EXPECT_EQ(w.ProxyUserID, u"");
+  EXPECT_EQ(w.ProxyPassword, u"");
+  EXPECT_FALSE(w.ShowDownloadProgress);
+  EXPECT_EQ(w.Signature, u"WebUpdate");
+  EXPECT_FALSE(w.SignatureCheck);
+  EXPECT_EQ(w.TempDirectory, u".");
+  EXPECT_EQ(w.TimeFormat, u"hh:nn");
+  EXPECT_EQ(w.TimeOut, 0);
+  EXPECT_EQ(w.ReceiveTimeOut, 0);
+  EXPECT_EQ(w.TimeSeparator, u':');
+  EXPECT_EQ(w.UpdateType, httpUpdate);
+  EXPECT_EQ(w.UpdateConnect, wucNoConnect);
+  EXPECT_EQ(w.UpdateUpdate, wuuPromptOnce);
+  EXPECT_EQ(w.URL, u"");
+  EXPECT_FALSE(w.HideURLInLogFile);
+  EXPECT_EQ(w.UserID, u"");
+  EXPECT_FALSE(w.UseCRC32);
+  EXPECT_TRUE(w.UseWinTempDir);
+  EXPECT_EQ(w.Utility(), nullptr);
+  EXPECT_EQ(w.VersionCheck, vcUpdateOnly);
+  EXPECT_EQ(w.Version(), u"2.6.4.0");
+  // The records it owns.
+  ASSERT_NE(w.LastURLEntry(), nullptr);
+  EXPECT_FALSE(w.LastURLEntry()->Save);
+  EXPECT_EQ(w.LastURLEntry()->Key, u"");
+  EXPECT_EQ(w.LastURLEntry()->Section, u"");
+  EXPECT_EQ(w.LastURLEntry()->RegRoot, lurLOCALUSER);
+  ASSERT_NE(w.PostUpdateInfo(), nullptr);
+  EXPECT_EQ(w.PostUpdateInfo()->Server, u"");
+  EXPECT_EQ(w.PostUpdateInfo()->Action, u"");
+  EXPECT_EQ(w.PostUpdateInfo()->Data, "");
+  EXPECT_FALSE(w.PostUpdateInfo()->Enabled);
+  EXPECT_EQ(w.PostUpdateInfo()->PostResult, "");
+  ASSERT_NE(w.FileList(), nullptr);
+  EXPECT_EQ(w.FileList()->Count(), 0);
+  EXPECT_EQ(w.FileList()->TotalSize(), 0);
+  // Public state before anything ran.
+  EXPECT_EQ(w.ControlFileName(), u"");
+  EXPECT_EQ(w.UpdateDescription(), u"");
+  EXPECT_FALSE(w.Cancelled());
+  EXPECT_FALSE(w.InProgress());
+  EXPECT_FALSE(w.AppNeedsRestart());
+  EXPECT_FALSE(w.AppSilentRestart());
+  EXPECT_EQ(w.HintConnect(), nullptr);
+  EXPECT_TRUE(w.UACEnabled());
+  EXPECT_EQ(w.CodePage, 65001);
+  EXPECT_EQ(w.SocketBuffLen, 65536);
+  // A new file entry preselected, nothing else set.
+  TFileDescription* f = w.FileList()->Add();
+  EXPECT_EQ(f->NewSize, 0);
+  EXPECT_EQ(f->NewCheckSum, -1);
+  EXPECT_TRUE(f->Preselect);
+  EXPECT_FALSE(f->Mandatory || f->Hidden || f->Selected || f->Compressed);
+  // Cancel marks the run cancelled.
+  w.Cancel();
+  EXPECT_TRUE(w.Cancelled());
+  // The utility it names goes: the component forgets it.
+  auto* utility = new TWebUpdateUtility(nullptr);
+  w.SetUtility(utility);
+  EXPECT_EQ(w.Utility(), utility);
+  delete utility;
+  EXPECT_EQ(w.Utility(), nullptr);
+}
+
 TEST(ControlFileTest, DatesIgnoreTheProcessSettings) {
   TWebUpdate w(nullptr);
   TDateTime d = w.ParseDateTime(u"24/12/2022", u"10:30");

@@ -118,6 +118,46 @@ TEST_F(SftpTest, DownloadsWholeFileAndReportsAMissingOne) {
   EXPECT_FALSE(TempFilesLeft());
 }
 
+// Twenty sessions, each connecting, fetching a file (or missing one, or
+// refused its login) and closing: no descriptor, socket or private folder
+// of one round is left for the next.
+TEST_F(SftpTest, TwentySessionsLeaveNothingBehind) {
+  const auto descriptors = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  struct TCase {
+    const char* Name;
+    const char16_t* Password;
+    const char16_t* Url;
+    bool Delivered;
+  } cases[] = {
+      {"found", u"s3cret", u"sftp://127.0.0.1/f.bin", true},
+      {"missing", u"s3cret", u"sftp://127.0.0.1/none.bin", false},
+      {"refused login", u"wrong", u"sftp://127.0.0.1/f.bin", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    web.Password = c.Password;
+    const bool login = String(c.Password) == u"s3cret";
+    int warm = -1;
+    for (int round = 1; round <= 20; ++round) {
+      ASSERT_EQ(Connect(), login ? 0 : -1) << round;
+      if (login) {
+        EXPECT_EQ(web.URLGetFile(web.HintConnect(), c.Url, target, false), c.Delivered) << round;
+      }
+      web.StopConnection();
+      if (round == 1) warm = descriptors();
+    }
+    EXPECT_EQ(descriptors(), warm) << "descriptors grew over twenty sessions";
+    EXPECT_FALSE(TempFilesLeft());
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(home.Path() + "/tmp")) folders += e.is_directory();
+    EXPECT_EQ(folders, 0) << "a session's private folder stayed";
+  }
+}
+
 TEST_F(SftpTest, WrongPasswordIsAFailedConnection) {
   web.Password = u"wrong";
   EXPECT_EQ(Connect(), -1);

@@ -299,6 +299,64 @@ TEST_F(TransportTest, HttpsChecksCertificatesUnlessTold) {
   EXPECT_FALSE(Get(down));
 }
 
+// Open file descriptors of this process.
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A session opened, one file fetched (or refused) and the session closed,
+// twenty times over each transport: nothing grows. No descriptor, socket or
+// temporary folder is left by one round for the next.
+TEST_F(TransportTest, TwentySessionsLeaveNothingBehind) {
+  ASSERT_NE(gServers->http->Port(), 0);
+  ASSERT_NE(gServers->ftp->Port(), 0);
+  struct TCase {
+    const char* Name;
+    TWebUpdateType Type;
+    bool Passive;
+    std::string Url;
+    bool Delivered;
+  };
+  std::vector<TCase> cases = {
+      {"http", httpUpdate, false, HttpUrl("/files/f.bin"), true},
+      {"http missing", httpUpdate, false, HttpUrl("/files/missing.bin"), false},
+      {"ftp passive", ftpUpdate, true, "ftp://x/f.bin", true},
+      {"ftp active", ftpUpdate, false, "ftp://x/f.bin", true},
+      {"ftp missing", ftpUpdate, true, "ftp://x/missing.bin", false},
+  };
+  if (gServers->https && gServers->https->Port() != 0)
+    cases.push_back({"https", httpUpdate, false,
+                     "https://127.0.0.1:" + std::to_string(gServers->https->Port()) + "/files/small.txt", true});
+  web.UpdateUpdate = wuuSilent;
+  web.Host = u"127.0.0.1";
+  web.Port = gServers->ftp->Port();
+  web.UserID = u"ftpu";
+  web.Password = u"pw";
+  web.CertCheck = ccDisable;  // the test server's certificate is self-signed
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    web.UpdateType = c.Type;
+    web.FTPPassive = c.Passive;
+    int warm = -1;
+    for (int round = 1; round <= 20; ++round) {
+      ASSERT_EQ(web.StartConnection(), 0);
+      if (c.Type == ftpUpdate) {
+        ASSERT_EQ(web.FTPConnect(), 0);
+      }
+      EXPECT_EQ(web.URLGetFile(web.HintConnect(), Utf8ToString(c.Url), target, false), c.Delivered) << round;
+      web.StopConnection();
+      if (round == 1) warm = OpenDescriptors();
+    }
+    EXPECT_EQ(OpenDescriptors(), warm) << "descriptors grew over twenty sessions";
+    EXPECT_FALSE(TempFilesLeft());
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(home.Path() + "/tmp")) folders += e.is_directory();
+    EXPECT_EQ(folders, 0) << "a session's private folder stayed";
+  }
+}
+
 TEST_F(TransportTest, FtpActiveAndPassive) {
   ASSERT_NE(gServers->ftp->Port(), 0) << "pyftpdlib did not start";
   web.UpdateType = ftpUpdate;

@@ -2,6 +2,7 @@
 // licence and the download progress window, driven inside their modal loops.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -119,6 +120,81 @@ TEST_F(UpdateDialogsTest, LoginDialogGivesTheTextsOnlyOnOk) {
   EXPECT_EQ(password, u"s3cret");
 }
 
+// From the keyboard alone: Enter takes the default OK from either field,
+// Tab walks the fields and buttons in their order, and Alt with a label's
+// underlined letter goes to that label's field.
+TEST_F(UpdateDialogsTest, LoginDialogWorksFromTheKeyboardAlone) {
+  String user, password;
+  std::vector<String> walked;
+  bool ok = Driving<bool>(u"VornLoginForm", [&](TCustomForm* f) {
+    auto* form = static_cast<TVornLoginForm*>(f);
+    EXPECT_EQ(form->Label1->Caption(), u"&User name: ");
+    EXPECT_EQ(form->Label2->Caption(), u"&Password:");
+    EXPECT_EQ(form->Button2->Caption(), u"Cancel");
+    EXPECT_TRUE(form->Edit1->Focused()) << "the user name is asked first";
+    for (int i = 0; i < 4; ++i) {
+      testinput::KeyPress(VK_TAB);
+      walked.push_back(form->ActiveControl() != nullptr ? form->ActiveControl()->Name() : String(u"(none)"));
+    }
+    testinput::KeyPress('P', {ssAlt});
+    EXPECT_TRUE(form->Edit2->Focused()) << "Alt+P goes to the password";
+    testinput::TypeText(u"pw");
+    testinput::KeyPress('U', {ssAlt});
+    EXPECT_TRUE(form->Edit1->Focused()) << "Alt+U goes to the user name";
+    testinput::TypeText(u"anna");
+    testinput::KeyPress(VK_RETURN);
+  }, [&] { return ShowLoginDialog(u"Connect to example.org", user, password); });
+  EXPECT_EQ(walked, (std::vector<String>{u"Edit2", u"Button1", u"Button2", u"Edit1"}));
+  EXPECT_TRUE(ok) << "Enter in a field takes the default OK";
+  EXPECT_EQ(user, u"anna");
+  EXPECT_EQ(password, u"pw");
+}
+
+// Letters, digits and function keys decide nothing: with the focus on a
+// dialog's button they neither close the dialog nor change the choice, and
+// typed into the login's user name they are that name's characters (a
+// label's underlined letter is no jump while a field takes characters).
+TEST_F(UpdateDialogsTest, LettersDigitsAndFunctionKeysDecideNothingInTheDialogs) {
+  std::vector<Word> keys;
+  for (Word k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+  for (Word k = '0'; k <= '9'; ++k) keys.push_back(k);
+  for (Word k = VK_F1; k <= VK_F12; ++k) keys.push_back(k);
+  const auto pressAll = [&](TCustomForm* f) {
+    for (const Word k : keys) {
+      testinput::KeyPress(k);
+      if (!f->Visible()) {
+        ADD_FAILURE() << "key " << k << " closed " << StringToUtf8(f->Name());
+        return false;
+      }
+    }
+    return true;
+  };
+  auto news = StreamOf("News\n");
+  const Integer newsResult = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+    EXPECT_TRUE(Part<TButton>(f, u"OkButton")->Focused());
+    if (pressAll(f)) testinput::Click(Part<TButton>(f, u"CancelButton"), {5, 5});
+  }, [&] { return web.WhatsNewDialog(news.get()); });
+  EXPECT_EQ(newsResult, -1) << "Cancel, as clicked";
+  auto terms = StreamOf("Terms\n");
+  const Integer termsResult = Driving<Integer>(u"EULADialog", [&](TCustomForm* f) {
+    if (pressAll(f)) {
+      EXPECT_TRUE(Part<TRadioButton>(f, u"NotAcceptRadio")->Checked()) << "no key took a choice";
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }
+  }, [&] { return web.EULADialog(terms.get()); });
+  EXPECT_EQ(termsResult, -1);
+  String user, password;
+  const bool ok = Driving<bool>(u"VornLoginForm", [&](TCustomForm* f) {
+    auto* form = static_cast<TVornLoginForm*>(f);
+    testinput::TypeText(u"pupu42");
+    EXPECT_TRUE(form->Edit1->Focused()) << "typed letters stay in the field";
+    testinput::KeyPress(VK_RETURN);
+  }, [&] { return ShowLoginDialog(u"Connect to x", user, password); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(user, u"pupu42");
+  EXPECT_EQ(password, u"");
+}
+
 // Both windows are designed at 96 pixels per inch and scaled: on a screen of
 // 144 they and what they hold are half as large again.
 TEST_F(UpdateDialogsTest, TheLoginAndWizardWindowsGrowWithTheScreensResolution) {
@@ -210,6 +286,81 @@ TEST_F(UpdateDialogsTest, DialogButtonsLieInsideTheWindowAtEveryResolution) {
       else Driving<Integer>(d.name, inside, [&] { return web.WhatsNewDialog(s.get()); });
     }
     Application->FormDestroyed(main);
+  }
+}
+
+// With a second monitor left of and above the primary one, every dialog
+// the component shows opens whole on the primary monitor, centred on it.
+TEST_F(UpdateDialogsTest, DialogsOpenCentredOnThePrimaryMonitorBesideAnother) {
+  const TScopedMonitors monitors({{u"P", Bounds(0, 0, 1920, 1080), {}, 96, true},
+                                  {u"L", Bounds(-1280, -300, 1280, 1024), {}, 96, false}});
+  const TRect primary = Bounds(0, 0, 1920, 1080);
+  const auto centred = [&](TCustomForm* f) {
+    const TRect r = f->BoundsRect();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= primary.Right && r.Bottom <= primary.Bottom)
+        << StringToUtf8(f->Name()) << " at " << r.Left << "," << r.Top << "-" << r.Right << "," << r.Bottom;
+    EXPECT_NEAR((r.Left + r.Right) / 2, 960, 1) << StringToUtf8(f->Name());
+    EXPECT_NEAR((r.Top + r.Bottom) / 2, 540, 1) << StringToUtf8(f->Name());
+    f->Close();
+  };
+  String user, password;
+  Driving<bool>(u"VornLoginForm", centred, [&] { return ShowLoginDialog(u"Connect to x", user, password); });
+  auto news = StreamOf("News\n");
+  Driving<Integer>(u"WhatsNewDialog", centred, [&] { return web.WhatsNewDialog(news.get()); });
+  auto terms = StreamOf("Terms\n");
+  Driving<Integer>(u"EULADialog", centred, [&] { return web.EULADialog(terms.get()); });
+  OneDownloadWithProgress();
+  bool seen = false;
+  web.OnFileProgress = [&](TObject*, const String&, Int64, Int64) {
+    TCustomForm* f = FormNamed(u"ProgressForm");
+    if (f == nullptr || seen) return;
+    seen = true;
+    const TRect r = f->BoundsRect();
+    EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= primary.Right && r.Bottom <= primary.Bottom)
+        << "progress window at " << r.Left << "," << r.Top;
+    EXPECT_NEAR((r.Left + r.Right) / 2, 960, 1);
+    EXPECT_NEAR((r.Top + r.Bottom) / 2, 540, 1);
+  };
+  web.DoUpdate(false);
+  EXPECT_TRUE(seen);
+}
+
+// What's-new texts of the largest size a text may have (1 MiB), shaped to
+// hurt an HTML reader: deep nesting and endless paragraphs. Each must show
+// (drawn, scrolled to its end) and close within a few seconds: the dialog
+// is modal on the user-interface thread, so while it lays out and draws
+// the program answers nothing.
+TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto repeated = [&](const std::string& unit, const std::string& tail) {
+    std::string text;
+    while (text.size() + unit.size() + tail.size() <= most) text += unit;
+    return text + tail;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"nested bold", repeated("<b>x", "</b>")},
+      {"endless paragraphs", repeated("x<p>", "</p>")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = StreamOf(c.Text);
+    ASSERT_TRUE(IsHTMLStream(s.get()));
+    const auto started = std::chrono::steady_clock::now();
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* box = Part<TScrollBox>(f, u"ScrollBox");
+      ASSERT_NE(box, nullptr);
+      testinput::PaintPending();
+      box->VertScrollBar()->SetPosition(box->VertScrollBar()->Range());
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 10) << "the program answered nothing for " << seconds << " s";
   }
 }
 
@@ -404,6 +555,105 @@ TEST_F(UpdateDialogsTest, TheHtmlDialogDrawsItsPage) {
   DeallocateHWnd(helper);
   EXPECT_FALSE(shown);
   EXPECT_FALSE(statuses.empty()) << "the missing page is said";
+  web.StopConnection();
+}
+
+// The control file names the what's-new dialog's caption and buttons; the
+// dialog is 400 x 400 with the text at (10, 10) above OK and Cancel, which
+// stand side by side at the text's right edge, OK first in the tab order.
+// From the keyboard: Enter takes the button that has the focus (OK at
+// first), Tab moves it to Cancel.
+TEST_F(UpdateDialogsTest, WhatsNewDialogTakesItsTextsFromTheControlFileAndWorksFromTheKeyboard) {
+  const fs::path server = fs::path(home.Path()) / "server";
+  fs::create_directories(server);
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n"
+                                                   "[whatsnew]\ncaption=Neu\nokbtn=Gut\ncancelbtn=Lieber nicht\n");
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString((server / "upd.inf").string());
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  struct Case {
+    int tabs;
+    Integer result;
+  } cases[] = {{0, 0}, {1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tabs);
+    statuses.clear();
+    auto s = StreamOf("one\ntwo\n");
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      EXPECT_EQ(f->Caption(), u"Neu");
+      EXPECT_EQ(f->Width(), 400);
+      EXPECT_EQ(f->Height(), 400);
+      auto* memo = Part<TMemo>(f, u"Memo");
+      auto* okButton = Part<TButton>(f, u"OkButton");
+      auto* cancelButton = Part<TButton>(f, u"CancelButton");
+      ASSERT_TRUE(memo && okButton && cancelButton);
+      const Integer w = f->ClientWidth() - 20, h = f->ClientHeight() - 60;
+      EXPECT_EQ(memo->BoundsRect(), Bounds(10, 10, w, h));
+      EXPECT_EQ(okButton->BoundsRect(), Bounds(10 + w - 2 * 75 - 10, 10 + h + 10, 75, 25));
+      EXPECT_EQ(cancelButton->BoundsRect(), Bounds(10 + w - 75, 10 + h + 10, 75, 25));
+      EXPECT_EQ(okButton->Caption(), u"Gut");
+      EXPECT_EQ(cancelButton->Caption(), u"Lieber nicht");
+      EXPECT_EQ(okButton->TabOrder(), 0);
+      EXPECT_EQ(cancelButton->TabOrder(), 1);
+      EXPECT_TRUE(okButton->Focused());
+      for (int i = 0; i < c.tabs; ++i) testinput::KeyPress(VK_TAB);
+      testinput::KeyPress(VK_RETURN);
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(statuses, c.result == 0 ? std::vector<String>{} : std::vector<String>{u"Whatsnew not accepted"});
+  }
+  web.StopConnection();
+}
+
+// The licence dialog's texts come from the control file, its parts lie as
+// laid out (OK at the text's right edge, "accept" at 10, "not accept" after
+// it), and a person with only a keyboard can choose "accept" and close it.
+TEST_F(UpdateDialogsTest, LicenceDialogTakesItsTextsFromTheControlFileAndIsAcceptedFromTheKeyboard) {
+  const fs::path server = fs::path(home.Path()) / "server";
+  fs::create_directories(server);
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n"
+                                                   "[eula]\ncaption=Lizenz\nokbtn=Weiter\naccept=Ja\nnotaccept=Nein\n");
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString((server / "upd.inf").string());
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  auto s = StreamOf("Terms\n");
+  bool reached = false;
+  const Integer r = Driving<Integer>(u"EULADialog", [&](TCustomForm* f) {
+    EXPECT_EQ(f->Caption(), u"Lizenz");
+    EXPECT_EQ(f->Width(), 400);
+    EXPECT_EQ(f->Height(), 400);
+    auto* memo = Part<TMemo>(f, u"Memo");
+    auto* okButton = Part<TButton>(f, u"OkButton");
+    auto* yes = Part<TRadioButton>(f, u"AcceptRadio");
+    auto* no = Part<TRadioButton>(f, u"NotAcceptRadio");
+    ASSERT_TRUE(memo && okButton && yes && no);
+    const Integer w = f->ClientWidth() - 20, h = f->ClientHeight() - 60;
+    EXPECT_EQ(memo->BoundsRect(), Bounds(10, 10, w, h));
+    EXPECT_EQ(okButton->Caption(), u"Weiter");
+    EXPECT_EQ(yes->Caption(), u"Ja");
+    EXPECT_EQ(no->Caption(), u"Nein");
+    EXPECT_EQ(okButton->BoundsRect().Right, 10 + w);
+    EXPECT_EQ(okButton->Top(), 10 + h + 10);
+    EXPECT_EQ(yes->Left(), 10);
+    EXPECT_EQ(yes->Top(), 10 + h + 10);
+    EXPECT_EQ(no->Left(), yes->Width() + 20);
+    EXPECT_EQ(no->Top(), 10 + h + 10);
+    EXPECT_EQ(okButton->TabOrder(), 0);
+    EXPECT_EQ(yes->TabOrder(), 1);
+    EXPECT_EQ(no->TabOrder(), 2);
+    // Tab until "accept" has the focus, take it with Space, Tab back to OK, Enter.
+    for (int i = 0; i < 6 && !yes->Focused(); ++i) testinput::KeyPress(VK_TAB);
+    reached = yes->Focused();
+    testinput::KeyPress(VK_SPACE);
+    EXPECT_TRUE(yes->Checked()) << "Space takes the focused choice";
+    for (int i = 0; i < 6 && !okButton->Focused(); ++i) testinput::KeyPress(VK_TAB);
+    EXPECT_TRUE(okButton->Focused());
+    testinput::KeyPress(VK_RETURN);
+  }, [&] { return web.EULADialog(s.get()); });
+  EXPECT_TRUE(reached) << "Tab reaches the \"accept\" choice";
+  EXPECT_EQ(r, 0);
   web.StopConnection();
 }
 

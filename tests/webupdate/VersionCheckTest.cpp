@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/win/WinError.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
 #include "webupdate/Checksums.h"
@@ -126,6 +129,31 @@ TEST_F(VersionCheckTest, NewVersionAvailableAndTheRegistryRecords) {
   EXPECT_EQ(other.URLGet(), u"");  // no section: nothing
 }
 
+// The recorded date of the last update reads back as it was written: a
+// date written at midnight after one written with a time of day keeps no
+// time from the earlier one. Else a second update on the day the first was
+// recorded for, dated before its hour, would read as nothing new.
+TEST_F(VersionCheckTest, TheRecordedUpdateDateReadsBackAsWritten) {
+  web.LastURLEntry()->Key = u"Software\\RyxTest";
+  web.LastURLEntry()->Section = u"Update";
+  web.LastURLEntry()->Save = true;
+  const TDateTime cases[] = {
+      EncodeDate(2020, 3, 2) + EncodeTime(10, 15, 0, 0),
+      EncodeDate(2021, 5, 1),
+      EncodeDate(2022, 7, 9) + EncodeTime(23, 59, 30, 0),
+      EncodeDate(2023, 1, 1),
+  };
+  for (const TDateTime written : cases) {
+    web.UpdateDatePut(written);
+    EXPECT_NEAR(web.UpdateDateGet(), written, 1e-6) << "written " << written;
+  }
+  // What that means to a run: an update dated 09:00 on a day recorded at
+  // midnight is newer.
+  web.UpdateDatePut(EncodeDate(2024, 6, 1) + EncodeTime(10, 15, 0, 0));
+  web.UpdateDatePut(EncodeDate(2024, 6, 2));
+  EXPECT_EQ(Check("date=02/06/2024\ntime=09:00\n"), 6) << "09:00 on a day recorded at midnight is newer";
+}
+
 TEST_F(VersionCheckTest, FileCopyRefusesItselfAndKeepsTargetsWhole) {
   test_support::WriteFileBytes(home.Path() + "/server/f.bin", "new contents");
   test_support::WriteFileBytes(home.Path() + "/target.bin", "old");
@@ -148,6 +176,28 @@ TEST_F(VersionCheckTest, FileCopyRefusesItselfAndKeepsTargetsWhole) {
   // No temporary file is left behind.
   for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/tmp"))
     EXPECT_EQ(e.path().filename().string().rfind("WUP", 0), std::string::npos) << e.path();
+}
+
+// A copy that cannot take its target's place (a folder stands there) is
+// said as a file copy says it: the rename error's number and the temporary
+// file; that file goes, and the folder stays as it was.
+TEST_F(VersionCheckTest, FileCopyThatCannotTakeItsPlaceSaysSoAndLeavesNothing) {
+  test_support::WriteFileBytes(home.Path() + "/server/f.bin", "new contents");
+  std::filesystem::create_directories(home.Path() + "/target/f.bin");
+  test_support::WriteFileBytes(home.Path() + "/target/f.bin/inside", "kept");
+  std::vector<String> statuses;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) { statuses.push_back(text); };
+  EXPECT_FALSE(web.URLGetFile(nullptr, Utf8ToString(home.Path() + "/server/f.bin"),
+                              Utf8ToString(home.Path() + "/target/"), false));
+  const String said = u"Cannot rename file : Rename file error " + IntToStr(ERROR_ALREADY_EXISTS) + u" for ";
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_TRUE(statuses.back().starts_with(said)) << StringToUtf8(statuses.back());
+  const String temp = statuses.back().substr(std::min(said.size(), statuses.back().size()));
+  EXPECT_TRUE(ExtractFileName(temp).starts_with(u"WUP")) << StringToUtf8(temp);
+  EXPECT_FALSE(FileExists(temp)) << "the temporary copy goes";
+  std::ifstream in(home.Path() + "/target/f.bin/inside");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "kept");
 }
 
 TEST(UrlTest, NamesAndDomains) {
