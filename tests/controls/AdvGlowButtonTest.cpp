@@ -366,6 +366,39 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
   EXPECT_EQ(w->ColorTo(), TColor(0x123456));
 }
 
+// The gradient an appearance change gave the key tip is what the next shows
+// paint: white at the top into the appearance's colour at the bottom, show
+// after show (hiding the tip must not bring the hint colour back).
+TEST_F(GlowButtonTest, KeyTipKeepsItsColoursFromShowToShow) {
+  auto* b = AddButton(Rect(40, 60, 140, 101));
+  b->SetShortCutHint(u"K");
+  ShowForm();
+  b->ShowShortCutHint();
+  TShortCutHintWindow* w = b->ShortCutHintWindow();
+  ASSERT_NE(w, nullptr);
+  b->HideShortCutHint();
+  const TColor blue = TColor(0xC04020);
+  b->Appearance()->SetColor(blue);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    b->ShowShortCutHint();
+    ASSERT_TRUE(w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    EXPECT_EQ(w->Color(), clWhite);
+    EXPECT_EQ(w->ColorTo(), blue);
+    testinput::PaintPending();
+    auto face = testinput::Grab(w);
+    ASSERT_EQ(face->Width(), w->Width());
+    ASSERT_GT(face->Height(), 6);
+    // Inside the outline, left of the letter.
+    EXPECT_TRUE(Near(face->Canvas()->Pixels(2, 1), clWhite, 40)) << std::hex << face->Canvas()->Pixels(2, 1);
+    EXPECT_TRUE(Near(face->Canvas()->Pixels(2, face->Height() - 2), blue, 40))
+        << std::hex << face->Canvas()->Pixels(2, face->Height() - 2);
+    b->HideShortCutHint();
+    EXPECT_FALSE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  }
+}
+
 TEST_F(GlowButtonTest, AutoSizeFollowsTheCaption) {
   auto* b = AddButton(Rect(10, 10, 110, 51));
   b->SetCaption(u"OK");
