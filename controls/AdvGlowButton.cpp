@@ -21,6 +21,12 @@ constexpr UINT GLOW_PLACE_DROPUP = WM_USER + 0x70;
 
 Integer GlowBtnRound(double v) { return Integer(Round(v)); }
 
+// As SetDown refuses it for the mouse: the down button of a group that may
+// not be all up stays down when the keyboard presses it again.
+bool KeepsGroupDown(const TAdvCustomGlowButton& B) {
+  return B.GroupIndex() != 0 && B.Style() != bsCheck && B.Down() && !B.AllowAllUp();
+}
+
 }  // namespace
 
 bool GlowIsClass(const TObject* Object, StringView Name) {
@@ -1118,14 +1124,16 @@ void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
   if (watch.Gone()) return;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGotDownKey) {
     if (FGroupIndex != 0) {
-      if (FState == absDown || FState == absExclusive) {
-        FDown = false;
-        FState = absUp;
-      } else {
-        FState = absExclusive;
+      if (!KeepsGroupDown(*this)) {
+        if (FState == absDown || FState == absExclusive) {
+          FDown = false;
+          FState = absUp;
+        } else {
+          FState = absExclusive;
+        }
+        FDownChecked = !FDownChecked;
+        UpdateExclusive();
       }
-      FDownChecked = !FDownChecked;
-      UpdateExclusive();
       Click();
       if (watch.Gone()) return;
     } else {
@@ -1143,7 +1151,7 @@ void TAdvCustomGlowButton::CMDialogKey(TMessage& Message) {
   const TShiftState shift = KeyDataToShiftState(Message.LParam);
   if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && shift.Empty() && CanFocus()) {
     if (FGroupIndex == 0) FState = absUp;
-    if (key == VK_RETURN && FGroupIndex > 0) {
+    if (key == VK_RETURN && FGroupIndex > 0 && !KeepsGroupDown(*this)) {
       FDownChecked = !FDownChecked;
       FDown = FDownChecked;
       FState = FDownChecked ? absExclusive : absUp;
