@@ -379,11 +379,18 @@ TEST_F(GlowButtonTest, KeyTipKeepsItsColoursFromShowToShow) {
   b->HideShortCutHint();
   const TColor blue = TColor(0xC04020);
   b->Appearance()->SetColor(blue);
+  const TPoint P = b->ClientToScreen(TPoint(0, 0));
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
+    // Placed while hidden: the window shows where the tip was put.
+    b->SetShortCutHintPos(round % 2 == 0 ? shpBelowBottomLeft : shpTopLeft);
     b->ShowShortCutHint();
     ASSERT_TRUE(w->HandleAllocated());
     EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    TRect shown;
+    GetWindowRect(w->Handle(), &shown);
+    EXPECT_EQ(shown.Left, P.X + 6);
+    EXPECT_EQ(shown.Top, round % 2 == 0 ? P.Y + b->Height() : P.Y - w->Height() / 2);
     EXPECT_EQ(w->Color(), clWhite);
     EXPECT_EQ(w->ColorTo(), blue);
     testinput::PaintPending();
