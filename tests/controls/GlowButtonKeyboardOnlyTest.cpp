@@ -307,3 +307,39 @@ TEST_F(GlowButtonTest, AGroupThatMayNotBeAllUpStaysDownByKeyAsByMouse) {
     delete b;
   }
 }
+
+// A key whose press the button saw but whose release went to another control
+// (the focus moved while it was held) is over for the button: a later
+// release of the same key it did not see pressed does not click it.
+TEST_F(GlowButtonTest, AKeyReleasedElsewhereIsOverForTheButton) {
+  const std::pair<const char*, Word> keys[] = {{"Space", VK_SPACE}, {"Enter", VK_RETURN}};
+  for (const auto& [name, key] : keys) {
+    SCOPED_TRACE(name);
+    auto* a = AddButton(Rect(10, 10, 110, 51));
+    auto* b = AddButton(Rect(200, 10, 300, 51));
+    a->SetGroupIndex(1);
+    a->SetAllowAllUp(true);
+    int clicksA = 0;
+    a->OnClick = [&](TObject*) { ++clicksA; };
+    for (auto* g : {a, b}) g->SetTabStop(true);
+    ShowForm();
+    a->SetFocus();
+    PumpPending();
+    testinput::KeyDown(VK_SPACE);
+    b->SetFocus();  // the application moves the focus while the key is held
+    PumpPending();
+    testinput::KeyUp(VK_SPACE);
+    PumpPending();
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_FALSE(a->Down());
+    // Back on the button, a release of a key pressed elsewhere.
+    a->SetFocus();
+    PumpPending();
+    testinput::KeyUp(key);
+    PumpPending();
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_FALSE(a->Down());
+    delete a;
+    delete b;
+  }
+}
