@@ -1232,6 +1232,9 @@ void TAdvCustomGlowButton::DoExit() {
   TCustomControl::DoExit();
   if (watch.Gone()) return;
   FHasFocus = false;
+  // A key held as the focus leaves is released elsewhere: its release, or a
+  // later one of a key pressed elsewhere, must not click this button.
+  FGotDownKey = false;
   if (FGroupIndex == 0) {
     FDown = false;
     FState = absUp;
