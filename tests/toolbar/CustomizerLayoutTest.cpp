@@ -920,3 +920,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, CustomizerLoadFreeInside, ::testing::ValuesIn(fre
                          [](const auto& I) { return freeinside::CaseName(I.param); });
 
 }  // namespace
+
+namespace {
+
+// A customizer made in code without a name keeps its sections in the file
+// as a named one does: a stored order is applied, and Reset brings back the
+// toolbar as it was when the file was set.
+TEST_F(CustomizerToolBar, ACustomizerWithoutANameLoadsAndResets) {
+  Cust->SetName(u"");
+  Cust->SetFileName(String(File.begin(), File.end()));
+  const TLayoutSection original = Cust->CurrentLayout();
+  TLayoutSection L = original;
+  L.Items = {original.Items[2], original.Items[0]};
+  {
+    TMemIniFile ini(String(File.begin(), File.end()));
+    WriteLayoutSection(ini, Cust->Name(), L);
+    ini.UpdateFile();
+  }
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Open"}));
+  Cust->RestoreOriginal();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"}));
+}
+
+}  // namespace
