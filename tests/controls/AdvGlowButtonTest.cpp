@@ -1072,3 +1072,32 @@ INSTANTIATE_TEST_SUITE_P(Events, GlowButtonKeys, ::testing::ValuesIn(GlowKeyCase
   std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
   return name;
 });
+
+// A held button whose repeated click hides or disables it (a "next page"
+// button at the last page) clicks no more while the mouse stays held.
+TEST_F(GlowButtonTest, RepeatClicksStopWhenTheClickHidesOrDisablesTheButton) {
+  const std::pair<const char*, bool> ways[] = {{"hidden", true}, {"disabled", false}};
+  for (const auto& [name, hide] : ways) {
+    SCOPED_TRACE(name);
+    auto* b = AddButton(Rect(10, 10, 110, 51));
+    b->SetRepeatClick(true);
+    int clicks = 0;
+    b->OnClick = [&, hide = hide](TObject*) {
+      if (++clicks == 2) {
+        if (hide) b->SetVisible(false);
+        else b->SetEnabled(false);
+      }
+    };
+    ShowForm();
+    MouseMove(b, {20, 20});
+    MouseDown();
+    Advance(500);
+    EXPECT_EQ(clicks, 2);
+    Advance(1000);
+    EXPECT_EQ(clicks, 2);
+    MouseUp();
+    PumpPending();
+    EXPECT_EQ(clicks, 2);
+    delete b;
+  }
+}
