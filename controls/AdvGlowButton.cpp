@@ -927,7 +927,16 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   // application's handlers (OnMouseEnter, painting), which may free the button.
   TDestroyWatch watch(this);
   const TPoint pt = PointFromLParam(Message.LParam);
-  const bool inside = pt.X >= 0 && pt.X < ClientWidth() && pt.Y >= 0 && pt.Y < ClientHeight();
+  // A button hidden or disabled while held (its own repeated click may do
+  // it) is no longer under the pointer: the release is one outside it, and
+  // the click the press armed does not come.
+  const bool away = !Enabled() || !Showing();
+  if (away) {
+    TControlState st = ControlState();
+    st.Exclude(csClicked);
+    SetControlState(st);
+  }
+  const bool inside = !away && pt.X >= 0 && pt.X < ClientWidth() && pt.Y >= 0 && pt.Y < ClientHeight();
   FTimeInc = -10;
   FStepPush = 100;
   if (inside) {
@@ -1016,8 +1025,8 @@ void TAdvCustomGlowButton::MouseUp(TMouseButton Button, TShiftState Shift, Integ
 
 void TAdvCustomGlowButton::RepeatTimerTick(TObject*) {
   // A button that lost the capture (a dialog, another window) is no longer
-  // held: the repeating ends.
-  if (!MouseCapture()) {
+  // held, nor is one that was hidden or disabled: the repeating ends.
+  if (!MouseCapture() || !Enabled() || !Showing()) {
     FRepeatTimer->SetEnabled(false);
     return;
   }
