@@ -21,6 +21,12 @@ constexpr UINT GLOW_PLACE_DROPUP = WM_USER + 0x70;
 
 Integer GlowBtnRound(double v) { return Integer(Round(v)); }
 
+// As SetDown refuses it for the mouse: the down button of a group that may
+// not be all up stays down when the keyboard presses it again.
+bool KeepsGroupDown(const TAdvCustomGlowButton& B) {
+  return B.GroupIndex() != 0 && B.Style() != bsCheck && B.Down() && !B.AllowAllUp();
+}
+
 }  // namespace
 
 bool GlowIsClass(const TObject* Object, StringView Name) {
@@ -921,7 +927,16 @@ void TAdvCustomGlowButton::WMLButtonUp(TMessage& Message) {
   // application's handlers (OnMouseEnter, painting), which may free the button.
   TDestroyWatch watch(this);
   const TPoint pt = PointFromLParam(Message.LParam);
-  const bool inside = pt.X >= 0 && pt.X < ClientWidth() && pt.Y >= 0 && pt.Y < ClientHeight();
+  // A button hidden or disabled while held (its own repeated click may do
+  // it) is no longer under the pointer: the release is one outside it, and
+  // the click the press armed does not come.
+  const bool away = !Enabled() || !Showing();
+  if (away) {
+    TControlState st = ControlState();
+    st.Exclude(csClicked);
+    SetControlState(st);
+  }
+  const bool inside = !away && pt.X >= 0 && pt.X < ClientWidth() && pt.Y >= 0 && pt.Y < ClientHeight();
   FTimeInc = -10;
   FStepPush = 100;
   if (inside) {
@@ -1010,8 +1025,8 @@ void TAdvCustomGlowButton::MouseUp(TMouseButton Button, TShiftState Shift, Integ
 
 void TAdvCustomGlowButton::RepeatTimerTick(TObject*) {
   // A button that lost the capture (a dialog, another window) is no longer
-  // held: the repeating ends.
-  if (!MouseCapture()) {
+  // held, nor is one that was hidden or disabled: the repeating ends.
+  if (!MouseCapture() || !Enabled() || !Showing()) {
     FRepeatTimer->SetEnabled(false);
     return;
   }
@@ -1118,14 +1133,16 @@ void TAdvCustomGlowButton::KeyUp(Word& Key, TShiftState Shift) {
   if (watch.Gone()) return;
   if ((Key == VK_RETURN || Key == VK_SPACE) && FGotDownKey) {
     if (FGroupIndex != 0) {
-      if (FState == absDown || FState == absExclusive) {
-        FDown = false;
-        FState = absUp;
-      } else {
-        FState = absExclusive;
+      if (!KeepsGroupDown(*this)) {
+        if (FState == absDown || FState == absExclusive) {
+          FDown = false;
+          FState = absUp;
+        } else {
+          FState = absExclusive;
+        }
+        FDownChecked = !FDownChecked;
+        UpdateExclusive();
       }
-      FDownChecked = !FDownChecked;
-      UpdateExclusive();
       Click();
       if (watch.Gone()) return;
     } else {
@@ -1143,7 +1160,7 @@ void TAdvCustomGlowButton::CMDialogKey(TMessage& Message) {
   const TShiftState shift = KeyDataToShiftState(Message.LParam);
   if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && shift.Empty() && CanFocus()) {
     if (FGroupIndex == 0) FState = absUp;
-    if (key == VK_RETURN && FGroupIndex > 0) {
+    if (key == VK_RETURN && FGroupIndex > 0 && !KeepsGroupDown(*this)) {
       FDownChecked = !FDownChecked;
       FDown = FDownChecked;
       FState = FDownChecked ? absExclusive : absUp;
@@ -1224,6 +1241,9 @@ void TAdvCustomGlowButton::DoExit() {
   TCustomControl::DoExit();
   if (watch.Gone()) return;
   FHasFocus = false;
+  // A key held as the focus leaves is released elsewhere: its release, or a
+  // later one of a key pressed elsewhere, must not click this button.
+  FGotDownKey = false;
   if (FGroupIndex == 0) {
     FDown = false;
     FState = absUp;

@@ -60,6 +60,9 @@ void TShortCutHintWindow::CMVisibleChanged(TMessage& Message) {
     FShowing = true;
     Invalidate();
   } else if (HandleAllocated()) {
-    ReleaseHandle();
+    // Hidden, not destroyed: a new window would take the hint colour for
+    // both of its colours again and lose the gradient its owner gave it.
+    ShowWindow(Handle(), SW_HIDE);
+    FShowing = false;
   }
 }

@@ -2,7 +2,8 @@
 // The key-tip window: a small rounded hint window with a top-to-bottom
 // gradient face and its text centred on one line. Visible shows it on the
 // screen at Left, Top (screen positions) without taking the activation,
-// whether or not it has a parent; hidden, its window goes.
+// whether or not it has a parent; hidden, its window stays (unmapped) until
+// the key tip is freed, so that its colours last from show to show.
 #include "platform/vcl/HintWindow.h"
 
 class TShortCutHintWindow : public THintWindow {

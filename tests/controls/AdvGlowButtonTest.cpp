@@ -366,6 +366,46 @@ TEST_F(GlowButtonTest, KeyTipPositions) {
   EXPECT_EQ(w->ColorTo(), TColor(0x123456));
 }
 
+// The gradient an appearance change gave the key tip is what the next shows
+// paint: white at the top into the appearance's colour at the bottom, show
+// after show (hiding the tip must not bring the hint colour back).
+TEST_F(GlowButtonTest, KeyTipKeepsItsColoursFromShowToShow) {
+  auto* b = AddButton(Rect(40, 60, 140, 101));
+  b->SetShortCutHint(u"K");
+  ShowForm();
+  b->ShowShortCutHint();
+  TShortCutHintWindow* w = b->ShortCutHintWindow();
+  ASSERT_NE(w, nullptr);
+  b->HideShortCutHint();
+  const TColor blue = TColor(0xC04020);
+  b->Appearance()->SetColor(blue);
+  const TPoint P = b->ClientToScreen(TPoint(0, 0));
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    // Placed while hidden: the window shows where the tip was put.
+    b->SetShortCutHintPos(round % 2 == 0 ? shpBelowBottomLeft : shpTopLeft);
+    b->ShowShortCutHint();
+    ASSERT_TRUE(w->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(w->Handle()));
+    TRect shown;
+    GetWindowRect(w->Handle(), &shown);
+    EXPECT_EQ(shown.Left, P.X + 6);
+    EXPECT_EQ(shown.Top, round % 2 == 0 ? P.Y + b->Height() : P.Y - w->Height() / 2);
+    EXPECT_EQ(w->Color(), clWhite);
+    EXPECT_EQ(w->ColorTo(), blue);
+    testinput::PaintPending();
+    auto face = testinput::Grab(w);
+    ASSERT_EQ(face->Width(), w->Width());
+    ASSERT_GT(face->Height(), 6);
+    // Inside the outline, left of the letter.
+    EXPECT_TRUE(Near(face->Canvas()->Pixels(2, 1), clWhite, 40)) << std::hex << face->Canvas()->Pixels(2, 1);
+    EXPECT_TRUE(Near(face->Canvas()->Pixels(2, face->Height() - 2), blue, 40))
+        << std::hex << face->Canvas()->Pixels(2, face->Height() - 2);
+    b->HideShortCutHint();
+    EXPECT_FALSE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  }
+}
+
 TEST_F(GlowButtonTest, AutoSizeFollowsTheCaption) {
   auto* b = AddButton(Rect(10, 10, 110, 51));
   b->SetCaption(u"OK");
@@ -1032,3 +1072,32 @@ INSTANTIATE_TEST_SUITE_P(Events, GlowButtonKeys, ::testing::ValuesIn(GlowKeyCase
   std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
   return name;
 });
+
+// A held button whose repeated click hides or disables it (a "next page"
+// button at the last page) clicks no more while the mouse stays held.
+TEST_F(GlowButtonTest, RepeatClicksStopWhenTheClickHidesOrDisablesTheButton) {
+  const std::pair<const char*, bool> ways[] = {{"hidden", true}, {"disabled", false}};
+  for (const auto& [name, hide] : ways) {
+    SCOPED_TRACE(name);
+    auto* b = AddButton(Rect(10, 10, 110, 51));
+    b->SetRepeatClick(true);
+    int clicks = 0;
+    b->OnClick = [&, hide = hide](TObject*) {
+      if (++clicks == 2) {
+        if (hide) b->SetVisible(false);
+        else b->SetEnabled(false);
+      }
+    };
+    ShowForm();
+    MouseMove(b, {20, 20});
+    MouseDown();
+    Advance(500);
+    EXPECT_EQ(clicks, 2);
+    Advance(1000);
+    EXPECT_EQ(clicks, 2);
+    MouseUp();
+    PumpPending();
+    EXPECT_EQ(clicks, 2);
+    delete b;
+  }
+}

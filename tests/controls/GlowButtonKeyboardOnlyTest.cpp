@@ -255,3 +255,91 @@ TEST_F(GlowButtonTest, FreedFromItsTimerAndTouchEventsItIsNotTouchedAfterwards) 
       EXPECT_TRUE(out.Freed);
     }
 }
+
+// A group that may not be all up (AllowAllUp False, the default) keeps its
+// down button down whatever the user presses it with: the click runs, as
+// for the mouse, but Down stays. Pressing the other button moves Down to it.
+TEST_F(GlowButtonTest, AGroupThatMayNotBeAllUpStaysDownByKeyAsByMouse) {
+  enum class TWay { Mouse, Space, Enter };
+  const std::pair<const char*, TWay> ways[] = {
+      {"mouse", TWay::Mouse}, {"Space", TWay::Space}, {"Enter", TWay::Enter}};
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    auto* a = AddButton(Rect(10, 10, 110, 51));
+    auto* b = AddButton(Rect(200, 10, 300, 51));
+    int clicksA = 0, clicksB = 0;
+    for (auto* g : {a, b}) {
+      g->SetTabStop(true);
+      g->SetGroupIndex(1);
+    }
+    a->OnClick = [&](TObject*) { ++clicksA; };
+    b->OnClick = [&](TObject*) { ++clicksB; };
+    ShowForm();
+    a->SetDown(true);
+    ASSERT_TRUE(a->Down());
+    const auto press = [&, way = way](TAdvGlowButton* g) {
+      if (way == TWay::Mouse) {
+        testinput::MouseMove(g, {20, 20});
+        testinput::MouseDown();
+        testinput::MouseUp();
+      } else {
+        g->SetFocus();
+        PumpPending();
+        ASSERT_TRUE(g->Focused());
+        KeyPress(way == TWay::Space ? VK_SPACE : VK_RETURN);
+      }
+      PumpPending();
+      testinput::PaintPending();
+    };
+    press(a);
+    EXPECT_EQ(clicksA, 1);
+    EXPECT_TRUE(a->Down()) << "the group's only down button went up";
+    EXPECT_EQ(a->State(), absExclusive);
+    EXPECT_FALSE(b->Down());
+    press(b);
+    EXPECT_EQ(clicksB, 1);
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    EXPECT_EQ(a->State(), absUp);
+    EXPECT_EQ(b->State(), absExclusive);
+    testinput::MouseMove(Form.get(), {350, 150});
+    delete a;
+    delete b;
+  }
+}
+
+// A key whose press the button saw but whose release went to another control
+// (the focus moved while it was held) is over for the button: a later
+// release of the same key it did not see pressed does not click it.
+TEST_F(GlowButtonTest, AKeyReleasedElsewhereIsOverForTheButton) {
+  const std::pair<const char*, Word> keys[] = {{"Space", VK_SPACE}, {"Enter", VK_RETURN}};
+  for (const auto& [name, key] : keys) {
+    SCOPED_TRACE(name);
+    auto* a = AddButton(Rect(10, 10, 110, 51));
+    auto* b = AddButton(Rect(200, 10, 300, 51));
+    a->SetGroupIndex(1);
+    a->SetAllowAllUp(true);
+    int clicksA = 0;
+    a->OnClick = [&](TObject*) { ++clicksA; };
+    for (auto* g : {a, b}) g->SetTabStop(true);
+    ShowForm();
+    a->SetFocus();
+    PumpPending();
+    testinput::KeyDown(VK_SPACE);
+    b->SetFocus();  // the application moves the focus while the key is held
+    PumpPending();
+    testinput::KeyUp(VK_SPACE);
+    PumpPending();
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_FALSE(a->Down());
+    // Back on the button, a release of a key pressed elsewhere.
+    a->SetFocus();
+    PumpPending();
+    testinput::KeyUp(key);
+    PumpPending();
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_FALSE(a->Down());
+    delete a;
+    delete b;
+  }
+}

@@ -14,8 +14,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -818,6 +820,127 @@ TEST_F(CustomizerToolBar, AToolBarLoadedFromAFormAppliesItsCustomizedLayout) {
   EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Open"}));
   Cust->RestoreOriginal();
   EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"})) << "the initial layout was recorded first";
+}
+
+}  // namespace
+
+namespace {
+
+// A layout applied to the toolbar (a file name set, OK, Reset) renames and
+// reorders its buttons: a button's own OnResize runs while the load goes on,
+// and the application's handler there may free the button, the toolbar, the
+// customizer or the form. The load stops with what went.
+struct TLoadFreeRow {
+  const char* Event;
+  std::vector<std::string> Victims;
+};
+
+class CustomizerLoadFreeInside : public CustomizerLayoutFile,
+                                 public ::testing::WithParamInterface<freeinside::TRowCase> {};
+
+const TLoadFreeRow LoadFreeRows[] = {
+    {"a layout file set", {"the button", "its toolbar", "the customizer", "its form"}},
+    {"a reset", {"the button", "its toolbar", "the customizer", "its form"}},
+};
+
+TEST_P(CustomizerLoadFreeInside, AButtonsOnResizeDuringALoad) {
+  const freeinside::TRowCase& rc = GetParam();
+  EnsureGuiApplication();
+  InitApplication();
+  TVirtualClock clock;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->AfterConstruction();
+  form->SetBounds(0, 0, 500, 300);
+  TForm* f = form.get();
+  auto* tb = new TZadEdevAzi(f);
+  tb->SetName(u"ToolBar1");
+  tb->SetParent(f);
+  for (const char16_t* n : {u"Open", u"Save", u"Print"}) {
+    auto* b = new TZadEdevAziButton(f);
+    b->SetName(n);
+    b->SetCaption(n);
+    b->SetShowCaption(true);
+    b->SetParent(tb);
+  }
+  auto* cust = new TZadEdevAziCustomizer(f);
+  cust->SetName(u"Customizer1");
+  cust->SetZadEdevAzi(tb);
+  cust->Commands()->Add()->SetCaption(u"New File");
+  f->Show();
+  PumpPending();
+  auto* print = dynamic_cast<TZadEdevAziButton*>(tb->GetToolBarControls(2));
+  ASSERT_NE(print, nullptr);
+  const String file(File.begin(), File.end());
+  // Print first with a long caption, a button made from a command, Open.
+  TLayoutSection L;
+  {
+    TCustomizerController c(cust);
+    c.LoadComponents();
+    L = c.BuildLayout();
+  }
+  ASSERT_EQ(L.Items.size(), 3u);
+  TLayoutSection changed = L;
+  changed.Items = {L.Items[2], L.Items[0]};
+  changed.Items[0].Caption = u"Print every page of it now";
+  TLayoutItem made;
+  made.Name = u"Cmd0";
+  made.Kind = TLayoutItemKind::Button;
+  made.CommandID = 0;
+  changed.Items.insert(changed.Items.begin() + 1, made);
+  const bool reset = rc.Row == 1;
+  if (reset) {
+    cust->SetFileName(file);  // the initial layout, before any change
+    print->SetCaption(u"Print every page of it now");
+    PumpPending();
+  } else {
+    TMemIniFile ini(file);
+    WriteLayoutSection(ini, u"Customizer1", changed);
+    ini.UpdateFile();
+  }
+  freeinside::TCase c;
+  c.Roots.push_back(std::move(form));
+  c.Arm = [print](const freeinside::THandler& H) { print->OnResize = [H](TObject* S) { H(S); }; };
+  c.Provoke = [cust, file, reset] {
+    if (reset) cust->RestoreOriginal();
+    else cust->SetFileName(file);
+  };
+  const std::string victim = rc.Victim;
+  c.Victim = [f, tb, cust, print, victim](TObject*) -> TComponent* {
+    if (victim == "the button") return print;
+    if (victim == "its toolbar") return tb;
+    if (victim == "the customizer") return cust;
+    return f;
+  };
+  const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+  EXPECT_TRUE(out.Fired);
+  EXPECT_TRUE(out.Freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CustomizerLoadFreeInside, ::testing::ValuesIn(freeinside::AllCases(LoadFreeRows)),
+                         [](const auto& I) { return freeinside::CaseName(I.param); });
+
+}  // namespace
+
+namespace {
+
+// A customizer made in code without a name keeps its sections in the file
+// as a named one does: a stored order is applied, and Reset brings back the
+// toolbar as it was when the file was set.
+TEST_F(CustomizerToolBar, ACustomizerWithoutANameLoadsAndResets) {
+  Cust->SetName(u"");
+  Cust->SetFileName(String(File.begin(), File.end()));
+  const TLayoutSection original = Cust->CurrentLayout();
+  TLayoutSection L = original;
+  L.Items = {original.Items[2], original.Items[0]};
+  {
+    TMemIniFile ini(String(File.begin(), File.end()));
+    WriteLayoutSection(ini, Cust->Name(), L);
+    ini.UpdateFile();
+  }
+  Cust->LoadToolBar();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Print", u"Open"}));
+  Cust->RestoreOriginal();
+  EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Print"}));
 }
 
 }  // namespace
