@@ -5,6 +5,7 @@
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/ControlLimits.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/FloatingWindow.h"
@@ -520,6 +521,8 @@ void TAdvCustomToolBar::SetTop(Integer Value) {
 
 void TAdvCustomToolBar::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool acrossAlone = std::exchange(FAcrossAlone, false);
+  // The row logic adds them up before the layer sees them.
+  control_limits::BoundControlRect(ALeft, ATop, AWidth, AHeight);
   // The rows, the panel and the toolbar's own measure go on after a size
   // changes: the application's OnResize (this toolbar's, another's, the
   // panel's) runs once they are done.

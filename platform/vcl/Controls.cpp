@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -127,13 +128,28 @@ void TSizeConstraints::Changed() {
 }
 
 // ---------------------------------------------------------------------------
+// The limits of a control's bounds
+
+namespace control_limits {
+
+void BoundControlRect(Integer& Left, Integer& Top, Integer& Width, Integer& Height) {
+  Width = std::clamp(Width, 0, kMaxControlExtent);
+  Height = std::clamp(Height, 0, kMaxControlExtent);
+  Left = std::clamp(Left, -kMaxControlPlace, kMaxControlPlace);
+  Top = std::clamp(Top, -kMaxControlPlace, kMaxControlPlace);
+}
+
+}  // namespace control_limits
+
+// ---------------------------------------------------------------------------
 // TMargins
 
 void TMargins::SetBounds(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom) {
-  ALeft = std::max(ALeft, 0);
-  ATop = std::max(ATop, 0);
-  ARight = std::max(ARight, 0);
-  ABottom = std::max(ABottom, 0);
+  using control_limits::kMaxMargin;
+  ALeft = std::clamp(ALeft, 0, kMaxMargin);
+  ATop = std::clamp(ATop, 0, kMaxMargin);
+  ARight = std::clamp(ARight, 0, kMaxMargin);
+  ABottom = std::clamp(ABottom, 0, kMaxMargin);
   if (ALeft == FLeft && ATop == FTop && ARight == FRight && ABottom == FBottom) return;
   FLeft = ALeft;
   FTop = ATop;
@@ -223,8 +239,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
 }
 
 bool TControl::ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight, bool& Resized) {
-  AWidth = std::max(AWidth, 0);
-  AHeight = std::max(AHeight, 0);
+  control_limits::BoundControlRect(ALeft, ATop, AWidth, AHeight);
   Integer minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
   Integer maxW = FConstraints->MaxWidth(), maxH = FConstraints->MaxHeight();
   ConstrainedResize(minW, minH, maxW, maxH);
@@ -237,6 +252,8 @@ bool TControl::ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer 
     AHeight = FHeight;
   }
   if (FAutoSize && !ComponentState().Contains(csLoading)) CanAutoSize(AWidth, AHeight);
+  // The limits and the overrides above may have asked for more again.
+  control_limits::BoundControlRect(ALeft, ATop, AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return false;
   Resized = AWidth != FWidth || AHeight != FHeight;
   if (FParent != nullptr && FVisible) Invalidate();  // the old place (windowless)
@@ -250,11 +267,13 @@ bool TControl::ApplyBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer 
 }
 
 namespace {
-// Value x Num / Den rounded half away from zero (as MulDiv rounds).
+// Value x Num / Den rounded half away from zero (as MulDiv rounds); a
+// result beyond Integer (a limit near its top at a higher resolution) stays
+// at its end.
 Integer ScaleValue(Integer Value, long long Num, long long Den) {
   const long long p = (long long)Value * Num;
   const long long q = p >= 0 ? (2 * p + Den) / (2 * Den) : -((-2 * p + Den) / (2 * Den));
-  return Integer(q);
+  return Integer(std::clamp<long long>(q, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
 }
 }  // namespace
 
@@ -341,6 +360,12 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   for (int i = 0; i < 4; ++i) s.ScaledMargins[i] = ScaleValue(s.BaseMargins[i], s.Margins.Num, s.Margins.Den);
   // Before the bounds: the parent re-aligns once, with both.
   FMargins->SetBounds(s.ScaledMargins[0], s.ScaledMargins[1], s.ScaledMargins[2], s.ScaledMargins[3]);
+  // As the margins took them (cut to their limit): unchanged, they scale
+  // back from their start.
+  s.ScaledMargins[0] = FMargins->Left();
+  s.ScaledMargins[1] = FMargins->Top();
+  s.ScaledMargins[2] = FMargins->Right();
+  s.ScaledMargins[3] = FMargins->Bottom();
   if (keepPlace) SetBounds(FLeft, FTop, width + frameW, height + frameH);
   else SetBounds(left, top, width, height);
   s.ScaledBounds = keepPlace ? Bounds(0, 0, FWidth - frameW, FHeight - frameH) : Bounds(FLeft, FTop, FWidth, FHeight);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win/Window.h"
 

@@ -704,6 +704,8 @@ void TCustomForm::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
 }
 
 void TCustomForm::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  // Within a window's limits before anything adds them up.
+  control_limits::BoundControlRect(ALeft, ATop, AWidth, AHeight);
   // Through WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED once the form has a window.
   forms_internal::PositionForm(this, Bounds(ALeft, ATop, AWidth, AHeight), forms_internal::TakeBoundsFlags(this));
 }

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/PictureLimits.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/QtString.h"
@@ -36,7 +37,20 @@
 
 using namespace controls_internal;
 
+static_assert(control_limits::kMaxWindowImagePixels == picture_limits::kMaxPixels);
+static_assert(2 * control_limits::kMaxMargin < gdi_internal::kMaxDimension);
+
 namespace {
+
+// At least a pixel each way; the top rows of a window whose image would
+// exceed the budget.
+QSize WithinImageBudget(QSize Size) {
+  const int w = std::max(Size.width(), 1);
+  int h = std::max(Size.height(), 1);
+  using control_limits::kMaxWindowImagePixels;
+  if (Int64(w) * h > kMaxWindowImagePixels) h = int(std::max<Int64>(kMaxWindowImagePixels / w, 1));
+  return {w, h};
+}
 
 struct TState {
   std::map<HWND, TWindowBridge*> Bridges;
@@ -491,6 +505,8 @@ void TWindowBridge::UpdateGeometry() {
     const TRect cr = FControl->ClientRect();
     const int band = MenuBarBand(FControl);
     geom = QRect(o.X, o.Y - band, std::max(cr.Width(), 1), std::max(cr.Height(), 1) + band);
+    // The toolkit keeps an image of a top-level window's whole size itself.
+    geom.setSize(WithinImageBudget(geom.size()));
     imageSize = geom.size();
     if (FClientOffset != QPoint(0, band)) FFrameDirty = band > 0;
     FClientOffset = QPoint(0, band);
@@ -503,16 +519,21 @@ void TWindowBridge::UpdateGeometry() {
     imageSize = geom.size();
     FClientOffset = QPoint(in.Left, in.Top);
   }
+  imageSize = WithinImageBudget(imageSize);
   if (FImage.size() != imageSize) {
     TControlCanvas::FreeDeviceContexts();
     for (const std::vector<HDC>* dcs : {&FDCs, &FBufferDCs})
       for (HDC dc : *dcs)
         if (HDC__* d = gdi_internal::LookupDC(dc)) gdi_internal::EndPainting(d);
     QImage next(imageSize, QImage::Format_RGB32);
-    next.fill(gdi_internal::ToQColor(ColorToRGB(FControl->Color())));
-    if (!FImage.isNull()) {
-      QPainter p(&next);
-      p.drawImage(0, 0, FImage);
+    // Memory the system refuses leaves the window without an image: it
+    // paints nothing (its DCs draw nowhere) and tries again at its next size.
+    if (!next.isNull()) {
+      next.fill(gdi_internal::ToQColor(ColorToRGB(FControl->Color())));
+      if (!FImage.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, FImage);
+      }
     }
     FImage = std::move(next);
     if (FTopLevel && FClientOffset.y() > 0) FFrameDirty = true;
@@ -538,7 +559,7 @@ void TWindowBridge::UpdateSizeHints() {
   const bool sizeable = (FStyle & WS_THICKFRAME) != 0 || (FStyle & WS_CAPTION) != WS_CAPTION;
   const int band = FClientOffset.y();
   if (!sizeable) {
-    FWidget->setFixedSize(std::max(FControl->ClientWidth(), 1), std::max(FControl->ClientHeight(), 1) + band);
+    FWidget->setFixedSize(WithinImageBudget(QSize(FControl->ClientWidth(), FControl->ClientHeight() + band)));
     return;
   }
   // The window manager holds a sizing within the form's limits itself: a
@@ -549,7 +570,7 @@ void TWindowBridge::UpdateSizeHints() {
     const Integer dw = FControl->Width() - FControl->ClientWidth();
     const Integer dh = FControl->Height() - FControl->ClientHeight() - band;
     const auto clientSize = [](Integer outer, Integer frame, int low) {
-      return int(std::clamp<Integer>(outer - frame, low, QWIDGETSIZE_MAX));
+      return int(std::clamp<Integer>(outer - frame, low, std::max(low, gdi_internal::kMaxDimension)));
     };
     minW = clientSize(info.ptMinTrackSize.X, dw, 1);
     minH = clientSize(info.ptMinTrackSize.Y, dh, 1);
@@ -563,6 +584,10 @@ void TWindowBridge::UpdateSizeHints() {
     minH = std::min(minH, h);
     maxW = std::max(maxW, w);
     maxH = std::max(maxH, h);
+    // The toolkit makes the window at least that large, with its image.
+    const QSize least = WithinImageBudget(QSize(minW, minH));
+    minW = least.width();
+    minH = least.height();
   }
   if (FWidget->minimumSize() != QSize(minW, minH)) FWidget->setMinimumSize(minW, minH);
   if (FWidget->maximumSize() != QSize(maxW, maxH)) FWidget->setMaximumSize(maxW, maxH);

@@ -99,6 +99,8 @@ void PositionForm(TCustomForm* Form, TRect Wanted, UINT Flags) {
   SendMessage(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   // A handler may have destroyed the form or its window, or moved it itself.
   if (watch.Gone() || !Form->HandleAllocated() || Form->Handle() != h) return;
+  // A handler may have asked for more than a window can be.
+  control_limits::BoundControlRect(pos.x, pos.y, pos.cx, pos.cy);
   TRect next = Form->BoundsRect();
   if (!(pos.flags & SWP_NOMOVE)) next = Bounds(pos.x, pos.y, next.Width(), next.Height());
   if (!(pos.flags & SWP_NOSIZE)) next = Bounds(next.Left, next.Top, std::max(pos.cx, 0), std::max(pos.cy, 0));

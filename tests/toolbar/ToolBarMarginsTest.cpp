@@ -4,20 +4,26 @@
 // changed re-arranges, and all of it holds at 144 pixels per inch.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DrawFixture.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/TempHome.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarLayout.h"
+#include "toolbar/FloatingWindow.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -369,7 +375,6 @@ TEST_F(ToolBarMargins, EveryOperationAndItsUndoLeavesTheToolBarAsItWas) {
 // arranges, measures and hides without overflowing its sums, and every
 // control is on it or offered; back to small margins it stands as before.
 TEST_F(ToolBarMargins, HugeMarginsOverflowNothing) {
-  GTEST_SKIP() << "open fault: a control measured far beyond any screen (here by its margins) aborts when its window's image is made";
   for (const Integer huge : {100000, 1000000000, 2147483647}) {
     for (const bool all : {false, true}) {
       SCOPED_TRACE(std::to_string(huge) + (all ? " on every control" : " on one"));
@@ -388,6 +393,156 @@ TEST_F(ToolBarMargins, HugeMarginsOverflowNothing) {
       EXPECT_EQ(tb->BoundsRect(), was);
     }
   }
+}
+
+// Sizes and places far beyond any screen, asked by the application, by a
+// stored layout or by margins, docked and floating, at 96 and at 144 pixels
+// per inch and scaled between them while huge: nothing overflows or aborts
+// (the sanitizers stop the test), the toolbar paints, a docked one holds
+// every control that fits its thickness or offers it, and with sensible
+// sizes again at 96 it stands and looks as before.
+struct THugeCase {
+  const char* What;
+  bool DockedOnly;  // the dock panel's stored layout
+  bool Fits;        // what is huge fits a toolbar's largest thickness
+  bool Paints;      // no control grows beyond the largest bitmap
+  bool Returns;     // the sensible size again gives the toolbar as it was
+  std::function<void(TZadEdevAzi*)> Huge, Back;
+};
+
+class ToolBarHugeSizes : public ToolBarMargins {
+ protected:
+  // Runs the case at each resolution and placement; Paint: whether paint
+  // failures are looked at.
+  void Run(const std::vector<THugeCase>& Cases, bool Paint, const std::vector<Integer>& Ppis = {96, 144}) {
+    for (const THugeCase& c : Cases)
+      for (const Integer ppi : Ppis)
+        for (const bool docked : {true, false}) {
+          if (c.DockedOnly && !docked) continue;
+          SCOPED_TRACE(std::string(c.What) + ", " + std::to_string(ppi) + (docked ? ", docked" : ", floating"));
+          RunOne(c, ppi, docked, Paint);
+        }
+  }
+  void RunOne(const THugeCase& c, Integer Ppi, bool Docked, bool Paint) {
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = Bar(3, true);
+    tb->SetName(u"Bar");
+    Panel->SetName(u"Dock");
+    Form->Show();
+    if (!Docked) tb->MakeFloating(700, 300, true);
+    PumpPending();
+    Kept = tb->BoundsRect();
+    const TRect was = tb->BoundsRect();
+    const std::unique_ptr<TBitmap> looked = testinput::Grab(tb);
+    ASSERT_FALSE(looked->Empty());
+    std::vector<String> failures;
+    Application->OnException = [&failures](TObject*, Exception* e) { failures.push_back(e->Message()); };
+    // Scales the form and the floating window.
+    auto scale = [&](Integer M, Integer D) {
+      Form->ChangeScale(M, D, true);
+      if (TFloatingWindow* w = tb->FloatingWindow()) w->ChangeScale(M, D, true);
+      PumpPending();
+    };
+    auto sound = [&](const char* When, bool Held) {
+      SCOPED_TRACE(When);
+      if (Docked && Held) {
+        EXPECT_EQ(NotHeld(tb), "");
+      }
+      EXPECT_FALSE(testinput::Grab(tb)->Empty());
+      if (Paint) {
+        for (const String& f : failures) ADD_FAILURE() << "paint failed: " << StringToUtf8(f);
+      }
+      failures.clear();
+    };
+    if (Ppi != 96) scale(Ppi, 96);
+    c.Huge(tb);
+    PumpPending();
+    sound("huge", c.Fits);
+    // Scaled while huge (by half again, or back to 96), and back.
+    scale(Ppi == 96 ? 144 : 96, Ppi);
+    sound("huge, scaled", c.Fits);
+    scale(Ppi, Ppi == 96 ? 144 : 96);
+    sound("huge, scaled back", c.Fits);
+    if (Ppi != 96) scale(96, Ppi);
+    c.Back(tb);
+    PumpPending();
+    sound("back", true);
+    Application->OnException = nullptr;
+    if (Ppi != 96 || !c.Returns || !Paint) return;
+    EXPECT_EQ(tb->BoundsRect(), was);
+    const std::unique_ptr<TBitmap> looks = testinput::Grab(tb);
+    ASSERT_EQ(looks->Width(), looked->Width());
+    ASSERT_EQ(looks->Height(), looked->Height());
+    EXPECT_EQ(drawtest::DifferingPixels(looks.get(), looked.get(), 0), 0);
+  }
+  std::vector<THugeCase> Cases() {
+    auto load = [this](Integer Left, Integer Top, Integer Width, Integer Height) {
+      TMemIniFile ini(Utf8ToString(Home.Path() + "/huge.ini"));
+      Panel->SaveToolBarsPosition(&ini, u"Dock");
+      ini.WriteString(u"Dock", u"Bar.Left", IntToStr(Left));
+      ini.WriteString(u"Dock", u"Bar.Top", IntToStr(Top));
+      ini.WriteString(u"Dock", u"Bar.Width", IntToStr(Width));
+      ini.WriteString(u"Dock", u"Bar.Height", IntToStr(Height));
+      Panel->LoadToolBarsPosition(&ini, u"Dock");
+    };
+    auto margins = [](TZadEdevAzi* Tb, Integer Count, const TRect& M) {
+      for (Integer i = 0; i < Count; ++i) Tb->GetToolBarControls(i)->Margins()->SetBounds(M.Left, M.Top, M.Right, M.Bottom);
+    };
+    const TRect huge{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, usual{2, 4, 6, 1};
+    return {
+        {"a margin", false, true, true, true, [=](TZadEdevAzi* Tb) { margins(Tb, 1, huge); },
+         [=](TZadEdevAzi* Tb) { margins(Tb, 1, usual); }},
+        {"every margin", false, true, true, true, [=](TZadEdevAzi* Tb) { margins(Tb, 3, huge); },
+         [=](TZadEdevAzi* Tb) { margins(Tb, 3, usual); }},
+        {"a control's width", false, true, true, true,
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(INT_MAX); },
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(30); }},
+        {"a stored layout", true, true, true, true, [=](TZadEdevAzi*) { load(INT_MAX, INT_MAX, INT_MAX, INT_MAX); },
+         [=, this](TZadEdevAzi*) { load(Kept.Left, Kept.Top, Kept.Width(), Kept.Height()); }},
+        {"the form's place", false, true, true, false, [this](TZadEdevAzi*) { Form->SetBounds(INT_MIN, INT_MAX, 600, 400); },
+         [this](TZadEdevAzi*) { Form->SetBounds(0, 0, 600, 400); }},
+        // Beyond the largest bitmap: a toolbar or a dock panel that tall or
+        // wide cannot make the bitmap it paints in.
+        {"a control's height", false, false, false, false,
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetHeight(INT_MAX); },
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetHeight(22); }},
+        {"a control's bounds", false, false, false, true,
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(2)->SetBounds(INT_MIN, INT_MAX, INT_MAX, INT_MAX); },
+         [this](TZadEdevAzi* Tb) { Tb->GetToolBarControls(2)->SetBounds(Kept.Left, Kept.Top, 30, 22); }},
+        {"the toolbar's bounds", false, true, false, true,
+         [](TZadEdevAzi* Tb) { Tb->SetBounds(INT_MAX, INT_MIN, INT_MAX, INT_MAX); },
+         [this](TZadEdevAzi* Tb) { Tb->SetBounds(Kept.Left, Kept.Top, Kept.Width(), Kept.Height()); }},
+        {"the form's size", false, true, false, true, [this](TZadEdevAzi*) { Form->SetBounds(0, 0, INT_MAX, INT_MAX); },
+         [this](TZadEdevAzi*) { Form->SetBounds(0, 0, 600, 400); }},
+    };
+  }
+  TTempHome Home;
+  TRect Kept{};
+};
+
+TEST_F(ToolBarHugeSizes, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
+  std::vector<THugeCase> cases = Cases();
+  std::erase_if(cases, [](const THugeCase& c) { return !c.Paints; });
+  Run(cases, true);
+}
+
+// The same sizes beyond the largest bitmap: laid out without overflowing,
+// but the dock panel or the toolbar cannot make the bitmap it paints in.
+TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapStillPaint) {
+  GTEST_SKIP() << "open fault: a dock panel or toolbar taller or wider than the largest bitmap (16384) fails to paint";
+  std::vector<THugeCase> cases = Cases();
+  std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
+  Run(cases, true);
+}
+
+// Without looking at paints: nothing overflows or aborts, and what fits is
+// held. Made at 144 and scaled to 96 and back while huge: both resolutions
+// (windows this large take a while to make under the sanitizers).
+TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapOverflowNothing) {
+  std::vector<THugeCase> cases = Cases();
+  std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
+  Run(cases, false, {144});
 }
 
 }  // namespace toolbar

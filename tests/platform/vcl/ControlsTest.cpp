@@ -1,7 +1,10 @@
 // Geometry, creation order, painting and the frame metrics of forms.
 #include "tests/platform/vcl/VclFixture.h"
 
+#include <climits>
+
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/ExtCtrls.h"
 
 namespace {
@@ -386,6 +389,70 @@ TEST_F(VclTest, PopupFormsHaveNoFrameAndStayOnTopForInput) {
   popup->OnClick = [&](TObject*) { clicked = true; };
   testinput::Click(popup, {5, 5});
   EXPECT_TRUE(clicked);
+}
+
+}  // namespace
+
+namespace {
+
+// Bounds, margins and limits far beyond any screen, asked of a form, a
+// windowed and a windowless control, shown, at 96 and scaled to 144 and
+// back: held to the layer's limits and never wrapped round.
+TEST_F(VclTest, HugeBoundsMarginsAndLimitsAreHeldToTheLayersLimits) {
+  using namespace control_limits;
+  TForm* form = NewForm(300, 200);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  auto* shape = new TShape(form);
+  shape->SetParent(form);
+  form->Show();
+  Settle();
+  struct TCase {
+    const char* What;
+    TRect Asked;  // Left, Top, Width, Height
+    TRect Held;
+  };
+  const TCase cases[] = {
+      {"largest", TRect{INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+       TRect{kMaxControlPlace, kMaxControlPlace, kMaxControlExtent, kMaxControlExtent}},
+      {"smallest", TRect{INT_MIN, INT_MIN, INT_MIN, INT_MIN}, TRect{-kMaxControlPlace, -kMaxControlPlace, 0, 0}},
+      {"at the limits", TRect{-kMaxControlPlace, kMaxControlPlace, kMaxControlExtent, 1},
+       TRect{-kMaxControlPlace, kMaxControlPlace, kMaxControlExtent, 1}},
+  };
+  for (const TCase& c : cases)
+    for (TControl* k : {static_cast<TControl*>(panel), static_cast<TControl*>(shape), static_cast<TControl*>(form)}) {
+      SCOPED_TRACE(std::string(c.What) + " " + StringToUtf8(k->ClassName()));
+      k->SetBounds(c.Asked.Left, c.Asked.Top, c.Asked.Right, c.Asked.Bottom);
+      Settle();
+      const TRect r = k->BoundsRect();
+      if (k != form) {
+        EXPECT_EQ(r.Left, c.Held.Left);
+        EXPECT_EQ(r.Top, c.Held.Top);
+        EXPECT_EQ(r.Width(), c.Held.Right);
+        EXPECT_EQ(r.Height(), c.Held.Bottom);
+      }
+      EXPECT_LE(r.Width(), kMaxControlExtent);
+      EXPECT_LE(r.Height(), kMaxControlExtent);
+      k->SetBounds(10, 10, 100, 50);
+      Settle();
+      EXPECT_EQ(k->BoundsRect(), Bounds(10, 10, 100, 50));
+    }
+  // Margins stop at their limit, and scale back from it as they started.
+  panel->Margins()->SetBounds(INT_MAX, -5, kMaxMargin, 7);
+  EXPECT_EQ(panel->Margins()->Left(), kMaxMargin);
+  EXPECT_EQ(panel->Margins()->Top(), 0);
+  EXPECT_EQ(panel->Margins()->Right(), kMaxMargin);
+  // A limit near the top of Integer stays positive when scaled up.
+  panel->Constraints()->SetMaxWidth(INT_MAX - 1);
+  panel->ChangeScale(144, 96, true);
+  EXPECT_EQ(panel->Margins()->Left(), kMaxMargin);
+  EXPECT_EQ(panel->Margins()->Bottom(), 11);
+  EXPECT_EQ(panel->Constraints()->MaxWidth(), INT_MAX);
+  panel->ChangeScale(96, 144, true);
+  EXPECT_EQ(panel->Margins()->Left(), kMaxMargin);
+  EXPECT_EQ(panel->Margins()->Right(), kMaxMargin);
+  EXPECT_EQ(panel->Margins()->Bottom(), 7);
+  EXPECT_EQ(panel->Constraints()->MaxWidth(), INT_MAX - 1);
 }
 
 }  // namespace
