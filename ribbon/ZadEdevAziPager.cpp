@@ -662,6 +662,30 @@ Integer TZadEdevAziPager::PageTabGroupIndex(const TAdvPage* AdvPage) const {
 
 bool TZadEdevAziPager::PageInTabGroup(const TAdvPage* AdvPage) const { return PageTabGroupIndex(AdvPage) >= 0; }
 
+void TZadEdevAziPager::GetChildren(const std::function<void(TComponent* Child)>& Proc, TComponent* Root) {
+  if (!Proc) return;
+  // Taken before the first call: Proc is the caller's and may change the
+  // lists under the walk.
+  std::vector<TControl*> children;
+  for (Integer i = 0; i < AdvPageCount(); ++i) children.push_back(AdvPages(i));
+  const std::size_t pages = children.size();
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (TControl* c = Controls(i); dynamic_cast<TAdvPage*>(c) == nullptr && c->Owner() == Root) children.push_back(c);
+  std::vector<std::unique_ptr<TDestroyWatch>> watches;
+  watches.reserve(children.size());
+  for (TControl* c : children) watches.push_back(std::make_unique<TDestroyWatch>(c));
+  const TDestroyWatch self(this);
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    if (self.Gone()) return;
+    if (watches[k]->Gone()) continue;
+    // A page taken out of the pager, or a control moved off it, by an
+    // earlier call is no child any more.
+    TControl* c = children[k];
+    if (k < pages ? IndexOfPage(static_cast<TAdvPage*>(c)) < 0 : c->Parent() != this) continue;
+    Proc(c);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Settings
 

@@ -109,6 +109,11 @@ class TZadEdevAziPager : public TCustomControl,
   void SetActivePage(TAdvPage* Value);
   bool PageInTabGroup(const TAdvPage* AdvPage) const;
   Integer PageTabGroupIndex(const TAdvPage* AdvPage) const;
+  // The order a form file lists the pager's children in: every page in tab
+  // order, then every other control on the pager that Root owns. Proc may
+  // free or move what it is given: each child is looked up again before
+  // its turn, and the walk stops when the pager goes.
+  void GetChildren(const std::function<void(TComponent* Child)>& Proc, TComponent* Root);
   Integer HotPageIndex() const { return FHotPageIndex; }
   Integer DownPageIndex() const { return FDownPageIndex; }
 

@@ -1210,13 +1210,30 @@ void TWinControl::CMShowingChanged(TMessage&) {
   if (FBridge) FBridge->SetVisible(FShowing);
 }
 
+namespace {
+// A control hidden or disabled with the focus inside gives the focus to its
+// form, as a click elsewhere would: each control the focus leaves, from the
+// focused one up, hears OnExit (an edit commits its text there). A control
+// taken out of its parent hears nothing: it is going. False when the
+// control or the form went in a handler.
+bool GiveFocusToForm(TWinControl* Control, TCustomForm* Form) {
+  const HWND focus = GetFocus();
+  if (focus == nullptr || !Form->HandleAllocated() || !Form->Showing()) return true;
+  TWinControl* f = FindControl(focus);
+  if (f == nullptr || !Control->ContainsControl(f)) return true;
+  TDestroyWatch control(Control), form(Form);
+  controls_internal::SetFocusWindow(Form->Handle());
+  return !control.Gone() && !form.Gone();
+}
+}  // namespace
+
 void TWinControl::CMVisibleChanged(TMessage& M) {
   TControl::CMVisibleChanged(M);
   if (!FVisible && FParent != nullptr)
     if (TCustomForm* form = GetParentForm(this)) {
-      // The focus leaving runs OnExit, which may free this control.
+      // The focus leaving runs OnExit, which may free this control or the form.
       TDestroyWatch watch(this);
-      form->ForgetFocus(this);
+      if (GiveFocusToForm(this, form)) form->ForgetFocus(this);
       if (watch.Gone()) return;
     }
   UpdateControlState();
@@ -1226,7 +1243,7 @@ void TWinControl::CMEnabledChanged(TMessage& M) {
   if (!FEnabled && FParent != nullptr)
     if (TCustomForm* form = GetParentForm(this)) {
       TDestroyWatch watch(this);  // as in CMVisibleChanged
-      form->ForgetFocus(this);
+      if (GiveFocusToForm(this, form)) form->ForgetFocus(this);
       if (watch.Gone()) return;
     }
   if (FBridge) FBridge->SetEnabled(FEnabled);

@@ -1070,6 +1070,50 @@ TEST_F(PagerKeys, TheFocusAKeyTipMovesMayFreeTheRibbon) {
     }
 }
 
+// Another page shown by the program (a contextual page, say) hides the one
+// that holds the focus: the
+// focused button hears OnExit, as it does when the focus moves by a click
+// or a key, and no longer holds the focus. That OnExit is the
+// application's and may free the button, its group, the page being left,
+// the page asked for, the pager or the form, while the activation is half
+// done.
+TEST_F(PagerKeys, TheFocusLeavingThePageLeftMayFreeTheRibbon) {
+  const std::vector<const char*> victims = {"the sender",     "its toolbar", "the active page",
+                                            "the page asked for", "the pager",   "its form"};
+  for (const char* victim : victims) {
+    SCOPED_TRACE(victim);
+    Fresh();
+    Build(SampleRibbon());
+    TAdvGlowButton* cut = Buttons[u"Cut"];
+    cut->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(cut->Focused());
+    TAdvPage* asked = Page(1);
+    bool fired = false;
+    const std::string v = victim;
+    cut->OnExit = [this, &fired, v, asked](TObject* Sender) {
+      if (fired) return;
+      fired = true;
+      if (v == "the page asked for")
+        delete asked;
+      else
+        FreeVictim(v, Sender);
+    };
+    Pager->SetActivePageIndex(1);
+    Settle();
+    EXPECT_TRUE(fired) << "the focus did not move";
+    // The button stands on a page that went, except when the page asked for did.
+    if (v == "the page asked for") {
+      EXPECT_FALSE(cut->Focused());
+    }
+    if (Pager == nullptr) continue;
+    // What is left is a ribbon that works: one page shows, the one active.
+    TAdvPage* active = Pager->ActivePage();
+    ASSERT_NE(active, nullptr);
+    for (Integer i = 0; i < Pager->AdvPageCount(); ++i) EXPECT_EQ(Page(int(i))->Visible(), Page(int(i)) == active) << i;
+  }
+}
+
 // The keys of a compact group's drop-down without key tips: the clone that
 // holds the focus itself passes Left, Right and Down to its first button;
 // Up and Escape, on the clone or on one of its buttons, go to the tabs.

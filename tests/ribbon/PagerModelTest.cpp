@@ -1,5 +1,6 @@
 // The pager's pages: adding, removing, moving and activating them with
 // their events, the keyboard hook, scaling, and the styler and tone looks.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "PagerFixture.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/win/Keyboard.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Monitors.h"
 #include "menus/AdvMenuOfficeStyler.h"
@@ -1079,6 +1081,94 @@ TEST_F(PagerModel, ANewBrandingPictureRepaintsTheActivePage) {
 }
 
 TEST_F(PagerModel, VersionReadsFromItsNumber) { EXPECT_EQ(Pager->Version(), u"6.8.3.7"); }
+
+// A pager whose child order differs from its tab order: a panel of the
+// form's before the pages, two pages of the form's and one the pager made
+// itself, moved to the front of the row, a panel of the pager's own and a
+// last panel of the form's.
+class PagerChildren : public PagerFixture {
+ protected:
+  void SetUp() override {
+    PagerFixture::SetUp();
+    Named<TPanel>(Form.get(), u"Before")->SetParent(Pager);
+    for (const char16_t* name : {u"PageA", u"PageB"})
+      Named<TAdvPage>(Form.get(), name)->SetZadEdevAziPager(Pager);
+    Pager->AdvPages(Pager->AddAdvPage(u"Own"))->SetName(u"PageOwn");
+    Pager->MoveAdvPage(2, 0);
+    Named<TPanel>(Pager, u"PagersOwn")->SetParent(Pager);
+    Named<TPanel>(Form.get(), u"After")->SetParent(Pager);
+    Pager->Loaded();
+    Pager->SetActivePageIndex(1);
+  }
+  template <class T>
+  T* Named(TComponent* Owner, const char16_t* Name) {
+    auto* c = new T(Owner);
+    c->SetName(Name);
+    return c;
+  }
+  // The names Proc hears, Act run after each.
+  std::vector<String> Walk(TComponent* Root, const std::function<void(TComponent*)>& Act = nullptr) {
+    std::vector<String> names;
+    Pager->GetChildren(
+        [&](TComponent* c) {
+          names.push_back(c->Name());
+          if (Act) Act(c);
+        },
+        Root);
+    return names;
+  }
+};
+
+TEST_F(PagerChildren, PagesInTabOrderThenTheOtherControlsTheRootOwns) {
+  using V = std::vector<String>;
+  // Every page, whoever owns it; of the rest only the form's, in child order
+  // (not the pager's own panel, buttons or layers).
+  EXPECT_EQ(Walk(Form.get()), (V{u"PageOwn", u"PageA", u"PageB", u"Before", u"After"}));
+  // Rooted at the pager: its own panel, and none of the form's.
+  const V own = Walk(Pager);
+  ASSERT_GE(own.size(), 4u);
+  EXPECT_EQ(V(own.begin(), own.begin() + 3), (V{u"PageOwn", u"PageA", u"PageB"}));
+  EXPECT_NE(std::find(own.begin(), own.end(), u"PagersOwn"), own.end());
+  EXPECT_EQ(std::find(own.begin(), own.end(), u"Before"), own.end());
+  EXPECT_EQ(std::find(own.begin(), own.end(), u"After"), own.end());
+  // A page taken out of the row is no child to list; one put back comes last.
+  TAdvPage* a = Pager->AdvPages(1);
+  Pager->RemoveAdvPage(a);
+  EXPECT_EQ(Walk(Form.get()), (V{u"PageOwn", u"PageB", u"Before", u"After"}));
+  Pager->AddAdvPage(a);
+  EXPECT_EQ(Walk(Form.get()), (V{u"PageOwn", u"PageB", u"PageA", u"Before", u"After"}));
+}
+
+// The caller's Proc frees or moves what comes later, or the pager itself:
+// the walk lists what is still a child when its turn comes and stops when
+// the pager goes (under the sanitizers a stale pointer fails the case).
+TEST_F(PagerChildren, WhatProcFreesOrMovesIsNotListed) {
+  using V = std::vector<String>;
+  struct TRow {
+    const char* What;
+    std::function<void()> Act;  // run when PageOwn is heard
+    V Heard;
+  };
+  const std::vector<TRow> rows = {
+      {"frees a later page", [this] { delete Form->FindComponent(u"PageB"); },
+       V{u"PageOwn", u"PageA", u"Before", u"After"}},
+      {"takes a later page out",
+       [this] { Pager->RemoveAdvPage(static_cast<TAdvPage*>(Form->FindComponent(u"PageA"))); },
+       V{u"PageOwn", u"PageB", u"Before", u"After"}},
+      {"frees a later control", [this] { delete Form->FindComponent(u"Before"); },
+       V{u"PageOwn", u"PageA", u"PageB", u"After"}},
+      {"moves a later control to the form",
+       [this] { static_cast<TControl*>(Form->FindComponent(u"After"))->SetParent(Form.get()); },
+       V{u"PageOwn", u"PageA", u"PageB", u"Before"}},
+      {"frees the pager", [this] { delete Pager; }, V{u"PageOwn"}},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.What);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Walk(Form.get(), [&](TComponent* c) { if (c->Name() == u"PageOwn") row.Act(); }), row.Heard);
+  }
+}
 
 }  // namespace
 }  // namespace ribbon

@@ -4,6 +4,10 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
+#include <string>
+#include <functional>
 #include <utility>
 
 #include "platform/rtl/Streams.h"
@@ -287,6 +291,71 @@ TEST_F(StdControls, AControlFreedFromInsideItsEventsIsNotTouchedAfterwards) {
     EXPECT_TRUE(out.Fired);
     EXPECT_TRUE(out.Freed);
   }
+}
+
+// The focus taken away by hiding or disabling the control that holds it,
+// or its parent, leaves as it leaves for a click elsewhere: each control it
+// leaves hears OnExit once (an edit commits its text there), and the form
+// holds it. Those handlers are the application's: one that frees the edit,
+// its panel or the form leaves nothing touched afterwards.
+TEST_F(StdControls, HidingOrDisablingWhatHoldsTheFocusRaisesOnExit) {
+  using V = std::vector<std::string>;
+  struct TRow {
+    const char* How;
+    std::function<void(TPanel*, TEdit*)> Take;
+  };
+  const TRow rows[] = {
+      {"the panel hidden", [](TPanel* p, TEdit*) { p->SetVisible(false); }},
+      {"the panel disabled", [](TPanel* p, TEdit*) { p->SetEnabled(false); }},
+      {"the edit hidden", [](TPanel*, TEdit* e) { e->SetVisible(false); }},
+      {"the edit disabled", [](TPanel*, TEdit* e) { e->SetEnabled(false); }},
+  };
+  for (const TRow& r : rows)
+    for (const std::string victim : {"nothing", "the edit", "the panel", "the form"}) {
+      SCOPED_TRACE(std::string(r.How) + ", freeing " + victim);
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBorderStyle(bsNone);
+      form->SetBounds(0, 0, 300, 200);
+      auto* panel = new TPanel(form.get());
+      panel->SetParent(form.get());
+      panel->SetBounds(10, 10, 200, 100);
+      auto* edit = new TEdit(form.get());
+      edit->SetParent(panel);
+      edit->SetBounds(10, 10, 120, 21);
+      form->Show();
+      PumpPending();
+      edit->SetFocus();
+      PumpPending();
+      ASSERT_TRUE(edit->Focused());
+      V exits;
+      // The handler goes with the edit: it reads nothing of itself after.
+      const auto freeVictim = [&] {
+        exits.push_back("edit");
+        if (victim == "the edit") delete std::exchange(edit, nullptr);
+        if (victim == "the panel") {
+          edit = nullptr;
+          delete std::exchange(panel, nullptr);
+        }
+        if (victim == "the form") {
+          edit = nullptr;
+          panel = nullptr;
+          form.reset();
+        }
+      };
+      edit->OnExit = [f = &freeVictim](TObject*) { (*f)(); };
+      panel->OnExit = [&](TObject*) { exits.push_back("panel"); };
+      r.Take(panel, edit);
+      PumpPending();
+      const V expected = victim == "nothing" || victim == "the edit" ? V{"edit", "panel"} : V{"edit"};
+      EXPECT_EQ(exits, expected);
+      if (edit != nullptr) {
+        EXPECT_FALSE(edit->Focused());
+      }
+      if (form != nullptr) {
+        EXPECT_EQ(FindControl(GetFocus()), form.get());
+      }
+    }
 }
 
 // Enter presses the button with the focus; with the focus elsewhere (not on
