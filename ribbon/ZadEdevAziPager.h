@@ -589,6 +589,8 @@ class TZadEdevAziPager : public TCustomControl,
   // pager.
   [[nodiscard]] bool RestyleQuickAccess(TColor Color, const TColorTones& Tones);
   TControl* FindAppButton() const;
+  // On glass the application button sits on the tab background.
+  void ColorAppButton(TControl* B);
   // --- painting ---
   void PaintCaption();
   void PaintToneCaption();

@@ -32,6 +32,13 @@ void TZadEdevAziPager::Dispatch(TMessage& Message) {
   TDestroyWatch watch(this);
   TCustomControl::Dispatch(Message);
   if (watch.Gone()) return;
+  // The application button takes the tab background as it comes onto glass
+  // (only a control of exactly that class: the message names what came).
+  if (Message.Msg == CM_CONTROLCHANGE && Message.LParam != 0) {
+    auto* c = reinterpret_cast<TControl*>(Message.WParam);
+    if (c != nullptr && c->Parent() == this && c->ClassName() == u"TAdvShapeButton") ColorAppButton(c);
+    return;
+  }
   if (Message.Msg == WM_LBUTTONDBLCLK) CaptionDblClick(PointFromLParam(Message.LParam));
   if (watch.Gone()) return;
   if (Message.Msg == WM_NCHITTEST) CaptionHitTest(Message);

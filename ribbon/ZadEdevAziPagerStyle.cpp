@@ -104,14 +104,16 @@ void TZadEdevAziPager::ShapeButtonRefreshed() {
   TControl* b = FindAppButton();
   if (b == nullptr) return;
   b->Invalidate();
-  // On glass it sits on the tab background.
-  if (FIsAeroVista) {
-    TCustomTabAppearance* t = FItones && FTabAppearance ? static_cast<TCustomTabAppearance*>(FTabAppearance.get())
-                              : FCurrentToolBarStyler != nullptr
-                                  ? static_cast<TCustomTabAppearance*>(FCurrentToolBarStyler->TabAppearance())
-                                  : nullptr;
-    if (t != nullptr) b->SetColor(t->BackGround()->Color());
-  }
+  ColorAppButton(b);
+}
+
+void TZadEdevAziPager::ColorAppButton(TControl* B) {
+  if (!FIsAeroVista) return;
+  TCustomTabAppearance* t = FItones && FTabAppearance ? static_cast<TCustomTabAppearance*>(FTabAppearance.get())
+                            : FCurrentToolBarStyler != nullptr
+                                ? static_cast<TCustomTabAppearance*>(FCurrentToolBarStyler->TabAppearance())
+                                : nullptr;
+  if (t != nullptr) B->SetColor(t->BackGround()->Color());
 }
 
 void TZadEdevAziPager::SetUIStyle(TVornStyle Value) {

@@ -213,6 +213,52 @@ TEST_F(PagerGlass, ErasingOnGlassLeavesTheGlass) {
   EXPECT_EQ(Pager->Perform(WM_ERASEBKGND, 0, 0), 1);
 }
 
+// The application's own button, known to the pager by its class name alone,
+// and a button of another name.
+namespace appbutton {
+class TAdvShapeButton : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+};
+class TAdvShapeButtonLike : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+};
+}  // namespace appbutton
+
+// On glass the application button takes the tab background as it comes onto
+// the pager, not only at the next style change; off glass, or a control of
+// another class, keeps its colour.
+TEST_F(PagerGlass, AnApplicationButtonComingOntoGlassTakesTheTabBackground) {
+  constexpr TColor kMarker = 0x00123456, kOwn = 0x00654321;
+  Pager->CurrentToolBarStyler()->TabAppearance()->BackGround()->SetColor(kMarker);
+  struct TCase {
+    const char* Name;
+    bool Glass, AppClass;
+    TColor Want;
+  };
+  const std::vector<TCase> cases = {
+      {"on glass", true, true, kMarker},
+      {"off glass", false, true, kOwn},
+      {"another class on glass", true, false, kOwn},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pager->SetIsAeroVista(c.Glass);
+    std::unique_ptr<TGraphicControl> b;
+    if (c.AppClass)
+      b = std::make_unique<appbutton::TAdvShapeButton>(nullptr);
+    else
+      b = std::make_unique<appbutton::TAdvShapeButtonLike>(nullptr);
+    b->SetColor(kOwn);
+    b->SetBounds(2, 2, 30, 20);
+    b->SetParent(Pager);
+    EXPECT_EQ(b->Color(), c.Want);
+    b->SetParent(nullptr);
+  }
+  Pager->SetIsAeroVista(false);
+}
+
 // ---------------------------------------------------------------------------
 // Scenic look
 
