@@ -1,5 +1,6 @@
 // The pager's pages: adding, removing, moving and activating them with
 // their events, the keyboard hook, scaling, and the styler and tone looks.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -421,6 +422,53 @@ TEST_F(PagerModel, InsertedToolBarTakesItsPlaceAndABadIndexRaises) {
   EXPECT_EQ(a->Left(), 3 + b->Width() + 3);
   Page(0)->InsertZadEdevAzi(0, a);  // listed: nothing
   EXPECT_EQ(Page(0)->GetZadEdevAzis(1), a);
+}
+
+// A toolbar taken from one page to another, by either page's list or by
+// its parent, and back: it is listed on the page it stands on, once, and
+// the page it left closes up; twenty times over nothing grows or drifts.
+TEST_F(PagerModel, AToolBarTakenToAnotherPageAndBackIsListedWhereItStands) {
+  MakePages(2);
+  toolbar::TZadEdevAzi* stays = Page(0)->CreateZadEdevAzi();
+  toolbar::TZadEdevAzi* goes = Page(0)->CreateZadEdevAzi();
+  toolbar::TZadEdevAzi* there = Page(1)->CreateZadEdevAzi();
+  struct Road {
+    const char* Name;
+    std::function<void(TAdvPage* To, toolbar::TZadEdevAzi* Tb)> Take;
+  };
+  const std::vector<Road> roads = {
+      {"added to the other page's list", [](TAdvPage* To, toolbar::TZadEdevAzi* Tb) { To->AddZadEdevAzi(Tb); }},
+      {"inserted first in the other page's list",
+       [](TAdvPage* To, toolbar::TZadEdevAzi* Tb) { To->InsertZadEdevAzi(0, Tb); }},
+      {"parented to the other page", [](TAdvPage* To, toolbar::TZadEdevAzi* Tb) { Tb->SetParent(To); }},
+  };
+  const auto list = [](TAdvPage* P) {
+    std::vector<toolbar::TZadEdevAzi*> v;
+    for (Integer i = 0; i < P->ZadEdevAziCount(); ++i) v.push_back(P->GetZadEdevAzis(i));
+    return v;
+  };
+  const std::vector<toolbar::TZadEdevAzi*> before0 = list(Page(0)), before1 = list(Page(1));
+  const TRect stood = goes->BoundsRect();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.Name);
+    for (int round = 0; round < 20; ++round) {
+      road.Take(Page(1), goes);
+      PumpPending();
+      ASSERT_EQ(goes->Parent(), Page(1)) << round;
+      EXPECT_EQ(list(Page(0)), (std::vector<toolbar::TZadEdevAzi*>{stays})) << round;
+      const auto on1 = list(Page(1));
+      EXPECT_EQ(std::count(on1.begin(), on1.end(), goes), 1) << round;
+      EXPECT_EQ(std::count(on1.begin(), on1.end(), there), 1) << round;
+      EXPECT_EQ(on1.size(), 2u) << round;
+      // Back where it was: last on its page.
+      Page(0)->AddZadEdevAzi(goes);
+      PumpPending();
+      ASSERT_EQ(goes->Parent(), Page(0)) << round;
+      EXPECT_EQ(list(Page(0)), before0) << round;
+      EXPECT_EQ(list(Page(1)), before1) << round;
+      EXPECT_EQ(goes->BoundsRect(), stood) << round;
+    }
+  }
 }
 
 TEST_F(PagerModel, ClonedPageHoldsTheToolBarsUntilFreed) {
