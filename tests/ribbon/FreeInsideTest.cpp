@@ -1927,6 +1927,29 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->ActivePage()->OnMouseLeave = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Edit, FreeInside::Mid(W.Edit)); }},
+      // The floating ribbon's window is the application's to handle too:
+      // left for the form, or with a compact group of it opening, it asks
+      // its CloseQuery whether it may go.
+      {"floating ribbon left for the form (its OnCloseQuery)",
+       {"the floating ribbon", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->MinimizedRibbonWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Form, TPoint{300, 240}); }},
+      {"compact group opened in the floating ribbon (the floating ribbon's OnCloseQuery)",
+       {"the floating ribbon", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         ASSERT_TRUE(W.Compact->IsCompact());
+         W.Pager->MinimizedRibbonWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Compact->CompactButton()); }},
       {"floating page pressed on its body (the page's OnMouseDown)",
        {"the sender", "the active page", "the floating ribbon", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
