@@ -471,6 +471,25 @@ TEST_F(PagerModel, AToolBarTakenToAnotherPageAndBackIsListedWhereItStands) {
   }
 }
 
+// Loaded lists a page's toolbars by their left edges, a tie after the one
+// listed before it, whatever order they were read in.
+TEST_F(PagerModel, LoadedListsThePagesToolBarsByTheirLeftEdges) {
+  MakePages(1);
+  TAdvPage* page = Page(0);
+  page->SetAutoPosition(false);
+  std::vector<toolbar::TZadEdevAzi*> read;
+  for (const Integer left : {50, 10, 50, 30}) {
+    auto* tb = new toolbar::TZadEdevAzi(Form.get());
+    tb->SetParent(page);
+    tb->SetBounds(left, 3, 20, 20);
+    read.push_back(tb);
+  }
+  ASSERT_EQ(page->ZadEdevAziCount(), 4);
+  page->Loaded();
+  const std::vector<toolbar::TZadEdevAzi*> want = {read[1], read[3], read[0], read[2]};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(page->GetZadEdevAzis(i), want[size_t(i)]) << i;
+}
+
 TEST_F(PagerModel, ClonedPageHoldsTheToolBarsUntilFreed) {
   MakePages(1);
   toolbar::TZadEdevAzi* a = Page(0)->CreateZadEdevAzi();
