@@ -12,6 +12,7 @@
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziPager.h"
+#include "toolbar/AdvDockPanel.h"
 #include "toolbar/ToolBarDraw.h"
 #include "toolbar/ToolBarFaces.h"
 #include "toolbar_shared/ToolBarShared.h"
@@ -79,7 +80,8 @@ void TAdvPage::Loaded() {
 }
 
 void TAdvPage::SetParent(TWinControl* AParent) {
-  if (AParent != nullptr && (AParent->ClassName() == u"TAdvDockPanel" ||
+  // A class of the application's derived from a dock panel is one too.
+  if (AParent != nullptr && (dynamic_cast<toolbar::TAdvDockPanel*>(AParent) != nullptr ||
                              dynamic_cast<TAdvCustomToolBar*>(AParent) != nullptr))
     throw Exception(u"Invalid Parent");
   TWinControl* target = AParent;

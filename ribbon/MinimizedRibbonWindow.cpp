@@ -59,7 +59,12 @@ void TMinimizedRibbonWindow::Paint() {
 }
 
 bool TMinimizedRibbonWindow::CanHideOnDeactivate() {
-  return CloseQuery() && FHideOnDeActivate && (FZadEdevAziPager == nullptr || !FZadEdevAziPager->BlockHide());
+  // CloseQuery runs the application's OnCloseQuery, which may free this
+  // window (with its pager or form): gone, there is nothing left to hide.
+  TDestroyWatch watch(this);
+  const bool agreed = CloseQuery();
+  if (watch.Gone()) return false;
+  return agreed && FHideOnDeActivate && (FZadEdevAziPager == nullptr || !FZadEdevAziPager->BlockHide());
 }
 
 void TMinimizedRibbonWindow::WMActivate(TMessage& Message) {

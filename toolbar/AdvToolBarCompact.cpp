@@ -413,7 +413,12 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   // not make the pop-up that holds the toolbar hide.
   IToolBarPage* page = GetPage();
   const bool floating = page != nullptr && page->InFloatingRibbon();
+  // The floating ribbon asks its CloseQuery, the application's: it may free
+  // this toolbar, or the pop-up with the page that holds it (the toolbar
+  // then went home to its own page).
+  TDestroyWatch asked(this);
   const bool hideAfter = floating && page->FloatingRibbonCanHide();
+  if (asked.Gone() || (floating && GetPage() != page)) return;
   if (floating) page->SetFloatingRibbonHideOnDeActivate(false);
   w->SetBounds(w->Left(), w->Top(), 1, 1);
   // OnCompactShow is the application's: it may free the toolbar (and the window with it).

@@ -444,6 +444,9 @@ void ShowCompactWindow(TWorld& W) {
   ASSERT_TRUE(W.Compact->CompactWindow()->Visible());
 }
 
+// A point of a page's bare body, right of its toolbars.
+TPoint PageBody(TAdvPage* P) { return TPoint{P->Width() - 30, P->Height() / 2}; }
+
 // Minimised, with the page of the second tab floating.
 void Float(TWorld& W) {
   W.Pager->Collaps();
@@ -1884,6 +1887,91 @@ const std::vector<TEventRow>& Rows() {
        },
        false,
        true},
+      // The page's own mouse events, on its bare body (right of its
+      // toolbars), and on the floating ribbon's copy of the page, which
+      // takes the page's handlers: the sender there is the copy.
+      {"page pressed on its body (OnMouseDown)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->ActivePage()->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Pager->ActivePage(), PageBody(W.Pager->ActivePage())); }},
+      {"page released on its body (OnMouseUp)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->ActivePage()->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Pager->ActivePage(), PageBody(W.Pager->ActivePage())); }},
+      {"page double-clicked on its body (OnDblClick)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnDblClick = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) {
+         testinput::MouseMove(W.Pager->ActivePage(), PageBody(W.Pager->ActivePage()));
+         testinput::MouseDoubleClick();
+       }},
+      {"pointer moved over the page (OnMouseMove)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->ActivePage()->OnMouseMove = [H](TObject* S, TShiftState, Integer, Integer) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Pager->ActivePage(), PageBody(W.Pager->ActivePage())); }},
+      {"page entered by the pointer (OnMouseEnter)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnMouseEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Pager->ActivePage(), PageBody(W.Pager->ActivePage())); }},
+      {"page left by the pointer (OnMouseLeave)",
+       {"the sender", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         testinput::MouseMove(W.Pager->ActivePage(), PageBody(W.Pager->ActivePage()));
+         PumpPending();
+         W.Pager->ActivePage()->OnMouseLeave = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::MouseMove(W.Edit, FreeInside::Mid(W.Edit)); }},
+      // The floating ribbon's window is the application's to handle too:
+      // left for the form, or with a compact group of it opening, it asks
+      // its CloseQuery whether it may go.
+      {"floating ribbon left for the form (its OnCloseQuery)",
+       {"the floating ribbon", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Pager->MinimizedRibbonWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Form, TPoint{300, 240}); }},
+      {"compact group opened in the floating ribbon (the floating ribbon's OnCloseQuery)",
+       {"the floating ribbon", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         ASSERT_TRUE(W.Compact->IsCompact());
+         W.Pager->MinimizedRibbonWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { ClickMid(W.Compact->CompactButton()); }},
+      {"floating page pressed on its body (the page's OnMouseDown)",
+       {"the sender", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->AdvPages(1)->OnMouseDown = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+       },
+       [](FreeInside&, TWorld& W) {
+         TAdvPage* copy = W.Pager->MinimizedRibbonWindow()->AdvPage();
+         testinput::Click(copy, PageBody(copy));
+       }},
+      {"floating page released on its body (the page's OnMouseUp)",
+       {"the sender", "the active page", "the floating ribbon", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->AdvPages(1)->OnMouseUp = [H](TObject* S, TMouseButton, TShiftState, Integer, Integer) { H(S); };
+         Float(W);
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+       },
+       [](FreeInside&, TWorld& W) {
+         TAdvPage* copy = W.Pager->MinimizedRibbonWindow()->AdvPage();
+         testinput::Click(copy, PageBody(copy));
+       }},
   };
   return rows;
 }

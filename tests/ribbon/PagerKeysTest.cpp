@@ -302,6 +302,30 @@ TEST_P(PagerKeyTipBadges, ShowWhereTheirControlsAre) {
   EXPECT_TRUE(gone == nullptr || !gone->HandleAllocated() || !IsWindowVisible(gone->Handle()));
 }
 
+// A tab's own tip by the page's ShortCutHintPos: centred on the tab's left,
+// top, right or bottom edge.
+TEST_P(PagerKeyTipBadges, ATabsTipStandsOnTheEdgeItsPageNames) {
+  Build(SampleRibbon());
+  TAdvPage* page = Page(1);
+  ASSERT_FALSE(page->ShortCutHint().empty());
+  const TRect t = Pager->GetTabRect(1);
+  const Integer midX = (t.Left + t.Right) / 2, midY = (t.Top + t.Bottom) / 2;
+  struct Case {
+    TShortCutHintPos Pos;
+    const char* Name;
+    TPoint Spot;  // pager client
+  };
+  for (const Case& c : {Case{shpLeft, "left", {t.Left, midY}}, Case{shpTop, "top", {midX, t.Top}},
+                        Case{shpRight, "right", {t.Right, midY}}, Case{shpBottom, "bottom", {midX, t.Bottom}}}) {
+    SCOPED_TRACE(c.Name);
+    page->SetShortCutHintPos(c.Pos);
+    page->ShowShortCutHint();
+    ExpectBadge(page->ShortCutHintWindow(), Pager->ClientToScreen(c.Spot));
+    page->HideShortCutHint();
+    EXPECT_EQ(page->ShortCutHintWindow(), nullptr);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerKeyTipBadges, ::testing::Values(96, 120, 144));
 
 // A minimised ribbon: the tab's letter floats its page, and the buttons'

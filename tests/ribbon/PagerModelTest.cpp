@@ -425,6 +425,72 @@ TEST_F(PagerModel, InsertedToolBarTakesItsPlaceAndABadIndexRaises) {
   EXPECT_EQ(Page(0)->GetZadEdevAzis(1), a);
 }
 
+// A toolbar taken from one page to another, by either page's list or by
+// its parent, and back: it is listed on the page it stands on, once, and
+// the page it left closes up; twenty times over nothing grows or drifts.
+TEST_F(PagerModel, AToolBarTakenToAnotherPageAndBackIsListedWhereItStands) {
+  MakePages(2);
+  toolbar::TZadEdevAzi* stays = Page(0)->CreateZadEdevAzi();
+  toolbar::TZadEdevAzi* goes = Page(0)->CreateZadEdevAzi();
+  toolbar::TZadEdevAzi* there = Page(1)->CreateZadEdevAzi();
+  struct Road {
+    const char* Name;
+    std::function<void(TAdvPage* To, toolbar::TZadEdevAzi* Tb)> Take;
+  };
+  const std::vector<Road> roads = {
+      {"added to the other page's list", [](TAdvPage* To, toolbar::TZadEdevAzi* Tb) { To->AddZadEdevAzi(Tb); }},
+      {"inserted first in the other page's list",
+       [](TAdvPage* To, toolbar::TZadEdevAzi* Tb) { To->InsertZadEdevAzi(0, Tb); }},
+      {"parented to the other page", [](TAdvPage* To, toolbar::TZadEdevAzi* Tb) { Tb->SetParent(To); }},
+  };
+  const auto list = [](TAdvPage* P) {
+    std::vector<toolbar::TZadEdevAzi*> v;
+    for (Integer i = 0; i < P->ZadEdevAziCount(); ++i) v.push_back(P->GetZadEdevAzis(i));
+    return v;
+  };
+  const std::vector<toolbar::TZadEdevAzi*> before0 = list(Page(0)), before1 = list(Page(1));
+  const TRect stood = goes->BoundsRect();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.Name);
+    for (int round = 0; round < 20; ++round) {
+      road.Take(Page(1), goes);
+      PumpPending();
+      ASSERT_EQ(goes->Parent(), Page(1)) << round;
+      EXPECT_EQ(list(Page(0)), (std::vector<toolbar::TZadEdevAzi*>{stays})) << round;
+      const auto on1 = list(Page(1));
+      EXPECT_EQ(std::count(on1.begin(), on1.end(), goes), 1) << round;
+      EXPECT_EQ(std::count(on1.begin(), on1.end(), there), 1) << round;
+      EXPECT_EQ(on1.size(), 2u) << round;
+      // Back where it was: last on its page.
+      Page(0)->AddZadEdevAzi(goes);
+      PumpPending();
+      ASSERT_EQ(goes->Parent(), Page(0)) << round;
+      EXPECT_EQ(list(Page(0)), before0) << round;
+      EXPECT_EQ(list(Page(1)), before1) << round;
+      EXPECT_EQ(goes->BoundsRect(), stood) << round;
+    }
+  }
+}
+
+// Loaded lists a page's toolbars by their left edges, a tie after the one
+// listed before it, whatever order they were read in.
+TEST_F(PagerModel, LoadedListsThePagesToolBarsByTheirLeftEdges) {
+  MakePages(1);
+  TAdvPage* page = Page(0);
+  page->SetAutoPosition(false);
+  std::vector<toolbar::TZadEdevAzi*> read;
+  for (const Integer left : {50, 10, 50, 30}) {
+    auto* tb = new toolbar::TZadEdevAzi(Form.get());
+    tb->SetParent(page);
+    tb->SetBounds(left, 3, 20, 20);
+    read.push_back(tb);
+  }
+  ASSERT_EQ(page->ZadEdevAziCount(), 4);
+  page->Loaded();
+  const std::vector<toolbar::TZadEdevAzi*> want = {read[1], read[3], read[0], read[2]};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(page->GetZadEdevAzis(i), want[size_t(i)]) << i;
+}
+
 TEST_F(PagerModel, ClonedPageHoldsTheToolBarsUntilFreed) {
   MakePages(1);
   toolbar::TZadEdevAzi* a = Page(0)->CreateZadEdevAzi();

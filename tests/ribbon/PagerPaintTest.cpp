@@ -9,6 +9,7 @@
 #include "platform/theme/UxTheme.h"
 #include "toolbar_shared/AdvTBXPVS.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/win/Module.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
 #include "toolbar/ToolBarText.h"
@@ -1193,6 +1194,64 @@ TEST_P(PagerPaint, EveryTabCastsTheStylersTabShadow) {
     const TRect r = Pager->GetTabRect(i);
     EXPECT_TRUE(Near(Px(b, {r.Right, (r.Top + r.Bottom) / 2}), Shadow)) << i;
   }
+}
+
+// The plain body without tones: a shadow line along its foot (inset by 2)
+// and highlight lines up both sides from 10 pixels down and along the row
+// above the foot; the branding picture stands centred on the height, as far
+// from the right edge as from the top, unless the page's last toolbar
+// reaches its left edge.
+TEST_P(PagerPaint, PlainBodyEdgesAndTheBrandingBesideTheLastToolbar) {
+  constexpr TColor Shadow = 0xFF00FF, High = 0x00FFFF;
+  TVistaPageBackground* pa = Pager->CurrentToolBarStyler()->PageAppearance();
+  pa->SetShadowColor(Shadow);
+  pa->SetHighLightColor(High);
+  Form->SetBounds(0, 0, 600, 200 * GetParam() / 96 + 20);
+  TAdvPage* page = Page(0);
+  page->SetAutoPosition(false);
+  auto b = Shot();
+  const TPoint o{Pager->Left() + page->Left(), Pager->Top() + page->Top()};
+  const Integer W = page->Width(), H = page->Height();
+  const auto at = [&](Integer X, Integer Y) { return Px(b, {o.X + X, o.Y + Y}); };
+  EXPECT_TRUE(Near(at(W / 2, H - 1), Shadow)) << "the shadow line";
+  EXPECT_TRUE(Near(at(2, H - 1), Shadow));
+  EXPECT_FALSE(Near(at(W - 2, H - 1), Shadow)) << "the shadow line ends 2 before the edge";
+  EXPECT_TRUE(Near(at(W / 2, H - 2), High)) << "the highlight above the foot";
+  for (const Integer x : {Integer(1), W - 2}) {
+    EXPECT_TRUE(Near(at(x, H / 2), High)) << "the side highlight at " << x;
+    EXPECT_TRUE(Near(at(x, 10), High)) << "from 10 down, at " << x;
+    EXPECT_FALSE(Near(at(x, 9), High)) << "not above 10, at " << x;
+  }
+  EXPECT_TRUE(Near(at(W / 2, H / 2), Grey));
+
+  TGDIPPicture pic;
+  pic.LoadFromResourceName(HInstance(), u"ATBECMAX");
+  ASSERT_FALSE(pic.Empty());
+  Pager->SetBrandingPicture(&pic);
+  const Integer pw = Pager->BrandingPicture()->Width(), ph = Pager->BrandingPicture()->Height();
+  const Integer y = (H - ph) / 2, x = W - pw - y;
+  ASSERT_GT(x, 40);
+  const auto brandInk = [&] {
+    auto shot = Shot();
+    const TRect r{o.X + x, o.Y + y, o.X + x + pw, o.Y + y + ph};
+    const TRect around{r.Left - 8, r.Top - 8, r.Right + 8, r.Bottom + 8};
+    const auto notBody = [](TColor c) { return !Near(c, Grey, 24) && !Near(c, High, 24); };
+    const TInk in = InkIn(shot, r, notBody), all = InkIn(shot, around, notBody);
+    return std::pair{in.Count, all.Count};
+  };
+  const auto [inside, around] = brandInk();
+  EXPECT_GT(inside, 0) << "no branding picture";
+  EXPECT_EQ(inside, around) << "the picture lies outside its place";
+  // The last toolbar ending just before x leaves it; one reaching x hides it.
+  toolbar::TZadEdevAzi* tb = page->CreateZadEdevAzi();
+  for (const Integer right : {x - 1, x}) {
+    SCOPED_TRACE(right);
+    tb->SetBounds(3, 3, right - 3, 20);
+    ASSERT_EQ(tb->Left() + tb->Width(), right);
+    page->Invalidate();
+    EXPECT_EQ(brandInk().first > 0, right < x);
+  }
+  Pager->SetBrandingPicture(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));

@@ -642,6 +642,26 @@ TEST_F(PagerUndo, NoDockPanelOfAnyClassTakesThePager) {
   }
 }
 
+// Nor a page: a page put on a dock panel of any class is refused, and it
+// stays a page of its pager, its tab where it was.
+TEST_F(PagerUndo, NoDockPanelOfAnyClassTakesAPage) {
+  auto* plain = new toolbar::TAdvDockPanel(Form.get());
+  plain->SetParent(Form.get());
+  auto* own = new TAppDockPanel(Form.get());
+  own->SetParent(Form.get());
+  TAdvPage* page = Pager->AdvPages(1);
+  for (TWinControl* panel : {static_cast<TWinControl*>(plain), static_cast<TWinControl*>(own)}) {
+    try {
+      page->SetParent(panel);
+      ADD_FAILURE() << "a dock panel took the page";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"Invalid Parent");
+    }
+    EXPECT_EQ(page->Parent(), Pager);
+    EXPECT_EQ(Pager->IndexOfPage(page), 1);
+  }
+}
+
 // A flat look and the gradient look it came from, taken in turns through the
 // styler's presets (and the window's tones, which a styler change reverts):
 // the pager comes back to the same switches, geometry and pixels each time.
