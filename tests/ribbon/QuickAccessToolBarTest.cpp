@@ -1867,3 +1867,35 @@ TEST_F(QuickAccess, ImagesThatLeaveNothingWaitingKeepTheCustomizeButtonOnTheTool
 
 }  // namespace
 }  // namespace ribbon
+
+namespace ribbon {
+namespace {
+
+// A toolbar button that comes onto the quick-access toolbar measures itself
+// there (wider margins, the height of the toolbar's controls row), whatever
+// margin it brought: one that had the row's margin already (moved from
+// another quick-access toolbar, or given it by the application) kept the
+// size it had off the toolbar.
+TEST_F(QuickAccess, AButtonMeasuresItselfOnComingOntoTheToolBar) {
+  SetFormWidth(900);
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(16, 16);
+  glyph->Canvas()->Brush()->SetColor(0x0000FF);
+  glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  const TRect row = Qat->GetControlsRect();
+  for (Integer offset : {4, 1}) {
+    SCOPED_TRACE("offset brought: " + std::to_string(offset));
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetOffSet(offset);
+    b->SetGlyph(glyph.get());
+    Qat->AddToolBarControl(b);
+    ASSERT_EQ(b->Parent(), Qat);
+    EXPECT_EQ(b->OffSet(), 1);
+    EXPECT_EQ(b->Width(), 16 + 2 + 2);  // margins twice over on this toolbar
+    EXPECT_EQ(b->Height(), std::max(16 + 2, row.Bottom - row.Top - 1));
+    delete b;
+  }
+}
+
+}  // namespace
+}  // namespace ribbon
