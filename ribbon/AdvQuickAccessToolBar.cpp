@@ -407,6 +407,10 @@ void TAdvCustomQuickAccessToolBar::UpdateHiddenControls() {
   if (Look().IconLook())
     for (Integer i = 0; i < ControlCount(); ++i)
       if (dynamic_cast<TAppIconGlowButton*>(Controls(i)) != nullptr) Controls(i)->SetVisible(p->Caption()->Visible());
+  // A control the application took out of the overflow window (the toolbar
+  // does not see it leave the panel) is no longer one to bring home when
+  // there is room for it.
+  RemoveStaleHiddenControls();
 
   TQATLayout L;
   L.Look = Look();
