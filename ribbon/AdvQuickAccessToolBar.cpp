@@ -954,6 +954,9 @@ void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {
     if (auto* q = dynamic_cast<TAdvQuickAccessToolBar*>(this)) b->SetAdvQuickAccessToolBar(q);
   // The row is tight: a toolbar button keeps a 1-pixel margin here.
   if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarButton*>(c)) b->SetOffSet(1);
+  // Measured for this row even when its margin was 1 already (SetOffSet then
+  // sizes nothing): it kept the size it had elsewhere.
+  if (auto* tc = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) tc->AdjustSize();
   if (auto* g = dynamic_cast<TAdvGlowButton*>(c)) {
     if (auto* s = GetToolBarStyler(); s != nullptr && !ComponentState().Contains(csLoading))
       g->Appearance()->Assign(s->GlowButtonAppearance());
