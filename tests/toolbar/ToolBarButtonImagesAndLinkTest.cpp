@@ -178,9 +178,29 @@ TEST_F(ButtonImagesAndLinkTest, TheShadeIsOfTheImageTheActionShows) {
     ShowForm();
     testinput::MouseMove(b, TPoint{1, 1});
     ASSERT_TRUE(b->Hot());
-    for (int i = 0; i < 2; ++i) {
-      SCOPED_TRACE("the action's image " + std::to_string(i));
-      action.SetImageIndex(i);
+    struct TStep {
+      const char* What;
+      std::function<void()> Do;
+      TRect Square;  // of the picture shown
+    };
+    std::vector<TStep> steps = {
+        {"the action's image 0", [&] { action.SetImageIndex(0); }, actionSquares[0]},
+        {"the action's image 1", [&] { action.SetImageIndex(1); }, actionSquares[1]},
+    };
+    if (toolBarList)
+      for (int round = 0; round < 3; ++round) {
+        steps.push_back({"the action taken away: the toolbar's image",
+                         [&] {
+                           b->SetAction(nullptr);
+                           b->SetImageIndex(0);
+                         },
+                         toolBarSquare});
+        steps.push_back({"the action back", [&] { b->SetAction(&action); }, actionSquares[1]});
+      }
+    for (const TStep& step : steps) {
+      SCOPED_TRACE(step.What);
+      step.Do();
+      ASSERT_TRUE(b->Hot());
       auto sheet = Filled(b->Width(), b->Height(), 0x00FF00);
       b->DrawButton(sheet->Canvas());
       // The image's place, from its red square; the shade lies two pixels
@@ -192,8 +212,8 @@ TEST_F(ButtonImagesAndLinkTest, TheShadeIsOfTheImageTheActionShows) {
             left = std::min(left, x);
             top = std::min(top, y);
           }
-      ASSERT_LT(left, b->Width()) << "the action's image shows";
-      const TRect& sq = actionSquares[i];
+      ASSERT_LT(left, b->Width()) << "the image shows";
+      const TRect& sq = step.Square;
       const TRect shade{left + 2, top + 2, left + 2 + sq.Width(), top + 2 + sq.Height()};
       for (int y = 0; y < b->Height(); ++y)
         for (int x = 0; x < b->Width(); ++x)
