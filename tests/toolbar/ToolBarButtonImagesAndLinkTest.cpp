@@ -89,6 +89,40 @@ TEST_F(ButtonImagesAndLinkTest, AnAutomaticDisabledGlyphFollowsTheGlyph) {
   }
 }
 
+// The button measures its largest image, state images included: one given
+// or taken away sizes the button at once, the same whatever the order in
+// which the images came (a larger hot image given after the glyph left the
+// button at the glyph's size, and it was cut when hovered).
+TEST_F(ButtonImagesAndLinkTest, AStateImageSizesTheButtonAtOnce) {
+  using TSetter = void (TAdvCustomToolBarButton::*)(TBitmap*);
+  const struct {
+    const char* What;
+    TSetter Set;
+  } images[] = {
+      {"hot", &TAdvCustomToolBarButton::SetGlyphHot},
+      {"down", &TAdvCustomToolBarButton::SetGlyphDown},
+      {"checked", &TAdvCustomToolBarButton::SetGlyphChecked},
+      {"disabled", &TAdvCustomToolBarButton::SetGlyphDisabled},
+  };
+  auto small = Filled(16, 16, 0x0000FF), large = Filled(32, 30, 0x00FFFF);
+  auto none = std::make_unique<TBitmap>();
+  for (const auto& image : images) {
+    SCOPED_TRACE(image.What);
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetParent(Form.get());
+    b->SetGlyph(small.get());
+    b->SetGlyphDisabled(none.get());
+    ASSERT_EQ(b->Width(), 16 + 8);
+    for (int round = 0; round < 3; ++round) {
+      (b->*image.Set)(large.get());
+      EXPECT_EQ(b->Width(), 32 + 8) << "given, round " << round;
+      (b->*image.Set)(none.get());
+      EXPECT_EQ(b->Width(), 16 + 8) << "taken away, round " << round;
+    }
+    delete b;
+  }
+}
+
 // Grey pixels of a hot shade in what the button paints.
 int ShadePixels(TAdvCustomToolBarButton* B) {
   auto sheet = Filled(B->Width(), B->Height(), 0x00FF00);
