@@ -146,12 +146,18 @@ TAdvCustomToolBarButton::TAdvCustomToolBarButton(TComponent* AOwner) : TAdvCusto
   FGlyph->OnChange = glyphChanged;
   FGlyphDisabled = std::make_unique<TBitmap>();
   // Changed by the application through GlyphDisabled(): its own from then on.
-  FGlyphDisabled->OnChange = [this](TObject*) {
+  FGlyphDisabled->OnChange = [this](TObject* s) {
     if (!FMakingGlyphDisabled) FGlyphDisabledMade = false;
+    GlyphChanged(s);
   };
+  // The button measures its largest image, state images too: each sizes it
+  // when it changes (else the size hung on the order the images came in).
   FGlyphHot = std::make_unique<TBitmap>();
+  FGlyphHot->OnChange = glyphChanged;
   FGlyphDown = std::make_unique<TBitmap>();
+  FGlyphDown->OnChange = glyphChanged;
   FGlyphChecked = std::make_unique<TBitmap>();
+  FGlyphChecked->OnChange = glyphChanged;
   FGlyphShade = std::make_unique<TBitmap>();
   FAppearance = std::make_unique<TButtonAppearance>();
   FAppearance->OnChange = [this](TObject*) { Invalidate(); };
