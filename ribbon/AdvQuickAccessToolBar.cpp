@@ -407,6 +407,10 @@ void TAdvCustomQuickAccessToolBar::UpdateHiddenControls() {
   if (Look().IconLook())
     for (Integer i = 0; i < ControlCount(); ++i)
       if (dynamic_cast<TAppIconGlowButton*>(Controls(i)) != nullptr) Controls(i)->SetVisible(p->Caption()->Visible());
+  // A control the application took out of the overflow window (the toolbar
+  // does not see it leave the panel) is no longer one to bring home when
+  // there is room for it.
+  RemoveStaleHiddenControls();
 
   TQATLayout L;
   L.Look = Look();
@@ -950,6 +954,9 @@ void TAdvCustomQuickAccessToolBar::CMControlChange(TMessage& Message) {
     if (auto* q = dynamic_cast<TAdvQuickAccessToolBar*>(this)) b->SetAdvQuickAccessToolBar(q);
   // The row is tight: a toolbar button keeps a 1-pixel margin here.
   if (auto* b = dynamic_cast<toolbar::TAdvCustomToolBarButton*>(c)) b->SetOffSet(1);
+  // Measured for this row even when its margin was 1 already (SetOffSet then
+  // sizes nothing): it kept the size it had elsewhere.
+  if (auto* tc = dynamic_cast<toolbar::TAdvCustomToolBarControl*>(c)) tc->AdjustSize();
   if (auto* g = dynamic_cast<TAdvGlowButton*>(c)) {
     if (auto* s = GetToolBarStyler(); s != nullptr && !ComponentState().Contains(csLoading))
       g->Appearance()->Assign(s->GlowButtonAppearance());

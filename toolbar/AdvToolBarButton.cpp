@@ -74,6 +74,11 @@ void TZadEdevAziButtonDrawPosition::Assign(TPersistent* Source) {
   FEnabled = s->FEnabled;
 }
 
+void TAdvCustomToolBarButton::SetDrawPosition(TZadEdevAziButtonDrawPosition* Value) {
+  FDrawPosition->Assign(Value);
+  Invalidate();
+}
+
 // --- action link ---
 
 void TZadEdevAziButtonActionLink::AssignClient(TObject* AClient) {
@@ -141,12 +146,18 @@ TAdvCustomToolBarButton::TAdvCustomToolBarButton(TComponent* AOwner) : TAdvCusto
   FGlyph->OnChange = glyphChanged;
   FGlyphDisabled = std::make_unique<TBitmap>();
   // Changed by the application through GlyphDisabled(): its own from then on.
-  FGlyphDisabled->OnChange = [this](TObject*) {
+  FGlyphDisabled->OnChange = [this](TObject* s) {
     if (!FMakingGlyphDisabled) FGlyphDisabledMade = false;
+    GlyphChanged(s);
   };
+  // The button measures its largest image, state images too: each sizes it
+  // when it changes (else the size hung on the order the images came in).
   FGlyphHot = std::make_unique<TBitmap>();
+  FGlyphHot->OnChange = glyphChanged;
   FGlyphDown = std::make_unique<TBitmap>();
+  FGlyphDown->OnChange = glyphChanged;
   FGlyphChecked = std::make_unique<TBitmap>();
+  FGlyphChecked->OnChange = glyphChanged;
   FGlyphShade = std::make_unique<TBitmap>();
   FAppearance = std::make_unique<TButtonAppearance>();
   FAppearance->OnChange = [this](TObject*) { Invalidate(); };
@@ -776,27 +787,37 @@ void TAdvCustomToolBarButton::SetGlyph(TBitmap* Value) {
 }
 
 void TAdvCustomToolBarButton::CreateGlyphShade() {
+  // The silhouette of the picture painting shows: the action's image when
+  // its list has images of its own (a shade of the toolbar's image was a
+  // picture the button does not show).
   TCustomImageList* list = nullptr;
-  if (TAdvCustomToolBar* tb = ZadEdevAzi()) list = tb->Images();
-  if (list == nullptr)
-    if (IQuickAccessButtonHost* q = QuickAccessHost()) list = q->Images();
+  Integer index = -1;
+  GetImageSource(list, index, true);
   std::unique_ptr<TBitmap> temp;
   TBitmap* source = nullptr;
-  if (FImageIndex >= 0 && list != nullptr && FImageIndex < list->Count()) {
-    temp = std::make_unique<TBitmap>(list->Width(), list->Height());
-    temp->SetPixelFormat(pf32bit);
-    temp->Canvas()->Brush()->SetStyle(bsSolid);
-    temp->Canvas()->Brush()->SetColor(TColor(0x00FF00FF));
-    temp->Canvas()->FillRect(TRect{0, 0, list->Width(), list->Height()});
-    list->Draw(temp->Canvas(), 0, 0, FImageIndex, true);
-    source = temp.get();
+  FShadeList = nullptr;
+  FShadeIndex = -1;
+  FShadedForGlyph = true;
+  if (index >= 0 && list != nullptr) {
+    FShadeList = list;
+    FShadeIndex = index;
     FShadedForGlyph = false;
+    if (index < list->Count()) {
+      temp = std::make_unique<TBitmap>(list->Width(), list->Height());
+      temp->SetPixelFormat(pf32bit);
+      temp->Canvas()->Brush()->SetStyle(bsSolid);
+      temp->Canvas()->Brush()->SetColor(TColor(0x00FF00FF));
+      temp->Canvas()->FillRect(TRect{0, 0, list->Width(), list->Height()});
+      list->Draw(temp->Canvas(), 0, 0, index, true);
+      source = temp.get();
+    }
   } else if (!FGlyph->Empty()) {
     source = FGlyph.get();
-    FShadedForGlyph = true;
-  } else {
+  }
+  if (source == nullptr) {
     // Nothing to shade: no silhouette of an image it shows no more (hovering
-    // drew it where nothing, or its picture, shows).
+    // drew it where nothing, or its picture, shows). Painting shows an index
+    // past the list as nothing, not as the glyph.
     FGlyphShade = std::make_unique<TBitmap>();
     return;
   }

@@ -163,7 +163,8 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // What the toolbar's DropDownMenuButton answers for this button when it
   // has an auto-popup drop-down menu or a menu item and a toolbar; else false.
   virtual bool CheckMenuDropdown();
-  // Rebuilds the hot shade from the image list image or Glyph.
+  // Rebuilds the hot shade from what the button paints: the image of its
+  // image source (its action's list first), else Glyph.
   void CreateGlyphShade() override;
   // Binds the button to a main-menu item (nullptr clears the binding) and
   // takes its action, caption, checked state, enabled state, hint, image
@@ -214,7 +215,8 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   bool DropDownSplit() const { return FDropDownSplit; }
   void SetDropDownSplit(bool Value) { FDropDownSplit = Value; }
   TZadEdevAziButtonDrawPosition* DrawPosition() const { return FDrawPosition.get(); }
-  void SetDrawPosition(TZadEdevAziButtonDrawPosition* Value) { FDrawPosition->Assign(Value); }
+  // The copy fires no OnChange: the button repaints itself.
+  void SetDrawPosition(TZadEdevAziButtonDrawPosition* Value);
   TBitmap* Glyph() const { return FGlyph.get(); }
   // Copies; fills an empty GlyphDisabled with a grey copy.
   void SetGlyph(TBitmap* Value);
@@ -378,6 +380,10 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   TMenuItem* FMenuItem = nullptr;
   Integer FImageIndex = -1;
   bool FShadedForGlyph = false;
+  // The list image the shade was made from: painting makes it again when
+  // the button shows another (its action's image changed).
+  TCustomImageList* FShadeList = nullptr;
+  Integer FShadeIndex = -1;
   bool FDragging = false;
   std::unique_ptr<TButtonAppearance> FAppearance;
   bool FShowCaption = false;

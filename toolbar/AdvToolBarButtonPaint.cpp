@@ -476,10 +476,12 @@ void TAdvCustomToolBarButton::DrawGlyphAndText(TCanvas* ACanvas, TRect ARect, TB
 void TAdvCustomToolBarButton::DrawImage(TCanvas* ACanvas, TCustomImageList* List, Integer Index, bool DisabledList,
                                         TBitmap* AGlyph, bool UsePicture, Integer K, Integer J, bool Glass) {
   // 1. The shade under the image while hot.
-  if (FMouseInControl && Hot() && FShaded && Enabled() && FState == absUp && !FMouseDownInControl &&
-      !FGlyphShade->Empty()) {
+  if (FMouseInControl && Hot() && FShaded && Enabled() && FState == absUp && !FMouseDownInControl) {
+    // Made again when it is not of the picture shown now (its action's
+    // image changed, or the glyph gave way to a list image).
     const bool fromGlyph = List == nullptr;
-    if (FShadedForGlyph != fromGlyph) CreateGlyphShade();
+    if (FShadedForGlyph != fromGlyph || (!fromGlyph && (FShadeList != List || FShadeIndex != Index)))
+      CreateGlyphShade();
     if (!Glass && !FGlyphShade->Empty()) {
       MakeTransparent(FGlyphShade.get(), true);
       ACanvas->Draw(K + 2, J + 2, FGlyphShade.get());

@@ -16,6 +16,7 @@
 #include "platform/testing/Input.h"
 #include "platform/vcl/Bitmap.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/ToolBarText.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/Keyboard.h"
@@ -1863,6 +1864,113 @@ TEST_F(QuickAccess, ImagesThatLeaveNothingWaitingKeepTheCustomizeButtonOnTheTool
   EXPECT_EQ(Qat->CustomizeButton()->Parent(), Qat);
   EXPECT_TRUE(Qat->CustomizeButton()->Visible());
   EXPECT_FALSE(scroll->Down());
+}
+
+}  // namespace
+}  // namespace ribbon
+
+namespace ribbon {
+namespace {
+
+// A toolbar button that comes onto the quick-access toolbar measures itself
+// there (wider margins, the height of the toolbar's controls row), whatever
+// margin it brought: one that had the row's margin already (moved from
+// another quick-access toolbar, or given it by the application) kept the
+// size it had off the toolbar.
+TEST_F(QuickAccess, AButtonMeasuresItselfOnComingOntoTheToolBar) {
+  SetFormWidth(900);
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(16, 16);
+  glyph->Canvas()->Brush()->SetColor(0x0000FF);
+  glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  const TRect row = Qat->GetControlsRect();
+  for (Integer offset : {4, 1}) {
+    SCOPED_TRACE("offset brought: " + std::to_string(offset));
+    auto* b = new toolbar::TZadEdevAziButton(Form.get());
+    b->SetOffSet(offset);
+    b->SetGlyph(glyph.get());
+    Qat->AddToolBarControl(b);
+    ASSERT_EQ(b->Parent(), Qat);
+    EXPECT_EQ(b->OffSet(), 1);
+    EXPECT_EQ(b->Width(), 16 + 2 + 2);  // margins twice over on this toolbar
+    EXPECT_EQ(b->Height(), std::max(16 + 2, row.Bottom - row.Top - 1));
+    delete b;
+  }
+}
+
+}  // namespace
+}  // namespace ribbon
+
+namespace ribbon {
+namespace {
+
+// A menu button on the glass quick-access toolbar: its caption is measured
+// as the glass caption routine draws it, its hot face takes the toolbar's
+// styler colours, and the arrow of its unscaled drop-down section stands
+// at the section's arrow point, drawn by the glass routine.
+TEST(QuickAccessGlass, AMenuButtonMeasuresAndPaintsOnGlass) {
+  EnsureGuiApplication();
+  InitApplication();
+  gdiplus::InitializeGdiplusUnit();
+  RegisterThemeModules();
+  advtbxpvs::InitializeAdvTBXPVS();
+  SetDesktopCompositionForTest(true);
+  {
+    TZadEdevAziForm form(nullptr);
+    form.AfterConstruction();
+    form.SetBounds(0, 0, 800, 300);
+    auto* pager = new TZadEdevAziPager(&form);
+    pager->SetParent(&form);
+    pager->AddAdvPage(u"One");
+    pager->Loaded();
+    auto* qat = new TAdvQuickAccessToolBar(&form);
+    qat->SetParent(pager);
+    ASSERT_TRUE(qat->IsAeroVista());
+    ASSERT_FALSE(qat->FullSize());
+    toolbar::TCustomZadEdevAziStyler* styler = qat->GetToolBarStyler();
+    ASSERT_NE(styler, nullptr);
+    styler->ButtonAppearance()->SetColorHot(0x3366CC);
+    styler->ButtonAppearance()->SetColorHotTo(clNone);
+    form.Show();
+    PumpPending();
+    auto* m = new toolbar::TZadEdevAziMenuButton(&form);
+    m->SetCaption(u"Verify all");
+    m->SetShowCaption(true);
+    m->SetDropDownButton(true);
+    qat->AddToolBarControl(m);
+    // The caption in the styler's caption font, measured by the glass routine.
+    TBitmap probe(1, 1);
+    probe.Canvas()->Font()->Assign(styler->ButtonAppearance()->CaptionFont());
+    TRect r{};
+    toolbar::DrawCaptionText(probe.Canvas(), u"Verify all", u"", probe.Canvas()->Font(), TRect{0, 0, 1000, 100},
+                             taLeftJustify, DT_SINGLELINE, gdiplus::aaClearType, true, false, false, false, r);
+    ASSERT_GT(r.Right - r.Left, 0);
+    EXPECT_EQ(m->Width(), (r.Right - r.Left) + 2 + 2 + m->DropDownSectWidth());
+    m->SetAutoSize(false);
+    m->SetBounds(m->Left(), m->Top(), 80, 24);
+    m->SetHot(true);
+    auto sheet = std::make_unique<TBitmap>();
+    sheet->SetSize(80, 24);
+    sheet->Canvas()->Brush()->SetColor(0x00FF00);
+    sheet->Canvas()->FillRect(TRect{0, 0, 80, 24});
+    m->DrawButton(sheet->Canvas());
+    auto near = [](TColor a, TColor b, int tol) {
+      for (int s = 0; s < 24; s += 8) {
+        const int d = int((DWORD(a) >> s) & 0xFF) - int((DWORD(b) >> s) & 0xFF);
+        if (d > tol || d < -tol) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(near(sheet->Canvas()->Pixels(3, 3), 0x3366CC, 2)) << "the styler's hot face";
+    const TRect D{80 - 12, 0, 80, 24};
+    const TPoint P{D.Left + (D.Width() - 5) / 2, D.Top + (D.Height() - 3) / 2 + 1};
+    EXPECT_TRUE(near(sheet->Canvas()->Pixels(P.X + 2, P.Y), 0x000000, 90)) << "the arrow at its point";
+    EXPECT_TRUE(near(sheet->Canvas()->Pixels(P.X + 2, P.Y + 5), 0x3366CC, 2)) << "nothing below the arrow";
+    EXPECT_TRUE(near(sheet->Canvas()->Pixels(D.Left - 8, 1), 0x3366CC, 2));
+  }
+  PumpPending();
+  SetDesktopCompositionForTest(false);
+  advtbxpvs::FinalizeAdvTBXPVS();
 }
 
 }  // namespace

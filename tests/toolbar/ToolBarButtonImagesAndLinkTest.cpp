@@ -5,6 +5,7 @@
 // execute too.
 #include "tests/toolbar/ToolBarButtonFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <string>
@@ -88,6 +89,40 @@ TEST_F(ButtonImagesAndLinkTest, AnAutomaticDisabledGlyphFollowsTheGlyph) {
   }
 }
 
+// The button measures its largest image, state images included: one given
+// or taken away sizes the button at once, the same whatever the order in
+// which the images came (a larger hot image given after the glyph left the
+// button at the glyph's size, and it was cut when hovered).
+TEST_F(ButtonImagesAndLinkTest, AStateImageSizesTheButtonAtOnce) {
+  using TSetter = void (TAdvCustomToolBarButton::*)(TBitmap*);
+  const struct {
+    const char* What;
+    TSetter Set;
+  } images[] = {
+      {"hot", &TAdvCustomToolBarButton::SetGlyphHot},
+      {"down", &TAdvCustomToolBarButton::SetGlyphDown},
+      {"checked", &TAdvCustomToolBarButton::SetGlyphChecked},
+      {"disabled", &TAdvCustomToolBarButton::SetGlyphDisabled},
+  };
+  auto small = Filled(16, 16, 0x0000FF), large = Filled(32, 30, 0x00FFFF);
+  auto none = std::make_unique<TBitmap>();
+  for (const auto& image : images) {
+    SCOPED_TRACE(image.What);
+    auto* b = new TZadEdevAziButton(Form.get());
+    b->SetParent(Form.get());
+    b->SetGlyph(small.get());
+    b->SetGlyphDisabled(none.get());
+    ASSERT_EQ(b->Width(), 16 + 8);
+    for (int round = 0; round < 3; ++round) {
+      (b->*image.Set)(large.get());
+      EXPECT_EQ(b->Width(), 32 + 8) << "given, round " << round;
+      (b->*image.Set)(none.get());
+      EXPECT_EQ(b->Width(), 16 + 8) << "taken away, round " << round;
+    }
+    delete b;
+  }
+}
+
 // Grey pixels of a hot shade in what the button paints.
 int ShadePixels(TAdvCustomToolBarButton* B) {
   auto sheet = Filled(B->Width(), B->Height(), 0x00FF00);
@@ -146,6 +181,90 @@ TEST_F(ButtonImagesAndLinkTest, AHotButtonFollowsWhatItsImageListHolds) {
   testinput::MouseMove(TPoint{390, 190});
 }
 
+// The hot shade is the silhouette of the picture the button shows. A
+// button whose action has its own image list shows the action's image:
+// its shade showed a picture of the toolbar's list (or, with none there,
+// never showed), and it follows the action's image when that changes.
+TEST_F(ButtonImagesAndLinkTest, TheShadeIsOfTheImageTheActionShows) {
+  // A 16 x 16 picture, white (left out) but for a red square at Square.
+  auto picture = [](TRect Square) {
+    auto p = Filled(16, 16, 0xFFFFFF);
+    p->Canvas()->Brush()->SetColor(0x0000FF);
+    p->Canvas()->FillRect(Square);
+    return p;
+  };
+  const TRect toolBarSquare{1, 1, 5, 5}, actionSquares[] = {TRect{8, 8, 13, 13}, TRect{2, 9, 6, 13}};
+  TImageList toolBarImages(nullptr), actionImages(nullptr);
+  for (TImageList* l : {&toolBarImages, &actionImages}) l->SetSize(16, 16);
+  toolBarImages.AddMasked(picture(toolBarSquare).get(), 0xFFFFFF);
+  for (const TRect& r : actionSquares) actionImages.AddMasked(picture(r).get(), 0xFFFFFF);
+  for (bool toolBarList : {true, false}) {
+    SCOPED_TRACE(toolBarList ? "the toolbar has a list of its own" : "the toolbar has no list");
+    TActionList list(nullptr);
+    list.SetImages(&actionImages);
+    TAction action(nullptr);
+    action.SetActionList(&list);
+    action.SetImageIndex(0);
+    ToolBar->SetImages(toolBarList ? &toolBarImages : nullptr);
+    auto* b = AddToolBarButton();
+    b->SetImageIndex(0);
+    b->SetAction(&action);
+    ShowForm();
+    testinput::MouseMove(b, TPoint{1, 1});
+    ASSERT_TRUE(b->Hot());
+    struct TStep {
+      const char* What;
+      std::function<void()> Do;
+      TRect Square;  // of the picture shown
+    };
+    std::vector<TStep> steps = {
+        {"the action's image 0", [&] { action.SetImageIndex(0); }, actionSquares[0]},
+        {"the action's image 1", [&] { action.SetImageIndex(1); }, actionSquares[1]},
+    };
+    if (toolBarList)
+      for (int round = 0; round < 3; ++round) {
+        steps.push_back({"the action taken away: the toolbar's image",
+                         [&] {
+                           b->SetAction(nullptr);
+                           b->SetImageIndex(0);
+                         },
+                         toolBarSquare});
+        steps.push_back({"the action back", [&] { b->SetAction(&action); }, actionSquares[1]});
+      }
+    for (const TStep& step : steps) {
+      SCOPED_TRACE(step.What);
+      step.Do();
+      ASSERT_TRUE(b->Hot());
+      auto sheet = Filled(b->Width(), b->Height(), 0x00FF00);
+      b->DrawButton(sheet->Canvas());
+      // The image's place, from its red square; the shade lies two pixels
+      // right of and below that square, where the image leaves it seen.
+      int left = b->Width(), top = b->Height(), grey = 0, astray = 0;
+      for (int y = 0; y < b->Height(); ++y)
+        for (int x = 0; x < b->Width(); ++x)
+          if (sheet->Canvas()->Pixels(x, y) == TColor(0x0000FF)) {
+            left = std::min(left, x);
+            top = std::min(top, y);
+          }
+      ASSERT_LT(left, b->Width()) << "the image shows";
+      const TRect& sq = step.Square;
+      const TRect shade{left + 2, top + 2, left + 2 + sq.Width(), top + 2 + sq.Height()};
+      for (int y = 0; y < b->Height(); ++y)
+        for (int x = 0; x < b->Width(); ++x)
+          if (sheet->Canvas()->Pixels(x, y) == TColor(0x808080)) {
+            ++grey;
+            if (!shade.Contains(TPoint{x, y})) ++astray;
+          }
+      EXPECT_GT(grey, 0) << "the shade shows while hot";
+      EXPECT_EQ(astray, 0) << "grey outside the silhouette of the image shown";
+    }
+    testinput::MouseMove(TPoint{390, 190});
+    b->SetAction(nullptr);
+    delete b;
+    ToolBar->SetImages(nullptr);
+  }
+}
+
 // Fixed drawing offsets, copied in from another draw position, put the
 // image where they say on each button of a row, turned to a side and back.
 TEST_F(ButtonImagesAndLinkTest, DrawPositionsPlaceTheImageOnEveryButtonOfARow) {
@@ -179,6 +298,50 @@ TEST_F(ButtonImagesAndLinkTest, DrawPositionsPlaceTheImageOnEveryButtonOfARow) {
       EXPECT_NE(sheet->Canvas()->Pixels(1 + 8, 2), TColor(0x0000FF));
     }
   }
+}
+
+// A draw position copied into a shown button moves its image on screen at
+// once, there and back: the copy fires no change of its own, and the button
+// kept showing the image at its old place until something else repainted it.
+TEST_F(ButtonImagesAndLinkTest, ACopiedDrawPositionShowsAtOnce) {
+  auto* b = AddToolBarButton();
+  auto g = Filled(8, 8, 0x0000FF);
+  g->Canvas()->SetPixels(0, 7, 0xFFFFFF);  // the transparent colour: bottom-left
+  b->SetGlyph(g.get());
+  ShowForm();
+  // The top-left of the red image where the button shows on screen.
+  auto shownAt = [b] {
+    auto shot = testinput::Grab(b);
+    for (int y = 0; y < shot->Height(); ++y)
+      for (int x = 0; x < shot->Width(); ++x)
+        if (shot->Canvas()->Pixels(x, y) == TColor(0x0000FF)) return TPoint{x, y};
+    return TPoint{-1, -1};
+  };
+  const TPoint computed = shownAt();
+  ASSERT_GE(computed.X, 0) << "the image shows";
+  struct Step {
+    const char* What;
+    bool Enabled;
+    int X, Y;
+    TPoint Shown;
+  };
+  const Step steps[] = {
+      {"fixed at 1, 2", true, 1, 2, TPoint{1, 2}},
+      {"fixed at 6, 5", true, 6, 5, TPoint{6, 5}},
+      {"fixed no more", false, 6, 5, computed},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const Step& s : steps) {
+      SCOPED_TRACE(std::string(s.What) + ", round " + std::to_string(round));
+      toolbar::TZadEdevAziButtonDrawPosition at;
+      at.SetImageX(s.X);
+      at.SetImageY(s.Y);
+      at.SetEnabled(s.Enabled);
+      b->SetDrawPosition(&at);
+      const TPoint p = shownAt();
+      EXPECT_EQ(p.X, s.Shown.X);
+      EXPECT_EQ(p.Y, s.Shown.Y);
+    }
 }
 
 // Across its toolbar: 10 along it and the toolbar's thickness less 4, in

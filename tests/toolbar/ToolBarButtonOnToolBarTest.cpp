@@ -663,3 +663,122 @@ TEST_F(ButtonOnToolBarTest, MenuButtonColoursPerStateAndSource) {
 }
 
 }  // namespace buttontest
+
+namespace buttontest {
+
+// The menu button's colours per state, as its toolbar gives them: its own
+// colours off the styler; the menu styler's root-item colours on a toolbar
+// with a main menu (checked keeps the button colours); the styler's button
+// colours on a toolbar without one. Sampled face and frame, at 96 and 144.
+TEST_F(ButtonOnToolBarTest, MenuButtonColoursPerStateAndStyler) {
+  enum TSetup { OwnColours, MenuStyler, ButtonStyler };
+  enum TShow { Rest, Hot, Down, DroppedDown, Checked, Disabled };
+  struct TFace {
+    TColor Face, Frame;
+  };
+  // Own colours, styler button colours and root-item colours, all distinct.
+  const TFace own[] = {{0x112201, 0x202001}, {0x112202, 0x202002}, {0x112203, 0x202003},
+                       {0x112203, 0x202003}, {0x112204, 0x202004}, {0x112201, 0x202001}};
+  const TFace styler[] = {{0x334401, 0x404001}, {0x334402, 0x404002}, {0x334403, 0x404003},
+                          {0x334403, 0x404003}, {0x334404, 0x404004}, {0x334401, 0x404001}};
+  const TColor rootColor = 0x556601, rootHover = 0x556602, rootSelected = 0x556603;
+  const TColor rootHoverBorder = 0x606002, rootSelectedBorder = 0x606003;
+  auto fill = [](toolbar::TButtonAppearance* a, const TFace* c) {
+    a->SetColor(c[Rest].Face);
+    a->SetBorderColor(c[Rest].Frame);
+    a->SetColorHot(c[Hot].Face);
+    a->SetBorderHotColor(c[Hot].Frame);
+    a->SetColorDown(c[Down].Face);
+    a->SetBorderDownColor(c[Down].Frame);
+    a->SetColorChecked(c[Checked].Face);
+    a->SetBorderCheckedColor(c[Checked].Frame);
+    for (auto set : {&toolbar::TButtonAppearance::SetColorTo, &toolbar::TButtonAppearance::SetColorHotTo,
+                     &toolbar::TButtonAppearance::SetColorDownTo, &toolbar::TButtonAppearance::SetColorCheckedTo})
+      (a->*set)(clNone);
+  };
+  toolbar::TCustomZadEdevAziStyler* s = ToolBar->CurrentToolBarStyler();
+  ASSERT_NE(s, nullptr);
+  fill(s->ButtonAppearance(), styler);
+  TRootItem* root = s->CurrentAdvMenuStyler()->RootItem();
+  root->SetColor(rootColor);
+  root->SetColorTo(clNone);
+  root->SetHoverColor(rootHover);
+  root->SetHoverColorTo(clNone);
+  root->SetHoverBorderColor(rootHoverBorder);
+  root->SetSelectedColor(rootSelected);
+  root->SetSelectedColorTo(clNone);
+  root->SetSelectedBorderColor(rootSelectedBorder);
+  const struct {
+    TSetup Setup;
+    TShow Show;
+    TFace Want;
+  } cases[] = {
+      {OwnColours, Rest, own[Rest]},
+      {OwnColours, Hot, own[Hot]},
+      {OwnColours, Down, own[Down]},
+      {OwnColours, DroppedDown, own[Down]},
+      {OwnColours, Checked, own[Checked]},
+      {OwnColours, Disabled, own[Rest]},
+      // The frame at rest is the button's own, which painting copied from the styler.
+      {MenuStyler, Rest, {rootColor, styler[Rest].Frame}},
+      {MenuStyler, Hot, {rootHover, rootHoverBorder}},
+      {MenuStyler, Down, {rootSelected, rootSelectedBorder}},
+      {MenuStyler, DroppedDown, {rootSelected, rootSelectedBorder}},
+      {MenuStyler, Checked, styler[Checked]},
+      {MenuStyler, Disabled, styler[Rest]},
+      {ButtonStyler, Rest, styler[Rest]},
+      {ButtonStyler, Hot, styler[Hot]},
+      {ButtonStyler, Down, styler[Down]},
+      {ButtonStyler, DroppedDown, styler[Down]},
+      {ButtonStyler, Checked, styler[Checked]},
+      {ButtonStyler, Disabled, styler[Rest]},
+  };
+  auto* menu = new TMainMenu(Form.get());
+  ShowForm();
+  for (float scale : {1.0f, 1.5f}) {
+    toolbar::ToolBarDPIScale = scale;
+    for (const auto& c : cases) {
+      SCOPED_TRACE("setup " + std::to_string(c.Setup) + ", state " + std::to_string(c.Show) + ", scale " +
+                   std::to_string(scale));
+      TZadEdevAziMenuButton* b = nullptr;
+      if (c.Setup == MenuStyler) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(u"File");
+        menu->Items()->Add(item);
+        ToolBar->SetMenu(menu);
+        ASSERT_EQ(ToolBar->ToolBarControlCount(), 1);
+        b = dynamic_cast<TZadEdevAziMenuButton*>(ToolBar->GetToolBarControls(0));
+        ASSERT_NE(b, nullptr);
+      } else {
+        b = new TZadEdevAziMenuButton(Form.get());
+        b->SetZadEdevAzi(ToolBar);
+        b->SetParentStyler(c.Setup != OwnColours);
+        fill(b->Appearance(), own);
+      }
+      b->SetAutoSize(false);
+      b->SetBounds(b->Left(), b->Top(), 40, 24);
+      b->SetTransparent(false);
+      switch (c.Show) {
+        case Rest: break;
+        case Hot: b->SetHot(true); break;
+        case Down: b->SetState(absDown); break;
+        case DroppedDown: b->SetState(absDropDown); break;
+        case Checked: b->SetState(absExclusive); break;
+        case Disabled: b->SetEnabled(false); break;
+      }
+      auto sheet = Filled(40, 24, 0x00FF00);
+      b->DrawButton(sheet->Canvas());
+      EXPECT_EQ(sheet->Canvas()->Pixels(2, 2), c.Want.Face);  // clear of the caption
+      EXPECT_EQ(sheet->Canvas()->Pixels(0, 12), c.Want.Frame);
+      if (c.Setup == MenuStyler) {
+        ToolBar->SetMenu(nullptr);
+        menu->Items()->Clear();
+      } else {
+        delete b;
+      }
+      ASSERT_EQ(ToolBar->ToolBarControlCount(), 0);
+    }
+  }
+}
+
+}  // namespace buttontest
