@@ -759,6 +759,24 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnUnDocked = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Top->LoadToolBarsPosition(); }},
+      // Loaded by the application, a toolbar with a layout store of its own
+      // floats to the place it stored, then goes on with its menu, its
+      // styler and its page.
+      {"its own stored place floats it as it is loaded (OnUnDocked)",
+       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         {
+           std::ofstream out(W.LayoutFile);
+           out << "[Bars]\nStandard.Name=Standard\nStandard.State=1\nStandard.Left=200\nStandard.Top=200\n";
+         }
+         TPersistence* p = W.Tb->Persistence();
+         p->SetLocation(plIniFile);
+         p->SetKey(Utf8ToString(W.LayoutFile.string()));
+         p->SetSection(u"Bars");
+         p->SetEnabled(true);
+         W.Tb->OnUnDocked = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Loaded(); }},
       {"floating close button (OnClose)",
        {"its toolbar", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
