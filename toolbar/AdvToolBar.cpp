@@ -182,7 +182,13 @@ void TAdvCustomToolBar::Loaded() {
   BuildControlList();
   ArrangeControls(true);
   BuildSequenceList(FSeqControlList.get(), true);
-  if (FPersistence->Enabled()) LoadPosition();
+  if (FPersistence->Enabled()) {
+    // Its stored place may float it: OnUnDocked is the application's, and
+    // may free the toolbar, its window or its form.
+    TDestroyWatch watch(this);
+    LoadPosition();
+    if (watch.Gone()) return;
+  }
   if (FMenu != nullptr) {
     for (Integer i = 0; i < FATBControls->Count(); ++i)
       if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i)); tc && tc->IsMenuButton())
