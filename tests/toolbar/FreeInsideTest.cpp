@@ -1840,6 +1840,43 @@ const std::vector<TEventRow>& Rows() {
          W.Glow->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { static_cast<TEdit*>(W.Form->FindComponent(u"Elsewhere"))->SetFocus(); }},
+      // Disabled or hidden, a focused control gives the focus up at once:
+      // the focus leaves the toolbar (its OnExit) while the toolbar goes
+      // through its controls.
+      {"the toolbar's controls disabled together with the focus on one (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->EnableAllControls(false); }},
+      {"its own stored layout hides the control with the focus as it loads (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetName(u"Glow");
+         {
+           std::ofstream out(W.LayoutFile);
+           out << "[Bars]\nStandard.Glow=0\n";
+         }
+         TPersistence* p = W.Tb->Persistence();
+         p->SetLocation(plIniFile);
+         p->SetKey(Utf8ToString(W.LayoutFile.string()));
+         p->SetSection(u"Bars");
+         p->SetEnabled(true);
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Loaded(); }},
+      {"the toolbar hidden with the focus on one of its controls (its dock panel's OnExit)",
+       {"its toolbar", "the sender", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Top->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetVisible(false); }},
   };
   return rows;
 }
