@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "controls/DBAdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/StrUtils.h"
@@ -1847,6 +1848,16 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "its dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->EnableAllControls(false); }},
+      {"the toolbar's controls disabled together with the focus on a data glow button (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* db = new TDBAdvGlowButton(W.Form);
+         db->SetParent(W.Tb);
+         db->SetFocus();
          PumpPending();
          W.Tb->OnExit = [H](TObject* S) { H(S); };
        },
