@@ -1880,6 +1880,14 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Loaded(); }},
+      {"the control with the focus given to another parent by the application (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Glow->SetParent(W.Form); }},
       {"the toolbar hidden with the focus on one of its controls (its dock panel's OnExit)",
        {"its toolbar", "the sender", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
