@@ -1888,6 +1888,18 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Glow->SetParent(W.Form); }},
+      // A control with the focus that the row had no room for keeps the
+      // focus out of sight; the popup takes it in as it opens.
+      {"option popup opened over a hidden control with the focus (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Form->SetWidth(80);
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { OpenOptionPopup(W); }},
       {"the toolbar hidden with the focus on one of its controls (its dock panel's OnExit)",
        {"its toolbar", "the sender", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
