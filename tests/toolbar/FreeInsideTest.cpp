@@ -1899,7 +1899,8 @@ const std::vector<TEventRow>& Rows() {
          PumpPending();
          W.Tb->OnExit = [H](TObject* S) { H(S); };
        },
-       [](FreeInside&, TWorld& W) { OpenOptionPopup(W); }},
+       // The toolbar may be gone once the click returns.
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, RightHandle(W.Tb)); }},
       {"the toolbar hidden with the focus on one of its controls (its dock panel's OnExit)",
        {"its toolbar", "the sender", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
