@@ -1298,7 +1298,13 @@ void TAdvCustomGlowButton::CMFontChanged(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::CMEnabledChanged(TMessage& Message) {
-  TCustomControl::CMEnabledChanged(Message);
+  {
+    // Disabled with the focus, it gives the focus up: the OnExit that runs
+    // is the application's, and may free the button or its form.
+    TDestroyWatch watch(this);
+    TCustomControl::CMEnabledChanged(Message);
+    if (watch.Gone()) return;
+  }
   FDown = false;
   FState = absDisabled;
   Invalidate();

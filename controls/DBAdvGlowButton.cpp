@@ -92,7 +92,9 @@ void TDBAdvGlowButton::Notification(TComponent* AComponent, TOperation Operation
 }
 
 void TDBAdvGlowButton::CMEnabledChanged(TMessage& Message) {
+  TDestroyWatch watch(this);  // the focus leaving runs the application's OnExit
   TAdvCustomGlowButton::CMEnabledChanged(Message);
+  if (watch.Gone()) return;
   if (!FUpdating && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying))
     UpdateEnabledState();
 }

@@ -972,8 +972,12 @@ void TAdvCustomQuickAccessToolBar::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       CMControlChange(Message);
       return;
-    case CM_VISIBLECHANGED:
+    case CM_VISIBLECHANGED: {
+      // Hidden with the focus on one of its buttons, it gives the focus up:
+      // the OnExit that runs is the application's, and may free it.
+      TDestroyWatch watch(this);
       TCustomControl::Dispatch(Message);
+      if (watch.Gone()) return;
       if (Visible()) {
         FVisibleChanged = true;
         BeginUpdate();
@@ -983,6 +987,7 @@ void TAdvCustomQuickAccessToolBar::Dispatch(TMessage& Message) {
       if (TZadEdevAziPager* p = Pager(); p != nullptr && !ComponentState().Contains(csDesigning))
         p->QATVisibilityChanged();
       return;
+    }
     case CM_HINTSHOW:
       TCustomControl::Dispatch(Message);
       CMHintShow(Message);

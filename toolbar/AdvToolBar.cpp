@@ -182,7 +182,13 @@ void TAdvCustomToolBar::Loaded() {
   BuildControlList();
   ArrangeControls(true);
   BuildSequenceList(FSeqControlList.get(), true);
-  if (FPersistence->Enabled()) LoadPosition();
+  if (FPersistence->Enabled()) {
+    // Its stored place may float it: OnUnDocked is the application's, and
+    // may free the toolbar, its window or its form.
+    TDestroyWatch watch(this);
+    LoadPosition();
+    if (watch.Gone()) return;
+  }
   if (FMenu != nullptr) {
     for (Integer i = 0; i < FATBControls->Count(); ++i)
       if (auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(Item(FATBControls.get(), i)); tc && tc->IsMenuButton())
@@ -864,10 +870,16 @@ void TAdvCustomToolBar::MoveToolBarControl(Integer FromIndex, Integer ToIndex) {
 }
 
 void TAdvCustomToolBar::EnableAllControls(bool Value) {
-  for (Integer i = 0; i < ToolBarControlCount(); ++i) {
-    TControl* c = Item(FATBControls.get(), i);
+  // A control disabled with the focus gives it up: the OnExit that runs is
+  // the application's, and may free this toolbar or any of its controls.
+  std::vector<TControl*> controls;
+  for (Integer i = 0; i < ToolBarControlCount(); ++i) controls.push_back(Item(FATBControls.get(), i));
+  TDestroyWatch watch(this);
+  for (TControl* c : controls) {
+    if (FATBControls->IndexOf(c) < 0) continue;
     auto* tc = dynamic_cast<TAdvCustomToolBarControl*>(c);
     if (c->Visible() && !(tc && tc->IsSeparator())) c->SetEnabled(Value);
+    if (watch.Gone()) return;
   }
 }
 

@@ -422,8 +422,14 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
     FInternalControlUpdation = true;
     TControl* pending = nullptr;
     Integer n = 1;
-    for (Integer i = 0; i < ToolBarControlCount(); ++i) {
-      TControl* c = At(FATBControls.get(), i);
+    // A control that takes the focus along as it moves into the panel runs
+    // the application's OnExit, which may free this toolbar, its popup or
+    // any of its controls: a copy of the list is walked, and the walk stops.
+    std::vector<TControl*> controls;
+    for (Integer i = 0; i < ToolBarControlCount(); ++i) controls.push_back(At(FATBControls.get(), i));
+    TDestroyWatch self(this);
+    for (TControl* c : controls) {
+      if (FATBControls->IndexOf(c) < 0) continue;
       if (IsSep(c)) pending = c;
       if (FLUHidedControls->IndexOf(c) < 0) continue;
       // The list never starts or ends with a hidden separator.
@@ -434,6 +440,11 @@ void TAdvCustomToolBar::UpdateOptionWindow() {
         pending = nullptr;
       }
       P->AddControl(c);
+      if (self.Gone()) return;
+      if (FOptionWindowPanel != P) {
+        FInternalControlUpdation = old;
+        return;
+      }
       ++n;
       if (IsSep(c)) pending = nullptr;
     }

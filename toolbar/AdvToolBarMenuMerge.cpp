@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/MDI.h"
@@ -706,7 +707,13 @@ void TAdvCustomToolBar::CMHintShow(TMessage& Message) {
 }
 
 void TAdvCustomToolBar::CMVisibleChanged(TMessage& Message) {
-  TCustomControl::CMVisibleChanged(Message);
+  {
+    // Hidden with the focus on one of its controls, it gives the focus up:
+    // the OnExit that runs is the application's, and may free the toolbar.
+    TDestroyWatch watch(this);
+    TCustomControl::CMVisibleChanged(Message);
+    if (watch.Gone()) return;
+  }
   if (FDestroying || FToolBarState != tsFloating || FFloatingWindow == nullptr) return;
   // Shown by the application, it comes back with its window; the form's
   // own hiding (the floating timer) is a separate matter.

@@ -86,8 +86,13 @@ void TAdvCustomToolBar::LoadPosition() {
     }
   }
   bool changed = false;
-  for (Integer i = 0; i < ToolBarControlCount(); ++i) {
-    TControl* c = ListControl(FATBControls.get(), i);
+  // A control hidden with the focus gives it up: the OnExit that runs is the
+  // application's, and may free this toolbar or any of its controls.
+  std::vector<TControl*> controls;
+  for (Integer i = 0; i < ToolBarControlCount(); ++i) controls.push_back(ListControl(FATBControls.get(), i));
+  TDestroyWatch watch(this);
+  for (TControl* c : controls) {
+    if (FATBControls->IndexOf(c) < 0) continue;
     if (!StoredUnderOwnKey(c, recordKept, floatingRecord)) continue;
     const bool shown = c->Visible() || SeparatorHiddenByItself(c);
     const bool v = StoredFlag(ini->ReadInteger(sec, n + u"." + c->Name(), shown ? 1 : 0), shown);
@@ -98,6 +103,7 @@ void TAdvCustomToolBar::LoadPosition() {
     // The store decides now; the toolbar hides a separator again when it must.
     std::erase(FSeparatorsHidden, c);
     if (v != c->Visible()) c->SetVisible(v);
+    if (watch.Gone()) return;
     changed = true;
   }
   if (changed) ArrangeControls(true);

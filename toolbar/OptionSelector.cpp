@@ -365,7 +365,13 @@ TControl* TControlSelectorPanel::ListedControl(Integer Index) const {
 
 Integer TControlSelectorPanel::AddControl(TControl* AControl) {
   if (AControl == nullptr) return -1;
-  if (AControl->Parent() != this) AControl->SetParent(this);
+  if (AControl->Parent() != this) {
+    // A control that takes the focus along runs the application's OnExit
+    // as it leaves its toolbar, which may free this panel or the control.
+    TDestroyWatch self(this), control(AControl);
+    AControl->SetParent(this);
+    if (self.Gone() || control.Gone()) return -1;
+  }
   Integer i = FControlList->IndexOf(AControl);
   if (i < 0) i = FControlList->Add(AControl);
   return i;

@@ -220,7 +220,13 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent == this) throw EInvalidOperation(u"Control " + Quoted(this) + u" cannot have itself as parent");
   if (auto* self = dynamic_cast<TWinControl*>(this); self != nullptr && AParent != nullptr && self->ContainsControl(AParent))
     throw EInvalidOperation(u"Control " + Quoted(this) + u" cannot have itself as parent");
-  if (FParent != nullptr) FParent->RemoveControl(this);
+  if (FParent != nullptr) {
+    // The focus leaving the control runs the application's OnExit, which may
+    // free the control, its old parent or its new one (a form with it).
+    TDestroyWatch self(this), target(AParent);
+    FParent->RemoveControl(this);
+    if (self.Gone() || (AParent != nullptr && target.Gone())) return;
+  }
   if (AParent != nullptr) AParent->InsertControl(this);
 }
 
@@ -1030,7 +1036,13 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
-    if (TCustomForm* form = GetParentForm(this)) form->ForgetFocus(w);
+    if (TCustomForm* form = GetParentForm(this)) {
+      // The OnExit the focus runs as it leaves may free this parent or the
+      // control: either one's destructor then takes the control out.
+      TDestroyWatch self(this), control(w);
+      form->ForgetFocus(w);
+      if (self.Gone() || control.Gone()) return;
+    }
     // A window already moved under another window (SetParent of handles) lives on there.
     if (!controls_internal::WindowMovedAway(w, this)) w->DestroyHandle();
     std::erase(FWinControls, w);

@@ -1251,6 +1251,16 @@ const std::vector<TEventRow>& Rows() {
        {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Pager->SetShowQATBelow(true); }},
+      // Hidden with the focus on one of its buttons, it gives the focus up:
+      // the OnExit that runs (the pager's) is the application's.
+      {"quick-access toolbar hidden with the focus on its button (the pager's OnExit)",
+       {"the pager", "the quick-access toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.QatButton->SetFocus();
+         PumpPending();
+         W.Pager->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Qat->SetVisible(false); }},
       {"quick-access toolbar below hidden (the pager's OnResize)",
        {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/AdvGlowButton.h"
+#include "controls/DBAdvGlowButton.h"
 #include "foundation/gdiplus/GdiplusBase.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/StrUtils.h"
@@ -759,6 +760,24 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnUnDocked = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Top->LoadToolBarsPosition(); }},
+      // Loaded by the application, a toolbar with a layout store of its own
+      // floats to the place it stored, then goes on with its menu, its
+      // styler and its page.
+      {"its own stored place floats it as it is loaded (OnUnDocked)",
+       {"its toolbar", "its dock panel", "the floating window", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         {
+           std::ofstream out(W.LayoutFile);
+           out << "[Bars]\nStandard.Name=Standard\nStandard.State=1\nStandard.Left=200\nStandard.Top=200\n";
+         }
+         TPersistence* p = W.Tb->Persistence();
+         p->SetLocation(plIniFile);
+         p->SetKey(Utf8ToString(W.LayoutFile.string()));
+         p->SetSection(u"Bars");
+         p->SetEnabled(true);
+         W.Tb->OnUnDocked = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Loaded(); }},
       {"floating close button (OnClose)",
        {"its toolbar", "the floating window", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
@@ -1822,6 +1841,74 @@ const std::vector<TEventRow>& Rows() {
          W.Glow->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { static_cast<TEdit*>(W.Form->FindComponent(u"Elsewhere"))->SetFocus(); }},
+      // Disabled or hidden, a focused control gives the focus up at once:
+      // the focus leaves the toolbar (its OnExit) while the toolbar goes
+      // through its controls.
+      {"the toolbar's controls disabled together with the focus on one (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->EnableAllControls(false); }},
+      {"the toolbar's controls disabled together with the focus on a data glow button (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* db = new TDBAdvGlowButton(W.Form);
+         db->SetParent(W.Tb);
+         db->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->EnableAllControls(false); }},
+      {"its own stored layout hides the control with the focus as it loads (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetName(u"Glow");
+         {
+           std::ofstream out(W.LayoutFile);
+           out << "[Bars]\nStandard.Glow=0\n";
+         }
+         TPersistence* p = W.Tb->Persistence();
+         p->SetLocation(plIniFile);
+         p->SetKey(Utf8ToString(W.LayoutFile.string()));
+         p->SetSection(u"Bars");
+         p->SetEnabled(true);
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->Loaded(); }},
+      {"the control with the focus given to another parent by the application (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Glow->SetParent(W.Form); }},
+      // A control with the focus that the row had no room for keeps the
+      // focus out of sight; the popup takes it in as it opens.
+      {"option popup opened over a hidden control with the focus (OnExit)",
+       {"the sender", "its dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Form->SetWidth(80);
+         PumpPending();
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       // The toolbar may be gone once the click returns.
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Tb, RightHandle(W.Tb)); }},
+      {"the toolbar hidden with the focus on one of its controls (its dock panel's OnExit)",
+       {"its toolbar", "the sender", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Top->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetVisible(false); }},
   };
   return rows;
 }

@@ -35,6 +35,7 @@
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
+#include "toolbar/ZadEdevAziStyler.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -507,6 +508,81 @@ TEST_P(ToolBarUndo, AControlHiddenInThePopupAndHandledInTheCustomizer) {
     // Back to the initial layout for the next case.
     RunDialog({[](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
     PumpPending();
+  }
+}
+
+// The toolbar's own settings and stylers, changed and changed back by the
+// application: its grip style, a styler of its own given and taken, its
+// panel's styler left and taken again, a higher caption, its own sizing,
+// its option button, its caption's text and font, disabled and enabled.
+// Each leaves the toolbar, its lists, its popup and its panel's rows as
+// they were, twenty rounds over.
+TEST_P(ToolBarUndo, OwnSettingsAndStylersChangedAndChangedBack) {
+  ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
+  auto* gripless = new TCustomZadEdevAziStyler(Form.get());
+  gripless->SetDragGripStyle(dsNone);
+  auto* panelStyler = new TCustomZadEdevAziStyler(Form.get());
+  panelStyler->SetDragGripStyle(dsDoubleLine);
+  const TDragGripStyle grip = TB->DragGripStyle();
+  const Integer caption = TB->CaptionHeight();
+  const String text = TB->Caption();
+  auto font = std::make_unique<TFont>();
+  font->Assign(TB->CaptionFont());
+  auto bigFont = std::make_unique<TFont>();
+  bigFont->Assign(TB->CaptionFont());
+  bigFont->SetHeight(-20);
+  const std::vector<TUndoPair> pairs = {
+      {"grip style none and back", [&] { TB->SetDragGripStyle(dsNone); }, [&] { TB->SetDragGripStyle(grip); }},
+      {"a gripless styler of its own given and taken",
+       [&] {
+         TB->SetParentStyler(false);
+         TB->SetToolBarStyler(gripless);
+       },
+       [&] {
+         TB->SetToolBarStyler(nullptr);
+         TB->SetParentStyler(true);
+       }},
+      {"its panel's styler left and taken again",
+       [&] {
+         Panel->SetToolBarStyler(panelStyler);
+         TB->SetParentStyler(false);
+       },
+       [&] {
+         TB->SetParentStyler(true);
+         Panel->SetToolBarStyler(nullptr);
+       }},
+      {"a higher caption and back", [&] { TB->SetCaptionHeight(caption + 10); },
+       [&] { TB->SetCaptionHeight(caption); }},
+      {"its own sizing off and on", [&] { TB->SetAutoSize(false); }, [&] { TB->SetAutoSize(true); }},
+      {"option button off and on", [&] { TB->SetShowOptionIndicator(false); },
+       [&] { TB->SetShowOptionIndicator(true); }},
+      {"caption text and font changed and back",
+       [&] {
+         TB->SetCaption(u"A much longer caption than before");
+         TB->SetCaptionFont(bigFont.get());
+       },
+       [&] {
+         TB->SetCaption(text);
+         TB->SetCaptionFont(font.get());
+       }},
+      {"disabled and enabled", [&] { TB->SetEnabled(false); }, [&] { TB->SetEnabled(true); }},
+  };
+  const std::string start = State();
+  for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    for (const TUndoPair& p : pairs) {
+      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
+      const std::string before = State();
+      p.Do();
+      PumpPending();
+      EXPECT_EQ(NotHeld(TB), "") << "after doing";
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after doing";
+      p.Undo();
+      PumpPending();
+      EXPECT_EQ(NotHeld(TB), "") << "after undoing";
+      EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
+      EXPECT_EQ(State(), before);
+    }
+    EXPECT_EQ(State(), start) << "nothing drifts, round " << round;
   }
 }
 
