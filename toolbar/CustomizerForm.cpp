@@ -12,6 +12,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/win/Keyboard.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
@@ -600,6 +601,7 @@ TCustomizerForm::TCustomizerForm(TComponent* AOwner, TZadEdevAziCustomizer* Cust
     LstBxToolBarItemsClick();
   };
   LstBxToolBarItems->OnDblClick = [this](TObject*) { LstBxToolBarItemsDblClick(); };
+  LstBxToolBarItems->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { LstBxToolBarItemsKeyDown(Key, Shift); };
   LstBxToolBarItems->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
     LstBxToolBarItemsDrawItem(Index, Rect);
   };
@@ -787,6 +789,37 @@ void TCustomizerForm::LstBxToolBarItemsClick() {
 
 void TCustomizerForm::LstBxToolBarItemsDblClick() {
   if (BtnEdit->Enabled() && BtnEdit->Visible()) BtnEditClick();
+}
+
+TCustomizerSideButton* TCustomizerForm::SideButtonForKey(Word Key, TShiftState Shift) const {
+  // The side buttons take no focus: a keyboard user reaches them from the
+  // list they act on. Plain Home, End and the arrows stay the list's own.
+  struct TSideKey {
+    Word Key;
+    TShiftState Shift;
+    TCustomizerSideButton* Button;
+  };
+  const TSideKey keys[] = {
+      {VK_HOME, {ssCtrl}, TopButton},     {VK_UP, {ssCtrl}, UpButton},
+      {VK_DOWN, {ssCtrl}, DownButton},    {VK_END, {ssCtrl}, BottomButton},
+      {VK_INSERT, {}, AddButton},         {VK_INSERT, {ssShift}, AddGlowButton},
+      {VK_INSERT, {ssCtrl}, SeparatorButton}, {VK_DELETE, {}, DeleteButton},
+      {VK_DELETE, {ssShift}, ClearButton}, {VK_F2, {}, BtnEdit},
+  };
+  const TShiftState mods = Shift * TShiftState{ssShift, ssCtrl, ssAlt};
+  for (const TSideKey& k : keys)
+    if (k.Key == Key && k.Shift == mods) return k.Button;
+  return nullptr;
+}
+
+void TCustomizerForm::LstBxToolBarItemsKeyDown(Word& Key, TShiftState Shift) {
+  TCustomizerSideButton* b = SideButtonForKey(Key, Shift);
+  if (b == nullptr) return;
+  // Taken even when the button cannot be clicked: Ctrl+Home on a list that
+  // may not be reordered must not move the selection as Home would.
+  Key = 0;
+  if (Ending() || !b->Visible() || !b->Enabled()) return;
+  b->Click();
 }
 
 bool TCustomizerForm::DragOverAt(TCustomizerListBox* Source, TPoint Screen) {

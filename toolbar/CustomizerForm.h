@@ -219,6 +219,11 @@ class TCustomizerForm : public TForm {
   void LstBxCommandClick();
   void LstBxToolBarItemsClick();
   void LstBxToolBarItemsDblClick();
+  // The side buttons' keys while the items list has the focus: each clicks
+  // its button when that button is shown and enabled, and is taken either way.
+  void LstBxToolBarItemsKeyDown(Word& Key, TShiftState Shift);
+  // The side button a key stands for in the items list; nullptr for a key of the list's own.
+  TCustomizerSideButton* SideButtonForKey(Word Key, TShiftState Shift) const;
   // Paints an entry of the items list: its control's picture, then its text.
   void LstBxToolBarItemsDrawItem(Integer Index, TRect Rect);
   // Paints an entry of the commands list: its text, as the items list writes its own.

@@ -824,6 +824,232 @@ TEST_F(CustomizerDialog, KeyboardOnly) {
   EXPECT_EQ(Posted, 1);
 }
 
+// The side buttons take no focus; while the items list has it, keys stand
+// for them: Ctrl+Home, Ctrl+Up, Ctrl+Down and Ctrl+End move the selected
+// entry, Insert, Shift+Insert and Ctrl+Insert insert a button, a glow button
+// and a separator, Delete and Shift+Delete delete the entry and clear the
+// list, F2 edits. Each key does what a click on its button does: the same
+// list, the same question, the same toolbar after Enter. Run at 96 and at
+// 144 pixels per inch.
+class CustomizerDialogKeys : public CustomizerDialog {
+ protected:
+  using TButtonOf = TCustomizerSideButton* TCustomizerForm::*;
+  // What a run of the dialog left: its list, the box it asked, whether the
+  // button-edit dialog showed, and the toolbar once the dialog was posted.
+  struct TOutcome {
+    std::vector<String> Entries;
+    Integer Row = -1;
+    bool Modified = false;
+    size_t Boxes = 0;
+    bool Edited = false;
+    std::vector<String> Toolbar;
+    int Posted = 0;
+  };
+  static TCusBtnForm* EditForm(TCustomizerForm& F) {
+    for (Integer i = 0; i < F.ComponentCount(); ++i)
+      if (auto* e = dynamic_cast<TCusBtnForm*>(F.Components(i))) return e;
+    return nullptr;
+  }
+  // The toolbar's controls, each as its name and caption.
+  std::vector<String> Toolbar() const {
+    std::vector<String> r;
+    for (Integer i = 0; i < TB->ToolBarControlCount(); ++i) {
+      TControl* c = TB->GetToolBarControls(i);
+      String caption;
+      if (auto* b = dynamic_cast<TZadEdevAziButton*>(c)) caption = b->Caption();
+      if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) caption = g->Caption();
+      r.push_back(c->Name() + u"/" + caption);
+    }
+    return r;
+  }
+  // Selects Row with the arrow keys from the first entry, then Act; an
+  // edit dialog that opened gets the caption "Store" and OK. Post ends the
+  // dialog with Enter, else Escape cancels it.
+  TOutcome Run(Integer Row, const std::function<void(TCustomizerForm&)>& Act, bool Post) {
+    TOutcome o;
+    const size_t boxes = Boxes.size();
+    const int posted = Posted;
+    RunDialog({[&](TCustomizerForm& f) {
+                 ASSERT_EQ(f.ActiveControl(), f.LstBxToolBarItems);
+                 for (Integer i = 0; i < Row; ++i) testinput::KeyPress(VK_DOWN);
+               },
+               [&](TCustomizerForm& f) {
+                 ASSERT_EQ(f.LstBxToolBarItems->ItemIndex(), Row);
+                 Act(f);
+               },
+               [&](TCustomizerForm& f) {
+                 if (TCusBtnForm* e = EditForm(f)) {
+                   o.Edited = true;
+                   e->EdtBtnCaption->SetText(u"Store");
+                   testinput::Click(e->BtnOk, Centre(e->BtnOk));
+                 }
+               },
+               [&](TCustomizerForm& f) {
+                 EXPECT_EQ(EditForm(f), nullptr);
+                 o.Entries = Entries(f.LstBxToolBarItems);
+                 o.Row = f.LstBxToolBarItems->ItemIndex();
+                 o.Modified = f.Modified();
+                 o.Boxes = Boxes.size() - boxes;
+                 // The list keeps the keyboard.
+                 EXPECT_EQ(f.ActiveControl(), f.LstBxToolBarItems);
+                 testinput::KeyPress(Post ? VK_RETURN : VK_ESCAPE);
+               }});
+    o.Toolbar = Toolbar();
+    o.Posted = Posted - posted;
+    return o;
+  }
+  // Back to the toolbar as the application made it.
+  void ResetToolbar() {
+    RunDialog({[&](TCustomizerForm& f) { testinput::Click(f.BtnReset, Centre(f.BtnReset)); }});
+    ASSERT_EQ(Toolbar(), Initial);
+  }
+  // Both scales: the application's form, and with it the dialog, on a
+  // monitor of 96 and then on one of 144 pixels per inch.
+  template <typename F>
+  void AtBothScales(F Body) {
+    using monitors_internal::TVirtualMonitor;
+    const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+                                   TVirtualMonitor{u"B", TRect{1000, 0, 2000, 800}, {}, 144, false}});
+    for (const int ppi : {96, 144}) {
+      SCOPED_TRACE(testing::Message() << ppi << " PPI");
+      Form->SetBounds(ppi == 96 ? 50 : 1100, 40, 400, 200);
+      RunDialog({[&](TCustomizerForm& f) {
+        EXPECT_EQ(f.PixelsPerInch(), ppi);
+        testinput::KeyPress(VK_ESCAPE);
+      }});
+      Body();
+    }
+  }
+  void SetUp() override {
+    CustomizerDialog::SetUp();
+    Cust->Options()->SetDeleteAll(true);
+    Cust->SetFileName(File);
+    Initial = Toolbar();
+  }
+  std::vector<String> Initial;
+};
+
+TEST_F(CustomizerDialogKeys, EachKeyDoesWhatItsButtonsClickDoes) {
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    TButtonOf Button;
+    Integer Row;
+  };
+  const Case cases[] = {
+      {"Ctrl+Home: to the top", VK_HOME, {ssCtrl}, &TCustomizerForm::TopButton, 2},
+      {"Ctrl+Up: up", VK_UP, {ssCtrl}, &TCustomizerForm::UpButton, 1},
+      {"Ctrl+Down: down", VK_DOWN, {ssCtrl}, &TCustomizerForm::DownButton, 1},
+      {"Ctrl+End: to the bottom", VK_END, {ssCtrl}, &TCustomizerForm::BottomButton, 0},
+      {"Insert: a button", VK_INSERT, {}, &TCustomizerForm::AddButton, 1},
+      {"Shift+Insert: a glow button", VK_INSERT, {ssShift}, &TCustomizerForm::AddGlowButton, 0},
+      {"Ctrl+Insert: a separator", VK_INSERT, {ssCtrl}, &TCustomizerForm::SeparatorButton, 0},
+      {"Delete: the entry", VK_DELETE, {}, &TCustomizerForm::DeleteButton, 1},
+      {"Shift+Delete: the whole list", VK_DELETE, {ssShift}, &TCustomizerForm::ClearButton, 0},
+      {"F2: the edit dialog", VK_F2, {}, &TCustomizerForm::BtnEdit, 1},
+  };
+  AtBothScales([&] {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.Name);
+      const TOutcome byKey = Run(k.Row, [&](TCustomizerForm&) { testinput::KeyPress(k.Key, k.Shift); }, true);
+      ResetToolbar();
+      const TOutcome byClick = Run(
+          k.Row, [&](TCustomizerForm& f) { testinput::Click(f.*k.Button, Centre(f.*k.Button)); }, true);
+      ResetToolbar();
+      // The click changed something: the key is measured against a real effect.
+      EXPECT_TRUE(byClick.Modified);
+      EXPECT_NE(byClick.Toolbar, Initial);
+      EXPECT_EQ(byKey.Entries, byClick.Entries);
+      EXPECT_EQ(byKey.Row, byClick.Row);
+      EXPECT_EQ(byKey.Modified, byClick.Modified);
+      EXPECT_EQ(byKey.Boxes, byClick.Boxes);
+      EXPECT_EQ(byKey.Edited, byClick.Edited);
+      EXPECT_EQ(byKey.Toolbar, byClick.Toolbar);
+      EXPECT_EQ(byKey.Posted, byClick.Posted);
+    }
+  });
+}
+
+// A key whose button is disabled (nothing above the first entry, nothing
+// below the last, a separator cannot be edited) or hidden by the
+// customizer's options does nothing: the list, its selection and the
+// toolbar stay, no question is asked, no edit dialog opens. The key is the
+// button's even then: Ctrl+Home on a list that may not be reordered does not
+// select the first entry as Home would. Outside the items list the keys are
+// the other controls' own.
+TEST_F(CustomizerDialogKeys, AKeyWhoseButtonIsDisabledOrHiddenDoesNothing) {
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    Integer Row;
+    std::function<void(TCustomizedOptions*)> Options;
+    TButtonOf Button;
+    // Where the key is pressed, when not in the items list.
+    std::function<TWinControl*(TCustomizerForm&)> Focus = nullptr;
+  };
+  auto none = [](TCustomizedOptions*) {};
+  const Case cases[] = {
+      {"Ctrl+Home on the first", VK_HOME, {ssCtrl}, 0, none, &TCustomizerForm::TopButton},
+      {"Ctrl+Up on the first", VK_UP, {ssCtrl}, 0, none, &TCustomizerForm::UpButton},
+      {"Ctrl+Down on the last", VK_DOWN, {ssCtrl}, 2, none, &TCustomizerForm::DownButton},
+      {"Ctrl+End on the last", VK_END, {ssCtrl}, 2, none, &TCustomizerForm::BottomButton},
+      {"F2 on a separator", VK_F2, {}, 2, none, &TCustomizerForm::BtnEdit},
+      {"Ctrl+Home without reordering", VK_HOME, {ssCtrl}, 2, [](TCustomizedOptions* o) { o->SetReOrder(false); },
+       &TCustomizerForm::TopButton},
+      {"Ctrl+Down without reordering", VK_DOWN, {ssCtrl}, 1, [](TCustomizedOptions* o) { o->SetReOrder(false); },
+       &TCustomizerForm::DownButton},
+      {"Insert without inserting buttons", VK_INSERT, {}, 0, [](TCustomizedOptions* o) { o->SetAddButton(false); },
+       &TCustomizerForm::AddButton},
+      {"Shift+Insert without glow buttons", VK_INSERT, {ssShift}, 0,
+       [](TCustomizedOptions* o) { o->SetAddGlowButton(false); }, &TCustomizerForm::AddGlowButton},
+      {"Ctrl+Insert without separators", VK_INSERT, {ssCtrl}, 0,
+       [](TCustomizedOptions* o) { o->SetAddSeparator(false); }, &TCustomizerForm::SeparatorButton},
+      {"Delete without deleting", VK_DELETE, {}, 1, [](TCustomizedOptions* o) { o->SetDelete(false); },
+       &TCustomizerForm::DeleteButton},
+      {"Shift+Delete without clearing", VK_DELETE, {ssShift}, 0, [](TCustomizedOptions* o) { o->SetDeleteAll(false); },
+       &TCustomizerForm::ClearButton},
+      {"F2 without editing", VK_F2, {}, 1, [](TCustomizedOptions* o) { o->SetEditButton(false); },
+       &TCustomizerForm::BtnEdit},
+      {"Delete in the commands list", VK_DELETE, {}, 1, none, &TCustomizerForm::DeleteButton,
+       [](TCustomizerForm& f) -> TWinControl* { return f.LstBxCommand; }},
+  };
+  AtBothScales([&] {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.Name);
+      TCustomizedOptions* o = Cust->Options();
+      for (auto set : {&TCustomizedOptions::SetReOrder, &TCustomizedOptions::SetAddButton,
+                       &TCustomizedOptions::SetAddGlowButton, &TCustomizedOptions::SetAddSeparator,
+                       &TCustomizedOptions::SetDelete, &TCustomizedOptions::SetDeleteAll,
+                       &TCustomizedOptions::SetEditButton})
+        (o->*set)(true);
+      k.Options(o);
+      const TOutcome r = Run(
+          k.Row,
+          [&](TCustomizerForm& f) {
+            TCustomizerSideButton* b = f.*k.Button;
+            if (k.Focus == nullptr) {
+              EXPECT_FALSE(b->Visible() && b->Enabled()) << "the case's button can be clicked";
+            } else {
+              TWinControl* w = k.Focus(f);
+              w->SetFocus();
+              ASSERT_EQ(f.ActiveControl(), w);
+            }
+            testinput::KeyPress(k.Key, k.Shift);
+            if (k.Focus != nullptr) f.LstBxToolBarItems->SetFocus();
+          },
+          true);
+      EXPECT_EQ(r.Entries, (std::vector<String>{u"Open", u"Save", u"Separator"}));
+      EXPECT_EQ(r.Row, k.Row);
+      EXPECT_FALSE(r.Modified);
+      EXPECT_EQ(r.Boxes, 0u);
+      EXPECT_FALSE(r.Edited);
+      EXPECT_EQ(r.Toolbar, Initial);
+    }
+  });
+}
+
 // Both dialogs open at the pixels per inch of the monitor they open on: the
 // customizer dialog under a toolbar on a monitor of 144 (inside that
 // monitor's work area, not the primary one's), and the button-edit dialog
