@@ -9,6 +9,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/win/WinError.h"
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
