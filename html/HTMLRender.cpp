@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "html/HTMLDrawing.h"
 #include "html/HTMLTextUtils.h"
@@ -62,6 +64,32 @@ void HTMLRenderCopyFont(TFont* Dest, TFont* Source) {
   Dest->Assign(Source);
 }
 
+// The sizes of the words measured in one font during one render. A long
+// text repeats its words, and measuring a word through the text formatter
+// was most of the time a long text took to lay out (each line is measured
+// twice, and a label measures before it draws).
+struct THTMLRenderWordSizes {
+  // The font's description as it was (a copy made by Assign may differ: it
+  // keeps the point size across pixel densities).
+  String Name;
+  Integer Height = 0, Orientation = 0, PixelsPerInch = 0;
+  TFontStyles Style;
+  TFontCharset Charset{};
+  TFontPitch Pitch{};
+  TFontQuality Quality{};
+  bool Of(const TFont* F) const {
+    return F->Height() == Height && F->Style() == Style && F->Charset() == Charset &&
+           F->Orientation() == Orientation && F->Pitch() == Pitch && F->Quality() == Quality &&
+           F->PixelsPerInch() == PixelsPerInch && F->Name() == Name;
+  }
+  Integer CellHeight = -1;
+  Integer SpaceWidth = -1;
+  std::unordered_map<String, Integer> Widths;
+};
+// Bounds on what one render keeps: beyond them words are measured each time.
+constexpr size_t HTMLRenderMaxSizeFonts = 64;
+constexpr size_t HTMLRenderMaxKeptWords = 65536;
+
 // A picture source resolved.
 struct THTMLRenderSource {
   enum { None, Index, SmallIcon, LargeIcon, Picture } Kind = None;
@@ -77,6 +105,7 @@ class THTMLRenderRun {
   TRect Bounds;
   TCustomImageList* Images;
   Integer HitX, HitY, FocusAnchor, HoverAnchor, ShadowOffset;
+  bool StopBelowClip;
   bool HitTestPass, MeasureOnly, PrintMode, KeepColors, BlinkVisible, HoverUnderlineOnly, WrapWords,
       ScaleFontSizes;
   Double PrintScale;
@@ -86,6 +115,7 @@ class THTMLRenderRun {
   String& AnchorTitle;
   Integer& ExtentX;
   Integer& ExtentY;
+  bool& EndedAtBottom;
   Integer& AnchorCount;
   Integer& HitAnchorIndex;
   TRect& HitAnchorRect;
@@ -99,12 +129,12 @@ class THTMLRenderRun {
 
   THTMLRenderRun(TCanvas* c, const TRect& b, const THTMLRenderArgs& a, THTMLRenderResult& r)
       : Canvas(c), Bounds(b), Images(a.Images), HitX(a.HitX), HitY(a.HitY), FocusAnchor(a.FocusAnchor),
-        HoverAnchor(a.HoverAnchor), ShadowOffset(a.ShadowOffset), HitTestPass(a.HitTestPass),
+        HoverAnchor(a.HoverAnchor), ShadowOffset(a.ShadowOffset), StopBelowClip(a.StopBelowClip), HitTestPass(a.HitTestPass),
         MeasureOnly(a.MeasureOnly), PrintMode(a.PrintMode), KeepColors(a.KeepColors), BlinkVisible(a.BlinkVisible),
         HoverUnderlineOnly(a.HoverUnderlineOnly), WrapWords(a.WrapWords), ScaleFontSizes(a.ScaleFontSizes),
         PrintScale(a.PrintScale), URLColor(a.URLColor), HoverColor(a.HoverColor), HoverFontColor(a.HoverFontColor),
         ShadowColor(a.ShadowColor), HitAnchor(r.HitAnchor), PlainText(r.PlainText), AnchorTitle(r.AnchorTitle),
-        ExtentX(r.ExtentX), ExtentY(r.ExtentY), AnchorCount(r.AnchorCount), HitAnchorIndex(r.HitAnchorIndex),
+        ExtentX(r.ExtentX), ExtentY(r.ExtentY), EndedAtBottom(r.EndedAtBottom), AnchorCount(r.AnchorCount), HitAnchorIndex(r.HitAnchorIndex),
         HitAnchorRect(r.HitAnchorRect), PictureCache(a.PictureCache), Container(a.Container),
         LineSpacing(a.LineSpacing), HighlightColor(a.HighlightColor), HighlightTextColor(a.HighlightTextColor),
         HighlightStyle(a.HighlightStyle), ScaleArg(a.Scale), Options(a.Options) {}
@@ -155,6 +185,21 @@ class THTMLRenderRun {
   bool LineDone = false, LineFull = false, ItemSeen = false;
   // The tag being handled has its ">".
   bool TagClosed = false;
+  // The line being drawn reaches the canvas's clip rectangle; words of other
+  // lines are laid out but not drawn, as nothing of them could show.
+  bool LineVisible = true;
+  TRect Clip;
+
+  std::vector<std::unique_ptr<THTMLRenderWordSizes>> WordSizes;
+  THTMLRenderWordSizes* LastWordSizes = nullptr;
+  size_t KeptWords = 0;
+  // The sizes kept for the canvas's font; nullptr when this word must be
+  // measured (a turned font, an ellipsis that depends on the rectangle).
+  THTMLRenderWordSizes* SizesForFont();
+  Integer WordHeight(THTMLRenderWordSizes* Sizes, const String& Word);
+  Integer SpaceWidth(THTMLRenderWordSizes* Sizes);
+  // The width DrawText's measuring gives Word in R.
+  Integer WordWidth(THTMLRenderWordSizes* Sizes, const String& Word, const TRect& R);
 
   String RenderLine(StringView& Rest, const TRect& LR, bool AMeasure, Integer AListOffset);
   void Tag(StringView Rest);
@@ -218,8 +263,11 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
   SetBrushColor(clNone);
 
   TRect Lr = Bounds;
+  const bool drawing = !MeasureOnly && !HitTestPass;
+  if (drawing) Clip = Canvas->ClipRect();
   ExtentX = 0;
   ExtentY = 0;
+  EndedAtBottom = false;
   AnchorCount = 0;
   PlainText.clear();
   AnchorTitle.clear();
@@ -305,8 +353,15 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
       ListLevel = drawListLevel;
       Hidden = hiddenKeep;
       H = lineHeight;
+      if (drawing) {
+        // What a line draws stays within its rectangle, moved by the
+        // shadow and the marks below it.
+        const Integer reach = std::abs(ShadowOffset) + SubH + SupH + ImgAli + 4;
+        LineVisible = dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
+      }
       StringView lineView(lineText);
       RenderLine(lineView, dr, HitTestPass, ListOffset);
+      LineVisible = true;
       Lr.Left = Bounds.Left + FloatArea.Left;
       Lr.Right = Bounds.Right - FloatArea.Right;
       // The float area's Bottom is the floating picture's bottom edge.
@@ -333,7 +388,12 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
       Lr.Top += advance;
       ExtentY += advance;
     }
-    if (!MeasureOnly && Lr.Top + th > Lr.Bottom) break;
+    if (!MeasureOnly && Lr.Top + th > Lr.Bottom) {
+      EndedAtBottom = !rest.empty();
+      break;
+    }
+    // Nothing a line draws reaches above its top by more than the shadow.
+    if (drawing && StopBelowClip && Lr.Top - std::abs(ShadowOffset) - 4 > Clip.Bottom) break;
   }
 
   RestoreAngleFont(Canvas, Rotated);
@@ -417,7 +477,9 @@ String THTMLRenderRun::RenderLine(StringView& Rest, const TRect& LR, bool AMeasu
 
 void THTMLRenderRun::Word(const String& Word, size_t N, StringView& Rest, String& Result, Integer& TrailingSpace) {
   if (H == 0) H = H0;
-  const Integer h = Canvas->TextHeight(Word);
+  // The font stays the same through a word.
+  THTMLRenderWordSizes* sizes = SizesForFont();
+  const Integer h = WordHeight(sizes, Word);
   if (Sub) SubH = std::max(SubH, h / 4);
   if (Sup) SupH = std::max(SupH, h / 4);
   H = std::max(H, h);
@@ -426,12 +488,9 @@ void THTMLRenderRun::Word(const String& Word, size_t N, StringView& Rest, String
     Rest.remove_prefix(N);
     return;
   }
-  String w = Word;
   Integer ww = 0;
   if (Measure) {
-    TRect cr = LineRect;
-    Canvas->TextRect(cr, w, Flags | DT_CALCRECT);
-    ww = cr.Right - cr.Left;
+    ww = WordWidth(sizes, Word, LineRect);
     W += ww;
     const Integer dx = HitX - LineRect.Left;
     if (InAnchor && W - ww <= dx && dx <= W) {
@@ -447,7 +506,8 @@ void THTMLRenderRun::Word(const String& Word, size_t N, StringView& Rest, String
     if (Sub) F += SubH;
     F -= ImgAli;
     const UINT drawFlags = Flags & ~UINT(DT_EXTERNALLEADING);
-    if (Shadow) {
+    String w = LineVisible ? Word : String();
+    if (Shadow && LineVisible) {
       const TColor keep = Canvas->Font()->Color();
       TRect sr{C + ShadowOffset, D + ShadowOffset, E + ShadowOffset, F + ShadowOffset};
       Canvas->Font()->SetColor(ShadowColor);
@@ -456,12 +516,10 @@ void THTMLRenderRun::Word(const String& Word, size_t N, StringView& Rest, String
     }
     TRect tr{C, D, E, F};
     if (Canvas->Font()->Style().Contains(fsItalic)) tr.Right += 2;
-    TRect cr{C, D, E, F};
-    Canvas->TextRect(cr, w, Flags | DT_CALCRECT);
-    ww = cr.Right - cr.Left;
-    if (WrapWords || C < LineRect.Right - Canvas->TextWidth(u"l")) Canvas->TextRect(tr, w, drawFlags);
+    ww = WordWidth(sizes, Word, TRect{C, D, E, F});
+    if (LineVisible && (WrapWords || C < LineRect.Right - Canvas->TextWidth(u"l"))) Canvas->TextRect(tr, w, drawFlags);
     if (InAnchor && AnchorCount == FocusAnchor + 1) AnchorTitle = Href;
-    if (Mark) {
+    if (Mark && LineVisible) {
       const TColor pen = Canvas->Pen()->Color();
       const Integer penWidth = Canvas->Pen()->Width();
       Canvas->Pen()->SetColor(TColor(0x0000FF));
@@ -490,11 +548,63 @@ void THTMLRenderRun::Word(const String& Word, size_t N, StringView& Rest, String
   if (avail > W || avail <= ww || !WrapWords) {
     Result.append(Rest.substr(0, N));
     Rest.remove_prefix(N);
-    TrailingSpace = (!Word.empty() && Word.back() == u' ') ? Canvas->TextWidth(u" ") : 0;
+    TrailingSpace = (!Word.empty() && Word.back() == u' ') ? SpaceWidth(sizes) : 0;
   } else {
     LineDone = true;
     W -= ww;
   }
+}
+
+THTMLRenderWordSizes* THTMLRenderRun::SizesForFont() {
+  if (Rotated || (Flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return nullptr;
+  TFont* font = Canvas->Font();
+  if (LastWordSizes && LastWordSizes->Of(font)) return LastWordSizes;
+  for (const auto& s : WordSizes)
+    if (s->Of(font)) return LastWordSizes = s.get();
+  if (WordSizes.size() >= HTMLRenderMaxSizeFonts) return nullptr;
+  auto s = std::make_unique<THTMLRenderWordSizes>();
+  s->Name = font->Name();
+  s->Height = font->Height();
+  s->Orientation = font->Orientation();
+  s->PixelsPerInch = font->PixelsPerInch();
+  s->Style = font->Style();
+  s->Charset = font->Charset();
+  s->Pitch = font->Pitch();
+  s->Quality = font->Quality();
+  LastWordSizes = s.get();
+  WordSizes.push_back(std::move(s));
+  return LastWordSizes;
+}
+
+Integer THTMLRenderRun::WordHeight(THTMLRenderWordSizes* s, const String& Word) {
+  // A text's height is its font's cell, whatever its characters.
+  if (!s) return Canvas->TextHeight(Word);
+  if (s->CellHeight < 0) s->CellHeight = Canvas->TextHeight(Word);
+  return s->CellHeight;
+}
+
+Integer THTMLRenderRun::SpaceWidth(THTMLRenderWordSizes* s) {
+  if (!s) return Canvas->TextWidth(u" ");
+  if (s->SpaceWidth < 0) s->SpaceWidth = Canvas->TextWidth(u" ");
+  return s->SpaceWidth;
+}
+
+Integer THTMLRenderRun::WordWidth(THTMLRenderWordSizes* s, const String& Word, const TRect& R) {
+  // On one line and without an ellipsis the width depends on the font and
+  // the characters only, not on the rectangle.
+  if (s) {
+    const auto at = s->Widths.find(Word);
+    if (at != s->Widths.end()) return at->second;
+  }
+  TRect cr = R;
+  String w = Word;
+  Canvas->TextRect(cr, w, Flags | DT_CALCRECT);
+  const Integer width = cr.Right - cr.Left;
+  if (s && KeptWords < HTMLRenderMaxKeptWords) {
+    s->Widths.emplace(Word, width);
+    ++KeptWords;
+  }
+  return width;
 }
 
 void THTMLRenderRun::Tag(StringView Rest) {
@@ -883,7 +993,7 @@ void THTMLRenderRun::Span(StringView Tag) {
 }
 
 void THTMLRenderRun::Paragraph(StringView Tag) {
-  if (!TagClosed) return;
+  if (!TagClosed || Tag.size() <= 2) return;  // "<P>" sets nothing
   const String up = HTMLUpper(Tag.substr(std::min<size_t>(2, Tag.size())));
   if (HTMLRenderHas(up, u"ALIGN")) {
     const String v = HTMLRenderValue(up, up, u"ALIGN");

@@ -47,6 +47,9 @@ struct THTMLRenderArgs {
   Integer ShadowOffset = 2;
   bool HitTestPass = false;            // the second pass measures and hit-tests instead of drawing
   bool MeasureOnly = false;            // no second pass
+  // A drawing pass ends at the first line below the canvas's clip rectangle;
+  // the result then tells of the lines before it only.
+  bool StopBelowClip = false;
   bool PrintMode = false;              // image-list images and system icons stretched by PrintScale
   bool KeepColors = false;             // tags leave text and background colours alone
   bool BlinkVisible = false;
@@ -77,6 +80,7 @@ struct THTMLRenderResult {
   String AnchorTitle;                  // title of that anchor; a drawing pass gives the focused anchor's href
   Integer ExtentX = 0;                 // widest line + 2
   Integer ExtentY = 0;                 // height the text needs
+  bool EndedAtBottom = false;          // lines stopped at the bottom of the rectangle, not at the text's end
   Integer AnchorCount = 0;
   Integer HitAnchorIndex = -1;         // 1-based anchor under the hit point; -1 none
   TRect HitAnchorRect{-1, -1, -1, -1}; // that anchor on the line where it ends

@@ -166,6 +166,7 @@ String HTMLUnwrapHashTags(StringView S) {
   // One pass: a "<" that comes to stand before "#" goes, and so does the
   // next ">" for each one removed (a removal may join a further "<" to the
   // "#", which then goes too).
+  if (S.find(u'#') == StringView::npos) return String(S);  // a long text is copied, not rebuilt
   String out;
   out.reserve(S.size());
   size_t pending = 0;
@@ -186,6 +187,7 @@ String HTMLUnwrapHashTags(StringView S) {
 }
 
 String HTMLBreaksToBR(StringView S, bool CRToBR) {
+  if (S.find_first_of(u"\r\n") == StringView::npos) return String(S);
   String out;
   out.reserve(S.size());
   for (Char c : S) {

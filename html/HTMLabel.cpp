@@ -30,16 +30,68 @@ bool HTMLabelStore(T& Field, T Value) {
 
 }  // namespace
 
+struct THTMLabel::TMeasured {
+  String Text;
+  TRect Bounds;
+  // The canvas font's description (a TFont copy would keep the point size
+  // across pixel densities, not the height).
+  String FontName;
+  Integer FontHeight = 0, FontOrientation = 0, FontPixelsPerInch = 0;
+  TFontStyles FontStyle;
+  TColor FontColor = clNone;
+  TFontCharset FontCharset{};
+  TFontPitch FontPitch{};
+  TFontQuality FontQuality{};
+  Integer PpiX = 0, PpiY = 0;
+  html::THTMLRenderArgs Args;
+  TSize Extent;
+  bool EndedAtBottom = false;
+
+  bool Same(TCanvas* Canvas, const String& AText, const TRect& ABounds, const html::THTMLRenderArgs& A) const {
+    TFont* f = Canvas->Font();
+    const html::THTMLRenderArgs& b = Args;
+    // The bottom only ends the lines; a text that ended above it (as an
+    // auto-sized label's does: its bottom grows with it) is laid out the
+    // same with a lower one.
+    const bool sameBottom =
+        ABounds.Bottom == Bounds.Bottom || (!EndedAtBottom && ABounds.Bottom > Bounds.Bottom);
+    return ABounds.Left == Bounds.Left && ABounds.Top == Bounds.Top && ABounds.Right == Bounds.Right && sameBottom &&
+           PpiX == GetDeviceCaps(Canvas->Handle(), LOGPIXELSX) &&
+           PpiY == GetDeviceCaps(Canvas->Handle(), LOGPIXELSY) && f->Name() == FontName &&
+           f->Height() == FontHeight && f->Style() == FontStyle && f->Color() == FontColor &&
+           f->Charset() == FontCharset && f->Orientation() == FontOrientation && f->Pitch() == FontPitch &&
+           f->Quality() == FontQuality && f->PixelsPerInch() == FontPixelsPerInch && A.Images == b.Images &&
+           A.HitX == b.HitX && A.HitY == b.HitY && A.FocusAnchor == b.FocusAnchor && A.HoverAnchor == b.HoverAnchor &&
+           A.ShadowOffset == b.ShadowOffset && A.HitTestPass == b.HitTestPass && A.MeasureOnly == b.MeasureOnly &&
+           A.PrintMode == b.PrintMode && A.KeepColors == b.KeepColors && A.BlinkVisible == b.BlinkVisible &&
+           A.HoverUnderlineOnly == b.HoverUnderlineOnly && A.WrapWords == b.WrapWords &&
+           A.ScaleFontSizes == b.ScaleFontSizes && A.PrintScale == b.PrintScale && A.URLColor == b.URLColor &&
+           A.HoverColor == b.HoverColor && A.HoverFontColor == b.HoverFontColor && A.ShadowColor == b.ShadowColor &&
+           A.PictureCache == b.PictureCache && A.Container == b.Container && A.LineSpacing == b.LineSpacing &&
+           A.BiDiMode == b.BiDiMode && A.HighlightColor == b.HighlightColor &&
+           A.HighlightTextColor == b.HighlightTextColor && A.HighlightStyle == b.HighlightStyle &&
+           A.Scale == b.Scale && A.StopBelowClip == b.StopBelowClip &&
+           A.Options.ParagraphEndResetsAlignment == b.Options.ParagraphEndResetsAlignment &&
+           A.Options.LineHeightPerLine == b.Options.LineHeightPerLine && A.Options.Emoji == b.Options.Emoji &&
+           A.Options.FullEntityTable == b.Options.FullEntityTable &&
+           A.Options.ExternalText == b.Options.ExternalText && AText == Text;
+  }
+};
+
 THTMLabel::THTMLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
   SetTransparent(true);
   FImageCache = std::make_unique<THTMLPictureCache>();
   FHTMLText = std::make_unique<TStringList>();
   FHTMLText->OnChange = [this](TObject*) {
+    FMeasured.reset();
     FImageCache->ClearPictures();
     HTMLChanged();
   };
   FImageChangeLink = std::make_unique<TChangeLink>();
-  FImageChangeLink->OnChange = [this](TObject*) { Invalidate(); };
+  FImageChangeLink->OnChange = [this](TObject*) {
+    FMeasured.reset();
+    Invalidate();
+  };
   SetCaption(String());
   TCustomLabel::SetAutoSize(false);
   SetWidth(120);
@@ -53,6 +105,7 @@ THTMLabel::~THTMLabel() {
 void THTMLabel::SetHTMLText(TStrings* Value) {
   if (!Value) return;
   FHTMLText->SetText(html::HTMLBreaksToBR(Value->Text(), false));
+  FMeasured.reset();
   HTMLChanged();
 }
 
@@ -150,6 +203,7 @@ void THTMLabel::SetExternalText(bool Value) {
 void THTMLabel::SetImages(TCustomImageList* Value) {
   if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
   FImages = Value;
+  FMeasured.reset();
   if (FImages) {
     FImages->RegisterChanges(FImageChangeLink.get());
     FImages->FreeNotification(this);
@@ -159,6 +213,7 @@ void THTMLabel::SetImages(TCustomImageList* Value) {
 
 void THTMLabel::SetPictureContainer(TPictureContainer* Value) {
   FContainer = Value;
+  FMeasured.reset();
   if (FContainer) FContainer->FreeNotification(this);
   Invalidate();
 }
@@ -166,6 +221,7 @@ void THTMLabel::SetPictureContainer(TPictureContainer* Value) {
 void THTMLabel::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomLabel::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == FImages || AComponent == FContainer) FMeasured.reset();
   if (AComponent == FImages) FImages = nullptr;
   if (AComponent == FContainer) FContainer = nullptr;
 }
@@ -200,8 +256,7 @@ void THTMLabel::SetComponentStyle(TVornStyle AStyle) {
   }
 }
 
-bool THTMLabel::DrawHTML(TCanvas* Canvas, const String& Text, const TRect& R, html::THTMLRenderArgs Args,
-                         html::THTMLRenderResult& Result) {
+html::THTMLRenderArgs THTMLabel::LabelArgs(html::THTMLRenderArgs Args) const {
   Args.FocusAnchor = -1;
   Args.WrapWords = !FEllipsis;
   Args.PictureCache = FImageCache.get();
@@ -213,7 +268,12 @@ bool THTMLabel::DrawHTML(TCanvas* Canvas, const String& Text, const TRect& R, ht
   Args.HighlightStyle = TFontStyles();
   Args.Scale = FDPIScale;
   Args.Options.ExternalText = FExternalText;
-  return html::HTMLRender(Canvas, Text, R, Args, Result);
+  return Args;
+}
+
+bool THTMLabel::DrawHTML(TCanvas* Canvas, const String& Text, const TRect& R, html::THTMLRenderArgs Args,
+                         html::THTMLRenderResult& Result) {
+  return html::HTMLRender(Canvas, Text, R, LabelArgs(Args), Result);
 }
 
 html::THTMLRenderArgs THTMLabel::RenderArgs(Integer X, Integer Y) const {
@@ -225,6 +285,33 @@ html::THTMLRenderArgs THTMLabel::RenderArgs(Integer X, Integer Y) const {
   a.HoverUnderlineOnly = FHover;
   a.ScaleFontSizes = FFormScaled;
   return a;
+}
+
+TSize THTMLabel::MeasuredExtent(TCanvas* Canvas, const String& Text, const TRect& R,
+                                const html::THTMLRenderArgs& Args) {
+  if (FMeasured && FMeasured->Same(Canvas, Text, R, LabelArgs(Args))) return FMeasured->Extent;
+  auto m = std::make_unique<TMeasured>();
+  m->Text = Text;
+  m->Bounds = R;
+  const TFont* f = Canvas->Font();
+  m->FontName = f->Name();
+  m->FontHeight = f->Height();
+  m->FontOrientation = f->Orientation();
+  m->FontPixelsPerInch = f->PixelsPerInch();
+  m->FontStyle = f->Style();
+  m->FontColor = f->Color();
+  m->FontCharset = f->Charset();
+  m->FontPitch = f->Pitch();
+  m->FontQuality = f->Quality();
+  m->PpiX = GetDeviceCaps(Canvas->Handle(), LOGPIXELSX);
+  m->PpiY = GetDeviceCaps(Canvas->Handle(), LOGPIXELSY);
+  m->Args = LabelArgs(Args);
+  html::THTMLRenderResult measured;
+  DrawHTML(Canvas, Text, R, Args, measured);
+  m->Extent = TSize{measured.ExtentX, measured.ExtentY};
+  m->EndedAtBottom = measured.EndedAtBottom;
+  FMeasured = std::move(m);
+  return FMeasured->Extent;
 }
 
 Integer THTMLabel::BorderLineInset() const {
@@ -375,11 +462,10 @@ void THTMLabel::Paint() {
   bool changed = false;
   if (FAutoSizing || valign != tvaTop) {
     args.HitTestPass = true;
-    html::THTMLRenderResult measured;
-    DrawHTML(target, text, r, args, measured);
+    const TSize extent = MeasuredExtent(target, text, r, args);
     args.HitTestPass = false;
-    xs = measured.ExtentX;
-    ys = measured.ExtentY;
+    xs = extent.cx;
+    ys = extent.cy;
     target->SetFont(Font());
   }
   if (FAutoSizing) {
@@ -400,6 +486,7 @@ void THTMLabel::Paint() {
     }
   }
   AlignTextBounds(r, ys);
+  args.StopBelowClip = true;
   html::THTMLRenderResult drawn;
   DrawHTML(target, text, r, args, drawn);
   if (bitmap) {

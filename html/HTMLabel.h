@@ -167,6 +167,19 @@ class THTMLabel : public TCustomLabel, public IVornStyle {
   // The renderer's arguments every call of the label shares: its images,
   // shadow offset, hover mode and form scaling, hit-testing at (X, Y).
   html::THTMLRenderArgs RenderArgs(Integer X, Integer Y) const;
+  // Args completed with what the label decides itself, as DrawHTML hands
+  // them to the renderer.
+  html::THTMLRenderArgs LabelArgs(html::THTMLRenderArgs Args) const;
+  // The extents of Text laid out in R on Canvas with Args (a hit-test pass),
+  // as Paint measures before it sizes and aligns.
+  TSize MeasuredExtent(TCanvas* Canvas, const String& Text, const TRect& R, const html::THTMLRenderArgs& Args);
+
+  // Paint's last measurement, kept while its inputs stay the same: laying
+  // out a long text takes a while, and a label in a scroll box paints again
+  // at every step of the scroll. Forgotten when the text or the pictures
+  // change.
+  struct TMeasured;
+  std::unique_ptr<TMeasured> FMeasured;
 
   std::unique_ptr<TStringList> FHTMLText;
   std::unique_ptr<THTMLPictureCache> FImageCache;

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "platform/net/Winsock.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/SharedLibrary.h"
@@ -561,9 +563,16 @@ bool TSftpSession::StartSftp() {
   return true;
 }
 
+bool TSftpSession::ServerPath(const String& path, std::string& bytes) {
+  if (StringToCodePage(path, PathCodePage, bytes)) return true;
+  FError = u"Path name " + path + u" cannot be sent in code page " + IntToStr(PathCodePage);
+  return false;
+}
+
 bool TSftpSession::OpenDirectory(const String& path) {
   if (FImpl->Sftp == nullptr) return false;
-  const std::string p = StringToUtf8(path);
+  std::string p;
+  if (!ServerPath(path, p)) return false;
   LIBSSH2_SFTP_HANDLE* h = nullptr;
   if (!FImpl->Call(
           [&] {
@@ -580,7 +589,8 @@ bool TSftpSession::OpenDirectory(const String& path) {
 
 bool TSftpSession::Stat(const String& path, Int64& size) {
   if (FImpl->Sftp == nullptr) return false;
-  const std::string p = StringToUtf8(path);
+  std::string p;
+  if (!ServerPath(path, p)) return false;
   LIBSSH2_SFTP_ATTRIBUTES attrs{};
   int answer = 0;
   if (!FImpl->Call(
@@ -601,7 +611,8 @@ bool TSftpSession::Stat(const String& path, Int64& size) {
 bool TSftpSession::OpenFile(const String& path) {
   if (FImpl->Sftp == nullptr) return false;
   CloseFile();
-  const std::string p = StringToUtf8(path);
+  std::string p;
+  if (!ServerPath(path, p)) return false;
   if (!FImpl->Call(
           [&] {
             FImpl->File = Ssh().sftp_open_ex(FImpl->Sftp, p.c_str(), static_cast<unsigned>(p.size()),

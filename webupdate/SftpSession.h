@@ -27,6 +27,10 @@ class TSftpSession {
   // thread they deliver the thread's messages meanwhile, so the window keeps
   // answering. True ends the call as failed ("Cancelled").
   std::function<bool()> ShouldStop;
+  // The code page path names go to the server in (0 and 65001: UTF-8). A
+  // path with a character the code page cannot hold, or a code page unknown
+  // here, fails its call with Error() and reaches no server.
+  Word PathCodePage = 65001;
 
   // Connects to host:port (IPv4), sets the socket buffers to bufferSize and
   // keep-alive, shakes hands and checks the host key: first against the
@@ -64,6 +68,8 @@ class TSftpSession {
 
  private:
   struct Impl;
+  // path in PathCodePage; false with Error() when it cannot be.
+  bool ServerPath(const String& path, std::string& bytes);
   std::unique_ptr<Impl> FImpl;
   String FError;
   bool FHostKeyKnown = false;

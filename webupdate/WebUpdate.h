@@ -215,7 +215,9 @@ class TWebUpdate : public TComponent {
   bool AppSilentRestart() const { return FAppSilentRestart; }
   void* HintConnect() const { return FHintConnect; }
   bool UACEnabled() const { return true; }
-  Word CodePage = 65001;  // SFTP path names are always sent as UTF-8
+  // The code page SFTP path names go to the server in (0 and 65001: UTF-8);
+  // a name it cannot hold, or a code page unknown here, fails that file.
+  Word CodePage = 65001;
   Integer SocketBuffLen = 65536;
   // Our own limits and SFTP host-key policy (no counterpart in the control file):
   // the largest file a transfer accepts (bytes; a larger one fails and leaves nothing).

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
@@ -510,6 +511,20 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
   // the session is no longer the component's, or on a cancel. Each wait
   // asks the pace too, so a silent or dripping server fails in time.
   const std::shared_ptr<TSftpSession> session = FSftp;
+  session->PathCodePage = CodePage;
+  // A path name the server's code page cannot hold fails this file here,
+  // before anything reaches the server (and never as another name).
+  const String path = dir.ends_with(u'/') ? dir + name : dir + u"/" + name;
+  if (std::string bytes; !StringToCodePage(path, CodePage, bytes)) {
+    AddToLog(u"Path name " + path + u" cannot be sent in code page " + IntToStr(CodePage));
+    if (!FTPDirectory.empty() && !StringToCodePage(dir, CodePage, bytes)) {
+      DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
+    } else {
+      DoStatus(wsCannotDownload, name, 13, 0);
+      DoStatus(wsSourceNotFound, name, 2, 1);
+    }
+    return false;
+  }
   TTransferPace pace(std::chrono::milliseconds(TransferWindow), kMinTransferRate);
   bool paced = true;  // not while closing a file that kept the pace: what arrived is whole
   // A message delivered during a wait may free the component: the wait then
@@ -546,7 +561,6 @@ bool TWebUpdate::TransferSftp(const String& name, const String& temp, const Stri
     if (!cancel) DoStatus(wsCannotChangeFtpDir, dir, 3, 8);
     return false;
   }
-  const String path = dir.ends_with(u'/') ? dir + name : dir + u"/" + name;
   Int64 size = -1;
   if (!waited([&] { return session->Stat(path, size) && session->OpenFile(path); })) {
     cancel = stopped();

@@ -333,3 +333,52 @@ TEST_F(HTMLRenderTest, FilePicturesAndFileIconsOnlyFromTrustedText) {
   EXPECT_EQ(numbered.ExtentX, 16 + 2 + Tw(u"x") + 2);
   std::filesystem::remove_all(dir);
 }
+
+namespace html_test {
+namespace {
+
+// A drawing pass with a clip draws, inside it, exactly what a pass without
+// one draws there: the words of lines outside the clip are laid out but not
+// drawn, and a pass told to stop below the clip stops there.
+TEST_F(HTMLRenderTest, APassWithAClipDrawsTheSamePixelsInsideIt) {
+  String text;
+  for (int i = 0; i < 6; ++i)
+    text += u"plain <b>bold</b> <font size=\"4\">big</font> <shad>shadow</shad> <a href=\"x\">link</a> "
+            u"<e>marked</e> x<sub>2</sub> y<sup>3</sup> <i>tilted</i><br><ul><li>item<li>next</ul>";
+  // Narrow bands at every height, so some hold only the shadow or the marks
+  // of a line above them, or the top of one below.
+  std::vector<TRect> bands;
+  for (int y = 0; y + 6 <= 200; y += 5) bands.push_back({0, y, 300, y + 6});
+  for (const Integer shadow : {6, -6}) {
+    RenderArgs args;
+    args.ShadowOffset = shadow;
+    const auto pixels = [&](const TRect& r) {
+      std::vector<TColor> v;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) v.push_back(Px(x, y));
+      return v;
+    };
+    Clear();
+    Render(text, args);
+    std::vector<std::vector<TColor>> whole;
+    for (const TRect& b : bands) whole.push_back(pixels(b));
+    ASSERT_GE(AnyInk({0, 170, 300, 200}).Right, 0) << "the text reaches the last band";
+    for (const bool stop : {false, true}) {
+      for (size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "shadow " << shadow << ", band " << i << (stop ? ", stopping below it" : ""));
+        Clear();
+        HDC dc = Bitmap->Canvas()->Handle();
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bands[i].Left, bands[i].Top, bands[i].Right, bands[i].Bottom);
+        RenderArgs a = args;
+        a.StopBelowClip = stop;
+        Render(text, a);
+        RestoreDC(dc, saved);
+        EXPECT_TRUE(pixels(bands[i]) == whole[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace html_test

@@ -1,5 +1,6 @@
 // The HTML label on a form: sizing to its text, anchors under the mouse,
 // clicks and the links they open, hints, styles and text joining.
+#include <functional>
 #include <vector>
 
 #include "html/HTMLabel.h"
@@ -60,6 +61,40 @@ TEST_F(HTMLabelTest, AutoSizingSetsTheHeightOnceAndReportsIt) {
   EXPECT_EQ(reported, Label->Height());
   Label->Doit();
   EXPECT_EQ(calls, 1);
+}
+
+// The label keeps its measurement from one paint to the next: whatever the
+// measurement depends on, changed after a paint, sizes the label anew.
+TEST_F(HTMLabelTest, AutoSizingFollowsEachChangeAfterAPaint) {
+  const auto th = [this] {
+    Label->Canvas()->SetFont(Label->Font());
+    return Label->Canvas()->TextHeight(u"gh");
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    std::function<Integer()> Expected;
+  } cases[] = {
+      {"text", [&] { SetText(u"aaaa bbbb<br>c"); }, [&] { return 2 * th() + 6; }},
+      {"font", [&] { Label->Font()->SetHeight(-24); }, [&] { return th() + 6; }},
+      {"line spacing", [&] { Label->SetLineSpacing(5); }, [&] { return th() + 5 + 6; }},
+      // As wide as the first word and a half: the second wraps.
+      {"width", [&] { Label->SetWidth(Tw(u"aaaa ") + Tw(u"bbbb") / 2); }, [&] { return 2 * th() + 6; }},
+  };
+  Label->SetAutoSizing(true);
+  Form->Show();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(u"aaaa bbbb");
+    Label->Font()->SetHeight(-11);
+    Label->SetLineSpacing(0);
+    Label->SetWidth(200);
+    Label->Doit();
+    ASSERT_EQ(Label->Height(), th() + 6);
+    c.Change();
+    Label->Doit();
+    EXPECT_EQ(Label->Height(), c.Expected());
+  }
 }
 
 TEST_F(HTMLabelTest, TextListsJoin) {

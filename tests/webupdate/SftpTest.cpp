@@ -118,6 +118,50 @@ TEST_F(SftpTest, DownloadsWholeFileAndReportsAMissingOne) {
   EXPECT_FALSE(TempFilesLeft());
 }
 
+// Path names go to the server in the component's code page: the same
+// name is a different file under its CP1250 bytes and under its UTF-8
+// bytes. A name the code page cannot hold (the server has a file named as
+// a silent "?" replacement would name it) or a code page unknown here
+// fails that file and fetches nothing.
+TEST_F(SftpTest, PathNamesGoToTheServerInTheCodePage) {
+  const std::string utf8Name = "\xC5\xBElu\xC5\xA5.bin";  // "zlut" with caron letters
+  test_support::WriteFileBytes(gSftp->files.Path("\x9Elu\x9D.bin"), "in CP1250");
+  test_support::WriteFileBytes(gSftp->files.Path(utf8Name), "in UTF-8");
+  test_support::WriteFileBytes(gSftp->files.Path("?.bin"), "replaced");
+  struct TCase {
+    Word CodePage;
+    std::string Name;      // as the program has it (UTF-8)
+    const char* Expected;  // nullptr: refused
+    const char* Refusal;   // the status that says so
+  } cases[] = {
+      {1250, utf8Name, "in CP1250", nullptr},
+      {65001, utf8Name, "in UTF-8", nullptr},
+      {0, utf8Name, "in UTF-8", nullptr},
+      // A CJK letter has no place in CP1250: the file is not found.
+      {1250, "\xE6\x97\xA5.bin", nullptr, "File not found : \xE6\x97\xA5.bin (2,1)"},
+      // No such code page: not even the folder's name can be sent.
+      {4242, utf8Name, nullptr, "Cannot change FTP directory to : "},
+  };
+  ASSERT_EQ(Connect(), 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.CodePage) + " " + c.Name);
+    std::error_code ec;
+    fs::remove(home.Path() + "/dl/" + c.Name, ec);
+    statuses.clear();
+    web.CodePage = c.CodePage;
+    const bool ok = web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/" + Utf8ToString(c.Name), target, false);
+    EXPECT_EQ(ok, c.Expected != nullptr);
+    if (c.Expected) {
+      EXPECT_EQ(Downloaded(c.Name), c.Expected);
+    } else {
+      EXPECT_FALSE(fs::exists(home.Path() + "/dl/" + c.Name));
+      EXPECT_FALSE(fs::exists(home.Path() + "/dl/?.bin"));
+      EXPECT_TRUE(Saw(c.Refusal)) << testing::PrintToString(statuses);
+    }
+  }
+  EXPECT_FALSE(TempFilesLeft());
+}
+
 // Twenty sessions, each connecting, fetching a file (or missing one, or
 // refused its login) and closing: no descriptor, socket or private folder
 // of one round is left for the next.
