@@ -763,6 +763,9 @@ class TZadEdevAziPager : public TCustomControl,
   TCaptionButtons FCaptionButtons{cbClose, cbMinimize, cbMaximize};
   std::unique_ptr<TAdvHintInfo> FOfficeHint;
   TAntiAlias FAntiAlias = toolbar::aaClearType;
+  // The surface a tab's caption is drawn on, kept from tab to tab and paint
+  // to paint (it only grows): a new bitmap per tab cost more than the text.
+  std::unique_ptr<TBitmap> FTabTextSurface;
   Integer FPageRightMargin = 0, FPageLeftMargin = 0;
   std::unique_ptr<TGDIPPicture> FIOptionPicture, FIOptionDisabledPicture, FIBrandingPicture;
   bool FExpanded = true;

@@ -843,12 +843,23 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   // The text is drawn on its own bitmap over the content, holding what lies
   // under it, so that neither smoothing nor glow reaches the neighbours.
   if (C.Width() > 0 && R.Height() > 0) {
-    TBitmap tb;
-    tb.SetSize(C.Width(), R.Height());
+    const bool glow = glass && (i == a || (hotTab && face != clNone));
+    // Plain text keeps to its box (it is clipped there), so it is drawn on
+    // the kept surface, of which only the tab's part is used; the glow
+    // reaches past the box and gets a surface of the tab's own size.
+    std::unique_ptr<TBitmap> own;
+    if (glow) {
+      own = std::make_unique<TBitmap>();
+      own->SetSize(C.Width(), R.Height());
+    } else if (!FTabTextSurface) {
+      FTabTextSurface = std::make_unique<TBitmap>();
+    }
+    TBitmap& tb = glow ? *own : *FTabTextSurface;
+    if (!glow && (tb.Width() < C.Width() || tb.Height() != R.Height()))
+      tb.SetSize(std::max(tb.Width(), C.Width()), R.Height());
     tb.Canvas()->CopyRect(TRect{0, 0, C.Width(), R.Height()}, c, TRect{C.Left, R.Top, C.Right, R.Bottom});
     TRect box{0, 0, C.Width(), R.Height()};
     if ((glass && scenic) || FGroupStyle == gsOffice2019) box.Bottom -= Rnd(6 * s);
-    const bool glow = glass && (i == a || (hotTab && face != clNone));
     if (glow) {
       const TColor glowColor =
           StyleInForce() == tsOffice2010Black && !FItones && FExpanded ? mirrorTo : TColor(clNone);
