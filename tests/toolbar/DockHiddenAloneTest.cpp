@@ -381,5 +381,79 @@ TEST_F(DockHiddenAlone, FreedFromAResizeItsShowCausesNothingIsTouchedAfter) {
       }
 }
 
+
+// Two toolbars, each alone in its row, hidden one after the other: shown
+// again in either order, both come back to the rows and places they had.
+TEST_F(DockHiddenAlone, TwoHiddenAndShownInEitherOrderComeBackWhereTheyStood) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  const std::pair<TDockAlign, const char*> sides[] = {{daTop, "top"}, {daLeft, "left"}};
+  const std::pair<std::size_t, std::size_t> pairs[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
+  for (const auto& [side, sideName] : sides)
+    for (const auto& [first, second] : pairs)
+      for (const bool lastHiddenFirst : {true, false}) {
+        SCOPED_TRACE(std::string(sideName) + ": Bar" + std::to_string(first) + " hidden, then Bar" +
+                     std::to_string(second) + "; shown " + (lastHiddenFirst ? "last first" : "first first"));
+        TAloneForm f(side, On(false, 96), none);
+        f.MoveAlong();
+        ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+        const std::string laid = f.Layout();
+        f.Bars[first]->SetVisible(false);
+        PumpPending();
+        f.Bars[second]->SetVisible(false);
+        PumpPending();
+        EXPECT_EQ(f.Panel->RowCount(), 1);
+        for (const std::size_t i : lastHiddenFirst ? std::vector{second, first} : std::vector{first, second}) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(f.Layout(), laid);
+      }
+}
+
+// A toolbar alone in its row and one that shares the next row (or the one
+// before), both hidden: shown again in any order, each comes back to its
+// row and place.
+TEST_F(DockHiddenAlone, BesideOneHiddenFromASharedRowBothComeBack) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const bool aloneFirst : {true, false})      // the lone row before the shared one
+      for (const bool hideAloneFirst : {true, false})
+        for (const bool showAloneFirst : {true, false}) {
+          SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", lone row " +
+                       (aloneFirst ? "first" : "last") + ", hidden " + (hideAloneFirst ? "lone first" : "shared first") +
+                       ", shown " + (showAloneFirst ? "lone first" : "shared first"));
+          std::remove(none.c_str());
+          TAloneForm f(side, On(false, 96), none);
+          // The two other toolbars share a row: the last one joins the
+          // middle one's row after its end.
+          TAdvCustomToolBar* alone = aloneFirst ? f.Bars[0] : f.Bars[2];
+          TAdvCustomToolBar* host = f.Bars[1];
+          TAdvCustomToolBar* mate = aloneFirst ? f.Bars[2] : f.Bars[0];
+          if (f.Horizontal())
+            mate->SetBounds(host->Left() + host->Width() + 20, host->Top(), mate->Width(), mate->Height());
+          else
+            mate->SetBounds(host->Left(), host->Top() - mate->Height() - 20, mate->Width(), mate->Height());
+          PumpPending();
+          ASSERT_EQ(f.Panel->RowCount(), 2) << f.Layout();
+          ASSERT_EQ(host->Row(), mate->Row()) << f.Layout();
+          const std::string laid = f.Layout();
+          TAdvCustomToolBar* hide[] = {hideAloneFirst ? alone : mate, hideAloneFirst ? mate : alone};
+          for (TAdvCustomToolBar* tb : hide) {
+            tb->SetVisible(false);
+            PumpPending();
+          }
+          TAdvCustomToolBar* show[] = {showAloneFirst ? alone : mate, showAloneFirst ? mate : alone};
+          for (TAdvCustomToolBar* tb : show) {
+            tb->SetVisible(true);
+            PumpPending();
+            EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), laid);
+        }
+}
+
 }  // namespace hidden_alone
 }  // namespace toolbar
