@@ -455,5 +455,35 @@ TEST_F(DockHiddenAlone, BesideOneHiddenFromASharedRowBothComeBack) {
         }
 }
 
+
+// A panel locked and unlocked around hiding and showing a toolbar alone in
+// its row: shown again, it stands in its own row where it stood. (Shown
+// while locked after its row went, it may only join a row that has room.)
+TEST_F(DockHiddenAlone, LockedAroundTheHidingItComesBackToItsOwnRow) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  // The steps, in order: l = lock, u = unlock, h = hide, s = show.
+  const char* sequences[] = {"lhsu", "lhus", "hlus", "luhs"};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* seq : sequences)
+      for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", Bar" + std::to_string(i) + ", " + seq);
+        std::remove(none.c_str());
+        TAloneForm f(side, On(false, 96), none);
+        f.MoveAlong();
+        ASSERT_EQ(f.Panel->RowCount(), 3);
+        const std::string laid = f.Layout();
+        for (const char* c = seq; *c; ++c) {
+          if (*c == 'l') f.Panel->SetLockHeight(true);
+          if (*c == 'u') f.Panel->SetLockHeight(false);
+          if (*c == 'h') f.Bars[i]->SetVisible(false);
+          if (*c == 's') f.Bars[i]->SetVisible(true);
+          PumpPending();
+          EXPECT_EQ(U8(f.Panel->CheckLayout()), "") << *c;
+        }
+        EXPECT_EQ(f.Layout(), laid);
+      }
+}
+
 }  // namespace hidden_alone
 }  // namespace toolbar
