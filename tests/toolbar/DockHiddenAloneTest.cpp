@@ -485,5 +485,47 @@ TEST_F(DockHiddenAlone, LockedAroundTheHidingItComesBackToItsOwnRow) {
       }
 }
 
+
+// Hidden alone while its panel turns to another side of the form, then
+// shown: the same layout as the panel turned with the toolbar never hidden
+// (in a form laid from a layout stored at its own resolution or another).
+TEST_F(DockHiddenAlone, ShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
+  const std::string stored = Home.Path() + "/stored.ini";
+  const std::string none = Home.Path() + "/none.ini";
+  const std::pair<TDockAlign, TDockAlign> turns[] = {
+      {daTop, daLeft}, {daLeft, daBottom}, {daBottom, daRight}, {daTop, daBottom}, {daLeft, daRight}};
+  for (const auto& [from, to] : turns)
+    for (const bool away : {false, true})
+      for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("side " + std::to_string(int(from)) + " to " + std::to_string(int(to)) + ", Bar" +
+                     std::to_string(i) + (away ? ", stored at 144" : ", stored at 96"));
+        SetMonitors(away ? 144 : 96, 96);
+        {
+          std::remove(none.c_str());
+          TAloneForm f(from, On(false, away ? 144 : 96), none);
+          f.MoveAlong();
+          f.Save(stored);
+        }
+        std::string expected;
+        {
+          TAloneForm f(from, On(true, 96), stored);
+          f.Panel->Persistence()->SetEnabled(false);
+          f.Panel->SetAlign(to);
+          PumpPending();
+          expected = f.Layout();
+        }
+        TAloneForm f(from, On(true, 96), stored);
+        f.Panel->Persistence()->SetEnabled(false);
+        f.Bars[i]->SetVisible(false);
+        PumpPending();
+        f.Panel->SetAlign(to);
+        PumpPending();
+        f.Bars[i]->SetVisible(true);
+        PumpPending();
+        EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+        EXPECT_EQ(f.Layout(), expected);
+      }
+}
+
 }  // namespace hidden_alone
 }  // namespace toolbar
