@@ -527,5 +527,49 @@ TEST_F(DockHiddenAlone, ShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
       }
 }
 
+
+// The same for a toolbar hidden from a row it shares: shown after the panel
+// turned, it stands as if it had never been hidden.
+TEST_F(DockHiddenAlone, HiddenFromASharedRowAndShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  const std::pair<TDockAlign, TDockAlign> turns[] = {{daTop, daLeft}, {daLeft, daBottom}, {daTop, daBottom}};
+  for (const auto& [from, to] : turns)
+    for (const std::size_t i : {std::size_t(1), std::size_t(2)}) {
+      SCOPED_TRACE("side " + std::to_string(int(from)) + " to " + std::to_string(int(to)) + ", Bar" +
+                   std::to_string(i) + " hidden");
+      auto make = [&] {
+        std::remove(none.c_str());
+        auto f = std::make_unique<TAloneForm>(from, On(false, 96), none);
+        f->Panel->Persistence()->SetEnabled(false);
+        TAdvCustomToolBar* host = f->Bars[1];
+        TAdvCustomToolBar* mate = f->Bars[2];
+        if (f->Horizontal())
+          mate->SetBounds(host->Left() + host->Width() + 20, host->Top(), mate->Width(), mate->Height());
+        else
+          mate->SetBounds(host->Left(), host->Top() - mate->Height() - 20, mate->Width(), mate->Height());
+        PumpPending();
+        return f;
+      };
+      std::string expected;
+      {
+        auto f = make();
+        ASSERT_EQ(f->Panel->RowCount(), 2) << f->Layout();
+        f->Panel->SetAlign(to);
+        PumpPending();
+        expected = f->Layout();
+      }
+      auto f = make();
+      f->Bars[i]->SetVisible(false);
+      PumpPending();
+      f->Panel->SetAlign(to);
+      PumpPending();
+      f->Bars[i]->SetVisible(true);
+      PumpPending();
+      EXPECT_EQ(U8(f->Panel->CheckLayout()), "");
+      EXPECT_EQ(f->Layout(), expected);
+    }
+}
+
 }  // namespace hidden_alone
 }  // namespace toolbar
