@@ -630,10 +630,25 @@ void TAdvDockPanel::SetAlign(TDockAlign Value) {
   if (Value == FDockAlign) return;
   // Each toolbar keeps its place along its row on the new side.
   const TRowCollection::TPlacesAlong along = FRows->PlacesAlong();
+  // A hidden toolbar stands in no row: its place along one turns with it,
+  // for it to come back there when shown (not at its place across).
+  std::vector<std::pair<TDockedToolBar*, TPoint>> hidden;
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+    TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+    if (TDockedToolBar* e = EntryOf(tb); e != nullptr && FRows->IsToolBarAlreadyAdded(e) < 0)
+      hidden.emplace_back(e, TPoint{tb->Left(), tb->Top()});
+  }
+  const bool wasHorizontal = FDockAlign == daTop || FDockAlign == daBottom;
   FDockAlign = Value;
   static constexpr TAlign aligns[] = {alLeft, alTop, alRight, alBottom};
   TCustomControl::SetAlign(aligns[Value]);
   for (Integer i = 0; i < FToolBars->Count(); ++i) TurnToolBar(ToolBarAt(FToolBars.get(), i));
+  if (wasHorizontal != (Value == daTop || Value == daBottom))
+    for (const auto& [e, at] : hidden) {
+      // Across and along change places (the rows then settle it in its row).
+      const TRect b = e->BarBounds();
+      e->SetBarBounds(TRect{at.Y, at.X, at.Y + b.Width(), at.X + b.Height()});
+    }
   // Turned, each row is laid anew along its new axis, each toolbar where it
   // stood along it: a side and back gives the rows as they were.
   FRows->LayRowsAt(along);

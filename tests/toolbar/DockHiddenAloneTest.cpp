@@ -9,17 +9,21 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
@@ -83,6 +87,8 @@ struct TAloneForm {
     PumpPending();
   }
   ~TAloneForm() {
+    // A form handed away (its panel forgotten here) is not this one's to end.
+    if (Panel == nullptr) return;
     Panel->Persistence()->SetEnabled(false);
     Form.reset();
     PumpPending();
@@ -202,6 +208,367 @@ TEST_F(DockHiddenAlone, ShownAgainItStandsInTheSameRowAtTheSamePlace) {
           EXPECT_EQ(ReadAll(Home.Path() + "/after.ini"), ReadAll(Home.Path() + "/before.ini"));
           if (HasFailure()) return;
         }
+}
+
+
+// What may change while a toolbar alone in its row is hidden: shown again,
+// it stands in a row of the panel, within it, and the panel's rows hold.
+// Where the rows still hold the same toolbars (another moved along its own
+// row, the form resized and back, taken to another resolution and back,
+// the layout saved and loaded), it stands where it stood.
+TEST_F(DockHiddenAlone, ChangesWhileHiddenLeaveItARowWhenShown) {
+  const std::string none = Home.Path() + "/none.ini";
+  const std::string kept = Home.Path() + "/kept.ini";
+  struct TChange {
+    const char* What;
+    bool SamePlace;  // it comes back where it stood
+    std::function<void(TAloneForm&, std::size_t Hidden, std::size_t Other)> Do;
+  };
+  const TChange changes[] = {
+      {"another moved along its row", true,
+       [](TAloneForm& f, std::size_t, std::size_t o) {
+         TAdvCustomToolBar* tb = f.Bars[o];
+         if (f.Horizontal())
+           tb->SetBounds(tb->Left() + 15, tb->Top(), tb->Width(), tb->Height());
+         else
+           tb->SetBounds(tb->Left(), tb->Top() - 15, tb->Width(), tb->Height());
+       }},
+      {"the form narrowed and widened back", true,
+       [](TAloneForm& f, std::size_t, std::size_t) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(b.Left, b.Top, b.Width() / 3, b.Height() / 3);
+         PumpPending();
+         f.Form->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+       }},
+      {"the form to 144 ppi and back", true,
+       [](TAloneForm& f, std::size_t, std::size_t) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(1250, b.Top, b.Width(), b.Height());
+         PumpPending();
+         const TRect a = f.Form->BoundsRect();
+         f.Form->SetBounds(b.Left, a.Top, a.Width(), a.Height());
+         PumpPending();
+         f.Form->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+       }},
+      {"the layout saved and loaded", true,
+       [&kept](TAloneForm& f, std::size_t, std::size_t) {
+         f.Save(kept);
+         TMemIniFile ini(U16(kept));
+         f.Panel->LoadToolBarsPosition(&ini, u"Dock");
+       }},
+      {"the form narrowed", false,
+       [](TAloneForm& f, std::size_t, std::size_t) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(b.Left, b.Top, b.Width() / 3, b.Height() / 3);
+       }},
+      {"another moved into the row after it", false,
+       [](TAloneForm& f, std::size_t, std::size_t o) {
+         TAdvCustomToolBar* tb = f.Bars[o];
+         const TRect p = f.Panel->ClientRect();
+         if (f.Horizontal())
+           tb->SetBounds(tb->Left(), p.Bottom - tb->Height(), tb->Width(), tb->Height());
+         else
+           tb->SetBounds(p.Right - tb->Width(), tb->Top(), tb->Width(), tb->Height());
+       }},
+      {"another floated", false,
+       [](TAloneForm& f, std::size_t, std::size_t o) { f.Bars[o]->SetToolBarFloating(Point(700, 500)); }},
+      {"another freed", false,
+       [](TAloneForm& f, std::size_t, std::size_t o) {
+         delete f.Bars[o];
+         f.Bars.erase(f.Bars.begin() + std::ptrdiff_t(o));
+       }},
+      {"the panel locked", false, [](TAloneForm& f, std::size_t, std::size_t) { f.Panel->SetLockHeight(true); }},
+      {"the panel locked and unlocked", true,
+       [](TAloneForm& f, std::size_t, std::size_t) {
+         f.Panel->SetLockHeight(true);
+         PumpPending();
+         f.Panel->SetLockHeight(false);
+       }},
+  };
+  SetMonitors(96, 144);
+  const std::pair<TDockAlign, const char*> sides[] = {{daTop, "top"}, {daLeft, "left"}};
+  for (const auto& [side, sideName] : sides)
+    for (const TChange& change : changes)
+      for (std::size_t hidden = 0; hidden < 3; ++hidden) {
+        const std::size_t other = (hidden + 1) % 3;
+        SCOPED_TRACE(std::string(sideName) + ": Bar" + std::to_string(hidden) + " hidden, " + change.What +
+                     " (Bar" + std::to_string(other) + ")");
+        // A toolbar floated keeps its own place there when its form goes.
+        std::remove(none.c_str());
+        TAloneForm f(side, On(false, 96), none);
+        f.MoveAlong();
+        ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+        TAdvCustomToolBar* tb = f.Bars[hidden];
+        const Integer row = tb->Row();
+        const TRect was = tb->BoundsRect();
+        tb->SetVisible(false);
+        PumpPending();
+        change.Do(f, hidden, other);
+        PumpPending();
+        const std::string before = f.Layout();
+        tb->SetVisible(true);
+        PumpPending();
+        EXPECT_EQ(U8(f.Panel->CheckLayout()), "") << before << f.Layout();
+        if (!tb->Visible()) {
+          // A locked panel with no row for it keeps it hidden.
+          EXPECT_TRUE(f.Panel->LockHeight()) << f.Layout();
+          continue;
+        }
+        EXPECT_GE(tb->Row(), 0) << f.Layout();
+        const TRect p = f.Panel->ClientRect();
+        const TRect b = tb->BoundsRect();
+        EXPECT_TRUE(b.Left >= p.Left && b.Top >= p.Top && b.Right <= p.Right && b.Bottom <= p.Bottom)
+            << "before showing:\n" << before << "after:\n" << f.Layout();
+        if (change.SamePlace) {
+          EXPECT_EQ(tb->Row(), row) << before << f.Layout();
+          EXPECT_EQ(TAloneForm::Show(b), TAloneForm::Show(was)) << before << f.Layout();
+        }
+      }
+}
+
+
+// Shown again into the row it left, the toolbar makes the panel grow: an
+// application's OnResize there (the panel's, the toolbar's own or a
+// row-mate's) may free the sender, the toolbar shown, the panel or the form.
+TEST_F(DockHiddenAlone, FreedFromAResizeItsShowCausesNothingIsTouchedAfter) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  const char* events[] = {"the panel's OnResize", "the toolbar's OnResize", "another toolbar's OnResize"};
+  const char* victims[] = {"the sender", "the toolbar shown", "the panel", "the form"};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* event : events)
+      for (const char* victim : victims) {
+        SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ": " + event + " frees " + victim);
+        std::remove(none.c_str());
+        auto f = std::make_unique<TAloneForm>(side, On(false, 96), none);
+        f->MoveAlong();
+        ASSERT_EQ(f->Panel->RowCount(), 3);
+        f->Panel->Persistence()->SetEnabled(false);
+        TAdvCustomToolBar* tb = f->Bars[1];
+        tb->SetVisible(false);
+        PumpPending();
+        TVirtualClock clock;
+        freeinside::TCase c;
+        TAdvDockPanel* panel = f->Panel;
+        TAdvCustomToolBar* other = f->Bars[2];
+        const std::string ev = event;
+        c.Arm = [ev, panel, tb, other](const freeinside::THandler& H) {
+          TControl* sender = ev == "the panel's OnResize" ? static_cast<TControl*>(panel)
+                             : ev == "the toolbar's OnResize" ? static_cast<TControl*>(tb)
+                                                              : static_cast<TControl*>(other);
+          sender->OnResize = [H](TObject* S) { H(S); };
+        };
+        // Shown where it stood; then the form as wide as its toolbars, so
+        // that every toolbar is sized.
+        TForm* form = f->Form.get();
+        c.Provoke = [tb, form] {
+          TDestroyWatch formGone(form);
+          tb->SetVisible(true);
+          if (!formGone.Gone()) form->SetBounds(form->Left(), form->Top(), 50, 50);
+        };
+        const std::string vi = victim;
+        c.Victim = [vi, tb, panel, form](TObject* Sender) -> TComponent* {
+          if (vi == "the sender") return dynamic_cast<TComponent*>(Sender);
+          if (vi == "the toolbar shown") return tb;
+          if (vi == "the panel") return panel;
+          return form;
+        };
+        c.Roots.push_back(std::move(f->Form));
+        f->Panel = nullptr;
+        const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+        EXPECT_TRUE(out.Fired) << "the event did not fire";
+        EXPECT_TRUE(out.Freed) << "the victim was not freed";
+      }
+}
+
+
+// Two toolbars, each alone in its row, hidden one after the other: shown
+// again in either order, both come back to the rows and places they had.
+TEST_F(DockHiddenAlone, TwoHiddenAndShownInEitherOrderComeBackWhereTheyStood) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  const std::pair<TDockAlign, const char*> sides[] = {{daTop, "top"}, {daLeft, "left"}};
+  const std::pair<std::size_t, std::size_t> pairs[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
+  for (const auto& [side, sideName] : sides)
+    for (const auto& [first, second] : pairs)
+      for (const bool lastHiddenFirst : {true, false}) {
+        SCOPED_TRACE(std::string(sideName) + ": Bar" + std::to_string(first) + " hidden, then Bar" +
+                     std::to_string(second) + "; shown " + (lastHiddenFirst ? "last first" : "first first"));
+        TAloneForm f(side, On(false, 96), none);
+        f.MoveAlong();
+        ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+        const std::string laid = f.Layout();
+        f.Bars[first]->SetVisible(false);
+        PumpPending();
+        f.Bars[second]->SetVisible(false);
+        PumpPending();
+        EXPECT_EQ(f.Panel->RowCount(), 1);
+        for (const std::size_t i : lastHiddenFirst ? std::vector{second, first} : std::vector{first, second}) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(f.Layout(), laid);
+      }
+}
+
+// A toolbar alone in its row and one that shares the next row (or the one
+// before), both hidden: shown again in any order, each comes back to its
+// row and place.
+TEST_F(DockHiddenAlone, BesideOneHiddenFromASharedRowBothComeBack) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const bool aloneFirst : {true, false})      // the lone row before the shared one
+      for (const bool hideAloneFirst : {true, false})
+        for (const bool showAloneFirst : {true, false}) {
+          SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", lone row " +
+                       (aloneFirst ? "first" : "last") + ", hidden " + (hideAloneFirst ? "lone first" : "shared first") +
+                       ", shown " + (showAloneFirst ? "lone first" : "shared first"));
+          std::remove(none.c_str());
+          TAloneForm f(side, On(false, 96), none);
+          // The two other toolbars share a row: the last one joins the
+          // middle one's row after its end.
+          TAdvCustomToolBar* alone = aloneFirst ? f.Bars[0] : f.Bars[2];
+          TAdvCustomToolBar* host = f.Bars[1];
+          TAdvCustomToolBar* mate = aloneFirst ? f.Bars[2] : f.Bars[0];
+          if (f.Horizontal())
+            mate->SetBounds(host->Left() + host->Width() + 20, host->Top(), mate->Width(), mate->Height());
+          else
+            mate->SetBounds(host->Left(), host->Top() - mate->Height() - 20, mate->Width(), mate->Height());
+          PumpPending();
+          ASSERT_EQ(f.Panel->RowCount(), 2) << f.Layout();
+          ASSERT_EQ(host->Row(), mate->Row()) << f.Layout();
+          const std::string laid = f.Layout();
+          TAdvCustomToolBar* hide[] = {hideAloneFirst ? alone : mate, hideAloneFirst ? mate : alone};
+          for (TAdvCustomToolBar* tb : hide) {
+            tb->SetVisible(false);
+            PumpPending();
+          }
+          TAdvCustomToolBar* show[] = {showAloneFirst ? alone : mate, showAloneFirst ? mate : alone};
+          for (TAdvCustomToolBar* tb : show) {
+            tb->SetVisible(true);
+            PumpPending();
+            EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), laid);
+        }
+}
+
+
+// A panel locked and unlocked around hiding and showing a toolbar alone in
+// its row: shown again, it stands in its own row where it stood. (Shown
+// while locked after its row went, it may only join a row that has room.)
+TEST_F(DockHiddenAlone, LockedAroundTheHidingItComesBackToItsOwnRow) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  // The steps, in order: l = lock, u = unlock, h = hide, s = show.
+  const char* sequences[] = {"lhsu", "lhus", "hlus", "luhs"};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* seq : sequences)
+      for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", Bar" + std::to_string(i) + ", " + seq);
+        std::remove(none.c_str());
+        TAloneForm f(side, On(false, 96), none);
+        f.MoveAlong();
+        ASSERT_EQ(f.Panel->RowCount(), 3);
+        const std::string laid = f.Layout();
+        for (const char* c = seq; *c; ++c) {
+          if (*c == 'l') f.Panel->SetLockHeight(true);
+          if (*c == 'u') f.Panel->SetLockHeight(false);
+          if (*c == 'h') f.Bars[i]->SetVisible(false);
+          if (*c == 's') f.Bars[i]->SetVisible(true);
+          PumpPending();
+          EXPECT_EQ(U8(f.Panel->CheckLayout()), "") << *c;
+        }
+        EXPECT_EQ(f.Layout(), laid);
+      }
+}
+
+
+// Hidden alone while its panel turns to another side of the form, then
+// shown: the same layout as the panel turned with the toolbar never hidden
+// (in a form laid from a layout stored at its own resolution or another).
+TEST_F(DockHiddenAlone, ShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
+  const std::string stored = Home.Path() + "/stored.ini";
+  const std::string none = Home.Path() + "/none.ini";
+  const std::pair<TDockAlign, TDockAlign> turns[] = {
+      {daTop, daLeft}, {daLeft, daBottom}, {daBottom, daRight}, {daTop, daBottom}, {daLeft, daRight}};
+  for (const auto& [from, to] : turns)
+    for (const bool away : {false, true})
+      for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("side " + std::to_string(int(from)) + " to " + std::to_string(int(to)) + ", Bar" +
+                     std::to_string(i) + (away ? ", stored at 144" : ", stored at 96"));
+        SetMonitors(away ? 144 : 96, 96);
+        {
+          std::remove(none.c_str());
+          TAloneForm f(from, On(false, away ? 144 : 96), none);
+          f.MoveAlong();
+          f.Save(stored);
+        }
+        std::string expected;
+        {
+          TAloneForm f(from, On(true, 96), stored);
+          f.Panel->Persistence()->SetEnabled(false);
+          f.Panel->SetAlign(to);
+          PumpPending();
+          expected = f.Layout();
+        }
+        TAloneForm f(from, On(true, 96), stored);
+        f.Panel->Persistence()->SetEnabled(false);
+        f.Bars[i]->SetVisible(false);
+        PumpPending();
+        f.Panel->SetAlign(to);
+        PumpPending();
+        f.Bars[i]->SetVisible(true);
+        PumpPending();
+        EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+        EXPECT_EQ(f.Layout(), expected);
+      }
+}
+
+
+// The same for a toolbar hidden from a row it shares: shown after the panel
+// turned, it stands as if it had never been hidden.
+TEST_F(DockHiddenAlone, HiddenFromASharedRowAndShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
+  const std::string none = Home.Path() + "/none.ini";
+  SetMonitors(96, 96);
+  const std::pair<TDockAlign, TDockAlign> turns[] = {{daTop, daLeft}, {daLeft, daBottom}, {daTop, daBottom}};
+  for (const auto& [from, to] : turns)
+    for (const std::size_t i : {std::size_t(1), std::size_t(2)}) {
+      SCOPED_TRACE("side " + std::to_string(int(from)) + " to " + std::to_string(int(to)) + ", Bar" +
+                   std::to_string(i) + " hidden");
+      auto make = [&] {
+        std::remove(none.c_str());
+        auto f = std::make_unique<TAloneForm>(from, On(false, 96), none);
+        f->Panel->Persistence()->SetEnabled(false);
+        TAdvCustomToolBar* host = f->Bars[1];
+        TAdvCustomToolBar* mate = f->Bars[2];
+        if (f->Horizontal())
+          mate->SetBounds(host->Left() + host->Width() + 20, host->Top(), mate->Width(), mate->Height());
+        else
+          mate->SetBounds(host->Left(), host->Top() - mate->Height() - 20, mate->Width(), mate->Height());
+        PumpPending();
+        return f;
+      };
+      std::string expected;
+      {
+        auto f = make();
+        ASSERT_EQ(f->Panel->RowCount(), 2) << f->Layout();
+        f->Panel->SetAlign(to);
+        PumpPending();
+        expected = f->Layout();
+      }
+      auto f = make();
+      f->Bars[i]->SetVisible(false);
+      PumpPending();
+      f->Panel->SetAlign(to);
+      PumpPending();
+      f->Bars[i]->SetVisible(true);
+      PumpPending();
+      EXPECT_EQ(U8(f->Panel->CheckLayout()), "");
+      EXPECT_EQ(f->Layout(), expected);
+    }
 }
 
 }  // namespace hidden_alone

@@ -2,7 +2,11 @@
 // and writing and reading back the same records.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/rtl/StrUtils.h"
@@ -219,6 +223,98 @@ TEST(DockPanelLayoutStore, OriginWrittenReadsBackAndGoesWithTheNextSaveWithoutIt
   for (Integer i = 0; i < keys.Count(); ++i)
     EXPECT_FALSE(OriginKey(keys.Strings(i))) << StringToUtf8(keys.Strings(i));
   EXPECT_EQ(ReadDockLayout(ini, u"Dock"), l);
+}
+
+
+// The seal is over what the keys say, not how they are spelt: a store whose
+// keys a person or another program re-spaced or re-cased still has its
+// origin believed; entries put in another order, names spelt otherwise or
+// a seal changed do not.
+TEST(DockPanelLayoutStore, TheSealFollowsWhatTheKeysSayNotTheirSpelling) {
+  TTempHome home;
+  const std::string path = home.Path() + "/layout.ini";
+  TStoredDockLayout l;
+  l.RowCount = 2;
+  l.PixelsPerInch = 96;
+  l.ToolBars.push_back({u"Standard", 0, 3, 1, 120, 26, true});
+  l.ToolBars.push_back({u"Format", 1, 3, 28, 80, 26, true});
+  l.Origin = TOriginDockLayout{144, 1, {{u"Standard", 0, 5, 1, 180, 39, true}, {u"Format", 0, 190, 1, 120, 39, true}}};
+  {
+    TMemIniFile ini(String(path.begin(), path.end()));
+    WriteDockLayout(ini, u"Dock", l);
+    ini.UpdateFile();
+  }
+  std::string written;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream o;
+    o << in.rdbuf();
+    written = o.str();
+  }
+  ASSERT_NE(written.find("OriginSeal="), std::string::npos) << written;
+  // Each line of the file through F (the section line left alone).
+  auto lines = [](const std::string& Text, const std::function<std::string(const std::string&)>& F) {
+    std::istringstream in(Text);
+    std::string out, line;
+    while (std::getline(in, line)) {
+      if (line.ends_with('\r')) line.pop_back();
+      out += (line.starts_with("[") ? line : F(line)) + "\n";
+    }
+    return out;
+  };
+  auto key = [](const std::string& L) { return L.substr(0, L.find('=')); };
+  auto value = [](const std::string& L) { return L.find('=') == std::string::npos ? "" : L.substr(L.find('=') + 1); };
+  const struct {
+    const char* What;
+    std::function<std::string(const std::string&)> Line;
+    bool Believed;
+  } cases[] = {
+      {"as written", [](const std::string& L) { return L; }, true},
+      {"spaces around each =",
+       [&](const std::string& L) { return L.find('=') == std::string::npos ? L : key(L) + " = " + value(L); }, true},
+      {"keys in lower case",
+       [&](const std::string& L) {
+         std::string k = key(L);
+         for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
+         return L.find('=') == std::string::npos ? L : k + "=" + value(L);
+       },
+       true},
+      {"the seal in lower case",
+       [&](const std::string& L) {
+         if (key(L) != "OriginSeal") return L;
+         std::string v = value(L);
+         for (char& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
+         return key(L) + "=" + v;
+       },
+       true},
+      {"the entries in the other order",
+       [&](const std::string& L) {
+         if (key(L) == "Name1") return std::string("Name1=Format");
+         if (key(L) == "Name2") return std::string("Name2=Standard");
+         return L;
+       },
+       false},
+      {"a name spelt in lower case",
+       [&](const std::string& L) { return key(L) == "Name1" ? std::string("Name1=standard") : L; }, false},
+      {"the seal with a digit more",
+       [&](const std::string& L) { return key(L) == "OriginSeal" ? L + "0" : L; }, false},
+      {"the seal empty", [&](const std::string& L) { return key(L) == "OriginSeal" ? key(L) + "=" : L; }, false},
+      {"the seal gone", [&](const std::string& L) { return key(L) == "OriginSeal" ? std::string() : L; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << lines(written, c.Line);
+    }
+    TMemIniFile ini(String(path.begin(), path.end()));
+    const TStoredDockLayout read = ReadDockLayout(ini, u"Dock");
+    EXPECT_EQ(read.Origin.has_value(), c.Believed) << lines(written, c.Line);
+    if (c.Believed && read.Origin) {
+      EXPECT_EQ(*read.Origin, *l.Origin);
+    }
+    EXPECT_EQ(read.ToolBars.size(), 2u);
+  }
 }
 
 }  // namespace toolbar
