@@ -83,10 +83,10 @@ class ToolBarMargins : public ::testing::Test {
       const std::string name = StringToUtf8(c->Name());
       if (Tb->LUHidedControls()->IndexOf(c) >= 0) continue;
       if (c->Parent() != Tb) return name + " is neither on the toolbar nor hidden";
-      const TMargins* m = c->Margins();
-      const bool kept = c->AlignWithMargins();
-      const Integer right = c->Left() + c->Width() + (kept ? m->Right() : 0);
-      const Integer bottom = c->Top() + c->Height() + (kept ? m->Bottom() : 0);
+      // Only the margins this placement keeps (a floating toolbar keeps none).
+      const TRect m = Tb->KeptMarginsOf(c);
+      const Integer right = c->Left() + c->Width() + m.Right;
+      const Integer bottom = c->Top() + c->Height() + m.Bottom;
       if (right > end) return name + " ends at " + std::to_string(right) + ", past " + std::to_string(end);
       if (bottom > Tb->Height())
         return name + " ends at " + std::to_string(bottom) + " across, past " + std::to_string(Tb->Height());
@@ -398,7 +398,7 @@ TEST_F(ToolBarMargins, HugeMarginsOverflowNothing) {
 // Sizes and places far beyond any screen, asked by the application, by a
 // stored layout or by margins, docked and floating, at 96 and at 144 pixels
 // per inch and scaled between them while huge: nothing overflows or aborts
-// (the sanitizers stop the test), the toolbar paints, a docked one holds
+// (the sanitizers stop the test), the toolbar paints, the toolbar holds
 // every control that fits its thickness or offers it, and with sensible
 // sizes again at 96 it stands and looks as before.
 struct THugeCase {
@@ -408,6 +408,9 @@ struct THugeCase {
   bool Paints;      // no control grows beyond the largest bitmap
   bool Returns;     // the sensible size again gives the toolbar as it was
   std::function<void(TZadEdevAzi*)> Huge, Back;
+  // A floating toolbar hides nothing: a control as wide as the largest
+  // side cannot stand on it beside the others.
+  bool FitsFloating = true;
 };
 
 class ToolBarHugeSizes : public ToolBarMargins {
@@ -446,7 +449,7 @@ class ToolBarHugeSizes : public ToolBarMargins {
     };
     auto sound = [&](const char* When, bool Held) {
       SCOPED_TRACE(When);
-      if (Docked && Held) {
+      if (Held) {
         EXPECT_EQ(NotHeld(tb), "");
       }
       EXPECT_FALSE(testinput::Grab(tb)->Empty());
@@ -456,14 +459,15 @@ class ToolBarHugeSizes : public ToolBarMargins {
       failures.clear();
     };
     if (Ppi != 96) scale(Ppi, 96);
+    const bool fits = c.Fits && (Docked || c.FitsFloating);
     c.Huge(tb);
     PumpPending();
-    sound("huge", c.Fits);
+    sound("huge", fits);
     // Scaled while huge (by half again, or back to 96), and back.
     scale(Ppi == 96 ? 144 : 96, Ppi);
-    sound("huge, scaled", c.Fits);
+    sound("huge, scaled", fits);
     scale(Ppi, Ppi == 96 ? 144 : 96);
-    sound("huge, scaled back", c.Fits);
+    sound("huge, scaled back", fits);
     if (Ppi != 96) scale(96, Ppi);
     c.Back(tb);
     PumpPending();
@@ -497,7 +501,7 @@ class ToolBarHugeSizes : public ToolBarMargins {
          [=](TZadEdevAzi* Tb) { margins(Tb, 3, usual); }},
         {"a control's width", false, true, true, true,
          [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(INT_MAX); },
-         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(30); }},
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(30); }, false},
         {"a stored layout", true, true, true, true, [=](TZadEdevAzi*) { load(INT_MAX, INT_MAX, INT_MAX, INT_MAX); },
          [=, this](TZadEdevAzi*) { load(Kept.Left, Kept.Top, Kept.Width(), Kept.Height()); }},
         {"the form's place", false, true, true, false, [this](TZadEdevAzi*) { Form->SetBounds(INT_MIN, INT_MAX, 600, 400); },
