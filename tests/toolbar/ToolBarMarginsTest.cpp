@@ -531,10 +531,9 @@ TEST_F(ToolBarHugeSizes, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
   Run(cases, true);
 }
 
-// The same sizes beyond the largest bitmap: laid out without overflowing,
-// but the dock panel or the toolbar cannot make the bitmap it paints in.
+// The same sizes beyond the largest bitmap (16384 a side): a dock panel
+// that large paints what can be seen of it, in a bitmap no larger.
 TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapStillPaint) {
-  GTEST_SKIP() << "open fault: a dock panel or toolbar taller or wider than the largest bitmap (16384) fails to paint";
   std::vector<THugeCase> cases = Cases();
   std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
   Run(cases, true);
