@@ -16,6 +16,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -546,6 +547,46 @@ TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapOverflowNothing) {
   std::vector<THugeCase> cases = Cases();
   std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
   Run(cases, false, {144});
+}
+
+// A form moved to a monitor of 144 pixels per inch and back, twenty times:
+// its docked toolbar comes back where it stood and as large, with and
+// without margins, and nothing drifts.
+TEST_F(ToolBarMargins, AFormMovedTo144AndBackLeavesItsToolBarWhereItStood) {
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                            monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  for (const bool margins : {false, true}) {
+    SCOPED_TRACE(margins ? "with margins" : "without");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = Bar(3, margins);
+    Form->Show();
+    PumpPending();
+    const TRect was = tb->BoundsRect();
+    TRect moved{};
+    for (int round = 0; round < 20; ++round) {
+      Form->SetBounds(1250, 0, Form->Width(), Form->Height());
+      PumpPending();
+      if (round == 0) moved = tb->BoundsRect();
+      Form->SetBounds(0, 0, Form->Width(), Form->Height());
+      PumpPending();
+      if (tb->BoundsRect() != was) {
+        ADD_FAILURE() << "round " << round << ": at " << tb->Left() << "," << tb->Top() << " " << tb->Width() << " x "
+                      << tb->Height() << ", was at " << was.Left << "," << was.Top << " " << was.Width() << " x "
+                      << was.Height();
+        break;
+      }
+    }
+    // Moved there, it stands as on a form made there.
+    TearDown();
+    SetUp();
+    Form->SetBounds(1250, 0, Form->Width(), Form->Height());
+    PumpPending();
+    tb = Bar(3, margins);
+    Form->Show();
+    PumpPending();
+    EXPECT_EQ(tb->BoundsRect(), moved);
+  }
 }
 
 }  // namespace toolbar
