@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "menus/AdvMenus.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Leaving.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
 #include "toolbar/AdvToolBar.h"
@@ -882,10 +884,38 @@ void TAdvDockPanel::Loaded() {
 // ---------------------------------------------------------------------------
 // Painting
 
+TRect TAdvDockPanel::PaintedPart() const {
+  const TRect whole = ClientRect();
+  using control_limits::kMaxBitmapSide;
+  if (whole.Width() <= kMaxBitmapSide && whole.Height() <= kMaxBitmapSide) return whole;
+  // Grown far past any screen (by a toolbar a control made that large), the
+  // panel cannot have a bitmap of its size: it paints what its parents show
+  // of it, and of that no more than a bitmap holds.
+  TRect seen = whole;
+  Integer dx = 0, dy = 0;
+  for (const TControl* c = this; c->Parent() != nullptr; c = c->Parent()) {
+    dx += c->Left();
+    dy += c->Top();
+    TRect shown = c->Parent()->ClientRect();
+    shown = TRect{shown.Left - dx, shown.Top - dy, shown.Right - dx, shown.Bottom - dy};
+    seen = TRect{std::max(seen.Left, shown.Left), std::max(seen.Top, shown.Top), std::min(seen.Right, shown.Right),
+                 std::min(seen.Bottom, shown.Bottom)};
+  }
+  if (seen.IsEmpty()) return TRect{0, 0, 0, 0};
+  seen.Right = std::min(seen.Right, seen.Left + kMaxBitmapSide);
+  seen.Bottom = std::min(seen.Bottom, seen.Top + kMaxBitmapSide);
+  return seen;
+}
+
 void TAdvDockPanel::Paint() {
   TCustomControl::Paint();
-  FMyImage->SetSize(Width(), Height());
+  const TRect part = PaintedPart();
+  FMyImageAt = TPoint{part.Left, part.Top};
+  FMyImage->SetSize(part.Width(), part.Height());
+  if (FMyImage->Empty()) return;
   TCanvas* c = FMyImage->Canvas();
+  // Drawn in the panel's own coordinates.
+  SetViewportOrgEx(c->Handle(), -part.Left, -part.Top, nullptr);
   TCustomZadEdevAziStyler* s =
       FCurrentToolBarStyler != nullptr && !FCurrentToolBarStyler->ComponentState().Contains(csDestroying)
           ? FCurrentToolBarStyler
@@ -905,15 +935,28 @@ void TAdvDockPanel::Paint() {
   TBitmap* bg = s->BackGround();
   if (bg != nullptr && !bg->Empty()) {
     switch (s->BackGroundDisplay()) {
-      case bdTile:
-        for (Integer x = 1; x < Width() - 2; x += std::max(1, bg->Width()))
-          for (Integer y = 1; y < Height() - 2; y += std::max(1, bg->Height())) c->Draw(x, y, bg);
+      case bdTile: {
+        // Only the tiles over the painted part.
+        const Integer bw = std::max(1, bg->Width()), bh = std::max(1, bg->Height());
+        const Integer x0 = 1 + std::max(0, part.Left - 1) / bw * bw, y0 = 1 + std::max(0, part.Top - 1) / bh * bh;
+        const Integer x1 = std::min(Width() - 2, part.Right), y1 = std::min(Height() - 2, part.Bottom);
+        for (Integer x = x0; x < x1; x += bw)
+          for (Integer y = y0; y < y1; y += bh) c->Draw(x, y, bg);
         break;
+      }
       case bdCenter: c->Draw((Width() - bg->Width()) / 2, (Height() - bg->Height()) / 2, bg); break;
       case bdStretch: c->StretchDraw(TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2}, bg); break;
     }
   }
-  Canvas()->Draw(0, 0, FMyImage.get());
+  SetViewportOrgEx(c->Handle(), 0, 0, nullptr);
+  Canvas()->Draw(part.Left, part.Top, FMyImage.get());
+  // The toolbars draw their corners in the colours of this picture: one
+  // that painted before it, after a size change, took the old picture's.
+  if (const TPoint size{Width(), Height()}; size.X != FPaintedSize.X || size.Y != FPaintedSize.Y) {
+    FPaintedSize = size;
+    for (Integer i = 0; i < FToolBars->Count(); ++i)
+      if (TAdvCustomToolBar* tb = ToolBarAt(FToolBars.get(), i); tb->Parent() == this) tb->Invalidate();
+  }
 }
 
 Integer TAdvDockPanel::LockedRowBound() const {
@@ -925,6 +968,8 @@ Integer TAdvDockPanel::LockedRowBound() const {
 }
 
 TColor TAdvDockPanel::BackBufferPixel(Integer X, Integer Y) const {
+  X -= FMyImageAt.X;
+  Y -= FMyImageAt.Y;
   if (!FMyImage || X < 0 || Y < 0 || X >= FMyImage->Width() || Y >= FMyImage->Height()) return clNone;
   return FMyImage->Canvas()->Pixels(X, Y);
 }

@@ -196,6 +196,11 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   std::unique_ptr<TDbgList> FToolBars;
   std::unique_ptr<TDbgList> FHiddenToolBars;
   std::unique_ptr<TBitmap> FMyImage;
+  // Where FMyImage stands in the panel: it holds only the painted part.
+  TPoint FMyImageAt{0, 0};
+  // The size the panel last painted at (its toolbars' corners show it).
+  TPoint FPaintedSize{0, 0};
+  TRect PaintedPart() const;
   std::unique_ptr<TPersistence> FPersistence;
   Integer FMinimumSize = 3;
   bool FLockHeight = false;

@@ -3,7 +3,11 @@
 #include <cstring>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/ImageCodec.h"
+
+static_assert(control_limits::kMaxBitmapSide == gdi_internal::kMaxDimension,
+              "controls paint through bitmaps the layer can make");
 
 namespace {
 

@@ -19,9 +19,12 @@ constexpr Integer kMaxControlPlace = 1 << 20;
 // the image the toolkit keeps of a top-level window: of a window beyond it
 // they hold the top rows only, and the rest shows nothing.
 constexpr Int64 kMaxWindowImagePixels = Int64(1) << 25;
+// The largest side of a bitmap the layer makes: a control larger than that
+// paints through one only the part of it that can be seen.
+constexpr Integer kMaxBitmapSide = 16384;
 // A margin keeps room round a control inside its parent: two opposite
 // margins at their largest, with the control between them, still fit one
-// side of the largest bitmap (16384 pixels), which paints it.
+// side of the largest bitmap, which paints it.
 constexpr Integer kMaxMargin = 4096;
 // Cuts a control's bounds to the limits above.
 void BoundControlRect(Integer& Left, Integer& Top, Integer& Width, Integer& Height);

@@ -16,6 +16,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
@@ -83,10 +84,10 @@ class ToolBarMargins : public ::testing::Test {
       const std::string name = StringToUtf8(c->Name());
       if (Tb->LUHidedControls()->IndexOf(c) >= 0) continue;
       if (c->Parent() != Tb) return name + " is neither on the toolbar nor hidden";
-      const TMargins* m = c->Margins();
-      const bool kept = c->AlignWithMargins();
-      const Integer right = c->Left() + c->Width() + (kept ? m->Right() : 0);
-      const Integer bottom = c->Top() + c->Height() + (kept ? m->Bottom() : 0);
+      // Only the margins this placement keeps (a floating toolbar keeps none).
+      const TRect m = Tb->KeptMarginsOf(c);
+      const Integer right = c->Left() + c->Width() + m.Right;
+      const Integer bottom = c->Top() + c->Height() + m.Bottom;
       if (right > end) return name + " ends at " + std::to_string(right) + ", past " + std::to_string(end);
       if (bottom > Tb->Height())
         return name + " ends at " + std::to_string(bottom) + " across, past " + std::to_string(Tb->Height());
@@ -398,7 +399,7 @@ TEST_F(ToolBarMargins, HugeMarginsOverflowNothing) {
 // Sizes and places far beyond any screen, asked by the application, by a
 // stored layout or by margins, docked and floating, at 96 and at 144 pixels
 // per inch and scaled between them while huge: nothing overflows or aborts
-// (the sanitizers stop the test), the toolbar paints, a docked one holds
+// (the sanitizers stop the test), the toolbar paints, the toolbar holds
 // every control that fits its thickness or offers it, and with sensible
 // sizes again at 96 it stands and looks as before.
 struct THugeCase {
@@ -408,6 +409,9 @@ struct THugeCase {
   bool Paints;      // no control grows beyond the largest bitmap
   bool Returns;     // the sensible size again gives the toolbar as it was
   std::function<void(TZadEdevAzi*)> Huge, Back;
+  // A floating toolbar hides nothing: a control as wide as the largest
+  // side cannot stand on it beside the others.
+  bool FitsFloating = true;
 };
 
 class ToolBarHugeSizes : public ToolBarMargins {
@@ -446,7 +450,7 @@ class ToolBarHugeSizes : public ToolBarMargins {
     };
     auto sound = [&](const char* When, bool Held) {
       SCOPED_TRACE(When);
-      if (Docked && Held) {
+      if (Held) {
         EXPECT_EQ(NotHeld(tb), "");
       }
       EXPECT_FALSE(testinput::Grab(tb)->Empty());
@@ -456,14 +460,15 @@ class ToolBarHugeSizes : public ToolBarMargins {
       failures.clear();
     };
     if (Ppi != 96) scale(Ppi, 96);
+    const bool fits = c.Fits && (Docked || c.FitsFloating);
     c.Huge(tb);
     PumpPending();
-    sound("huge", c.Fits);
+    sound("huge", fits);
     // Scaled while huge (by half again, or back to 96), and back.
     scale(Ppi == 96 ? 144 : 96, Ppi);
-    sound("huge, scaled", c.Fits);
+    sound("huge, scaled", fits);
     scale(Ppi, Ppi == 96 ? 144 : 96);
-    sound("huge, scaled back", c.Fits);
+    sound("huge, scaled back", fits);
     if (Ppi != 96) scale(96, Ppi);
     c.Back(tb);
     PumpPending();
@@ -497,7 +502,7 @@ class ToolBarHugeSizes : public ToolBarMargins {
          [=](TZadEdevAzi* Tb) { margins(Tb, 3, usual); }},
         {"a control's width", false, true, true, true,
          [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(INT_MAX); },
-         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(30); }},
+         [](TZadEdevAzi* Tb) { Tb->GetToolBarControls(1)->SetWidth(30); }, false},
         {"a stored layout", true, true, true, true, [=](TZadEdevAzi*) { load(INT_MAX, INT_MAX, INT_MAX, INT_MAX); },
          [=, this](TZadEdevAzi*) { load(Kept.Left, Kept.Top, Kept.Width(), Kept.Height()); }},
         {"the form's place", false, true, true, false, [this](TZadEdevAzi*) { Form->SetBounds(INT_MIN, INT_MAX, 600, 400); },
@@ -527,10 +532,9 @@ TEST_F(ToolBarHugeSizes, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
   Run(cases, true);
 }
 
-// The same sizes beyond the largest bitmap: laid out without overflowing,
-// but the dock panel or the toolbar cannot make the bitmap it paints in.
+// The same sizes beyond the largest bitmap (16384 a side): a dock panel
+// that large paints what can be seen of it, in a bitmap no larger.
 TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapStillPaint) {
-  GTEST_SKIP() << "open fault: a dock panel or toolbar taller or wider than the largest bitmap (16384) fails to paint";
   std::vector<THugeCase> cases = Cases();
   std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
   Run(cases, true);
@@ -543,6 +547,46 @@ TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapOverflowNothing) {
   std::vector<THugeCase> cases = Cases();
   std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
   Run(cases, false, {144});
+}
+
+// A form moved to a monitor of 144 pixels per inch and back, twenty times:
+// its docked toolbar comes back where it stood and as large, with and
+// without margins, and nothing drifts.
+TEST_F(ToolBarMargins, AFormMovedTo144AndBackLeavesItsToolBarWhereItStood) {
+  TScopedMonitors monitors({monitors_internal::TVirtualMonitor{u"A", TRect{0, 0, 1200, 900}, {}, 96, true},
+                            monitors_internal::TVirtualMonitor{u"B", TRect{1200, 0, 2400, 900}, {}, 144, false}});
+  for (const bool margins : {false, true}) {
+    SCOPED_TRACE(margins ? "with margins" : "without");
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = Bar(3, margins);
+    Form->Show();
+    PumpPending();
+    const TRect was = tb->BoundsRect();
+    TRect moved{};
+    for (int round = 0; round < 20; ++round) {
+      Form->SetBounds(1250, 0, Form->Width(), Form->Height());
+      PumpPending();
+      if (round == 0) moved = tb->BoundsRect();
+      Form->SetBounds(0, 0, Form->Width(), Form->Height());
+      PumpPending();
+      if (tb->BoundsRect() != was) {
+        ADD_FAILURE() << "round " << round << ": at " << tb->Left() << "," << tb->Top() << " " << tb->Width() << " x "
+                      << tb->Height() << ", was at " << was.Left << "," << was.Top << " " << was.Width() << " x "
+                      << was.Height();
+        break;
+      }
+    }
+    // Moved there, it stands as on a form made there.
+    TearDown();
+    SetUp();
+    Form->SetBounds(1250, 0, Form->Width(), Form->Height());
+    PumpPending();
+    tb = Bar(3, margins);
+    Form->Show();
+    PumpPending();
+    EXPECT_EQ(tb->BoundsRect(), moved);
+  }
 }
 
 }  // namespace toolbar
