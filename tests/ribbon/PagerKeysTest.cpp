@@ -1159,6 +1159,8 @@ TEST_F(PagerKeys, TheFocusLeftBehindStillTakesKeys) {
       {"the button hidden", [this] { Buttons[u"Cut"]->SetVisible(false); }},
       {"the button disabled", [this] { Buttons[u"Cut"]->SetEnabled(false); }},
       {"its group hidden", [this] { ToolBars[0]->SetVisible(false); }},
+      // The page goes back from the pop-up to the pager with the focus on it.
+      {"the floating ribbon closed", [this] { Pager->HideFloatingRibbon(); }},
   };
   for (const TRow& r : rows) {
     SCOPED_TRACE(r.How);
@@ -1169,6 +1171,12 @@ TEST_F(PagerKeys, TheFocusLeftBehindStillTakesKeys) {
     Form->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
       if (Key == VK_F5) ++heard;
     };
+    if (std::string(r.How) == "the floating ribbon closed") {
+      Pager->Collaps();
+      PumpPending();
+      ASSERT_TRUE(Pager->ShowFloatingRibbon());
+      PumpPending();
+    }
     TAdvGlowButton* cut = Buttons[u"Cut"];
     cut->SetFocus();
     PumpPending();
