@@ -414,6 +414,53 @@ TEST_F(StdControls, HidingWhatWillNotLetTheFocusGoStillHidesIt) {
   }
 }
 
+// An edit with the focus given another parent, whose old panel's OnExit
+// (run as the focus leaves) moves it elsewhere itself, or back: it ends in
+// one parent, listed by that parent alone, and freeing the parents leaves
+// nothing stale.
+TEST_F(StdControls, AFocusedControlMovedAgainByItsOnExitEndsInOneParent) {
+  for (const std::string where : {"a third panel", "its old panel", "the form"}) {
+    SCOPED_TRACE(where);
+    TForm* form = Shown();
+    auto* from = Put<TPanel>(form, 10, 10, 100, 80);
+    auto* to = Put<TPanel>(form, 120, 10, 100, 80);
+    auto* third = Put<TPanel>(form, 10, 100, 100, 80);
+    auto* edit = new TEdit(form);
+    edit->SetParent(from);
+    edit->SetBounds(5, 5, 80, 21);
+    form->Show();
+    PumpPending();
+    edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(edit->Focused());
+    TWinControl* moved = where == "a third panel" ? third : where == "its old panel" ? static_cast<TWinControl*>(from)
+                                                                                     : form;
+    bool once = false;
+    from->OnExit = [&](TObject*) {
+      if (std::exchange(once, true)) return;
+      edit->SetParent(moved);
+    };
+    edit->SetParent(to);
+    PumpPending();
+    EXPECT_TRUE(once);
+    ASSERT_NE(edit->Parent(), nullptr);
+    int listed = 0;
+    for (TWinControl* p : {static_cast<TWinControl*>(from), static_cast<TWinControl*>(to),
+                           static_cast<TWinControl*>(third), static_cast<TWinControl*>(form)})
+      for (Integer i = 0; i < p->ControlCount(); ++i)
+        if (p->Controls(i) == edit) {
+          ++listed;
+          EXPECT_EQ(edit->Parent(), p);
+        }
+    EXPECT_EQ(listed, 1);
+    from->OnExit = nullptr;
+    delete third;
+    delete to;
+    delete from;
+    form->Hide();
+  }
+}
+
 // Enter presses the button with the focus; with the focus elsewhere (not on
 // a button) it presses the default button.
 TEST_F(StdControls, EnterPressesTheFocusedButtonElseTheDefault) {
