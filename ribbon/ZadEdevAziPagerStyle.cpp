@@ -64,6 +64,9 @@ void TZadEdevAziPager::SetToolBarStyler(TCustomZadEdevAziStyler* Value) {
     TDestroyWatch watch(this);
     SetComponentStyle(FVornStyle);
     if (watch.Gone()) return;
+    // No styler broadcast follows here: the application button on glass
+    // takes the internal styler's tab background now, as the tabs do.
+    ShapeButtonRefreshed();
   }
   SetPopupMenu(PopupMenu());
   Invalidate();

@@ -226,6 +226,8 @@ void TControl::SetParent(TWinControl* AParent) {
     TDestroyWatch self(this), target(AParent);
     FParent->RemoveControl(this);
     if (self.Gone() || (AParent != nullptr && target.Gone())) return;
+    // That handler gave the control a parent itself: its move is the last word.
+    if (FParent != nullptr) return;
   }
   if (AParent != nullptr) AParent->InsertControl(this);
 }
@@ -1042,6 +1044,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
       TDestroyWatch self(this), control(w);
       form->ForgetFocus(w);
       if (self.Gone() || control.Gone()) return;
+      // Or it moved the control elsewhere: that move took it out of here.
+      if (w->FParent != this) return;
     }
     // A window already moved under another window (SetParent of handles) lives on there.
     if (!controls_internal::WindowMovedAway(w, this)) w->DestroyHandle();

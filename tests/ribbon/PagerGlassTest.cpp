@@ -259,6 +259,68 @@ TEST_F(PagerGlass, AnApplicationButtonComingOntoGlassTakesTheTabBackground) {
   Pager->SetIsAeroVista(false);
 }
 
+// The application button on glass always sits on the tab background the
+// pager draws: with colour tones on it is the pager's own tab look, with
+// another styler that styler's, with the styler taken away (while the
+// button sits, too) the internal one's; taken off the pager and put back
+// twenty times it comes back the same.
+TEST_F(PagerGlass, TheApplicationButtonFollowsTheTabBackgroundWhateverGivesIt) {
+  constexpr TColor kInternal = 0x00123456, kOther = 0x00224466, kOwn = 0x00654321;
+  toolbar::TZadEdevAziOfficeStyler other(nullptr);
+  Form->Show();
+  PumpPending();
+  Pager->SetIsAeroVista(true);
+  ASSERT_TRUE(Pager->IsAeroVista());
+  Pager->InternalToolBarStyler()->TabAppearance()->BackGround()->SetColor(kInternal);
+  other.TabAppearance()->BackGround()->SetColor(kOther);
+  // What the tabs are drawn on now.
+  const auto drawnOn = [&] {
+    return Pager->CurrentToolBarStyler()->TabAppearance()->BackGround()->Color();
+  };
+  appbutton::TAdvShapeButton b(nullptr);
+  b.SetBounds(2, 2, 30, 20);
+  const auto comesOn = [&](const char* Step, TColor Want) {
+    SCOPED_TRACE(Step);
+    b.SetColor(kOwn);
+    b.SetParent(Pager);
+    EXPECT_EQ(b.Color(), Want);
+    b.SetParent(nullptr);
+  };
+  comesOn("the styler it has", drawnOn());
+  Pager->SetToolBarStyler(&other);
+  comesOn("another styler", kOther);
+  b.SetColor(kOwn);
+  b.SetParent(Pager);
+  Pager->SetToolBarStyler(nullptr);
+  ASSERT_EQ(Pager->CurrentToolBarStyler(), Pager->InternalToolBarStyler());
+  EXPECT_EQ(b.Color(), kInternal) << "the styler taken away while the button sits";
+  b.SetParent(nullptr);
+  comesOn("the internal styler", kInternal);
+  b.SetParent(Pager);
+  Pager->SetToolBarStyler(&other);
+  EXPECT_EQ(b.Color(), kOther) << "a styler given while the button sits";
+  Pager->SetToolBarStyler(nullptr);
+  b.SetParent(nullptr);
+  // Tones take the pager off glass; glass given back while they hold.
+  TColorTones t;
+  t.Background = TColorTone{0xE0E0E0, 0xA0A0A0, 0x202020};
+  t.Selected = TColorTone{0xCC0000, 0x880000, 0xFFFFFF};
+  Pager->SetColorTones(t);
+  comesOn("colour tones, off glass", kOwn);
+  Pager->SetIsAeroVista(true);
+  ASSERT_TRUE(Pager->IsAeroVista());
+  ASSERT_NE(Pager->OwnTabAppearance(), nullptr);
+  const TColor toned = Pager->OwnTabAppearance()->BackGround()->Color();
+  comesOn("colour tones on glass", toned);
+  for (int i = 0; i < 20; ++i) comesOn("taken off and put back", toned);
+  b.SetColor(kOwn);
+  b.SetParent(Pager);
+  Pager->ShapeButtonRefreshed();
+  EXPECT_EQ(b.Color(), toned) << "refreshed";
+  b.SetParent(nullptr);
+  Pager->SetIsAeroVista(false);
+}
+
 // ---------------------------------------------------------------------------
 // Scenic look
 

@@ -1138,6 +1138,66 @@ TEST_F(PagerKeys, TheFocusLeavingThePageLeftMayFreeTheRibbon) {
   }
 }
 
+// The focus on a button of the page the user leaves (by a tab click, by
+// code, by the keyboard's next page) or on a button hidden or disabled in
+// place goes where keys still reach the ribbon: a showing control of the
+// form that can take it. The form hears the next key, and Alt shows the
+// tabs' key tips.
+TEST_F(PagerKeys, TheFocusLeftBehindStillTakesKeys) {
+  struct TRow {
+    const char* How;
+    std::function<void()> Step;
+  };
+  const std::vector<TRow> rows = {
+      {"a click on another tab",
+       [this] {
+         const TRect t = Pager->GetTabRect(1);
+         testinput::Click(Pager, TPoint{(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2});
+       }},
+      {"another page made active in code", [this] { Pager->SetActivePageIndex(2); }},
+      {"the next page selected", [this] { Pager->SelectNextPage(true); }},
+      {"the button hidden", [this] { Buttons[u"Cut"]->SetVisible(false); }},
+      {"the button disabled", [this] { Buttons[u"Cut"]->SetEnabled(false); }},
+      {"its group hidden", [this] { ToolBars[0]->SetVisible(false); }},
+      // The page goes back from the pop-up to the pager with the focus on it.
+      {"the floating ribbon closed", [this] { Pager->HideFloatingRibbon(); }},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.How);
+    Fresh();
+    Build(SampleRibbon());
+    int heard = 0;
+    Form->SetKeyPreview(true);
+    Form->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == VK_F5) ++heard;
+    };
+    if (std::string(r.How) == "the floating ribbon closed") {
+      Pager->Collaps();
+      PumpPending();
+      ASSERT_TRUE(Pager->ShowFloatingRibbon());
+      PumpPending();
+    }
+    TAdvGlowButton* cut = Buttons[u"Cut"];
+    cut->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(cut->Focused());
+    r.Step();
+    Settle();
+    EXPECT_FALSE(cut->Focused());
+    TWinControl* has = FindControl(GetFocus());
+    ASSERT_NE(has, nullptr) << "keys reach nothing";
+    EXPECT_EQ(GetParentForm(has), Form.get());
+    EXPECT_TRUE(has->Showing() && has->CanFocus()) << "keys reach a control the user cannot see";
+    testinput::KeyPress(VK_F5);
+    PumpPending();
+    EXPECT_EQ(heard, 1);
+    TapAlt();
+    EXPECT_TRUE(Pager->TabShortCutHintShowing());
+    testinput::KeyPress(VK_ESCAPE);
+    Settle();
+  }
+}
+
 // The keys of a compact group's drop-down without key tips: the clone that
 // holds the focus itself passes Left, Right and Down to its first button;
 // Up and Escape, on the clone or on one of its buttons, go to the tabs.

@@ -358,6 +358,109 @@ TEST_F(StdControls, HidingOrDisablingWhatHoldsTheFocusRaisesOnExit) {
     }
 }
 
+// An edit that will not let the focus go (its OnExit takes it back, as a
+// check of its text does) while it or its panel is hidden or disabled: the
+// step still completes (its window is gone from the screen), and keys still
+// reach a control of the form that can take them.
+TEST_F(StdControls, HidingWhatWillNotLetTheFocusGoStillHidesIt) {
+  struct TRow {
+    const char* How;
+    std::function<void(TPanel*, TEdit*)> Take;
+  };
+  const TRow rows[] = {
+      {"the panel hidden", [](TPanel* p, TEdit*) { p->SetVisible(false); }},
+      {"the panel disabled", [](TPanel* p, TEdit*) { p->SetEnabled(false); }},
+      {"the edit hidden", [](TPanel*, TEdit* e) { e->SetVisible(false); }},
+      {"the edit disabled", [](TPanel*, TEdit* e) { e->SetEnabled(false); }},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.How);
+    TForm* form = Shown();
+    auto* panel = Put<TPanel>(form, 10, 10, 200, 100);
+    auto* edit = new TEdit(form);
+    edit->SetParent(panel);
+    edit->SetBounds(10, 10, 120, 21);
+    form->Show();
+    PumpPending();
+    edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(edit->Focused());
+    int exits = 0;
+    edit->OnExit = [&](TObject*) {
+      ++exits;
+      if (edit->CanFocus()) edit->SetFocus();
+      else
+        try {
+          edit->SetFocus();
+        } catch (const EInvalidOperation&) {
+          // what an application that checks its text meets
+        }
+    };
+    r.Take(panel, edit);
+    PumpPending();
+    EXPECT_GE(exits, 1);
+    EXPECT_FALSE(edit->CanFocus());
+    if (!panel->Visible()) {
+      EXPECT_FALSE(panel->Showing());
+    }
+    if (!edit->Visible()) {
+      EXPECT_FALSE(edit->Showing());
+    }
+    TWinControl* has = FindControl(GetFocus());
+    ASSERT_NE(has, nullptr) << "keys reach nothing";
+    EXPECT_TRUE(has == form || (has->CanFocus() && GetParentForm(has) == form)) << "keys reach a control that cannot take them";
+    edit->OnExit = nullptr;
+    form->Hide();
+  }
+}
+
+// An edit with the focus given another parent, whose old panel's OnExit
+// (run as the focus leaves) moves it elsewhere itself, or back: it ends in
+// one parent, listed by that parent alone, and freeing the parents leaves
+// nothing stale.
+TEST_F(StdControls, AFocusedControlMovedAgainByItsOnExitEndsInOneParent) {
+  for (const std::string where : {"a third panel", "its old panel", "the form"}) {
+    SCOPED_TRACE(where);
+    TForm* form = Shown();
+    auto* from = Put<TPanel>(form, 10, 10, 100, 80);
+    auto* to = Put<TPanel>(form, 120, 10, 100, 80);
+    auto* third = Put<TPanel>(form, 10, 100, 100, 80);
+    auto* edit = new TEdit(form);
+    edit->SetParent(from);
+    edit->SetBounds(5, 5, 80, 21);
+    form->Show();
+    PumpPending();
+    edit->SetFocus();
+    PumpPending();
+    ASSERT_TRUE(edit->Focused());
+    TWinControl* moved = where == "a third panel" ? third : where == "its old panel" ? static_cast<TWinControl*>(from)
+                                                                                     : form;
+    bool once = false;
+    from->OnExit = [&](TObject*) {
+      if (std::exchange(once, true)) return;
+      edit->SetParent(moved);
+    };
+    edit->SetParent(to);
+    PumpPending();
+    EXPECT_TRUE(once);
+    ASSERT_NE(edit->Parent(), nullptr);
+    int listed = 0;
+    for (TWinControl* p : {static_cast<TWinControl*>(from), static_cast<TWinControl*>(to),
+                           static_cast<TWinControl*>(third), static_cast<TWinControl*>(form)})
+      for (Integer i = 0; i < p->ControlCount(); ++i)
+        if (p->Controls(i) == edit) {
+          ++listed;
+          EXPECT_EQ(edit->Parent(), p);
+        }
+    EXPECT_EQ(listed, 1);
+    from->OnExit = nullptr;
+    delete third;
+    delete to;
+    delete from;
+    form->Hide();
+  }
+}
+
 // Enter presses the button with the focus; with the focus elsewhere (not on
 // a button) it presses the default button.
 TEST_F(StdControls, EnterPressesTheFocusedButtonElseTheDefault) {
