@@ -289,7 +289,9 @@ html::THTMLRenderArgs THTMLabel::RenderArgs(Integer X, Integer Y) const {
 
 TSize THTMLabel::MeasuredExtent(TCanvas* Canvas, const String& Text, const TRect& R,
                                 const html::THTMLRenderArgs& Args) {
-  if (FMeasured && FMeasured->Same(Canvas, Text, R, LabelArgs(Args))) return FMeasured->Extent;
+  // A container's pictures change without telling the label (its notice
+  // only repaints), so with one the label measures at every paint.
+  if (FMeasured && !FContainer && FMeasured->Same(Canvas, Text, R, LabelArgs(Args))) return FMeasured->Extent;
   auto m = std::make_unique<TMeasured>();
   m->Text = Text;
   m->Bounds = R;

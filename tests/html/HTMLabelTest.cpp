@@ -3,7 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/pictures/PictureContainer.h"
 #include "html/HTMLabel.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/win/Shell.h"
 #include "tests/platform/vcl/VclFixture.h"
 
@@ -95,6 +97,42 @@ TEST_F(HTMLabelTest, AutoSizingFollowsEachChangeAfterAPaint) {
     Label->Doit();
     EXPECT_EQ(Label->Height(), c.Expected());
   }
+}
+
+// A picture that comes into the label's container after a paint (the
+// container announcing it) sizes the label as if it had been there from the
+// start: the label's kept measurement does not outlive what it measured.
+TEST_F(HTMLabelTest, AutoSizingFollowsAPictureAddedToItsContainerAfterAPaint) {
+  auto* pictures = new TPictureContainer(Form);
+  const String text = u"<img src=\"pic\">x";
+  SetText(text);
+  Label->SetPictureContainer(pictures);
+  Label->SetAutoSizing(true);
+  Form->Show();
+  // The second paint keeps the first's measurement (the label's height
+  // settled after the first).
+  Label->Doit();
+  Label->Doit();
+  const Integer before = Label->Height();
+  TBitmap bmp(40, 48);
+  bmp.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+  bmp.Canvas()->FillRect({0, 0, 40, 48});
+  TPictureItem* item = pictures->Items()->Add();
+  item->SetName(u"pic");
+  item->SetPicture(&bmp);
+  pictures->ItemsChanged();
+  Label->Doit();
+  // A label that saw only the container with the picture.
+  auto* fresh = new THTMLabel(Form);
+  fresh->SetParent(Form);
+  fresh->SetBounds(10, 100, 200, 60);
+  fresh->Font()->Assign(Label->Font());
+  fresh->SetPictureContainer(pictures);
+  fresh->HTMLText()->Add(text);
+  fresh->SetAutoSizing(true);
+  fresh->Doit();
+  ASSERT_GT(fresh->Height(), before) << "the picture is taller than the text";
+  EXPECT_EQ(Label->Height(), fresh->Height());
 }
 
 TEST_F(HTMLabelTest, TextListsJoin) {

@@ -162,6 +162,45 @@ TEST_F(SftpTest, PathNamesGoToTheServerInTheCodePage) {
   EXPECT_FALSE(TempFilesLeft());
 }
 
+// Code pages the C library's converters know under names of their own
+// (ISO, KOI8, EUC, GB18030, ISO-2022) are code pages all the same: a name
+// goes to the server in their bytes, and an ASCII name (the folder's too)
+// goes as it is. A letter one of them cannot hold still fails its file.
+TEST_F(SftpTest, PathNamesGoToTheServerInCodePagesOfEveryFamily) {
+  struct TCase {
+    Word CodePage;
+    std::string Name;        // as the program has it (UTF-8)
+    std::string ServerName;  // the bytes the server keeps; empty: refused
+  } cases[] = {
+      {20127, "plain.bin", "plain.bin"},
+      {28591, "caf\xC3\xA9.bin", "caf\xE9.bin"},
+      {28592, "\xC5\xBElu\xC5\xA5.bin", "\xBElu\xBB.bin"},
+      {20866, "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.bin", "\xC6\xC1\xCA\xCC.bin"},
+      {932, "\xE6\x97\xA5.bin", "\x93\xFA.bin"},
+      {54936, "\xE6\x97\xA5" "a.bin", "\xC8\xD5" "a.bin"},
+      {50220, "\xE6\x97\xA5" "b.bin", "\x1B$BF|\x1B(Bb.bin"},
+      // A CJK letter has no place in ISO 8859-2.
+      {28592, "\xE6\x97\xA5" "c.bin", ""},
+  };
+  for (const TCase& c : cases)
+    if (!c.ServerName.empty()) test_support::WriteFileBytes(gSftp->files.Path(c.ServerName), "kept as " + c.ServerName);
+  ASSERT_EQ(Connect(), 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.CodePage) + " " + c.Name);
+    statuses.clear();
+    web.CodePage = c.CodePage;
+    const bool ok = web.URLGetFile(web.HintConnect(), u"sftp://127.0.0.1/" + Utf8ToString(c.Name), target, false);
+    EXPECT_EQ(ok, !c.ServerName.empty()) << testing::PrintToString(statuses);
+    if (!c.ServerName.empty()) {
+      EXPECT_EQ(Downloaded(c.Name), "kept as " + c.ServerName);
+    } else {
+      EXPECT_FALSE(fs::exists(home.Path() + "/dl/" + c.Name));
+      EXPECT_TRUE(Saw("File not found : ")) << testing::PrintToString(statuses);
+    }
+  }
+  EXPECT_FALSE(TempFilesLeft());
+}
+
 // Twenty sessions, each connecting, fetching a file (or missing one, or
 // refused its login) and closing: no descriptor, socket or private folder
 // of one round is left for the next.

@@ -366,6 +366,59 @@ TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
   }
 }
 
+// Other shapes of a hostile what's-new text of the largest size: one word
+// that no line holds, a font and size for every word, pictures and system
+// icons by the ten thousand, deep lists, fonts and indents, rules and line
+// breaks. Each shows and closes in the same CPU time as the shapes above.
+TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  // unit(i) repeated while the text (with tail) stays within the bound.
+  const auto built = [&](const std::function<std::string(int)>& unit, const std::string& tail) {
+    std::string text;
+    for (int i = 0;; ++i) {
+      const std::string u = unit(i);
+      if (text.size() + u.size() + tail.size() > most) break;
+      text += u;
+    }
+    return text + tail;
+  };
+  const auto same = [](const std::string& u) { return [u](int) { return u; }; };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"one long word", "<b>" + std::string(most - 7, 'w') + "</b>"},
+      {"a font and size per word",
+       built([](int i) {
+         return "<font face=\"F" + std::to_string(i % 997) + "\" size=\"" + std::to_string(1 + i % 7) + "\">w</font> ";
+       }, "")},
+      {"pictures by address", built([](int i) { return "<img src=\"http://127.0.0.1:9/p" + std::to_string(i) + ".png\">"; }, "</b>")},
+      {"system icons", built([](int i) { return "<img src=\"ssys:" + std::to_string(i % 50) + "\">"; }, "</b>")},
+      {"nested lists", built(same("<ul><li>x"), "</ul>")},
+      {"nested fonts", built(same("<font color=\"#102030\" size=\"+1\">x"), "</font>")},
+      {"indents and shadows", built(same("<shad><ind x=\"400\">x</shad><sub>y</sub><sup>z</sup>"), "</b>")},
+      {"rules and breaks", built(same("<hr><br>"), "</b>")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_LE(c.Text.size(), most);
+    auto s = StreamOf(c.Text);
+    ASSERT_TRUE(IsHTMLStream(s.get()));
+    const std::clock_t started = std::clock();
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* box = Part<TScrollBox>(f, u"ScrollBox");
+      ASSERT_NE(box, nullptr);
+      testinput::PaintPending();
+      box->VertScrollBar()->SetPosition(box->VertScrollBar()->Range());
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
