@@ -1416,6 +1416,23 @@ void TDriver::RoadStep() {
         x = p.Get();
         if (x == nullptr || Going(x) || !x->IsFloatingRibbonShowing() || x->MinimizedRibbonWindow() == nullptr) return;
         TMinimizedRibbonWindow* w = x->MinimizedRibbonWindow();
+        // The pager holds the window's OnCloseQuery: the application's runs
+        // after it, as an application chains its own.
+        std::size_t row = SIZE_MAX;
+        for (std::size_t r = 0; r < Rows().size(); ++r)
+          if (std::string(Rows()[r].Class) == "TCustomForm" && std::string(Rows()[r].Event) == "OnCloseQuery") row = r;
+        TCloseQueryEvent own = w->OnCloseQuery;
+        if (row != SIZE_MAX && own && own.target<THandlerOf<void, TObject*, bool&>>() == nullptr)
+          w->OnCloseQuery = [this, own, row](TObject* S, bool& CanClose) {
+            // The handler may free the window and this closure with it:
+            // what runs after is read from the frame.
+            TDriver* const self = this;
+            const std::size_t r = row;
+            const TCloseQueryEvent inner = own;
+            const TDestroyWatch window(dynamic_cast<TComponent*>(S));
+            inner(S, CanClose);
+            if (!window.Gone()) self->Fired(r, S);
+          };
         ArmForEvent("OnCloseQuery", w, kind);
         if (compact) {
           for (TAdvCustomToolBar* b : All<TAdvCustomToolBar>())
