@@ -284,7 +284,13 @@ void TAdvPage::RemoveZadEdevAzi(TZadEdevAzi* ToolBar) {
   const Integer i = FZadEdevAzis->IndexOf(ToolBar);
   if (i < 0) return;
   FZadEdevAzis->Delete(i);
-  if (ToolBar->Parent() == this && !ToolBar->ComponentState().Contains(csDestroying)) ToolBar->SetParent(nullptr);
+  if (ToolBar->Parent() == this && !ToolBar->ComponentState().Contains(csDestroying)) {
+    // The focus leaving the toolbar runs the application's OnExit, which may
+    // free this page (with the toolbar, the pager or the form).
+    TDestroyWatch self(this);
+    ToolBar->SetParent(nullptr);
+    if (self.Gone()) return;
+  }
   // The others close up and take back the room.
   ArrangeToolBars();
   ToolBarsChanged();

@@ -1036,7 +1036,13 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
+  {
+    // A parent that lets the control go itself (a page its toolbar) moves
+    // the focus, and the OnExit that runs may free this parent or the control.
+    TDestroyWatch self(this), control(AControl);
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
+    if (self.Gone() || control.Gone()) return;
+  }
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (TCustomForm* form = GetParentForm(this)) {
       // The OnExit the focus runs as it leaves may free this parent or the

@@ -113,6 +113,13 @@ class TDriver {
   // pager (the default); off, the steps are drawn as the found faults'
   // seeds before them were.
   void SetQuickAccessAndPages(bool Value) { FQuickAccessAndPages = Value; }
+  // The roads the focus and a held button take are among the steps: a
+  // focused control (or a parent of it) disabled, hidden or re-parented, a
+  // toolbar loaded to a floating place, the option popup over a hidden
+  // focused control, the floating ribbon losing the activation, a held
+  // repeat button, a customizer's layout applied (the default); off, the
+  // steps are drawn as the found faults' seeds before them were.
+  void SetFocusRoads(bool Value) { FFocusRoads = Value; }
   // Keeps the run's trace in the result.
   void SetRecordTrace(bool Value) { FRecordTrace = Value; }
   ~TDriver();
@@ -190,6 +197,11 @@ class TDriver {
   void ToolBarStep();
   void ToolBarSettingStep(toolbar::TAdvCustomToolBar* Tb);
   void QuickAccessStep();
+  void RoadStep();
+  // The next firing of Event (of whichever row) from Sender acts as Kind says.
+  void ArmForEvent(const char* Event, TObject* Sender, int Kind);
+  // A kind that frees something near the sender.
+  int FreeingKind();
   void MovePageStep();
   // Parents Page to Pager, or onto a page of it, as an application does.
   void ParentPage(ribbon::TAdvPage* Page, TZadEdevAziPager* Pager, bool OntoAPage, int How);
@@ -241,6 +253,7 @@ class TDriver {
   bool FAllKeys = true;
   bool FToolBarSettings = true;
   bool FQuickAccessAndPages = true;
+  bool FFocusRoads = true;
   std::uint32_t FSeed;
   int FSteps;
   TVirtualClock& Clock;
@@ -274,6 +287,7 @@ class TDriver {
   bool Armed = false;   // handlers may act (not while the driver builds or closes)
   bool InHandler = false;
   std::size_t ArmedRow = SIZE_MAX;  // the row whose next firing acts in this step
+  const char* ArmedEvent = nullptr;  // set: any row of this event acts instead
   TObject* ArmedSender = nullptr;
   // The page a step moves between pagers, and where: what a handler of
   // the move may parent elsewhere.

@@ -66,13 +66,15 @@ class EventDriver : public ::testing::Test {
   // found faults' seeds were recorded).
   // QuickAccessAndPages false: the quick-access overflow and page moves are
   // not among the steps (as the found faults' seeds before them were).
+  // FocusRoads false: the focus roads and held buttons are not among the
+  // steps (as the found faults' seeds before them were).
   std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true, bool Settings = true,
-                      bool QuickAccessAndPages = true) {
-    return RunSeedFor(Seed, Steps, Layout, AllKeys, Settings, QuickAccessAndPages, false).Fault;
+                      bool QuickAccessAndPages = true, bool FocusRoads = true) {
+    return RunSeedFor(Seed, Steps, Layout, AllKeys, Settings, QuickAccessAndPages, false, FocusRoads).Fault;
   }
   // The whole result, with the run's trace when Record says.
   TResult RunSeedFor(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys, bool Settings,
-                     bool QuickAccessAndPages, bool Record) {
+                     bool QuickAccessAndPages, bool Record, bool FocusRoads = true) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -100,6 +102,7 @@ class EventDriver : public ::testing::Test {
       driver.SetAllKeys(AllKeys);
       driver.SetToolBarSettings(Settings);
       driver.SetQuickAccessAndPages(QuickAccessAndPages);
+      driver.SetFocusRoads(FocusRoads);
       driver.SetRecordTrace(Record);
       result = driver.Run();
     }
@@ -152,6 +155,8 @@ struct TFound {
   // Found with the quick-access overflow window and page moves between
   // pagers among the steps.
   bool QuickAccessAndPages = false;
+  // Found with the focus roads and held buttons among the steps.
+  bool FocusRoads = false;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -284,7 +289,8 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   const TFound& f = GetParam();
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
-  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys, f.ToolBarSettings, f.QuickAccessAndPages);
+  const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys, f.ToolBarSettings, f.QuickAccessAndPages,
+                                      f.FocusRoads);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/vcl/Monitors.h"  // after the window header, which it names
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
+#include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "ribbon/ZadEdevAziPager.h"
 #include "tests/events/EventDriver.h"
@@ -213,6 +214,7 @@ void TDriver::Tick() {
     // on without it firing, another is picked.
     if (ArmedKind < 0 || ++ArmedAge > 4) {
       ArmedRow = SIZE_MAX;
+      ArmedEvent = nullptr;
       ArmedSender = nullptr;
       ArmedKind = -1;
       ArmedAge = 0;
@@ -364,7 +366,10 @@ void TDriver::QueueTour() {
 }
 
 void TDriver::Generate() {
-  switch (Pick(FQuickAccessAndPages ? 22 : 20)) {
+  const int drawn = FQuickAccessAndPages ? 22 : 20;
+  const int pick = Pick(drawn + (FFocusRoads ? 3 : 0));
+  switch (pick >= drawn ? -1 : pick) {
+    case -1: RoadStep(); break;
     case 20: QuickAccessStep(); break;
     case 21: MovePageStep(); break;
     case 0: case 1: case 2: case 3: case 4: case 5: MouseStep(); break;
@@ -893,6 +898,7 @@ void TDriver::ArmFor(const char* Class, const char* Event, TObject* Sender, int 
   for (std::size_t r = 0; r < Rows().size(); ++r)
     if (std::string(Rows()[r].Class) == Class && std::string(Rows()[r].Event) == Event) {
       ArmedRow = r;
+      ArmedEvent = nullptr;
       ArmedKind = Kind;
       ArmedSender = Sender;
       ArmedAge = 0;
@@ -1242,6 +1248,276 @@ void TDriver::ToolBarSettingStep(TAdvCustomToolBar* Tb) {
         if (auto* again = t.Get(); again != nullptr && m) again->SetMenu(m.Get());
       });
       break;
+  }
+}
+
+// --- the roads of the focus and of a held button ---
+
+void TDriver::ArmForEvent(const char* Event, TObject* Sender, int Kind) {
+  ArmedRow = SIZE_MAX;
+  ArmedEvent = Event;
+  ArmedKind = Kind;
+  ArmedSender = Sender;
+  ArmedAge = 0;
+}
+
+int TDriver::FreeingKind() {
+  // The sender, its parent, toolbar, page, pager, dock panel, form.
+  static const int kinds[] = {0, 1, 2, 3, 4, 6, 9};
+  return kinds[Pick(int(std::size(kinds)))];
+}
+
+void TDriver::RoadStep() {
+  switch (Pick(7)) {
+    case 0: case 1: {
+      // A control takes the focus; it or a parent of it (its toolbar, page,
+      // quick-access toolbar) is disabled, hidden or given another parent,
+      // and the OnExit of the control or of a parent on the way runs.
+      const auto OnABarOrPage = [](TWinControl* W) {
+        for (TWinControl* p = W->Parent(); p != nullptr; p = p->Parent())
+          if (dynamic_cast<TAdvCustomToolBar*>(p) != nullptr || dynamic_cast<TAdvPage*>(p) != nullptr) return true;
+        return false;
+      };
+      std::vector<TWinControl*> focusable;
+      for (TWinControl* w : All<TWinControl>())
+        if (dynamic_cast<TCustomForm*>(w) == nullptr && w->Parent() != nullptr && Showing(w) && w->CanFocus() &&
+            OnABarOrPage(w))
+          focusable.push_back(w);
+      if (focusable.empty()) return void(DescribeStep("no control to focus"));
+      TWinControl* c = focusable[std::size_t(Pick(int(focusable.size())))];
+      // The control itself or a parent below its form.
+      std::vector<TWinControl*> chain;
+      for (TWinControl* p = c; p != nullptr && dynamic_cast<TCustomForm*>(p) == nullptr; p = p->Parent()) chain.push_back(p);
+      TWinControl* target = chain[std::size_t(Pick(int(chain.size())))];
+      TWinControl* heard = chain[std::size_t(Pick(int(chain.size())))];
+      // Only a toolbar or a control of one is given another parent here
+      // (pages, pagers, dock panels refuse most), the rest hidden or disabled.
+      const bool movable = dynamic_cast<TAdvCustomQuickAccessToolBar*>(target) == nullptr &&
+                           (dynamic_cast<TAdvCustomToolBar*>(target) != nullptr ||
+                            dynamic_cast<TAdvCustomToolBar*>(target->Parent()) != nullptr);
+      const int how = Pick(movable ? 3 : 2);
+      const int kind = FreeingKind();
+      TRef<TWinControl> rc(c), rt(target), rh(heard);
+      // Another parent: the form; for a toolbar, a page; for a control on
+      // one, another toolbar.
+      TWinControl* other = dynamic_cast<TAdvCustomToolBar*>(target) != nullptr ? static_cast<TWinControl*>(Any<TAdvPage>())
+                                                                               : static_cast<TWinControl*>(Any<TAdvCustomToolBar>());
+      TRef<TWinControl> to(Pick(2) == 0 && other != target->Parent() ? other
+                                                                      : static_cast<TWinControl*>(GetParentForm(target, false)));
+      DescribeStep("focus " + Name(c) + ", then " + (how == 0 ? "disable " : how == 1 ? "hide " : "re-parent ") +
+                   Name(target) + " [OnExit of " + Name(heard) + " acts, kind " + std::to_string(kind) + "]");
+      Queue([rc] {
+        if (auto* x = rc.Get(); x != nullptr && !Going(x) && x->CanFocus()) x->SetFocus();
+      });
+      Queue([this, rt, rh, to, how, kind] {
+        auto* t = rt.Get();
+        if (t == nullptr || Going(t)) return;
+        if (auto* h = rh.Get()) ArmForEvent("OnExit", h, kind);
+        if (how == 0) {
+          t->SetEnabled(false);
+        } else if (how == 1) {
+          t->SetVisible(false);
+        } else {
+          TWinControl* p = to.Get();
+          if (p == nullptr || p == t || Going(p)) return;
+          for (TWinControl* q = p; q != nullptr; q = q->Parent())
+            if (q == t) return;  // not into itself
+          t->SetParent(p);
+        }
+      });
+      // Given back, so that later steps still reach it.
+      Queue([rt, how] {
+        auto* t = rt.Get();
+        if (t == nullptr || Going(t)) return;
+        if (how == 0) t->SetEnabled(true);
+        if (how == 1) t->SetVisible(true);
+      });
+      break;
+    }
+    case 2: {
+      // A toolbar loaded from a store whose place floats it (its OnUnDocked).
+      TRef<TAdvCustomToolBar> t(Any<TAdvCustomToolBar>());
+      if (!t || t.Get()->GetToolBarState() != tsDocked) return void(DescribeStep("no docked toolbar"));
+      const std::string file = TempDir + "/floating.ini";
+      const Integer x = 50 + Pick(600), y = 50 + Pick(400);
+      const int kind = FreeingKind();
+      DescribeStep("load " + Name(t.Get()) + " floating [OnUnDocked acts, kind " + std::to_string(kind) + "]");
+      Queue([this, t, file, x, y, kind] {
+        auto* b = t.Get();
+        if (b == nullptr || Going(b) || !b->Visible()) return;
+        TRef<TAdvDockPanel> home(b->AdvDockPanel());
+        TPersistence* s = b->Persistence();
+        s->SetLocation(plIniFile);
+        s->SetKey(Utf8ToString(file));
+        s->SetSection(u"Floats");
+        b->MakeFloating(x, y, true);
+        b = t.Get();
+        if (b == nullptr || b->GetToolBarState() != tsFloating) return;
+        b->SavePosition();
+        if (!home) return;
+        b->Dock(home.Get());
+        b = t.Get();
+        if (b == nullptr || Going(b)) return;
+        ArmForEvent("OnUnDocked", b, kind);
+        b->LoadPosition();
+      });
+      break;
+    }
+    case 3: {
+      // The option popup opened over a control hidden with the focus.
+      std::vector<TAdvCustomToolBar*> bars;
+      for (TAdvCustomToolBar* b : All<TAdvCustomToolBar>())
+        if (b->GetToolBarState() == tsDocked && Showing(b) && b->ShowRightHandle() && b->ToolBarControlCount() > 0)
+          bars.push_back(b);
+      if (bars.empty()) return void(DescribeStep("no toolbar with a right handle"));
+      TRef<TAdvCustomToolBar> t(bars[std::size_t(Pick(int(bars.size())))]);
+      const Integer which = Pick(64);
+      const int kind = FreeingKind();
+      const bool toolbars = Pick(2) == 0;
+      DescribeStep("option popup of " + Name(t.Get()) + " over a hidden focused control [OnExit of " +
+                   (toolbars ? "its toolbar" : "the control") + " acts, kind " + std::to_string(kind) + "]");
+      Queue([this, t, which, kind, toolbars] {
+        auto* b = t.Get();
+        if (b == nullptr || Going(b) || b->ToolBarControlCount() == 0) return;
+        auto* c = dynamic_cast<TWinControl*>(b->GetToolBarControls(which % b->ToolBarControlCount()));
+        if (c == nullptr || !Showing(c) || !c->CanFocus()) return;
+        c->SetFocus();
+        // Hidden by the application's own flag, the focus stays on it.
+        c->SetVisible(false);
+        b = t.Get();
+        if (b == nullptr || Going(b) || !Showing(b)) return;
+        ArmForEvent("OnExit", toolbars ? static_cast<TObject*>(b) : c, kind);
+        testinput::Click(b, TPoint{b->Width() - 3, b->Height() / 2});
+      });
+      break;
+    }
+    case 4: {
+      // The floating ribbon: a minimised ribbon's tab clicked, then the form
+      // activated (or a compact group in it opened); its OnCloseQuery acts.
+      std::vector<TZadEdevAziPager*> pagers;
+      for (TZadEdevAziPager* p : All<TZadEdevAziPager>())
+        if (Showing(p) && p->AdvPageCount() > 0) pagers.push_back(p);
+      if (pagers.empty()) return void(DescribeStep("no pager shows"));
+      TRef<TZadEdevAziPager> p(pagers[std::size_t(Pick(int(pagers.size())))]);
+      const Integer tab = Pick(8);
+      const bool compact = Pick(2) == 0;
+      const int kind = FreeingKind();
+      DescribeStep("float the ribbon of " + Name(p.Get()) + (compact ? ", open a compact group" : ", activate the form") +
+                   " [OnCloseQuery acts, kind " + std::to_string(kind) + "]");
+      Queue([this, p, tab, compact, kind] {
+        auto* x = p.Get();
+        if (x == nullptr || Going(x) || x->AdvPageCount() == 0) return;
+        x->Collaps();
+        x = p.Get();
+        if (x == nullptr || Going(x) || !Showing(x) || x->AdvPageCount() == 0) return;
+        const TRect r = x->GetTabRect(tab % x->AdvPageCount());
+        if (r.Left < 0 || r.Right <= r.Left) return;
+        testinput::Click(x, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        x = p.Get();
+        if (x == nullptr || Going(x) || !x->IsFloatingRibbonShowing() || x->MinimizedRibbonWindow() == nullptr) return;
+        TMinimizedRibbonWindow* w = x->MinimizedRibbonWindow();
+        // The pager holds the window's OnCloseQuery: the application's runs
+        // after it, as an application chains its own.
+        std::size_t row = SIZE_MAX;
+        for (std::size_t r = 0; r < Rows().size(); ++r)
+          if (std::string(Rows()[r].Class) == "TCustomForm" && std::string(Rows()[r].Event) == "OnCloseQuery") row = r;
+        TCloseQueryEvent own = w->OnCloseQuery;
+        if (row != SIZE_MAX && own && own.target<THandlerOf<void, TObject*, bool&>>() == nullptr)
+          w->OnCloseQuery = [this, own, row](TObject* S, bool& CanClose) {
+            // The handler may free the window and this closure with it:
+            // what runs after is read from the frame.
+            TDriver* const self = this;
+            const std::size_t r = row;
+            const TCloseQueryEvent inner = own;
+            const TDestroyWatch window(dynamic_cast<TComponent*>(S));
+            inner(S, CanClose);
+            if (!window.Gone()) self->Fired(r, S);
+          };
+        ArmForEvent("OnCloseQuery", w, kind);
+        if (compact) {
+          for (TAdvCustomToolBar* b : All<TAdvCustomToolBar>())
+            if (b->IsCompact() && b->CompactButton() != nullptr && GetParentForm(b, false) == w && Showing(b->CompactButton())) {
+              TControl* cb = b->CompactButton();
+              testinput::Click(cb, TPoint{cb->Width() / 2, cb->Height() / 2});
+              return;
+            }
+        }
+        x = p.Get();
+        if (x == nullptr || Going(x)) return;
+        TCustomForm* f = GetParentForm(x, false);
+        if (f != nullptr && Showing(f)) testinput::Click(f, TPoint{f->ClientWidth() / 2, f->ClientHeight() - 5});
+      });
+      // Opened again, so that later steps reach the pages.
+      Queue([p] {
+        if (auto* x = p.Get(); x != nullptr && !Going(x)) x->Expand();
+      });
+      break;
+    }
+    case 5: {
+      // A repeat-click glow button held; the application's click hides or
+      // disables it (or frees what it holds), time goes on, then the release.
+      std::vector<TAdvCustomGlowButton*> glows;
+      for (TAdvCustomGlowButton* g : All<TAdvCustomGlowButton>())
+        if (IsMade(g) && Showing(g) && g->Enabled()) glows.push_back(g);
+      if (glows.empty()) return void(DescribeStep("no glow button shows"));
+      TRef<TAdvCustomGlowButton> g(glows[std::size_t(Pick(int(glows.size())))]);
+      const int how = Pick(3);  // 0: hidden, 1: disabled, 2: its click acts
+      const int kind = FreeingKind();
+      const Cardinal held = Cardinal(50 + Pick(600));
+      DescribeStep("hold " + Name(g.Get()) + (how == 0 ? ", hidden" : how == 1 ? ", disabled" : "") +
+                   " [OnClick acts, kind " + std::to_string(kind) + "]");
+      Queue([this, g, how, kind, held] {
+        auto* b = g.Get();
+        if (b == nullptr || Going(b) || !Showing(b)) return;
+        b->SetRepeatClick(true);
+        if (how == 2) ArmForEvent("OnClick", b, kind);
+        testinput::MouseMove(b, TPoint{b->Width() / 2, b->Height() / 2});
+        testinput::MouseDown();
+        if (InAdvance) return void(testinput::MouseUp());
+        InAdvance = true;
+        Clock.Advance(held / 2);
+        InAdvance = false;
+        if (auto* x = g.Get(); x != nullptr && !Going(x)) {
+          if (how == 0) x->SetVisible(false);
+          if (how == 1) x->SetEnabled(false);
+        }
+        InAdvance = true;
+        Clock.Advance(held / 2 + 1);
+        InAdvance = false;
+        testinput::MouseUp();
+        if (auto* x = g.Get(); x != nullptr && !Going(x)) {
+          x->SetVisible(true);
+          x->SetEnabled(true);
+        }
+      });
+      break;
+    }
+    default: {
+      // A customizer's layout applied: its toolbar's buttons take their
+      // stored captions and order, and a button's OnResize acts.
+      TRef<TZadEdevAziCustomizer> c(Any<TZadEdevAziCustomizer>());
+      if (!c || c.Get()->ZadEdevAzi() == nullptr) return void(DescribeStep("no customizer"));
+      const int kind = FreeingKind();
+      const Integer which = Pick(64);
+      const bool reset = Pick(2) == 0;
+      DescribeStep(std::string("customizer ") + (reset ? "reset" : "layout reloaded") + " [OnResize of a button acts, kind " +
+                   std::to_string(kind) + "]");
+      Queue([this, c, kind, which, reset] {
+        auto* x = c.Get();
+        if (x == nullptr || Going(x) || x->ZadEdevAzi() == nullptr) return;
+        TAdvCustomToolBar* tb = x->ZadEdevAzi();
+        if (tb->ToolBarControlCount() == 0) return;
+        x->SaveOriginal();
+        x = c.Get();
+        if (x == nullptr || x->ZadEdevAzi() != tb || tb->ToolBarControlCount() == 0) return;
+        TControl* b = tb->GetToolBarControls(which % tb->ToolBarControlCount());
+        if (auto* button = dynamic_cast<TAdvCustomToolBarButton*>(b)) button->SetCaption(u"A caption much longer than before");
+        ArmForEvent("OnResize", b, kind);
+        if (reset) x->RestoreOriginal();
+        else x->LoadToolBar();
+      });
+      break;
+    }
   }
 }
 

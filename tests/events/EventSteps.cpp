@@ -207,7 +207,8 @@ void TDriver::Fired(std::size_t Row, TObject* Sender) {
   }
   if (!Armed || InHandler) return;
   int kind = -1;
-  if (Row == ArmedRow && ArmedKind >= 0 && (ArmedSender == nullptr || ArmedSender == Sender)) {
+  const bool armed = ArmedEvent != nullptr ? std::string(Rows()[Row].Event) == ArmedEvent : Row == ArmedRow;
+  if (armed && ArmedKind >= 0 && (ArmedSender == nullptr || ArmedSender == Sender)) {
     kind = ArmedKind;
     ArmedKind = -1;  // once a step
   } else if (EventPick(BackgroundOneIn) == 0) {

@@ -1261,6 +1261,18 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Qat->SetVisible(false); }},
+      // A page's toolbar taken off the page as its button has the focus:
+      // the page lets it go and the focus leaves, running the page's OnExit.
+      {"a page's toolbar given another parent with the focus on its button (the page's OnExit)",
+       {"the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Paste->SetFocus();
+         PumpPending();
+         ASSERT_EQ(FindControl(GetFocus()), W.Paste);
+         ASSERT_EQ(W.Tb->Parent(), W.Pager->ActivePage());
+         W.Pager->ActivePage()->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetParent(W.Form); }},
       {"quick-access toolbar below hidden (the pager's OnResize)",
        {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
