@@ -373,7 +373,11 @@ void TAdvSmoothProgressBar::Resize() {
 }
 
 void TAdvSmoothProgressBar::CMVisibleChanged(TMessage& Message) {
+  // Hidden with the focus, it gives the focus up: the OnExit that runs is
+  // the application's, and may free the bar or its form.
+  TDestroyWatch watch(this);
   TCustomControl::CMVisibleChanged(Message);
+  if (watch.Gone()) return;
   UpdateTimers();
 }
 

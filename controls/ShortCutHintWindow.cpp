@@ -1,6 +1,7 @@
 #include "controls/ShortCutHintWindow.h"
 
 #include "controls/GlowButtonPainter.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/win/Window.h"
 
@@ -50,7 +51,9 @@ void TShortCutHintWindow::Resize() {
 void TShortCutHintWindow::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
 
 void TShortCutHintWindow::CMVisibleChanged(TMessage& Message) {
+  TDestroyWatch watch(this);  // the focus leaving runs the application's OnExit
   THintWindow::CMVisibleChanged(Message);
+  if (watch.Gone()) return;
   // A parent shows its pop-ups with itself; a key tip without one is shown
   // here, as a hint is.
   if (Parent() != nullptr) return;

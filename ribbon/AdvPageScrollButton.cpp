@@ -91,8 +91,9 @@ void TAdvPageScrollButton::StopRepeat() {
 void TAdvPageScrollButton::RepeatTimerTick(TObject*) {
   if (FRepeatTimer == nullptr) return;
   FRepeatTimer->SetInterval(Cardinal(FRepeatPause));
-  // Only while the press that started the repeat still holds the mouse.
-  if (!FMouseDown || !MouseCapture() || !Enabled()) {
+  // Only while the press that started the repeat still holds the mouse, on
+  // a button still there to press (its own click may hide or disable it).
+  if (!FMouseDown || !MouseCapture() || !Enabled() || !IsVisible()) {
     StopRepeat();
     return;
   }
@@ -120,7 +121,7 @@ void TAdvPageScrollButton::MouseUp(TMouseButton Button, TShiftState Shift, Integ
   }
   const bool repeated = FRepeated;
   if (Button == mbLeft) FRepeated = false;
-  if (pressed && !repeated && Enabled() && ClientRect().Contains(TPoint{X, Y})) Click();
+  if (pressed && !repeated && Enabled() && IsVisible() && ClientRect().Contains(TPoint{X, Y})) Click();
 }
 
 void DrawPageScrollArrow(TCanvas* Canvas, Integer Width, Integer Height, TScrollArrow Arrow, TColor Color,

@@ -238,8 +238,10 @@ void TAdvCustomQuickAccessToolBar::SetParent(TWinControl* AParent) {
     if (TZadEdevAziPager* p = Pager()) shown = p->QATParting(this, shown);
   if (FFullSize && joins)
     if (TZadEdevAziPager* p = Pager()) p->QATLeaving(this);
+  // The focus leaving with it runs the application's OnExit, which may free it.
+  TDestroyWatch gone(this);
   TCustomControl::SetParent(AParent);
-  if (!joins || designing) return;
+  if (gone.Gone() || !joins || designing) return;
   TZadEdevAziPager* p = Pager();
   if (p != nullptr && p->HideState()) {
     p->QATJoined(this, shown);

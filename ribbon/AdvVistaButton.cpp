@@ -109,10 +109,11 @@ void TAdvVistaButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
   Invalidate();
   // Only the left button that pressed the button clicks it, and only when
   // it is released over the button: another button or a release elsewhere
-  // (the user changed their mind) does nothing.
+  // (the user changed their mind) does nothing. Hidden while held, it is
+  // under the pointer no more: the mouse it kept is released elsewhere.
   const bool pressed = FMouseDown;
   FMouseDown = false;
-  if (Button == mbLeft && pressed && Enabled() && ClientRect().Contains(TPoint{X, Y})) Click();
+  if (Button == mbLeft && pressed && Enabled() && IsVisible() && ClientRect().Contains(TPoint{X, Y})) Click();
 }
 
 void TAdvVistaButton::Paint() {

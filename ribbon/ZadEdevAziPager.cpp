@@ -274,7 +274,11 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
   // Its quick-access toolbar, put on it before it had a form, keeps glass
   // only where the pager may.
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->PagerPlaced(AParent);
+  // Leaving its parent with the focus inside, it gives the focus up: the
+  // OnExit that runs is the application's, and may free the pager.
+  TDestroyWatch self(this);
   TCustomControl::SetParent(AParent);
+  if (self.Gone()) return;
   // It joins its form at the form's resolution.
   if (const TCustomForm* form = AParent != nullptr ? GetParentForm(this, true) : nullptr;
       form != nullptr && form->CurrentPPI() > 0)

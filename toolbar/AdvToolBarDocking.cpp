@@ -104,20 +104,22 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   else if (window != nullptr) FToolBarState = tsFloating;
   // Taken out of its window to no parent, it floats no more.
   else if (AParent != nullptr || leavesWindow) FToolBarState = tsFixed;
-  // The focus leaving the toolbar runs the application's OnExit, which may
-  // free the toolbar (with its page, pager or form).
-  TDestroyWatch moved(this);
+  // Leaving its parent with the focus on one of its controls, it gives the
+  // focus up: the OnExit that runs is the application's, and may free the
+  // toolbar (its form with it).
+  TDestroyWatch self(this);
   try {
     // The dock panels take and release the toolbar as it becomes and ceases
     // to be their child.
     TCustomControl::SetParent(AParent);
   } catch (...) {
-    if (moved.Gone()) throw;
-    FToolBarState = FOldState;
-    FChangingParent = false;
+    if (!self.Gone()) {
+      FToolBarState = FOldState;
+      FChangingParent = false;
+    }
     throw;
   }
-  if (moved.Gone()) return;
+  if (self.Gone()) return;
   if (leavesWindow) {
     FAutoHiding = false;
     // The window's OnDestroy is the application's: it may free the form,

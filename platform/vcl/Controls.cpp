@@ -822,7 +822,9 @@ void TControl::WMLButtonUp(TMessage& M) {
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
   if (FControlState.Contains(csClicked)) {
     FControlState.Exclude(csClicked);
-    if (ClientRect().Contains(PointFromLParam(M.LParam))) Click();
+    // Hidden or disabled while held (the mouse stays captured), it is no
+    // longer there to be clicked.
+    if (Enabled() && IsVisible() && ClientRect().Contains(PointFromLParam(M.LParam))) Click();
     if (watch.Gone()) return;
   }
   DoMouseUp(M, mbLeft);

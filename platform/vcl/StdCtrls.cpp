@@ -485,8 +485,11 @@ W* MakeButton(THostedControl* self, const std::function<void()>& clicked) {
     w->setAutoExclusive(false);
     w->setCheckable(false);
   }
-  QObject::connect(w, &QAbstractButton::clicked, [clicked] { clicked(); });
-  (void)self;
+  // The widget still holds a press the control was hidden or disabled
+  // under (the mouse stays captured): its release clicks nothing.
+  QObject::connect(w, &QAbstractButton::clicked, [self, clicked] {
+    if (self->Enabled() && self->IsVisible()) clicked();
+  });
   return w;
 }
 }  // namespace

@@ -312,11 +312,11 @@ TEST_F(SmoothProgressTest, PresetsAndTones) {
 namespace {
 
 // The bar's events are the application's: a bar freed from inside one, as
-// it moves at once, as an animation step moves it, or as it draws its value
-// text, is touched no more.
+// it moves at once, as an animation step moves it, as it draws its value
+// text, or as it gives the focus up when hidden (OnExit), is touched no more.
 TEST_F(SmoothProgressTest, TheBarFreedFromInsideItsEvents) {
-  enum TWay { Jump, Step, ValueText };
-  for (const TWay way : {Jump, Step, ValueText}) {
+  enum TWay { Jump, Step, ValueText, HiddenWithFocus };
+  for (const TWay way : {Jump, Step, ValueText, HiddenWithFocus}) {
     if (Bar == nullptr) {
       Bar = new TAdvSmoothProgressBar(Form);
       Bar->SetParent(Form);
@@ -336,6 +336,12 @@ TEST_F(SmoothProgressTest, TheBarFreedFromInsideItsEvents) {
       Bar->OnDrawValue = [&](TObject*, const String&, String&) { free(); };
       Bar->Invalidate();
       testinput::PaintPending();
+    } else if (way == HiddenWithFocus) {
+      Bar->SetFocus();
+      PumpPending();
+      ASSERT_TRUE(Bar->Focused());
+      Bar->OnExit = [&](TObject*) { free(); };
+      Bar->SetVisible(false);
     } else {
       Bar->OnPositionChanged = [&](TObject*, Double) { free(); };
       Bar->SetPosition(60);

@@ -24,6 +24,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -1273,6 +1274,29 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->ActivePage()->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->SetParent(W.Form); }},
+      // Taken off its parent with the focus inside, a control gives the
+      // focus up as well.
+      {"quick-access toolbar taken off with the focus on its button (the pager's OnExit)",
+       {"the pager", "the quick-access toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.QatButton->SetFocus();
+         PumpPending();
+         W.Pager->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Qat->SetParent(nullptr); }},
+      {"the pager taken off its panel with the focus on a button of a page (the panel's OnExit)",
+       {"the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* panel = new TPanel(W.Form);
+         panel->SetParent(W.Form);
+         panel->SetAlign(alClient);
+         W.Pager->SetParent(panel);
+         PumpPending();
+         W.Paste->SetFocus();
+         PumpPending();
+         panel->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->SetParent(nullptr); }},
       {"quick-access toolbar below hidden (the pager's OnResize)",
        {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

@@ -1909,6 +1909,14 @@ const std::vector<TEventRow>& Rows() {
          W.Top->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->SetVisible(false); }},
+      {"the toolbar moved with the focus on one of its controls (its dock panel's OnExit)",
+       {"its toolbar", "the sender", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Top->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetParent(W.Form); }},
   };
   return rows;
 }
