@@ -410,11 +410,20 @@ class TRowCollection : public TCollection {
     const void* Bar = nullptr;
     Integer Row = -1;
     Single Scale = 1;
-    std::vector<std::vector<const void*>> Rows;
     std::optional<TRowCollectionItem::TScaledSplit> Scaled;
     std::vector<const void*> Overflowed;
   };
   std::vector<THiddenAlone> FHiddenAlone;
+  // The rows as they stood with every toolbar kept in FHiddenAlone still in
+  // its own row (and those hidden from a shared row before it was taken):
+  // several hidden alone come back in any order, each where it stood.
+  std::vector<std::vector<const void*>> FAloneRows;
+  std::vector<const void*> FAloneRowsHidden;
+  // FAloneRows still says the rows: the same as they stand now once the
+  // toolbars hidden meanwhile are left out; then the index that Bar's own
+  // row has among them (-1 when they no longer hold or it has none).
+  Integer AloneRowIndex(const void* Bar) const;
+  bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
   // Bar, shown again, gets back the row it was hidden from alone; false
