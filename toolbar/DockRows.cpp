@@ -1177,7 +1177,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // Its row went with it: the place it had is kept for it (unless it
     // went there from another row for want of room, which takes it back).
     const void* id = Bar->BarIdentity();
-    if (alone && Count() < rowsWere &&
+    // On a locked panel its row stays, empty, until the panel is unlocked.
+    const bool rowGoes = Count() < rowsWere || (HeightLocked() && in < Count() && Items(in)->ToolBarCount() == 0);
+    if (alone && rowGoes &&
         std::none_of(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; })) {
       // Others hidden alone keep the rows they were taken with (this one's
       // row among them); rows changed since, theirs are lost.
@@ -1636,6 +1638,11 @@ Integer TRowCollection::AloneRowIndex(const void* Bar) const {
   }
   // Hidden from a shared row before the rows were taken, and back since.
   for (const auto& r : now) {
+    // A row a locked panel keeps empty: the index is known once it went.
+    if (r.empty()) {
+      if (Bar != nullptr) return -1;
+      continue;
+    }
     std::vector<const void*> w;
     for (const void* id : r)
       if (std::find(FAloneRowsHidden.begin(), FAloneRowsHidden.end(), id) == FAloneRowsHidden.end() ||
