@@ -890,6 +890,51 @@ void TRowCollection::LayRowsAt(const TPlacesAlong& Along) {
   }
 }
 
+void TRowCollection::TurnHiddenSplits(const std::vector<IDockBar*>& Hidden) {
+  const bool h = Horizontal();
+  auto find = [&](const void* Id, bool& InRow) -> IDockBar* {
+    InRow = true;
+    for (Integer i = 0; i < Count(); ++i)
+      for (IDockBar* b : Items(i)->FToolBarList)
+        if (b->BarIdentity() == Id) return b;
+    InRow = false;
+    for (IDockBar* b : Hidden)
+      if (b->BarIdentity() == Id) return b;
+    return nullptr;
+  };
+  auto withAlong = [h](TRect R, Integer At) {
+    if (h)
+      R = TRect{At, R.Top, At + R.Width(), R.Bottom};
+    else
+      R = TRect{R.Left, At, R.Right, At + R.Height()};
+    return R;
+  };
+  std::erase_if(FHiddenSplits, [&](THiddenSplit& s) {
+    FollowScale(s);
+    // Kept at other resolutions in the old direction: no longer exact.
+    s.WithAt.clear();
+    // The toolbars in order, each at its old place along (across before
+    // the turn) or past the one before it, as the turn lays a row.
+    Integer p = DockOffSetX + FOffSetX;
+    for (auto& [id, r] : s.With) {
+      bool inRow = false;
+      const IDockBar* b = find(id, inRow);
+      if (b == nullptr) return true;
+      const Integer at = std::max(p, h ? r.Top : r.Left);
+      r = withAlong(b->BarBounds(), at);
+      p = at + (h ? r.Width() : r.Height()) + FOffSetX;
+    }
+    // The others as the turn laid them.
+    for (auto& [id, r] : s.Without) {
+      bool inRow = false;
+      const IDockBar* b = find(id, inRow);
+      if (b == nullptr || !inRow) return true;
+      r = b->BarBounds();
+    }
+    return false;
+  });
+}
+
 void TRowCollection::EndRowUpdate() {
   if (FRowUpdateCount > 0 && --FRowUpdateCount == 0) UpdateRowRects();
 }

@@ -272,6 +272,10 @@ class TRowCollection : public TCollection {
   // start they lost the places the user or the panel gave them: a side
   // and back must give the rows as they were.
   void LayRowsAt(const TPlacesAlong& Along);
+  // After the panel turned between a horizontal and a vertical side (its
+  // rows laid anew, the hidden toolbars of Hidden turned too): the places
+  // kept for toolbars hidden from shared rows, as the turn lays them.
+  void TurnHiddenSplits(const std::vector<IDockBar*>& Hidden);
   // Rows rebuilt all at once (a stored layout applied) place their rows and
   // size the dock once, at the last EndRowUpdate, instead of at every row
   // added: each dock resize re-aligns the whole form.
