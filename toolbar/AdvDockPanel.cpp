@@ -655,6 +655,11 @@ void TAdvDockPanel::SetAlign(TDockAlign Value) {
   // stood along it: a side and back gives the rows as they were.
   FRows->LayRowsAt(along);
   FRows->UpdateRowRects();
+  if (wasHorizontal != (Value == daTop || Value == daBottom)) {
+    std::vector<IDockBar*> turned;
+    for (const auto& [e, at] : hidden) turned.push_back(e);
+    FRows->TurnHiddenSplits(turned);
+  }
   Invalidate();
 }
 

@@ -890,6 +890,51 @@ void TRowCollection::LayRowsAt(const TPlacesAlong& Along) {
   }
 }
 
+void TRowCollection::TurnHiddenSplits(const std::vector<IDockBar*>& Hidden) {
+  const bool h = Horizontal();
+  auto find = [&](const void* Id, bool& InRow) -> IDockBar* {
+    InRow = true;
+    for (Integer i = 0; i < Count(); ++i)
+      for (IDockBar* b : Items(i)->FToolBarList)
+        if (b->BarIdentity() == Id) return b;
+    InRow = false;
+    for (IDockBar* b : Hidden)
+      if (b->BarIdentity() == Id) return b;
+    return nullptr;
+  };
+  auto withAlong = [h](TRect R, Integer At) {
+    if (h)
+      R = TRect{At, R.Top, At + R.Width(), R.Bottom};
+    else
+      R = TRect{R.Left, At, R.Right, At + R.Height()};
+    return R;
+  };
+  std::erase_if(FHiddenSplits, [&](THiddenSplit& s) {
+    FollowScale(s);
+    // Kept at other resolutions in the old direction: no longer exact.
+    s.WithAt.clear();
+    // The toolbars in order, each at its old place along (across before
+    // the turn) or past the one before it, as the turn lays a row.
+    Integer p = DockOffSetX + FOffSetX;
+    for (auto& [id, r] : s.With) {
+      bool inRow = false;
+      const IDockBar* b = find(id, inRow);
+      if (b == nullptr) return true;
+      const Integer at = std::max(p, h ? r.Top : r.Left);
+      r = withAlong(b->BarBounds(), at);
+      p = at + (h ? r.Width() : r.Height()) + FOffSetX;
+    }
+    // The others as the turn laid them.
+    for (auto& [id, r] : s.Without) {
+      bool inRow = false;
+      const IDockBar* b = find(id, inRow);
+      if (b == nullptr || !inRow) return true;
+      r = b->BarBounds();
+    }
+    return false;
+  });
+}
+
 void TRowCollection::EndRowUpdate() {
   if (FRowUpdateCount > 0 && --FRowUpdateCount == 0) UpdateRowRects();
 }
@@ -1151,7 +1196,11 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     TRowCollectionItem* row = Items(in);
     const bool alone = row->ToolBarCount() == 1;
     THiddenAlone kept;
+    std::vector<std::vector<const void*>> before;
+    bool held = false;
     if (alone) {
+      before = RowIdentities();
+      held = !FHiddenAlone.empty() && AloneRowsHold();
       kept.Bar = Bar->BarIdentity();
       kept.Row = in;
       kept.Scale = FOwner->DockScale();
@@ -1173,9 +1222,22 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // Its row went with it: the place it had is kept for it (unless it
     // went there from another row for want of room, which takes it back).
     const void* id = Bar->BarIdentity();
-    if (alone && Count() < rowsWere &&
+    // On a locked panel its row stays, empty, until the panel is unlocked.
+    const bool rowGoes = Count() < rowsWere || (HeightLocked() && in < Count() && Items(in)->ToolBarCount() == 0);
+    if (alone && rowGoes &&
         std::none_of(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; })) {
-      kept.Rows = RowIdentities();
+      // Others hidden alone keep the rows they were taken with (this one's
+      // row among them); rows changed since, theirs are lost.
+      if (!held) {
+        FHiddenAlone.clear();
+        FAloneRows = std::move(before);
+        FAloneRowsHidden.clear();
+        for (const THiddenSplit& x : FHiddenSplits)
+          if (x.Bar != id && std::none_of(FAloneRows.begin(), FAloneRows.end(), [&x](const auto& r) {
+                return std::find(r.begin(), r.end(), x.Bar) != r.end();
+              }))
+            FAloneRowsHidden.push_back(x.Bar);
+      }
       FHiddenAlone.push_back(std::move(kept));
     }
     return;
@@ -1598,17 +1660,66 @@ std::vector<std::vector<const void*>> TRowCollection::RowIdentities() const {
   return out;
 }
 
+Integer TRowCollection::AloneRowIndex(const void* Bar) const {
+  if (FAloneRows.empty()) return -1;
+  const auto now = RowIdentities();
+  auto in = [](const std::vector<std::vector<const void*>>& Rows, const void* Id) {
+    return std::any_of(Rows.begin(), Rows.end(),
+                       [Id](const auto& r) { return std::find(r.begin(), r.end(), Id) != r.end(); });
+  };
+  auto hidden = [&](const void* Id) {
+    return !in(now, Id) &&
+           (std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [Id](const auto& x) { return x.Bar == Id; }) ||
+            std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [Id](const auto& x) { return x.Bar == Id; }));
+  };
+  std::vector<std::vector<const void*>> was, is;
+  Integer at = -1;
+  for (const auto& r : FAloneRows) {
+    if (Bar != nullptr && r.size() == 1 && r.front() == Bar) at = Integer(was.size());
+    std::vector<const void*> w;
+    for (const void* id : r)
+      if (!hidden(id)) w.push_back(id);
+    if (!w.empty()) was.push_back(std::move(w));
+  }
+  // Hidden from a shared row before the rows were taken, and back since.
+  for (const auto& r : now) {
+    // A row a locked panel keeps empty: the index is known once it went.
+    if (r.empty()) {
+      if (Bar != nullptr) return -1;
+      continue;
+    }
+    std::vector<const void*> w;
+    for (const void* id : r)
+      if (std::find(FAloneRowsHidden.begin(), FAloneRowsHidden.end(), id) == FAloneRowsHidden.end() ||
+          in(FAloneRows, id))
+        w.push_back(id);
+    if (w.empty()) return -1;
+    is.push_back(std::move(w));
+  }
+  if (was != is) return -1;
+  return Bar != nullptr ? at : 0;
+}
+
+bool TRowCollection::AloneRowsHold() const {
+  return AloneRowIndex(nullptr) >= 0;
+}
+
 bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   const void* id = Bar->BarIdentity();
   const auto it =
       std::find_if(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; });
   if (it == FHiddenAlone.end()) return false;
+  const Integer at = AloneRowIndex(id);
   THiddenAlone kept = std::move(*it);
   FHiddenAlone.erase(it);
+  if (FHiddenAlone.empty()) {
+    FAloneRows.clear();
+    FAloneRowsHidden.clear();
+  }
   // Only into the rows it left: changed since, it takes a row as any
   // toolbar shown does.
-  if (HeightLocked() || Bar->BarDesigning() || kept.Row < 0 || kept.Row > Count() || RowIdentities() != kept.Rows)
-    return false;
+  if (HeightLocked() || Bar->BarDesigning() || at < 0 || at > Count()) return false;
+  kept.Row = at;
   auto* row = kept.Row >= Count() ? static_cast<TRowCollectionItem*>(TCollection::Add())
                                   : static_cast<TRowCollectionItem*>(TCollection::Insert(kept.Row));
   // At the place along the row it kept while hidden (the panel scales a
@@ -1632,7 +1743,13 @@ void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
 }
 
 void TRowCollection::ForgetIdentity(const void* Identity) {
-  std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; });
+  // Gone for good: the rows kept for the others hold without its own.
+  if (std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; }) > 0)
+    std::erase_if(FAloneRows, [Identity](const auto& r) { return r.size() == 1 && r.front() == Identity; });
+  if (FHiddenAlone.empty()) {
+    FAloneRows.clear();
+    FAloneRowsHidden.clear();
+  }
   std::erase_if(FHiddenSplits, [Identity](const THiddenSplit& x) {
     return x.Bar == Identity ||
            std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; });

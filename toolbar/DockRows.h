@@ -272,6 +272,10 @@ class TRowCollection : public TCollection {
   // start they lost the places the user or the panel gave them: a side
   // and back must give the rows as they were.
   void LayRowsAt(const TPlacesAlong& Along);
+  // After the panel turned between a horizontal and a vertical side (its
+  // rows laid anew, the hidden toolbars of Hidden turned too): the places
+  // kept for toolbars hidden from shared rows, as the turn lays them.
+  void TurnHiddenSplits(const std::vector<IDockBar*>& Hidden);
   // Rows rebuilt all at once (a stored layout applied) place their rows and
   // size the dock once, at the last EndRowUpdate, instead of at every row
   // added: each dock resize re-aligns the whole form.
@@ -410,11 +414,20 @@ class TRowCollection : public TCollection {
     const void* Bar = nullptr;
     Integer Row = -1;
     Single Scale = 1;
-    std::vector<std::vector<const void*>> Rows;
     std::optional<TRowCollectionItem::TScaledSplit> Scaled;
     std::vector<const void*> Overflowed;
   };
   std::vector<THiddenAlone> FHiddenAlone;
+  // The rows as they stood with every toolbar kept in FHiddenAlone still in
+  // its own row (and those hidden from a shared row before it was taken):
+  // several hidden alone come back in any order, each where it stood.
+  std::vector<std::vector<const void*>> FAloneRows;
+  std::vector<const void*> FAloneRowsHidden;
+  // FAloneRows still says the rows: the same as they stand now once the
+  // toolbars hidden meanwhile are left out; then the index that Bar's own
+  // row has among them (-1 when they no longer hold or it has none).
+  Integer AloneRowIndex(const void* Bar) const;
+  bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
   // Bar, shown again, gets back the row it was hidden from alone; false
