@@ -385,7 +385,6 @@ TEST_F(DockHiddenAlone, FreedFromAResizeItsShowCausesNothingIsTouchedAfter) {
 // Two toolbars, each alone in its row, hidden one after the other: shown
 // again in either order, both come back to the rows and places they had.
 TEST_F(DockHiddenAlone, TwoHiddenAndShownInEitherOrderComeBackWhereTheyStood) {
-  GTEST_SKIP() << "open fault: two lone toolbars hidden and shown in the same order end in one row";
   const std::string none = Home.Path() + "/none.ini";
   SetMonitors(96, 96);
   const std::pair<TDockAlign, const char*> sides[] = {{daTop, "top"}, {daLeft, "left"}};
@@ -417,7 +416,6 @@ TEST_F(DockHiddenAlone, TwoHiddenAndShownInEitherOrderComeBackWhereTheyStood) {
 // before), both hidden: shown again in any order, each comes back to its
 // row and place.
 TEST_F(DockHiddenAlone, BesideOneHiddenFromASharedRowBothComeBack) {
-  GTEST_SKIP() << "open fault: a lone toolbar hidden before another and shown first joins another toolbar's row";
   const std::string none = Home.Path() + "/none.ini";
   SetMonitors(96, 96);
   for (const TDockAlign side : {daTop, daLeft})
@@ -462,7 +460,6 @@ TEST_F(DockHiddenAlone, BesideOneHiddenFromASharedRowBothComeBack) {
 // its row: shown again, it stands in its own row where it stood. (Shown
 // while locked after its row went, it may only join a row that has room.)
 TEST_F(DockHiddenAlone, LockedAroundTheHidingItComesBackToItsOwnRow) {
-  GTEST_SKIP() << "open fault: a lone toolbar hidden on a locked panel and shown after unlocking joins the next row";
   const std::string none = Home.Path() + "/none.ini";
   SetMonitors(96, 96);
   // The steps, in order: l = lock, u = unlock, h = hide, s = show.
@@ -534,7 +531,6 @@ TEST_F(DockHiddenAlone, ShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
 // The same for a toolbar hidden from a row it shares: shown after the panel
 // turned, it stands as if it had never been hidden.
 TEST_F(DockHiddenAlone, HiddenFromASharedRowAndShownAfterThePanelTurnedItStandsAsIfNeverHidden) {
-  GTEST_SKIP() << "open fault: a toolbar hidden from a shared row, the panel turned from left to bottom, comes back 24 px off";
   const std::string none = Home.Path() + "/none.ini";
   SetMonitors(96, 96);
   const std::pair<TDockAlign, TDockAlign> turns[] = {{daTop, daLeft}, {daLeft, daBottom}, {daTop, daBottom}};
