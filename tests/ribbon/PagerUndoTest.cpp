@@ -17,6 +17,7 @@
 #include "ribbon/AdvVistaButton.h"
 #include "ribbon/QuickAccessLayout.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/Window.h"
 #include "platform/vcl/ImgList.h"
 #include "ribbon/ZadEdevAziForm.h"
 #include "toolbar/ToolBarPersistence.h"
