@@ -87,7 +87,9 @@ struct THTMLRenderWordSizes {
   std::unordered_map<String, Integer> Widths;
 };
 // Bounds on what one render keeps: beyond them words are measured each time.
-constexpr size_t HTMLRenderMaxSizeFonts = 64;
+// A text may change its font at every word; the fonts are found by a hash of
+// their description so that thousands of them cost no linear search.
+constexpr size_t HTMLRenderMaxSizeFonts = 8192;
 constexpr size_t HTMLRenderMaxKeptWords = 65536;
 
 // A picture source resolved.
@@ -190,7 +192,8 @@ class THTMLRenderRun {
   bool LineVisible = true;
   TRect Clip;
 
-  std::vector<std::unique_ptr<THTMLRenderWordSizes>> WordSizes;
+  // By a hash of the font's description; Of() tells fonts of one hash apart.
+  std::unordered_multimap<size_t, std::unique_ptr<THTMLRenderWordSizes>> WordSizes;
   THTMLRenderWordSizes* LastWordSizes = nullptr;
   size_t KeptWords = 0;
   // The sizes kept for the canvas's font; nullptr when this word must be
@@ -559,8 +562,12 @@ THTMLRenderWordSizes* THTMLRenderRun::SizesForFont() {
   if (Rotated || (Flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return nullptr;
   TFont* font = Canvas->Font();
   if (LastWordSizes && LastWordSizes->Of(font)) return LastWordSizes;
-  for (const auto& s : WordSizes)
-    if (s->Of(font)) return LastWordSizes = s.get();
+  size_t key = std::hash<String>{}(font->Name());
+  for (const Integer v : {font->Height(), font->Orientation(), font->PixelsPerInch()})
+    key = key * 1000003u ^ std::hash<Integer>{}(v);
+  const auto [first, last] = WordSizes.equal_range(key);
+  for (auto at = first; at != last; ++at)
+    if (at->second->Of(font)) return LastWordSizes = at->second.get();
   if (WordSizes.size() >= HTMLRenderMaxSizeFonts) return nullptr;
   auto s = std::make_unique<THTMLRenderWordSizes>();
   s->Name = font->Name();
@@ -572,7 +579,7 @@ THTMLRenderWordSizes* THTMLRenderRun::SizesForFont() {
   s->Pitch = font->Pitch();
   s->Quality = font->Quality();
   LastWordSizes = s.get();
-  WordSizes.push_back(std::move(s));
+  WordSizes.emplace(key, std::move(s));
   return LastWordSizes;
 }
 

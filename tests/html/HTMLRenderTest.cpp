@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/rtl/StrUtils.h"
 #include "tests/html/HTMLRenderFixture.h"
 
 using namespace html_test;
@@ -382,3 +383,19 @@ TEST_F(HTMLRenderTest, APassWithAClipDrawsTheSamePixelsInsideIt) {
 
 }  // namespace
 }  // namespace html_test
+
+// A text may change its font at every word; the sizes kept for each font
+// must stay that font's, past any number of fonts and on their second use.
+TEST_F(HTMLRenderTest, ManyFontsInOneTextKeepTheirOwnLineHeights) {
+  RenderArgs a;
+  a.MeasureOnly = true;
+  String all;
+  Integer sum = 0;
+  for (Integer points = 8; points < 158; ++points) {
+    const String line = u"<font size=\"" + IntToStr(points) + u"\">" + (points % 2 ? u"<b>Hg</b>" : u"Hg") + u"</font><br>";
+    sum += Render(line, a).ExtentY;
+    all += line;
+  }
+  EXPECT_EQ(Render(all, a).ExtentY, sum);
+  EXPECT_EQ(Render(all + all, a).ExtentY, 2 * sum);
+}
