@@ -371,7 +371,6 @@ TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
 // icons by the ten thousand, deep lists, fonts and indents, rules and line
 // breaks. Each shows and closes in the same CPU time as the shapes above.
 TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
-  GTEST_SKIP() << "open fault: a 1 MiB text with a new font at every word holds the dialog for a minute";
   const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
   // unit(i) repeated while the text (with tail) stays within the bound.
   const auto built = [&](const std::function<std::string(int)>& unit, const std::string& tail) {
