@@ -89,6 +89,25 @@ class UpdateDialogsTest : public VclTest {
     return s;
   }
 
+  // A what's-new text shown (drawn, scrolled to its end) and closed by OK
+  // within 40 s of the process's CPU time.
+  void ShowsAndClosesInTime(const std::string& Text) {
+    auto s = StreamOf(Text);
+    ASSERT_TRUE(IsHTMLStream(s.get()));
+    const std::clock_t started = std::clock();
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* box = Part<TScrollBox>(f, u"ScrollBox");
+      ASSERT_NE(box, nullptr);
+      testinput::PaintPending();
+      box->VertScrollBar()->SetPosition(box->VertScrollBar()->Range());
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
+  }
+
   TTempHome home;
   TWebUpdate web{nullptr};
   std::vector<String> statuses;
@@ -349,20 +368,7 @@ TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto s = StreamOf(c.Text);
-    ASSERT_TRUE(IsHTMLStream(s.get()));
-    const std::clock_t started = std::clock();
-    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
-      auto* box = Part<TScrollBox>(f, u"ScrollBox");
-      ASSERT_NE(box, nullptr);
-      testinput::PaintPending();
-      box->VertScrollBar()->SetPosition(box->VertScrollBar()->Range());
-      testinput::PaintPending();
-      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
-    }, [&] { return web.WhatsNewDialog(s.get()); });
-    EXPECT_EQ(r, 0);
-    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
-    EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
+    ShowsAndClosesInTime(c.Text);
   }
 }
 
@@ -402,20 +408,7 @@ TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_LE(c.Text.size(), most);
-    auto s = StreamOf(c.Text);
-    ASSERT_TRUE(IsHTMLStream(s.get()));
-    const std::clock_t started = std::clock();
-    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
-      auto* box = Part<TScrollBox>(f, u"ScrollBox");
-      ASSERT_NE(box, nullptr);
-      testinput::PaintPending();
-      box->VertScrollBar()->SetPosition(box->VertScrollBar()->Range());
-      testinput::PaintPending();
-      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
-    }, [&] { return web.WhatsNewDialog(s.get()); });
-    EXPECT_EQ(r, 0);
-    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
-    EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
+    ShowsAndClosesInTime(c.Text);
   }
 }
 
