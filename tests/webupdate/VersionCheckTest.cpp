@@ -86,6 +86,34 @@ TEST_F(VersionCheckTest, ResultTable) {
   for (const Case& c : cases) EXPECT_EQ(Check(c.update), c.expected) << c.update;
 }
 
+// Every part of a version is a number up to 65535, and a larger number is a
+// later build, whichever part it sits in: a major version or a release from
+// 32768 on is newer than 1.0.0.0, never older. A local file without a version
+// record still counts as older under vcAlways.
+TEST_F(VersionCheckTest, VersionPartsFrom32768OnAreNewerNotOlder) {
+  const std::string first = test_support::ReadFileBytes(RYX_VERSIONED_1);  // version 1.0.0.0
+  ASSERT_FALSE(first.empty());
+  struct Case {
+    const char* newversion;
+    bool versioned;  // the local file is the 1.0.0.0 build, else a file without a record
+    TWebUpdateVersionCheck check;
+    Integer expected;
+  } cases[] = {
+      {"40000.0.0.0", true, vcUpdateOnly, 11},  {"1.0.40000.0", true, vcUpdateOnly, 11},
+      {"1.0.32768.0", true, vcUpdateOnly, 11},  {"1.40000.0.0", true, vcUpdateOnly, 11},
+      {"1.0.0.40000", true, vcUpdateOnly, 11},  {"1.0.0.0", true, vcUpdateOnly, 7},
+      {"0.65535.65535.1", true, vcUpdateOnly, 7}, {"0.9.40000.0", true, vcUpdateOnly, 7},
+      {"40000.0.0.0", false, vcAlways, 11},     {"1.0.40000.0", false, vcAlways, 11},
+      {"2.0.0.0", false, vcAlways, 11},         {"40000.0.0.0", false, vcUpdateOnly, 7},
+  };
+  for (const Case& c : cases) {
+    test_support::WriteFileBytes(home.Path() + "/local.bin", c.versioned ? first : std::string("abc"));
+    web.VersionCheck = c.check;
+    EXPECT_EQ(Check(std::string("newversion=") + c.newversion + "\n"), c.expected)
+        << c.newversion << (c.versioned ? " over 1.0.0.0" : " over a file without a version record");
+  }
+}
+
 TEST_F(VersionCheckTest, MissingLocalFileAndCustomValidation) {
   std::filesystem::remove(home.Path() + "/local.bin");
   EXPECT_EQ(Check("newchecksum=294\n"), 7);
