@@ -137,6 +137,30 @@ TEST_F(UpdateRunTest, FailedRunPlacesNothingAndRecordsNoDate) {
   EXPECT_TRUE(DateRecorded());
 }
 
+// The date a run records is its own control file's: a run whose control
+// file has no date records none, even after an earlier check of the same
+// component read a dated one (which found nothing newer). Else the record
+// went back to that older date, and a later update dated between the two
+// was offered again.
+TEST_F(UpdateRunTest, ARunRecordsOnlyItsOwnControlFilesDate) {
+  const TDateTime recorded = EncodeDate(2025, 6, 1);
+  web.UpdateDatePut(recorded);
+  const std::string files = "[files]\ncount=1\n[file1]\nurl=" + (server / "one.bin").string() +
+                            "\ntargetdir=" + target.string() + "\n";
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2020\n" + files);
+  EXPECT_FALSE(web.NewVersionAvailable(false)) << "2020 is older than the recorded date";
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\nunconditional=1\n" + files);
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  ASSERT_TRUE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+  EXPECT_NEAR(web.UpdateDateGet(), recorded, 1e-6) << "the record keeps its date";
+  // And a check of an update dated between the two finds nothing newer.
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2024\n" + files);
+  EXPECT_FALSE(web.NewVersionAvailable(false));
+}
+
 // A local source that is no file (a named pipe nobody writes to, a device)
 // is refused at once: the run does not wait on it for ever. Should the
 // copy wait all the same, the test writes to the pipe after a deadline and
