@@ -291,6 +291,9 @@ Integer TWebUpdate::GetControlFile() {
     FCancelled = false;
     FControlVerified = false;
     FUpdateRefusal = urNone;
+    // Only this control file's date check records a date: one read from an
+    // earlier control file would take the record back to that file's date.
+    FSaveUpdateDate = false;
     // An address an earlier control file stored (updateURL) rather than the
     // program or the user: a local file there proves nothing of its source.
     const bool storedByControlFile = !URLGet().empty();
