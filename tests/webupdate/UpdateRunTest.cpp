@@ -693,6 +693,50 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
   EXPECT_EQ(info->PostResult, "unchanged");
 }
 
+// A post that reaches no server leaves no answer: the application is not
+// shown the answer of an earlier post as this one's (a server it cannot
+// connect to, 951, or a resource it cannot ask for, 952).
+TEST_F(UpdateRunTest, APostThatFailsLeavesNoEarlierAnswer) {
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  web.LastURLEntry()->Save = false;  // each run finds the update again
+  test_support::TLoopbackHttpServer report;
+  report.Route("/stats/update.php", {200, "OK", "Content-Type: text/plain\r\n", "recorded 42"});
+  Control("");
+  TPostUpdateInfo* info = web.PostUpdateInfo();
+  info->Enabled = true;
+  const String server = Utf8ToString("127.0.0.1:" + std::to_string(report.Port()));
+  std::string seen = "<not asked>";
+  web.OnProcessPostResult = [&](TObject*, bool& allow) {
+    seen = info->PostResult;
+    allow = true;
+  };
+  const struct {
+    const char* what;
+    String server, action;
+    const char* status;
+  } cases[] = {
+      {"a server it cannot connect to", u"no such host", u"/stats/update.php", "Cannot connect"},
+      {"a resource it cannot ask for", server, u"/stats/up date.php", "Cannot access"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    info->Server = server;
+    info->Action = u"/stats/update.php";
+    web.DoUpdate(false);
+    ASSERT_EQ(seen, "recorded 42");
+    info->Server = c.server;
+    info->Action = c.action;
+    statuses.clear();
+    web.DoUpdate(false);
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(),
+                            [&](const std::string& s) { return s.find(c.status) != std::string::npos; }))
+        << "the failed post is reported";
+    EXPECT_EQ(seen, "") << "no answer came";
+    EXPECT_EQ(info->PostResult, "");
+  }
+}
+
 // A report server written as an IPv6 address, with or without brackets and
 // port, is asked at that address and port (80 when none is written).
 TEST_F(UpdateRunTest, UpdateInfoGoesToAnIPv6Server) {
