@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
@@ -156,6 +159,32 @@ TEST_F(VersionCheckTest, NewVersionAvailableAndTheRegistryRecords) {
   TWebUpdate other(nullptr);
   other.LastURLEntry()->Key = u"Software\\RyxTest";
   EXPECT_EQ(other.URLGet(), u"");  // no section: nothing
+}
+
+// A record that cannot be written (the machine-wide root takes no writes
+// here) is reported, as a write that fails is: the next address and the
+// last update date are not silently lost.
+TEST_F(VersionCheckTest, ARecordThatCannotBeWrittenIsReported) {
+  web.LastURLEntry()->Key = u"Software\\RyxTest";
+  web.LastURLEntry()->Section = u"Update";
+  web.LastURLEntry()->Save = true;
+  web.LastURLEntry()->RegRoot = lurLOCALMACHINE;
+  std::vector<std::string> statuses;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) { statuses.push_back(StringToUtf8(text)); };
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"the next address", [&] { web.URLPut(u"https://example.invalid/next.inf"); }},
+      {"the last update date", [&] { web.UpdateDatePut(EncodeDate(2024, 6, 1) + EncodeTime(10, 15, 0, 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    statuses.clear();
+    c.write();
+    EXPECT_EQ(statuses, (std::vector<std::string>{"System error : Failed to create key Software\\RyxTest\\Update"}));
+  }
+  EXPECT_EQ(web.URLGet(), u"") << "nothing was stored";
 }
 
 // The recorded date of the last update reads back as it was written: a
