@@ -4,6 +4,7 @@
 
 #include "tests/support/TestUtil.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/WinError.h"
 #include "platform/testing/TempHome.h"
@@ -159,6 +161,31 @@ TEST_F(VersionCheckTest, NewVersionAvailableAndTheRegistryRecords) {
   TWebUpdate other(nullptr);
   other.LastURLEntry()->Key = u"Software\\RyxTest";
   EXPECT_EQ(other.URLGet(), u"");  // no section: nothing
+}
+
+// Without a section for the records (a key alone names none), the date check
+// goes by the age of the local file the control file names: a date after
+// that file's last write is newer, one before it is not, and without such a
+// file every date is newer than 1980-01-01.
+TEST_F(VersionCheckTest, WithoutARecordSectionTheLocalFilesAgeDecides) {
+  web.LastURLEntry()->Key = u"Software\\RyxTest";
+  web.LastURLEntry()->Save = true;
+  namespace fs = std::filesystem;
+  const fs::path local = fs::path(home.Path()) / "local.bin";
+  fs::last_write_time(local, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  TDateTime age = 0;
+  ASSERT_TRUE(FileAge(Utf8ToString(local.string()), age));
+  TFormatSettings slashes = FormatSettings;
+  slashes.DateSeparator = u'/';
+  const String lastYear = FormatDateTime(u"dd/mm/yyyy", age - 30, slashes);
+  const String nextYear = FormatDateTime(u"dd/mm/yyyy", age + 30, slashes);
+  EXPECT_EQ(Check("date=" + StringToUtf8(lastYear) + "\n"), 7);
+  EXPECT_NEAR(web.CurVersionDate(), age, 1.0 / 86400);
+  EXPECT_EQ(Check("date=" + StringToUtf8(nextYear) + "\n"), 6);
+  fs::remove(local);
+  EXPECT_EQ(Check("date=02/01/1980\n"), 6);
+  EXPECT_EQ(web.CurVersionDate(), EncodeDate(1980, 1, 1));
+  EXPECT_EQ(web.URLGet(), u"");
 }
 
 // A record that cannot be written (the machine-wide root takes no writes
