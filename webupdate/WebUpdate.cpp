@@ -54,6 +54,12 @@ String NormaliseFolder(const String& folder) {
 
 HKEY RootKeyOf(TLastURLReg reg) { return reg == lurLOCALMACHINE ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
+// Opens (making it when missing) the key the records are written to; one
+// that cannot be made is a failed write, reported as the writes report theirs.
+void OpenRecordKey(TRegistry& reg, const String& key) {
+  if (!reg.OpenKey(key, true)) throw ERegistryException(u"Failed to create key " + key);
+}
+
 TFormatSettings RegistryDateSettings() {
   TFormatSettings fs = FormatSettings;
   fs.ShortDateFormat = u"dd/mm/yyyy";
@@ -143,7 +149,8 @@ void TWebUpdate::URLPut(const String& AURL) {
   try {
     TRegistry reg;
     reg.SetRootKey(RootKeyOf(FLastURLEntry->RegRoot));
-    if (reg.OpenKey(FLastURLEntry->Key + u"\\" + FLastURLEntry->Section, true)) reg.WriteString(u"LastURL", AURL);
+    OpenRecordKey(reg, FLastURLEntry->Key + u"\\" + FLastURLEntry->Section);
+    reg.WriteString(u"LastURL", AURL);
   } catch (const Exception& e) {
     DoStatus(wsSystemError, e.Message(), 1, 0);
   }
@@ -182,7 +189,7 @@ void TWebUpdate::UpdateDatePut(TDateTime DateTime) {
   try {
     TRegistry reg;
     reg.SetRootKey(RootKeyOf(FLastURLEntry->RegRoot));
-    if (!reg.OpenKey(FLastURLEntry->Key + u"\\" + FLastURLEntry->Section, true)) return;
+    OpenRecordKey(reg, FLastURLEntry->Key + u"\\" + FLastURLEntry->Section);
     reg.WriteString(u"LastDate", FormatDateTime(u"dd/mm/yyyy", DateTime, RegistryDateSettings()));
     TDateTime time = DateTime - static_cast<double>(static_cast<long long>(DateTime));
     // At midnight no time is written; one left from an earlier record would

@@ -295,7 +295,7 @@ class TWebUpdate : public TComponent {
   // The last update date (registry) or the local file's age; 1980-01-01 by default.
   TDateTime UpdateDateGet();
   // Writes LastDate (and LastTime unless midnight, when an older LastTime is
-  // removed) when Key, Section and Save are set.
+  // removed) when Key, Section and Save are set; a refused write is reported (976).
   void UpdateDatePut(TDateTime DateTime);
   // The system temp folder (UseWinTempDir) or TempDirectory, with a trailing delimiter when not empty.
   String WinTempDir();
@@ -373,7 +373,8 @@ class TWebUpdate : public TComponent {
   // cancelled or the POST result was refused. A failed run records no date.
   virtual Integer UpdateActions();
   // The HTTP POST of PostUpdateInfo (Server and Action both set); the answer
-  // lands in PostResult; 951/952 when the server or resource cannot be reached.
+  // lands in PostResult (emptied first); 951/952 when the server or resource
+  // cannot be reached.
   // An answer longer than kMaxTextSize (984) or one that breaks the transfer
   // pace (987) leaves PostResult empty.
   void DoPostUpdateInfo();

@@ -873,6 +873,9 @@ void TWebUpdate::DoPostUpdateInfo() {
   StepVoid([&] {
     TPostUpdateInfo* info = FPostUpdateInfo.get();
     if (info->Server.empty() || info->Action.empty()) return;
+    // An earlier post's answer is never this one's, whether or not this one
+    // reaches its server.
+    info->PostResult.clear();
     TPostHandle session(InternetOpen(Agent, INTERNET_OPEN_TYPE_PRECONFIG, u"", u"", 0));
     if (session) {
       // A silent server is given up within one transfer window, as in every transfer.
@@ -897,7 +900,6 @@ void TWebUpdate::DoPostUpdateInfo() {
       DoStatus(wsCannotAccessPost, {}, 17, 5);
       return;
     }
-    info->PostResult.clear();
     // While the post waits, Cancel and the component's going close its
     // session (as they close a run's): the wait ends at once.
     struct TPostLive {

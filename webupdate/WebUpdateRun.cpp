@@ -291,6 +291,9 @@ Integer TWebUpdate::GetControlFile() {
     FCancelled = false;
     FControlVerified = false;
     FUpdateRefusal = urNone;
+    // Only this control file's date check records a date: one read from an
+    // earlier control file would take the record back to that file's date.
+    FSaveUpdateDate = false;
     // An address an earlier control file stored (updateURL) rather than the
     // program or the user: a local file there proves nothing of its source.
     const bool storedByControlFile = !URLGet().empty();
@@ -450,10 +453,17 @@ bool TWebUpdate::CompareFile(String& NewVersion, String& LocalFile, Int64 Size, 
                  VersionToStr(n),
              3, 0);
     if (n.versionms == -1 || n.versionls == -1) return false;
-    if ((l.versionms == -1 || l.versionls == -1) && VersionCheck == vcUpdateOnly) return false;
+    const bool localUnversioned = l.versionms == -1 || l.versionls == -1;
+    if (localUnversioned && VersionCheck == vcUpdateOnly) return false;
     LocalFile = VersionToStr(l);
     NewVersion = VersionToStr(n);
-    return n.versionms > l.versionms || (n.versionms == l.versionms && n.versionls > l.versionls);
+    // A file without a version record is older than any version; the parts
+    // are 16-bit numbers up to 65535, so the words compare unsigned (signed,
+    // a major or release part from 32768 on would read as older).
+    if (localUnversioned) return true;
+    const auto word = [](Integer w) { return static_cast<std::uint32_t>(w); };
+    return word(n.versionms) > word(l.versionms) ||
+           (n.versionms == l.versionms && word(n.versionls) > word(l.versionls));
   });
 }
 

@@ -116,6 +116,10 @@ int Show(const TMessageBoxRequest& r, HWND owner) {
     TRect screen = Screen != nullptr ? Screen->WorkAreaRect() : TRect{0, 0, 800, 600};
     TPlacedMessageBox box(parent, r.Place == mbpScreen ? &screen : nullptr);
     box.setWindowTitle(ToQString(r.Caption));
+    // Shown as written, as the system's box shows it: the texts come from
+    // anywhere (a server's message among them), and as markup they could
+    // name local files for the box to load.
+    box.setTextFormat(Qt::PlainText);
     box.setText(ToQString(r.Text));
     box.setIcon(r.Icon == mtError         ? QMessageBox::Critical
                 : r.Icon == mtWarning     ? QMessageBox::Warning

@@ -40,6 +40,29 @@ TEST(ControlFileTest, TextsLineBreaksAndEncodings) {
   EXPECT_EQ(Parse("[update]\nname=a\n" + huge)->ReadString(u"update", u"name"), u"");
 }
 
+// The shapes a control file takes on the way: every line ending (CR LF, LF,
+// a lone CR), blanks around names and values, names in any letter case, a
+// key or a section written twice (the first occurrence counts, also for a
+// key of a section written again further down), comment lines and lines
+// without "=". A value keeps every "=" after the first.
+TEST(ControlFileTest, LineEndingsDuplicatesAndLetterCase) {
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    std::string text;
+    for (const char* line :
+         {"[Files]", "Count = 2", "count=7", "; count=9", "no equals sign", "[FILE1]", "URL=http://h/a.bin?x=1&y=2",
+          "  descr  =  two words  ", "[files]", "count=5", "extra=1", "[file1]", "url=http://h/other.bin"})
+      text += std::string(line) + eol;
+    auto ini = Parse(text);
+    SCOPED_TRACE(eol[0] == '\r' ? (eol[1] == '\n' ? "CR LF" : "CR") : "LF");
+    EXPECT_EQ(ini->ReadInteger(u"files", u"count", 0), 2);
+    EXPECT_EQ(ini->ReadInteger(u"FILES", u"EXTRA", 0), 1) << "a key of the section written again";
+    EXPECT_EQ(ini->ReadString(u"file1", u"url"), u"http://h/a.bin?x=1&y=2");
+    EXPECT_EQ(ini->ReadString(u"file1", u"descr"), u"two words");
+    EXPECT_EQ(ini->ReadString(u"file1", u"; count"), u"");
+    EXPECT_EQ(ini->ReadString(u"file2", u"url", u"none"), u"none") << "a section that is missing reads as absent";
+  }
+}
+
 TEST(ControlFileTest, PlaceholdersExpandAndStayBounded) {
   auto convert = [](const String& name) -> String {
     if (name == u"APP") return u"/opt/app/.";
@@ -164,6 +187,48 @@ TEST(ControlFileTest, ANewComponentHasItsDefaults) {
   EXPECT_EQ(w.Utility(), utility);
   delete utility;
   EXPECT_EQ(w.Utility(), nullptr);
+}
+
+// Dates and times as the control file's patterns and separators read them:
+// the day and month in the pattern's order, only its separator, one-digit
+// parts, blanks around the value; a date that does not exist or another
+// separator reads as 1980-01-01, a time that cannot be read adds nothing.
+TEST(ControlFileTest, DatesAndTimesFollowThePatternAndSeparator) {
+  struct Case {
+    const Char* format;
+    Char dateSeparator;
+    const Char* timeFormat;
+    Char timeSeparator;
+    const Char* date;
+    const Char* time;
+    TDateTime expected;
+  } cases[] = {
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"1/1/2030", u"", 47484.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u" 24/12/2022 ", u"", 44919.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"31/02/2022", u"10:30", 29221.0 + 10.5 / 24},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"2022/12/24", u"", 29221.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"24-12-2022", u"", 29221.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"24/12/2022", u"10:30:15", 44919.0 + (10 * 3600 + 30 * 60 + 15) / 86400.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"24/12/2022", u"9:5", 44919.0 + (9 * 60 + 5) / 1440.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"24/12/2022", u"25:00", 44919.0},
+      {u"dd/mm/yyyy", u'/', u"hh:nn", u':', u"24/12/2022", u"10.30", 44919.0},
+      {u"dd/mm/yyyy", u'.', u"hh:nn", u':', u"24.12.2022", u"", 44919.0},
+      {u"dd/mm/yyyy", u'.', u"hh:nn", u':', u"24/12/2022", u"", 29221.0},
+      {u"mm/dd/yyyy", u'/', u"hh:nn", u':', u"12/24/2022", u"", 44919.0},
+      {u"mm/dd/yyyy", u'/', u"hh:nn", u':', u"24/12/2022", u"", 29221.0},
+      {u"dd/mm/yyyy", u'/', u"hh.nn", u'.', u"24/12/2022", u"10.30", 44919.0 + 10.5 / 24},
+      {u"dd/mm/yyyy", u'/', u"hh.nn", u'.', u"24/12/2022", u"10:30", 44919.0},
+  };
+  TWebUpdate w(nullptr);
+  for (const Case& c : cases) {
+    w.DateFormat = c.format;
+    w.DateSeparator = c.dateSeparator;
+    w.TimeFormat = c.timeFormat;
+    w.TimeSeparator = c.timeSeparator;
+    EXPECT_NEAR(w.ParseDateTime(c.date, c.time), c.expected, 1e-6)
+        << StringToUtf8(c.format) << " '" << char(c.dateSeparator) << "' " << StringToUtf8(c.date) << " "
+        << StringToUtf8(c.time);
+  }
 }
 
 TEST(ControlFileTest, DatesIgnoreTheProcessSettings) {

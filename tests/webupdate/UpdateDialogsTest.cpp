@@ -2,16 +2,25 @@
 // licence and the download progress window, driven inside their modal loops.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "html/HTMLabel.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/ShownBoxes.h"
 #include "platform/testing/TempHome.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -862,6 +871,70 @@ TEST_F(UpdateDialogsTest, ProgressWindowGrowsWithItsMonitorsResolution) {
     EXPECT_TRUE(seen) << "the window showed while the file downloaded";
     EXPECT_TRUE(fs::exists(target / "one.bin"));
   }
+}
+
+
+// The control file's message and question are shown as the text they are:
+// markup in them is not read, so a server names no local file for the box
+// to load (a pipe or a device would hold the program for ever; any file is
+// read whole). A pipe stands for such a file here: it is served whenever it
+// is opened, so the box cannot hang, and the test sees that it was opened.
+TEST_F(UpdateDialogsTest, TheControlFilesMessageAndQuestionShowAsWritten) {
+  const fs::path server = fs::path(home.Path()) / "server";
+  fs::create_directories(server);
+  const std::string pipe = home.Path() + "/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<int> opened{0};
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    // A reader that closes first makes a write fail, not end the process.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    while (!stop) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      ++opened;
+      (void)!::write(fd, "x", 1);
+      ::close(fd);
+    }
+  });
+  struct TStop {
+    std::atomic<bool>& Stop;
+    std::thread& Writer;
+    ~TStop() {
+      Stop = true;
+      Writer.join();
+    }
+  } stopWriter{stop, writer};
+  const std::string image = "<img src=\"" + pipe + "\">";
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\n[action]\nmsg=" + image +
+                                                   " Version <b>2</b>\\nready\nquery=" + image + " Go <i>on</i>?\n");
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString((server / "upd.inf").string());
+  ASSERT_EQ(web.StartConnection(), 0);
+  ASSERT_EQ(web.GetControlFile(), 0);
+  std::vector<String> shown;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg != WM_TIMER) return;
+    const std::vector<TShownBox> boxes = ShownMessageBoxes();
+    if (boxes.empty()) return;
+    shown.push_back(boxes.back().Text);
+    AnswerShownMessageBox();
+  });
+  SetTimer(helper, 1, 20);
+  const Integer result = web.HandleActions();
+  KillTimer(helper, 1);
+  DeallocateHWnd(helper);
+  web.StopConnection();
+  const String img = Utf8ToString(image);
+  EXPECT_EQ(shown, (std::vector<String>{img + u" Version <b>2</b>\rready", img + u" Go <i>on</i>?"}));
+  EXPECT_EQ(result, 0) << "the question's default button is Yes";
+  EXPECT_EQ(opened.load(), 0) << "the box read a file the control file named";
 }
 
 }  // namespace

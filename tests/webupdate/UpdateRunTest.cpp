@@ -137,6 +137,30 @@ TEST_F(UpdateRunTest, FailedRunPlacesNothingAndRecordsNoDate) {
   EXPECT_TRUE(DateRecorded());
 }
 
+// The date a run records is its own control file's: a run whose control
+// file has no date records none, even after an earlier check of the same
+// component read a dated one (which found nothing newer). Else the record
+// went back to that older date, and a later update dated between the two
+// was offered again.
+TEST_F(UpdateRunTest, ARunRecordsOnlyItsOwnControlFilesDate) {
+  const TDateTime recorded = EncodeDate(2025, 6, 1);
+  web.UpdateDatePut(recorded);
+  const std::string files = "[files]\ncount=1\n[file1]\nurl=" + (server / "one.bin").string() +
+                            "\ntargetdir=" + target.string() + "\n";
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2020\n" + files);
+  EXPECT_FALSE(web.NewVersionAvailable(false)) << "2020 is older than the recorded date";
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\nunconditional=1\n" + files);
+  bool success = false;
+  web.OnSuccess = [&](TObject*) { success = true; };
+  web.DoUpdate(false);
+  ASSERT_TRUE(success);
+  EXPECT_EQ(ReadFileBytes(target / "one.bin"), "one");
+  EXPECT_NEAR(web.UpdateDateGet(), recorded, 1e-6) << "the record keeps its date";
+  // And a check of an update dated between the two finds nothing newer.
+  test_support::WriteFileBytes(server / "upd.inf", "[update]\nsignature=WebUpdate\ndate=01/01/2024\n" + files);
+  EXPECT_FALSE(web.NewVersionAvailable(false));
+}
+
 // A local source that is no file (a named pipe nobody writes to, a device)
 // is refused at once: the run does not wait on it for ever. Should the
 // copy wait all the same, the test writes to the pipe after a deadline and
@@ -667,6 +691,50 @@ TEST_F(UpdateRunTest, UpdateInfoIsPostedAfterAGoodRun) {
   info->PostResult = "unchanged";
   web.DoUpdate(false);
   EXPECT_EQ(info->PostResult, "unchanged");
+}
+
+// A post that reaches no server leaves no answer: the application is not
+// shown the answer of an earlier post as this one's (a server it cannot
+// connect to, 951, or a resource it cannot ask for, 952).
+TEST_F(UpdateRunTest, APostThatFailsLeavesNoEarlierAnswer) {
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  web.LastURLEntry()->Save = false;  // each run finds the update again
+  test_support::TLoopbackHttpServer report;
+  report.Route("/stats/update.php", {200, "OK", "Content-Type: text/plain\r\n", "recorded 42"});
+  Control("");
+  TPostUpdateInfo* info = web.PostUpdateInfo();
+  info->Enabled = true;
+  const String server = Utf8ToString("127.0.0.1:" + std::to_string(report.Port()));
+  std::string seen = "<not asked>";
+  web.OnProcessPostResult = [&](TObject*, bool& allow) {
+    seen = info->PostResult;
+    allow = true;
+  };
+  const struct {
+    const char* what;
+    String server, action;
+    const char* status;
+  } cases[] = {
+      {"a server it cannot connect to", u"no such host", u"/stats/update.php", "Cannot connect"},
+      {"a resource it cannot ask for", server, u"/stats/up date.php", "Cannot access"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    info->Server = server;
+    info->Action = u"/stats/update.php";
+    web.DoUpdate(false);
+    ASSERT_EQ(seen, "recorded 42");
+    info->Server = c.server;
+    info->Action = c.action;
+    statuses.clear();
+    web.DoUpdate(false);
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(),
+                            [&](const std::string& s) { return s.find(c.status) != std::string::npos; }))
+        << "the failed post is reported";
+    EXPECT_EQ(seen, "") << "no answer came";
+    EXPECT_EQ(info->PostResult, "");
+  }
 }
 
 // A report server written as an IPv6 address, with or without brackets and

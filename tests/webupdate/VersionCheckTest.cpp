@@ -4,11 +4,16 @@
 
 #include "tests/support/TestUtil.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileNames.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/WinError.h"
 #include "platform/testing/TempHome.h"
@@ -86,6 +91,34 @@ TEST_F(VersionCheckTest, ResultTable) {
   for (const Case& c : cases) EXPECT_EQ(Check(c.update), c.expected) << c.update;
 }
 
+// Every part of a version is a number up to 65535, and a larger number is a
+// later build, whichever part it sits in: a major version or a release from
+// 32768 on is newer than 1.0.0.0, never older. A local file without a version
+// record still counts as older under vcAlways.
+TEST_F(VersionCheckTest, VersionPartsFrom32768OnAreNewerNotOlder) {
+  const std::string first = test_support::ReadFileBytes(RYX_VERSIONED_1);  // version 1.0.0.0
+  ASSERT_FALSE(first.empty());
+  struct Case {
+    const char* newversion;
+    bool versioned;  // the local file is the 1.0.0.0 build, else a file without a record
+    TWebUpdateVersionCheck check;
+    Integer expected;
+  } cases[] = {
+      {"40000.0.0.0", true, vcUpdateOnly, 11},  {"1.0.40000.0", true, vcUpdateOnly, 11},
+      {"1.0.32768.0", true, vcUpdateOnly, 11},  {"1.40000.0.0", true, vcUpdateOnly, 11},
+      {"1.0.0.40000", true, vcUpdateOnly, 11},  {"1.0.0.0", true, vcUpdateOnly, 7},
+      {"0.65535.65535.1", true, vcUpdateOnly, 7}, {"0.9.40000.0", true, vcUpdateOnly, 7},
+      {"40000.0.0.0", false, vcAlways, 11},     {"1.0.40000.0", false, vcAlways, 11},
+      {"2.0.0.0", false, vcAlways, 11},         {"40000.0.0.0", false, vcUpdateOnly, 7},
+  };
+  for (const Case& c : cases) {
+    test_support::WriteFileBytes(home.Path() + "/local.bin", c.versioned ? first : std::string("abc"));
+    web.VersionCheck = c.check;
+    EXPECT_EQ(Check(std::string("newversion=") + c.newversion + "\n"), c.expected)
+        << c.newversion << (c.versioned ? " over 1.0.0.0" : " over a file without a version record");
+  }
+}
+
 TEST_F(VersionCheckTest, MissingLocalFileAndCustomValidation) {
   std::filesystem::remove(home.Path() + "/local.bin");
   EXPECT_EQ(Check("newchecksum=294\n"), 7);
@@ -128,6 +161,57 @@ TEST_F(VersionCheckTest, NewVersionAvailableAndTheRegistryRecords) {
   TWebUpdate other(nullptr);
   other.LastURLEntry()->Key = u"Software\\RyxTest";
   EXPECT_EQ(other.URLGet(), u"");  // no section: nothing
+}
+
+// Without a section for the records (a key alone names none), the date check
+// goes by the age of the local file the control file names: a date after
+// that file's last write is newer, one before it is not, and without such a
+// file every date is newer than 1980-01-01.
+TEST_F(VersionCheckTest, WithoutARecordSectionTheLocalFilesAgeDecides) {
+  web.LastURLEntry()->Key = u"Software\\RyxTest";
+  web.LastURLEntry()->Save = true;
+  namespace fs = std::filesystem;
+  const fs::path local = fs::path(home.Path()) / "local.bin";
+  fs::last_write_time(local, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  TDateTime age = 0;
+  ASSERT_TRUE(FileAge(Utf8ToString(local.string()), age));
+  TFormatSettings slashes = FormatSettings;
+  slashes.DateSeparator = u'/';
+  const String lastYear = FormatDateTime(u"dd/mm/yyyy", age - 30, slashes);
+  const String nextYear = FormatDateTime(u"dd/mm/yyyy", age + 30, slashes);
+  EXPECT_EQ(Check("date=" + StringToUtf8(lastYear) + "\n"), 7);
+  EXPECT_NEAR(web.CurVersionDate(), age, 1.0 / 86400);
+  EXPECT_EQ(Check("date=" + StringToUtf8(nextYear) + "\n"), 6);
+  fs::remove(local);
+  EXPECT_EQ(Check("date=02/01/1980\n"), 6);
+  EXPECT_EQ(web.CurVersionDate(), EncodeDate(1980, 1, 1));
+  EXPECT_EQ(web.URLGet(), u"");
+}
+
+// A record that cannot be written (the machine-wide root takes no writes
+// here) is reported, as a write that fails is: the next address and the
+// last update date are not silently lost.
+TEST_F(VersionCheckTest, ARecordThatCannotBeWrittenIsReported) {
+  web.LastURLEntry()->Key = u"Software\\RyxTest";
+  web.LastURLEntry()->Section = u"Update";
+  web.LastURLEntry()->Save = true;
+  web.LastURLEntry()->RegRoot = lurLOCALMACHINE;
+  std::vector<std::string> statuses;
+  web.OnStatus = [&](TObject*, const String& text, Integer, Integer) { statuses.push_back(StringToUtf8(text)); };
+  const struct {
+    const char* what;
+    std::function<void()> write;
+  } cases[] = {
+      {"the next address", [&] { web.URLPut(u"https://example.invalid/next.inf"); }},
+      {"the last update date", [&] { web.UpdateDatePut(EncodeDate(2024, 6, 1) + EncodeTime(10, 15, 0, 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    statuses.clear();
+    c.write();
+    EXPECT_EQ(statuses, (std::vector<std::string>{"System error : Failed to create key Software\\RyxTest\\Update"}));
+  }
+  EXPECT_EQ(web.URLGet(), u"") << "nothing was stored";
 }
 
 // The recorded date of the last update reads back as it was written: a
