@@ -17,6 +17,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Files.h"
@@ -286,7 +287,15 @@ void TForm1::BuildComponents() {
   QvLibUSB1->SetPID(u"$05DC");
   QvLibUSB1->OnConnected = [this](TObject* S) { QvLibUSB1Connected(S); };
   QvLibUSB1->OnDisconnected = [this](TObject* S) { QvLibUSB1Disconnected(S); };
-  QvLibUSB1->SetConnected(true);
+  // The search for the programmer (and, with it attached, the reading of its
+  // strings, slow on a low-speed device) shows nothing in the first frame:
+  // it runs once that frame is on screen, after the device monitor has
+  // started, so a programmer attached meanwhile is found by the search and
+  // one attached later by the monitor.
+  if (Application != nullptr)
+    Application->AfterFirstPaint(this, [this] { ConnectUsbOnce(); });
+  else
+    ConnectUsbOnce();
 
   QvFormSR1 = new TQvFormSR(this);
   QvFormSR1->SetName(u"QvFormSR1");
@@ -658,7 +667,14 @@ void TForm1::QvBootload1ActionEnd(TObject*, TMBaction action, Integer status) {
 // ---------------------------------------------------------------------------
 // USB and the connector guide
 
+void TForm1::ConnectUsbOnce() {
+  if (FUsbSearched) return;
+  FUsbSearched = true;
+  QvLibUSB1->SetConnected(true);
+}
+
 void TForm1::btnUSBClick(TObject*) {
+  ConnectUsbOnce();  // a click that came before the search was due
   if (!QvLibUSB1->Connected()) {
     ShowInfoMsg(u"Connect programmer into USB port first", kInfoCaption, MB_ICONINFORMATION);
     return;

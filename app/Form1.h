@@ -152,6 +152,10 @@ class TForm1 : public TForm {
   // where a panel has none.
   void StatusBar1MouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
 
+  // Opens the programmer on USB when attached; the first call only (after
+  // the first paint, or a click on the USB button before that).
+  void ConnectUsbOnce();
+  bool FUsbSearched = false;
   bool FUpdateCheckStarted = false;
   bool FUpdateCheckDone = false;
   bool FUpdateCheckRunning = false;
