@@ -91,6 +91,13 @@ String UpdateLogFileName() {
   return (state.empty() ? String(u"/tmp") : state) + u"/RyxUpdater/WUPDATE.LOG";
 }
 
+void MakeMainWindowDialogs() {
+  if (Application == nullptr) return;
+  if (frmBLSinfo == nullptr) Application->CreateForm(&frmBLSinfo);
+  if (frmUsbInfo == nullptr) Application->CreateForm(&frmUsbInfo);
+  if (frmPinout == nullptr) Application->CreateForm(&frmPinout);
+}
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -631,6 +638,7 @@ void TForm1::QvBootload1InfoBLS(TObject*, const TBLSINFO& InfoBLS, TMBaction mbA
   FWorkedPort = QvBootload1->ComPort();
   if (mbAction == TMBaction::_check_bls) {
     Screen->SetCursor(crDefault);
+    MakeMainWindowDialogs();
     frmBLSinfo->lbUC->SetCaption(ShownMicrocontrollerName(InfoBLS.Microcontroller));
     String clock;
     if (!TryFormatClockMHz(InfoBLS.F_CPU, clock)) clock = u"unknown";
@@ -688,6 +696,7 @@ void TForm1::btnUSBClick(TObject*) {
   }
   const AnsiString raw = QvLibUSB1->GetStrFromBuffer();
   const TUsbVersionText text = ParseUsbVersionText(AnsiToString(raw));
+  MakeMainWindowDialogs();
   frmUsbInfo->lbVer->SetCaption(text.Version);
   frmUsbInfo->lbDate->SetCaption(text.Date);
   frmUsbInfo->lbTime->SetCaption(text.Time);
@@ -695,4 +704,7 @@ void TForm1::btnUSBClick(TObject*) {
   frmUsbInfo->ShowModal();
 }
 
-void TForm1::AdvGlowButton2Click(TObject*) { frmPinout->Show(); }
+void TForm1::AdvGlowButton2Click(TObject*) {
+  MakeMainWindowDialogs();
+  frmPinout->Show();
+}
