@@ -17,6 +17,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Files.h"
@@ -88,6 +89,13 @@ String UpdateControlFileURL() {
 String UpdateLogFileName() {
   const String state = GetUserStateFolder();
   return (state.empty() ? String(u"/tmp") : state) + u"/RyxUpdater/WUPDATE.LOG";
+}
+
+void MakeMainWindowDialogs() {
+  if (Application == nullptr) return;
+  if (frmBLSinfo == nullptr) Application->CreateForm(&frmBLSinfo);
+  if (frmUsbInfo == nullptr) Application->CreateForm(&frmUsbInfo);
+  if (frmPinout == nullptr) Application->CreateForm(&frmPinout);
 }
 
 // ---------------------------------------------------------------------------
@@ -286,7 +294,15 @@ void TForm1::BuildComponents() {
   QvLibUSB1->SetPID(u"$05DC");
   QvLibUSB1->OnConnected = [this](TObject* S) { QvLibUSB1Connected(S); };
   QvLibUSB1->OnDisconnected = [this](TObject* S) { QvLibUSB1Disconnected(S); };
-  QvLibUSB1->SetConnected(true);
+  // The search for the programmer (and, with it attached, the reading of its
+  // strings, slow on a low-speed device) shows nothing in the first frame:
+  // it runs once that frame is on screen, after the device monitor has
+  // started, so a programmer attached meanwhile is found by the search and
+  // one attached later by the monitor.
+  if (Application != nullptr)
+    Application->AfterFirstPaint(this, [this] { ConnectUsbOnce(); });
+  else
+    ConnectUsbOnce();
 
   QvFormSR1 = new TQvFormSR(this);
   QvFormSR1->SetName(u"QvFormSR1");
@@ -622,6 +638,7 @@ void TForm1::QvBootload1InfoBLS(TObject*, const TBLSINFO& InfoBLS, TMBaction mbA
   FWorkedPort = QvBootload1->ComPort();
   if (mbAction == TMBaction::_check_bls) {
     Screen->SetCursor(crDefault);
+    MakeMainWindowDialogs();
     frmBLSinfo->lbUC->SetCaption(ShownMicrocontrollerName(InfoBLS.Microcontroller));
     String clock;
     if (!TryFormatClockMHz(InfoBLS.F_CPU, clock)) clock = u"unknown";
@@ -658,7 +675,14 @@ void TForm1::QvBootload1ActionEnd(TObject*, TMBaction action, Integer status) {
 // ---------------------------------------------------------------------------
 // USB and the connector guide
 
+void TForm1::ConnectUsbOnce() {
+  if (FUsbSearched) return;
+  FUsbSearched = true;
+  QvLibUSB1->SetConnected(true);
+}
+
 void TForm1::btnUSBClick(TObject*) {
+  ConnectUsbOnce();  // a click that came before the search was due
   if (!QvLibUSB1->Connected()) {
     ShowInfoMsg(u"Connect programmer into USB port first", kInfoCaption, MB_ICONINFORMATION);
     return;
@@ -672,6 +696,7 @@ void TForm1::btnUSBClick(TObject*) {
   }
   const AnsiString raw = QvLibUSB1->GetStrFromBuffer();
   const TUsbVersionText text = ParseUsbVersionText(AnsiToString(raw));
+  MakeMainWindowDialogs();
   frmUsbInfo->lbVer->SetCaption(text.Version);
   frmUsbInfo->lbDate->SetCaption(text.Date);
   frmUsbInfo->lbTime->SetCaption(text.Time);
@@ -679,4 +704,7 @@ void TForm1::btnUSBClick(TObject*) {
   frmUsbInfo->ShowModal();
 }
 
-void TForm1::AdvGlowButton2Click(TObject*) { frmPinout->Show(); }
+void TForm1::AdvGlowButton2Click(TObject*) {
+  MakeMainWindowDialogs();
+  frmPinout->Show();
+}

@@ -152,6 +152,10 @@ class TForm1 : public TForm {
   // where a panel has none.
   void StatusBar1MouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
 
+  // Opens the programmer on USB when attached; the first call only (after
+  // the first paint, or a click on the USB button before that).
+  void ConnectUsbOnce();
+  bool FUsbSearched = false;
   bool FUpdateCheckStarted = false;
   bool FUpdateCheckDone = false;
   bool FUpdateCheckRunning = false;
@@ -164,3 +168,9 @@ class TForm1 : public TForm {
 
 // The main window made at start-up.
 extern TForm1* Form1;
+
+// Makes the dialogs the main window opens (frmBLSinfo, frmUsbInfo,
+// frmPinout) through the application, each unless it is there already. The
+// program makes them once the main window's first frame is on screen; a
+// handler that shows one makes it first when that has not happened yet.
+void MakeMainWindowDialogs();

@@ -7,9 +7,6 @@
 #include "app/AppUnits.h"
 #include "app/CommandLine.h"
 #include "app/Form1.h"
-#include "app/FrmBLSinfo.h"
-#include "app/FrmPinout.h"
-#include "app/FrmUsbInfo.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -68,9 +65,10 @@ int main(int argc, char** argv) {
       if (Application != nullptr) Application->MessageBox(Message, Title, MB_ICONERROR);
     });
     Application->CreateForm(&Form1);
-    Application->CreateForm(&frmBLSinfo);
-    Application->CreateForm(&frmUsbInfo);
-    Application->CreateForm(&frmPinout);
+    // The dialogs the main window opens later are made once its first frame
+    // is on screen: their labels size themselves in fonts that frame does
+    // not use.
+    Application->AfterFirstPaint(nullptr, MakeMainWindowDialogs);
     Application->Run();
     // The windows go while the units they use are still initialised.
     Application->DestroyComponents();

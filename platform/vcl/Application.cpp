@@ -24,6 +24,8 @@ TApplication* Application = nullptr;
 namespace {
 
 constexpr UINT_PTR kHintTimerId = 1;
+// Posted to the application's window: run the work waiting for the first paint.
+constexpr UINT kRunAfterFirstPaint = WM_USER;
 
 // The text before "|" shows in the hint; the text after it is the long hint.
 String ShortHint(const String& hint) {
@@ -39,49 +41,55 @@ void WriteToStderr(const String& Title, const String& Message) {
   std::cerr << StringToUtf8(Title) << ": " << StringToUtf8(Message) << '\n';
 }
 
-// The measuring switch of Run: once the main form has been painted on screen
-// and nothing is left to paint or to show, the loop ends on its next turn
-// (after the window system has been handed the pass's pixels).
-class TApplicationFirstPaintExit {
+// A measuring program may pass down a descriptor to learn the moment (the
+// program's shut-down that follows is no part of its start-up).
+void TellMeasurer() {
+  const char* fd = std::getenv("RYX_FIRST_PAINT_FD");
+  if (fd == nullptr || *fd == 0) return;
+  char* end = nullptr;
+  const long n = std::strtol(fd, &end, 10);
+  if (*end != 0 || n < 0 || n > INT_MAX) return;
+  static constexpr char kLine[] = "first paint\n";
+  [[maybe_unused]] const ssize_t written = ::write(int(n), kLine, sizeof kLine - 1);
+}
+
+bool ExitAfterFirstPaintRequested() {
+  const char* value = std::getenv("RYX_EXIT_AFTER_FIRST_PAINT");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+// Watches Run for the main form's first paint on screen: once the form has
+// been painted there and nothing is left to paint or to show, the work
+// waiting for it runs on the loop's next turn (after the window system has
+// been handed the pass's pixels). The measuring switch ends the loop then.
+class TApplicationFirstPaintWatch {
  public:
-  explicit TApplicationFirstPaintExit(TApplication* App) : FApp(App) {
+  TApplicationFirstPaintWatch(TApplication* App, bool ExitAfter) : FApp(App), FExitAfter(ExitAfter) {
     FWnd = AllocateHWnd([this](TMessage& Message) {
       if (Message.Msg != WM_USER) return;
       FCheckPosted = false;
       // Painting started again meanwhile: the next screen paint tries again.
-      if (controls_internal::ScreenPaintPending()) return;
-      TellMeasurer();
-      FApp->Terminate();
+      if (FDone || controls_internal::ScreenPaintPending()) return;
+      FDone = true;
+      if (FExitAfter) TellMeasurer();
+      FApp->FirstPaintOnScreen();
+      if (FExitAfter) FApp->Terminate();
     });
     FPrevious = controls_internal::SetScreenPaintObserver([this](HWND Wnd) { ScreenPainted(Wnd); });
   }
-  ~TApplicationFirstPaintExit() {
+  ~TApplicationFirstPaintWatch() {
     controls_internal::SetScreenPaintObserver(std::move(FPrevious));
     DeallocateHWnd(FWnd);
   }
-  TApplicationFirstPaintExit(const TApplicationFirstPaintExit&) = delete;
-  TApplicationFirstPaintExit& operator=(const TApplicationFirstPaintExit&) = delete;
-
-  static bool Requested() {
-    const char* value = std::getenv("RYX_EXIT_AFTER_FIRST_PAINT");
-    return value != nullptr && std::string_view(value) == "1";
-  }
+  TApplicationFirstPaintWatch(const TApplicationFirstPaintWatch&) = delete;
+  TApplicationFirstPaintWatch& operator=(const TApplicationFirstPaintWatch&) = delete;
 
  private:
-  // A measuring program may pass down a descriptor to learn the moment (the
-  // program's shut-down that follows is no part of its start-up).
-  static void TellMeasurer() {
-    const char* fd = std::getenv("RYX_FIRST_PAINT_FD");
-    if (fd == nullptr || *fd == 0) return;
-    char* end = nullptr;
-    const long n = std::strtol(fd, &end, 10);
-    if (*end != 0 || n < 0 || n > INT_MAX) return;
-    static constexpr char kLine[] = "first paint\n";
-    [[maybe_unused]] const ssize_t written = ::write(int(n), kLine, sizeof kLine - 1);
-  }
-
   void ScreenPainted(HWND Wnd) {
     if (FPrevious) FPrevious(Wnd);
+    if (FDone) return;
     TCustomForm* main = FApp->MainForm();
     if (main != nullptr && main->HandleAllocated() && main->Handle() == Wnd) FMainFormPainted = true;
     // Controls painted later than the form (or again) are waited for.
@@ -90,11 +98,15 @@ class TApplicationFirstPaintExit {
   }
 
   TApplication* FApp;
+  bool FExitAfter;
   HWND FWnd = nullptr;
   bool FCheckPosted = false;
   bool FMainFormPainted = false;
+  bool FDone = false;
   std::function<void(HWND)> FPrevious;
 };
+
+namespace {
 
 std::unique_ptr<TApplication>& Owned() {
   static auto* owned = new std::unique_ptr<TApplication>;
@@ -113,6 +125,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
       HintTimerExpired();
       return;
     }
+    if (Message.Msg == kRunAfterFirstPaint) {
+      RunAfterFirstPaint();
+      return;
+    }
     Message.Result = DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
   });
 }
@@ -122,10 +138,40 @@ TApplication::~TApplication() { DeallocateHWnd(FHandle); }
 void TApplication::Initialize() { InitMessageLoop(0, nullptr); }
 
 void TApplication::Run() {
-  std::unique_ptr<TApplicationFirstPaintExit> firstPaintExit;
-  if (TApplicationFirstPaintExit::Requested()) firstPaintExit = std::make_unique<TApplicationFirstPaintExit>(this);
+  std::unique_ptr<TApplicationFirstPaintWatch> firstPaint;
+  if (const bool exitAfter = ExitAfterFirstPaintRequested(); exitAfter || !FFirstPaintShown)
+    firstPaint = std::make_unique<TApplicationFirstPaintWatch>(this, exitAfter);
   if (FMainForm != nullptr && FShowMainForm && !FTerminated) FMainForm->Show();
   while (!FTerminated) HandleMessage();
+}
+
+void TApplication::AfterFirstPaint(TComponent* Owner, std::function<void()> Proc) {
+  if (!Proc) return;
+  FAfterFirstPaint.push_back({Owner != nullptr ? std::make_unique<TDestroyWatch>(Owner) : nullptr, std::move(Proc)});
+  // Asked after that paint: the work runs on the loop's next turn, not inside the caller.
+  if (FFirstPaintShown && !FAfterFirstPaintPosted) FAfterFirstPaintPosted = PostMessage(FHandle, kRunAfterFirstPaint, 0, 0);
+}
+
+void TApplication::FirstPaintOnScreen() {
+  FFirstPaintShown = true;
+  RunAfterFirstPaint();
+}
+
+void TApplication::RunAfterFirstPaint() {
+  FAfterFirstPaintPosted = false;
+  // One at a time from the front: work a proc adds joins the end, and a
+  // proc that fails leaves the rest to run.
+  while (!FAfterFirstPaint.empty()) {
+    TAfterFirstPaint next = std::move(FAfterFirstPaint.front());
+    FAfterFirstPaint.erase(FAfterFirstPaint.begin());
+    if (next.Owner != nullptr && next.Owner->Gone()) continue;
+    next.Owner.reset();
+    try {
+      next.Proc();
+    } catch (...) {
+      HandleException(this);
+    }
+  }
 }
 
 void TApplication::FormDestroyed(TCustomForm* Form) {

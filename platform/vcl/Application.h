@@ -3,8 +3,11 @@
 // user-interface thread's message loop and reports exceptions that escape
 // message handlers.
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Geometry.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
@@ -46,6 +49,15 @@ class TApplication : public TComponent {
   // Measuring switch: RYX_EXIT_AFTER_FIRST_PAINT=1 also ends it after the main form's first paint on screen
   // (writing "first paint" to descriptor $RYX_FIRST_PAINT_FD then, when set).
   void Run();
+  // Start-up work the first frame does not show: Proc runs once, on the
+  // loop's turn after Run has put the main form's first paint on screen, in
+  // the order of the calls. Asked for after that paint, it runs once the
+  // caller has returned (on the loop's next turn at the latest). When Owner
+  // is given and freed before then, Proc does not run. An exception Proc
+  // raises is reported (HandleException) and the rest still runs.
+  void AfterFirstPaint(TComponent* Owner, std::function<void()> Proc);
+  // True once the main form's first paint has been on screen under Run.
+  bool FirstPaintShown() const { return FFirstPaintShown; }
   // Ends Run after the message being handled; Terminated becomes true.
   void Terminate();
   bool Terminated() const { return FTerminated; }
@@ -141,6 +153,10 @@ class TApplication : public TComponent {
 
  private:
   friend void application_detail::AdoptForm(TApplication*, TCustomForm*);
+  friend class TApplicationFirstPaintWatch;
+  // The main form's first paint is on screen: runs the work waiting for it.
+  void FirstPaintOnScreen();
+  void RunAfterFirstPaint();
   void HintTimerExpired();
   void StartHintTimer(Integer Pause, int Kind);
   void StopHintTimer();
@@ -163,6 +179,13 @@ class TApplication : public TComponent {
   String FTitle;
   HWND FHandle = nullptr;
   TShowExceptionProc FShowException;
+  struct TAfterFirstPaint {
+    std::unique_ptr<TDestroyWatch> Owner;  // null when the work has no owner
+    std::function<void()> Proc;
+  };
+  std::vector<TAfterFirstPaint> FAfterFirstPaint;
+  bool FFirstPaintShown = false;
+  bool FAfterFirstPaintPosted = false;
 };
 
 // The program's application object, made by InitApplication; nullptr before.

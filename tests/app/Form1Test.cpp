@@ -968,6 +968,7 @@ TEST_F(MainWindowUploadTest, ClockThatIsNoNumberStillShowsTheDialog) {
 }
 
 TEST_F(MainWindowTest, UsbButtonWithoutProgrammerAsksToConnectIt) {
+  Main->QvLibUSB1->SetConnected(true);  // the search the program runs after its first paint
   if (Main->QvLibUSB1->Connected()) GTEST_SKIP() << "a programmer is attached to this machine";
   Main->btnUSBClick(Main->btnUSB);
   ASSERT_EQ(Boxes.size(), 1u);
@@ -980,6 +981,39 @@ TEST_F(MainWindowTest, GuideButtonShowsThePinoutWithoutWaiting) {
   Main->AdvGlowButton2Click(Main->AdvGlowButton2);
   EXPECT_TRUE(Pinout->Visible());
   EXPECT_FALSE(Pinout->FormState().Contains(fsModal));
+}
+
+// The program makes the dialogs once the main window's first frame is on
+// screen; a click on the guide button that comes first makes them itself,
+// through the application, as the program would have.
+TEST_F(MainWindowTest, TheGuideClickedBeforeTheDialogsAreMadeMakesThem) {
+  Bls.reset();
+  Usb.reset();
+  Pinout.reset();
+  frmBLSinfo = nullptr;
+  frmUsbInfo = nullptr;
+  frmPinout = nullptr;
+  Main->Show();
+  Main->AdvGlowButton2Click(Main->AdvGlowButton2);
+  ASSERT_NE(frmPinout, nullptr);
+  EXPECT_TRUE(frmPinout->Visible());
+  EXPECT_NE(frmBLSinfo, nullptr);
+  EXPECT_NE(frmUsbInfo, nullptr);
+  for (TCustomForm* made : std::initializer_list<TCustomForm*>{frmBLSinfo, frmUsbInfo, frmPinout})
+    EXPECT_EQ(made == nullptr ? nullptr : made->Owner(), Application);
+  // A second click shows the same guide.
+  TfrmPinout* first = frmPinout;
+  frmPinout->Close();
+  Main->AdvGlowButton2Click(Main->AdvGlowButton2);
+  EXPECT_EQ(frmPinout, first);
+  EXPECT_TRUE(frmPinout->Visible());
+  frmPinout->Close();
+  delete frmBLSinfo;
+  delete frmUsbInfo;
+  delete frmPinout;
+  frmBLSinfo = nullptr;
+  frmUsbInfo = nullptr;
+  frmPinout = nullptr;
 }
 
 // Panel 1 clicked within the first second opens the wizard before the

@@ -1,5 +1,6 @@
-// The application's message loop: the switch that ends Run after the main
-// form's first paint (start-up measurements rely on it).
+// The application's message loop: the work that waits for the main form's
+// first paint on screen, and the switch that ends Run after that paint
+// (start-up measurements rely on it).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Timer.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -146,6 +149,63 @@ TEST_F(VclTest, WithoutTheExitSwitchRunGoesOnAfterThePaint) {
   EXPECT_LT(read(tell[0], told, sizeof told), 0) << "nothing is told without the switch";
   close(tell[0]);
   close(tell[1]);
+}
+
+// Start-up work the first frame does not show waits until that frame is on
+// screen, the control that painted again included; it runs in the order it
+// was asked for, not for an owner freed meanwhile, past a failing proc, and
+// work asked for afterwards runs on the loop's next turn, not in the call.
+TEST_F(VclTest, WorkAfterTheFirstPaintWaitsUntilItIsOnScreen) {
+  TExitSwitch off(nullptr);
+  TRunFixture run;
+  int ticks = 0;
+  run.Watch->OnTimer = [&](TObject*) {
+    if (++ticks * 20 >= 5000) run.App.Terminate();  // safety net
+  };
+  std::vector<std::string> ran;
+  bool ranBeforeFirstPaint = false;
+  HWND helper = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == WM_USER) run.Form->Child->Invalidate();
+  });
+  run.Form->Child->OnFirstPaint = [&] {
+    ranBeforeFirstPaint = !ran.empty();
+    PostMessage(helper, WM_USER, 0, 0);  // the child paints once more before the work
+  };
+  int childPaintsSeen = 0;
+  bool shownSeen = false;
+  run.App.AfterFirstPaint(nullptr, [&] {
+    ran.push_back("first");
+    childPaintsSeen = run.Form->Child->Paints;
+    shownSeen = run.App.FirstPaintShown();
+  });
+  auto* owner = new TComponent(nullptr);
+  run.App.AfterFirstPaint(owner, [&] { ran.push_back("freed owner's"); });
+  delete owner;
+  String reported;
+  run.App.OnException = [&](TObject*, Exception* E) { reported = E->Message(); };
+  run.App.AfterFirstPaint(run.Form, [&] {
+    ran.push_back("failing");
+    throw Exception(u"start-up work failed");
+  });
+  bool addedRanInsideTheCall = false;
+  run.App.AfterFirstPaint(run.Form, [&] {
+    ran.push_back("last");
+    run.App.AfterFirstPaint(nullptr, [&] {
+      ran.push_back("added");
+      run.App.Terminate();
+    });
+    addedRanInsideTheCall = ran.back() == "added";
+  });
+  EXPECT_FALSE(run.App.FirstPaintShown());
+  run.App.Run();
+  DeallocateHWnd(helper);
+  EXPECT_LT(ticks * 20, 5000) << "the work after the first paint never ran";
+  EXPECT_FALSE(ranBeforeFirstPaint);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "failing", "last", "added"}));
+  EXPECT_EQ(childPaintsSeen, 2);
+  EXPECT_TRUE(shownSeen);
+  EXPECT_FALSE(addedRanInsideTheCall);
+  EXPECT_EQ(reported, u"start-up work failed");
 }
 
 }  // namespace
