@@ -613,6 +613,61 @@ TEST_F(UpdateTrustTest, ShowURLOpensOnlyWebAndMailAddresses) {
   EXPECT_FALSE(fs::exists(marker)) << "showURL never runs a program";
 }
 
+// A mail address may fill in the letter's text fields, nothing more: some
+// mail programs attach a local file named by another field, which would send
+// the user's files wherever a control file says.
+TEST_F(UpdateTrustTest, AMailAddressCarriesOnlyTextFields) {
+  std::vector<std::string> opened;
+  TShellOpener saved = SetShellOpener([&](const String& t, const String&) {
+    opened.push_back(StringToUtf8(t));
+    return true;
+  });
+  struct Case {
+    std::string url;
+    bool opens;
+  } cases[] = {
+      {"mailto:help@example.invalid?subject=Update%20news&body=Hello%2C%20there", true},
+      {"mailto:help@example.invalid?SUBJECT=x&Cc=a@example.invalid&bcc=b@example.invalid&To=c@example.invalid", true},
+      {"mailto:help@example.invalid?%73ubject=x&%42ODY=y", true},
+      {"mailto:a@example.invalid,b@example.invalid", true},
+      {"mailto:?to=a@example.invalid&subject=x", true},
+      {"mailto:help@example.invalid?subject=Tom%20%26%20Jerry", true},
+      {"mailto:help@example.invalid?subject=x&", true},
+      {"mailto:x@example.invalid?attach=/home/u/.ssh/id_rsa", false},
+      {"mailto:x@example.invalid?attachment=/home/u/.ssh/id_rsa", false},
+      {"mailto:x@example.invalid?ATTACH=/etc/passwd", false},
+      {"mailto:x@example.invalid?%61ttach=/etc/passwd", false},
+      {"mailto:x@example.invalid?%2561ttach=/etc/passwd", false},
+      {"mailto:x@example.invalid?Attach", false},
+      {"mailto:x@example.invalid?subject=a?attach=/etc/passwd", false},
+      {"mailto:x@example.invalid?subject=a&attach=/etc/passwd", false},
+      {"mailto:x@example.invalid&attach=/etc/passwd", false},
+      {"mailto:x@example.invalid%3Fattach=/etc/passwd", false},
+      {"mailto:x@example.invalid?subject=a%26attach%3D/etc/passwd", false},
+      {"mailto:x@example.invalid?subject%3Da%26attach=/etc/passwd", false},
+      {"mailto:x@example.invalid?subject=a%2526attach%253D/etc/passwd", false},
+      {"mailto:x@example.invalid?in-reply-to=x", false},
+      {"mailto:x@example.invalid?=x", false},
+  };
+  // The rule is the address's, whatever the channel: a local control file too.
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString(Served("upd.inf").string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    opened.clear();
+    statuses.clear();
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[action]\nshowURL=" + c.url + "\n");
+    web.StartConnection();
+    ASSERT_EQ(web.GetControlFile(), 0);
+    EXPECT_EQ(web.HandleActions(), c.opens ? 0 : -1);
+    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    EXPECT_EQ(Saw("Refused over an unverified channel"), !c.opens) << "a numbered status says why";
+    EXPECT_EQ(Log().find("Refused " + c.url + ": showURL") != std::string::npos, !c.opens) << "and so does the log";
+    web.StopConnection();
+  }
+  SetShellOpener(saved);
+}
+
 TEST_F(UpdateTrustTest, TextsLandInAPrivateFolderThatGoesAfterwards) {
   WriteFileBytes(Served("whatsnew.txt"), "news");
   WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" +
