@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
@@ -49,15 +50,79 @@ String SchemeOf(const String& url) {
   return LowerCase(url.substr(0, colon));
 }
 
+// "%xx" sequences decoded once; a "%" not followed by two hex digits stays.
+String PercentDecoded(const String& text) {
+  const auto hex = [](Char c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+  };
+  // Decoded bytes are UTF-8; runs of them are converted as a whole.
+  String out;
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+      continue;
+    }
+    if (!bytes.empty()) out += Utf8ToString(bytes);
+    bytes.clear();
+    out += text[i];
+  }
+  if (!bytes.empty()) out += Utf8ToString(bytes);
+  return out;
+}
+
+// The fields a mail address may fill in: text only. Others (attach=,
+// attachment=, ...) make some mail programs attach the local file they name.
+bool IsTextMailField(const String& name) {
+  const String n = LowerCase(name);
+  return n == u"to" || n == u"cc" || n == u"bcc" || n == u"subject" || n == u"body";
+}
+
+// The part of a mailto address after "mailto:". Mail programs differ in how
+// they split and decode it (a second "?", "&" before any "?", decoding before
+// splitting), so every field any of those readings finds must be a text
+// field: the raw fields by their decoded names, and each decoded form of the
+// whole by the fields that carry a value there.
+bool MailFieldsAreText(const String& rest) {
+  const auto fields = [](const String& text, const std::function<bool(const String&)>& ok) {
+    std::size_t start = text.find_first_of(u"?&");
+    while (start != String::npos) {
+      const std::size_t end = text.find_first_of(u"?&", start + 1);
+      const String field = text.substr(start + 1, end == String::npos ? String::npos : end - start - 1);
+      if (!field.empty() && !ok(field)) return false;
+      start = end;
+    }
+    return true;
+  };
+  if (!fields(rest, [](const String& f) { return IsTextMailField(PercentDecoded(f.substr(0, f.find(u'=')))); }))
+    return false;
+  String text = rest;
+  for (;;) {
+    const String decoded = PercentDecoded(text);
+    if (decoded == text) return true;
+    text = decoded;
+    const auto valued = [](const String& f) {
+      const std::size_t eq = f.find(u'=');
+      return eq == String::npos || IsTextMailField(f.substr(0, eq));
+    };
+    if (!fields(text, valued)) return false;
+  }
+}
+
 // A web address with a server ("http://host..." or "https://host...") or a
-// mail address ("mailto:..."), without blanks or control characters. Anything
-// else would reach the desktop's opener as a local file name.
+// mail address ("mailto:...") that fills in only text fields, without blanks
+// or control characters. Anything else would reach the desktop's opener as a
+// local file name.
 bool IsWebOrMailAddress(const String& url) {
   for (Char c : url)
     if (c <= u' ' || c == 0x7F || c == u'\\') return false;
   const String scheme = SchemeOf(url);
   const String rest = url.substr(std::min(url.size(), scheme.size() + 1));
-  if (scheme == u"mailto") return rest.size() > 0;
+  if (scheme == u"mailto") return rest.size() > 0 && MailFieldsAreText(rest);
   if (scheme != u"http" && scheme != u"https") return false;
   if (!rest.starts_with(u"//")) return false;
   const std::size_t end = rest.find_first_of(u"/?#", 2);
