@@ -1367,6 +1367,54 @@ TEST_F(UpdateTrustTest, ADamagedControlFileEndsTheRunQuietly) {
   EXPECT_FALSE(web.InProgress());
 }
 
+// A control file refused for its channel is refused before any version
+// check: the application's validator is not asked about an update it will
+// never be offered, and no "new version found" follows the refusal. Whether
+// anything newer was offered still decides what the refusal says.
+TEST_F(UpdateTrustTest, ARefusedControlFileRaisesNoVersionCheck) {
+  int validations = 0;
+  web.OnCustomValidate = [&](TObject*, const String&, const String&, bool&) { ++validations; };
+  const auto count = [&](const std::string& text) {
+    return std::count_if(statuses.begin(), statuses.end(), [&](const std::string& s) { return s.starts_with(text); });
+  };
+  struct Case {
+    bool plain;  // over plain HTTP, else a local file
+    std::string date;
+    bool check;  // the whole check instead of a run
+    int validations;
+    TWebUpdate::TUpdateRefusal refusal;
+  } cases[] = {
+      {true, "01/01/2030", false, 0, TWebUpdate::urUnprovenSource},
+      {true, "01/01/2030", true, 0, TWebUpdate::urUnprovenSource},
+      {true, "01/01/1970", false, 0, TWebUpdate::urNone},
+      {true, "01/01/1970", true, 0, TWebUpdate::urNone},
+      // Taken: the check runs once, events and lines included.
+      {false, "01/01/2030", true, 1, TWebUpdate::urNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.plain ? "plain HTTP " : "local file ") << c.date
+                                    << (c.check ? " check" : " run"));
+    statuses.clear();
+    validations = 0;
+    std::string text = "[update]\nsignature=WebUpdate\ndate=" + c.date + "\n";
+    if (c.plain) text += "[application]\nappupdate=1\nappname={APP}/app\nappcomps=two.bin\n";
+    WriteFileBytes(Served("upd.inf"), text);
+    web.UpdateType = c.plain ? httpUpdate : fileUpdate;
+    web.URL = Utf8ToString(c.plain ? Url(*gTrust->http, "http", "/files/upd.inf") : Served("upd.inf").string());
+    if (c.check) {
+      EXPECT_EQ(web.NewVersionAvailable(false), !c.plain);
+    } else {
+      web.DoUpdate(false);
+    }
+    EXPECT_EQ(validations, c.validations);
+    EXPECT_EQ(count("Update control file found"), 1);
+    EXPECT_EQ(count("Refused over an unverified channel"), c.plain ? 1 : 0);
+    EXPECT_EQ(count("Date based update found"), c.plain ? 0 : 1);
+    EXPECT_EQ(count("New version found"), c.plain ? 0 : 1);
+    EXPECT_EQ(web.UpdateRefusal(), c.refusal);
+  }
+}
+
 // A what's-new text and a licence are fetched under their own names: one
 // that shares its name with the control file must leave the control file
 // the run still reads.
