@@ -432,104 +432,114 @@ Integer TWebUpdate::GetControlFile() {
 
 void TWebUpdate::NoteRefusal(TUpdateRefusal Why) {
   // Refused is what was found: a control file that offers nothing newer
-  // refused nothing the person would miss (the log keeps the refusal).
-  FUpdateRefusal = DoVersionCheck() == 7 ? urNone : Why;
+  // refused nothing the person would miss (the log keeps the refusal). The
+  // run ends before its version check, so this one is silent: no status
+  // lines and no validator asked about an update that is never offered.
+  FUpdateRefusal = CheckVersions(true) == 7 ? urNone : Why;
 }
 
 Integer TWebUpdate::DoVersionCheck() {
-  return Step<Integer>(7, [&]() -> Integer {
-    Integer result = 7;
-    std::unique_ptr<TControlFile> ini = OpenControlFile();
-    FUpdateDescription = ini->ReadLines(u"update", u"descr");
-    String date = ini->ReadString(u"update", u"date");
-    if (!date.empty()) {
-      DoStatus(wsDateUpdateFound, {}, 3, 0);
-      FNewVersionDate = ParseDateTime(date, ini->ReadString(u"update", u"time"));
-      FDateCheckFile = ExpandPath(ini->ReadString(u"update", u"localversion"));
-      if (!LocalCopyAllowed(FDateCheckFile)) FDateCheckFile.clear();
-      FCurVersionDate = UpdateDateGet();
-      if (!(FNewVersionDate <= FCurVersionDate)) {  // also when either is not a number
-        DoStatus(wsNewVersionFound, DateToStr(FNewVersionDate), 5, 0);
-        result = 6;
+  return Step<Integer>(7, [&]() -> Integer { return CheckVersions(false); });
+}
+
+Integer TWebUpdate::CheckVersions(bool Quiet) {
+  const auto status = [&](Integer Ident, const String& Text, Integer StatusCode) {
+    if (!Quiet) DoStatus(Ident, Text, StatusCode, 0);
+  };
+  Integer result = 7;
+  std::unique_ptr<TControlFile> ini = OpenControlFile();
+  FUpdateDescription = ini->ReadLines(u"update", u"descr");
+  String date = ini->ReadString(u"update", u"date");
+  if (!date.empty()) {
+    status(wsDateUpdateFound, {}, 3);
+    FNewVersionDate = ParseDateTime(date, ini->ReadString(u"update", u"time"));
+    FDateCheckFile = ExpandPath(ini->ReadString(u"update", u"localversion"));
+    if (!LocalCopyAllowed(FDateCheckFile)) FDateCheckFile.clear();
+    FCurVersionDate = UpdateDateGet();
+    if (!(FNewVersionDate <= FCurVersionDate)) {  // also when either is not a number
+      status(wsNewVersionFound, DateToStr(FNewVersionDate), 5);
+      result = 6;
+    } else {
+      status(wsNoNewVersion, {}, 4);
+    }
+  }
+  if (!ini->ReadString(u"update", u"unconditional").empty() && result == 7) result = 8;
+  if (result == 7) {
+    String newVer = ini->ReadString(u"update", u"newversion");
+    Int64 size = ini->ReadInt64(u"update", u"newsize", 0);
+    String local = ExpandPath(ini->ReadString(u"update", u"localversion"));
+    if (!LocalCopyAllowed(local)) local.clear();
+    Integer checksum = ini->ReadInteger(u"update", u"newchecksum", -1);
+    if ((!newVer.empty() || size > 0 || checksum != -1) && !local.empty()) {
+      if (checksum != -1) {
+        result = 10;
+        status(wsChecksumUpdateFound, {}, 3);
+      } else if (size > 0) {
+        result = 9;
+        status(wsSizeUpdateFound, {}, 3);
       } else {
-        DoStatus(wsNoNewVersion, {}, 4, 0);
+        result = 11;
+        status(wsVersionUpdateFound, {}, 3);
+      }
+      if (CompareVersions(newVer, local, size, checksum, Quiet)) {
+        status(wsNewVersionFound, newVer, 5);
+      } else {
+        status(wsNoNewVersion, {}, 4);
+        result = 7;
       }
     }
-    if (!ini->ReadString(u"update", u"unconditional").empty() && result == 7) result = 8;
-    if (result == 7) {
-      String newVer = ini->ReadString(u"update", u"newversion");
-      Int64 size = ini->ReadInt64(u"update", u"newsize", 0);
-      String local = ExpandPath(ini->ReadString(u"update", u"localversion"));
-      if (!LocalCopyAllowed(local)) local.clear();
-      Integer checksum = ini->ReadInteger(u"update", u"newchecksum", -1);
-      if ((!newVer.empty() || size > 0 || checksum != -1) && !local.empty()) {
-        if (checksum != -1) {
-          result = 10;
-          DoStatus(wsChecksumUpdateFound, {}, 3, 0);
-        } else if (size > 0) {
-          result = 9;
-          DoStatus(wsSizeUpdateFound, {}, 3, 0);
-        } else {
-          result = 11;
-          DoStatus(wsVersionUpdateFound, {}, 3, 0);
-        }
-        if (CompareFile(newVer, local, size, checksum)) {
-          DoStatus(wsNewVersionFound, newVer, 5, 0);
-        } else {
-          DoStatus(wsNoNewVersion, {}, 4, 0);
-          result = 7;
-        }
-      }
-      FNewVersionInfo = newVer;
-      FCurVersionInfo = local;
-    }
-    if (OnCustomValidate) {
-      bool allow = result != 7;
-      String msg = ini->ReadString(u"custom", u"validatemsg");
-      String param = ini->ReadString(u"custom", u"validateparam");
-      Raise([&] { OnCustomValidate(this, msg, param, allow); });
-      result = allow ? 12 : 7;
-    }
-    return result;
-  });
+    FNewVersionInfo = newVer;
+    FCurVersionInfo = local;
+  }
+  if (OnCustomValidate && !Quiet) {
+    bool allow = result != 7;
+    String msg = ini->ReadString(u"custom", u"validatemsg");
+    String param = ini->ReadString(u"custom", u"validateparam");
+    Raise([&] { OnCustomValidate(this, msg, param, allow); });
+    result = allow ? 12 : 7;
+  }
+  return result;
 }
 
 bool TWebUpdate::CompareFile(String& NewVersion, String& LocalFile, Int64 Size, Integer Checksum) {
-  return Step<bool>(false, [&]() -> bool {
-    DoStatus(wsCheckVersions, u"Version compare:" + NewVersion + u" to local:" + LocalFile, 3, 0);
-    if (NewVersion.empty() && Size == 0 && Checksum == -1) return true;
-    if (LocalFile.empty() && VersionCheck == vcUpdateOnly) return true;
-    if (!FileExists(LocalFile)) return VersionCheck == vcAlways;
-    // A local copy that is empty or cannot be read is broken: it is replaced.
-    if (FileSizeOf(LocalFile) <= 0 || ::access(StringToUtf8(LocalFile).c_str(), R_OK) != 0) return true;
-    if (Checksum != -1) {
-      Integer c = UseCRC32 ? CRC32OfFile(LocalFile) : ByteSumOfFile(LocalFile);
-      DoStatus(wsVersionCheck, u"Checksum compare of " + LocalFile + u":" + IntToStr(c) + u":" + IntToStr(Checksum), 3, 0);
-      // A checksum that could not be taken is no proof of equality.
-      return c != Checksum;
-    }
-    if (Size > 0) {
-      return FileSizeOf(LocalFile) != Size;
-    }
-    tfvi l = GetFileVersion(LocalFile);
-    tfvi n = StrToVersion(NewVersion);
-    DoStatus(wsVersionCheck,
-             u"Version compare of " + LocalFile + u":" + VersionToStr(l) + u" with " + NewVersion + u":" +
-                 VersionToStr(n),
-             3, 0);
-    if (n.versionms == -1 || n.versionls == -1) return false;
-    const bool localUnversioned = l.versionms == -1 || l.versionls == -1;
-    if (localUnversioned && VersionCheck == vcUpdateOnly) return false;
-    LocalFile = VersionToStr(l);
-    NewVersion = VersionToStr(n);
-    // A file without a version record is older than any version; the parts
-    // are 16-bit numbers up to 65535, so the words compare unsigned (signed,
-    // a major or release part from 32768 on would read as older).
-    if (localUnversioned) return true;
-    const auto word = [](Integer w) { return static_cast<std::uint32_t>(w); };
-    return word(n.versionms) > word(l.versionms) ||
-           (n.versionms == l.versionms && word(n.versionls) > word(l.versionls));
-  });
+  return Step<bool>(false, [&]() -> bool { return CompareVersions(NewVersion, LocalFile, Size, Checksum, false); });
+}
+
+bool TWebUpdate::CompareVersions(String& NewVersion, String& LocalFile, Int64 Size, Integer Checksum, bool Quiet) {
+  const auto status = [&](Integer Ident, const String& Text) {
+    if (!Quiet) DoStatus(Ident, Text, 3, 0);
+  };
+  status(wsCheckVersions, u"Version compare:" + NewVersion + u" to local:" + LocalFile);
+  if (NewVersion.empty() && Size == 0 && Checksum == -1) return true;
+  if (LocalFile.empty() && VersionCheck == vcUpdateOnly) return true;
+  if (!FileExists(LocalFile)) return VersionCheck == vcAlways;
+  // A local copy that is empty or cannot be read is broken: it is replaced.
+  if (FileSizeOf(LocalFile) <= 0 || ::access(StringToUtf8(LocalFile).c_str(), R_OK) != 0) return true;
+  if (Checksum != -1) {
+    Integer c = UseCRC32 ? CRC32OfFile(LocalFile) : ByteSumOfFile(LocalFile);
+    status(wsVersionCheck, u"Checksum compare of " + LocalFile + u":" + IntToStr(c) + u":" + IntToStr(Checksum));
+    // A checksum that could not be taken is no proof of equality.
+    return c != Checksum;
+  }
+  if (Size > 0) {
+    return FileSizeOf(LocalFile) != Size;
+  }
+  tfvi l = GetFileVersion(LocalFile);
+  tfvi n = StrToVersion(NewVersion);
+  status(wsVersionCheck, u"Version compare of " + LocalFile + u":" + VersionToStr(l) + u" with " + NewVersion +
+                             u":" + VersionToStr(n));
+  if (n.versionms == -1 || n.versionls == -1) return false;
+  const bool localUnversioned = l.versionms == -1 || l.versionls == -1;
+  if (localUnversioned && VersionCheck == vcUpdateOnly) return false;
+  LocalFile = VersionToStr(l);
+  NewVersion = VersionToStr(n);
+  // A file without a version record is older than any version; the parts
+  // are 16-bit numbers up to 65535, so the words compare unsigned (signed,
+  // a major or release part from 32768 on would read as older).
+  if (localUnversioned) return true;
+  const auto word = [](Integer w) { return static_cast<std::uint32_t>(w); };
+  return word(n.versionms) > word(l.versionms) ||
+         (n.versionms == l.versionms && word(n.versionls) > word(l.versionls));
 }
 
 bool TWebUpdate::NewVersionAvailable(bool InitPath) {
