@@ -530,6 +530,10 @@ class TWebUpdate : public TComponent {
   // The control file's update was refused for Why: kept unless the control
   // file offers nothing newer (then nothing was refused that was found).
   void NoteRefusal(TUpdateRefusal Why);
+  // The version check and the file comparison; Quiet raises no status line
+  // and no OnCustomValidate (the check of a control file already refused).
+  Integer CheckVersions(bool Quiet);
+  bool CompareVersions(String& NewVersion, String& LocalFile, Int64 Size, Integer Checksum, bool Quiet);
   // Downloads a what's-new or licence text into the private folder, at most
   // kMaxTextSize bytes; nullptr when there is none, it failed or was too large.
   std::unique_ptr<TMemoryStream> GetText(const String& url);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
@@ -49,15 +50,79 @@ String SchemeOf(const String& url) {
   return LowerCase(url.substr(0, colon));
 }
 
+// "%xx" sequences decoded once; a "%" not followed by two hex digits stays.
+String PercentDecoded(const String& text) {
+  const auto hex = [](Char c) -> int {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+  };
+  // Decoded bytes are UTF-8; runs of them are converted as a whole.
+  String out;
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+      continue;
+    }
+    if (!bytes.empty()) out += Utf8ToString(bytes);
+    bytes.clear();
+    out += text[i];
+  }
+  if (!bytes.empty()) out += Utf8ToString(bytes);
+  return out;
+}
+
+// The fields a mail address may fill in: text only. Others (attach=,
+// attachment=, ...) make some mail programs attach the local file they name.
+bool IsTextMailField(const String& name) {
+  const String n = LowerCase(name);
+  return n == u"to" || n == u"cc" || n == u"bcc" || n == u"subject" || n == u"body";
+}
+
+// The part of a mailto address after "mailto:". Mail programs differ in how
+// they split and decode it (a second "?", "&" before any "?", decoding before
+// splitting), so every field any of those readings finds must be a text
+// field: the raw fields by their decoded names, and each decoded form of the
+// whole by the fields that carry a value there.
+bool MailFieldsAreText(const String& rest) {
+  const auto fields = [](const String& text, const std::function<bool(const String&)>& ok) {
+    std::size_t start = text.find_first_of(u"?&");
+    while (start != String::npos) {
+      const std::size_t end = text.find_first_of(u"?&", start + 1);
+      const String field = text.substr(start + 1, end == String::npos ? String::npos : end - start - 1);
+      if (!field.empty() && !ok(field)) return false;
+      start = end;
+    }
+    return true;
+  };
+  if (!fields(rest, [](const String& f) { return IsTextMailField(PercentDecoded(f.substr(0, f.find(u'=')))); }))
+    return false;
+  String text = rest;
+  for (;;) {
+    const String decoded = PercentDecoded(text);
+    if (decoded == text) return true;
+    text = decoded;
+    const auto valued = [](const String& f) {
+      const std::size_t eq = f.find(u'=');
+      return eq == String::npos || IsTextMailField(f.substr(0, eq));
+    };
+    if (!fields(text, valued)) return false;
+  }
+}
+
 // A web address with a server ("http://host..." or "https://host...") or a
-// mail address ("mailto:..."), without blanks or control characters. Anything
-// else would reach the desktop's opener as a local file name.
+// mail address ("mailto:...") that fills in only text fields, without blanks
+// or control characters. Anything else would reach the desktop's opener as a
+// local file name.
 bool IsWebOrMailAddress(const String& url) {
   for (Char c : url)
     if (c <= u' ' || c == 0x7F || c == u'\\') return false;
   const String scheme = SchemeOf(url);
   const String rest = url.substr(std::min(url.size(), scheme.size() + 1));
-  if (scheme == u"mailto") return rest.size() > 0;
+  if (scheme == u"mailto") return rest.size() > 0 && MailFieldsAreText(rest);
   if (scheme != u"http" && scheme != u"https") return false;
   if (!rest.starts_with(u"//")) return false;
   const std::size_t end = rest.find_first_of(u"/?#", 2);
@@ -367,104 +432,114 @@ Integer TWebUpdate::GetControlFile() {
 
 void TWebUpdate::NoteRefusal(TUpdateRefusal Why) {
   // Refused is what was found: a control file that offers nothing newer
-  // refused nothing the person would miss (the log keeps the refusal).
-  FUpdateRefusal = DoVersionCheck() == 7 ? urNone : Why;
+  // refused nothing the person would miss (the log keeps the refusal). The
+  // run ends before its version check, so this one is silent: no status
+  // lines and no validator asked about an update that is never offered.
+  FUpdateRefusal = CheckVersions(true) == 7 ? urNone : Why;
 }
 
 Integer TWebUpdate::DoVersionCheck() {
-  return Step<Integer>(7, [&]() -> Integer {
-    Integer result = 7;
-    std::unique_ptr<TControlFile> ini = OpenControlFile();
-    FUpdateDescription = ini->ReadLines(u"update", u"descr");
-    String date = ini->ReadString(u"update", u"date");
-    if (!date.empty()) {
-      DoStatus(wsDateUpdateFound, {}, 3, 0);
-      FNewVersionDate = ParseDateTime(date, ini->ReadString(u"update", u"time"));
-      FDateCheckFile = ExpandPath(ini->ReadString(u"update", u"localversion"));
-      if (!LocalCopyAllowed(FDateCheckFile)) FDateCheckFile.clear();
-      FCurVersionDate = UpdateDateGet();
-      if (!(FNewVersionDate <= FCurVersionDate)) {  // also when either is not a number
-        DoStatus(wsNewVersionFound, DateToStr(FNewVersionDate), 5, 0);
-        result = 6;
+  return Step<Integer>(7, [&]() -> Integer { return CheckVersions(false); });
+}
+
+Integer TWebUpdate::CheckVersions(bool Quiet) {
+  const auto status = [&](Integer Ident, const String& Text, Integer StatusCode) {
+    if (!Quiet) DoStatus(Ident, Text, StatusCode, 0);
+  };
+  Integer result = 7;
+  std::unique_ptr<TControlFile> ini = OpenControlFile();
+  FUpdateDescription = ini->ReadLines(u"update", u"descr");
+  String date = ini->ReadString(u"update", u"date");
+  if (!date.empty()) {
+    status(wsDateUpdateFound, {}, 3);
+    FNewVersionDate = ParseDateTime(date, ini->ReadString(u"update", u"time"));
+    FDateCheckFile = ExpandPath(ini->ReadString(u"update", u"localversion"));
+    if (!LocalCopyAllowed(FDateCheckFile)) FDateCheckFile.clear();
+    FCurVersionDate = UpdateDateGet();
+    if (!(FNewVersionDate <= FCurVersionDate)) {  // also when either is not a number
+      status(wsNewVersionFound, DateToStr(FNewVersionDate), 5);
+      result = 6;
+    } else {
+      status(wsNoNewVersion, {}, 4);
+    }
+  }
+  if (!ini->ReadString(u"update", u"unconditional").empty() && result == 7) result = 8;
+  if (result == 7) {
+    String newVer = ini->ReadString(u"update", u"newversion");
+    Int64 size = ini->ReadInt64(u"update", u"newsize", 0);
+    String local = ExpandPath(ini->ReadString(u"update", u"localversion"));
+    if (!LocalCopyAllowed(local)) local.clear();
+    Integer checksum = ini->ReadInteger(u"update", u"newchecksum", -1);
+    if ((!newVer.empty() || size > 0 || checksum != -1) && !local.empty()) {
+      if (checksum != -1) {
+        result = 10;
+        status(wsChecksumUpdateFound, {}, 3);
+      } else if (size > 0) {
+        result = 9;
+        status(wsSizeUpdateFound, {}, 3);
       } else {
-        DoStatus(wsNoNewVersion, {}, 4, 0);
+        result = 11;
+        status(wsVersionUpdateFound, {}, 3);
+      }
+      if (CompareVersions(newVer, local, size, checksum, Quiet)) {
+        status(wsNewVersionFound, newVer, 5);
+      } else {
+        status(wsNoNewVersion, {}, 4);
+        result = 7;
       }
     }
-    if (!ini->ReadString(u"update", u"unconditional").empty() && result == 7) result = 8;
-    if (result == 7) {
-      String newVer = ini->ReadString(u"update", u"newversion");
-      Int64 size = ini->ReadInt64(u"update", u"newsize", 0);
-      String local = ExpandPath(ini->ReadString(u"update", u"localversion"));
-      if (!LocalCopyAllowed(local)) local.clear();
-      Integer checksum = ini->ReadInteger(u"update", u"newchecksum", -1);
-      if ((!newVer.empty() || size > 0 || checksum != -1) && !local.empty()) {
-        if (checksum != -1) {
-          result = 10;
-          DoStatus(wsChecksumUpdateFound, {}, 3, 0);
-        } else if (size > 0) {
-          result = 9;
-          DoStatus(wsSizeUpdateFound, {}, 3, 0);
-        } else {
-          result = 11;
-          DoStatus(wsVersionUpdateFound, {}, 3, 0);
-        }
-        if (CompareFile(newVer, local, size, checksum)) {
-          DoStatus(wsNewVersionFound, newVer, 5, 0);
-        } else {
-          DoStatus(wsNoNewVersion, {}, 4, 0);
-          result = 7;
-        }
-      }
-      FNewVersionInfo = newVer;
-      FCurVersionInfo = local;
-    }
-    if (OnCustomValidate) {
-      bool allow = result != 7;
-      String msg = ini->ReadString(u"custom", u"validatemsg");
-      String param = ini->ReadString(u"custom", u"validateparam");
-      Raise([&] { OnCustomValidate(this, msg, param, allow); });
-      result = allow ? 12 : 7;
-    }
-    return result;
-  });
+    FNewVersionInfo = newVer;
+    FCurVersionInfo = local;
+  }
+  if (OnCustomValidate && !Quiet) {
+    bool allow = result != 7;
+    String msg = ini->ReadString(u"custom", u"validatemsg");
+    String param = ini->ReadString(u"custom", u"validateparam");
+    Raise([&] { OnCustomValidate(this, msg, param, allow); });
+    result = allow ? 12 : 7;
+  }
+  return result;
 }
 
 bool TWebUpdate::CompareFile(String& NewVersion, String& LocalFile, Int64 Size, Integer Checksum) {
-  return Step<bool>(false, [&]() -> bool {
-    DoStatus(wsCheckVersions, u"Version compare:" + NewVersion + u" to local:" + LocalFile, 3, 0);
-    if (NewVersion.empty() && Size == 0 && Checksum == -1) return true;
-    if (LocalFile.empty() && VersionCheck == vcUpdateOnly) return true;
-    if (!FileExists(LocalFile)) return VersionCheck == vcAlways;
-    // A local copy that is empty or cannot be read is broken: it is replaced.
-    if (FileSizeOf(LocalFile) <= 0 || ::access(StringToUtf8(LocalFile).c_str(), R_OK) != 0) return true;
-    if (Checksum != -1) {
-      Integer c = UseCRC32 ? CRC32OfFile(LocalFile) : ByteSumOfFile(LocalFile);
-      DoStatus(wsVersionCheck, u"Checksum compare of " + LocalFile + u":" + IntToStr(c) + u":" + IntToStr(Checksum), 3, 0);
-      // A checksum that could not be taken is no proof of equality.
-      return c != Checksum;
-    }
-    if (Size > 0) {
-      return FileSizeOf(LocalFile) != Size;
-    }
-    tfvi l = GetFileVersion(LocalFile);
-    tfvi n = StrToVersion(NewVersion);
-    DoStatus(wsVersionCheck,
-             u"Version compare of " + LocalFile + u":" + VersionToStr(l) + u" with " + NewVersion + u":" +
-                 VersionToStr(n),
-             3, 0);
-    if (n.versionms == -1 || n.versionls == -1) return false;
-    const bool localUnversioned = l.versionms == -1 || l.versionls == -1;
-    if (localUnversioned && VersionCheck == vcUpdateOnly) return false;
-    LocalFile = VersionToStr(l);
-    NewVersion = VersionToStr(n);
-    // A file without a version record is older than any version; the parts
-    // are 16-bit numbers up to 65535, so the words compare unsigned (signed,
-    // a major or release part from 32768 on would read as older).
-    if (localUnversioned) return true;
-    const auto word = [](Integer w) { return static_cast<std::uint32_t>(w); };
-    return word(n.versionms) > word(l.versionms) ||
-           (n.versionms == l.versionms && word(n.versionls) > word(l.versionls));
-  });
+  return Step<bool>(false, [&]() -> bool { return CompareVersions(NewVersion, LocalFile, Size, Checksum, false); });
+}
+
+bool TWebUpdate::CompareVersions(String& NewVersion, String& LocalFile, Int64 Size, Integer Checksum, bool Quiet) {
+  const auto status = [&](Integer Ident, const String& Text) {
+    if (!Quiet) DoStatus(Ident, Text, 3, 0);
+  };
+  status(wsCheckVersions, u"Version compare:" + NewVersion + u" to local:" + LocalFile);
+  if (NewVersion.empty() && Size == 0 && Checksum == -1) return true;
+  if (LocalFile.empty() && VersionCheck == vcUpdateOnly) return true;
+  if (!FileExists(LocalFile)) return VersionCheck == vcAlways;
+  // A local copy that is empty or cannot be read is broken: it is replaced.
+  if (FileSizeOf(LocalFile) <= 0 || ::access(StringToUtf8(LocalFile).c_str(), R_OK) != 0) return true;
+  if (Checksum != -1) {
+    Integer c = UseCRC32 ? CRC32OfFile(LocalFile) : ByteSumOfFile(LocalFile);
+    status(wsVersionCheck, u"Checksum compare of " + LocalFile + u":" + IntToStr(c) + u":" + IntToStr(Checksum));
+    // A checksum that could not be taken is no proof of equality.
+    return c != Checksum;
+  }
+  if (Size > 0) {
+    return FileSizeOf(LocalFile) != Size;
+  }
+  tfvi l = GetFileVersion(LocalFile);
+  tfvi n = StrToVersion(NewVersion);
+  status(wsVersionCheck, u"Version compare of " + LocalFile + u":" + VersionToStr(l) + u" with " + NewVersion +
+                             u":" + VersionToStr(n));
+  if (n.versionms == -1 || n.versionls == -1) return false;
+  const bool localUnversioned = l.versionms == -1 || l.versionls == -1;
+  if (localUnversioned && VersionCheck == vcUpdateOnly) return false;
+  LocalFile = VersionToStr(l);
+  NewVersion = VersionToStr(n);
+  // A file without a version record is older than any version; the parts
+  // are 16-bit numbers up to 65535, so the words compare unsigned (signed,
+  // a major or release part from 32768 on would read as older).
+  if (localUnversioned) return true;
+  const auto word = [](Integer w) { return static_cast<std::uint32_t>(w); };
+  return word(n.versionms) > word(l.versionms) ||
+         (n.versionms == l.versionms && word(n.versionls) > word(l.versionls));
 }
 
 bool TWebUpdate::NewVersionAvailable(bool InitPath) {

@@ -613,6 +613,61 @@ TEST_F(UpdateTrustTest, ShowURLOpensOnlyWebAndMailAddresses) {
   EXPECT_FALSE(fs::exists(marker)) << "showURL never runs a program";
 }
 
+// A mail address may fill in the letter's text fields, nothing more: some
+// mail programs attach a local file named by another field, which would send
+// the user's files wherever a control file says.
+TEST_F(UpdateTrustTest, AMailAddressCarriesOnlyTextFields) {
+  std::vector<std::string> opened;
+  TShellOpener saved = SetShellOpener([&](const String& t, const String&) {
+    opened.push_back(StringToUtf8(t));
+    return true;
+  });
+  struct Case {
+    std::string url;
+    bool opens;
+  } cases[] = {
+      {"mailto:help@example.invalid?subject=Update%20news&body=Hello%2C%20there", true},
+      {"mailto:help@example.invalid?SUBJECT=x&Cc=a@example.invalid&bcc=b@example.invalid&To=c@example.invalid", true},
+      {"mailto:help@example.invalid?%73ubject=x&%42ODY=y", true},
+      {"mailto:a@example.invalid,b@example.invalid", true},
+      {"mailto:?to=a@example.invalid&subject=x", true},
+      {"mailto:help@example.invalid?subject=Tom%20%26%20Jerry", true},
+      {"mailto:help@example.invalid?subject=x&", true},
+      {"mailto:x@example.invalid?attach=/home/u/.ssh/id_rsa", false},
+      {"mailto:x@example.invalid?attachment=/home/u/.ssh/id_rsa", false},
+      {"mailto:x@example.invalid?ATTACH=/etc/passwd", false},
+      {"mailto:x@example.invalid?%61ttach=/etc/passwd", false},
+      {"mailto:x@example.invalid?%2561ttach=/etc/passwd", false},
+      {"mailto:x@example.invalid?Attach", false},
+      {"mailto:x@example.invalid?subject=a?attach=/etc/passwd", false},
+      {"mailto:x@example.invalid?subject=a&attach=/etc/passwd", false},
+      {"mailto:x@example.invalid&attach=/etc/passwd", false},
+      {"mailto:x@example.invalid%3Fattach=/etc/passwd", false},
+      {"mailto:x@example.invalid?subject=a%26attach%3D/etc/passwd", false},
+      {"mailto:x@example.invalid?subject%3Da%26attach=/etc/passwd", false},
+      {"mailto:x@example.invalid?subject=a%2526attach%253D/etc/passwd", false},
+      {"mailto:x@example.invalid?in-reply-to=x", false},
+      {"mailto:x@example.invalid?=x", false},
+  };
+  // The rule is the address's, whatever the channel: a local control file too.
+  web.UpdateType = fileUpdate;
+  web.URL = Utf8ToString(Served("upd.inf").string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    opened.clear();
+    statuses.clear();
+    WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[action]\nshowURL=" + c.url + "\n");
+    web.StartConnection();
+    ASSERT_EQ(web.GetControlFile(), 0);
+    EXPECT_EQ(web.HandleActions(), c.opens ? 0 : -1);
+    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    EXPECT_EQ(Saw("Refused over an unverified channel"), !c.opens) << "a numbered status says why";
+    EXPECT_EQ(Log().find("Refused " + c.url + ": showURL") != std::string::npos, !c.opens) << "and so does the log";
+    web.StopConnection();
+  }
+  SetShellOpener(saved);
+}
+
 TEST_F(UpdateTrustTest, TextsLandInAPrivateFolderThatGoesAfterwards) {
   WriteFileBytes(Served("whatsnew.txt"), "news");
   WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" +
@@ -1310,6 +1365,54 @@ TEST_F(UpdateTrustTest, ADamagedControlFileEndsTheRunQuietly) {
   web.DoUpdate(false);
   EXPECT_FALSE(success);
   EXPECT_FALSE(web.InProgress());
+}
+
+// A control file refused for its channel is refused before any version
+// check: the application's validator is not asked about an update it will
+// never be offered, and no "new version found" follows the refusal. Whether
+// anything newer was offered still decides what the refusal says.
+TEST_F(UpdateTrustTest, ARefusedControlFileRaisesNoVersionCheck) {
+  int validations = 0;
+  web.OnCustomValidate = [&](TObject*, const String&, const String&, bool&) { ++validations; };
+  const auto count = [&](const std::string& text) {
+    return std::count_if(statuses.begin(), statuses.end(), [&](const std::string& s) { return s.starts_with(text); });
+  };
+  struct Case {
+    bool plain;  // over plain HTTP, else a local file
+    std::string date;
+    bool check;  // the whole check instead of a run
+    int validations;
+    TWebUpdate::TUpdateRefusal refusal;
+  } cases[] = {
+      {true, "01/01/2030", false, 0, TWebUpdate::urUnprovenSource},
+      {true, "01/01/2030", true, 0, TWebUpdate::urUnprovenSource},
+      {true, "01/01/1970", false, 0, TWebUpdate::urNone},
+      {true, "01/01/1970", true, 0, TWebUpdate::urNone},
+      // Taken: the check runs once, events and lines included.
+      {false, "01/01/2030", true, 1, TWebUpdate::urNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.plain ? "plain HTTP " : "local file ") << c.date
+                                    << (c.check ? " check" : " run"));
+    statuses.clear();
+    validations = 0;
+    std::string text = "[update]\nsignature=WebUpdate\ndate=" + c.date + "\n";
+    if (c.plain) text += "[application]\nappupdate=1\nappname={APP}/app\nappcomps=two.bin\n";
+    WriteFileBytes(Served("upd.inf"), text);
+    web.UpdateType = c.plain ? httpUpdate : fileUpdate;
+    web.URL = Utf8ToString(c.plain ? Url(*gTrust->http, "http", "/files/upd.inf") : Served("upd.inf").string());
+    if (c.check) {
+      EXPECT_EQ(web.NewVersionAvailable(false), !c.plain);
+    } else {
+      web.DoUpdate(false);
+    }
+    EXPECT_EQ(validations, c.validations);
+    EXPECT_EQ(count("Update control file found"), 1);
+    EXPECT_EQ(count("Refused over an unverified channel"), c.plain ? 1 : 0);
+    EXPECT_EQ(count("Date based update found"), c.plain ? 0 : 1);
+    EXPECT_EQ(count("New version found"), c.plain ? 0 : 1);
+    EXPECT_EQ(web.UpdateRefusal(), c.refusal);
+  }
 }
 
 // A what's-new text and a licence are fetched under their own names: one
