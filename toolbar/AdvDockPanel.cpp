@@ -1013,8 +1013,10 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
   // The places are this resolution's pixels: loaded at another, they scale.
   layout.PixelsPerInch = Integer(Round(double(DockScale()) * 96.0));
   const TStoredDockLayout* origin = StandingOrigin();
+  std::vector<const TAdvCustomToolBar*> written;
   for (TAdvCustomToolBar* tb : order) {
     if (tb->Name().empty()) continue;
+    written.push_back(tb);
     TStoredToolBar t;
     t.Name = tb->Name();
     t.Row = tb->Row();
@@ -1024,6 +1026,18 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     t.Height = tb->Height();
     t.Visible = tb->Visible();
     layout.ToolBars.push_back(std::move(t));
+  }
+  // Toolbars hidden from rows of their own keep those rows for a load to
+  // give back: all of them or none (one without a name is not stored, and
+  // the others' indices count its row).
+  if (!FLockHeight) {
+    const auto alone = FRows->AloneRowsNow();
+    std::vector<std::pair<std::size_t, Integer>> rows;
+    for (const auto& [id, row] : alone)
+      for (std::size_t k = 0; k < written.size(); ++k)
+        if (static_cast<const TComponent*>(written[k]) == id && !written[k]->Visible()) rows.emplace_back(k, row);
+    if (rows.size() == alone.size())
+      for (const auto& [k, row] : rows) layout.ToolBars[k].AloneRow = row;
   }
   if (origin != nullptr) {
     // Under the names the entries have (the origin's are the same but for
@@ -1166,6 +1180,11 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       return;
     }
   }
+  // The entries as stored, when they keep lone rows of hidden toolbars.
+  std::optional<TStoredDockLayout> aloneStored;
+  if (std::any_of(layout.ToolBars.begin(), layout.ToolBars.end(),
+                  [](const TStoredToolBar& t) { return bool(t.AloneRow); }))
+    aloneStored = layout;
   // Laid from a layout of another resolution and saved as it was laid:
   // that layout, as it was stored, is what the user left. At its own
   // resolution it comes back exactly, and the rows learn the places it was
@@ -1402,6 +1421,38 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     }
     return stored;
   };
+  // Toolbars stored hidden from rows of their own get those rows back when
+  // shown, while the rows stand as stored: the rows stored first, each shown
+  // toolbar in the row stored for it and no other in them (after them, rows
+  // of toolbars the store does not name, which another panel's store may
+  // take).
+  if (aloneStored && !FLockHeight) {
+    const TStoredDockLayout& stored = *aloneStored;
+    bool fits = stored.RowCount && *stored.RowCount <= FRows->Count();
+    std::size_t standing = 0, shown = 0;
+    for (Integer i = 0; fits && i < *stored.RowCount; ++i) standing += std::size_t(FRows->Items(i)->ToolBarCount());
+    std::vector<std::pair<IDockBar*, Integer>> alone;
+    for (const TStoredToolBar& st : stored.ToolBars) {
+      TAdvCustomToolBar* tb = nullptr;
+      for (Integer i = 0; i < FToolBars->Count() && tb == nullptr; ++i)
+        if (named(ToolBarAt(FToolBars.get(), i), st.Name)) tb = ToolBarAt(FToolBars.get(), i);
+      TDockedToolBar* e = tb != nullptr ? EntryOf(tb) : nullptr;
+      if (e == nullptr) {
+        fits = fits && !st.AloneRow;
+        continue;
+      }
+      if (tb->Visible()) {
+        fits = fits && FRows->IsToolBarAlreadyAdded(e) == st.Row;
+        ++shown;
+      } else if (st.AloneRow) {
+        alone.emplace_back(e, *st.AloneRow);
+      }
+    }
+    std::vector<const void*> others;
+    for (Integer i = 0; i < FHiddenToolBars->Count(); ++i)
+      others.push_back(static_cast<const TComponent*>(ToolBarAt(FHiddenToolBars.get(), i)));
+    if (fits && shown == standing) FRows->KeepStoredAlone(*stored.RowCount, alone, others);
+  }
   if (storedScale != here) {
     FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));
     rememberOrigin();

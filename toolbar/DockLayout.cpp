@@ -30,31 +30,60 @@ constexpr const char16_t* OriginSealKey = u"OriginSeal";
 constexpr const char16_t* OriginSuffixes[] = {u".OriginRow", u".OriginLeft", u".OriginTop", u".OriginWidth",
                                               u".OriginHeight"};
 
+// Where the seal over the entries and the lone rows of hidden toolbars is
+// kept.
+constexpr const char16_t* AloneSealKey = u"AloneSeal";
+
+// One "key=value" line each, as the keys are written.
+struct TKeyLines {
+  String Text;
+  void Line(const String& Key, const String& Value) { Text += Key + u"=" + Value + u"\n"; }
+  void Number(const String& Key, const std::optional<Integer>& V) {
+    if (V) Line(Key, IntToStr(*V));
+  }
+};
+
+// The entries as the keys they are written as, in the order written (what
+// each seal covers first).
+void EntryLines(TKeyLines& K, const TStoredDockLayout& Layout) {
+  K.Line(u"ToolBarCount", IntToStr(Integer(Layout.ToolBars.size())));
+  K.Number(u"RowCount", Layout.RowCount);
+  K.Number(u"PixelsPerInch", Layout.PixelsPerInch);
+  Integer n = 1;
+  for (const TStoredToolBar& t : Layout.ToolBars) {
+    K.Line(u"Name" + IntToStr(n++), t.Name);
+    K.Number(t.Name + u".Row", t.Row);
+    K.Number(t.Name + u".Left", t.Left);
+    K.Number(t.Name + u".Top", t.Top);
+    K.Number(t.Name + u".Width", t.Width);
+    K.Number(t.Name + u".Height", t.Height);
+    if (t.Visible) K.Line(t.Name + u".Visible", *t.Visible ? u"1" : u"0");
+  }
+}
+
+// A seal: eight hexadecimal digits of the CRC-32 of the lines it covers. A
+// build that rewrites the entries and keeps the keys it does not know
+// leaves a seal that no longer matches them.
+String Seal(const String& Lines) {
+  const std::string keys = StringToUtf8(Lines);
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(keys.data()), uInt(keys.size()));
+  return IntToHex(unsigned(crc), 8);
+}
+
 // The entries and the origin as the keys they are written as, one
 // "key=value" line each in the order written: what the seal covers.
-std::string WrittenKeys(const TStoredDockLayout& Layout, const TOriginDockLayout& Origin) {
-  String s;
+String WrittenKeys(const TStoredDockLayout& Layout, const TOriginDockLayout& Origin) {
+  TKeyLines k;
+  EntryLines(k, Layout);
+  String& s = k.Text;
   auto line = [&s](const String& Key, const String& Value) { s += Key + u"=" + Value + u"\n"; };
   auto number = [&line](const String& Key, const std::optional<Integer>& V) {
     if (V) line(Key, IntToStr(*V));
   };
-  line(u"ToolBarCount", IntToStr(Integer(Layout.ToolBars.size())));
-  number(u"RowCount", Layout.RowCount);
-  number(u"PixelsPerInch", Layout.PixelsPerInch);
-  Integer n = 1;
-  for (const TStoredToolBar& t : Layout.ToolBars) {
-    line(u"Name" + IntToStr(n++), t.Name);
-    number(t.Name + u".Row", t.Row);
-    number(t.Name + u".Left", t.Left);
-    number(t.Name + u".Top", t.Top);
-    number(t.Name + u".Width", t.Width);
-    number(t.Name + u".Height", t.Height);
-    if (t.Visible) line(t.Name + u".Visible", *t.Visible ? u"1" : u"0");
-  }
   line(u"OriginPixelsPerInch", IntToStr(Origin.PixelsPerInch));
   line(u"OriginRowCount", IntToStr(Origin.RowCount));
   line(u"OriginToolBarCount", IntToStr(Integer(Origin.ToolBars.size())));
-  n = 1;
+  Integer n = 1;
   for (const TStoredToolBar& t : Origin.ToolBars) {
     // Under the entry's spelling of the name, as the origin is read back.
     String name = t.Name;
@@ -70,16 +99,44 @@ std::string WrittenKeys(const TStoredDockLayout& Layout, const TOriginDockLayout
     number(name + u".OriginWidth", t.Width);
     number(name + u".OriginHeight", t.Height);
   }
-  return StringToUtf8(s);
+  return s;
 }
 
-// The seal: eight hexadecimal digits of the CRC-32 of the written keys. A
-// build that rewrites the entries and keeps the origin keys it does not
-// know leaves a seal that no longer matches them.
 String OriginSeal(const TStoredDockLayout& Layout, const TOriginDockLayout& Origin) {
-  const std::string keys = WrittenKeys(Layout, Origin);
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(keys.data()), uInt(keys.size()));
-  return IntToHex(unsigned(crc), 8);
+  return Seal(WrittenKeys(Layout, Origin));
+}
+
+// The seal over the entries and the lone rows of hidden toolbars.
+String AloneSeal(const TStoredDockLayout& Layout) {
+  TKeyLines k;
+  EntryLines(k, Layout);
+  for (const TStoredToolBar& t : Layout.ToolBars) k.Number(t.Name + u".AloneRow", t.AloneRow);
+  return Seal(k.Text);
+}
+
+// The lone rows of hidden toolbars, all of them or none: each of a hidden
+// entry, named once, the indices distinct and within the stored rows with
+// every such toolbar back in its own; sealed with the entries.
+void ReadAloneRows(TCustomIniFile& Ini, const String& Section, TStoredDockLayout& Layout) {
+  if (!Layout.RowCount || !Ini.ValueExists(Section, AloneSealKey)) return;
+  std::vector<Integer> rows;
+  for (TStoredToolBar& t : Layout.ToolBars) {
+    if (t.Visible != std::optional<bool>(false)) continue;
+    t.AloneRow = ReadRange(Ini, Section, t.Name + u".AloneRow", 0, MaxStoredToolBars - 1);
+    if (t.AloneRow) rows.push_back(*t.AloneRow);
+  }
+  auto drop = [&Layout] {
+    for (TStoredToolBar& t : Layout.ToolBars) t.AloneRow.reset();
+  };
+  std::sort(rows.begin(), rows.end());
+  const Integer total = *Layout.RowCount + Integer(rows.size());
+  if (rows.empty() || std::adjacent_find(rows.begin(), rows.end()) != rows.end() || rows.back() >= total)
+    return drop();
+  for (std::size_t i = 0; i < Layout.ToolBars.size(); ++i)
+    if (Layout.ToolBars[i].AloneRow)
+      for (std::size_t k = 0; k < Layout.ToolBars.size(); ++k)
+        if (k != i && SameText(Layout.ToolBars[i].Name, Layout.ToolBars[k].Name)) return drop();
+  if (!SameText(Ini.ReadString(Section, AloneSealKey, u""), AloneSeal(Layout))) drop();
 }
 
 std::optional<TOriginDockLayout> ReadOrigin(TCustomIniFile& Ini, const String& Section,
@@ -155,10 +212,20 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
   // Believed only when written together with the entries beside it.
   if (layout.Origin && !SameText(Ini.ReadString(Section, OriginSealKey, u""), OriginSeal(layout, *layout.Origin)))
     layout.Origin.reset();
+  ReadAloneRows(Ini, Section, layout);
   return layout;
 }
 
 void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDockLayout& Layout) {
+  // The names an earlier save sealed lone rows for (bounded as they are
+  // read): a lone row it kept goes unless written again.
+  std::vector<String> sealed;
+  if (Ini.ValueExists(Section, AloneSealKey)) {
+    const Integer old = std::clamp(Ini.ReadInteger(Section, u"ToolBarCount", 0), 0, MaxStoredToolBars);
+    for (Integer i = 1; i <= old; ++i)
+      if (String name = Ini.ReadString(Section, u"Name" + IntToStr(i), u""); !name.empty())
+        sealed.push_back(std::move(name));
+  }
   Ini.WriteInteger(Section, u"ToolBarCount", static_cast<Integer>(Layout.ToolBars.size()));
   if (Layout.RowCount) Ini.WriteInteger(Section, u"RowCount", *Layout.RowCount);
   if (Layout.PixelsPerInch) Ini.WriteInteger(Section, u"PixelsPerInch", *Layout.PixelsPerInch);
@@ -171,7 +238,21 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
     if (t.Width) Ini.WriteInteger(Section, t.Name + u".Width", *t.Width);
     if (t.Height) Ini.WriteInteger(Section, t.Name + u".Height", *t.Height);
     if (t.Visible) Ini.WriteInteger(Section, t.Name + u".Visible", *t.Visible ? 1 : 0);
+    if (t.AloneRow)
+      Ini.WriteInteger(Section, t.Name + u".AloneRow", *t.AloneRow);
+    else if (Ini.ValueExists(Section, t.Name + u".AloneRow"))
+      Ini.DeleteKey(Section, t.Name + u".AloneRow");
   }
+  const bool alone = std::any_of(Layout.ToolBars.begin(), Layout.ToolBars.end(),
+                                 [](const TStoredToolBar& t) { return bool(t.AloneRow); });
+  for (const String& name : sealed)
+    if (std::none_of(Layout.ToolBars.begin(), Layout.ToolBars.end(),
+                     [&name](const TStoredToolBar& t) { return t.AloneRow && SameText(t.Name, name); }))
+      Ini.DeleteKey(Section, name + u".AloneRow");
+  if (alone)
+    Ini.WriteString(Section, AloneSealKey, AloneSeal(Layout));
+  else if (Ini.ValueExists(Section, AloneSealKey))
+    Ini.DeleteKey(Section, AloneSealKey);
   if (Layout.Origin) {
     const TOriginDockLayout& o = *Layout.Origin;
     Ini.WriteInteger(Section, u"OriginPixelsPerInch", o.PixelsPerInch);

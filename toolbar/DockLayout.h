@@ -14,7 +14,11 @@
 // that know only the other keys load as ever), and "OriginSeal", a CRC-32
 // of the entries and the origin as written: a build that knows no origin
 // rewrites the entries and leaves the origin keys behind, and an origin is
-// believed only beside the entries it was written with.
+// believed only beside the entries it was written with. A toolbar hidden
+// from a row it stood in alone keeps that row's index among the rows with
+// every such toolbar back in its own: N".AloneRow", with "AloneSeal", a
+// CRC-32 of the entries and those keys as written (a build that knows no
+// such key leaves it behind when it rewrites the entries).
 #include <optional>
 #include <vector>
 
@@ -39,6 +43,12 @@ struct TStoredToolBar {
   Integer Row = -1;
   std::optional<Integer> Left, Top, Width, Height;
   std::optional<bool> Visible;
+  // Hidden from a row it stood in alone: that row's index among the stored
+  // rows with every toolbar so hidden back in its own row. Only on hidden
+  // entries, and believed all together or not at all: the indices are
+  // distinct, each below RowCount plus their number, and sealed with the
+  // entries.
+  std::optional<Integer> AloneRow = std::nullopt;
   friend bool operator==(const TStoredToolBar&, const TStoredToolBar&) = default;
 };
 
@@ -72,7 +82,8 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section);
 // Writes every entry (Row, Left, Top, Width, Height and Visible with their
 // current values; absent ones are not written). Without an origin, the
 // origin keys a store still holds go, so that none is read again with
-// entries it does not belong to.
+// entries it does not belong to; so do lone rows it holds that are not
+// written again.
 void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDockLayout& Layout);
 // The layout as its origin stored it: the origin's resolution, rows and
 // places, with the entries' visibility. Layout.Origin must be present.

@@ -1704,6 +1704,83 @@ bool TRowCollection::AloneRowsHold() const {
   return AloneRowIndex(nullptr) >= 0;
 }
 
+std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() const {
+  if (FHiddenAlone.empty() || HeightLocked() || !AloneRowsHold()) return {};
+  const auto now = RowIdentities();
+  auto inNow = [&now](const void* Id) {
+    return std::any_of(now.begin(), now.end(),
+                       [Id](const auto& r) { return std::find(r.begin(), r.end(), Id) != r.end(); });
+  };
+  auto kept = [this](const void* Id) {
+    return std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [Id](const auto& x) { return x.Bar == Id; });
+  };
+  auto hidden = [&](const void* Id) {
+    return !inNow(Id) && (kept(Id) || std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(),
+                                                  [Id](const auto& x) { return x.Bar == Id; }));
+  };
+  // The rows as AloneRowIndex sees them, with each lone row counted where
+  // it stood: the rows standing now keep their order between them.
+  std::vector<std::pair<const void*, Integer>> out;
+  Integer at = 0;
+  for (const auto& r : FAloneRows) {
+    if (r.size() == 1 && kept(r.front()) && !inNow(r.front())) {
+      out.emplace_back(r.front(), at++);
+      continue;
+    }
+    if (std::any_of(r.begin(), r.end(), [&](const void* Id) { return !hidden(Id); })) ++at;
+  }
+  if (at != Integer(now.size() + out.size())) return {};
+  return out;
+}
+
+bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
+                                     const std::vector<const void*>& OtherHidden) {
+  if (Alone.empty() || HeightLocked() || Stored < 0 || Stored > Count()) return false;
+  auto now = RowIdentities();
+  for (const auto& r : now)
+    if (r.empty()) return false;
+  // Rows after the stored ones hold toolbars the store does not name (the
+  // form's other panels' stores may take them): compared as they come.
+  now.resize(std::size_t(Stored));
+  const Integer total = Integer(now.size() + Alone.size());
+  std::vector<std::pair<Integer, const void*>> at;
+  for (const auto& [bar, row] : Alone) {
+    const void* id = bar->BarIdentity();
+    // A toolbar standing in a row, or named twice, has no lone row to keep.
+    if (row < 0 || row >= total || bar->BarVisible() || IsToolBarAlreadyAdded(bar) >= 0 ||
+        std::any_of(at.begin(), at.end(), [id](const auto& x) { return x.second == id; }))
+      return false;
+    at.emplace_back(row, id);
+  }
+  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < at.size(); ++i)
+    if (at[i].first == at[i - 1].first) return false;
+  // The rows standing now in their order, each lone row at its index.
+  std::vector<std::vector<const void*>> rows;
+  std::size_t k = 0, n = 0;
+  for (Integer i = 0; i < total; ++i)
+    if (k < at.size() && at[k].first == i)
+      rows.push_back({at[k++].second});
+    else
+      rows.push_back(now[n++]);
+  FHiddenAlone.clear();
+  for (const auto& [row, id] : at) {
+    THiddenAlone x;
+    x.Bar = id;
+    x.Row = row;
+    x.Scale = FOwner->DockScale();
+    FHiddenAlone.push_back(std::move(x));
+  }
+  FAloneRows = std::move(rows);
+  // The others hidden now come back into rows of their own choosing: the
+  // rows are compared without them.
+  FAloneRowsHidden.clear();
+  for (const void* id : OtherHidden)
+    if (std::none_of(at.begin(), at.end(), [id](const auto& x) { return x.second == id; }))
+      FAloneRowsHidden.push_back(id);
+  return true;
+}
+
 bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   const void* id = Bar->BarIdentity();
   const auto it =

@@ -324,6 +324,19 @@ class TRowCollection : public TCollection {
   // Bar left the panel: it is no row-mate of a remembered split any more
   // (its own split stays, for it to come back to).
   void ForgetMate(const IDockBar* Bar);
+  // The toolbars hidden alone that would get their rows back now, each
+  // with its row's index among the rows standing now and every one of them
+  // back in its own row (what a stored layout keeps for them); none while
+  // the rows no longer hold or the height is locked.
+  std::vector<std::pair<const void*, Integer>> AloneRowsNow() const;
+  // A stored layout was laid and its first Stored rows stand as it stored
+  // them (those after them hold toolbars it does not name): the hidden
+  // toolbars of Alone get back, when shown, their own rows at the indices
+  // AloneRowsNow gave them, while the rows stand as those (the toolbars of
+  // OtherHidden, hidden from shared rows, left out). False, and nothing
+  // kept or forgotten, when the indices do not fit the rows.
+  bool KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
+                       const std::vector<const void*>& OtherHidden);
 
   TNotifyEvent OnChange;
   TOnDeleteItemEvent OnDeleteItem;

@@ -7,9 +7,12 @@
 // and saves again to the same bytes. Nothing may crash, leak, allocate by a
 // stored number or run without bound. A layout's places at another
 // resolution are believed only whole, for the same toolbars and sealed
-// together with the entries.
+// together with the entries; so are the rows kept for toolbars hidden from
+// rows of their own, on hidden entries and within the rows.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TStoredToolBar& t : o.ToolBars)
       if (!t.Left || !t.Top || !t.Width || !t.Height || !t.Visible || (*t.Visible && t.Row >= o.RowCount))
         __builtin_trap();
+  }
+  // Rows of toolbars hidden alone: hidden ones only, distinct, within the
+  // stored rows with each back in its own.
+  {
+    std::vector<Integer> lone;
+    for (const TStoredToolBar& t : layout.ToolBars)
+      if (t.AloneRow) {
+        if (t.Visible != std::optional<bool>(false) || !layout.RowCount) __builtin_trap();
+        lone.push_back(*t.AloneRow);
+      }
+    std::sort(lone.begin(), lone.end());
+    if (std::adjacent_find(lone.begin(), lone.end()) != lone.end()) __builtin_trap();
+    if (!lone.empty() && (lone.front() < 0 || lone.back() >= *layout.RowCount + Integer(lone.size()))) __builtin_trap();
   }
   if (plain) {
     TMemIniFile again(u"");

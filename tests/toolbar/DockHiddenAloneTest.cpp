@@ -7,6 +7,7 @@
 // one back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/DockLayout.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -210,6 +212,189 @@ TEST_F(DockHiddenAlone, ShownAgainItStandsInTheSameRowAtTheSamePlace) {
         }
 }
 
+
+// Hidden alone, saved, and loaded into a fresh form (a restart), then
+// shown: it comes back to its own row at its place, as it does without
+// the restart; loaded at another resolution, where the form laid from the
+// layout saved before the hiding stands; saved there still hidden and
+// loaded back at home, where it stood at first. Every save of a load gives
+// the text it was loaded from.
+TEST_F(DockHiddenAlone, HiddenSavedAndLoadedIntoAFreshFormItComesBackToItsOwnRow) {
+  const std::string none = Home.Path() + "/none.ini";
+  const std::string before = Home.Path() + "/before.ini";
+  const std::string hidden = Home.Path() + "/hidden.ini";
+  const std::string away = Home.Path() + "/away.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  SetMonitors(96, 144);
+  auto where = [this](Integer Ppi) { return On(Ppi == 144, Ppi); };
+  // A form made at Ppi that loads File and keeps what it has to itself.
+  auto made = [&](TDockAlign Side, Integer Ppi, const std::string& File) {
+    auto f = std::make_unique<TAloneForm>(Side, where(Ppi), File);
+    f->Panel->Persistence()->SetEnabled(false);
+    return f;
+  };
+  auto show = [](TAloneForm& F, const std::vector<std::size_t>& Bars) {
+    for (const std::size_t i : Bars) {
+      F.Bars[i]->SetVisible(true);
+      PumpPending();
+      EXPECT_EQ(U8(F.Panel->CheckLayout()), "");
+    }
+  };
+  const std::pair<TDockAlign, const char*> sides[] = {
+      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  for (const auto& [side, sideName] : sides)
+    for (const Integer home : {96, 144})
+      for (std::size_t first = 0; first < 3; ++first)
+        for (const int count : {1, 2})
+          for (const bool sameOrder : count == 2 ? std::vector{true, false} : std::vector{true}) {
+            const Integer other = home == 96 ? 144 : 96;
+            std::vector<std::size_t> hide{first};
+            if (count == 2) hide.push_back((first + 1) % 3);
+            std::vector<std::size_t> shown = hide;
+            if (!sameOrder) std::reverse(shown.begin(), shown.end());
+            std::string what = std::string(sideName) + " panel at " + std::to_string(home) + " ppi, hidden:";
+            for (const std::size_t i : hide) what += " Bar" + std::to_string(i);
+            SCOPED_TRACE(what + (sameOrder ? ", shown in that order" : ", shown the other way round"));
+            std::string laid;
+            {
+              std::remove(none.c_str());
+              TAloneForm f(side, where(home), none);
+              f.Panel->Persistence()->SetEnabled(false);
+              f.MoveAlong();
+              ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+              laid = f.Layout();
+              f.Save(before);
+              for (const std::size_t i : hide) {
+                f.Bars[i]->SetVisible(false);
+                PumpPending();
+              }
+              f.Save(hidden);
+            }
+            ASSERT_NE(ReadAll(hidden).find(".AloneRow="), std::string::npos) << ReadAll(hidden);
+            const Integer rowsHidden = 3 - count;
+            {
+              // Restarted at the same resolution.
+              auto f = made(side, home, hidden);
+              EXPECT_EQ(f->Panel->RowCount(), rowsHidden) << f->Layout();
+              f->Save(again);
+              EXPECT_EQ(ReadAll(again), ReadAll(hidden));
+              show(*f, shown);
+              EXPECT_EQ(f->Layout(), laid);
+            }
+            std::string laidAway;
+            {
+              auto f = made(side, other, before);
+              laidAway = f->Layout();
+            }
+            {
+              // At the other resolution: saved still hidden, then shown.
+              auto f = made(side, other, hidden);
+              EXPECT_EQ(f->Panel->RowCount(), rowsHidden) << f->Layout();
+              f->Save(away);
+              ASSERT_NE(ReadAll(away).find(".AloneRow="), std::string::npos) << ReadAll(away);
+              {
+                auto g = made(side, other, away);
+                g->Save(again);
+                EXPECT_EQ(ReadAll(again), ReadAll(away));
+              }
+              show(*f, shown);
+              EXPECT_EQ(f->Layout(), laidAway);
+            }
+            {
+              // And back home from there.
+              auto f = made(side, home, away);
+              EXPECT_EQ(f->Panel->RowCount(), rowsHidden) << f->Layout();
+              show(*f, shown);
+              EXPECT_EQ(f->Layout(), laid);
+            }
+            if (HasFailure()) return;
+          }
+}
+
+
+// A stored row for a hidden toolbar is believed only while it fits the
+// rows the load laid: a store changed and sealed again by someone else
+// (a row more, a shown toolbar or a hidden one the form does not have)
+// shows the toolbar in a row as any toolbar shown is, with the panel's
+// rows sound.
+TEST_F(DockHiddenAlone, AStoredRowThatDoesNotFitTheRowsLoadedIsIgnored) {
+  const std::string none = Home.Path() + "/none.ini";
+  const std::string stored = Home.Path() + "/stored.ini";
+  SetMonitors(96, 144);
+  const struct {
+    const char* What;
+    std::function<void(TStoredDockLayout&)> Change;
+    bool Believed;
+  } cases[] = {
+      {"as saved", [](TStoredDockLayout&) {}, true},
+      {"a row more", [](TStoredDockLayout& L) { L.RowCount = *L.RowCount + 1; }, false},
+      {"a shown toolbar the form does not have",
+       [](TStoredDockLayout& L) {
+         for (TStoredToolBar& t : L.ToolBars)
+           if (t.Visible == std::optional<bool>(true)) {
+             t.Name = u"Gone";
+             break;
+           }
+       },
+       false},
+      {"a hidden one the form does not have",
+       [](TStoredDockLayout& L) {
+         TStoredToolBar t = L.ToolBars.back();
+         t.Name = u"Gone";
+         t.AloneRow = *L.RowCount + 1;
+         L.ToolBars.push_back(t);
+       },
+       false},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const auto& c : cases)
+      for (std::size_t hidden = 0; hidden < 3; ++hidden) {
+        SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", Bar" + std::to_string(hidden) + " hidden, " +
+                     c.What);
+        {
+          std::remove(none.c_str());
+          TAloneForm f(side, On(false, 96), none);
+          f.Panel->Persistence()->SetEnabled(false);
+          f.MoveAlong();
+          ASSERT_EQ(f.Panel->RowCount(), 3) << f.Layout();
+          f.Bars[hidden]->SetVisible(false);
+          PumpPending();
+          f.Save(stored);
+        }
+        {
+          TMemIniFile ini(U16(stored));
+          TStoredDockLayout l = ReadDockLayout(ini, u"Dock");
+          ASSERT_EQ(std::count_if(l.ToolBars.begin(), l.ToolBars.end(), [](const auto& t) { return bool(t.AloneRow); }),
+                    1);
+          c.Change(l);
+          std::remove(stored.c_str());
+          TMemIniFile out(U16(stored));
+          WriteDockLayout(out, u"Dock", l);
+          out.UpdateFile();
+        }
+        TAloneForm f(side, On(false, 96), stored);
+        f.Panel->Persistence()->SetEnabled(false);
+        const Integer rows = f.Panel->RowCount();
+        TAdvCustomToolBar* tb = f.Bars[hidden];
+        ASSERT_FALSE(tb->Visible()) << f.Layout();
+        tb->SetVisible(true);
+        PumpPending();
+        EXPECT_EQ(U8(f.Panel->CheckLayout()), "") << f.Layout();
+        ASSERT_TRUE(tb->Visible());
+        EXPECT_TRUE(tb->Row() >= 0 && tb->Row() < f.Panel->RowCount()) << f.Layout();
+        const TRect p = f.Panel->ClientRect();
+        const TRect b = tb->BoundsRect();
+        EXPECT_TRUE(b.Left >= p.Left && b.Top >= p.Top && b.Right <= p.Right && b.Bottom <= p.Bottom) << f.Layout();
+        // Its own row back; or, before the last row, a row of those
+        // standing (after the last, a row is made for it all the same).
+        if (c.Believed) {
+          EXPECT_EQ(f.Panel->RowCount(), rows + 1) << f.Layout();
+          EXPECT_EQ(tb->Row(), Integer(hidden)) << f.Layout();
+        } else if (tb->Row() < rows) {
+          EXPECT_EQ(f.Panel->RowCount(), rows) << f.Layout();
+        }
+      }
+}
 
 // What may change while a toolbar alone in its row is hidden: shown again,
 // it stands in a row of the panel, within it, and the panel's rows hold.

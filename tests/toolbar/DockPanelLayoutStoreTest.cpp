@@ -317,4 +317,112 @@ TEST(DockPanelLayoutStore, TheSealFollowsWhatTheKeysSayNotTheirSpelling) {
   }
 }
 
+// The rows of toolbars hidden from rows of their own read back as written,
+// and are believed all together or not at all: on hidden entries only,
+// distinct, within the stored rows with each back in its own, and sealed
+// with the entries they were written with (a build that knows no such key
+// rewrites the entries and leaves it behind). A store without them reads
+// as it always did.
+TEST(DockPanelLayoutStore, LoneRowsAreReadOnlyWhenTheyFitTheEntries) {
+  // Rows as stored: [Standard Shared]; with the lone ones back in theirs:
+  // [Hidden] [Standard Shared] [Format].
+  TStoredDockLayout l;
+  l.RowCount = 1;
+  l.PixelsPerInch = 96;
+  l.ToolBars.push_back({u"Standard", 0, 3, 1, 120, 26, true});
+  l.ToolBars.push_back({u"Format", 1, 3, 28, 80, 26, false});
+  l.ToolBars.push_back({u"Hidden", 0, 9, 1, 30, 26, false});
+  l.ToolBars.push_back({u"Shared", 0, 130, 1, 30, 26, false});
+  l.ToolBars[1].AloneRow = 2;
+  l.ToolBars[2].AloneRow = 0;
+  // The layout changed before it is written (sealed as written), or the
+  // store after.
+  using TBefore = std::function<void(TStoredDockLayout&)>;
+  using TAfter = std::function<void(TMemIniFile&)>;
+  auto written = [](const TBefore& F) { return std::pair<TBefore, TAfter>{F, nullptr}; };
+  auto stored = [](const TAfter& F) { return std::pair<TBefore, TAfter>{nullptr, F}; };
+  const struct {
+    const char* What;
+    std::pair<TBefore, TAfter> Edit;
+    bool Believed;
+  } cases[] = {
+      {"as written", written([](TStoredDockLayout&) {}), true},
+      {"one lone row", written([](TStoredDockLayout& L) { L.ToolBars[1].AloneRow.reset(); }), true},
+      {"the seal gone", stored([](TMemIniFile& I) { I.DeleteKey(u"Dock", u"AloneSeal"); }), false},
+      {"the seal changed", stored([](TMemIniFile& I) { I.WriteString(u"Dock", u"AloneSeal", u"00000000"); }), false},
+      {"an entry rewritten beside it", stored([](TMemIniFile& I) { I.WriteInteger(u"Dock", u"Standard.Left", 4); }),
+       false},
+      {"its toolbar shown beside it", stored([](TMemIniFile& I) { I.WriteInteger(u"Dock", u"Format.Visible", 1); }),
+       false},
+      {"a row added beside it", stored([](TMemIniFile& I) { I.WriteInteger(u"Dock", u"RowCount", 2); }), false},
+      {"the row count gone", stored([](TMemIniFile& I) { I.DeleteKey(u"Dock", u"RowCount"); }), false},
+      {"a lone row not a number", stored([](TMemIniFile& I) { I.WriteString(u"Dock", u"Format.AloneRow", u"x"); }),
+       false},
+      {"two at one index", written([](TStoredDockLayout& L) { L.ToolBars[1].AloneRow = 0; }), false},
+      {"one past the rows", written([](TStoredDockLayout& L) { L.ToolBars[1].AloneRow = 3; }), false},
+      {"one far past the rows", written([](TStoredDockLayout& L) { L.ToolBars[1].AloneRow = 2147483647; }), false},
+      {"a negative one", written([](TStoredDockLayout& L) { L.ToolBars[1].AloneRow = -1; }), false},
+      {"one on a shown toolbar", written([](TStoredDockLayout& L) { L.ToolBars[0].AloneRow = 1; }), false},
+      {"a hidden toolbar named twice",
+       written([](TStoredDockLayout& L) { L.ToolBars.push_back({u"hidden", 0, 9, 1, 30, 26, false}); }), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TStoredDockLayout w = l;
+    TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+    if (c.Edit.first) c.Edit.first(w);
+    WriteDockLayout(ini, u"Dock", w);
+    if (c.Edit.second) c.Edit.second(ini);
+    const TStoredDockLayout read = ReadDockLayout(ini, u"Dock");
+    if (c.Believed) {
+      EXPECT_EQ(read, w);
+    } else {
+      for (const TStoredToolBar& t : read.ToolBars) EXPECT_FALSE(t.AloneRow) << StringToUtf8(t.Name);
+    }
+  }
+
+  // Written by a build before them: read as ever.
+  TMemIniFile before(String(u"/nonexistent-folder/before.ini"));
+  TStoredDockLayout plain = l;
+  for (TStoredToolBar& t : plain.ToolBars) t.AloneRow.reset();
+  WriteDockLayout(before, u"Dock", plain);
+  EXPECT_EQ(ReadDockLayout(before, u"Dock"), plain);
+}
+
+// A save without lone rows takes an earlier save's away, also those of a
+// toolbar the store no longer names; a save with fewer keeps only its own.
+TEST(DockPanelLayoutStore, LoneRowsGoWithTheNextSaveWithoutThem) {
+  TStoredDockLayout l;
+  l.RowCount = 1;
+  l.ToolBars.push_back({u"Standard", 0, 3, 1, 120, 26, true});
+  l.ToolBars.push_back({u"Format", 1, 3, 28, 80, 26, false});
+  l.ToolBars.push_back({u"Hidden", 0, 9, 1, 30, 26, false});
+  l.ToolBars[1].AloneRow = 2;
+  l.ToolBars[2].AloneRow = 0;
+  TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+  WriteDockLayout(ini, u"Dock", l);
+  ASSERT_EQ(ReadDockLayout(ini, u"Dock"), l);
+  auto loneKeys = [&ini] {
+    TStringList keys;
+    ini.ReadSection(u"Dock", &keys);
+    std::string out;
+    for (Integer i = 0; i < keys.Count(); ++i)
+      if (const String k = keys.Strings(i); k.find(u"Alone") != String::npos) out += StringToUtf8(k) + " ";
+    return out;
+  };
+  // Hidden no longer stored, Format shown.
+  TStoredDockLayout fewer = l;
+  fewer.ToolBars.pop_back();
+  fewer.ToolBars[1].AloneRow = 1;
+  WriteDockLayout(ini, u"Dock", fewer);
+  EXPECT_EQ(loneKeys(), "Format.AloneRow AloneSeal ");
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), fewer);
+  TStoredDockLayout none = fewer;
+  none.ToolBars[1].AloneRow.reset();
+  none.ToolBars[1].Visible = true;
+  WriteDockLayout(ini, u"Dock", none);
+  EXPECT_EQ(loneKeys(), "");
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), none);
+}
+
 }  // namespace toolbar
