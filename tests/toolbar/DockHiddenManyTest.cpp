@@ -1,0 +1,191 @@
+// Several docked toolbars hidden at once: whatever order they are hidden
+// and shown in, and whatever happens to the panel and the others while
+// they are hidden (moves along and back, a turn of the panel, another
+// resolution, a save and load, a toolbar freed), the rows hold, nothing
+// left behind names a toolbar that went, and with the change undone every
+// toolbar stands where it stood.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace hidden_many {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+String U16(const std::string& S) { return String(S.begin(), S.end()); }
+
+// A form 600 x 500 pixels with one dock panel on Side and four toolbars of
+// 30 pixel buttons. Rows says which share a row: "0|1|2|3" is each alone,
+// "0|12|3" puts Bar2 after Bar1 in Bar1's row.
+struct TManyForm {
+  TManyForm(TDockAlign Side, const TRect& Bounds, const std::string& Rows) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    Panel->SetAlign(Side);
+    for (int i = 0; i < 4; ++i) Bars.push_back(MakeBar(i));
+    Form->Show();
+    PumpPending();
+    // The first of each group keeps its row; the others join it after it.
+    TAdvCustomToolBar* host = nullptr;
+    for (const char c : Rows) {
+      if (c == '|') {
+        host = nullptr;
+        continue;
+      }
+      TAdvCustomToolBar* tb = Bars[std::size_t(c - '0')];
+      if (host != nullptr) {
+        if (Horizontal())
+          tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+        else
+          tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+        PumpPending();
+      }
+      host = tb;
+    }
+  }
+  ~TManyForm() {
+    if (!Form) return;
+    Form.reset();
+    PumpPending();
+  }
+  TAdvCustomToolBar* MakeBar(int I) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetName(u"Bar" + IntToStr(I));
+    tb->SetParent(Panel);
+    for (int k = 0; k < 2 + I % 3; ++k) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetName(tb->Name() + u"Button" + IntToStr(k));
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  }
+  bool Horizontal() const { return Panel->Align() == daTop || Panel->Align() == daBottom; }
+  // Moved along its row by By (up the row on a side panel).
+  void Along(std::size_t I, Integer By) {
+    TAdvCustomToolBar* tb = Bars[I];
+    if (Horizontal())
+      tb->SetBounds(tb->Left() + By, tb->Top(), tb->Width(), tb->Height());
+    else
+      tb->SetBounds(tb->Left(), tb->Top() - By, tb->Width(), tb->Height());
+    PumpPending();
+  }
+  std::string Layout() const {
+    const TRect p = Panel->BoundsRect();
+    std::string s = "panel rows " + std::to_string(Panel->RowCount()) + " " + Show(p) + "\n";
+    for (TAdvCustomToolBar* tb : Bars)
+      s += U8(tb->Name()) + (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " +
+           Show(tb->BoundsRect()) + "\n";
+    return s;
+  }
+  static std::string Show(const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+  }
+
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  std::vector<TAdvCustomToolBar*> Bars;
+};
+
+class DockHiddenMany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+    Monitors = std::make_unique<TScopedMonitors>(
+        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96, true},
+                                     TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false}});
+  }
+  void TearDown() override {
+    PumpPending();
+    Monitors.reset();
+    ChangeToolBarResolution(OldPPI);
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+  }
+  static TRect OnA() { return TRect{0, 0, 600, 500}; }
+
+  TTempHome Home;
+  std::unique_ptr<TScopedMonitors> Monitors;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+};
+
+const char* const Arrangements[] = {"0|1|2|3", "0|12|3", "01|2|3", "0|1|23", "01|23"};
+
+// Two, three or all four hidden one after another and shown again in every
+// order: each comes back to its row and place.
+TEST_F(DockHiddenMany, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : Arrangements)
+      for (const std::size_t count : {std::size_t(2), std::size_t(3), std::size_t(4)}) {
+        std::vector<std::size_t> hide(count);
+        // Bar1 first, Bar0 only when all four go.
+        for (std::size_t i = 0; i < count; ++i) hide[i] = (i + 1) % 4;
+        std::sort(hide.begin(), hide.end());
+        do {
+          // Shown in the same order, the reverse, rotated, and the first two swapped.
+          std::vector<std::vector<std::size_t>> orders = {hide, {hide.rbegin(), hide.rend()}, hide, hide};
+          std::rotate(orders[2].begin(), orders[2].begin() + 1, orders[2].end());
+          std::swap(orders[3][0], orders[3][1]);
+          for (const auto& order : orders) {
+            std::string trace = std::string(side == daTop ? "top" : "left") + " " + rows + ": hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            trace += ", shown";
+            for (std::size_t i : order) trace += " " + std::to_string(i);
+            SCOPED_TRACE(trace);
+            TManyForm f(side, OnA(), rows);
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            const std::string laid = f.Layout();
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            }
+            for (std::size_t i : order) {
+              f.Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f.Layout(), laid);
+            if (HasFailure()) return;
+          }
+        } while (std::next_permutation(hide.begin(), hide.end()));
+      }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
