@@ -1192,7 +1192,16 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   if (!Bar->BarVisible()) {
     const Integer in = IsToolBarAlreadyAdded(Bar);
     if (in < 0) return;
-    RememberRowWith(Bar);
+    // Toolbars hidden from this row before it, which it is the last of:
+    // their places in it go with it (they named it), and with its row gone
+    // they come back to the row it leaves, not to whatever row takes its
+    // index.
+    std::vector<THiddenSplit> mates;
+    if (Items(in)->ToolBarCount() == 1)
+      for (const THiddenSplit& x : FHiddenSplits)
+        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) &&
+            std::any_of(x.Without.begin(), x.Without.end(), [Bar](const auto& w) { return w.first == Bar->BarIdentity(); }))
+          mates.push_back(x);
     TRowCollectionItem* row = Items(in);
     const bool alone = row->ToolBarCount() == 1;
     THiddenAlone kept;
@@ -1214,6 +1223,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
         kept.Scaled = sc;
       kept.Overflowed = row->FOverflowed;
     }
+    // After the rows were taken: remembering its row forgets the places
+    // kept with it for those hidden from it before, which count as hidden.
+    RememberRowWith(Bar);
     const Integer rowsWere = Count();
     row->RemoveToolBar(Bar, true);
     // A hidden toolbar remembers the row it stood in, to go back there.
@@ -1238,7 +1250,36 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
               }))
             FAloneRowsHidden.push_back(x.Bar);
       }
+      const Single scale = kept.Scale;
       FHiddenAlone.push_back(std::move(kept));
+      // The row's earlier hidden ones are kept with it, in the row's order.
+      const auto own = std::find_if(FAloneRows.begin(), FAloneRows.end(),
+                                    [id](const auto& r) { return std::find(r.begin(), r.end(), id) != r.end(); });
+      if (own != FAloneRows.end())
+        for (const THiddenSplit& m : mates) {
+          std::erase(FAloneRowsHidden, m.Bar);
+          // Kept with the rows already when they were taken with it in its row.
+          if (std::none_of(FAloneRows.begin(), FAloneRows.end(),
+                           [&m](const auto& r) { return std::find(r.begin(), r.end(), m.Bar) != r.end(); })) {
+            // Before the first one that stood after it.
+            auto at = own->end();
+            bool after = false;
+            for (const auto& w : m.With) {
+              if (w.first == m.Bar) {
+                after = true;
+                continue;
+              }
+              if (!after) continue;
+              if (const auto k = std::find(own->begin(), own->end(), w.first); k != own->end() && k < at) at = k;
+            }
+            own->insert(at, m.Bar);
+          }
+          THiddenAlone mate;
+          mate.Bar = m.Bar;
+          mate.Row = in;
+          mate.Scale = scale;
+          FHiddenAlone.push_back(std::move(mate));
+        }
     }
     return;
   }
@@ -1660,7 +1701,8 @@ std::vector<std::vector<const void*>> TRowCollection::RowIdentities() const {
   return out;
 }
 
-Integer TRowCollection::AloneRowIndex(const void* Bar) const {
+Integer TRowCollection::AloneRowIndex(const void* Bar, bool* Join) const {
+  if (Join != nullptr) *Join = false;
   if (FAloneRows.empty()) return -1;
   const auto now = RowIdentities();
   auto in = [](const std::vector<std::vector<const void*>>& Rows, const void* Id) {
@@ -1674,11 +1716,16 @@ Integer TRowCollection::AloneRowIndex(const void* Bar) const {
   };
   std::vector<std::vector<const void*>> was, is;
   Integer at = -1;
+  bool join = false;
   for (const auto& r : FAloneRows) {
-    if (Bar != nullptr && r.size() == 1 && r.front() == Bar) at = Integer(was.size());
     std::vector<const void*> w;
     for (const void* id : r)
       if (!hidden(id)) w.push_back(id);
+    // Its row, made again, or standing again with those of it shown since.
+    if (Bar != nullptr && std::find(r.begin(), r.end(), Bar) != r.end()) {
+      at = Integer(was.size());
+      join = !w.empty();
+    }
     if (!w.empty()) was.push_back(std::move(w));
   }
   // Hidden from a shared row before the rows were taken, and back since.
@@ -1697,6 +1744,7 @@ Integer TRowCollection::AloneRowIndex(const void* Bar) const {
     is.push_back(std::move(w));
   }
   if (was != is) return -1;
+  if (Join != nullptr) *Join = join;
   return Bar != nullptr ? at : 0;
 }
 
@@ -1709,7 +1757,13 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   const auto it =
       std::find_if(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; });
   if (it == FHiddenAlone.end()) return false;
-  const Integer at = AloneRowIndex(id);
+  bool join = false;
+  const Integer at = AloneRowIndex(id, &join);
+  // Its row stands again (one hidden from it before it was shown since):
+  // back among them in the order they had.
+  std::vector<const void*> order;
+  for (const auto& r : FAloneRows)
+    if (std::find(r.begin(), r.end(), id) != r.end()) order = r;
   THiddenAlone kept = std::move(*it);
   FHiddenAlone.erase(it);
   if (FHiddenAlone.empty()) {
@@ -1719,6 +1773,21 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   // Only into the rows it left: changed since, it takes a row as any
   // toolbar shown does.
   if (HeightLocked() || Bar->BarDesigning() || at < 0 || at > Count()) return false;
+  if (join) {
+    if (at >= Count() || !Items(at)->IsAllowed(Bar)) return false;
+    auto& list = Items(at)->FToolBarList;
+    const auto self = std::find(order.begin(), order.end(), id);
+    auto place = list.end();
+    for (auto k = list.begin(); k != list.end() && self != order.end(); ++k)
+      if (std::find(self, order.end(), (*k)->BarIdentity()) != order.end()) {
+        place = k;
+        break;
+      }
+    list.insert(place, Bar);
+    Bar->SetBarRow(at);
+    UpdateRowRects();
+    return true;
+  }
   kept.Row = at;
   auto* row = kept.Row >= Count() ? static_cast<TRowCollectionItem*>(TCollection::Add())
                                   : static_cast<TRowCollectionItem*>(TCollection::Insert(kept.Row));
@@ -1744,8 +1813,10 @@ void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
 
 void TRowCollection::ForgetIdentity(const void* Identity) {
   // Gone for good: the rows kept for the others hold without its own.
-  if (std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; }) > 0)
-    std::erase_if(FAloneRows, [Identity](const auto& r) { return r.size() == 1 && r.front() == Identity; });
+  if (std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; }) > 0) {
+    for (auto& r : FAloneRows) std::erase(r, Identity);
+    std::erase_if(FAloneRows, [](const auto& r) { return r.empty(); });
+  }
   if (FHiddenAlone.empty()) {
     FAloneRows.clear();
     FAloneRowsHidden.clear();
