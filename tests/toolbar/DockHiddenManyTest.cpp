@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/testing/TempHome.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
@@ -102,7 +105,8 @@ struct TManyForm {
     const TRect p = Panel->BoundsRect();
     std::string s = "panel rows " + std::to_string(Panel->RowCount()) + " " + Show(p) + "\n";
     for (TAdvCustomToolBar* tb : Bars)
-      s += U8(tb->Name()) + (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " +
+      if (tb != nullptr)
+        s += U8(tb->Name()) + (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " +
            Show(tb->BoundsRect()) + "\n";
     return s;
   }
@@ -125,7 +129,7 @@ class DockHiddenMany : public ::testing::Test {
     OldSet = ToolBarScaleSet;
     OldPPI = ToolBarPPI;
     Monitors = std::make_unique<TScopedMonitors>(
-        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96, true},
+        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
                                      TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false}});
   }
   void TearDown() override {
@@ -185,6 +189,157 @@ TEST_F(DockHiddenMany, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
           }
         } while (std::next_permutation(hide.begin(), hide.end()));
       }
+}
+
+
+// Two toolbars of one row hidden, the row gone with them, shown again: the
+// first makes the row again, the second joins it. An application's
+// OnResize there (the panel's, the toolbar's own, its row-mate's) may free
+// the sender, the toolbar shown, the panel or the form.
+TEST_F(DockHiddenMany, FreedFromAResizeWhileItsRowComesBackNothingIsTouchedAfter) {
+  const char* events[] = {"the panel's", "the toolbar's", "another toolbar's"};
+  const char* victims[] = {"the sender", "the toolbar shown", "the panel", "the form"};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const bool second : {false, true})  // which of the two is shown with the event armed
+      for (const char* event : events)
+        for (const char* victim : victims) {
+          SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", " + (second ? "second" : "first") +
+                       " shown, " + event + " OnResize frees " + victim);
+          auto f = std::make_unique<TManyForm>(side, OnA(), "0|12|3");
+          TAdvDockPanel* panel = f->Panel;
+          f->Bars[1]->SetVisible(false);
+          PumpPending();
+          f->Bars[2]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(panel->RowCount(), 2);
+          if (second) {
+            f->Bars[1]->SetVisible(true);
+            PumpPending();
+          }
+          TAdvCustomToolBar* tb = second ? f->Bars[2] : f->Bars[1];
+          // Its row-mate, or the toolbar of the next row while it has none.
+          TAdvCustomToolBar* mate = second ? f->Bars[1] : f->Bars[3];
+          TVirtualClock clock;
+          freeinside::TCase c;
+          const std::string ev = event;
+          c.Arm = [ev, panel, tb, mate](const freeinside::THandler& H) {
+            TControl* sender = ev == "the panel's" ? static_cast<TControl*>(panel)
+                               : ev == "the toolbar's" ? static_cast<TControl*>(tb)
+                                                      : static_cast<TControl*>(mate);
+            sender->OnResize = [H](TObject* S) { H(S); };
+          };
+          TForm* form = f->Form.get();
+          // Shown; then the form as narrow as a toolbar, so that each is sized.
+          c.Provoke = [tb, form] {
+            TDestroyWatch formGone(form);
+            tb->SetVisible(true);
+            if (!formGone.Gone()) form->SetBounds(form->Left(), form->Top(), 50, 50);
+          };
+          const std::string vi = victim;
+          c.Victim = [vi, tb, panel, form](TObject* Sender) -> TComponent* {
+            if (vi == "the sender") return dynamic_cast<TComponent*>(Sender);
+            if (vi == "the toolbar shown") return tb;
+            if (vi == "the panel") return panel;
+            return form;
+          };
+          c.Roots.push_back(std::move(f->Form));
+          const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+          EXPECT_TRUE(out.Fired) << "the event did not fire";
+          EXPECT_TRUE(out.Freed) << "the victim was not freed";
+        }
+}
+
+// The rows by name, row after row ("Bar0|Bar1 Bar2|Bar3"), the hidden ones
+// after a "/".
+std::string Groups(const TAdvDockPanel* Panel) {
+  std::string s;
+  for (Integer r = 0; r < Panel->RowCount(); ++r) {
+    if (r > 0) s += "|";
+    bool first = true;
+    for (Integer i = 0; i < Panel->ZadEdevAziCount(); ++i)
+      if (TAdvCustomToolBar* tb = Panel->ZadEdevAzis(i); tb->Visible() && tb->Row() == r) {
+        s += (first ? "" : " ") + U8(tb->Name());
+        first = false;
+      }
+  }
+  return s;
+}
+
+// Several hidden while something is done to the panel: shown again, the
+// layout is the one the same panel has after the same with them never
+// hidden.
+TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
+  const std::string kept = Home.Path() + "/kept.ini";
+  struct TChange {
+    const char* What;
+    std::function<void(TManyForm&)> Do;
+  };
+  const TChange changes[] = {
+      {"nothing", [](TManyForm&) {}},
+      {"the form to 144 ppi and back",
+       [](TManyForm& f) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(1450, b.Top, b.Width(), b.Height());
+         PumpPending();
+         const TRect a = f.Form->BoundsRect();
+         f.Form->SetBounds(b.Left, a.Top, a.Width(), a.Height());
+         PumpPending();
+         f.Form->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+       }},
+      {"the layout saved and loaded",
+       [&kept](TManyForm& f) {
+         std::remove(kept.c_str());
+         {
+           TMemIniFile ini(U16(kept));
+           f.Panel->SaveToolBarsPosition(&ini, u"Dock");
+         }
+         TMemIniFile ini(U16(kept));
+         f.Panel->LoadToolBarsPosition(&ini, u"Dock");
+       }},
+      {"the panel locked and unlocked",
+       [](TManyForm& f) {
+         f.Panel->SetLockHeight(true);
+         PumpPending();
+         f.Panel->SetLockHeight(false);
+       }},
+      {"the panel turned to the far side",
+       [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daBottom : daRight); }},
+  };
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {3, 1}, {1, 2, 3}, {2, 1, 3}, {3, 2, 1}, {0, 1, 2, 3}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3", "01|23"})
+      for (const TChange& change : changes)
+        for (const auto& hide : hiddenSets)
+          for (const bool reverse : {false, true}) {
+            std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            trace += reverse ? ", shown in reverse" : ", shown in order";
+            SCOPED_TRACE(trace);
+            std::string expected;
+            {
+              TManyForm f(side, OnA(), rows);
+              change.Do(f);
+              PumpPending();
+              expected = f.Layout();
+            }
+            TManyForm f(side, OnA(), rows);
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            change.Do(f);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            std::vector<std::size_t> show = hide;
+            if (reverse) std::reverse(show.begin(), show.end());
+            for (std::size_t i : show) {
+              f.Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f.Layout(), expected);
+            if (HasFailure()) return;
+          }
 }
 
 }  // namespace hidden_many
