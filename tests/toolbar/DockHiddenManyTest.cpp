@@ -342,5 +342,74 @@ TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenS
           }
 }
 
+// A toolbar freed, hidden or not, while others are hidden: they come
+// back to their rows in their order; a toolbar made afterwards (perhaps
+// where the freed one was) is named by nothing kept for the freed one.
+TEST_F(DockHiddenMany, AToolBarFreedWhileOthersAreHiddenLeavesThemTheirRows) {
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hide;
+    std::size_t Freed;
+    const char* Expected;  // the rows once every one left is shown
+  };
+  const TCase cases[] = {
+      {"0|12|3", {1, 2, 3}, 1, "Bar0|Bar2|Bar3"},
+      {"0|12|3", {1, 2, 3}, 2, "Bar0|Bar1|Bar3"},
+      {"0|12|3", {1, 2, 3}, 3, "Bar0|Bar1 Bar2"},
+      {"0|12|3", {3, 2, 1}, 2, "Bar0|Bar1|Bar3"},
+      {"0|1|2|3", {0, 1, 2}, 1, "Bar0|Bar2|Bar3"},
+      {"0|1|2|3", {2, 0, 1}, 0, "Bar1|Bar2|Bar3"},
+      {"01|23", {0, 1, 3}, 0, "Bar1|Bar2 Bar3"},
+      {"01|23", {1, 3, 2}, 3, "Bar0 Bar1|Bar2"},
+      {"0|1|2|3", {1, 2}, 3, "Bar0|Bar1|Bar2"},
+      {"0|12|3", {1, 2}, 0, "Bar1 Bar2|Bar3"},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases)
+      for (const bool reverse : {false, true}) {
+        std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden";
+        for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
+        trace += ", Bar" + std::to_string(c.Freed) + " freed" + (reverse ? ", shown in reverse" : "");
+        SCOPED_TRACE(trace);
+        TManyForm f(side, OnA(), c.Rows);
+        for (std::size_t i : c.Hide) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        delete f.Bars[c.Freed];
+        f.Bars[c.Freed] = nullptr;
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        std::vector<std::size_t> show;
+        for (std::size_t i : c.Hide)
+          if (i != c.Freed) show.push_back(i);
+        if (reverse) std::reverse(show.begin(), show.end());
+        for (std::size_t i : show) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(Groups(f.Panel), c.Expected) << f.Layout();
+        TAdvCustomToolBar* fresh = f.MakeBar(4);
+        fresh->SetName(u"New");
+        f.Bars[c.Freed] = fresh;
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        EXPECT_EQ(Groups(f.Panel), std::string(c.Expected) + "|New") << f.Layout();
+        // All hidden and shown once more, the new one too: still the same.
+        const std::string laid = f.Layout();
+        for (TAdvCustomToolBar* tb : f.Bars) {
+          tb->SetVisible(false);
+          PumpPending();
+        }
+        for (TAdvCustomToolBar* tb : f.Bars) {
+          tb->SetVisible(true);
+          PumpPending();
+        }
+        EXPECT_EQ(f.Layout(), laid);
+        if (HasFailure()) return;
+      }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
