@@ -1349,7 +1349,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
 }
 
 void TRowCollection::RememberRowWith(IDockBar* Bar) {
-  ForgetToolBar(Bar);
+  // Its old places go; the rows kept for the toolbars hidden alone still
+  // name it where it stands.
+  ForgetSplitsOf(Bar->BarIdentity());
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0) return;
   if (Items(in)->ToolBarCount() < 2) {
@@ -1812,11 +1814,16 @@ void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
 }
 
 void TRowCollection::ForgetIdentity(const void* Identity) {
-  // Gone for good: the rows kept for the others hold without its own.
-  if (std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; }) > 0) {
-    for (auto& r : FAloneRows) std::erase(r, Identity);
-    std::erase_if(FAloneRows, [](const auto& r) { return r.empty(); });
-  }
+  // Gone for good, hidden or not: the rows kept for the others hold
+  // without it (they would never match the rows again).
+  for (auto& r : FAloneRows) std::erase(r, Identity);
+  std::erase_if(FAloneRows, [](const auto& r) { return r.empty(); });
+  std::erase(FAloneRowsHidden, Identity);
+  ForgetSplitsOf(Identity);
+}
+
+void TRowCollection::ForgetSplitsOf(const void* Identity) {
+  std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; });
   if (FHiddenAlone.empty()) {
     FAloneRows.clear();
     FAloneRowsHidden.clear();

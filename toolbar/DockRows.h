@@ -433,6 +433,9 @@ class TRowCollection : public TCollection {
   bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
+  // What is kept of Identity's own row and of the rows it shared goes (the
+  // rows kept for the toolbars hidden alone still name it).
+  void ForgetSplitsOf(const void* Identity);
   // Bar, shown again, gets back the row it was hidden from alone; false
   // when it has none to get back (the rows changed meanwhile).
   bool ReturnAlone(IDockBar* Bar);
