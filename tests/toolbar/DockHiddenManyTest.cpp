@@ -411,5 +411,35 @@ TEST_F(DockHiddenMany, AToolBarFreedWhileOthersAreHiddenLeavesThemTheirRows) {
       }
 }
 
+// The form made small and large again, nothing hidden: every toolbar
+// stands where it stood (where it docked, or where the user moved it along
+// its row).
+TEST_F(DockHiddenMany, TheFormNarrowedAndWidenedBackLeavesEveryToolBarWhereItStood) {
+  struct TSize {
+    Integer Width, Height;
+  };
+  const std::pair<TDockAlign, const char*> sides[] = {
+      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  for (const auto& [side, sideName] : sides)
+    for (const char* rows : Arrangements)
+      for (const TSize small : {TSize{150, 120}, TSize{300, 250}})
+        for (const bool moved : {false, true}) {
+          SCOPED_TRACE(std::string(sideName) + " " + rows + ", " + (moved ? "moved along, " : "") + "the form " +
+                       std::to_string(small.Width) + " x " + std::to_string(small.Height) + " and back");
+          TManyForm f(side, OnA(), rows);
+          // Each moved along its row by the user (up a side row).
+          if (moved)
+            for (std::size_t i = 0; i < f.Bars.size(); ++i) f.Along(i, 30 + 20 * Integer(i));
+          const std::string laid = f.Layout();
+          const TRect b = f.Form->BoundsRect();
+          f.Form->SetBounds(b.Left, b.Top, small.Width, small.Height);
+          PumpPending();
+          f.Form->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+          PumpPending();
+          EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+          EXPECT_EQ(f.Layout(), laid);
+        }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
