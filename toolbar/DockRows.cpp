@@ -612,7 +612,9 @@ void TRowCollection::UpdateRowRects() {
         row->FNarrowed.clear();
       place();
       row->FRectScale = scale;
-      if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 1)
+      // A lone toolbar too: pushed toward the row's start, it goes back to
+      // its place (a side row's far end, or where the user moved it).
+      if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 0)
         row->FNarrowed.push_back({h, wasLength, row->AlongSplit()});
       // Only a row the panel lengthened, or laid at a new resolution, takes
       // toolbars back: a row changed by a toolbar's move must keep its rows,
