@@ -342,6 +342,48 @@ TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenS
           }
 }
 
+// The same for what leaves the panel at another resolution or on another
+// axis: shown there, they stand as the never-hidden ones do.
+TEST_F(DockHiddenMany, HiddenWhileThePanelTurnsOrChangesResolutionTheyStandAsTheNeverHidden) {
+  const std::pair<const char*, std::function<void(TManyForm&)>> changes[] = {
+      {"the form to 144 ppi",
+       [](TManyForm& f) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(1450, b.Top, b.Width(), b.Height());
+       }},
+      {"the panel turned to the other axis", [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daLeft : daTop); }},
+  };
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {1, 2, 3}, {3, 2, 1}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : {"0|12|3", "01|2|3", "01|23"})
+      for (const auto& [what, change] : changes)
+        for (const auto& hide : hiddenSets) {
+          std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + what + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TManyForm f(side, OnA(), rows);
+            change(f);
+            PumpPending();
+            expected = f.Layout();
+          }
+          TManyForm f(side, OnA(), rows);
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(false);
+            PumpPending();
+          }
+          change(f);
+          PumpPending();
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected);
+        }
+}
+
 // A toolbar freed, hidden or not, while others are hidden: they come
 // back to their rows in their order; a toolbar made afterwards (perhaps
 // where the freed one was) is named by nothing kept for the freed one.
