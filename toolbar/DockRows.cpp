@@ -1,6 +1,7 @@
 #include "toolbar/DockRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -1494,7 +1495,9 @@ void TRowCollection::FollowScale(THiddenSplit& Split) const {
   const Single scale = FOwner->DockScale();
   if (Split.Scale == scale || Split.Scale <= 0) return;
   const double f = double(scale) / double(Split.Scale);
-  auto px = [f](Integer v) { return Integer(Round(double(v) * f)); };
+  // Halves away from zero, as the toolbars' own places scale: the shown
+  // one stands where it would have, never hidden.
+  auto px = [f](Integer v) { return Integer(std::lround(double(v) * f)); };
   for (auto* list : {&Split.With, &Split.Without})
     for (auto& [id, r] : *list) r = TRect{px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)};
   Split.Scale = scale;
