@@ -1,6 +1,7 @@
 #include "toolbar/DockRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -612,7 +613,9 @@ void TRowCollection::UpdateRowRects() {
         row->FNarrowed.clear();
       place();
       row->FRectScale = scale;
-      if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 1)
+      // A lone toolbar too: pushed toward the row's start, it goes back to
+      // its place (a side row's far end, or where the user moved it).
+      if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 0)
         row->FNarrowed.push_back({h, wasLength, row->AlongSplit()});
       // Only a row the panel lengthened, or laid at a new resolution, takes
       // toolbars back: a row changed by a toolbar's move must keep its rows,
@@ -1192,7 +1195,16 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   if (!Bar->BarVisible()) {
     const Integer in = IsToolBarAlreadyAdded(Bar);
     if (in < 0) return;
-    RememberRowWith(Bar);
+    // Toolbars hidden from this row before it, which it is the last of:
+    // their places in it go with it (they named it), and with its row gone
+    // they come back to the row it leaves, not to whatever row takes its
+    // index.
+    std::vector<THiddenSplit> mates;
+    if (Items(in)->ToolBarCount() == 1)
+      for (const THiddenSplit& x : FHiddenSplits)
+        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) &&
+            std::any_of(x.Without.begin(), x.Without.end(), [Bar](const auto& w) { return w.first == Bar->BarIdentity(); }))
+          mates.push_back(x);
     TRowCollectionItem* row = Items(in);
     const bool alone = row->ToolBarCount() == 1;
     THiddenAlone kept;
@@ -1214,6 +1226,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
         kept.Scaled = sc;
       kept.Overflowed = row->FOverflowed;
     }
+    // After the rows were taken: remembering its row forgets the places
+    // kept with it for those hidden from it before, which count as hidden.
+    RememberRowWith(Bar);
     const Integer rowsWere = Count();
     row->RemoveToolBar(Bar, true);
     // A hidden toolbar remembers the row it stood in, to go back there.
@@ -1238,7 +1253,36 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
               }))
             FAloneRowsHidden.push_back(x.Bar);
       }
+      const Single scale = kept.Scale;
       FHiddenAlone.push_back(std::move(kept));
+      // The row's earlier hidden ones are kept with it, in the row's order.
+      const auto own = std::find_if(FAloneRows.begin(), FAloneRows.end(),
+                                    [id](const auto& r) { return std::find(r.begin(), r.end(), id) != r.end(); });
+      if (own != FAloneRows.end())
+        for (const THiddenSplit& m : mates) {
+          std::erase(FAloneRowsHidden, m.Bar);
+          // Kept with the rows already when they were taken with it in its row.
+          if (std::none_of(FAloneRows.begin(), FAloneRows.end(),
+                           [&m](const auto& r) { return std::find(r.begin(), r.end(), m.Bar) != r.end(); })) {
+            // Before the first one that stood after it.
+            auto at = own->end();
+            bool after = false;
+            for (const auto& w : m.With) {
+              if (w.first == m.Bar) {
+                after = true;
+                continue;
+              }
+              if (!after) continue;
+              if (const auto k = std::find(own->begin(), own->end(), w.first); k != own->end() && k < at) at = k;
+            }
+            own->insert(at, m.Bar);
+          }
+          THiddenAlone mate;
+          mate.Bar = m.Bar;
+          mate.Row = in;
+          mate.Scale = scale;
+          FHiddenAlone.push_back(std::move(mate));
+        }
     }
     return;
   }
@@ -1308,7 +1352,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
 }
 
 void TRowCollection::RememberRowWith(IDockBar* Bar) {
-  ForgetToolBar(Bar);
+  // Its old places go; the rows kept for the toolbars hidden alone still
+  // name it where it stands.
+  ForgetSplitsOf(Bar->BarIdentity());
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0) return;
   if (Items(in)->ToolBarCount() < 2) {
@@ -1449,7 +1495,9 @@ void TRowCollection::FollowScale(THiddenSplit& Split) const {
   const Single scale = FOwner->DockScale();
   if (Split.Scale == scale || Split.Scale <= 0) return;
   const double f = double(scale) / double(Split.Scale);
-  auto px = [f](Integer v) { return Integer(Round(double(v) * f)); };
+  // Halves away from zero, as the toolbars' own places scale: the shown
+  // one stands where it would have, never hidden.
+  auto px = [f](Integer v) { return Integer(std::lround(double(v) * f)); };
   for (auto* list : {&Split.With, &Split.Without})
     for (auto& [id, r] : *list) r = TRect{px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)};
   Split.Scale = scale;
@@ -1660,7 +1708,8 @@ std::vector<std::vector<const void*>> TRowCollection::RowIdentities() const {
   return out;
 }
 
-Integer TRowCollection::AloneRowIndex(const void* Bar) const {
+Integer TRowCollection::AloneRowIndex(const void* Bar, bool* Join) const {
+  if (Join != nullptr) *Join = false;
   if (FAloneRows.empty()) return -1;
   const auto now = RowIdentities();
   auto in = [](const std::vector<std::vector<const void*>>& Rows, const void* Id) {
@@ -1674,11 +1723,16 @@ Integer TRowCollection::AloneRowIndex(const void* Bar) const {
   };
   std::vector<std::vector<const void*>> was, is;
   Integer at = -1;
+  bool join = false;
   for (const auto& r : FAloneRows) {
-    if (Bar != nullptr && r.size() == 1 && r.front() == Bar) at = Integer(was.size());
     std::vector<const void*> w;
     for (const void* id : r)
       if (!hidden(id)) w.push_back(id);
+    // Its row, made again, or standing again with those of it shown since.
+    if (Bar != nullptr && std::find(r.begin(), r.end(), Bar) != r.end()) {
+      at = Integer(was.size());
+      join = !w.empty();
+    }
     if (!w.empty()) was.push_back(std::move(w));
   }
   // Hidden from a shared row before the rows were taken, and back since.
@@ -1697,6 +1751,7 @@ Integer TRowCollection::AloneRowIndex(const void* Bar) const {
     is.push_back(std::move(w));
   }
   if (was != is) return -1;
+  if (Join != nullptr) *Join = join;
   return Bar != nullptr ? at : 0;
 }
 
@@ -1786,7 +1841,13 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   const auto it =
       std::find_if(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; });
   if (it == FHiddenAlone.end()) return false;
-  const Integer at = AloneRowIndex(id);
+  bool join = false;
+  const Integer at = AloneRowIndex(id, &join);
+  // Its row stands again (one hidden from it before it was shown since):
+  // back among them in the order they had.
+  std::vector<const void*> order;
+  for (const auto& r : FAloneRows)
+    if (std::find(r.begin(), r.end(), id) != r.end()) order = r;
   THiddenAlone kept = std::move(*it);
   FHiddenAlone.erase(it);
   if (FHiddenAlone.empty()) {
@@ -1796,6 +1857,21 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   // Only into the rows it left: changed since, it takes a row as any
   // toolbar shown does.
   if (HeightLocked() || Bar->BarDesigning() || at < 0 || at > Count()) return false;
+  if (join) {
+    if (at >= Count() || !Items(at)->IsAllowed(Bar)) return false;
+    auto& list = Items(at)->FToolBarList;
+    const auto self = std::find(order.begin(), order.end(), id);
+    auto place = list.end();
+    for (auto k = list.begin(); k != list.end() && self != order.end(); ++k)
+      if (std::find(self, order.end(), (*k)->BarIdentity()) != order.end()) {
+        place = k;
+        break;
+      }
+    list.insert(place, Bar);
+    Bar->SetBarRow(at);
+    UpdateRowRects();
+    return true;
+  }
   kept.Row = at;
   auto* row = kept.Row >= Count() ? static_cast<TRowCollectionItem*>(TCollection::Add())
                                   : static_cast<TRowCollectionItem*>(TCollection::Insert(kept.Row));
@@ -1820,9 +1896,16 @@ void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
 }
 
 void TRowCollection::ForgetIdentity(const void* Identity) {
-  // Gone for good: the rows kept for the others hold without its own.
-  if (std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; }) > 0)
-    std::erase_if(FAloneRows, [Identity](const auto& r) { return r.size() == 1 && r.front() == Identity; });
+  // Gone for good, hidden or not: the rows kept for the others hold
+  // without it (they would never match the rows again).
+  for (auto& r : FAloneRows) std::erase(r, Identity);
+  std::erase_if(FAloneRows, [](const auto& r) { return r.empty(); });
+  std::erase(FAloneRowsHidden, Identity);
+  ForgetSplitsOf(Identity);
+}
+
+void TRowCollection::ForgetSplitsOf(const void* Identity) {
+  std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; });
   if (FHiddenAlone.empty()) {
     FAloneRows.clear();
     FAloneRowsHidden.clear();

@@ -432,17 +432,23 @@ class TRowCollection : public TCollection {
   };
   std::vector<THiddenAlone> FHiddenAlone;
   // The rows as they stood with every toolbar kept in FHiddenAlone still in
-  // its own row (and those hidden from a shared row before it was taken):
-  // several hidden alone come back in any order, each where it stood.
+  // its own row (with those hidden from that row before it, kept there
+  // too; and those hidden from a shared row before it was taken): several
+  // hidden alone come back in any order, each where it stood.
   std::vector<std::vector<const void*>> FAloneRows;
   std::vector<const void*> FAloneRowsHidden;
   // FAloneRows still says the rows: the same as they stand now once the
   // toolbars hidden meanwhile are left out; then the index that Bar's own
   // row has among them (-1 when they no longer hold or it has none).
-  Integer AloneRowIndex(const void* Bar) const;
+  // With Join, whether that row stands already (others of it that were
+  // hidden with it are shown again): Bar goes back into it.
+  Integer AloneRowIndex(const void* Bar, bool* Join = nullptr) const;
   bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
+  // What is kept of Identity's own row and of the rows it shared goes (the
+  // rows kept for the toolbars hidden alone still name it).
+  void ForgetSplitsOf(const void* Identity);
   // Bar, shown again, gets back the row it was hidden from alone; false
   // when it has none to get back (the rows changed meanwhile).
   bool ReturnAlone(IDockBar* Bar);

@@ -1,0 +1,487 @@
+// Several docked toolbars hidden at once: whatever order they are hidden
+// and shown in, and whatever happens to the panel and the others while
+// they are hidden (moves along and back, a turn of the panel, another
+// resolution, a save and load, a toolbar freed), the rows hold, nothing
+// left behind names a toolbar that went, and with the change undone every
+// toolbar stands where it stood.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/DestroyWatch.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace hidden_many {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+String U16(const std::string& S) { return String(S.begin(), S.end()); }
+
+// A form 600 x 500 pixels with one dock panel on Side and four toolbars of
+// 30 pixel buttons. Rows says which share a row: "0|1|2|3" is each alone,
+// "0|12|3" puts Bar2 after Bar1 in Bar1's row.
+struct TManyForm {
+  TManyForm(TDockAlign Side, const TRect& Bounds, const std::string& Rows) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    Panel = new TAdvDockPanel(Form.get());
+    Panel->SetName(u"Dock");
+    Panel->SetParent(Form.get());
+    Panel->SetAlign(Side);
+    for (int i = 0; i < 4; ++i) Bars.push_back(MakeBar(i));
+    Form->Show();
+    PumpPending();
+    // The first of each group keeps its row; the others join it after it.
+    TAdvCustomToolBar* host = nullptr;
+    for (const char c : Rows) {
+      if (c == '|') {
+        host = nullptr;
+        continue;
+      }
+      TAdvCustomToolBar* tb = Bars[std::size_t(c - '0')];
+      if (host != nullptr) {
+        if (Horizontal())
+          tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+        else
+          tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+        PumpPending();
+      }
+      host = tb;
+    }
+  }
+  ~TManyForm() {
+    if (!Form) return;
+    Form.reset();
+    PumpPending();
+  }
+  TAdvCustomToolBar* MakeBar(int I) {
+    auto* tb = new TZadEdevAzi(Form.get());
+    tb->SetName(u"Bar" + IntToStr(I));
+    tb->SetParent(Panel);
+    for (int k = 0; k < 2 + I % 3; ++k) {
+      auto* b = new TZadEdevAziButton(Form.get());
+      b->SetName(tb->Name() + u"Button" + IntToStr(k));
+      b->SetAutoSize(false);
+      b->SetBounds(10000, 10000, 30, 22);
+      b->SetZadEdevAzi(tb);
+    }
+    return tb;
+  }
+  bool Horizontal() const { return Panel->Align() == daTop || Panel->Align() == daBottom; }
+  // Moved along its row by By (up the row on a side panel).
+  void Along(std::size_t I, Integer By) {
+    TAdvCustomToolBar* tb = Bars[I];
+    if (Horizontal())
+      tb->SetBounds(tb->Left() + By, tb->Top(), tb->Width(), tb->Height());
+    else
+      tb->SetBounds(tb->Left(), tb->Top() - By, tb->Width(), tb->Height());
+    PumpPending();
+  }
+  std::string Layout() const {
+    const TRect p = Panel->BoundsRect();
+    std::string s = "panel rows " + std::to_string(Panel->RowCount()) + " " + Show(p) + "\n";
+    for (TAdvCustomToolBar* tb : Bars)
+      if (tb != nullptr)
+        s += U8(tb->Name()) + (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " +
+           Show(tb->BoundsRect()) + "\n";
+    return s;
+  }
+  static std::string Show(const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+  }
+
+  std::unique_ptr<TForm> Form;
+  TAdvDockPanel* Panel = nullptr;
+  std::vector<TAdvCustomToolBar*> Bars;
+};
+
+class DockHiddenMany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+    Monitors = std::make_unique<TScopedMonitors>(
+        std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                     TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false}});
+  }
+  void TearDown() override {
+    PumpPending();
+    Monitors.reset();
+    ChangeToolBarResolution(OldPPI);
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+  }
+  static TRect OnA() { return TRect{0, 0, 600, 500}; }
+
+  TTempHome Home;
+  std::unique_ptr<TScopedMonitors> Monitors;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+};
+
+const char* const Arrangements[] = {"0|1|2|3", "0|12|3", "01|2|3", "0|1|23", "01|23"};
+
+// Two, three or all four hidden one after another and shown again in every
+// order: each comes back to its row and place.
+TEST_F(DockHiddenMany, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : Arrangements)
+      for (const std::size_t count : {std::size_t(2), std::size_t(3), std::size_t(4)}) {
+        std::vector<std::size_t> hide(count);
+        // Bar1 first, Bar0 only when all four go.
+        for (std::size_t i = 0; i < count; ++i) hide[i] = (i + 1) % 4;
+        std::sort(hide.begin(), hide.end());
+        do {
+          // Shown in the same order, the reverse, rotated, and the first two swapped.
+          std::vector<std::vector<std::size_t>> orders = {hide, {hide.rbegin(), hide.rend()}, hide, hide};
+          std::rotate(orders[2].begin(), orders[2].begin() + 1, orders[2].end());
+          std::swap(orders[3][0], orders[3][1]);
+          for (const auto& order : orders) {
+            std::string trace = std::string(side == daTop ? "top" : "left") + " " + rows + ": hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            trace += ", shown";
+            for (std::size_t i : order) trace += " " + std::to_string(i);
+            SCOPED_TRACE(trace);
+            TManyForm f(side, OnA(), rows);
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            const std::string laid = f.Layout();
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            }
+            for (std::size_t i : order) {
+              f.Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f.Layout(), laid);
+            if (HasFailure()) return;
+          }
+        } while (std::next_permutation(hide.begin(), hide.end()));
+      }
+}
+
+
+// Two toolbars of one row hidden, the row gone with them, shown again: the
+// first makes the row again, the second joins it. An application's
+// OnResize there (the panel's, the toolbar's own, its row-mate's) may free
+// the sender, the toolbar shown, the panel or the form.
+TEST_F(DockHiddenMany, FreedFromAResizeWhileItsRowComesBackNothingIsTouchedAfter) {
+  const char* events[] = {"the panel's", "the toolbar's", "another toolbar's"};
+  const char* victims[] = {"the sender", "the toolbar shown", "the panel", "the form"};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const bool second : {false, true})  // which of the two is shown with the event armed
+      for (const char* event : events)
+        for (const char* victim : victims) {
+          SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", " + (second ? "second" : "first") +
+                       " shown, " + event + " OnResize frees " + victim);
+          auto f = std::make_unique<TManyForm>(side, OnA(), "0|12|3");
+          TAdvDockPanel* panel = f->Panel;
+          f->Bars[1]->SetVisible(false);
+          PumpPending();
+          f->Bars[2]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(panel->RowCount(), 2);
+          if (second) {
+            f->Bars[1]->SetVisible(true);
+            PumpPending();
+          }
+          TAdvCustomToolBar* tb = second ? f->Bars[2] : f->Bars[1];
+          // Its row-mate, or the toolbar of the next row while it has none.
+          TAdvCustomToolBar* mate = second ? f->Bars[1] : f->Bars[3];
+          TVirtualClock clock;
+          freeinside::TCase c;
+          const std::string ev = event;
+          c.Arm = [ev, panel, tb, mate](const freeinside::THandler& H) {
+            TControl* sender = ev == "the panel's" ? static_cast<TControl*>(panel)
+                               : ev == "the toolbar's" ? static_cast<TControl*>(tb)
+                                                      : static_cast<TControl*>(mate);
+            sender->OnResize = [H](TObject* S) { H(S); };
+          };
+          TForm* form = f->Form.get();
+          // Shown; then the form as narrow as a toolbar, so that each is sized.
+          c.Provoke = [tb, form] {
+            TDestroyWatch formGone(form);
+            tb->SetVisible(true);
+            if (!formGone.Gone()) form->SetBounds(form->Left(), form->Top(), 50, 50);
+          };
+          const std::string vi = victim;
+          c.Victim = [vi, tb, panel, form](TObject* Sender) -> TComponent* {
+            if (vi == "the sender") return dynamic_cast<TComponent*>(Sender);
+            if (vi == "the toolbar shown") return tb;
+            if (vi == "the panel") return panel;
+            return form;
+          };
+          c.Roots.push_back(std::move(f->Form));
+          const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+          EXPECT_TRUE(out.Fired) << "the event did not fire";
+          EXPECT_TRUE(out.Freed) << "the victim was not freed";
+        }
+}
+
+// The rows by name, row after row ("Bar0|Bar1 Bar2|Bar3"), the hidden ones
+// after a "/".
+std::string Groups(const TAdvDockPanel* Panel) {
+  std::string s;
+  for (Integer r = 0; r < Panel->RowCount(); ++r) {
+    if (r > 0) s += "|";
+    bool first = true;
+    for (Integer i = 0; i < Panel->ZadEdevAziCount(); ++i)
+      if (TAdvCustomToolBar* tb = Panel->ZadEdevAzis(i); tb->Visible() && tb->Row() == r) {
+        s += (first ? "" : " ") + U8(tb->Name());
+        first = false;
+      }
+  }
+  return s;
+}
+
+// Several hidden while something is done to the panel: shown again, the
+// layout is the one the same panel has after the same with them never
+// hidden.
+TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
+  const std::string kept = Home.Path() + "/kept.ini";
+  struct TChange {
+    const char* What;
+    std::function<void(TManyForm&)> Do;
+  };
+  const TChange changes[] = {
+      {"nothing", [](TManyForm&) {}},
+      {"the form to 144 ppi and back",
+       [](TManyForm& f) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(1450, b.Top, b.Width(), b.Height());
+         PumpPending();
+         const TRect a = f.Form->BoundsRect();
+         f.Form->SetBounds(b.Left, a.Top, a.Width(), a.Height());
+         PumpPending();
+         f.Form->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+       }},
+      {"the layout saved and loaded",
+       [&kept](TManyForm& f) {
+         std::remove(kept.c_str());
+         {
+           TMemIniFile ini(U16(kept));
+           f.Panel->SaveToolBarsPosition(&ini, u"Dock");
+         }
+         TMemIniFile ini(U16(kept));
+         f.Panel->LoadToolBarsPosition(&ini, u"Dock");
+       }},
+      {"the panel locked and unlocked",
+       [](TManyForm& f) {
+         f.Panel->SetLockHeight(true);
+         PumpPending();
+         f.Panel->SetLockHeight(false);
+       }},
+      {"the panel turned to the far side",
+       [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daBottom : daRight); }},
+  };
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {3, 1}, {1, 2, 3}, {2, 1, 3}, {3, 2, 1}, {0, 1, 2, 3}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3", "01|23"})
+      for (const TChange& change : changes)
+        for (const auto& hide : hiddenSets)
+          for (const bool reverse : {false, true}) {
+            std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            trace += reverse ? ", shown in reverse" : ", shown in order";
+            SCOPED_TRACE(trace);
+            std::string expected;
+            {
+              TManyForm f(side, OnA(), rows);
+              change.Do(f);
+              PumpPending();
+              expected = f.Layout();
+            }
+            TManyForm f(side, OnA(), rows);
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            change.Do(f);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            std::vector<std::size_t> show = hide;
+            if (reverse) std::reverse(show.begin(), show.end());
+            for (std::size_t i : show) {
+              f.Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f.Layout(), expected);
+            if (HasFailure()) return;
+          }
+}
+
+// The same for what leaves the panel at another resolution or on another
+// axis: shown there, they stand as the never-hidden ones do.
+TEST_F(DockHiddenMany, HiddenWhileThePanelTurnsOrChangesResolutionTheyStandAsTheNeverHidden) {
+  const std::pair<const char*, std::function<void(TManyForm&)>> changes[] = {
+      {"the form to 144 ppi",
+       [](TManyForm& f) {
+         const TRect b = f.Form->BoundsRect();
+         f.Form->SetBounds(1450, b.Top, b.Width(), b.Height());
+       }},
+      {"the panel turned to the other axis", [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daLeft : daTop); }},
+  };
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {1, 2, 3}, {3, 2, 1}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : {"0|12|3", "01|2|3", "01|23"})
+      for (const auto& [what, change] : changes)
+        for (const auto& hide : hiddenSets) {
+          std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + what + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TManyForm f(side, OnA(), rows);
+            change(f);
+            PumpPending();
+            expected = f.Layout();
+          }
+          TManyForm f(side, OnA(), rows);
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(false);
+            PumpPending();
+          }
+          change(f);
+          PumpPending();
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected);
+        }
+}
+
+// A toolbar freed, hidden or not, while others are hidden: they come
+// back to their rows in their order; a toolbar made afterwards (perhaps
+// where the freed one was) is named by nothing kept for the freed one.
+TEST_F(DockHiddenMany, AToolBarFreedWhileOthersAreHiddenLeavesThemTheirRows) {
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hide;
+    std::size_t Freed;
+    const char* Expected;  // the rows once every one left is shown
+  };
+  const TCase cases[] = {
+      {"0|12|3", {1, 2, 3}, 1, "Bar0|Bar2|Bar3"},
+      {"0|12|3", {1, 2, 3}, 2, "Bar0|Bar1|Bar3"},
+      {"0|12|3", {1, 2, 3}, 3, "Bar0|Bar1 Bar2"},
+      {"0|12|3", {3, 2, 1}, 2, "Bar0|Bar1|Bar3"},
+      {"0|1|2|3", {0, 1, 2}, 1, "Bar0|Bar2|Bar3"},
+      {"0|1|2|3", {2, 0, 1}, 0, "Bar1|Bar2|Bar3"},
+      {"01|23", {0, 1, 3}, 0, "Bar1|Bar2 Bar3"},
+      {"01|23", {1, 3, 2}, 3, "Bar0 Bar1|Bar2"},
+      {"0|1|2|3", {1, 2}, 3, "Bar0|Bar1|Bar2"},
+      {"0|12|3", {1, 2}, 0, "Bar1 Bar2|Bar3"},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases)
+      for (const bool reverse : {false, true}) {
+        std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden";
+        for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
+        trace += ", Bar" + std::to_string(c.Freed) + " freed" + (reverse ? ", shown in reverse" : "");
+        SCOPED_TRACE(trace);
+        TManyForm f(side, OnA(), c.Rows);
+        for (std::size_t i : c.Hide) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        delete f.Bars[c.Freed];
+        f.Bars[c.Freed] = nullptr;
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        std::vector<std::size_t> show;
+        for (std::size_t i : c.Hide)
+          if (i != c.Freed) show.push_back(i);
+        if (reverse) std::reverse(show.begin(), show.end());
+        for (std::size_t i : show) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(Groups(f.Panel), c.Expected) << f.Layout();
+        TAdvCustomToolBar* fresh = f.MakeBar(4);
+        fresh->SetName(u"New");
+        f.Bars[c.Freed] = fresh;
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        EXPECT_EQ(Groups(f.Panel), std::string(c.Expected) + "|New") << f.Layout();
+        // All hidden and shown once more, the new one too: still the same.
+        const std::string laid = f.Layout();
+        for (TAdvCustomToolBar* tb : f.Bars) {
+          tb->SetVisible(false);
+          PumpPending();
+        }
+        for (TAdvCustomToolBar* tb : f.Bars) {
+          tb->SetVisible(true);
+          PumpPending();
+        }
+        EXPECT_EQ(f.Layout(), laid);
+        if (HasFailure()) return;
+      }
+}
+
+// The form made small and large again, nothing hidden: every toolbar
+// stands where it stood (where it docked, or where the user moved it along
+// its row).
+TEST_F(DockHiddenMany, TheFormNarrowedAndWidenedBackLeavesEveryToolBarWhereItStood) {
+  struct TSize {
+    Integer Width, Height;
+  };
+  const std::pair<TDockAlign, const char*> sides[] = {
+      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  for (const auto& [side, sideName] : sides)
+    for (const char* rows : Arrangements)
+      for (const TSize small : {TSize{150, 120}, TSize{300, 250}})
+        for (const bool moved : {false, true}) {
+          SCOPED_TRACE(std::string(sideName) + " " + rows + ", " + (moved ? "moved along, " : "") + "the form " +
+                       std::to_string(small.Width) + " x " + std::to_string(small.Height) + " and back");
+          TManyForm f(side, OnA(), rows);
+          // Each moved along its row by the user (up a side row).
+          if (moved)
+            for (std::size_t i = 0; i < f.Bars.size(); ++i) f.Along(i, 30 + 20 * Integer(i));
+          const std::string laid = f.Layout();
+          const TRect b = f.Form->BoundsRect();
+          f.Form->SetBounds(b.Left, b.Top, small.Width, small.Height);
+          PumpPending();
+          f.Form->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+          PumpPending();
+          EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
+          EXPECT_EQ(f.Layout(), laid);
+        }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
