@@ -10,6 +10,7 @@
 #include "platform/rtl/Leaving.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Monitors.h"
 #include "platform/win/MessageLoop.h"
@@ -1092,19 +1093,38 @@ void TAdvCustomQuickAccessToolBar::PaintFullSize(TCanvas* C) {
 void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
   toolbar::TCustomZadEdevAziStyler* s = GetToolBarStyler();
   if (s == nullptr) return;
+  // The part being painted, a bitmap's side at a time: a bitmap of the
+  // toolbar's whole size was far beyond any bitmap for a very wide one.
+  TRect whole = ClientRect();
+  if (TRect box{}; GetClipBox(C->Handle(), &box) != ERROR)
+    whole = TRect{std::max(whole.Left, box.Left), std::max(whole.Top, box.Top), std::min(whole.Right, box.Right),
+                  std::min(whole.Bottom, box.Bottom)};
+  using control_limits::kMaxBitmapSide;
+  for (Integer y = whole.Top; y < whole.Bottom; y += kMaxBitmapSide)
+    for (Integer x = whole.Left; x < whole.Right; x += kMaxBitmapSide) {
+      const TRect part{x, y, std::min(x + kMaxBitmapSide, whole.Right), std::min(y + kMaxBitmapSide, whole.Bottom)};
+      PaintCaptionPart(C, s, part);
+    }
+}
+
+void TAdvCustomQuickAccessToolBar::PaintCaptionPart(TCanvas* C, toolbar::TCustomZadEdevAziStyler* s,
+                                                    const TRect& Part) {
   const TQATAppearance* Q = s->QATAppearance();
   // Built off screen on what the parent shows behind the toolbar, so that
-  // the caption shows around the pill's ends.
+  // the caption shows around the pill's ends; drawn in the toolbar's own
+  // coordinates.
   TBitmap pic;
-  pic.SetSize(Width(), Height());
+  pic.SetSize(Part.Width(), Part.Height());
   HDC dc = pic.Canvas()->Handle();
+  SetViewportOrgEx(dc, -Part.Left, -Part.Top, nullptr);
   PaintParentBackground(dc);
   TRect R = GetBaseRect();
   R.Bottom -= 1;
   if (Scenic()) {
     R.Right -= QATScaledButtonWidth(QATScale(), FButtonWidth) + 2;
     if (HasButtonChild()) toolbar::DrawQATFrame(dc, R, QATScale());
-    C->Draw(0, 0, &pic);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    C->Draw(Part.Left, Part.Top, &pic);
     return;
   }
   // The classic pill: a vertical gradient between a hollow left end that
@@ -1134,6 +1154,7 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
     // The outline strokes between the two ends are wiped with this copy.
     TBitmap filled;
     filled.Assign(&pic);
+    SetViewportOrgEx(filled.Canvas()->Handle(), -Part.Left, -Part.Top, nullptr);
     TGPPen border(toolbar::ColorToARGB(Q->BorderColor()), 1);
     TGPGraphicsPath rightOutline;
     rightOutline.AddArc(Rt - H - 6, T - 2, Single(H + 3), Single(H - 1), 30, 360);
@@ -1158,7 +1179,8 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
     line(toolbar::BlendColor(s->PagerCaption()->ColorMirror(), Q->BorderColor(), 40), bx, bx + E - 20, B);
     g.Flush();
   }
-  C->Draw(0, 0, &pic);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  C->Draw(Part.Left, Part.Top, &pic);
 }
 
 void TAdvCustomQuickAccessToolBar::PaintGlass(TCanvas* C) {

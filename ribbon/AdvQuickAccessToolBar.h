@@ -210,6 +210,8 @@ class TAdvCustomQuickAccessToolBar : public TCustomControl, public toolbar::IQui
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   void PaintFullSize(TCanvas* C);
   void PaintCaption(TCanvas* C);
+  // Part: of the client area, no larger than a bitmap can be.
+  void PaintCaptionPart(TCanvas* C, toolbar::TCustomZadEdevAziStyler* s, const TRect& Part);
   void PaintGlass(TCanvas* C);
   bool AppliesLayout() const;
 

@@ -276,9 +276,15 @@ void TZadEdevAziPager::SetParent(TWinControl* AParent) {
   if (TAdvCustomQuickAccessToolBar* q = QuickAccessToolBarOf(this)) q->PagerPlaced(AParent);
   // Leaving its parent with the focus inside, it gives the focus up: the
   // OnExit that runs is the application's, and may free the pager.
-  TDestroyWatch self(this);
+  TDestroyWatch self(this), target(AParent);
   TCustomControl::SetParent(AParent);
   if (self.Gone()) return;
+  if (Parent() != AParent) {
+    // That OnExit gave the pager a place itself, which has had its say; or
+    // it freed the new parent, and the pager is left with none.
+    if (Parent() != nullptr || !target.Gone()) return;
+    AParent = nullptr;
+  }
   // It joins its form at the form's resolution.
   if (const TCustomForm* form = AParent != nullptr ? GetParentForm(this, true) : nullptr;
       form != nullptr && form->CurrentPPI() > 0)

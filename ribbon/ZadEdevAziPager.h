@@ -593,6 +593,8 @@ class TZadEdevAziPager : public TCustomControl,
   void ColorAppButton(TControl* B);
   // --- painting ---
   void PaintCaption();
+  // Part: of the caption row Cr, in its coordinates, no wider than a bitmap can be.
+  void PaintCaptionPart(const TRect& Cr, const TRect& Part);
   void PaintToneCaption();
   void PaintTabs();
   void PaintTabGroups();

@@ -9,6 +9,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/theme/UxTheme.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/win/Window.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
@@ -129,13 +130,25 @@ void TZadEdevAziPager::PaintCaption() {
   if (!FCaption->Visible() || FCurrentToolBarStyler == nullptr) return;
   // On glass the glass caption draws the row.
   if (IsOnGlass(false)) return;
-  TVistaTextBackground* pc = FCurrentToolBarStyler->PagerCaption();
   const TRect cr = GetCaptionRect();
   if (cr.Width() <= 0 || cr.Height() <= 0) return;
-  // The row is composed on a bitmap of its size, face and text.
+  // The row is composed on a bitmap, face and text, in the row's own
+  // coordinates: of the part being painted, a bitmap's side at a time (a
+  // bitmap of a very wide pager's whole row could not be made).
+  TRect seen{0, 0, cr.Width(), cr.Height()};
+  if (TRect box{}; GetClipBox(Canvas()->Handle(), &box) != ERROR)
+    seen = TRect{std::max(0, box.Left - cr.Left), 0, std::min(cr.Width(), box.Right - cr.Left), cr.Height()};
+  using control_limits::kMaxBitmapSide;
+  for (Integer x = seen.Left; x < seen.Right; x += kMaxBitmapSide)
+    PaintCaptionPart(cr, TRect{x, 0, std::min(x + kMaxBitmapSide, seen.Right), cr.Height()});
+}
+
+void TZadEdevAziPager::PaintCaptionPart(const TRect& cr, const TRect& Part) {
+  TVistaTextBackground* pc = FCurrentToolBarStyler->PagerCaption();
   TBitmap bm;
-  bm.SetSize(cr.Width(), cr.Height());
+  bm.SetSize(Part.Width(), cr.Height());
   TCanvas* c = bm.Canvas();
+  SetViewportOrgEx(c->Handle(), -Part.Left, 0, nullptr);
   toolbar::DrawGlowFace(c, TRect{0, 0, cr.Width(), cr.Height() + 1}, pc->Color(), pc->ColorTo(), pc->ColorMirror(),
                         pc->ColorMirrorTo(), pc->BorderColor(), pc->Gradient(), pc->GradientMirror(), false, false,
                         true, FAntiAlias, nullptr, u"");
@@ -187,7 +200,8 @@ void TZadEdevAziPager::PaintCaption() {
     c->Font()->Assign(&font);
     toolbar::DrawCaptionText(c, rest, u"", &font, tr, taLeftJustify, flags, FAntiAlias, true, true, false, true, out);
   }
-  Canvas()->Draw(cr.Left, cr.Top, &bm);
+  SetViewportOrgEx(c->Handle(), 0, 0, nullptr);
+  Canvas()->Draw(cr.Left + Part.Left, cr.Top, &bm);
 }
 
 void TZadEdevAziPager::PaintToneCaption() {
@@ -605,11 +619,28 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   const bool offscreen = R.Left < W.Left || R.Right > W.Right || (glass && (i == a || hotTab || page->GlowRunning()));
   std::unique_ptr<TBitmap> surface;
   TCanvas* c = Canvas();
+  // What goes back onto the pager: the tab's part of the row.
+  TRect clip{std::max(R.Left, W.Left), R.Top, std::min(R.Right, W.Right), R.Bottom};
+  TPoint surfaceAt{0, 0};  // the pager's point at the surface's top-left
   if (offscreen) {
+    // The surface spans that part and a margin round it, which the corners
+    // and separators read and draw on, in the pager's coordinates: one of
+    // the pager's whole size was far beyond any bitmap for a very wide
+    // pager. A part wider than a bitmap can be keeps its start.
+    constexpr Integer margin = 8;
+    using control_limits::kMaxBitmapSide;
+    TRect part{std::max<Integer>(clip.Left - margin, 0), std::max<Integer>(clip.Top - margin, 0),
+               std::min(clip.Right + margin, Width()), std::min(clip.Bottom + margin, Height())};
+    part.Right = std::min(part.Right, part.Left + kMaxBitmapSide);
+    part.Bottom = std::min(part.Bottom, part.Top + kMaxBitmapSide);
+    clip.Right = std::min(clip.Right, part.Right);
+    clip.Bottom = std::min(clip.Bottom, part.Bottom);
     surface = std::make_unique<TBitmap>();
     if (glass) surface->SetPixelFormat(pf32bit);
-    surface->SetSize(Width(), Height());
+    surface->SetSize(std::max<Integer>(part.Width(), 1), std::max<Integer>(part.Height(), 1));
     c = surface->Canvas();
+    surfaceAt = TPoint{part.Left, part.Top};
+    SetViewportOrgEx(c->Handle(), -part.Left, -part.Top, nullptr);
     FillTabBackground(c, R, T, false);
   }
   TGroupAppearance* ga = g >= 0 ? GroupAppearanceOf(g) : nullptr;
@@ -934,16 +965,18 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   }
   if (offscreen) {
     // Back onto the pager, clipped to the tab row.
-    const TRect clip{std::max(R.Left, W.Left), R.Top, std::min(R.Right, W.Right), R.Bottom};
     if (clip.Right <= clip.Left || clip.Bottom <= clip.Top) return;
+    SetViewportOrgEx(c->Handle(), 0, 0, nullptr);
+    const TRect from{clip.Left - surfaceAt.X, clip.Top - surfaceAt.Y, clip.Right - surfaceAt.X,
+                     clip.Bottom - surfaceAt.Y};
     if (glass) {
       TBitmap part;
       part.SetPixelFormat(pf32bit);
       part.SetSize(clip.Width(), clip.Height());
-      part.Canvas()->CopyRect(TRect{0, 0, clip.Width(), clip.Height()}, c, clip);
+      part.Canvas()->CopyRect(TRect{0, 0, clip.Width(), clip.Height()}, c, from);
       toolbar::DrawPicture(nullptr, Canvas(), TPoint{clip.Left, clip.Top}, true, &part);
     } else {
-      Canvas()->CopyRect(clip, c, clip);
+      Canvas()->CopyRect(clip, c, from);
     }
   }
 }

@@ -176,6 +176,7 @@ TAdvCustomToolBarButton::TAdvCustomToolBarButton(TComponent* AOwner) : TAdvCusto
 }
 
 TAdvCustomToolBarButton::~TAdvCustomToolBarButton() {
+  FShadeListLink.reset();  // a list changed while the control goes makes no shade
   FUnHotTimer.reset();
   FActionLink.reset();
 }
@@ -802,6 +803,9 @@ void TAdvCustomToolBarButton::CreateGlyphShade() {
     FShadeList = list;
     FShadeIndex = index;
     FShadedForGlyph = false;
+  }
+  LinkShadeList();
+  if (FShadeList != nullptr) {
     if (index < list->Count()) {
       temp = std::make_unique<TBitmap>(list->Width(), list->Height());
       temp->SetPixelFormat(pf32bit);
@@ -838,6 +842,21 @@ void TAdvCustomToolBarButton::CreateGlyphShade() {
     }
   }
   FGlyphShade = std::move(shade);
+}
+
+void TAdvCustomToolBarButton::LinkShadeList() {
+  if (FShadeList == nullptr && !FShadeListLink) return;
+  if (!FShadeListLink) {
+    FShadeListLink = std::make_unique<TChangeLink>();
+    // The image may have been replaced in place: the shade and the picture follow.
+    FShadeListLink->OnChange = [this](TObject*) {
+      if (FShaded) CreateGlyphShade();
+      Invalidate();
+    };
+  }
+  if (FShadeListLink->Sender == FShadeList) return;
+  if (FShadeListLink->Sender != nullptr) FShadeListLink->Sender->UnRegisterChanges(FShadeListLink.get());
+  if (FShadeList != nullptr) FShadeList->RegisterChanges(FShadeListLink.get());
 }
 
 // --- automatic size ---

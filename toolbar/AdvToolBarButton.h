@@ -384,6 +384,10 @@ class TAdvCustomToolBarButton : public TAdvCustomToolBarControl {
   // the button shows another (its action's image changed).
   TCustomImageList* FShadeList = nullptr;
   Integer FShadeIndex = -1;
+  // Hears that list change in place (an image replaced): the toolbar hears
+  // only its own list, and the action's list tells nobody.
+  std::unique_ptr<TChangeLink> FShadeListLink;
+  void LinkShadeList();  // FShadeListLink to FShadeList
   bool FDragging = false;
   std::unique_ptr<TButtonAppearance> FAppearance;
   bool FShowCaption = false;

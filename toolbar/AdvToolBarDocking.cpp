@@ -107,7 +107,7 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   // Leaving its parent with the focus on one of its controls, it gives the
   // focus up: the OnExit that runs is the application's, and may free the
   // toolbar (its form with it).
-  TDestroyWatch self(this);
+  TDestroyWatch self(this), target(AParent);
   try {
     // The dock panels take and release the toolbar as it becomes and ceases
     // to be their child.
@@ -120,6 +120,18 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     throw;
   }
   if (self.Gone()) return;
+  if (Parent() != AParent) {
+    // That OnExit gave the toolbar a place itself, which has had its say;
+    // or it freed the new parent, and the toolbar is left with none.
+    if (Parent() != nullptr || !target.Gone()) {
+      FChangingParent = false;
+      return;
+    }
+    AParent = nullptr;
+    panel = nullptr;
+    window = nullptr;
+    FToolBarState = leavesWindow ? tsFixed : FOldState;
+  }
   if (leavesWindow) {
     FAutoHiding = false;
     // The window's OnDestroy is the application's: it may free the form,

@@ -1237,9 +1237,9 @@ void TWinControl::CMShowingChanged(TMessage&) {
 namespace {
 // A control hidden or disabled with the focus inside gives the focus to its
 // form, as a click elsewhere would: each control the focus leaves, from the
-// focused one up, hears OnExit (an edit commits its text there). A control
-// taken out of its parent hears nothing: it is going. False when the
-// control or the form went in a handler.
+// focused one up, hears OnExit (an edit commits its text there), as it does
+// for a control taken off its parent alive. False when the control or the
+// form went in a handler.
 bool GiveFocusToForm(TWinControl* Control, TCustomForm* Form) {
   const HWND focus = GetFocus();
   if (focus == nullptr || !Form->HandleAllocated() || !Form->Showing()) return true;

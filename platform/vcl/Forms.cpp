@@ -635,21 +635,30 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
 
 void TCustomForm::ForgetFocus(TWinControl* Control) {
   if (Control == nullptr || Control == this) return;
-  const bool hadFocus = FFocusedControl != nullptr && Control->ContainsControl(FFocusedControl);
   if (FActiveControl != nullptr && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
-  if (hadFocus) {
+  // The focus stops at the control's parent, skipping the controls inside.
+  const auto settle = [this, Control] {
+    if (FFocusedControl == nullptr || !Control->ContainsControl(FFocusedControl)) return;
     FFocusedControl = Control->Parent();
     if (FFocusedControl == nullptr) FFocusedControl = this;
-  }
+  };
   const HWND focus = GetFocus();
   if (focus != nullptr)
     if (TWinControl* f = FindControl(focus); f != nullptr && Control->ContainsControl(f)) {
-      // The focus leaving runs the application's OnExit, which may free the
-      // control (a window hidden with its owner freed) or this form.
+      // A control taken off its parent alive (moved, or removed) hears OnExit
+      // as the focus leaves it, innermost first, as it would for a click
+      // elsewhere: an application validates or saves there. One under
+      // destruction hears nothing: it is half gone.
+      const bool toForm = HandleAllocated() && FShowing && !ComponentState().Contains(csDestroying);
+      if (!toForm || Control->ComponentState().Contains(csDestroying)) settle();
+      // Those handlers are the application's: they may free the control
+      // (a window hidden with its owner freed), its parent or this form.
       TDestroyWatch control(Control), self(this);
-      controls_internal::SetFocusWindow(HandleAllocated() && FShowing ? FHandle : nullptr);
+      controls_internal::SetFocusWindow(toForm ? FHandle : nullptr);
       if (control.Gone() || self.Gone()) return;
     }
+  // A handler that moved the focus on, or a form that had no focus to move.
+  settle();
   if (Screen != nullptr && Screen->ActiveControl() != nullptr && Control->ContainsControl(Screen->ActiveControl()))
     Screen->SetActiveControl(nullptr);
 }

@@ -269,6 +269,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the overflow window") return W.Qat->OverflowWindow();
   if (Name == "the overflow window's panel") return W.Qat->OverflowWindowPanel();
   if (Name == "the MDI child") return W.Child;
+  if (Name == "the new parent") return W.Form->FindComponent(u"NewParent");
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -1297,6 +1298,22 @@ const std::vector<TEventRow>& Rows() {
          panel->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Pager->SetParent(nullptr); }},
+      // The button with the focus hears OnExit as the pager leaves; the
+      // handler may free the panel the pager is on its way to.
+      {"the pager moved onto a panel with the focus on a button of a page (the button's OnExit)",
+       {"the sender", "the pager", "the new parent", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* to = new TPanel(W.Form);
+         to->SetName(u"NewParent");
+         to->SetParent(W.Form);
+         to->SetBounds(0, 0, 600, 200);
+         W.Paste->SetFocus();
+         PumpPending();
+         W.Paste->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) {
+         W.Pager->SetParent(static_cast<TWinControl*>(W.Form->FindComponent(u"NewParent")));
+       }},
       {"quick-access toolbar below hidden (the pager's OnResize)",
        {"the pager", "the quick-access toolbar", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {

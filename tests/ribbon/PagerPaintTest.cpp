@@ -9,6 +9,7 @@
 #include "platform/theme/UxTheme.h"
 #include "toolbar_shared/AdvTBXPVS.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/win/Module.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
@@ -426,6 +427,33 @@ TEST_P(PagerPaint, ActiveTabOnGlassIsComposedAndCopiedIntoTheRow) {
   EXPECT_FALSE(Near(Px(b, {tab.Right + 3, y}), Red));
   const TRect other = Pager->GetTabRect(1);
   EXPECT_FALSE(Near(Px(b, {other.Left + 2, y}), Red));
+}
+
+// A pager far wider than the largest bitmap (its form stretched across
+// many screens) composes its active glass tab on a surface of that tab's
+// part of the row: one of the pager's whole size could not be made, and
+// the paint failed. The tab lies past the largest bitmap's side and shows
+// as on a pager of usual width, nothing of it beside it.
+TEST_P(PagerPaint, AVeryWidePagerComposesItsGlassTabWhereItLies) {
+  SetDesktopCompositionForTest(true);
+  Pager->SetIsAeroVista(true);
+  Pager->TabSettings()->SetGlass(true);
+  Pager->SetWin7ScenicRibbon(true);
+  ASSERT_TRUE(Pager->IsOnGlass(true));
+  for (int i : {0, 1}) Page(i)->SetCaption(String(1200, u'W'));
+  Pager->SetActivePageIndex(2);
+  Form->SetBounds(0, 0, control_limits::kMaxBitmapSide + 4000, 200 * GetParam() / 96);
+  auto b = Shot();
+  ASSERT_GT(Pager->Width(), control_limits::kMaxBitmapSide);
+  const TRect tab = Pager->GetTabRect(2);
+  ASSERT_GT(tab.Left, control_limits::kMaxBitmapSide) << "the tab lies where the largest bitmap reaches";
+  ASSERT_GE(b->Width(), Pager->Width());
+  const Integer y = (tab.Top + tab.Bottom) / 2;
+  EXPECT_TRUE(Near(Px(b, {tab.Left + 2, y}), Red));
+  EXPECT_TRUE(Near(Px(b, {tab.Right - 3, y}), Red));
+  EXPECT_FALSE(Near(Px(b, {tab.Right + 3, y}), Red));
+  const TRect other = Pager->GetTabRect(1);
+  EXPECT_FALSE(Near(Px(b, {other.Right - 3, y}), Red));
 }
 
 TEST_P(PagerPaint, RoundTabCornersTakeTheBackgroundBehindThem) {

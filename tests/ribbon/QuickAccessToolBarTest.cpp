@@ -15,6 +15,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/testing/Input.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ControlLimits.h"
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/ToolBarText.h"
 #include "platform/vcl/ImgList.h"
@@ -1238,6 +1239,55 @@ TEST_F(QuickAccess, ClassicPillShowsTheCaptionAroundItsEnds) {
   EXPECT_EQ(px(W / 2, 0), Green) << "above the pill";
   EXPECT_EQ(px(3, H / 2), Green) << "in the hollow left end";
   EXPECT_EQ(px(H / 2 + 6, H / 2), Yellow) << "right of the hollow";
+  EXPECT_EQ(px(W - 1, H - 1), Green) << "past the round right end";
+}
+
+// A toolbar wider than the largest bitmap (buttons far wider than usual on
+// a form stretched across screens) paints its pill, and the caption behind
+// it, a bitmap's side at a time: a bitmap of its whole size (or of the
+// pager's caption row behind it) could not be made, and the paint failed.
+// The pill shows past that side as at its start, and the caption above it
+// and past its round right end.
+TEST_F(QuickAccess, APillWiderThanTheLargestBitmapShowsAllAlong) {
+  constexpr TColor Green = 0x00AA00, Yellow = 0x00CCEE, Blue = 0xCC0000;
+  toolbar::TCustomZadEdevAziStyler* s = Pager->CurrentToolBarStyler();
+  TVistaTextBackground* pc = s->PagerCaption();
+  pc->SetColor(Green);
+  pc->SetColorTo(clNone);
+  pc->SetColorMirror(clNone);
+  pc->SetColorMirrorTo(clNone);
+  pc->SetBorderColor(clNone);
+  TQATAppearance* q = s->QATAppearance();
+  q->SetColor(Yellow);
+  q->SetColorTo(Yellow);
+  q->SetBorderColor(Blue);
+  using control_limits::kMaxBitmapSide;
+  Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200);
+  AddButtons(40, 450);
+  Form->Show();
+  PumpPending();
+  Qat->UpdateSize();
+  ASSERT_FALSE(Qat->IsAeroVista());
+  ASSERT_FALSE(Qat->FullSize());
+  testinput::PaintPending();
+  auto shot = testinput::Grab(Form.get());
+  const Integer L = Qat->Left(), T = Qat->Top(), W = Qat->Width(), H = Qat->Height();
+  ASSERT_GT(L + W, kMaxBitmapSide + 2 * H) << "the pill reaches past the largest bitmap's side";
+  ASSERT_GE(shot->Width(), L + W);
+  auto px = [&](Integer x, Integer y) { return ColorToRGB(shot->Canvas()->Pixels(L + x, T + y)); };
+  // The buttons cover the pill's face but for its top line above them, and
+  // its face after the last of them.
+  const Integer lineY = Buttons.front()->Top() - 1;
+  ASSERT_GT(lineY, 0);
+  const TColor line = px(200, lineY);
+  EXPECT_NE(line, Green);
+  for (const Integer x : {kMaxBitmapSide - L - 1, kMaxBitmapSide - L, kMaxBitmapSide - L + 1, W - 3 * H}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(px(x, lineY), line) << "the pill's top line";
+    EXPECT_EQ(px(x, 0), Green) << "above the pill";
+  }
+  EXPECT_EQ(px(Buttons.back()->Left() + Buttons.back()->Width() + 1, H / 2), Yellow) << "after the last button";
+  EXPECT_EQ(px(3, H / 2), Green) << "in the hollow left end";
   EXPECT_EQ(px(W - 1, H - 1), Green) << "past the round right end";
 }
 

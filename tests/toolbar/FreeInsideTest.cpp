@@ -260,6 +260,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the menu bar") return W.Bar;
   if (Name == "its dock panel") return tb->AdvDockPanel() != nullptr ? tb->AdvDockPanel() : tb->LastDock();
   if (Name == "the other dock panel") return W.Bottom;
+  if (Name == "the new parent") return W.Form->FindComponent(u"NewParent");
   if (Name == "its form") return W.Form;
   if (Name == "the menu") return W.Menu;
   if (Name == "its menu") return dynamic_cast<TMenuItem*>(Sender) != nullptr ? static_cast<TMenuItem*>(Sender)->GetParentMenu() : nullptr;
@@ -1917,6 +1918,28 @@ const std::vector<TEventRow>& Rows() {
          W.Top->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->SetParent(W.Form); }},
+      // The control with the focus hears OnExit as its toolbar leaves; the
+      // handler may free the panel the toolbar is on its way to.
+      {"the toolbar moved onto another dock panel with the focus on one of its controls (the control's OnExit)",
+       {"the sender", "its toolbar", "its dock panel", "the other dock panel", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetParent(W.Bottom); }},
+      {"the toolbar moved onto a plain panel with the focus on one of its controls (the control's OnExit)",
+       {"the sender", "its toolbar", "its dock panel", "the new parent", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         auto* to = new TPanel(W.Form);
+         to->SetName(u"NewParent");
+         to->SetParent(W.Form);
+         to->SetBounds(0, 100, 300, 40);
+         W.Glow->SetFocus();
+         PumpPending();
+         W.Glow->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->SetParent(static_cast<TWinControl*>(W.Form->FindComponent(u"NewParent"))); }},
   };
   return rows;
 }

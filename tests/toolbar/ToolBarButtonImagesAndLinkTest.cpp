@@ -184,7 +184,9 @@ TEST_F(ButtonImagesAndLinkTest, AHotButtonFollowsWhatItsImageListHolds) {
 // The hot shade is the silhouette of the picture the button shows. A
 // button whose action has its own image list shows the action's image:
 // its shade showed a picture of the toolbar's list (or, with none there,
-// never showed), and it follows the action's image when that changes.
+// never showed), and it follows the action's image when that changes, or
+// when the action's list replaces that image in place (the old silhouette
+// stayed: only the toolbar's own list was heard).
 TEST_F(ButtonImagesAndLinkTest, TheShadeIsOfTheImageTheActionShows) {
   // A 16 x 16 picture, white (left out) but for a red square at Square.
   auto picture = [](TRect Square) {
@@ -198,6 +200,13 @@ TEST_F(ButtonImagesAndLinkTest, TheShadeIsOfTheImageTheActionShows) {
   for (TImageList* l : {&toolBarImages, &actionImages}) l->SetSize(16, 16);
   toolBarImages.AddMasked(picture(toolBarSquare).get(), 0xFFFFFF);
   for (const TRect& r : actionSquares) actionImages.AddMasked(picture(r).get(), 0xFFFFFF);
+  // The action's list with its image 1 replaced, and as it was.
+  const TRect replacedSquare{9, 2, 14, 6};
+  TImageList replaced(nullptr), original(nullptr);
+  replaced.SetSize(16, 16);
+  replaced.AddMasked(picture(actionSquares[0]).get(), 0xFFFFFF);
+  replaced.AddMasked(picture(replacedSquare).get(), 0xFFFFFF);
+  original.Assign(&actionImages);
   for (bool toolBarList : {true, false}) {
     SCOPED_TRACE(toolBarList ? "the toolbar has a list of its own" : "the toolbar has no list");
     TActionList list(nullptr);
@@ -220,6 +229,8 @@ TEST_F(ButtonImagesAndLinkTest, TheShadeIsOfTheImageTheActionShows) {
     std::vector<TStep> steps = {
         {"the action's image 0", [&] { action.SetImageIndex(0); }, actionSquares[0]},
         {"the action's image 1", [&] { action.SetImageIndex(1); }, actionSquares[1]},
+        {"that image replaced in the action's list", [&] { actionImages.Assign(&replaced); }, replacedSquare},
+        {"and put back", [&] { actionImages.Assign(&original); }, actionSquares[1]},
     };
     if (toolBarList)
       for (int round = 0; round < 3; ++round) {

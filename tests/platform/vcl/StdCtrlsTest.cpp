@@ -414,6 +414,95 @@ TEST_F(StdControls, HidingWhatWillNotLetTheFocusGoStillHidesIt) {
   }
 }
 
+// The focus taken away by moving the control that holds it, or its panel,
+// to another parent, or by taking it off its parent: as for a click
+// elsewhere, each control the focus leaves hears OnExit once, innermost
+// first (an application validates or saves there; the leaving controls
+// heard nothing), and the form holds it. Those handlers are the
+// application's: one that frees the edit, its panel, the form or the new
+// parent leaves nothing touched afterwards.
+TEST_F(StdControls, MovingOrRemovingWhatHoldsTheFocusRaisesOnExit) {
+  using V = std::vector<std::string>;
+  struct TRow {
+    const char* How;
+    std::function<void(TPanel* Panel, TEdit* Edit, TPanel* Other, TForm* Form)> Take;
+  };
+  const TRow rows[] = {
+      {"the panel moved to another panel", [](TPanel* p, TEdit*, TPanel* o, TForm*) { p->SetParent(o); }},
+      {"the panel taken off the form", [](TPanel* p, TEdit*, TPanel*, TForm*) { p->SetParent(nullptr); }},
+      {"the edit moved to another panel", [](TPanel*, TEdit* e, TPanel* o, TForm*) { e->SetParent(o); }},
+      {"the edit moved to the form", [](TPanel*, TEdit* e, TPanel*, TForm* f) { e->SetParent(f); }},
+      {"the edit taken off the panel", [](TPanel*, TEdit* e, TPanel*, TForm*) { e->SetParent(nullptr); }},
+  };
+  struct TFree {
+    const char* Handler;  // whose OnExit frees
+    const char* Victim;
+  };
+  const TFree frees[] = {{"edit", "nothing"},   {"edit", "the edit"},        {"edit", "the panel"},
+                         {"edit", "the form"},  {"edit", "the other panel"}, {"panel", "the panel"},
+                         {"panel", "the form"}, {"panel", "the other panel"}};
+  for (const TRow& r : rows)
+    for (const TFree& fr : frees) {
+      const std::string handler = fr.Handler, victim = fr.Victim;
+      SCOPED_TRACE(std::string(r.How) + ", " + handler + "'s OnExit freeing " + victim);
+      auto form = std::make_unique<TForm>(nullptr);
+      form->AfterConstruction();
+      form->SetBorderStyle(bsNone);
+      form->SetBounds(0, 0, 300, 260);
+      auto* panel = new TPanel(form.get());
+      panel->SetParent(form.get());
+      panel->SetBounds(10, 10, 200, 100);
+      auto* other = new TPanel(form.get());
+      other->SetParent(form.get());
+      other->SetBounds(10, 120, 200, 100);
+      auto* edit = new TEdit(form.get());
+      edit->SetParent(panel);
+      edit->SetBounds(10, 10, 120, 21);
+      form->Show();
+      PumpPending();
+      edit->SetFocus();
+      PumpPending();
+      ASSERT_TRUE(edit->Focused());
+      V exits;
+      // The handler goes with its control: it reads nothing of itself after.
+      const auto exited = [&](const std::string& Who) {
+        exits.push_back(Who);
+        if (Who != handler) return;
+        if (victim == "the edit") delete std::exchange(edit, nullptr);
+        if (victim == "the other panel") delete std::exchange(other, nullptr);
+        if (victim == "the panel") {
+          if (edit != nullptr && edit->Parent() == panel) edit = nullptr;  // freed with it
+          delete std::exchange(panel, nullptr);
+        }
+        if (victim == "the form") {
+          edit = nullptr;
+          panel = nullptr;
+          other = nullptr;
+          form.reset();
+        }
+      };
+      edit->OnExit = [f = &exited](TObject*) { (*f)("edit"); };
+      panel->OnExit = [f = &exited](TObject*) { (*f)("panel"); };
+      r.Take(panel, edit, other, form.get());
+      PumpPending();
+      const bool chainCut = handler == "edit" && (victim == "the panel" || victim == "the form");
+      const V expected = chainCut ? V{"edit"} : V{"edit", "panel"};
+      EXPECT_EQ(exits, expected);
+      if (edit != nullptr) {
+        EXPECT_FALSE(edit->Focused());
+      }
+      if (form != nullptr) {
+        EXPECT_EQ(FindControl(GetFocus()), form.get());
+        // Nothing left over fires again as the focus moves on.
+        exits.clear();
+        if (edit != nullptr) edit->OnExit = nullptr;
+        if (panel != nullptr) panel->OnExit = nullptr;
+        form->SetFocus();
+        EXPECT_TRUE(exits.empty());
+      }
+    }
+}
+
 // An edit with the focus given another parent, whose old panel's OnExit
 // (run as the focus leaves) moves it elsewhere itself, or back: it ends in
 // one parent, listed by that parent alone, and freeing the parents leaves
