@@ -269,6 +269,16 @@ const TFound Found[] = {
     // the outer closure, which then read its captures.
     {20009, 106, "overflow window freed inside the driver's chained OnHide", "", TMonitors::AroundThePrimary, true,
      true, true},
+    // A new caption height laid the quick-access toolbar out again; the
+    // customize button it sized had an OnResize that freed the toolbar,
+    // which went on placing its buttons in freed memory.
+    {96, 46, "quick-access toolbar freed by its customize button's resize", "", TMonitors::SideBySide, true, true, true,
+     true},
+    // A press on an MDI child brought its frame forward first; the floating
+    // ribbon, deactivated by that, asked its OnCloseQuery, which freed the
+    // frame with its client and children: the press went on in them.
+    {123, 104, "MDI frame freed as a press on its child activated it", "", TMonitors::AroundThePrimary, true, true,
+     true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
