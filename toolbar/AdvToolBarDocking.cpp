@@ -107,7 +107,7 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
   // Leaving its parent with the focus on one of its controls, it gives the
   // focus up: the OnExit that runs is the application's, and may free the
   // toolbar (its form with it).
-  TDestroyWatch self(this);
+  TDestroyWatch self(this), target(AParent);
   try {
     // The dock panels take and release the toolbar as it becomes and ceases
     // to be their child.
@@ -127,6 +127,12 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     TDestroyWatch watch(this);
     FreeFloatingWindow();
     if (watch.Gone()) return;
+  }
+  // That OnExit may also free the new parent: the toolbar then stands
+  // nowhere, as one given no parent.
+  if (AParent != nullptr && target.Gone()) {
+    FToolBarState = leavesWindow ? tsFixed : FOldState;
+    AParent = nullptr;
   }
   if (AParent == nullptr) {
     FChangingParent = false;
