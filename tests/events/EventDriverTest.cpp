@@ -301,6 +301,10 @@ const TFound Found[] = {
     // freed, was then hidden by the driver.
     {206, 52, "control freed by its OnEnter, then hidden by the driver", "", TMonitors::SideBySide, true, true, true,
      true},
+    // A toolbar's container painted its parents' background behind it: the
+    // form's OnPaint freed the form, and the container went on painting in
+    // freed memory.
+    {279, 46, "container freed by its form's paint behind it", "", TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
