@@ -305,6 +305,11 @@ const TFound Found[] = {
     // form's OnPaint freed the form, and the container went on painting in
     // freed memory.
     {279, 46, "container freed by its form's paint behind it", "", TMonitors::AroundThePrimary, true, true, true, true},
+    // A toolbar's option popup freed by its panel's OnExit: a toolbar
+    // control still in the panel died with it, and the toolbar, told of
+    // its going, asked the panel half destroyed whether it was empty.
+    {382, 25, "toolbar control freed with the option popup freed by its panel's OnExit", "", TMonitors::SideBySide,
+     true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
