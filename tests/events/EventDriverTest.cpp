@@ -310,6 +310,11 @@ const TFound Found[] = {
     // its going, asked the panel half destroyed whether it was empty.
     {382, 25, "toolbar control freed with the option popup freed by its panel's OnExit", "", TMonitors::SideBySide,
      true, true, true, true},
+    // The ribbon form freed at the run's end: a page leaving its pager as
+    // the form destroyed its components activated the next page, which
+    // hid the compact windows of a toolbar the form had freed already.
+    {376, 120, "next page's freed toolbar read as the form destroyed its pages", "", TMonitors::SideBySide, true, true,
+     true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
