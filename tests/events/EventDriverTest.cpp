@@ -290,8 +290,8 @@ const TFound Found[] = {
      true, true},
     // Glass turned on: the caption layer it sized had an OnResize that
     // freed the form, and the pager went on showing the layer.
-    {203, 119, "ribbon form freed by its caption layer's resize as glass came on", "", TMonitors::AroundThePrimary, true,
-     true, true, true},
+    {203, 119, "ribbon form freed by its caption layer's resize as glass came on", "", TMonitors::AroundThePrimary,
+     true, true, true, true},
     // A toolbar on a page took the focus; a control hearing of the change
     // freed the toolbar, and the controls after it were told of the freed
     // one.
