@@ -312,6 +312,7 @@ void TAdvCustomQuickAccessToolBar::BuildControlList() {
 
 void TAdvCustomQuickAccessToolBar::UpdateControlPos(bool Resize) {
   if (FInternalUpdatingControlPos || ComponentState().Contains(csLoading) || FUpdateCount > 0) return;
+  TResizeEventHold hold;  // the sized buttons' OnResize waits for the layout
   FInternalUpdatingControlPos = true;
   // The same arithmetic the layout model runs, applied to the controls.
   TQATLayout L;
@@ -385,6 +386,7 @@ void TAdvCustomQuickAccessToolBar::SetScrollButtonVisible(bool Value) {
     if (FScrollButton != nullptr) FScrollButton->SetVisible(false);
     return;
   }
+  TResizeEventHold hold;  // its OnResize waits for the layout
   const Integer bw = QATScaledButtonWidth(QATScale(), FButtonWidth);
   if (FScrollButton == nullptr) {
     FScrollButton = new TAdvVistaButton(this);
@@ -509,6 +511,8 @@ void TAdvCustomQuickAccessToolBar::SetFullSize(bool Value) {
 
 void TAdvCustomQuickAccessToolBar::SetShowCustomizeOption(bool Value) {
   if (FShowCustomizeOption == Value) return;
+  // The button's OnResize may free the toolbar: it waits for the layout.
+  TResizeEventHold hold;
   FShowCustomizeOption = Value;
   const Integer bw = QATScaledButtonWidth(QATScale(), FButtonWidth);
   if (Value) {

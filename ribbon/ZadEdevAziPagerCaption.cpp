@@ -152,6 +152,8 @@ void TZadEdevAziPager::RestyleButtonsFromStyler() {
 
 void TZadEdevAziPager::RestyleOwnButtons() {
   if (!FPropertiesLoaded || FDestroying) return;
+  // The buttons' OnResize may free the pager: it waits for the layout.
+  TResizeEventHold hold;
   UpdateCaptionButtons(true);
   UpdateMDIButtons(true);
   UpdateHelpButton();
@@ -163,6 +165,8 @@ void TZadEdevAziPager::RestyleOwnButtons() {
 
 void TZadEdevAziPager::UpdateCaptionButtons(bool RebuildPictures) {
   if (FDestroying) return;
+  // The buttons' OnResize may free the pager: it waits for the layout.
+  TResizeEventHold hold;
   if (!FCaption->Visible() || FCaptionButtons.Empty()) {
     if (FCaptionCloseBtn != nullptr || FCaptionMinBtn != nullptr || FCaptionMaxBtn != nullptr) {
       FButtonsRightIndent = -1;

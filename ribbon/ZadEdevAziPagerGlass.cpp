@@ -193,6 +193,8 @@ void TZadEdevAziPager::UpdateCaptionLayer() {
   if (!FIsAeroVista || st.Contains(csDesigning) || st.Contains(csLoading) || !FPropertiesLoaded ||
       FCaptionLayer == nullptr)
     return;
+  // The layer's OnResize may free the pager: it waits for the layout.
+  TResizeEventHold hold;
   FCaptionLayer->SetCaption(FCaption->Caption());
   const TRect r = GetCaptionRect();
   FCaptionLayer->SetBounds(r.Left, r.Top, r.Width(), r.Height());

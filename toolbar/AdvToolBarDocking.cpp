@@ -140,6 +140,12 @@ void TAdvCustomToolBar::SetParent(TWinControl* AParent) {
     FreeFloatingWindow();
     if (watch.Gone()) return;
   }
+  // That OnExit may also free the new parent: the toolbar then stands
+  // nowhere, as one given no parent.
+  if (AParent != nullptr && target.Gone()) {
+    FToolBarState = leavesWindow ? tsFixed : FOldState;
+    AParent = nullptr;
+  }
   if (AParent == nullptr) {
     FChangingParent = false;
     return;

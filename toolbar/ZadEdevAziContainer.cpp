@@ -168,8 +168,13 @@ void TZadEdevAziContainer::CMControlChange(TMessage& Message) {
 
 void TZadEdevAziContainer::Paint() {
   TCanvas* cv = Canvas();
-  // The toolbar's background shows through.
-  if (Parent() != nullptr) PaintParentBackground(cv->Handle());
+  // The toolbar's background shows through. The parents' paint (a form's
+  // OnPaint) may free the container.
+  if (Parent() != nullptr) {
+    TDestroyWatch alive(this);
+    PaintParentBackground(cv->Handle());
+    if (alive.Gone()) return;
+  }
 
   const TRect R = ClientRect();
   bool line3D = FLine3D;

@@ -2161,7 +2161,19 @@ void TWinControl::CMDialogKey(TMessage& M) { Broadcast(M); }
 void TWinControl::CMDialogChar(TMessage& M) { Broadcast(M); }
 void TWinControl::CMEnter(TMessage&) { DoEnter(); }
 void TWinControl::CMExit(TMessage&) { DoExit(); }
-void TWinControl::CMFocusChanged(TMessage& M) { Broadcast(M); }
+void TWinControl::CMFocusChanged(TMessage& M) {
+  // A receiver runs the application's code, which may free the control
+  // that took the focus: the receivers after it hear that none has it,
+  // rather than of the freed one.
+  auto* focused = reinterpret_cast<TWinControl*>(M.LParam);
+  if (focused == nullptr) return Broadcast(M);
+  TDestroyWatch watch(this), focus(focused);
+  for (Integer i = 0; i < ControlCount(); ++i) {
+    Controls(i)->WindowProc(M);
+    if (watch.Gone() || M.Result != 0) return;
+    if (focus.Gone()) M.LParam = 0;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // TControlCanvas

@@ -224,10 +224,14 @@ void TMDIClient::PickNextActive() {
 
 void TMDIClient::ActivateOnPress(TCustomForm* Child) {
   if (Child == nullptr || Child->Parent() != this) return;
-  // The frame comes forward first, then the child.
+  // The frame comes forward first, then the child. The window that loses
+  // the activation runs the application's handlers, which may free the
+  // child or the frame with this client.
+  TDestroyWatch self(this), child(Child);
   if (FFrame->HandleAllocated() && FFrame->Visible() && controls_internal::ActiveWindow() != FFrame->Handle())
     if (TWindowBridge* b = controls_internal::BridgeOf(FFrame->Handle()); b != nullptr && b->TopLevel())
       controls_internal::SetActiveWindow(FFrame->Handle());
+  if (self.Gone() || child.Gone() || Child->Parent() != this) return;
   if (Child->Visible()) SendMessage(Handle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(Child->Handle()), 0);
 }
 

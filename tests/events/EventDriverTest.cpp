@@ -269,6 +269,52 @@ const TFound Found[] = {
     // the outer closure, which then read its captures.
     {20009, 106, "overflow window freed inside the driver's chained OnHide", "", TMonitors::AroundThePrimary, true,
      true, true},
+    // A new caption height laid the quick-access toolbar out again; the
+    // customize button it sized had an OnResize that freed the toolbar,
+    // which went on placing its buttons in freed memory.
+    {96, 46, "quick-access toolbar freed by its customize button's resize", "", TMonitors::SideBySide, true, true, true,
+     true},
+    // A press on an MDI child brought its frame forward first; the floating
+    // ribbon, deactivated by that, asked its OnCloseQuery, which freed the
+    // frame with its client and children: the press went on in them.
+    {123, 104, "MDI frame freed as a press on its child activated it", "", TMonitors::AroundThePrimary, true, true,
+     true, true},
+    // A toolbar given a page for its parent: the focus leaving it ran an
+    // OnExit that freed the pager with the page, and the toolbar went on
+    // asking the freed page what it is.
+    {167, 98, "toolbar's new parent freed by the OnExit its move raised", "", TMonitors::AroundThePrimary, true, true,
+     true, true},
+    // Another look given to a pager: the caption buttons it sized had an
+    // OnResize that freed the pager, which went on sizing them.
+    {192, 66, "pager freed by its caption button's resize as its look changed", "", TMonitors::SideBySide, true, true,
+     true, true},
+    // Glass turned on: the caption layer it sized had an OnResize that
+    // freed the form, and the pager went on showing the layer.
+    {203, 119, "ribbon form freed by its caption layer's resize as glass came on", "", TMonitors::AroundThePrimary,
+     true, true, true, true},
+    // A toolbar on a page took the focus; a control hearing of the change
+    // freed the toolbar, and the controls after it were told of the freed
+    // one.
+    {204, 13, "focused control freed while the form told its controls of it", "", TMonitors::SideBySide, true, true,
+     true, true},
+    // The driver's own: a control given the focus, whose form its OnEnter
+    // freed, was then hidden by the driver.
+    {206, 52, "control freed by its OnEnter, then hidden by the driver", "", TMonitors::SideBySide, true, true, true,
+     true},
+    // A toolbar's container painted its parents' background behind it: the
+    // form's OnPaint freed the form, and the container went on painting in
+    // freed memory.
+    {279, 46, "container freed by its form's paint behind it", "", TMonitors::AroundThePrimary, true, true, true, true},
+    // A toolbar's option popup freed by its panel's OnExit: a toolbar
+    // control still in the panel died with it, and the toolbar, told of
+    // its going, asked the panel half destroyed whether it was empty.
+    {382, 25, "toolbar control freed with the option popup freed by its panel's OnExit", "", TMonitors::SideBySide,
+     true, true, true, true},
+    // The ribbon form freed at the run's end: a page leaving its pager as
+    // the form destroyed its components activated the next page, which
+    // hid the compact windows of a toolbar the form had freed already.
+    {376, 120, "next page's freed toolbar read as the form destroyed its pages", "", TMonitors::SideBySide, true, true,
+     true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -1381,7 +1381,11 @@ void TDriver::RoadStep() {
         if (b == nullptr || Going(b) || b->ToolBarControlCount() == 0) return;
         auto* c = dynamic_cast<TWinControl*>(b->GetToolBarControls(which % b->ToolBarControlCount()));
         if (c == nullptr || !Showing(c) || !c->CanFocus()) return;
+        // Its OnEnter may free it, or its form.
+        TRef<TWinControl> rc(c);
         c->SetFocus();
+        c = rc.Get();
+        if (c == nullptr || Going(c)) return;
         // Hidden by the application's own flag, the focus stays on it.
         c->SetVisible(false);
         b = t.Get();
