@@ -433,6 +433,9 @@ TEST_F(RegistryTest, SeveralValuesGoInOneWriteAllOrNone) {
   const std::string hive = StringToUtf8(RegistryHiveFileName());
   int writes = 0;
   SetRegistryBeforeReplaceHook([&] { ++writes; });
+  struct TClearHook {  // also when an assertion ends the test early
+    ~TClearHook() { SetRegistryBeforeReplaceHook(nullptr); }
+  } clearHook;
   HKEY k = Create(u"Software\\Ryx\\Place");
   ASSERT_EQ(RegSetValueEx(k, u"WIDTH", 0, REG_SZ, Utf16(u"1").data(), 4), kOk);  // the stored spelling is kept
   int fired = 0;
@@ -494,7 +497,6 @@ TEST_F(RegistryTest, SeveralValuesGoInOneWriteAllOrNone) {
     EXPECT_EQ(Query(k, u"Width").Data, Utf16(u"640"));
     EXPECT_EQ(Query(k, u"Top").Status, static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND));
   }
-  SetRegistryBeforeReplaceHook(nullptr);
   RegCloseKey(k);
 }
 
