@@ -404,7 +404,10 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
 void TForm1::FormClose(TObject*, TCloseAction&) {
   // Only a port the bootloader answered on: a name typed wrong, or a device
   // that was not there, would come back at the next start and fail again.
-  if (!FWorkedPort.empty()) QvFormSR1->SaveRegINI(u"comPort", FWorkedPort);
+  // A port already stored is not written again: each write replaces the
+  // settings file, and the window's place is written on the way out too.
+  if (!FWorkedPort.empty() && QvFormSR1->ReadRegINI(u"comPort", String()) != FWorkedPort)
+    QvFormSR1->SaveRegINI(u"comPort", FWorkedPort);
 }
 
 void TForm1::FitPortBox() {

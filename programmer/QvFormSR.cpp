@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
@@ -86,6 +89,18 @@ bool WriteValue(const String& keyPath, const String& name, DWORD type, const Byt
 bool WriteSz(const String& keyPath, const String& name, const String& text) {
   TRegValue v = RegStringValue(name, text);
   return WriteValue(keyPath, name, REG_SZ, v.Data.data(), DWORD(v.Data.size()));
+}
+
+// Several REG_SZ values of one key, written together (all or none).
+bool WriteSzs(const String& keyPath, std::initializer_list<std::pair<String, String>> namedTexts) {
+  std::vector<TRegValue> values;
+  for (const auto& [name, text] : namedTexts) values.push_back(RegStringValue(name, text));
+  HKEY key = nullptr;
+  if (RegCreateKeyEx(HKEY_CURRENT_USER, keyPath, 0, String(), 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const bool ok = RegSetValues(key, values) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return ok;
 }
 
 }  // namespace
@@ -276,11 +291,13 @@ void TQvFormSR::SavePos() {
   if (FUseRegistry) {
     Integer state = f.WindowState();
     ComputeKeys();
-    WriteSz(FAppRegKey, u"maximized", IntToStr(state));
-    WriteSz(FAppRegKey, u"Width", IntToStr(width));
-    WriteSz(FAppRegKey, u"Height", IntToStr(height));
-    WriteSz(FAppRegKey, u"Top", IntToStr(f.Top()));
-    WriteSz(FAppRegKey, u"Left", IntToStr(f.Left()));
+    // One replacement of the store file for the whole place, not one per
+    // value: this runs as the program exits, and each write waits for the disk.
+    WriteSzs(FAppRegKey, {{u"maximized", IntToStr(state)},
+                          {u"Width", IntToStr(width)},
+                          {u"Height", IntToStr(height)},
+                          {u"Top", IntToStr(f.Top())},
+                          {u"Left", IntToStr(f.Left())}});
   } else if (FIniFile) {
     const String section = f.FormName();
     try {

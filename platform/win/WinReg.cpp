@@ -651,6 +651,16 @@ LSTATUS ChangeValues(const Target& t, F&& change, std::vector<std::function<void
   return r;
 }
 
+// Replaces the value of that name (keeping the stored name's case) or adds it last.
+void SetValue(Key& k, TRegValue value) {
+  if (TRegValue* existing = k.FindValue(value.Name)) {
+    value.Name = existing->Name;
+    *existing = std::move(value);
+  } else {
+    k.Values.push_back(std::move(value));
+  }
+}
+
 }  // namespace
 
 LSTATUS RegSetValueEx(HKEY key, const String& valueName, DWORD, DWORD type, const Byte* data, DWORD cbData) {
@@ -663,13 +673,27 @@ LSTATUS RegSetValueEx(HKEY key, const String& valueName, DWORD, DWORD type, cons
     if (r != ERROR_SUCCESS) return r;
     if (t.Root != HKEY_CURRENT_USER || (t.Access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     r = ChangeValues(t, [&](Key& k) -> LSTATUS {
-      TRegValue value{valueName, type, std::vector<Byte>(data, data + cbData)};
-      if (TRegValue* existing = k.FindValue(valueName)) {
-        value.Name = existing->Name;
-        *existing = std::move(value);
-      } else {
-        k.Values.push_back(std::move(value));
-      }
+      SetValue(k, TRegValue{valueName, type, std::vector<Byte>(data, data + cbData)});
+      return ERROR_SUCCESS;
+    }, due);
+    if (r != ERROR_SUCCESS) return r;
+  }
+  Fire(due);
+  return ERROR_SUCCESS;
+}
+
+LSTATUS RegSetValues(HKEY key, const std::vector<TRegValue>& values) {
+  for (const TRegValue& v : values)
+    if (v.Data.size() > kMaxValueSize) return ERROR_INVALID_PARAMETER;
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard lock(S().Mutex);
+    Target t;
+    LSTATUS r = Lookup(key, t);
+    if (r != ERROR_SUCCESS) return r;
+    if (t.Root != HKEY_CURRENT_USER || (t.Access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
+    r = ChangeValues(t, [&](Key& k) -> LSTATUS {
+      for (const TRegValue& v : values) SetValue(k, v);
       return ERROR_SUCCESS;
     }, due);
     if (r != ERROR_SUCCESS) return r;

@@ -124,6 +124,11 @@ struct TRegValue {
 // A REG_SZ / REG_DWORD value, encoded as the registry stores it.
 TRegValue RegStringValue(const String& name, const String& text);
 
+// Writes several values of one key as RegSetValueEx would, one after the
+// other, in a single replacement of the store file: all of them or, on any
+// error, none. One notification per armed watcher, as for one value.
+LSTATUS RegSetValues(HKEY key, const std::vector<TRegValue>& values);
+
 using TRegValueProvider = std::function<std::vector<TRegValue>()>;
 // Publishes a read-only key under a read-only root (HKEY_LOCAL_MACHINE and the
 // other roots but HKEY_CURRENT_USER): every read or enumeration of the key

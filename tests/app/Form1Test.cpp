@@ -19,6 +19,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/win/Module.h"
+#include "platform/win/WinRegInternal.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DialogsFixture.h"
 #include "tests/support/BootloaderSimulator.h"
@@ -610,6 +611,36 @@ TEST_F(MainWindowUploadTest, OnlyAPortThatWorkedIsRemembered) {
   DropWindows();
   MakeWindows();
   EXPECT_EQ(Main->ComboBox1->Text(), u"COM42");
+}
+
+// A returning user's exit writes the settings file once, for the window's
+// place: the port that worked again is the one already stored. The next
+// start still offers it.
+TEST_F(MainWindowUploadTest, AnExitWithThePortAlreadyStoredWritesTheSettingsOnce) {
+  int writes = 0;
+  SetRegistryBeforeReplaceHook([&] { ++writes; });
+  struct TClearHook {  // also when an assertion ends the test early
+    ~TClearHook() { SetRegistryBeforeReplaceHook(nullptr); }
+  } clearHook;
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session);
+    test_support::TBootloaderSimulator sim;
+    test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+    Record();
+    Main->Show();
+    Main->ComboBox1->SetText(u"COM42");
+    Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+    ASSERT_TRUE(PumpUntil([&] { return Ends == session + 1; }));
+    writes = 0;
+    Main->Close();
+    DropWindows();
+    // The first exit makes the keys and stores the port; the second has only the place to store.
+    if (session == 1) {
+      EXPECT_EQ(writes, 1);
+    }
+    MakeWindows();
+    EXPECT_EQ(Main->ComboBox1->Text(), u"COM42");
+  }
 }
 
 // A stalled upload says what happened and what to do, in a box with its

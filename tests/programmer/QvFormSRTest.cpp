@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/vcl/Application.h"
@@ -7,6 +11,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/win/Files.h"
 #include "platform/win/WinReg.h"
+#include "platform/win/WinRegInternal.h"
 #include "programmer/QvFormSR.h"
 
 namespace {
@@ -175,6 +180,58 @@ TEST_F(FormSRTest, StoredSizesAWindowCouldNotHaveAreNotTaken) {
     EXPECT_EQ(reader.W, c.W);
     EXPECT_EQ(reader.H, c.H);
   }
+}
+
+// The place is kept as the program exits: at a returning user's exit, one
+// replacement of the store file for all its values (each replacement waits
+// for the disk), holding what five single writes held, in the same order,
+// and the next start restores it.
+TEST_F(FormSRTest, ThePlaceIsStoredInOneWriteAndRestoredAsBefore) {
+  {
+    TQvFormSR first(nullptr, &Form);  // the first run makes the window's key
+    first.FormShow();
+    first.FormDestroy();
+  }
+  int writes = 0;
+  SetRegistryBeforeReplaceHook([&] { ++writes; });
+  {
+    TQvFormSR sr(nullptr, &Form);
+    sr.FormShow();
+    Form.L = 120;
+    Form.T = 70;
+    Form.W = 700;
+    Form.H = 500;
+    writes = 0;
+    sr.FormDestroy();
+    EXPECT_EQ(writes, 1);
+  }
+  SetRegistryBeforeReplaceHook(nullptr);
+  TQvFormSR probe(nullptr, &Form);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, probe.AppRegKey(), 0, KEY_READ, &key), ERROR_SUCCESS);
+  const std::vector<std::pair<String, String>> expected = {
+      {u"maximized", u"0"}, {u"Width", u"700"}, {u"Height", u"500"}, {u"Top", u"70"}, {u"Left", u"120"}};
+  std::vector<std::pair<String, String>> stored;
+  for (DWORD i = 0;; ++i) {
+    String name;
+    DWORD type = 0, size = 0;
+    if (RegEnumValue(key, i, &name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+    std::vector<Byte> data(size);
+    ASSERT_EQ(RegEnumValue(key, i, &name, nullptr, &type, data.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    String text;  // UTF-16LE up to its terminating NUL
+    for (std::size_t b = 0; b + 1 < data.size() && (data[b] | data[b + 1]) != 0; b += 2)
+      text += Char(data[b] | (data[b + 1] << 8));
+    EXPECT_EQ(RegStringValue(name, text).Data, data);
+    stored.emplace_back(name, text);
+  }
+  RegCloseKey(key);
+  EXPECT_EQ(stored, expected);
+
+  FakeForm next;
+  TQvFormSR sr(nullptr, &next);
+  sr.FormShow();
+  EXPECT_EQ(std::tie(next.L, next.T, next.W, next.H), std::make_tuple(120, 70, 700, 500));
 }
 
 TEST_F(FormSRTest, IniPositionsAndCustomNames) {

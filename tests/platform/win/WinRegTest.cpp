@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -421,6 +424,80 @@ TEST_F(RegistryTest, AWriterKilledBeforeReplacingLeavesTheOldFile) {
   reg.WriteString(u"v", u"after");  // the dead writer's lock is gone
   ReloadFromDisk();
   EXPECT_EQ(reg.ReadString(u"v"), u"after");
+}
+
+// Several values set together replace the store file once, and a set that
+// fails (a value too large, or a file that cannot be put in place) leaves
+// every one of them as it was, in memory and on disk.
+TEST_F(RegistryTest, SeveralValuesGoInOneWriteAllOrNone) {
+  const std::string hive = StringToUtf8(RegistryHiveFileName());
+  int writes = 0;
+  SetRegistryBeforeReplaceHook([&] { ++writes; });
+  struct TClearHook {  // also when an assertion ends the test early
+    ~TClearHook() { SetRegistryBeforeReplaceHook(nullptr); }
+  } clearHook;
+  HKEY k = Create(u"Software\\Ryx\\Place");
+  ASSERT_EQ(RegSetValueEx(k, u"WIDTH", 0, REG_SZ, Utf16(u"1").data(), 4), kOk);  // the stored spelling is kept
+  int fired = 0;
+  ASSERT_EQ(RegNotifyChangeKeyValue(k, false, 0, [&] { ++fired; }, true), kOk);
+  writes = 0;
+  ASSERT_EQ(RegSetValues(k, {RegStringValue(u"maximized", u"0"), RegStringValue(u"Width", u"640"),
+                             RegStringValue(u"Height", u"480")}),
+            kOk);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(fired, 1);
+  ReloadFromDisk();
+  String name;
+  ASSERT_EQ(RegEnumValue(k, 0, &name, nullptr, nullptr, nullptr, nullptr), kOk);
+  EXPECT_EQ(name, u"WIDTH");
+  EXPECT_EQ(Query(k, u"Width").Data, Utf16(u"640"));
+  EXPECT_EQ(Query(k, u"maximized").Data, Utf16(u"0"));
+  EXPECT_EQ(Query(k, u"Height").Data, Utf16(u"480"));
+
+  auto fileText = [&] {
+    std::ifstream in(hive, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = fileText();
+  struct TCase {
+    const char* What;
+    std::function<void()> BeforeReplace;
+    LSTATUS Status;
+    int Writes;
+  };
+  const std::string moved = hive + ".away";
+  const std::vector<TCase> failing = {
+      {"a value above the size limit", nullptr, static_cast<LSTATUS>(ERROR_INVALID_PARAMETER), 0},
+      // A folder in the file's place at the last moment: the rename fails.
+      {"a file that cannot be put in place",
+       [&] {
+         ASSERT_EQ(std::rename(hive.c_str(), moved.c_str()), 0);
+         ASSERT_EQ(::mkdir(hive.c_str(), 0700), 0);
+         std::ofstream(hive + "/in-the-way") << "x";
+       },
+       static_cast<LSTATUS>(ERROR_CANTWRITE), 1},
+  };
+  for (const TCase& c : failing) {
+    SCOPED_TRACE(c.What);
+    writes = 0;
+    SetRegistryBeforeReplaceHook([&] {
+      ++writes;
+      if (c.BeforeReplace) c.BeforeReplace();
+    });
+    std::vector<TRegValue> values = {RegStringValue(u"Width", u"800"), RegStringValue(u"Top", u"5")};
+    if (!c.BeforeReplace) values.push_back(TRegValue{u"Big", REG_BINARY, std::vector<Byte>((1u << 20) + 1)});
+    EXPECT_EQ(RegSetValues(k, values), c.Status);
+    EXPECT_EQ(writes, c.Writes);
+    if (c.BeforeReplace) {  // the old file back where it was
+      std::remove((hive + "/in-the-way").c_str());
+      ASSERT_EQ(::rmdir(hive.c_str()), 0);
+      ASSERT_EQ(std::rename(moved.c_str(), hive.c_str()), 0);
+    }
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(Query(k, u"Width").Data, Utf16(u"640"));
+    EXPECT_EQ(Query(k, u"Top").Status, static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND));
+  }
+  RegCloseKey(k);
 }
 
 TEST_F(RegistryTest, DamagedHiveFilesReadWithoutHarm) {
