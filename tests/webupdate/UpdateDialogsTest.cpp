@@ -529,6 +529,75 @@ TEST_F(UpdateDialogsTest, ALongHtmlTextScrollsInItsBox) {
   EXPECT_EQ(r, 0);
 }
 
+// The HTML box takes no focus (it rests on OK), yet a person with only a
+// keyboard reads the whole text: Page Down and End go down to its last line,
+// Page Up and Home back up, on a screen of 96 and of 144 pixels per inch; the
+// arrows still move between the buttons, and Enter still presses OK.
+TEST_F(UpdateDialogsTest, AnHtmlTextIsReadToItsEndFromTheKeyboardAlone) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "Fixed <b>bug " + std::to_string(i) + "</b><br>\n";
+  text += "<font bgcolor=\"#FF0000\">The last line</font>\n";
+  for (const Integer ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    auto s = StreamOf(text);
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* box = Part<TScrollBox>(f, u"ScrollBox");
+      auto* label = Part<THTMLabel>(f, u"HTMLabel");
+      auto* okButton = Part<TButton>(f, u"OkButton");
+      ASSERT_TRUE(box && label && okButton);
+      testinput::PaintPending();
+      TControlScrollBar* bar = box->VertScrollBar();
+      ASSERT_GT(bar->MaxPosition(), 4 * box->ClientHeight()) << "the text is many pages long";
+      const auto red = [&] {
+        testinput::PaintPending();
+        auto shot = testinput::Grab(box);
+        int n = 0;
+        for (int y = 0; y < shot->Height(); ++y)
+          for (int x = 0; x < shot->Width(); ++x) n += PixelOf(shot.get(), x, y) == clRed;
+        return n;
+      };
+      ASSERT_TRUE(okButton->Focused());
+      EXPECT_EQ(red(), 0);
+      struct TStep {
+        const char* Keys;
+        Word Key;
+        int Times;
+        std::function<Integer()> Expected;  // the bar's position after the keys
+      } steps[] = {
+          {"Page Down", VK_NEXT, 1, [&] { return box->ClientHeight(); }},
+          {"Page Down to the end", VK_NEXT, 0, [&] { return bar->MaxPosition(); }},
+          {"Page Up", VK_PRIOR, 1, [&] { return bar->MaxPosition() - box->ClientHeight(); }},
+          {"Home", VK_HOME, 1, [] { return 0; }},
+          {"End", VK_END, 1, [&] { return bar->MaxPosition(); }},
+      };
+      for (const TStep& st : steps) {
+        SCOPED_TRACE(st.Keys);
+        // Times 0: as often as there are pages, and once more.
+        const int times = st.Times > 0 ? st.Times : bar->MaxPosition() / box->ClientHeight() + 1;
+        for (int i = 0; i < times; ++i) testinput::KeyPress(st.Key);
+        EXPECT_EQ(bar->Position(), st.Expected());
+        EXPECT_EQ(label->Top(), -bar->Position());
+        EXPECT_TRUE(okButton->Focused());
+      }
+      EXPECT_EQ(label->Top() + label->Height(), box->ClientHeight());
+      EXPECT_GT(red(), 100) << "the last line shows";
+      // The arrows are the dialog's still: to Cancel and back, the text stays.
+      testinput::KeyPress(VK_RIGHT);
+      EXPECT_TRUE(Part<TButton>(f, u"CancelButton")->Focused());
+      testinput::KeyPress(VK_LEFT);
+      EXPECT_TRUE(okButton->Focused());
+      EXPECT_EQ(bar->Position(), bar->MaxPosition());
+      testinput::KeyPress(VK_RETURN);
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+  }
+}
+
 // The [action] htmldlg page shows in a dialog of its own, drawn by the HTML
 // label: the page's markup is drawn (a red background shows red pixels), the
 // page is the server's text (no local file is read through it), and OK or
