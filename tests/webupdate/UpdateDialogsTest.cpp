@@ -412,6 +412,57 @@ TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
   }
 }
 
+// Yet other shapes at the largest size, on screens of 96 and 144 pixels per
+// inch: a paragraph or body background at every word (each drew its gradient
+// or its fill over the whole text at every paint, seen or not: 75 s and 125 s),
+// links by the thousand, entities and emoji references, bytes that are no
+// UTF-8, every tag the renderer knows nested. Each shows and closes in the
+// same CPU time as the shapes above.
+TEST_F(UpdateDialogsTest, BackgroundsAndYetOtherHostileHtmlShapesShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto built = [&](const std::function<std::string(int)>& unit, const std::string& tail) {
+    std::string text;
+    for (int i = 0;; ++i) {
+      const std::string u = unit(i);
+      if (text.size() + u.size() + tail.size() > most) break;
+      text += u;
+    }
+    return text + tail;
+  };
+  const auto same = [](const std::string& u) { return [u](int) { return u; }; };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    Integer Ppi;
+  } cases[] = {
+      {"gradient paragraphs", built(same("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>"), ""), 96},
+      {"gradient paragraphs", built(same("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>"), ""), 144},
+      {"solid bodies", built(same("<body bgcolor=\"#ff0000\">x "), "</b>"), 96},
+      {"bodies with gradients across", built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x"), "</b>"), 96},
+      {"bodies with gradients across", built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x"), "</b>"), 144},
+      {"bodies with gradients down",
+       built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\" dir=\"v\">x"), "</b>"), 96},
+      {"links", built([](int i) { return "<a href=\"http://h/" + std::to_string(i) + "\">w</a> "; }, ""), 96},
+      {"entities and emoji", built(same("&amp;&lt;&#233;&nbsp;&#x41;&#128512;x "), "</b>"), 96},
+      {"no UTF-8", built(same("\xff\xfe\xc3(\xe2\x82 \xf0\x9f"), "</b>"), 96},
+      {"every tag nested",
+       built(same("<i><u><s><strong><sub><sup><span bgcolor=\"#00ff00\"><hi><e><a href=\"x\"><ol><li>"
+                  "<p align=\"center\"><ind x=\"5\"><shad><blink><r a=\"90\"><z>"),
+             "</b>"),
+       96},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << " at " << c.Ppi);
+    ASSERT_LE(c.Text.size(), most);
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, c.Ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(c.Ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    ShowsAndClosesInTime(c.Text);
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
