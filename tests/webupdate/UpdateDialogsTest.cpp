@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "html/HTMLabel.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StrUtils.h"
@@ -461,6 +464,57 @@ TEST_F(UpdateDialogsTest, BackgroundsAndYetOtherHostileHtmlShapesShowAndCloseInT
     } reset;
     ShowsAndClosesInTime(c.Text);
   }
+}
+
+// A what's-new text is the server's: the pictures, backgrounds, icons and
+// list pictures it names, as files of this machine or as addresses, are
+// never read for it. No file of the folder they name is opened (the kernel
+// says so) and no request reaches the server they name.
+TEST_F(UpdateDialogsTest, PicturesAWhatsNewTextNamesAreNeverReadFromDiskOrNetwork) {
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  test_support::TLoopbackHttpServer http;
+  const std::string png("\x89PNG\r\n\x1a\n", 8);
+  http.Route("/p.png", {200, "OK", "Content-Type: image/png\r\n", png});
+  const fs::path folder = fs::path(home.Path()) / "pictures";
+  fs::create_directories(folder);
+  const std::string file = (folder / "p.png").string();
+  test_support::WriteFileBytes(folder / "p.png", png);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+  const std::string url = http.Url("/p.png");
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"a picture file", "<img src=\"file://" + file + "\">"},
+      {"a picture file in capitals", "<IMG SRC=\"FILE://" + file + "\">"},
+      {"sized and floating", "<img src=\"file://" + file + "\" width=\"20\" height=\"20\" float=\"left\">x"},
+      {"body backgrounds", "<body background=\"file://" + file + "\" bgtopleft=\"file://" + file +
+                               "\" bgtopright=\"file://" + file + "\">x"},
+      {"file icons", "<img src=\"ssys:" + file + "\"><img src=\"lsys:" + file + "\">"},
+      {"a list picture", "<ul><li type=\"image\" name=\"file://" + file + "\">x</ul>"},
+      {"a picture address", "<img src=\"" + url + "\">"},
+      {"a background address", "<body background=\"" + url + "\" bgtopright=\"" + url + "\">x"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = StreamOf(c.Text + "<b>text</b>");
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* label = Part<THTMLabel>(f, u"HTMLabel");
+      ASSERT_NE(label, nullptr);
+      testinput::PaintPending();
+      testinput::MouseMove(label, {5, 5});
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+    char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "a file of the folder was opened";
+    EXPECT_EQ(http.RequestCount("/p.png"), 0);
+  }
+  close(watch);
 }
 
 TEST_F(UpdateDialogsTest, TextKinds) {
