@@ -979,6 +979,38 @@ TEST_F(UpdateDialogsTest, AComponentFreedWhileItsToolRunsAnswersFalse) {
   EXPECT_EQ(FormNamed(u"AnimationWindow"), nullptr);
 }
 
+// A component freed while one of its dialogs shows (by a timer or a message
+// of the application) answers as a refusal once the dialog closes, touches
+// nothing of itself on the way out (the sanitizers watch) and leaves no
+// dialog behind.
+TEST_F(UpdateDialogsTest, AComponentFreedWhileItsDialogShowsAnswersRefused) {
+  struct TCase {
+    const char16_t* Dialog;
+    std::string Text;
+    const char16_t* Choice;  // clicked before the component goes; nullptr none
+  } cases[] = {
+      {u"WhatsNewDialog", "Fixed <b>two</b> bugs", nullptr},
+      {u"WhatsNewDialog", "one\ntwo\n", nullptr},
+      {u"WhatsNewDialog", "{\\rtf1 News}", nullptr},
+      {u"EULADialog", "Terms\n", u"AcceptRadio"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Dialog) + " " + c.Text);
+    auto* own = new TWebUpdate(nullptr);
+    bool heard = false;
+    own->OnStatus = [&](TObject*, const String&, Integer, Integer) { heard = true; };
+    auto s = StreamOf(c.Text);
+    const Integer r = Driving<Integer>(c.Dialog, [&](TCustomForm* f) {
+      if (c.Choice) testinput::Click(Part<TControl>(f, c.Choice), {3, 3});
+      delete own;
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return String(c.Dialog) == u"EULADialog" ? own->EULADialog(s.get()) : own->WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, -1);
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(FormNamed(c.Dialog), nullptr);
+  }
+}
+
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
   const fs::path target = OneDownloadWithProgress();
   String caption, file;
