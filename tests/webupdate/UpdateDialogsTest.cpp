@@ -111,6 +111,26 @@ class UpdateDialogsTest : public VclTest {
     EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
   }
 
+  // A rich or plain text shown in the what's-new or licence dialog (Dialog),
+  // read to its end from the keyboard (Ctrl+End in the text) and closed by
+  // OK within 40 s of the process's CPU time.
+  void TextBoxShowsAndClosesInTime(const String& Dialog, const std::string& Text) {
+    auto s = StreamOf(Text);
+    ASSERT_FALSE(IsHTMLStream(s.get()));
+    const std::clock_t started = std::clock();
+    Driving<Integer>(Dialog, [&](TCustomForm* f) {
+      TCustomMemo* box = Part<TCustomMemo>(f, IsRTFStream(s.get()) ? u"RichEdit" : u"Memo");
+      ASSERT_NE(box, nullptr);
+      testinput::PaintPending();
+      box->SetFocus();
+      testinput::KeyPress(VK_END, {ssCtrl});
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return Dialog == u"EULADialog" ? web.EULADialog(s.get()) : web.WhatsNewDialog(s.get()); });
+    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
+  }
+
   TTempHome home;
   TWebUpdate web{nullptr};
   std::vector<String> statuses;
@@ -515,6 +535,39 @@ TEST_F(UpdateDialogsTest, PicturesAWhatsNewTextNamesAreNeverReadFromDiskOrNetwor
     EXPECT_EQ(http.RequestCount("/p.png"), 0);
   }
   close(watch);
+}
+
+// Rich and plain texts of the largest size in both dialogs that show them:
+// many short formatted runs (each run told the text box of a change, and the
+// box read its whole text back: minutes for one text), Unicode escapes,
+// nesting deeper than the reader follows, a colour table of every entry,
+// lines by the hundred thousand, bytes that are no UTF-8. Each shows, is read
+// to its end from the keyboard and closes in the CPU time of the HTML texts.
+TEST_F(UpdateDialogsTest, RichAndPlainTextsOfTheLargestSizeShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto built = [&](const std::string& head, const std::string& unit, const std::string& tail) {
+    std::string text = head;
+    while (text.size() + unit.size() + tail.size() <= most) text += unit;
+    return text + tail;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"short formatted runs", built("{\\rtf1 ", "{\\b x}{\\i y}\\par ", "}")},
+      {"Unicode escapes", built("{\\rtf1 ", "\\u233?\\'e9\\u-10000?", "}")},
+      {"deep nesting", built("{\\rtf1 ", "{", "x}")},
+      {"a long colour table", built("{\\rtf1 {\\colortbl;", "\\red255\\green0\\blue0;", "}x}")},
+      {"plain lines", built("", "\n", "")},
+      {"no UTF-8", built("", "\xff\xfe\xc3(\xe2\x82 ", "")},
+  };
+  for (const TCase& c : cases) {
+    for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
+      ASSERT_LE(c.Text.size(), most);
+      TextBoxShowsAndClosesInTime(dialog, c.Text);
+    }
+  }
 }
 
 TEST_F(UpdateDialogsTest, TextKinds) {
