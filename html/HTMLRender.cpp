@@ -229,6 +229,7 @@ class THTMLRenderRun {
   void ParagraphEnd();
   void ListItem(StringView Tag);
   void Body(StringView Tag);
+  const Char* LastBodyFill(StringView Rest);
   void Image(StringView Tag);
   void Span(StringView Tag);
   void Word(const String& Word, size_t N, StringView& Rest, String& Result, Integer& TrailingSpace);
@@ -323,6 +324,16 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
   bool result = false;
   Integer drawAnchorCount = 0, drawListLevel = 0;
   StringView rest(text);
+  // Past the clip, lines are laid out only to reach the last body fill: it
+  // covers what shows, as it does in a pass without a clip.
+  const Char* lastFill = nullptr;
+  struct {
+    bool Result, EndedAtBottom;
+    Integer ExtentX, ExtentY, AnchorCount, HitAnchorIndex;
+    size_t PlainText;
+    String HitAnchor, AnchorTitle;
+    TRect HitAnchorRect;
+  } atStop{};
   while (!rest.empty()) {
     HTMLRenderCopyFont(Canvas->Font(), MeasureFont.get());
     HTMLRenderCopyFont(BaseFont.get(), MeasureBase.get());
@@ -373,8 +384,9 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
         // What a line draws stays within its rectangle, moved by the
         // shadow and the marks below it.
         const Integer reach = std::abs(ShadowOffset) + SubH + SupH + ImgAli + 4;
-        LineVisible = dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
-        LineAboveClip = dr.Bottom + reach < Clip.Top;
+        LineVisible = !lastFill && dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
+        // Nothing of a line past the stop shows either: its fills wait too.
+        LineAboveClip = lastFill || dr.Bottom + reach < Clip.Top;
         if (!LineAboveClip) FlushBodyFills();
       }
       StringView lineView(lineText);
@@ -411,8 +423,30 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
       EndedAtBottom = !rest.empty();
       break;
     }
+    if (lastFill) {
+      if (rest.data() > lastFill) break;
+      continue;
+    }
     // Nothing a line draws reaches above its top by more than the shadow.
-    if (drawing && StopBelowClip && Lr.Top - std::abs(ShadowOffset) - 4 > Clip.Bottom) break;
+    if (drawing && StopBelowClip && Lr.Top - std::abs(ShadowOffset) - 4 > Clip.Bottom) {
+      lastFill = KeepColors ? nullptr : LastBodyFill(rest);
+      if (!lastFill) break;
+      // The result tells of the lines before the stop.
+      atStop = {result,      EndedAtBottom,  ExtentX,    ExtentY,     AnchorCount,
+                HitAnchorIndex, PlainText.size(), HitAnchor, AnchorTitle, HitAnchorRect};
+    }
+  }
+  if (lastFill) {
+    result = atStop.Result;
+    EndedAtBottom = atStop.EndedAtBottom;
+    ExtentX = atStop.ExtentX;
+    ExtentY = atStop.ExtentY;
+    AnchorCount = atStop.AnchorCount;
+    HitAnchorIndex = atStop.HitAnchorIndex;
+    PlainText.resize(std::min(PlainText.size(), atStop.PlainText));
+    HitAnchor = atStop.HitAnchor;
+    AnchorTitle = atStop.AnchorTitle;
+    HitAnchorRect = atStop.HitAnchorRect;
   }
 
   FlushBodyFills();
@@ -1172,6 +1206,24 @@ THTMLRenderSource THTMLRenderRun::Resolve(const String& Src) {
     r.Kind = THTMLRenderSource::Picture;
   }
   return r;
+}
+
+// The "<" of the last body tag in Rest that fills or draws a picture, found
+// as the lines would meet the tags: from each "<" to its ">".
+const Char* THTMLRenderRun::LastBodyFill(StringView Rest) {
+  const Char* last = nullptr;
+  for (size_t i = Rest.find(u'<'); i != StringView::npos && Rest.size() - i >= 3;) {
+    const size_t gt = Rest.find(u'>', i);
+    const StringView tag = Rest.substr(i, gt == StringView::npos ? StringView::npos : gt - i);
+    if (tag[1] != u'/' && HTMLRenderUpperAt(tag, 1) == u'B' && HTMLRenderUpperAt(tag, 2) == u'O') {
+      const String up = HTMLUpper(tag.substr(std::min<size_t>(5, tag.size())));
+      for (const char16_t* key : {u"BGCOLOR", u"BACKGROUND", u"BGTOPLEFT", u"BGTOPRIGHT"})
+        if (HTMLRenderHas(up, key)) last = Rest.data() + i;
+    }
+    if (gt == StringView::npos) break;
+    i = Rest.find(u'<', gt + 1);
+  }
+  return last;
 }
 
 void THTMLRenderRun::Body(StringView Tag) {

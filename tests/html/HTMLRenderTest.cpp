@@ -405,6 +405,8 @@ TEST_F(HTMLRenderTest, BackgroundsDrawTheSamePixelsInsideAClip) {
       {"a floating picture between bodies",
        across + lines + u"<img src=\"pic\" float=\"left\">" + lines + body + lines + lines + down + lines},
       {"coloured text after bodies", across + lines + body + u"<font color=\"#FF00FF\">" + lines + lines + u"</font>"},
+      {"a later body covers the lines above it", lines + across + lines + u"<BODY bgcolor=\"#2040C0\">" + lines},
+      {"a body past the rectangle's end is not drawn", lines + lines + lines + lines + body},
   };
   std::vector<TRect> bands;
   for (int y = 0; y + 6 <= 200; y += 5) bands.push_back({0, y, 300, y + 6});
@@ -423,19 +425,26 @@ TEST_F(HTMLRenderTest, BackgroundsDrawTheSamePixelsInsideAClip) {
     std::vector<std::vector<TColor>> whole;
     for (const TRect& b : bands) whole.push_back(pixels(b));
     const TColor pen = Bitmap->Canvas()->Pen()->Color(), brush = Bitmap->Canvas()->Brush()->Color();
-    // (A pass that stops below the clip leaves out the bodies after it, which
-    // would cover what shows: it is not compared here.)
-    for (size_t i = 0; i < bands.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << c.Name << ", band " << i);
-      Clear();
-      HDC dc = Bitmap->Canvas()->Handle();
-      const int saved = SaveDC(dc);
-      IntersectClipRect(dc, bands[i].Left, bands[i].Top, bands[i].Right, bands[i].Bottom);
-      Render(c.Text, args);
-      RestoreDC(dc, saved);
-      EXPECT_TRUE(pixels(bands[i]) == whole[i]);
-      EXPECT_EQ(Bitmap->Canvas()->Pen()->Color(), pen);
-      EXPECT_EQ(Bitmap->Canvas()->Brush()->Color(), brush);
+    // A pass that stops below the clip still draws the bodies after it,
+    // which cover what shows; the pen it leaves tells of the lines before
+    // the stop.
+    for (const bool stop : {false, true}) {
+      for (size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << c.Name << ", band " << i << (stop ? ", stopping below it" : ""));
+        Clear();
+        HDC dc = Bitmap->Canvas()->Handle();
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bands[i].Left, bands[i].Top, bands[i].Right, bands[i].Bottom);
+        RenderArgs a = args;
+        a.StopBelowClip = stop;
+        Render(c.Text, a);
+        RestoreDC(dc, saved);
+        EXPECT_TRUE(pixels(bands[i]) == whole[i]);
+        if (!stop) {
+          EXPECT_EQ(Bitmap->Canvas()->Pen()->Color(), pen);
+        }
+        EXPECT_EQ(Bitmap->Canvas()->Brush()->Color(), brush);
+      }
     }
   }
 }
