@@ -61,32 +61,60 @@ void StretchBitmapDIB(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap) {
   Canvas->StretchDraw(R, Bitmap);
 }
 
-void HTMLDrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R,
-                      Integer Steps, TColor BorderColor) {
+namespace {
+
+// The gradient's bands, drawn when Draw and inside the clip; the pen and
+// brush end in the last band's colour either way.
+void HTMLGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R,
+                  Integer Steps, TColor BorderColor, bool Draw) {
   if (!Canvas || Steps < 0 || R.Right <= R.Left || R.Bottom <= R.Top) return;
   if (Steps == 0) Steps = 1;
   const TColor a = ColorToRGB(FromColor), b = ColorToRGB(ToColor);
   const Integer r1 = a & 0xFF, g1 = (a >> 8) & 0xFF, b1 = (a >> 16) & 0xFF;
   const Integer r2 = b & 0xFF, g2 = (b >> 8) & 0xFF, b2 = (b >> 16) & 0xFF;
   const double band = double(Horizontal ? R.Right - R.Left : R.Bottom - R.Top) / Steps;
+  // Bands outside the clip are not drawn: a text may hold thousands of
+  // gradients, most of them out of sight. The pen and brush still end in the
+  // last band's colour, as callers draw on with them.
+  TRect clip{};
+  const bool clipped = !Draw || GetClipBox(Canvas->Handle(), &clip) != ERROR;
+  TColor c = clNone;
   for (Integer n = 0; n < Steps; ++n) {
     const auto mix = [&](Integer from, Integer to) { return Integer(from + Round(double(n) * (to - from) / Steps)); };
-    const TColor c = TColor(mix(r1, r2) | (mix(g1, g2) << 8) | (mix(b1, b2) << 16));
+    c = TColor(mix(r1, r2) | (mix(g1, g2) << 8) | (mix(b1, b2) << 16));
+    if (!Draw) continue;
     const Integer offset = Integer(Round(n * band));
+    const TRect bandRect =
+        Horizontal ? TRect{R.Left + offset, R.Top, std::min(R.Right, R.Left + offset + Integer(std::trunc(band)) + 1),
+                           R.Bottom}
+                   : TRect{R.Left, R.Top + offset, R.Right,
+                           std::min(R.Bottom, R.Top + offset + Integer(std::trunc(band)) + 1)};
+    if (clipped && (bandRect.Right <= clip.Left || bandRect.Left >= clip.Right || bandRect.Bottom <= clip.Top ||
+                    bandRect.Top >= clip.Bottom))
+      continue;
     Canvas->Pen()->SetColor(c);
     Canvas->Brush()->SetColor(c);
-    if (Horizontal)
-      Canvas->Rectangle(R.Left + offset, R.Top, std::min(R.Right, R.Left + offset + Integer(std::trunc(band)) + 1),
-                        R.Bottom);
-    else
-      Canvas->Rectangle(R.Left, R.Top + offset, R.Right,
-                        std::min(R.Bottom, R.Top + offset + Integer(std::trunc(band)) + 1));
+    Canvas->Rectangle(bandRect.Left, bandRect.Top, bandRect.Right, bandRect.Bottom);
   }
+  Canvas->Pen()->SetColor(c);
+  Canvas->Brush()->SetColor(c);
   if (BorderColor != clNone) {
     Canvas->Brush()->SetStyle(bsClear);
     Canvas->Pen()->SetColor(BorderColor);
-    Canvas->Rectangle(R);
+    if (Draw) Canvas->Rectangle(R);
   }
+}
+
+}  // namespace
+
+void HTMLDrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R,
+                      Integer Steps, TColor BorderColor) {
+  HTMLGradient(Canvas, FromColor, ToColor, Horizontal, R, Steps, BorderColor, true);
+}
+
+void HTMLSkipGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R,
+                      Integer Steps, TColor BorderColor) {
+  HTMLGradient(Canvas, FromColor, ToColor, Horizontal, R, Steps, BorderColor, false);
 }
 
 void SelectAngleFont(TCanvas* Canvas, Integer Angle, HFONT& Rotated) {

@@ -24,6 +24,10 @@ void StretchBitmapDIB(TCanvas* Canvas, const TRect& R, TBitmap* Bitmap);
 // steps or an empty rectangle draw nothing.
 void HTMLDrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R,
                       Integer Steps, TColor BorderColor);
+// Draws nothing, but leaves the canvas's pen and brush as HTMLDrawGradient
+// with the same arguments leaves them.
+void HTMLSkipGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R,
+                      Integer Steps, TColor BorderColor);
 // Selects the canvas font rotated counter-clockwise by Angle degrees into the
 // canvas's context; Rotated holds the made font (a previous one is replaced
 // and freed).

@@ -190,7 +190,20 @@ class THTMLRenderRun {
   // The line being drawn reaches the canvas's clip rectangle; words of other
   // lines are laid out but not drawn, as nothing of them could show.
   bool LineVisible = true;
+  // The line being drawn lies wholly above the clip rectangle.
+  bool LineAboveClip = false;
   TRect Clip;
+  // Body fills of lines above the clip, not drawn yet. Each covers the whole
+  // rectangle opaquely and nothing of those lines reaches the clip, so only
+  // the fills that no later one covers are kept, and they are drawn before
+  // anything else can show: a text may hold thousands of body tags.
+  struct TBodyFill {
+    bool Gradient = false, Horizontal = true;
+    TColor From = clNone, To = clNone;
+  };
+  std::vector<TBodyFill> PendingFills;
+  void DrawBodyFill(const TBodyFill& Fill);
+  void FlushBodyFills();
 
   // By a hash of the font's description; Of() tells fonts of one hash apart.
   std::unordered_multimap<size_t, std::unique_ptr<THTMLRenderWordSizes>> WordSizes;
@@ -216,6 +229,7 @@ class THTMLRenderRun {
   void ParagraphEnd();
   void ListItem(StringView Tag);
   void Body(StringView Tag);
+  const Char* LastBodyFill(StringView Rest);
   void Image(StringView Tag);
   void Span(StringView Tag);
   void Word(const String& Word, size_t N, StringView& Rest, String& Result, Integer& TrailingSpace);
@@ -310,6 +324,16 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
   bool result = false;
   Integer drawAnchorCount = 0, drawListLevel = 0;
   StringView rest(text);
+  // Past the clip, lines are laid out only to reach the last body fill: it
+  // covers what shows, as it does in a pass without a clip.
+  const Char* lastFill = nullptr;
+  struct {
+    bool Result, EndedAtBottom;
+    Integer ExtentX, ExtentY, AnchorCount, HitAnchorIndex;
+    size_t PlainText;
+    String HitAnchor, AnchorTitle;
+    TRect HitAnchorRect;
+  } atStop{};
   while (!rest.empty()) {
     HTMLRenderCopyFont(Canvas->Font(), MeasureFont.get());
     HTMLRenderCopyFont(BaseFont.get(), MeasureBase.get());
@@ -360,11 +384,15 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
         // What a line draws stays within its rectangle, moved by the
         // shadow and the marks below it.
         const Integer reach = std::abs(ShadowOffset) + SubH + SupH + ImgAli + 4;
-        LineVisible = dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
+        LineVisible = !lastFill && dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
+        // Nothing of a line past the stop shows either: its fills wait too.
+        LineAboveClip = lastFill || dr.Bottom + reach < Clip.Top;
+        if (!LineAboveClip) FlushBodyFills();
       }
       StringView lineView(lineText);
       RenderLine(lineView, dr, HitTestPass, ListOffset);
       LineVisible = true;
+      LineAboveClip = false;
       Lr.Left = Bounds.Left + FloatArea.Left;
       Lr.Right = Bounds.Right - FloatArea.Right;
       // The float area's Bottom is the floating picture's bottom edge.
@@ -395,10 +423,33 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
       EndedAtBottom = !rest.empty();
       break;
     }
+    if (lastFill) {
+      if (rest.data() > lastFill) break;
+      continue;
+    }
     // Nothing a line draws reaches above its top by more than the shadow.
-    if (drawing && StopBelowClip && Lr.Top - std::abs(ShadowOffset) - 4 > Clip.Bottom) break;
+    if (drawing && StopBelowClip && Lr.Top - std::abs(ShadowOffset) - 4 > Clip.Bottom) {
+      lastFill = KeepColors ? nullptr : LastBodyFill(rest);
+      if (!lastFill) break;
+      // The result tells of the lines before the stop.
+      atStop = {result,      EndedAtBottom,  ExtentX,    ExtentY,     AnchorCount,
+                HitAnchorIndex, PlainText.size(), HitAnchor, AnchorTitle, HitAnchorRect};
+    }
+  }
+  if (lastFill) {
+    result = atStop.Result;
+    EndedAtBottom = atStop.EndedAtBottom;
+    ExtentX = atStop.ExtentX;
+    ExtentY = atStop.ExtentY;
+    AnchorCount = atStop.AnchorCount;
+    HitAnchorIndex = atStop.HitAnchorIndex;
+    PlainText.resize(std::min(PlainText.size(), atStop.PlainText));
+    HitAnchor = atStop.HitAnchor;
+    AnchorTitle = atStop.AnchorTitle;
+    HitAnchorRect = atStop.HitAnchorRect;
   }
 
+  FlushBodyFills();
   RestoreAngleFont(Canvas, Rotated);
   if (ExtentY == 0) ExtentY = Th();
   Canvas->Brush()->SetColor(SavedBrush);
@@ -426,7 +477,8 @@ String THTMLRenderRun::RenderLine(StringView& Rest, const TRect& LR, bool AMeasu
   F = LineRect.Bottom;
   if (!Measure) C += AListOffset;
 
-  if (ParaBackground && !Measure) {
+  // A line out of the clip draws no background: nothing of it could show.
+  if (ParaBackground && !Measure && LineVisible) {
     const TColor pen = Canvas->Pen()->Color();
     Canvas->Pen()->SetColor(Canvas->Brush()->Color());
     Canvas->Rectangle(Bounds.Left, LineRect.Top, Bounds.Right, LineRect.Top + H0);
@@ -1029,7 +1081,7 @@ void THTMLRenderRun::Paragraph(StringView Tag) {
         ParaBackground = true;
         ParaColorSave = BrushColor();
         SetBrushColor(j);
-        if (j != clNone) {
+        if (j != clNone && LineVisible) {
           const TColor pen = Canvas->Pen()->Color();
           Canvas->Pen()->SetColor(j);
           Canvas->Rectangle(Bounds.Left, LineRect.Top, Bounds.Right, LineRect.Bottom);
@@ -1156,6 +1208,24 @@ THTMLRenderSource THTMLRenderRun::Resolve(const String& Src) {
   return r;
 }
 
+// The "<" of the last body tag in Rest that fills or draws a picture, found
+// as the lines would meet the tags: from each "<" to its ">".
+const Char* THTMLRenderRun::LastBodyFill(StringView Rest) {
+  const Char* last = nullptr;
+  for (size_t i = Rest.find(u'<'); i != StringView::npos && Rest.size() - i >= 3;) {
+    const size_t gt = Rest.find(u'>', i);
+    const StringView tag = Rest.substr(i, gt == StringView::npos ? StringView::npos : gt - i);
+    if (tag[1] != u'/' && HTMLRenderUpperAt(tag, 1) == u'B' && HTMLRenderUpperAt(tag, 2) == u'O') {
+      const String up = HTMLUpper(tag.substr(std::min<size_t>(5, tag.size())));
+      for (const char16_t* key : {u"BGCOLOR", u"BACKGROUND", u"BGTOPLEFT", u"BGTOPRIGHT"})
+        if (HTMLRenderHas(up, key)) last = Rest.data() + i;
+    }
+    if (gt == StringView::npos) break;
+    i = Rest.find(u'<', gt + 1);
+  }
+  return last;
+}
+
 void THTMLRenderRun::Body(StringView Tag) {
   if (Measure || KeepColors) return;
   const StringView orig = Tag.substr(std::min<size_t>(5, Tag.size()));
@@ -1177,6 +1247,8 @@ void THTMLRenderRun::Body(StringView Tag) {
                       s.IconName);
     }
   };
+  if (HTMLRenderHas(up, u"BACKGROUND") || HTMLRenderHas(up, u"BGTOPLEFT") || HTMLRenderHas(up, u"BGTOPRIGHT"))
+    FlushBodyFills();
   for (const char16_t* key : {u"BACKGROUND", u"BGTOPLEFT"}) {
     if (!HTMLRenderHas(up, key)) continue;
     const THTMLRenderSource s = Resolve(HTMLRenderValue(up, orig, key));
@@ -1219,10 +1291,14 @@ void THTMLRenderRun::Body(StringView Tag) {
       SpanColorSave = BrushColor();
       SetBrushColor(j);
       if (j != clNone) {
-        const TColor pen = Canvas->Pen()->Color();
-        Canvas->Pen()->SetColor(j);
-        Canvas->Rectangle(Bounds.Left - 2, Bounds.Top, Bounds.Right, Bounds.Bottom);
-        Canvas->Pen()->SetColor(pen);
+        // A solid fill covers every earlier one.
+        if (LineAboveClip) {
+          PendingFills.clear();
+          PendingFills.push_back({false, true, j, j});
+        } else {
+          FlushBodyFills();
+          DrawBodyFill({false, true, j, j});
+        }
       }
     } else {
       const String v2 = HTMLRenderValue(up, up, u"BGCOLORTO");
@@ -1230,15 +1306,56 @@ void THTMLRenderRun::Body(StringView Tag) {
       String dir = u"H";
       if (HTMLRenderHas(up, u"DIR")) dir = HTMLRenderValue(up, up, u"DIR");
       if (j != clNone && j2 != clNone) {
-        Canvas->Pen()->SetColor(j);
-        HTMLDrawGradient(Canvas, j, j2, dir == u"H", Bounds, 64, clNone);
+        const TBodyFill fill{true, dir == u"H", j, j2};
+        if (LineAboveClip) {
+          // A gradient covers an earlier gradient, not the strip left of the
+          // rectangle that a solid fill also paints.
+          std::erase_if(PendingFills, [](const TBodyFill& f) { return f.Gradient; });
+          PendingFills.push_back(fill);
+          // The pen and brush as the drawn gradient leaves them.
+          Canvas->Pen()->SetColor(j);
+          HTMLSkipGradient(Canvas, j, j2, fill.Horizontal, Bounds, 64, clNone);
+        } else {
+          FlushBodyFills();
+          DrawBodyFill(fill);
+        }
       }
       Canvas->Brush()->SetStyle(bsClear);
     }
   }
 }
 
+void THTMLRenderRun::DrawBodyFill(const TBodyFill& Fill) {
+  if (Fill.Gradient) {
+    Canvas->Pen()->SetColor(Fill.From);
+    HTMLDrawGradient(Canvas, Fill.From, Fill.To, Fill.Horizontal, Bounds, 64, clNone);
+    return;
+  }
+  const TColor pen = Canvas->Pen()->Color();
+  const TColor brush = BrushColor();
+  Canvas->Pen()->SetColor(Fill.From);
+  SetBrushColor(Fill.From);
+  Canvas->Rectangle(Bounds.Left - 2, Bounds.Top, Bounds.Right, Bounds.Bottom);
+  Canvas->Pen()->SetColor(pen);
+  SetBrushColor(brush);
+}
+
+void THTMLRenderRun::FlushBodyFills() {
+  if (PendingFills.empty()) return;
+  // Drawn as they were met, leaving the pen and brush as they are now.
+  const TColor pen = Canvas->Pen()->Color();
+  const TColor brushColor = Canvas->Brush()->Color();
+  const TBrushStyle brushStyle = Canvas->Brush()->Style();
+  for (const TBodyFill& f : PendingFills) DrawBodyFill(f);
+  PendingFills.clear();
+  Canvas->Pen()->SetColor(pen);
+  Canvas->Brush()->SetColor(brushColor);
+  Canvas->Brush()->SetStyle(brushStyle);
+}
+
 void THTMLRenderRun::Image(StringView Tag) {
+  // A picture may reach beyond its line: the fills met before it go first.
+  if (!Measure) FlushBodyFills();
   Integer vOff = 0;
   enum { AlignBottom, AlignMiddle, AlignTop } align = AlignBottom;
   Byte floating = 0;

@@ -94,6 +94,23 @@ void DialogHtmlBox(TForm* Form, TStream* Stream, Integer Width, Integer Height) 
         box->Perform(CM_MOUSEWHEEL, MAKEWPARAM(int(Shift.ToBits() & 0xFFFF), WheelDelta), PointToLParam(MousePos)) != 0;
     inside = false;
   };
+  // The box takes no focus, so the keys that page through a text reach it
+  // through the form: a person with only a keyboard reads the whole text.
+  // The arrows stay the dialog's (they move between the buttons).
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = [box](TObject*, Word& Key, TShiftState Shift) {
+    if (Shift.Contains(ssAlt)) return;
+    Integer code = -1;
+    switch (Key) {
+      case VK_PRIOR: code = SB_PAGEUP; break;
+      case VK_NEXT: code = SB_PAGEDOWN; break;
+      case VK_HOME: code = SB_TOP; break;
+      case VK_END: code = SB_BOTTOM; break;
+      default: return;
+    }
+    box->VertScrollBar()->ScrollMessage(code, 0);
+    Key = 0;
+  };
   auto* label = DialogPut<THTMLabel>(box, Form, 0, 0, Width, Height);
   label->SetName(u"HTMLabel");
   label->SetAlign(alTop);

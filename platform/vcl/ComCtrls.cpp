@@ -504,6 +504,10 @@ void TRichEdit::LoadFromStream(TStream* Stream) {
   FSyncing = true;
   w->clear();
   QTextCursor cur(w->document());
+  // One edit for the whole text: the widget tells of a change (and the memo
+  // reads its whole text back) once, not once per run, which made a long
+  // text of many short runs take minutes.
+  cur.beginEditBlock();
   for (const TRichRun& r : runs) {
     QTextCharFormat f;
     f.setFontWeight(r.Bold ? QFont::Bold : QFont::Normal);
@@ -514,6 +518,7 @@ void TRichEdit::LoadFromStream(TStream* Stream) {
     std::erase(t, u'\r');
     cur.insertText(ToQString(t), f);
   }
+  cur.endEditBlock();
   SetText(plain);  // the formatted widget content stays
   FSyncing = false;
   FModified = false;

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <algorithm>
 #include <map>
@@ -409,8 +410,38 @@ void TCustomMemo::CMTextChanged(TMessage& M) {
   Change();
 }
 
+namespace {
+// Breaking lines only at word boundaries, the text box looks for the end of
+// each line's word again from the line's start: one word of a few hundred
+// kilobytes held it for minutes. A text with a word far longer than any line
+// breaks anywhere; it shows every character, and no ordinary text has one.
+constexpr qsizetype kLongestWrappedWord = 1024;
+
+bool HasWordLongerThan(const QString& Text, qsizetype Limit) {
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, Text);
+  qsizetype last = 0;
+  for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
+    if (at - last > Limit) return true;
+    last = at;
+  }
+  return Text.size() - last > Limit;
+}
+
+void FitWrapToText(QPlainTextEdit* Box, const QString& Text) {
+  const QTextOption::WrapMode mode = HasWordLongerThan(Text, kLongestWrappedWord)
+                                         ? QTextOption::WrapAnywhere
+                                         : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (Box->wordWrapMode() != mode) Box->setWordWrapMode(mode);
+}
+}  // namespace
+
 void TCustomMemo::PushText() {
-  if (auto* w = qobject_cast<QPlainTextEdit*>(Host()->Widget())) w->setPlainText(ToQString(FText));
+  if (auto* w = qobject_cast<QPlainTextEdit*>(Host()->Widget())) {
+    const QString text = ToQString(FText);
+    // Chosen before the text is laid out.
+    FitWrapToText(w, text);
+    w->setPlainText(text);
+  }
   else if (auto* w = qobject_cast<QTextEdit*>(Host()->Widget())) w->setPlainText(ToQString(FText));
 }
 

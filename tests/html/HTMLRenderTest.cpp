@@ -381,6 +381,74 @@ TEST_F(HTMLRenderTest, APassWithAClipDrawsTheSamePixelsInsideIt) {
   }
 }
 
+// Backgrounds too: with a clip, paragraph and body fills (solid, gradients
+// across and down, one after another, a paragraph that begins above the clip
+// and goes on into it, a floating picture between them) leave inside the clip
+// exactly the pixels a pass without one leaves there, and the pen and brush
+// the text goes on with are the same.
+TEST_F(HTMLRenderTest, BackgroundsDrawTheSamePixelsInsideAClip) {
+  auto pc = RedPictures(30, 70);
+  const String line = u"words <b>bold</b> and more words to wrap onto a second line of the text<br>";
+  String lines;
+  for (int i = 0; i < 3; ++i) lines += line;
+  const String body = u"<body bgcolor=\"#20C040\">", across = u"<body bgcolor=\"#FF0000\" bgcolorto=\"#0000FF\">",
+               down = u"<body bgcolor=\"#FFFF00\" bgcolorto=\"#00FFFF\" dir=\"v\">";
+  const String para = u"<p bgcolor=\"#C0C0FF\">", paraTo = u"<p bgcolor=\"#FF8000\" bgcolorto=\"#8000FF\">";
+  struct TCase {
+    const char* Name;
+    String Text;
+  } cases[] = {
+      {"paragraphs", para + lines + u"</p>" + paraTo + lines + lines + u"</p>" + para + lines + u"</p>"},
+      {"a long gradient paragraph", paraTo + lines + lines + lines + lines + u"</p>after"},
+      {"bodies one after another", body + lines + across + lines + down + lines + body + across + lines + down + lines},
+      {"a body then paragraphs", down + lines + paraTo + lines + u"</p>" + across + para + lines + lines + u"</p>"},
+      {"a floating picture between bodies",
+       across + lines + u"<img src=\"pic\" float=\"left\">" + lines + body + lines + lines + down + lines},
+      {"coloured text after bodies", across + lines + body + u"<font color=\"#FF00FF\">" + lines + lines + u"</font>"},
+      {"a later body covers the lines above it", lines + across + lines + u"<BODY bgcolor=\"#2040C0\">" + lines},
+      {"a body past the rectangle's end is not drawn", lines + lines + lines + lines + body},
+  };
+  std::vector<TRect> bands;
+  for (int y = 0; y + 6 <= 200; y += 5) bands.push_back({0, y, 300, y + 6});
+  const auto pixels = [&](const TRect& r) {
+    std::vector<TColor> v;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) v.push_back(Px(x, y));
+    return v;
+  };
+  for (const TCase& c : cases) {
+    RenderArgs args;
+    args.Container = pc.get();
+    args.Bounds = {4, 0, 296, 200};
+    Clear();
+    Render(c.Text, args);
+    std::vector<std::vector<TColor>> whole;
+    for (const TRect& b : bands) whole.push_back(pixels(b));
+    const TColor pen = Bitmap->Canvas()->Pen()->Color(), brush = Bitmap->Canvas()->Brush()->Color();
+    // A pass that stops below the clip still draws the bodies after it,
+    // which cover what shows; the pen it leaves tells of the lines before
+    // the stop.
+    for (const bool stop : {false, true}) {
+      for (size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << c.Name << ", band " << i << (stop ? ", stopping below it" : ""));
+        Clear();
+        HDC dc = Bitmap->Canvas()->Handle();
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bands[i].Left, bands[i].Top, bands[i].Right, bands[i].Bottom);
+        RenderArgs a = args;
+        a.StopBelowClip = stop;
+        Render(c.Text, a);
+        RestoreDC(dc, saved);
+        EXPECT_TRUE(pixels(bands[i]) == whole[i]);
+        if (!stop) {
+          EXPECT_EQ(Bitmap->Canvas()->Pen()->Color(), pen);
+        }
+        EXPECT_EQ(Bitmap->Canvas()->Brush()->Color(), brush);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace html_test
 

@@ -15,4 +15,8 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 // the thread that ran the start (a download worker) leaves its block behind
 // when it ends, once per process. The crypto library is never called by us
 // directly, so what it keeps is its own.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\n"; }
+//
+// The font library keeps what it allocates while it finds fallback fonts
+// (texts of unusual characters reach it) in caches of its own until the
+// process ends; the fuzz runners already count that as the library's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcrypto.so\nleak:libfontconfig.so\n"; }

@@ -16,6 +16,9 @@
 #include <functional>
 #include <thread>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "html/HTMLabel.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StrUtils.h"
@@ -113,6 +116,26 @@ class UpdateDialogsTest : public VclTest {
       testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
     }, [&] { return web.WhatsNewDialog(s.get()); });
     EXPECT_EQ(r, 0);
+    const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
+  }
+
+  // A rich or plain text shown in the what's-new or licence dialog (Dialog),
+  // read to its end from the keyboard (Ctrl+End in the text) and closed by
+  // OK within 40 s of the process's CPU time.
+  void TextBoxShowsAndClosesInTime(const String& Dialog, const std::string& Text) {
+    auto s = StreamOf(Text);
+    ASSERT_FALSE(IsHTMLStream(s.get()));
+    const std::clock_t started = std::clock();
+    Driving<Integer>(Dialog, [&](TCustomForm* f) {
+      TCustomMemo* box = Part<TCustomMemo>(f, IsRTFStream(s.get()) ? u"RichEdit" : u"Memo");
+      ASSERT_NE(box, nullptr);
+      testinput::PaintPending();
+      box->SetFocus();
+      testinput::KeyPress(VK_END, {ssCtrl});
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return Dialog == u"EULADialog" ? web.EULADialog(s.get()) : web.WhatsNewDialog(s.get()); });
     const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
     EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
   }
@@ -421,6 +444,151 @@ TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
   }
 }
 
+// Yet other shapes at the largest size, on screens of 96 and 144 pixels per
+// inch: a paragraph or body background at every word (each drew its gradient
+// or its fill over the whole text at every paint, seen or not: 75 s and 125 s),
+// links by the thousand, entities and emoji references, bytes that are no
+// UTF-8, every tag the renderer knows nested. Each shows and closes in the
+// same CPU time as the shapes above.
+TEST_F(UpdateDialogsTest, BackgroundsAndYetOtherHostileHtmlShapesShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto built = [&](const std::function<std::string(int)>& unit, const std::string& tail) {
+    std::string text;
+    for (int i = 0;; ++i) {
+      const std::string u = unit(i);
+      if (text.size() + u.size() + tail.size() > most) break;
+      text += u;
+    }
+    return text + tail;
+  };
+  const auto same = [](const std::string& u) { return [u](int) { return u; }; };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    Integer Ppi;
+  } cases[] = {
+      {"gradient paragraphs", built(same("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>"), ""), 96},
+      {"gradient paragraphs", built(same("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>"), ""), 144},
+      {"solid bodies", built(same("<body bgcolor=\"#ff0000\">x "), "</b>"), 96},
+      {"bodies with gradients across", built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x"), "</b>"), 96},
+      {"bodies with gradients across", built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x"), "</b>"), 144},
+      {"bodies with gradients down",
+       built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\" dir=\"v\">x"), "</b>"), 96},
+      {"links", built([](int i) { return "<a href=\"http://h/" + std::to_string(i) + "\">w</a> "; }, ""), 96},
+      {"entities and emoji", built(same("&amp;&lt;&#233;&nbsp;&#x41;&#128512;x "), "</b>"), 96},
+      {"no UTF-8", built(same("\xff\xfe\xc3(\xe2\x82 \xf0\x9f"), "</b>"), 96},
+      {"every tag nested",
+       built(same("<i><u><s><strong><sub><sup><span bgcolor=\"#00ff00\"><hi><e><a href=\"x\"><ol><li>"
+                  "<p align=\"center\"><ind x=\"5\"><shad><blink><r a=\"90\"><z>"),
+             "</b>"),
+       96},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << " at " << c.Ppi);
+    ASSERT_LE(c.Text.size(), most);
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, c.Ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(c.Ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    ShowsAndClosesInTime(c.Text);
+  }
+}
+
+// A what's-new text is the server's: the pictures, backgrounds, icons and
+// list pictures it names, as files of this machine or as addresses, are
+// never read for it. No file of the folder they name is opened (the kernel
+// says so) and no request reaches the server they name.
+TEST_F(UpdateDialogsTest, PicturesAWhatsNewTextNamesAreNeverReadFromDiskOrNetwork) {
+  setenv("no_proxy", "127.0.0.1", 1);
+  setenv("NO_PROXY", "127.0.0.1", 1);
+  test_support::TLoopbackHttpServer http;
+  const std::string png("\x89PNG\r\n\x1a\n", 8);
+  http.Route("/p.png", {200, "OK", "Content-Type: image/png\r\n", png});
+  const fs::path folder = fs::path(home.Path()) / "pictures";
+  fs::create_directories(folder);
+  const std::string file = (folder / "p.png").string();
+  test_support::WriteFileBytes(folder / "p.png", png);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+  const std::string url = http.Url("/p.png");
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"a picture file", "<img src=\"file://" + file + "\">"},
+      {"a picture file in capitals", "<IMG SRC=\"FILE://" + file + "\">"},
+      {"sized and floating", "<img src=\"file://" + file + "\" width=\"20\" height=\"20\" float=\"left\">x"},
+      {"body backgrounds", "<body background=\"file://" + file + "\" bgtopleft=\"file://" + file +
+                               "\" bgtopright=\"file://" + file + "\">x"},
+      {"file icons", "<img src=\"ssys:" + file + "\"><img src=\"lsys:" + file + "\">"},
+      {"a list picture", "<ul><li type=\"image\" name=\"file://" + file + "\">x</ul>"},
+      {"a picture address", "<img src=\"" + url + "\">"},
+      {"a background address", "<body background=\"" + url + "\" bgtopright=\"" + url + "\">x"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto s = StreamOf(c.Text + "<b>text</b>");
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* label = Part<THTMLabel>(f, u"HTMLabel");
+      ASSERT_NE(label, nullptr);
+      testinput::PaintPending();
+      testinput::MouseMove(label, {5, 5});
+      testinput::PaintPending();
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+    char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "a file of the folder was opened";
+    EXPECT_EQ(http.RequestCount("/p.png"), 0);
+  }
+  close(watch);
+}
+
+// Rich and plain texts of the largest size in both dialogs that show them:
+// many short formatted runs (each run told the text box of a change, and the
+// box read its whole text back: minutes for one text), Unicode escapes,
+// nesting deeper than the reader follows, a colour table of every entry,
+// lines by the hundred thousand, bytes that are no UTF-8. Each shows, is read
+// to its end from the keyboard and closes in the CPU time of the HTML texts.
+TEST_F(UpdateDialogsTest, RichAndPlainTextsOfTheLargestSizeShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto built = [&](const std::string& head, const std::string& unit, const std::string& tail) {
+    std::string text = head;
+    while (text.size() + unit.size() + tail.size() <= most) text += unit;
+    return text + tail;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"short formatted runs", built("{\\rtf1 ", "{\\b x}{\\i y}\\par ", "}")},
+      {"Unicode escapes", built("{\\rtf1 ", "\\u233?\\'e9\\u-10000?", "}")},
+      {"deep nesting", built("{\\rtf1 ", "{", "x}")},
+      {"a long colour table", built("{\\rtf1 {\\colortbl;", "\\red255\\green0\\blue0;", "}x}")},
+      {"plain lines", built("", "\n", "")},
+      {"no UTF-8", built("", "\xff\xfe\xc3(\xe2\x82 ", "")},
+  };
+  for (const TCase& c : cases) {
+    for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
+      ASSERT_LE(c.Text.size(), most);
+      TextBoxShowsAndClosesInTime(dialog, c.Text);
+    }
+  }
+}
+
+// A plain what's-new text of one word half as long as a text may be: the
+// word wraps at the box's edge, and the dialog shows, is read to its end and
+// closes in the same CPU time as the other texts. (The text box's wrapping
+// grows with the square of the word's length: a word of the largest size
+// ran past eight minutes.)
+TEST_F(UpdateDialogsTest, APlainTextOfOneLongWordShowsAndClosesInTime) {
+  TextBoxShowsAndClosesInTime(u"WhatsNewDialog",
+                              std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) / 2, 'w'));
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
@@ -536,6 +704,75 @@ TEST_F(UpdateDialogsTest, ALongHtmlTextScrollsInItsBox) {
     testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
   }, [&] { return web.WhatsNewDialog(s.get()); });
   EXPECT_EQ(r, 0);
+}
+
+// The HTML box takes no focus (it rests on OK), yet a person with only a
+// keyboard reads the whole text: Page Down and End go down to its last line,
+// Page Up and Home back up, on a screen of 96 and of 144 pixels per inch; the
+// arrows still move between the buttons, and Enter still presses OK.
+TEST_F(UpdateDialogsTest, AnHtmlTextIsReadToItsEndFromTheKeyboardAlone) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "Fixed <b>bug " + std::to_string(i) + "</b><br>\n";
+  text += "<font bgcolor=\"#FF0000\">The last line</font>\n";
+  for (const Integer ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, ppi, true}});
+    gdi_internal::SetScreenPixelsPerInch(ppi);
+    struct TReset {
+      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+    } reset;
+    auto s = StreamOf(text);
+    const Integer r = Driving<Integer>(u"WhatsNewDialog", [&](TCustomForm* f) {
+      auto* box = Part<TScrollBox>(f, u"ScrollBox");
+      auto* label = Part<THTMLabel>(f, u"HTMLabel");
+      auto* okButton = Part<TButton>(f, u"OkButton");
+      ASSERT_TRUE(box && label && okButton);
+      testinput::PaintPending();
+      TControlScrollBar* bar = box->VertScrollBar();
+      ASSERT_GT(bar->MaxPosition(), 4 * box->ClientHeight()) << "the text is many pages long";
+      const auto red = [&] {
+        testinput::PaintPending();
+        auto shot = testinput::Grab(box);
+        int n = 0;
+        for (int y = 0; y < shot->Height(); ++y)
+          for (int x = 0; x < shot->Width(); ++x) n += PixelOf(shot.get(), x, y) == clRed;
+        return n;
+      };
+      ASSERT_TRUE(okButton->Focused());
+      EXPECT_EQ(red(), 0);
+      struct TStep {
+        const char* Keys;
+        Word Key;
+        int Times;
+        std::function<Integer()> Expected;  // the bar's position after the keys
+      } steps[] = {
+          {"Page Down", VK_NEXT, 1, [&] { return box->ClientHeight(); }},
+          {"Page Down to the end", VK_NEXT, 0, [&] { return bar->MaxPosition(); }},
+          {"Page Up", VK_PRIOR, 1, [&] { return bar->MaxPosition() - box->ClientHeight(); }},
+          {"Home", VK_HOME, 1, [] { return 0; }},
+          {"End", VK_END, 1, [&] { return bar->MaxPosition(); }},
+      };
+      for (const TStep& st : steps) {
+        SCOPED_TRACE(st.Keys);
+        // Times 0: as often as there are pages, and once more.
+        const int times = st.Times > 0 ? st.Times : bar->MaxPosition() / box->ClientHeight() + 1;
+        for (int i = 0; i < times; ++i) testinput::KeyPress(st.Key);
+        EXPECT_EQ(bar->Position(), st.Expected());
+        EXPECT_EQ(label->Top(), -bar->Position());
+        EXPECT_TRUE(okButton->Focused());
+      }
+      EXPECT_EQ(label->Top() + label->Height(), box->ClientHeight());
+      EXPECT_GT(red(), 100) << "the last line shows";
+      // The arrows are the dialog's still: to Cancel and back, the text stays.
+      testinput::KeyPress(VK_RIGHT);
+      EXPECT_TRUE(Part<TButton>(f, u"CancelButton")->Focused());
+      testinput::KeyPress(VK_LEFT);
+      EXPECT_TRUE(okButton->Focused());
+      EXPECT_EQ(bar->Position(), bar->MaxPosition());
+      testinput::KeyPress(VK_RETURN);
+    }, [&] { return web.WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, 0);
+  }
 }
 
 // The [action] htmldlg page shows in a dialog of its own, drawn by the HTML
@@ -812,6 +1049,38 @@ TEST_F(UpdateDialogsTest, AComponentFreedWhileItsToolRunsAnswersFalse) {
   ASSERT_TRUE(freed);
   EXPECT_FALSE(r);
   EXPECT_EQ(FormNamed(u"AnimationWindow"), nullptr);
+}
+
+// A component freed while one of its dialogs shows (by a timer or a message
+// of the application) answers as a refusal once the dialog closes, touches
+// nothing of itself on the way out (the sanitizers watch) and leaves no
+// dialog behind.
+TEST_F(UpdateDialogsTest, AComponentFreedWhileItsDialogShowsAnswersRefused) {
+  struct TCase {
+    const char16_t* Dialog;
+    std::string Text;
+    const char16_t* Choice;  // clicked before the component goes; nullptr none
+  } cases[] = {
+      {u"WhatsNewDialog", "Fixed <b>two</b> bugs", nullptr},
+      {u"WhatsNewDialog", "one\ntwo\n", nullptr},
+      {u"WhatsNewDialog", "{\\rtf1 News}", nullptr},
+      {u"EULADialog", "Terms\n", u"AcceptRadio"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Dialog) + " " + c.Text);
+    auto* own = new TWebUpdate(nullptr);
+    bool heard = false;
+    own->OnStatus = [&](TObject*, const String&, Integer, Integer) { heard = true; };
+    auto s = StreamOf(c.Text);
+    const Integer r = Driving<Integer>(c.Dialog, [&](TCustomForm* f) {
+      if (c.Choice) testinput::Click(Part<TControl>(f, c.Choice), {3, 3});
+      delete own;
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return String(c.Dialog) == u"EULADialog" ? own->EULADialog(s.get()) : own->WhatsNewDialog(s.get()); });
+    EXPECT_EQ(r, -1);
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(FormNamed(c.Dialog), nullptr);
+  }
 }
 
 TEST_F(UpdateDialogsTest, ProgressWindowShowsDuringDownloads) {
