@@ -1102,7 +1102,12 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
   TBitmap pic;
   pic.SetSize(Width(), Height());
   HDC dc = pic.Canvas()->Handle();
-  PaintParentBackground(dc);
+  {
+    // The parents' paint (a form's OnPaint) may free the toolbar.
+    const TDestroyWatch alive(this);
+    PaintParentBackground(dc);
+    if (alive.Gone()) return;
+  }
   TRect R = GetBaseRect();
   R.Bottom -= 1;
   if (Scenic()) {
