@@ -195,9 +195,10 @@ void TAdvPage::Dispatch(TMessage& Message) {
 void TAdvPage::CMControlChange(TMessage& Message) {
   TCustomControl::Dispatch(Message);
   auto* control = reinterpret_cast<TControl*>(Message.WParam);
-  if (ComponentState().Contains(csDestroying)) return;
   // A toolbar being freed is no longer a toolbar to a cast: it leaves the
-  // list by its address, so the list never keeps a dead toolbar.
+  // list by its address, so the list never keeps a dead toolbar. So too
+  // while this page goes: a form frees its components in any order, and
+  // the pages leaving before this one may still show it as the next page.
   if (Message.LParam == 0 && control != nullptr && control->ComponentState().Contains(csDestroying)) {
     if (!FCloning) FZadEdevAzis->Remove(control);
     // The clone's toolbars are its page's: one freed inside the floating
@@ -206,6 +207,7 @@ void TAdvPage::CMControlChange(TMessage& Message) {
     ToolBarsChanged();
     return;
   }
+  if (ComponentState().Contains(csDestroying)) return;
   auto* tb = dynamic_cast<TZadEdevAzi*>(control);
   if (tb == nullptr) return;
   if (Message.LParam != 0)

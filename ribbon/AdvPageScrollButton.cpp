@@ -144,7 +144,10 @@ void TAdvPageScrollButton::Paint() {
   if (FTransparent && !hot && Parent() != nullptr) {
     const int saved = SaveDC(c->Handle());
     IntersectClipRect(c->Handle(), 0, 0, Width(), Height());
+    // The parents' paint (a form's OnPaint) may free the button.
+    const TDestroyWatch alive(this);
     PaintParentBackground(c->Handle());
+    if (alive.Gone()) return;
     RestoreDC(c->Handle(), saved);
   }
   const TGlowButtonAppearance& a = *FAppearance;
@@ -187,9 +190,11 @@ void TAdvPageScrollButton::Paint() {
   }
   const int saved = SaveDC(c->Handle());
   SelectClipRgn(c->Handle(), rgn);
+  const TDestroyWatch alive(this);
   PaintParentBackground(c->Handle());
-  RestoreDC(c->Handle(), saved);
   DeleteObject(rgn);
+  if (alive.Gone()) return;
+  RestoreDC(c->Handle(), saved);
 }
 
 }  // namespace ribbon

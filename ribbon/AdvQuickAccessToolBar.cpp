@@ -1104,10 +1104,12 @@ void TAdvCustomQuickAccessToolBar::PaintCaption(TCanvas* C) {
     whole = TRect{std::max(whole.Left, box.Left), std::max(whole.Top, box.Top), std::min(whole.Right, box.Right),
                   std::min(whole.Bottom, box.Bottom)};
   using control_limits::kMaxBitmapSide;
+  const TDestroyWatch alive(this);  // a part's parent paint may free the toolbar
   for (Integer y = whole.Top; y < whole.Bottom; y += kMaxBitmapSide)
     for (Integer x = whole.Left; x < whole.Right; x += kMaxBitmapSide) {
       const TRect part{x, y, std::min(x + kMaxBitmapSide, whole.Right), std::min(y + kMaxBitmapSide, whole.Bottom)};
       PaintCaptionPart(C, s, part);
+      if (alive.Gone()) return;
     }
 }
 
@@ -1120,8 +1122,13 @@ void TAdvCustomQuickAccessToolBar::PaintCaptionPart(TCanvas* C, toolbar::TCustom
   TBitmap pic;
   pic.SetSize(Part.Width(), Part.Height());
   HDC dc = pic.Canvas()->Handle();
-  SetViewportOrgEx(dc, -Part.Left, -Part.Top, nullptr);
-  PaintParentBackground(dc);
+  {
+    // The parents' paint (a form's OnPaint) may free the toolbar.
+    const TDestroyWatch alive(this);
+    SetViewportOrgEx(dc, -Part.Left, -Part.Top, nullptr);
+    PaintParentBackground(dc);
+    if (alive.Gone()) return;
+  }
   TRect R = GetBaseRect();
   R.Bottom -= 1;
   if (Scenic()) {

@@ -352,6 +352,11 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void CaptionOptionClick();
   TOptionSelectorWindow* OptionWindow() const { return FOptionWindow; }
   TControlSelectorPanel* OptionWindowPanel() const { return FOptionWindowPanel; }
+  // The option popup's panel is being freed (by the application, on its own
+  // or with its window): the controls standing in it are this toolbar's and
+  // come back to it, still hidden, rather than die with the panel; the
+  // panel is not asked anything again.
+  void OptionPanelGoing(TControlSelectorPanel* Panel);
   // Gives the focus back to the control that had it before the option
   // popup showed, and forgets it.
   void RestorePrevActiveControl();

@@ -514,6 +514,28 @@ void TAdvCustomToolBar::HideOptionWindow() {
   if (FOptionWindow != nullptr && FOptionWindow->Visible()) FOptionWindow->Hide();
 }
 
+void TAdvCustomToolBar::OptionPanelGoing(TControlSelectorPanel* Panel) {
+  if (Panel == nullptr) return;
+  if (FOptionWindowPanel == Panel) FOptionWindowPanel = nullptr;
+  // Going itself, the toolbar took its controls back before it freed the popup.
+  if (FDestroying || !FATBControls) return;
+  std::vector<TControl*> inPanel;
+  for (Integer i = 0; i < ToolBarControlCount(); ++i)
+    if (TControl* c = At(FATBControls.get(), i); c->Parent() == Panel) inPanel.push_back(c);
+  // A control leaving with the focus runs the application's OnExit, which
+  // may free this toolbar or any of its controls.
+  const TDestroyWatch self(this);
+  for (TControl* c : inPanel) {
+    if (FATBControls->IndexOf(c) < 0 || c->Parent() != Panel) continue;
+    PutBack(c);
+    if (self.Gone()) return;
+  }
+  // Back on the toolbar where they stood in the panel: the arrangement puts
+  // them out of sight again, after this message rather than inside the
+  // panel's destruction.
+  if (!inPanel.empty()) RequestFitHidden();
+}
+
 void TAdvCustomToolBar::GlowButtonInternalClick(TObject*) {
   // A hidden button clicked in the popup has done its work: the popup goes.
   HideOptionWindow();

@@ -350,9 +350,12 @@ TControlSelectorPanel::~TControlSelectorPanel() {
   // Freed on its own (by the application), the window it fills forgets it.
   if (auto* w = dynamic_cast<TOptionSelectorWindow*>(Owner()); w != nullptr && w->OptionsPanel() == this)
     w->SetOptionsPanel(nullptr);
-  // The listed controls belong to the toolbar: they go back to it (or, when
-  // it goes as well, simply leave) rather than die with the panel.
+  // The listed controls belong to the toolbar: they go back to it rather
+  // than die with the panel as its children (a toolbar going as well took
+  // them back already). The list is emptied first: leaving, they do not
+  // rearrange a panel on its way out.
   FControlList->Clear();
+  if (FZadEdevAzi != nullptr) FZadEdevAzi->OptionPanelGoing(this);
   WindowHidden();
 }
 

@@ -3,12 +3,14 @@
 // page, the pager it goes to or the form. The move stops there; nothing
 // touches what went.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PagerFixture.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
+#include "toolbar/AdvToolBar.h"
 
 namespace ribbon {
 namespace pager_page_move_test {
@@ -477,6 +479,39 @@ TEST_F(PagerPageMove, ParentingToAPagerTheHandlersFreedIsRefused) {
       form.reset();
       PumpPending();
     }
+}
+
+// Pages and a toolbar owned by another form than their pager's (as pages
+// moved there are): that form going frees them one by one, the toolbar
+// first. The active page leaving shows the next one, which lists no
+// toolbar that went and reads none.
+TEST_F(PagerPageMove, PagesOfAFormGoingListNoToolBarItFreedBefore) {
+  auto other = std::make_unique<TForm>(nullptr);
+  other->AfterConstruction();
+  // A form frees its components last made first: the toolbar, then the
+  // active page, then the page that holds the toolbar.
+  auto* holder = new TAdvPage(other.get());
+  holder->SetCaption(u"Holder");
+  auto* active = new TAdvPage(other.get());
+  active->SetCaption(u"Active");
+  auto* tb = new toolbar::TZadEdevAzi(other.get());
+  Pager->AddAdvPage(active);
+  Pager->AddAdvPage(holder);
+  Pager->Loaded();
+  Pager->SetActivePageIndex(0);
+  holder->AddZadEdevAzi(tb);
+  ASSERT_EQ(holder->ZadEdevAziCount(), 1);
+  Form->Show();
+  PumpPending();
+  Integer listedWhenShown = -1;
+  Pager->OnChange = [&listedWhenShown, holder, this](TObject*) {
+    if (Pager->ActivePage() == holder) listedWhenShown = holder->ZadEdevAziCount();
+  };
+  other.reset();
+  EXPECT_EQ(listedWhenShown, 0) << "toolbars the page listed as it showed";
+  EXPECT_EQ(Pager->AdvPageCount(), 0);
+  Pager->OnChange = nullptr;
+  PumpPending();
 }
 
 }  // namespace pager_page_move_test

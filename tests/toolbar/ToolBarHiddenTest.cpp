@@ -461,6 +461,61 @@ TEST_F(ToolBarHiddenTest, AHiddenControlGivenAwayFromThePopupStaysAway) {
   }
 }
 
+// The application frees the option popup (its window, or only the panel in
+// it), shown or closed: the hidden controls waiting in it are the
+// toolbar's. They come back to it, still hidden and out of sight, and show
+// again when room returns; the popup opens anew with them.
+TEST_F(ToolBarHiddenTest, HiddenControlsOutliveTheOptionPopupTheApplicationFrees) {
+  struct TCase {
+    const char* Name;
+    bool Panel;  // only the panel freed, the window kept
+    bool Shown;
+  };
+  const TCase cases[] = {
+      {"the window freed while shown", false, true},
+      {"the window freed once closed", false, false},
+      {"the panel freed while shown", true, true},
+      {"the panel freed once closed", true, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TearDown();
+    SetUp();
+    TZadEdevAzi* tb = DockedToolBar();
+    auto c = Fill(tb, "bb|bb");
+    Form->SetWidth(100);
+    ASSERT_EQ(Names(tb->LUHidedControls()), "B4 B3 S2");
+    Form->Show();
+    tb->ShowOptionWindow(0, 0, false);
+    if (!k.Shown) tb->HideOptionWindow();
+    ASSERT_EQ(c[4]->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel())) << "it waits in the popup";
+    TDestroyWatch b3(c[3]), b4(c[4]), s2(c[2]);
+    if (k.Panel)
+      delete tb->OptionWindowPanel();
+    else
+      delete tb->OptionWindow();
+    ASSERT_FALSE(b3.Gone() || b4.Gone() || s2.Gone()) << "a hidden control died with the popup";
+    EXPECT_EQ(tb->OptionWindowPanel(), nullptr);
+    if (!k.Panel) {
+      EXPECT_EQ(tb->OptionWindow(), nullptr);
+    }
+    for (int i : {2, 3, 4}) {
+      EXPECT_EQ(c[i]->Parent(), static_cast<TWinControl*>(tb)) << i;
+      EXPECT_GE(tb->IndexOfToolBarControl(c[i]), 0) << i;
+    }
+    EXPECT_EQ(Names(tb->LUHidedControls()), "B4 B3 S2");
+    PumpPending();
+    EXPECT_EQ(NotHeld(tb), "");
+    tb->ShowOptionWindow(0, 0, false);
+    ASSERT_NE(tb->OptionWindowPanel(), nullptr);
+    EXPECT_EQ(c[4]->Parent(), static_cast<TWinControl*>(tb->OptionWindowPanel())) << "offered again";
+    tb->HideOptionWindow();
+    Form->SetWidth(600);
+    EXPECT_EQ(Names(tb->LUHidedControls()), "");
+    EXPECT_EQ(NotHeld(tb), "");
+  }
+}
+
 // With AutoOptionMenu the shown popup is refilled at every reposition of a
 // control: the separator copy it shows is one, however often.
 TEST_F(ToolBarHiddenTest, ARefilledPopupKeepsOneCopyOfASeparator) {
