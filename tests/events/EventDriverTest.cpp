@@ -308,14 +308,12 @@ const TFound Found[] = {
     // A toolbar's option popup freed by its panel's OnExit: a toolbar
     // control still in the panel died with it, and the toolbar, told of
     // its going, asked the panel half destroyed whether it was empty.
-    {382, 25, "toolbar control freed with the option popup freed by its panel's OnExit",
-     "the toolbar asks its half-destroyed popup panel whether it is empty", TMonitors::SideBySide,
+    {382, 25, "toolbar control freed with the option popup freed by its panel's OnExit", "", TMonitors::SideBySide,
      true, true, true, true},
     // The ribbon form freed at the run's end: a page leaving its pager as
     // the form destroyed its components activated the next page, which
     // hid the compact windows of a toolbar the form had freed already.
-    {376, 120, "next page's freed toolbar read as the form destroyed its pages",
-     "the next page made active reads a toolbar the form freed already", TMonitors::SideBySide, true, true,
+    {376, 120, "next page's freed toolbar read as the form destroyed its pages", "", TMonitors::SideBySide, true, true,
      true, true},
 };
 
