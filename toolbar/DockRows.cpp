@@ -936,6 +936,20 @@ void TRowCollection::TurnHiddenSplits(const std::vector<IDockBar*>& Hidden) {
     }
     return false;
   });
+  // Toolbars hidden alone (with the others of their row hidden too) come
+  // back at their own places: the row they make again must stand as the
+  // turn lays a row, each past the one before it, for a toolbar is longer
+  // or shorter along than it was before the turn.
+  for (const auto& row : FAloneRows) {
+    Integer p = DockOffSetX + FOffSetX;
+    for (const void* id : row) {
+      bool inRow = false;
+      IDockBar* b = find(id, inRow);
+      if (b == nullptr) continue;
+      if (!inRow) SetAxisPos(b, std::max(p, AxisPos(b, h)), h);
+      p = AxisPos(b, h) + AxisLen(b, h) + FOffSetX;
+    }
+  }
 }
 
 void TRowCollection::EndRowUpdate() {

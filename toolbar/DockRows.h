@@ -274,7 +274,8 @@ class TRowCollection : public TCollection {
   void LayRowsAt(const TPlacesAlong& Along);
   // After the panel turned between a horizontal and a vertical side (its
   // rows laid anew, the hidden toolbars of Hidden turned too): the places
-  // kept for toolbars hidden from shared rows, as the turn lays them.
+  // kept for toolbars hidden from shared rows, and the places of those
+  // hidden from rows of their own, as the turn lays them.
   void TurnHiddenSplits(const std::vector<IDockBar*>& Hidden);
   // Rows rebuilt all at once (a stored layout applied) place their rows and
   // size the dock once, at the last EndRowUpdate, instead of at every row

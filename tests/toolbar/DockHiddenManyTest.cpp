@@ -345,7 +345,6 @@ TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenS
 // The same for what leaves the panel at another resolution or on another
 // axis: shown there, they stand as the never-hidden ones do.
 TEST_F(DockHiddenMany, HiddenWhileThePanelTurnsOrChangesResolutionTheyStandAsTheNeverHidden) {
-  GTEST_SKIP() << "open fault: two toolbars of one row hidden while the panel turns come back 24 px before the never-hidden ones";
   const std::pair<const char*, std::function<void(TManyForm&)>> changes[] = {
       {"the form to 144 ppi",
        [](TManyForm& f) {
