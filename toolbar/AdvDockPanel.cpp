@@ -405,6 +405,7 @@ void TAdvDockPanel::Dispatch(TMessage& Message) {
     if (c->ComponentState().Contains(csDestroying)) {
       // Its toolbar part is gone: only the lists and rows are tidied.
       if (FRows) {
+        if (!FDestroying) FRows->LastOfRowFreed(e.get());
         if (const Integer r = FRows->IsToolBarAlreadyAdded(e.get()); r >= 0) FRows->Items(r)->ForgetToolBar(e.get());
         if (!FDestroying) FRows->DeleteEmptyRows();
       }
@@ -1036,8 +1037,15 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     for (const auto& [id, row] : alone)
       for (std::size_t k = 0; k < written.size(); ++k)
         if (static_cast<const TComponent*>(written[k]) == id && !written[k]->Visible()) rows.emplace_back(k, row);
+    // The first of a row of several keeps its index, the others join it.
     if (rows.size() == alone.size())
-      for (const auto& [k, row] : rows) layout.ToolBars[k].AloneRow = row;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [k, row] = rows[i];
+        if (i > 0 && rows[i - 1].second == row)
+          layout.ToolBars[k].AloneJoin = row;
+        else
+          layout.ToolBars[k].AloneRow = row;
+      }
   }
   if (origin != nullptr) {
     // Under the names the entries have (the origin's are the same but for
@@ -1438,19 +1446,19 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         if (named(ToolBarAt(FToolBars.get(), i), st.Name)) tb = ToolBarAt(FToolBars.get(), i);
       TDockedToolBar* e = tb != nullptr ? EntryOf(tb) : nullptr;
       if (e == nullptr) {
-        fits = fits && !st.AloneRow;
+        fits = fits && !st.AloneRow && !st.AloneJoin;
         continue;
       }
       if (tb->Visible()) {
         fits = fits && FRows->IsToolBarAlreadyAdded(e) == st.Row;
         ++shown;
-      } else if (st.AloneRow) {
-        alone.emplace_back(e, *st.AloneRow);
+      } else if (st.AloneRow || st.AloneJoin) {
+        alone.emplace_back(e, st.AloneRow ? *st.AloneRow : *st.AloneJoin);
       }
     }
-    std::vector<const void*> others;
+    std::vector<IDockBar*> others;
     for (Integer i = 0; i < FHiddenToolBars->Count(); ++i)
-      others.push_back(static_cast<const TComponent*>(ToolBarAt(FHiddenToolBars.get(), i)));
+      if (TDockedToolBar* e = EntryOf(ToolBarAt(FHiddenToolBars.get(), i))) others.push_back(e);
     if (fits && shown == standing) FRows->KeepStoredAlone(*stored.RowCount, alone, others);
   }
   if (storedScale != here) {

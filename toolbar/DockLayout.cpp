@@ -111,6 +111,9 @@ String AloneSeal(const TStoredDockLayout& Layout) {
   TKeyLines k;
   EntryLines(k, Layout);
   for (const TStoredToolBar& t : Layout.ToolBars) k.Number(t.Name + u".AloneRow", t.AloneRow);
+  // After them, and only when there are any: a seal written before rows
+  // of several were kept still matches.
+  for (const TStoredToolBar& t : Layout.ToolBars) k.Number(t.Name + u".AloneJoin", t.AloneJoin);
   return Seal(k.Text);
 }
 
@@ -124,16 +127,23 @@ void ReadAloneRows(TCustomIniFile& Ini, const String& Section, TStoredDockLayout
     if (t.Visible != std::optional<bool>(false)) continue;
     t.AloneRow = ReadRange(Ini, Section, t.Name + u".AloneRow", 0, MaxStoredToolBars - 1);
     if (t.AloneRow) rows.push_back(*t.AloneRow);
+    t.AloneJoin = ReadRange(Ini, Section, t.Name + u".AloneJoin", 0, MaxStoredToolBars - 1);
   }
   auto drop = [&Layout] {
-    for (TStoredToolBar& t : Layout.ToolBars) t.AloneRow.reset();
+    for (TStoredToolBar& t : Layout.ToolBars) {
+      t.AloneRow.reset();
+      t.AloneJoin.reset();
+    }
   };
+  // A toolbar joins the lone row of another, and only one.
+  for (const TStoredToolBar& t : Layout.ToolBars)
+    if (t.AloneJoin && (t.AloneRow || std::find(rows.begin(), rows.end(), *t.AloneJoin) == rows.end())) return drop();
   std::sort(rows.begin(), rows.end());
   const Integer total = *Layout.RowCount + Integer(rows.size());
   if (rows.empty() || std::adjacent_find(rows.begin(), rows.end()) != rows.end() || rows.back() >= total)
     return drop();
   for (std::size_t i = 0; i < Layout.ToolBars.size(); ++i)
-    if (Layout.ToolBars[i].AloneRow)
+    if (Layout.ToolBars[i].AloneRow || Layout.ToolBars[i].AloneJoin)
       for (std::size_t k = 0; k < Layout.ToolBars.size(); ++k)
         if (k != i && SameText(Layout.ToolBars[i].Name, Layout.ToolBars[k].Name)) return drop();
   if (!SameText(Ini.ReadString(Section, AloneSealKey, u""), AloneSeal(Layout))) drop();
@@ -242,13 +252,21 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
       Ini.WriteInteger(Section, t.Name + u".AloneRow", *t.AloneRow);
     else if (Ini.ValueExists(Section, t.Name + u".AloneRow"))
       Ini.DeleteKey(Section, t.Name + u".AloneRow");
+    if (t.AloneJoin)
+      Ini.WriteInteger(Section, t.Name + u".AloneJoin", *t.AloneJoin);
+    else if (Ini.ValueExists(Section, t.Name + u".AloneJoin"))
+      Ini.DeleteKey(Section, t.Name + u".AloneJoin");
   }
   const bool alone = std::any_of(Layout.ToolBars.begin(), Layout.ToolBars.end(),
                                  [](const TStoredToolBar& t) { return bool(t.AloneRow); });
-  for (const String& name : sealed)
+  for (const String& name : sealed) {
     if (std::none_of(Layout.ToolBars.begin(), Layout.ToolBars.end(),
                      [&name](const TStoredToolBar& t) { return t.AloneRow && SameText(t.Name, name); }))
       Ini.DeleteKey(Section, name + u".AloneRow");
+    if (std::none_of(Layout.ToolBars.begin(), Layout.ToolBars.end(),
+                     [&name](const TStoredToolBar& t) { return t.AloneJoin && SameText(t.Name, name); }))
+      Ini.DeleteKey(Section, name + u".AloneJoin");
+  }
   if (alone)
     Ini.WriteString(Section, AloneSealKey, AloneSeal(Layout));
   else if (Ini.ValueExists(Section, AloneSealKey))

@@ -16,7 +16,8 @@
 // rewrites the entries and leaves the origin keys behind, and an origin is
 // believed only beside the entries it was written with. A toolbar hidden
 // from a row it stood in alone keeps that row's index among the rows with
-// every such toolbar back in its own: N".AloneRow", with "AloneSeal", a
+// every such toolbar back in its own: N".AloneRow" (N".AloneJoin" for the
+// others hidden from that row), with "AloneSeal", a
 // CRC-32 of the entries and those keys as written (a build that knows no
 // such key leaves it behind when it rewrites the entries).
 #include <optional>
@@ -49,6 +50,10 @@ struct TStoredToolBar {
   // distinct, each below RowCount plus their number, and sealed with the
   // entries.
   std::optional<Integer> AloneRow = std::nullopt;
+  // Hidden from that same row with the one whose AloneRow this is (the
+  // row went with the last of them): it comes back into that row. Believed
+  // with the lone rows, naming one of their indices.
+  std::optional<Integer> AloneJoin = std::nullopt;
   friend bool operator==(const TStoredToolBar&, const TStoredToolBar&) = default;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Math.h"
@@ -936,6 +937,20 @@ void TRowCollection::TurnHiddenSplits(const std::vector<IDockBar*>& Hidden) {
     }
     return false;
   });
+  // Toolbars hidden alone (with the others of their row hidden too) come
+  // back at their own places: the row they make again must stand as the
+  // turn lays a row, each past the one before it, for a toolbar is longer
+  // or shorter along than it was before the turn.
+  for (const auto& row : FAloneRows) {
+    Integer p = DockOffSetX + FOffSetX;
+    for (const void* id : row) {
+      bool inRow = false;
+      IDockBar* b = find(id, inRow);
+      if (b == nullptr) continue;
+      if (!inRow) SetAxisPos(b, std::max(p, AxisPos(b, h)), h);
+      p = AxisPos(b, h) + AxisLen(b, h) + FOffSetX;
+    }
+  }
 }
 
 void TRowCollection::EndRowUpdate() {
@@ -1255,34 +1270,7 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       }
       const Single scale = kept.Scale;
       FHiddenAlone.push_back(std::move(kept));
-      // The row's earlier hidden ones are kept with it, in the row's order.
-      const auto own = std::find_if(FAloneRows.begin(), FAloneRows.end(),
-                                    [id](const auto& r) { return std::find(r.begin(), r.end(), id) != r.end(); });
-      if (own != FAloneRows.end())
-        for (const THiddenSplit& m : mates) {
-          std::erase(FAloneRowsHidden, m.Bar);
-          // Kept with the rows already when they were taken with it in its row.
-          if (std::none_of(FAloneRows.begin(), FAloneRows.end(),
-                           [&m](const auto& r) { return std::find(r.begin(), r.end(), m.Bar) != r.end(); })) {
-            // Before the first one that stood after it.
-            auto at = own->end();
-            bool after = false;
-            for (const auto& w : m.With) {
-              if (w.first == m.Bar) {
-                after = true;
-                continue;
-              }
-              if (!after) continue;
-              if (const auto k = std::find(own->begin(), own->end(), w.first); k != own->end() && k < at) at = k;
-            }
-            own->insert(at, m.Bar);
-          }
-          THiddenAlone mate;
-          mate.Bar = m.Bar;
-          mate.Row = in;
-          mate.Scale = scale;
-          FHiddenAlone.push_back(std::move(mate));
-        }
+      KeepMatesAlone(id, in, mates, scale);
     }
     return;
   }
@@ -1349,6 +1337,64 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     UpdateRowRects();
     Items(Count() - 1)->AddToolBar(Bar);
   }
+}
+
+void TRowCollection::KeepMatesAlone(const void* Id, Integer In, const std::vector<THiddenSplit>& Mates,
+                                    Single Scale) {
+  // The row's earlier hidden ones are kept with it, in the row's order.
+  const auto own = std::find_if(FAloneRows.begin(), FAloneRows.end(),
+                                [Id](const auto& r) { return std::find(r.begin(), r.end(), Id) != r.end(); });
+  if (own == FAloneRows.end()) return;
+  for (const THiddenSplit& m : Mates) {
+    std::erase(FAloneRowsHidden, m.Bar);
+    // Kept with the rows already when they were taken with it in its row.
+    if (std::none_of(FAloneRows.begin(), FAloneRows.end(),
+                     [&m](const auto& r) { return std::find(r.begin(), r.end(), m.Bar) != r.end(); })) {
+      // Before the first one that stood after it.
+      auto at = own->end();
+      bool after = false;
+      for (const auto& w : m.With) {
+        if (w.first == m.Bar) {
+          after = true;
+          continue;
+        }
+        if (!after) continue;
+        if (const auto k = std::find(own->begin(), own->end(), w.first); k != own->end() && k < at) at = k;
+      }
+      own->insert(at, m.Bar);
+    }
+    THiddenAlone mate;
+    mate.Bar = m.Bar;
+    mate.Row = In;
+    mate.Scale = Scale;
+    FHiddenAlone.push_back(std::move(mate));
+  }
+}
+
+void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
+  const Integer in = IsToolBarAlreadyAdded(Bar);
+  if (in < 0 || Items(in)->ToolBarCount() != 1 || HeightLocked()) return;
+  // Those hidden from its row before it: the row goes with it, and they
+  // are hidden from a row of their own now (taken into whatever row got
+  // its index, they joined a stranger).
+  const void* id = Bar->BarIdentity();
+  std::vector<THiddenSplit> mates;
+  for (const THiddenSplit& x : FHiddenSplits)
+    if (x.Bar != id && HoldsOwnPlace(x) &&
+        std::any_of(x.Without.begin(), x.Without.end(), [id](const auto& w) { return w.first == id; }))
+      mates.push_back(x);
+  if (mates.empty()) return;
+  if (FHiddenAlone.empty() || !AloneRowsHold()) {
+    FHiddenAlone.clear();
+    FAloneRows = RowIdentities();
+    FAloneRowsHidden.clear();
+    for (const THiddenSplit& x : FHiddenSplits)
+      if (std::none_of(FAloneRows.begin(), FAloneRows.end(),
+                       [&x](const auto& r) { return std::find(r.begin(), r.end(), x.Bar) != r.end(); }))
+        FAloneRowsHidden.push_back(x.Bar);
+  }
+  // The freed one leaves the kept rows when it is forgotten.
+  KeepMatesAlone(id, in, mates, FOwner->DockScale());
 }
 
 void TRowCollection::RememberRowWith(IDockBar* Bar) {
@@ -1775,21 +1821,25 @@ std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() cons
   };
   // The rows as AloneRowIndex sees them, with each lone row counted where
   // it stood: the rows standing now keep their order between them.
+  // A row all of whose toolbars were hidden alone with it gives each of
+  // them its index.
   std::vector<std::pair<const void*, Integer>> out;
-  Integer at = 0;
+  Integer at = 0, lone = 0;
   for (const auto& r : FAloneRows) {
-    if (r.size() == 1 && kept(r.front()) && !inNow(r.front())) {
-      out.emplace_back(r.front(), at++);
+    if (!r.empty() && std::all_of(r.begin(), r.end(), [&](const void* Id) { return kept(Id) && !inNow(Id); })) {
+      for (const void* id : r) out.emplace_back(id, at);
+      ++at;
+      ++lone;
       continue;
     }
     if (std::any_of(r.begin(), r.end(), [&](const void* Id) { return !hidden(Id); })) ++at;
   }
-  if (at != Integer(now.size() + out.size())) return {};
+  if (at != Integer(now.size()) + lone) return {};
   return out;
 }
 
 bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
-                                     const std::vector<const void*>& OtherHidden) {
+                                     const std::vector<IDockBar*>& OtherHidden) {
   if (Alone.empty() || HeightLocked() || Stored < 0 || Stored > Count()) return false;
   auto now = RowIdentities();
   for (const auto& r : now)
@@ -1797,29 +1847,38 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
   // Rows after the stored ones hold toolbars the store does not name (the
   // form's other panels' stores may take them): compared as they come.
   now.resize(std::size_t(Stored));
-  const Integer total = Integer(now.size() + Alone.size());
-  std::vector<std::pair<Integer, const void*>> at;
+  // Several at one index were hidden from one row, which went with the
+  // last of them: they make it again in the order of their places along.
+  const bool h = Horizontal();
+  std::vector<std::tuple<Integer, Integer, const void*>> at;
   for (const auto& [bar, row] : Alone) {
     const void* id = bar->BarIdentity();
     // A toolbar standing in a row, or named twice, has no lone row to keep.
-    if (row < 0 || row >= total || bar->BarVisible() || IsToolBarAlreadyAdded(bar) >= 0 ||
-        std::any_of(at.begin(), at.end(), [id](const auto& x) { return x.second == id; }))
+    if (row < 0 || bar->BarVisible() || IsToolBarAlreadyAdded(bar) >= 0 ||
+        std::any_of(at.begin(), at.end(), [id](const auto& x) { return std::get<2>(x) == id; }))
       return false;
-    at.emplace_back(row, id);
+    at.emplace_back(row, AxisPos(bar, h), id);
   }
-  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 1; i < at.size(); ++i)
-    if (at[i].first == at[i - 1].first) return false;
+  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
+    return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
+  });
+  Integer lone = 0;
+  for (std::size_t i = 0; i < at.size(); ++i)
+    if (i == 0 || std::get<0>(at[i]) != std::get<0>(at[i - 1])) ++lone;
+  const Integer total = Integer(now.size()) + lone;
+  if (std::get<0>(at.back()) >= total) return false;
   // The rows standing now in their order, each lone row at its index.
   std::vector<std::vector<const void*>> rows;
   std::size_t k = 0, n = 0;
   for (Integer i = 0; i < total; ++i)
-    if (k < at.size() && at[k].first == i)
-      rows.push_back({at[k++].second});
-    else
+    if (k < at.size() && std::get<0>(at[k]) == i) {
+      rows.emplace_back();
+      for (; k < at.size() && std::get<0>(at[k]) == i; ++k) rows.back().push_back(std::get<2>(at[k]));
+    } else {
       rows.push_back(now[n++]);
+    }
   FHiddenAlone.clear();
-  for (const auto& [row, id] : at) {
+  for (const auto& [row, along, id] : at) {
     THiddenAlone x;
     x.Bar = id;
     x.Row = row;
@@ -1830,9 +1889,33 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
   // The others hidden now come back into rows of their own choosing: the
   // rows are compared without them.
   FAloneRowsHidden.clear();
-  for (const void* id : OtherHidden)
-    if (std::none_of(at.begin(), at.end(), [id](const auto& x) { return x.second == id; }))
-      FAloneRowsHidden.push_back(id);
+  for (IDockBar* bar : OtherHidden) {
+    const void* id = bar->BarIdentity();
+    if (std::any_of(at.begin(), at.end(), [id](const auto& x) { return std::get<2>(x) == id; })) continue;
+    FAloneRowsHidden.push_back(id);
+    // Hidden from a shared row that stands: the row is found again by the
+    // others in it, as when it was hidden here (the lone rows made again
+    // before it move it along the rows, and its stored index with them).
+    const Integer r = bar->BarRow();
+    if (r < 0 || r >= Stored || std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(),
+                                            [id](const THiddenSplit& x) { return x.Bar == id; }))
+      continue;
+    THiddenSplit split;
+    split.Scale = FOwner->DockScale();
+    split.Bar = id;
+    split.Row = r;
+    bool placed = false;
+    for (const IDockBar* b : Items(r)->FToolBarList) {
+      if (!placed && AxisPos(bar, h) < AxisPos(b, h)) {
+        split.With.emplace_back(id, bar->BarBounds());
+        placed = true;
+      }
+      split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+      split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
+    }
+    if (!placed) split.With.emplace_back(id, bar->BarBounds());
+    FHiddenSplits.push_back(std::move(split));
+  }
   return true;
 }
 

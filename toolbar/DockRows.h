@@ -274,7 +274,8 @@ class TRowCollection : public TCollection {
   void LayRowsAt(const TPlacesAlong& Along);
   // After the panel turned between a horizontal and a vertical side (its
   // rows laid anew, the hidden toolbars of Hidden turned too): the places
-  // kept for toolbars hidden from shared rows, as the turn lays them.
+  // kept for toolbars hidden from shared rows, and the places of those
+  // hidden from rows of their own, as the turn lays them.
   void TurnHiddenSplits(const std::vector<IDockBar*>& Hidden);
   // Rows rebuilt all at once (a stored layout applied) place their rows and
   // size the dock once, at the last EndRowUpdate, instead of at every row
@@ -326,17 +327,23 @@ class TRowCollection : public TCollection {
   void ForgetMate(const IDockBar* Bar);
   // The toolbars hidden alone that would get their rows back now, each
   // with its row's index among the rows standing now and every one of them
-  // back in its own row (what a stored layout keeps for them); none while
-  // the rows no longer hold or the height is locked.
+  // back in its own row (what a stored layout keeps for them; those hidden
+  // from one row all went with share its index); none while the rows no
+  // longer hold or the height is locked.
   std::vector<std::pair<const void*, Integer>> AloneRowsNow() const;
   // A stored layout was laid and its first Stored rows stand as it stored
   // them (those after them hold toolbars it does not name): the hidden
   // toolbars of Alone get back, when shown, their own rows at the indices
-  // AloneRowsNow gave them, while the rows stand as those (the toolbars of
+  // AloneRowsNow gave them (several at one index make one row again, in
+  // the order of their places along), while the rows stand as those (the toolbars of
   // OtherHidden, hidden from shared rows, left out). False, and nothing
   // kept or forgotten, when the indices do not fit the rows.
   bool KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
-                       const std::vector<const void*>& OtherHidden);
+                       const std::vector<IDockBar*>& OtherHidden);
+  // Bar, about to be freed, stands alone in its row: the toolbars hidden
+  // from that row before it keep it as theirs, as when the last of a row
+  // is hidden.
+  void LastOfRowFreed(const IDockBar* Bar);
 
   TNotifyEvent OnChange;
   TOnDeleteItemEvent OnDeleteItem;
@@ -417,6 +424,9 @@ class TRowCollection : public TCollection {
   // there (its toolbars found by identity in every row).
   void KeepPlacesAt(Integer Row, const std::pair<Single, TBarRects>& At);
   std::vector<THiddenSplit> FHiddenSplits;
+  // Mates, hidden from row In of the toolbar Id (kept in FAloneRows), are
+  // kept hidden alone with it, in the row's order.
+  void KeepMatesAlone(const void* Id, Integer In, const std::vector<THiddenSplit>& Mates, Single Scale);
   // A toolbar hidden from a row it stood in alone, which went with it: the
   // rows' toolbars once it went, and what its row kept (how it was laid
   // from another resolution, those that went from it for want of room).

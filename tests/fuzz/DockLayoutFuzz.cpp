@@ -115,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::sort(lone.begin(), lone.end());
     if (std::adjacent_find(lone.begin(), lone.end()) != lone.end()) __builtin_trap();
     if (!lone.empty() && (lone.front() < 0 || lone.back() >= *layout.RowCount + Integer(lone.size()))) __builtin_trap();
+    // Those joining a lone row: hidden, without one of their own, naming one.
+    for (const TStoredToolBar& t : layout.ToolBars)
+      if (t.AloneJoin && (t.Visible != std::optional<bool>(false) || t.AloneRow ||
+                          !std::binary_search(lone.begin(), lone.end(), *t.AloneJoin)))
+        __builtin_trap();
   }
   if (plain) {
     TMemIniFile again(u"");

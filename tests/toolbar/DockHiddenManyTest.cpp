@@ -345,7 +345,6 @@ TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenS
 // The same for what leaves the panel at another resolution or on another
 // axis: shown there, they stand as the never-hidden ones do.
 TEST_F(DockHiddenMany, HiddenWhileThePanelTurnsOrChangesResolutionTheyStandAsTheNeverHidden) {
-  GTEST_SKIP() << "open fault: two toolbars of one row hidden while the panel turns come back 24 px before the never-hidden ones";
   const std::pair<const char*, std::function<void(TManyForm&)>> changes[] = {
       {"the form to 144 ppi",
        [](TManyForm& f) {
@@ -406,6 +405,12 @@ TEST_F(DockHiddenMany, AToolBarFreedWhileOthersAreHiddenLeavesThemTheirRows) {
       {"01|23", {1, 3, 2}, 3, "Bar0 Bar1|Bar2"},
       {"0|1|2|3", {1, 2}, 3, "Bar0|Bar1|Bar2"},
       {"0|12|3", {1, 2}, 0, "Bar1 Bar2|Bar3"},
+      // Hidden from a shared row whose only other toolbar is then freed:
+      // the row went with that one, and it gets a row of its own there.
+      {"0|12|3", {1}, 2, "Bar0|Bar1|Bar3"},
+      {"0|12|3", {2}, 1, "Bar0|Bar2|Bar3"},
+      {"01|2|3", {0}, 1, "Bar0|Bar2|Bar3"},
+      {"01|23", {3, 0}, 2, "Bar0 Bar1|Bar3"},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases)
@@ -452,6 +457,69 @@ TEST_F(DockHiddenMany, AToolBarFreedWhileOthersAreHiddenLeavesThemTheirRows) {
         EXPECT_EQ(f.Layout(), laid);
         if (HasFailure()) return;
       }
+}
+
+// Saved while several are hidden (rows of one or of several among them, or
+// one hidden from a row that still stands) and loaded into a fresh form,
+// a restart: the load saves the text it was loaded from, and shown again
+// they stand as the never-hidden ones do.
+TEST_F(DockHiddenMany, SavedWhileSeveralAreHiddenAndLoadedIntoAFreshFormTheyComeBackAsTheNeverHidden) {
+  const std::string hidden = Home.Path() + "/hidden.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  auto save = [](TManyForm& F, const std::string& File) {
+    std::remove(File.c_str());
+    TMemIniFile ini(U16(File));
+    F.Panel->SaveToolBarsPosition(&ini, u"Dock");
+  };
+  auto read = [](const std::string& File) {
+    std::string s;
+    if (FILE* f = std::fopen(File.c_str(), "rb")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+      std::fclose(f);
+    }
+    return s;
+  };
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2},    {2, 1},    {1, 2, 3}, {3, 2, 1},
+                                                            {2, 1, 3}, {0, 1, 3}, {1, 3},    {0, 1, 2, 3}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const char* rows : {"0|12|3", "01|2|3", "01|23", "0|1|2|3"})
+      for (const auto& hide : hiddenSets)
+        for (const bool reverse : {false, true}) {
+          std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          trace += reverse ? ", shown in reverse" : ", shown in order";
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TManyForm f(side, OnA(), rows);
+            expected = f.Layout();
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            save(f, hidden);
+          }
+          // Made as at a first start, then laid from the store.
+          TManyForm f(side, OnA(), "0|1|2|3");
+          {
+            TMemIniFile ini(U16(hidden));
+            f.Panel->LoadToolBarsPosition(&ini, u"Dock");
+          }
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          save(f, again);
+          EXPECT_EQ(read(again), read(hidden));
+          std::vector<std::size_t> show = hide;
+          if (reverse) std::reverse(show.begin(), show.end());
+          for (std::size_t i : show) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected) << read(hidden);
+          if (HasFailure()) return;
+        }
 }
 
 // The form made small and large again, nothing hidden: every toolbar

@@ -365,6 +365,14 @@ TEST(DockPanelLayoutStore, LoneRowsAreReadOnlyWhenTheyFitTheEntries) {
       {"one on a shown toolbar", written([](TStoredDockLayout& L) { L.ToolBars[0].AloneRow = 1; }), false},
       {"a hidden toolbar named twice",
        written([](TStoredDockLayout& L) { L.ToolBars.push_back({u"hidden", 0, 9, 1, 30, 26, false}); }), false},
+      // Hidden from one row with the one that keeps it.
+      {"one joining a lone row", written([](TStoredDockLayout& L) { L.ToolBars[3].AloneJoin = 0; }), true},
+      {"one joining no lone row", written([](TStoredDockLayout& L) { L.ToolBars[3].AloneJoin = 1; }), false},
+      {"one joining another beside a lone row of its own",
+       written([](TStoredDockLayout& L) { L.ToolBars[1].AloneJoin = 0; }), false},
+      {"a shown one joining", written([](TStoredDockLayout& L) { L.ToolBars[0].AloneJoin = 0; }), false},
+      {"a join added beside them", stored([](TMemIniFile& I) { I.WriteInteger(u"Dock", u"Shared.AloneJoin", 0); }),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -377,7 +385,10 @@ TEST(DockPanelLayoutStore, LoneRowsAreReadOnlyWhenTheyFitTheEntries) {
     if (c.Believed) {
       EXPECT_EQ(read, w);
     } else {
-      for (const TStoredToolBar& t : read.ToolBars) EXPECT_FALSE(t.AloneRow) << StringToUtf8(t.Name);
+      for (const TStoredToolBar& t : read.ToolBars) {
+        EXPECT_FALSE(t.AloneRow) << StringToUtf8(t.Name);
+        EXPECT_FALSE(t.AloneJoin) << StringToUtf8(t.Name);
+      }
     }
   }
 
@@ -423,6 +434,42 @@ TEST(DockPanelLayoutStore, LoneRowsGoWithTheNextSaveWithoutThem) {
   WriteDockLayout(ini, u"Dock", none);
   EXPECT_EQ(loneKeys(), "");
   EXPECT_EQ(ReadDockLayout(ini, u"Dock"), none);
+}
+
+// A toolbar that joined a lone row and is saved without it (shown, or
+// no longer stored) leaves no join key behind for a later read to believe.
+TEST(DockPanelLayoutStore, AJoinGoesWithTheNextSaveWithoutIt) {
+  TStoredDockLayout l;
+  l.RowCount = 1;
+  l.ToolBars.push_back({u"Standard", 0, 3, 1, 120, 26, true});
+  l.ToolBars.push_back({u"Hidden", 0, 9, 1, 30, 26, false});
+  l.ToolBars.push_back({u"Shared", 0, 130, 1, 30, 26, false});
+  l.ToolBars[1].AloneRow = 0;
+  l.ToolBars[2].AloneJoin = 0;
+  TMemIniFile ini(String(u"/nonexistent-folder/layout.ini"));
+  WriteDockLayout(ini, u"Dock", l);
+  ASSERT_EQ(ReadDockLayout(ini, u"Dock"), l);
+  auto loneKeys = [&ini] {
+    TStringList keys;
+    ini.ReadSection(u"Dock", &keys);
+    std::string out;
+    for (Integer i = 0; i < keys.Count(); ++i)
+      if (const String k = keys.Strings(i); k.find(u"Alone") != String::npos) out += StringToUtf8(k) + " ";
+    return out;
+  };
+  EXPECT_EQ(loneKeys(), "Hidden.AloneRow Shared.AloneJoin AloneSeal ");
+  TStoredDockLayout shown = l;
+  shown.ToolBars[2].AloneJoin.reset();
+  shown.ToolBars[2].Visible = true;
+  WriteDockLayout(ini, u"Dock", shown);
+  EXPECT_EQ(loneKeys(), "Hidden.AloneRow AloneSeal ");
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), shown);
+  WriteDockLayout(ini, u"Dock", l);
+  TStoredDockLayout gone = l;
+  gone.ToolBars.pop_back();
+  WriteDockLayout(ini, u"Dock", gone);
+  EXPECT_EQ(loneKeys(), "Hidden.AloneRow AloneSeal ");
+  EXPECT_EQ(ReadDockLayout(ini, u"Dock"), gone);
 }
 
 }  // namespace toolbar
