@@ -300,21 +300,28 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
     text = HTMLDecodeNamedEntities(text, !Options.FullEntityTable);
     // "&amp;" becomes "&&" (DrawText's escaped ampersand), again and again:
     // a replacement can only form a new "&amp;" starting at its second "&".
+    // Letter case is ignored; the name is compared in place, as a long text
+    // may hold hundreds of thousands of ampersands.
+    const auto amp = [&](size_t at) {
+      return text.size() - at >= 4 && (text[at] | 0x20) == u'a' && (text[at + 1] | 0x20) == u'm' &&
+             (text[at + 2] | 0x20) == u'p' && text[at + 3] == u';';
+    };
     String out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-      if (text[i] == u'&' && PosNoCase(u"&amp;", StringView(text).substr(i, 5)) == 0) {
+    size_t copied = 0;
+    for (size_t i = text.find(u'&'); i != String::npos; i = text.find(u'&', i)) {
+      ++i;
+      if (!amp(i)) continue;
+      out.append(text, copied, i - copied);
+      i += 4;
+      while (amp(i)) {
         out += u'&';
-        i += 5;
-        while (PosNoCase(u"amp;", StringView(text).substr(i, 4)) == 0) {
-          out += u'&';
-          i += 4;
-        }
-        out += u'&';
-      } else {
-        out += text[i++];
+        i += 4;
       }
+      out += u'&';
+      copied = i;
     }
+    out.append(text, copied);
     text = std::move(out);
   }
   text = HTMLUnwrapHashTags(text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/StrUtils.h"
@@ -60,31 +61,57 @@ void HTMLTextAppendCodePoint(String& out, char32_t v) {
   }
 }
 
+// Every name is "&", letters or digits and ";", so it ends at the first ";"
+// after its "&": the text from an "&" to that ";" is looked up whole instead
+// of comparing each name at each "&" (a long text may hold hundreds of
+// thousands of them, and the label prepares its text at every paint).
+constexpr size_t HTMLTextLongestEntity = 8;
+static_assert([] {
+  for (const HTMLTextEntity& e : HTMLTextEntities) {
+    const StringView n = e.Name;
+    if (n.size() > HTMLTextLongestEntity || n.front() != u'&' || n.find(u';') != n.size() - 1) return false;
+  }
+  return true;
+}());
+
+// The entities' table index by name.
+const std::unordered_map<StringView, size_t>& HTMLTextEntityIndex() {
+  static const std::unordered_map<StringView, size_t> index = [] {
+    std::unordered_map<StringView, size_t> m;
+    for (size_t e = 0; e < std::size(HTMLTextEntities); ++e) m.emplace(HTMLTextEntities[e].Name, e);
+    return m;
+  }();
+  return index;
+}
+
 }  // namespace
 
 String HTMLDecodeNamedEntities(StringView S, bool Short) {
-  if (S.find(u'&') == StringView::npos) return String(S);
+  size_t i = S.find(u'&');
+  if (i == StringView::npos) return String(S);
   const size_t count = Short ? HTMLTextShortEntityCount : std::size(HTMLTextEntities);
+  const auto& index = HTMLTextEntityIndex();
   // A replacement never forms or breaks another name (the characters put in
   // are neither "&" nor letters of a name), so one pass equals replacing
   // first occurrences table entry by table entry.
   String out;
   out.reserve(S.size());
-  for (size_t i = 0; i < S.size();) {
-    bool done = false;
-    if (S[i] == u'&') {
-      for (size_t e = 0; e < count; ++e) {
-        const StringView name = HTMLTextEntities[e].Name;
-        if (HTMLTextStartsWith(S, i, name)) {
-          out += HTMLTextEntities[e].Value;
-          i += name.size();
-          done = true;
-          break;
-        }
+  size_t copied = 0;
+  for (; i != StringView::npos; i = S.find(u'&', i)) {
+    const size_t semi = S.substr(i, HTMLTextLongestEntity).find(u';');
+    if (semi != StringView::npos) {
+      const auto at = index.find(S.substr(i, semi + 1));
+      if (at != index.end() && at->second < count) {
+        out.append(S.substr(copied, i - copied));
+        out += HTMLTextEntities[at->second].Value;
+        i += semi + 1;
+        copied = i;
+        continue;
       }
     }
-    if (!done) out += S[i++];
+    ++i;
   }
+  out.append(S.substr(copied));
   return out;
 }
 

@@ -19,6 +19,11 @@ TEST(HTMLTextUtils, NamedEntitiesDecodeInTableOrderAndCase) {
       {u"&frac34;&ntilde;", u"\u00BE\u00F1"},
       {u"&EACUTE; &unknown; &amp;", u"&EACUTE; &unknown; &amp;"},
       {u"&&eacute;;", u"&\u00E9;"},
+      // A name is whole from its "&" to the first ";": an "&" inside, a
+      // missing or late ";", one letter too many leave the text as written.
+      {u"&e&eacute;&eacute", u"&e\u00E9&eacute"},
+      {u"&eacute ; &eacutee; &eacute&uuml;", u"&eacute ; &eacutee; &eacute\u00FC"},
+      {u"x&frac12;&plusmn;&deg;;&reg;", u"x\u00BD\u00B1\u00B0;\u00AE"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(HTMLDecodeNamedEntities(c.In), c.Out) << String(c.In).size();
   // The status bar's shorter table keeps the last five names as written.
