@@ -424,12 +424,16 @@ bool TAdvCustomToolBar::GiveBackLentItems() {
     if (root->Count() == 0) break;
     TMenuItem* home = FButtonMenu;
     TMenuItem* sub = root->Items(root->Count() - 1);
-    TDestroyWatch homeWatch(home), subWatch(sub);
+    // The sub-item it goes before: the last one given back. A handler may
+    // give back the rest meanwhile (the toolbar going), ahead of it.
+    TMenuItem* next = home->Count() > 0 ? home->Items(0) : nullptr;
+    TDestroyWatch homeWatch(home), subWatch(sub), nextWatch(next);
     root->Remove(sub);
     // Freed, or placed elsewhere by a handler: not ours to give back.
     if (subWatch.Gone() || sub->Parent() != nullptr) continue;
     if (!homeWatch.Gone()) {
-      home->Insert(0, sub);
+      const Integer at = next == nullptr ? home->Count() : nextWatch.Gone() ? 0 : home->IndexOf(next);
+      home->Insert(at < 0 ? 0 : at, sub);
     } else if (sub->Owner() == nullptr) {
       // Its item went while it was out of both menus: it goes as it would
       // have gone with its item.
