@@ -1053,7 +1053,8 @@ class TAdvCustomToolBar : public TCustomControl, public IStyledControl, public I
   void ReleaseOpenMenu();
   void OpenMenuPartGone(TComponent* AComponent);
   // Sub-items lent to the temporary menu go back to FButtonMenu, in order.
-  void GiveBackLentItems();
+  // False when the toolbar went meanwhile (freed by a menu's OnChange).
+  bool GiveBackLentItems();
   // The toolbar's watch on its form's menu key (Alt, F10, Alt+letter).
   std::vector<std::shared_ptr<struct TFormKeyMenuTap>> FFormKeyMenuTaps;
   void TapFormKeyMenu();

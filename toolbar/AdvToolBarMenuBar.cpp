@@ -195,6 +195,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       // A menu still lent is given back; one whose item or menu went was
       // released as it went.
       if (FTempMenu == menu) ReleaseOpenMenu();
+      if (watch.Gone()) return false;
       if (FMenuFocused) CancelMenuLoop();
       return false;
     };
@@ -208,8 +209,14 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
       TDestroyWatch moving(sub);
       item->Remove(sub);
       if (released()) {
-        // Taken out but not lent: it goes back where it was.
-        if (!watch.Gone() && !lender.Gone() && !moving.Gone() && sub->Parent() == nullptr) item->Add(sub);
+        // Taken out but not lent: it goes back where it was, or, its item
+        // gone, the way it would have gone with its item.
+        if (!moving.Gone() && sub->Parent() == nullptr) {
+          if (!lender.Gone())
+            item->Add(sub);
+          else if (sub->Owner() == nullptr)
+            delete sub;
+        }
         return giveUp();
       }
       if (moving.Gone()) continue;
@@ -231,6 +238,7 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
     if (watch.Gone()) return false;
     if (hooked) RemoveMenuBarHook();
     ReleaseOpenMenu();
+    if (watch.Gone()) return false;
     if (FMenuFocused) CancelMenuLoop();
     return false;
   };
@@ -363,7 +371,12 @@ bool TAdvCustomToolBar::DropDownMenuButton(TAdvCustomToolBarButton* Button) {
 void TAdvCustomToolBar::MenuClosed(TMessage&) {
   TAdvCustomToolBarButton* b = FLastMenuButton;
   if (b != nullptr && IndexOfToolBarControl(b) < 0) b = nullptr;  // gone from the bar meanwhile
+  // Giving the items back runs the menus' OnChange: the toolbar or the
+  // button may go.
+  TDestroyWatch self(this), button(b);
   RestoreButtonMenu();
+  if (self.Gone()) return;
+  if (button.Gone()) b = nullptr;
   // A button's own drop-down menu is only borrowed while it shows.
   if (!FLendingMenu) FTempMenu = nullptr;
   // The press that closed the menu was taken by the menu: nothing to undo.
@@ -385,8 +398,11 @@ void TAdvCustomToolBar::RestoreButtonMenu() {
     RemoveWindowListItems();
     return;
   }
-  GiveBackLentItems();
-  TAdvPopupMenu* menu = FTempMenu;
+  if (!GiveBackLentItems()) return;
+  // Giving back ran the application's handlers: the menu may have been
+  // released (or freed) meanwhile; only the toolbar's own lending menu is
+  // freed here.
+  TAdvPopupMenu* menu = FLendingMenu ? FTempMenu : nullptr;
   FTempMenu = nullptr;
   FLendingMenu = false;
   FMenuButton = nullptr;
@@ -396,22 +412,45 @@ void TAdvCustomToolBar::RestoreButtonMenu() {
   RemoveWindowListItems();
 }
 
-void TAdvCustomToolBar::GiveBackLentItems() {
-  if (FButtonMenu == nullptr || FTempMenu == nullptr || !FLendingMenu) return;
-  // From the last to the first onto position 0: they keep their order.
-  TMenuItem* root = FTempMenu->Items();
-  for (Integer i = root->Count() - 1; i >= 0; --i) {
-    TMenuItem* sub = root->Items(i);
+bool TAdvCustomToolBar::GiveBackLentItems() {
+  TDestroyWatch self(this);
+  // Taking a sub-item out and putting it back raise both menus' OnChange,
+  // the application's: it may free the item (with its form), the temporary
+  // menu, the sub-item or this toolbar (whose going gives back the rest).
+  // All is read again after each call. From the last to the first onto
+  // position 0: they keep their order.
+  while (!self.Gone() && FButtonMenu != nullptr && FTempMenu != nullptr && FLendingMenu) {
+    TMenuItem* root = FTempMenu->Items();
+    if (root->Count() == 0) break;
+    TMenuItem* home = FButtonMenu;
+    TMenuItem* sub = root->Items(root->Count() - 1);
+    // The sub-item it goes before: the last one given back. A handler may
+    // give back the rest meanwhile (the toolbar going), ahead of it.
+    TMenuItem* next = home->Count() > 0 ? home->Items(0) : nullptr;
+    TDestroyWatch homeWatch(home), subWatch(sub), nextWatch(next);
     root->Remove(sub);
-    FButtonMenu->Insert(0, sub);
+    // Freed, or placed elsewhere by a handler: not ours to give back.
+    if (subWatch.Gone() || sub->Parent() != nullptr) continue;
+    if (!homeWatch.Gone()) {
+      const Integer at = next == nullptr ? home->Count() : nextWatch.Gone() ? 0 : home->IndexOf(next);
+      home->Insert(at < 0 ? 0 : at, sub);
+    } else if (sub->Owner() == nullptr) {
+      // Its item went while it was out of both menus: it goes as it would
+      // have gone with its item.
+      delete sub;
+    }
   }
+  return !self.Gone();
 }
 
 void TAdvCustomToolBar::ReleaseOpenMenu() {
   TAdvPopupMenu* menu = FTempMenu;
   const bool made = FLendingMenu && menu != nullptr;
   if (menu != nullptr && MenuWindowOf(menu->Items()) != nullptr) CloseMenus();
-  GiveBackLentItems();
+  TDestroyWatch menuWatch(menu);
+  if (!GiveBackLentItems()) return;
+  // A handler of the giving back may have freed the temporary menu.
+  if (menuWatch.Gone()) menu = nullptr;
   if (FButtonMenu != nullptr) RemoveFreeNotification(FButtonMenu);
   FButtonMenu = nullptr;
   FTempMenu = nullptr;
@@ -421,7 +460,7 @@ void TAdvCustomToolBar::ReleaseOpenMenu() {
   FMenuDropped = false;
   // Freeing the temporary menu ends a loop that still shows it; sub-items
   // whose item went are freed with it unless another owner holds them.
-  if (made) delete menu;
+  if (made && menu != nullptr) delete menu;
   RemoveWindowListItems();
 }
 
@@ -433,6 +472,7 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
     ReleaseOpenMenu();
     return;
   }
+  TDestroyWatch self(this);
   if (FTempMenu != nullptr && static_cast<TComponent*>(FTempMenu) == AComponent) {
     FTempMenu = nullptr;
     // The menu made to lend the item's sub-items was freed by the
@@ -447,6 +487,7 @@ void TAdvCustomToolBar::OpenMenuPartGone(TComponent* AComponent) {
   const bool button = FMenuButton != nullptr && static_cast<TComponent*>(FMenuButton) == AComponent;
   const bool showing = FShowingButton != nullptr && static_cast<TComponent*>(FShowingButton) == AComponent;
   if (button || showing) ReleaseOpenMenu();
+  if (self.Gone()) return;
   if (FLastMenuButton != nullptr && static_cast<TComponent*>(FLastMenuButton) == AComponent) FLastMenuButton = nullptr;
   if (FSwitchButton != nullptr && static_cast<TComponent*>(FSwitchButton) == AComponent) FSwitchButton = nullptr;
 }

@@ -80,6 +80,8 @@ struct TWorld {
   TForm* Child = nullptr;
   TMainMenu* ChildMenu = nullptr;
   TTimer* Timer = nullptr;
+  // A bar button's menu showed: what happens from then on is its closing.
+  bool MenuShown = false;
   // The customizer's layout file, a case's own.
   std::filesystem::path LayoutFile;
   std::vector<std::unique_ptr<TComponent>> Roots;
@@ -1023,6 +1025,22 @@ const std::vector<TEventRow>& Rows() {
          };
        },
        [](FreeInside&, TWorld& W) { testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4}); }},
+      // Closing it gives the lent items back one by one to their item: each
+      // comes home with the menu's OnChange.
+      {"File menu closed, its items given back (the menu's OnChange)",
+       {"the menu bar", "its dock panel", "the menu", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Menu->OnChange = [H, &W](TObject*, TMenuItem*, bool) {
+           if (W.MenuShown) H(W.Bar);
+         };
+       },
+       [](FreeInside& F, TWorld& W) {
+         F.Inside([&W] { return FreeInside::MenuShows(W.Bar); }, [&W] {
+           W.MenuShown = true;
+           CloseMenus();
+         });
+         testinput::Click(FreeInside::BarButton(W.Bar, u"&File"), TPoint{4, 4});
+       }},
       // The pointer events every control raises for the application.
       {"toolbar button pressed (OnMouseDown)",
        {"the sender", "its toolbar", "its dock panel", "its form"},

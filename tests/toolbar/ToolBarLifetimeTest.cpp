@@ -343,6 +343,81 @@ TEST_F(MenuBarLifetime, AToolBarFreedWhileAButtonsOwnMenuIsOpen) {
   EXPECT_EQ(Captions(menu->Items()), TCaptions{u"&One"});
 }
 
+// A bar button's menu closed: its sub-items, lent to the toolbar's own
+// menu, go back one by one, and each move raises a menu's OnChange (the
+// toolbar's menu as an item leaves it, the main menu as it comes home). The
+// application may free the toolbar there: the items still come home, in
+// order. It may free their item: sub-items no one else owns go with it,
+// none is left over or used after it went.
+TEST_F(MenuBarLifetime, WhatAMenusOnChangeFreesAsLentItemsGoBack) {
+  struct TCase {
+    const char* Name;
+    bool ToolBarsMenu;  // the toolbar's own menu's OnChange, else the main menu's
+    bool FreeToolBar;   // else the item whose sub-items were lent
+  };
+  const TCase cases[] = {
+      {"toolbar freed as an item comes home", false, true},
+      {"item freed as an item comes home", false, false},
+      {"toolbar freed as an item leaves the toolbar's menu", true, true},
+      {"item freed as an item leaves the toolbar's menu", true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    // Sub-items owned by nobody: they live only as long as their item.
+    TMenuItem* tools = Add(Menu->Items(), u"&Tools", 5);
+    auto* one = new TMenuItem(nullptr);
+    one->SetCaption(u"&One");
+    tools->Add(one);
+    auto* two = new TMenuItem(nullptr);
+    two->SetCaption(u"T&wo");
+    tools->Add(two);
+    Tb->UpdateMenu();
+    PumpPending();
+    ASSERT_NE(Btn(tools), nullptr);
+    TDestroyWatch tbWatch(Tb), toolsWatch(tools), oneWatch(one), twoWatch(two);
+    // Armed once the menu shows: from then on the menu is closing. The
+    // handler reads what it needs before it frees: the menu whose slot
+    // holds it may go with the victim.
+    struct TState {
+      bool Armed = false;
+      bool Fired = false;
+      TComponent* Victim = nullptr;
+    } state;
+    state.Victim = c.FreeToolBar ? static_cast<TComponent*>(Tb) : tools;
+    const TMenuChangeEvent handler = [&state](TObject*, TMenuItem*, bool) {
+      if (!state.Armed || state.Fired) return;
+      state.Fired = true;
+      delete state.Victim;
+    };
+    if (!c.ToolBarsMenu) Menu->OnChange = handler;
+    WhenReady([&] { return Shows(tools); },
+              [&] {
+                if (c.ToolBarsMenu) Tb->ActiveMenu()->OnChange = handler;
+                state.Armed = true;
+                CloseMenus();
+              });
+    Tb->DropDownMenuButton(Btn(tools));
+    PumpUntil([&] { return state.Fired; }, 5000);
+    PumpPending();
+    Menu->OnChange = nullptr;
+    EXPECT_TRUE(state.Fired);
+    if (c.FreeToolBar) {
+      EXPECT_TRUE(tbWatch.Gone());
+      ASSERT_FALSE(toolsWatch.Gone());
+      EXPECT_EQ(Captions(tools), (TCaptions{u"&One", u"T&wo"}));
+      Tb = nullptr;
+    } else {
+      EXPECT_TRUE(toolsWatch.Gone());
+      EXPECT_TRUE(oneWatch.Gone());
+      EXPECT_TRUE(twoWatch.Gone());
+      ASSERT_FALSE(tbWatch.Gone());
+      ExpectBarWorks();
+    }
+    TearDown();
+  }
+}
+
 // A toolbar takes the main menu's image list; a list with another owner that
 // is freed is forgotten before the next paint.
 TEST_F(MenuBarLifetime, TheMainMenusImageListFreedByItsOwnOwner) {
