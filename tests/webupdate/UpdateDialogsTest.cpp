@@ -589,6 +589,38 @@ TEST_F(UpdateDialogsTest, APlainTextOfOneLongWordShowsAndClosesInTime) {
                               std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) / 2, 'w'));
 }
 
+// Words too long for a line in either dialog: a rich text of one long word,
+// plain stretches just under and just over the length past which the text box
+// breaks anywhere (between each kind of line end and tabs), and a long word
+// followed by ordinary text. Each shows, is read to its end and closes in the
+// CPU time of the other texts.
+TEST_F(UpdateDialogsTest, LongWordsOfEveryShapeShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto built = [&](const std::string& head, const std::string& unit, const std::string& tail) {
+    std::string text = head;
+    while (text.size() + unit.size() + tail.size() <= most) text += unit;
+    return text + tail;
+  };
+  const std::string under(1023, 'w'), over(1025, 'w');
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"a rich text of one long word", "{\\rtf1 " + std::string(most / 2, 'w') + "}"},
+      {"stretches just under the length", built("", under + " ", "")},
+      {"stretches just over it between line ends and tabs",
+       built("", over + "\r" + over + "\n" + over + "\r\n" + over + "\t", "")},
+      {"a long word followed by ordinary text", built(std::string(most / 2, 'w') + " ", "an ordinary word ", "")},
+  };
+  for (const TCase& c : cases) {
+    for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
+      ASSERT_LE(c.Text.size(), most);
+      TextBoxShowsAndClosesInTime(dialog, c.Text);
+    }
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
