@@ -621,6 +621,28 @@ TEST_F(UpdateDialogsTest, LongWordsOfEveryShapeShowAndCloseInTime) {
   }
 }
 
+// A long word between ordinary lines, with each kind of line end and a tab:
+// the box holds the text as it came, every character and every line.
+TEST_F(UpdateDialogsTest, ALongWordAmongOrdinaryLinesKeepsEveryCharacter) {
+  const std::string word(5000, 'w');
+  const std::string text = "first line\r\n" + word + " and\tmore\rsecond\nthird\r\n" + word + "\nlast words";
+  for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
+    SCOPED_TRACE(StringToUtf8(dialog));
+    auto s = StreamOf(text);
+    std::unique_ptr<TStringList> expected = std::make_unique<TStringList>();
+    expected->LoadFromStream(s.get());
+    s->SetPosition(0);
+    Driving<Integer>(dialog, [&](TCustomForm* f) {
+      auto* memo = Part<TMemo>(f, u"Memo");
+      ASSERT_NE(memo, nullptr);
+      testinput::PaintPending();
+      ASSERT_EQ(memo->Lines()->Count(), expected->Count());
+      for (Integer i = 0; i < expected->Count(); ++i) EXPECT_EQ(memo->Lines()->Strings(i), expected->Strings(i)) << i;
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return dialog == String(u"EULADialog") ? web.EULADialog(s.get()) : web.WhatsNewDialog(s.get()); });
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;
