@@ -475,11 +475,21 @@ std::vector<TRichRun> ParseRichText(const std::string& Rtf) {
   return runs;
 }
 
+namespace vcl_internal {
+// Breaks anywhere when the text holds a word far longer than any line (the
+// box's wrapping at word ends grows with the square of such a word).
+void FitWrapToText(QWidget* Box, const QString& Text);
+}  // namespace vcl_internal
+
 TRichEdit::TRichEdit(TComponent* AOwner) : TCustomMemo(AOwner, true) {}
 TRichEdit::~TRichEdit() = default;
 
 void TRichEdit::PushText() {
-  if (auto* w = qobject_cast<QTextEdit*>(Host()->Widget())) w->setPlainText(ToQString(FText));
+  if (auto* w = qobject_cast<QTextEdit*>(Host()->Widget())) {
+    const QString text = ToQString(FText);
+    vcl_internal::FitWrapToText(w, text);
+    w->setPlainText(text);
+  }
 }
 
 void TRichEdit::LoadFromStream(TStream* Stream) {
@@ -503,6 +513,8 @@ void TRichEdit::LoadFromStream(TStream* Stream) {
   // Qt's text keeps one character per line break; the control's text keeps CR LF.
   FSyncing = true;
   w->clear();
+  // Chosen before the runs are laid out.
+  vcl_internal::FitWrapToText(w, ToQString(plain));
   QTextCursor cur(w->document());
   // One edit for the whole text: the widget tells of a change (and the memo
   // reads its whole text back) once, not once per run, which made a long

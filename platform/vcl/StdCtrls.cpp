@@ -427,22 +427,33 @@ bool HasWordLongerThan(const QString& Text, qsizetype Limit) {
   return Text.size() - last > Limit;
 }
 
-void FitWrapToText(QPlainTextEdit* Box, const QString& Text) {
+}  // namespace
+
+namespace vcl_internal {
+// The rich box lays out its lines the same way, so it chooses the same way.
+void FitWrapToText(QWidget* Box, const QString& Text) {
   const QTextOption::WrapMode mode = HasWordLongerThan(Text, kLongestWrappedWord)
                                          ? QTextOption::WrapAnywhere
                                          : QTextOption::WrapAtWordBoundaryOrAnywhere;
-  if (Box->wordWrapMode() != mode) Box->setWordWrapMode(mode);
+  if (auto* w = qobject_cast<QPlainTextEdit*>(Box)) {
+    if (w->wordWrapMode() != mode) w->setWordWrapMode(mode);
+  } else if (auto* w = qobject_cast<QTextEdit*>(Box)) {
+    if (w->wordWrapMode() != mode) w->setWordWrapMode(mode);
+  }
 }
-}  // namespace
+}  // namespace vcl_internal
 
 void TCustomMemo::PushText() {
   if (auto* w = qobject_cast<QPlainTextEdit*>(Host()->Widget())) {
     const QString text = ToQString(FText);
     // Chosen before the text is laid out.
-    FitWrapToText(w, text);
+    vcl_internal::FitWrapToText(w, text);
+    w->setPlainText(text);
+  } else if (auto* w = qobject_cast<QTextEdit*>(Host()->Widget())) {
+    const QString text = ToQString(FText);
+    vcl_internal::FitWrapToText(w, text);
     w->setPlainText(text);
   }
-  else if (auto* w = qobject_cast<QTextEdit*>(Host()->Widget())) w->setPlainText(ToQString(FText));
 }
 
 LRESULT TCustomMemo::DialogCode() const {

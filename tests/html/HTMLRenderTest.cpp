@@ -407,6 +407,10 @@ TEST_F(HTMLRenderTest, BackgroundsDrawTheSamePixelsInsideAClip) {
       {"coloured text after bodies", across + lines + body + u"<font color=\"#FF00FF\">" + lines + lines + u"</font>"},
       {"a later body covers the lines above it", lines + across + lines + u"<BODY bgcolor=\"#2040C0\">" + lines},
       {"a body past the rectangle's end is not drawn", lines + lines + lines + lines + body},
+      // Later bodies of each picture kind cover the lines above them too.
+      {"a later tiled picture", lines + across + lines + u"<body background=\"pic\">" + lines},
+      {"a later top-left picture", lines + body + lines + u"<body bgtopleft=\"pic\">" + lines},
+      {"a later top-right picture", lines + down + lines + u"<body bgtopright=\"pic\">" + lines},
   };
   std::vector<TRect> bands;
   for (int y = 0; y + 6 <= 200; y += 5) bands.push_back({0, y, 300, y + 6});

@@ -589,6 +589,60 @@ TEST_F(UpdateDialogsTest, APlainTextOfOneLongWordShowsAndClosesInTime) {
                               std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) / 2, 'w'));
 }
 
+// Words too long for a line in either dialog: a rich text of one long word,
+// plain stretches just under and just over the length past which the text box
+// breaks anywhere (between each kind of line end and tabs), and a long word
+// followed by ordinary text. Each shows, is read to its end and closes in the
+// CPU time of the other texts.
+TEST_F(UpdateDialogsTest, LongWordsOfEveryShapeShowAndCloseInTime) {
+  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
+  const auto built = [&](const std::string& head, const std::string& unit, const std::string& tail) {
+    std::string text = head;
+    while (text.size() + unit.size() + tail.size() <= most) text += unit;
+    return text + tail;
+  };
+  const std::string under(1023, 'w'), over(1025, 'w');
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"a rich text of one long word", "{\\rtf1 " + std::string(most / 2, 'w') + "}"},
+      {"stretches just under the length", built("", under + " ", "")},
+      {"stretches just over it between line ends and tabs",
+       built("", over + "\r" + over + "\n" + over + "\r\n" + over + "\t", "")},
+      {"a long word followed by ordinary text", built(std::string(most / 2, 'w') + " ", "an ordinary word ", "")},
+  };
+  for (const TCase& c : cases) {
+    for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
+      SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
+      ASSERT_LE(c.Text.size(), most);
+      TextBoxShowsAndClosesInTime(dialog, c.Text);
+    }
+  }
+}
+
+// A long word between ordinary lines, with each kind of line end and a tab:
+// the box holds the text as it came, every character and every line.
+TEST_F(UpdateDialogsTest, ALongWordAmongOrdinaryLinesKeepsEveryCharacter) {
+  const std::string word(5000, 'w');
+  const std::string text = "first line\r\n" + word + " and\tmore\rsecond\nthird\r\n" + word + "\nlast words";
+  for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
+    SCOPED_TRACE(StringToUtf8(dialog));
+    auto s = StreamOf(text);
+    std::unique_ptr<TStringList> expected = std::make_unique<TStringList>();
+    expected->LoadFromStream(s.get());
+    s->SetPosition(0);
+    Driving<Integer>(dialog, [&](TCustomForm* f) {
+      auto* memo = Part<TMemo>(f, u"Memo");
+      ASSERT_NE(memo, nullptr);
+      testinput::PaintPending();
+      ASSERT_EQ(memo->Lines()->Count(), expected->Count());
+      for (Integer i = 0; i < expected->Count(); ++i) EXPECT_EQ(memo->Lines()->Strings(i), expected->Strings(i)) << i;
+      testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
+    }, [&] { return dialog == String(u"EULADialog") ? web.EULADialog(s.get()) : web.WhatsNewDialog(s.get()); });
+  }
+}
+
 TEST_F(UpdateDialogsTest, TextKinds) {
   struct Case {
     std::string text;

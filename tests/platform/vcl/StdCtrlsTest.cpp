@@ -1356,75 +1356,98 @@ TEST_F(StdControls, MemoLinesFollowTheText) {
 // goes there whole; a word longer than a line (here one longer than any
 // ordinary word) breaks where the line ends and shows every letter.
 TEST_F(StdControls, MemoWrapsBetweenWordsAndBreaksAWordLongerThanALine) {
-  TForm* f = Shown(420, 300);
-  auto* shown = Put<TMemo>(f, 10, 10, 200, 120);
-  auto* expected = Put<TMemo>(f, 215, 10, 200, 120);
-  auto* focused = Put<TButton>(f, 10, 150, 75, 25);  // no caret in the memos
+  TForm *f = Shown(420, 300);
+  // The plain box and the rich one (which shows a rich text's letters the same
+  // way).
+  TCustomMemo *pairs[][2] = {
+      {Put<TMemo>(f, 10, 10, 200, 120), Put<TMemo>(f, 215, 10, 200, 120)},
+      {Put<TRichEdit>(f, 10, 140, 200, 120),
+       Put<TRichEdit>(f, 215, 140, 200, 120)}};
+  auto *focused = Put<TButton>(f, 10, 270, 75, 25); // no caret in the memos
   f->Show();
   focused->SetFocus();
   // Each shown line of text: the leftmost and rightmost columns of its ink.
-  const auto inkLines = [](TBitmap* b) {
+  const auto inkLines = [](TBitmap *b) {
     std::vector<std::pair<int, int>> lines;
     bool inLine = false;
     for (int y = 2; y < b->Height() - 2; ++y) {
       int left = -1, right = -1;
       for (int x = 2; x < b->Width() - 2; ++x) {
         const TColor c = PixelOf(b, x, y);
-        if (((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) >= 300) continue;
-        if (left < 0) left = x;
+        if (((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) >= 300)
+          continue;
+        if (left < 0)
+          left = x;
         right = x;
       }
-      if (left >= 0 && !inLine) lines.push_back({left, right});
-      if (left >= 0) lines.back() = {std::min(lines.back().first, left), std::max(lines.back().second, right)};
+      if (left >= 0 && !inLine)
+        lines.push_back({left, right});
+      if (left >= 0)
+        lines.back() = {std::min(lines.back().first, left),
+                        std::max(lines.back().second, right)};
       inLine = left >= 0;
     }
     return lines;
   };
-  const auto inkRows = [&](TBitmap* b) { return inkLines(b).size(); };
-  // The most letters W that one line holds.
-  size_t most = 1;
-  for (;; ++most) {
-    shown->SetText(String(most + 1, u'W'));
-    PumpPending();
-    if (inkRows(testinput::Grab(shown).get()) > 1) break;
-    ASSERT_LT(most, 200u);
-  }
-  const String line(most, u'W');
-  String lines = line;
-  for (int i = 0; i < 20; ++i) lines += u"\r\n" + line;  // more than the box shows
-  struct Case {
-    const char* Name;
-    String Text, Expected;
-  } cases[] = {
-      {"a word that fits a line of its own", u"iii " + line, u"iii\r\n" + line},
-      {"a word of 1500 letters", String(1500, u'W'), lines},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    shown->SetText(c.Text);
-    expected->SetText(c.Expected);
-    PumpPending();
-    EXPECT_EQ(shown->Text(), c.Text) << "the text stays as it was given";
-    auto a = testinput::Grab(shown), b = testinput::Grab(expected);
-    const auto got = inkLines(a.get()), want = inkLines(b.get());
-    // Lines of one paragraph may lie a little closer than paragraphs: the
-    // lines the box shows whole are compared.
-    const size_t whole = std::min<size_t>(want.size(), 5);
-    ASSERT_GE(whole, 2u);
-    ASSERT_GE(got.size(), whole);
-    for (size_t i = 0; i < whole; ++i) {
-      EXPECT_NEAR(got[i].first, want[i].first, 1) << "line " << i;
-      EXPECT_NEAR(got[i].second, want[i].second, 1) << "line " << i;
+  const auto inkRows = [&](TBitmap *b) { return inkLines(b).size(); };
+  for (auto &pair : pairs) {
+    TCustomMemo *shown = pair[0];
+    TCustomMemo *expected = pair[1];
+    SCOPED_TRACE(Utf8(shown->ClassName()));
+    // The most letters W that one line holds.
+    size_t most = 1;
+    for (;; ++most) {
+      shown->SetText(String(most + 1, u'W'));
+      PumpPending();
+      if (inkRows(testinput::Grab(shown).get()) > 1)
+        break;
+      ASSERT_LT(most, 200u);
+    }
+    const String line(most, u'W');
+    String lines = line;
+    for (int i = 0; i < 20; ++i)
+      lines += u"\r\n" + line; // more than the box shows
+    struct Case {
+      const char *Name;
+      String Text, Expected;
+    } cases[] = {
+        {"a word that fits a line of its own", u"iii " + line,
+         u"iii\r\n" + line},
+        {"a word of 1500 letters", String(1500, u'W'), lines},
+        // The box breaks between words again once the long word is gone.
+        {"a word that fits a line of its own, after the long word",
+         u"iii " + line, u"iii\r\n" + line},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.Name);
+      shown->SetText(c.Text);
+      expected->SetText(c.Expected);
+      PumpPending();
+      EXPECT_EQ(shown->Text(), c.Text) << "the text stays as it was given";
+      auto a = testinput::Grab(shown), b = testinput::Grab(expected);
+      const auto got = inkLines(a.get()), want = inkLines(b.get());
+      // Lines of one paragraph may lie a little closer than paragraphs: the
+      // lines the box shows whole are compared.
+      const size_t whole = std::min<size_t>(want.size(), 5);
+      ASSERT_GE(whole, 2u);
+      ASSERT_GE(got.size(), whole);
+      for (size_t i = 0; i < whole; ++i) {
+        EXPECT_NEAR(got[i].first, want[i].first, 1) << "line " << i;
+        EXPECT_NEAR(got[i].second, want[i].second, 1) << "line " << i;
+      }
     }
   }
 }
 
 TEST(RichText, ParsesParagraphsFormatsAndEscapes) {
-  const auto runs = ParseRichText(
-      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
-      "Plain \\b bold\\b0  \\cf1 red\\cf0\\par \\i it\\i0 \\u8364?\\'41\\{x\\}}");
+  const auto runs =
+      ParseRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 "
+                    "Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                    "Plain \\b bold\\b0  \\cf1 red\\cf0\\par \\i it\\i0 "
+                    "\\u8364?\\'41\\{x\\}}");
   String text;
-  for (const auto& r : runs) text += r.Text;
+  for (const auto &r : runs)
+    text += r.Text;
   EXPECT_EQ(Utf8(text), "Plain bold red\r\nit\xE2\x82\xAC" "A{x}");
   ASSERT_GE(runs.size(), 4u);
   EXPECT_FALSE(runs[0].Bold);
