@@ -765,6 +765,52 @@ TEST_F(DockHiddenMany, HandEditedLoneRowsNeverLoseAToolBar) {
     }
 }
 
+// Saved at one resolution and loaded at the other: shown, the hidden stand
+// where the same layout saved with none hidden stands when loaded there.
+TEST_F(DockHiddenMany, SavedHiddenAtOneResolutionAndLoadedAtTheOtherTheyStandAsTheNeverHidden) {
+  const std::string plain = Home.Path() + "/plain.ini";
+  const std::string hidden = Home.Path() + "/hidden.ini";
+  const TRect at96 = OnA(), at144{1450, 0, 2050, 500};
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {3}, {}};
+  for (const TDockAlign side : {daTop, daBottom, daLeft, daRight})
+    for (const bool up : {false, true})
+      for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3"})
+        for (const auto& hide : hiddenSets) {
+          std::string trace = "side " + std::to_string(int(side)) + (up ? " 96 to 144 " : " 144 to 96 ") + rows +
+                              ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          const TRect from = up ? at96 : at144, to = up ? at144 : at96;
+          {
+            TManyForm f(side, from, rows);
+            SaveTo(f, plain);
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            SaveTo(f, hidden);
+          }
+          std::string expected;
+          {
+            TManyForm f(side, to, "0|1|2|3");
+            LoadFrom(f, plain);
+            expected = f.Layout();
+          }
+          TManyForm f(side, to, "0|1|2|3");
+          std::string fresh = f.Layout();
+          LoadFrom(f, hidden);
+          std::string loaded = f.Layout();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected) << ReadFile(hidden) << "laid at first\n" << fresh << "loaded\n" << loaded;
+          if (HasFailure()) return;
+        }
+}
+
 // The form that saved loads its own store again and again while the
 // toolbars are still hidden: nothing drifts, each save reads as the first,
 // and shown they stand where they stood.
