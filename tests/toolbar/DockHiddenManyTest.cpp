@@ -29,6 +29,7 @@
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
+#include "toolbar/DockLayout.h"
 #include "toolbar_shared/ToolBarShared.h"
 
 namespace toolbar {
@@ -550,6 +551,296 @@ TEST_F(DockHiddenMany, TheFormNarrowedAndWidenedBackLeavesEveryToolBarWhereItSto
           EXPECT_EQ(U8(f.Panel->CheckLayout()), "");
           EXPECT_EQ(f.Layout(), laid);
         }
+}
+
+namespace {
+
+std::string ReadFile(const std::string& File) {
+  std::string s;
+  if (FILE* f = std::fopen(File.c_str(), "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+void SaveTo(TManyForm& F, const std::string& File) {
+  std::remove(File.c_str());
+  TMemIniFile ini(U16(File));
+  F.Panel->SaveToolBarsPosition(&ini, u"Dock");
+}
+
+void LoadFrom(TManyForm& F, const std::string& File) {
+  TMemIniFile ini(U16(File));
+  F.Panel->LoadToolBarsPosition(&ini, u"Dock");
+  PumpPending();
+}
+
+}  // namespace
+
+// On the bottom and right panels too, and at 144 PPI: saved while several
+// are hidden, loaded into a fresh form, saved again the same, and shown
+// they stand as the never hidden.
+TEST_F(DockHiddenMany, SavedHiddenOnABottomOrRightPanelAtEitherResolutionTheyComeBackAsTheNeverHidden) {
+  const std::string hidden = Home.Path() + "/hidden.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::pair<TDockAlign, const char*> sides[] = {{daBottom, "bottom"}, {daRight, "right"}};
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 1, 3}, {3, 0}};
+  for (const auto& [side, sideName] : sides)
+    for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+      for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3"})
+        for (const auto& hide : hiddenSets) {
+          std::string trace = std::string(sideName) + (at.Left > 0 ? " 144 ppi " : " 96 ppi ") + rows + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TManyForm f(side, at, rows);
+            expected = f.Layout();
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            SaveTo(f, hidden);
+          }
+          TManyForm f(side, at, "0|1|2|3");
+          LoadFrom(f, hidden);
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          SaveTo(f, again);
+          EXPECT_EQ(ReadFile(again), ReadFile(hidden));
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected) << ReadFile(hidden);
+          if (HasFailure()) return;
+        }
+}
+
+// A toolbar hidden from a row of its own and moved to another panel while
+// hidden: the first panel keeps no row for it (nor stores one), the others
+// hidden there still come back where they stood, and shown it stands in
+// the panel it was moved to.
+TEST_F(DockHiddenMany, HiddenAndMovedToAnotherPanelItLeavesTheFirstPanelsRowsSound) {
+  const std::string file = Home.Path() + "/moved.ini";
+  for (const char* rows : {"0|1|2|3", "0|12|3"})
+    for (const bool saveBetween : {false, true}) {
+      SCOPED_TRACE(std::string(rows) + (saveBetween ? ", saved and loaded" : ""));
+      std::string expected;
+      {
+        TManyForm f(daTop, OnA(), rows);
+        f.Bars[1]->SetVisible(false);
+        PumpPending();
+        f.Bars[1]->SetParent(nullptr);
+        PumpPending();
+        f.Bars[1] = nullptr;
+        expected = f.Layout();
+      }
+      TManyForm f(daTop, OnA(), rows);
+      auto* other = new TAdvDockPanel(f.Form.get());
+      other->SetName(u"Other");
+      other->SetParent(f.Form.get());
+      other->SetAlign(daBottom);
+      PumpPending();
+      f.Bars[1]->SetVisible(false);
+      PumpPending();
+      f.Bars[3]->SetVisible(false);
+      PumpPending();
+      f.Bars[1]->SetParent(other);
+      PumpPending();
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      SaveTo(f, file);
+      EXPECT_EQ(ReadFile(file).find("Bar1.Alone"), std::string::npos) << ReadFile(file);
+      if (saveBetween) {
+        TMemIniFile ini(U16(file));
+        f.Panel->LoadToolBarsPosition(&ini, u"Dock");
+        PumpPending();
+      }
+      f.Bars[3]->SetVisible(true);
+      PumpPending();
+      f.Bars[1]->SetVisible(true);
+      PumpPending();
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      ASSERT_EQ(U8(other->CheckLayout()), "");
+      EXPECT_EQ(f.Bars[1]->Parent(), static_cast<TWinControl*>(other));
+      EXPECT_EQ(other->RowCount(), 1);
+      EXPECT_EQ(f.Bars[1]->Row(), 0);
+      // The first panel's layout without it, Bar1 aside.
+      TAdvCustomToolBar* moved = f.Bars[1];
+      f.Bars[1] = nullptr;
+      EXPECT_EQ(f.Layout(), expected);
+      f.Bars[1] = moved;
+      if (HasFailure()) return;
+    }
+}
+
+// A store edited by hand, its seal made again over what it says: whatever
+// the lone rows name (a row not there, a toolbar the form lacks, a shown
+// toolbar, rows beyond the stored ones), the load never crashes, loses a
+// toolbar or leaves one in a row that is not there; a save after it reads
+// back as it wrote.
+TEST_F(DockHiddenMany, HandEditedLoneRowsNeverLoseAToolBar) {
+  const std::string saved = Home.Path() + "/saved.ini";
+  const std::string edited = Home.Path() + "/edited.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto find = [](TStoredDockLayout& L, const char16_t* Name) -> TStoredToolBar& {
+    for (TStoredToolBar& t : L.ToolBars)
+      if (t.Name == Name) return t;
+    return L.ToolBars.front();
+  };
+  const std::pair<const char*, std::function<void(TStoredDockLayout&)>> edits[] = {
+      {"a join at a row not there", [&](TStoredDockLayout& L) { find(L, u"Bar2").AloneJoin = 7; }},
+      {"both in one lone row",
+       [&](TStoredDockLayout& L) {
+         find(L, u"Bar2").AloneRow.reset();
+         find(L, u"Bar2").AloneJoin = find(L, u"Bar1").AloneRow;
+       }},
+      {"the last lone row as far as it may go",
+       [&](TStoredDockLayout& L) { find(L, u"Bar2").AloneRow = *L.RowCount + 1; }},
+      {"a lone row on a toolbar the form lacks", [&](TStoredDockLayout& L) { find(L, u"Bar1").Name = u"Gone"; }},
+      {"a lone row on a shown toolbar", [&](TStoredDockLayout& L) { find(L, u"Bar3").AloneRow = 3; }},
+      {"a lone row on a hidden toolbar stored shown",
+       [&](TStoredDockLayout& L) { find(L, u"Bar1").Visible = true; }},
+      {"fewer rows stored", [&](TStoredDockLayout& L) { L.RowCount = 1; }},
+      {"a shown toolbar in a row beyond the rows", [&](TStoredDockLayout& L) { find(L, u"Bar3").Row = 9; }},
+      {"a shown toolbar stored hidden, keeping no row", [&](TStoredDockLayout& L) { find(L, u"Bar3").Visible = false; }},
+      {"a shown toolbar stored hidden with a lone row",
+       [&](TStoredDockLayout& L) {
+         find(L, u"Bar3").Visible = false;
+         find(L, u"Bar3").AloneRow = 0;
+       }},
+      {"the same lone row twice", [&](TStoredDockLayout& L) { find(L, u"Bar2").AloneRow = find(L, u"Bar1").AloneRow; }},
+      {"a join on the toolbar whose row it names",
+       [&](TStoredDockLayout& L) { find(L, u"Bar1").AloneJoin = find(L, u"Bar1").AloneRow; }},
+  };
+  for (const TDockAlign side : {daTop, daRight})
+    for (const auto& [what, edit] : edits) {
+      SCOPED_TRACE(std::string(side == daTop ? "top, " : "right, ") + what);
+      {
+        TManyForm f(side, OnA(), "0|1|2|3");
+        f.Bars[1]->SetVisible(false);
+        PumpPending();
+        f.Bars[2]->SetVisible(false);
+        PumpPending();
+        SaveTo(f, saved);
+      }
+      TStoredDockLayout layout;
+      {
+        TMemIniFile ini(U16(saved));
+        layout = ReadDockLayout(ini, u"Dock");
+      }
+      ASSERT_TRUE(find(layout, u"Bar1").AloneRow) << ReadFile(saved);
+      edit(layout);
+      std::remove(edited.c_str());
+      {
+        TMemIniFile ini(U16(edited));
+        WriteDockLayout(ini, u"Dock", layout);
+        ini.UpdateFile();
+      }
+      TManyForm f(side, OnA(), "0|1|2|3");
+      LoadFrom(f, edited);
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "") << ReadFile(edited);
+      SaveTo(f, again);
+      {
+        TManyForm g(side, OnA(), "0|1|2|3");
+        LoadFrom(g, again);
+        ASSERT_EQ(U8(g.Panel->CheckLayout()), "");
+        SaveTo(g, twice);
+      }
+      EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(edited);
+      for (TAdvCustomToolBar* tb : f.Bars) {
+        tb->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "") << ReadFile(edited);
+      }
+      for (TAdvCustomToolBar* tb : f.Bars) {
+        EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f.Panel));
+        EXPECT_GE(tb->Row(), 0);
+        EXPECT_LT(tb->Row(), f.Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(edited);
+      }
+      if (HasFailure()) return;
+    }
+}
+
+// Saved at one resolution and loaded at the other: shown, the hidden stand
+// where the same layout saved with none hidden stands when loaded there.
+TEST_F(DockHiddenMany, SavedHiddenAtOneResolutionAndLoadedAtTheOtherTheyStandAsTheNeverHidden) {
+  const std::string plain = Home.Path() + "/plain.ini";
+  const std::string hidden = Home.Path() + "/hidden.ini";
+  const TRect at96 = OnA(), at144{1450, 0, 2050, 500};
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {3}, {}};
+  for (const TDockAlign side : {daTop, daBottom, daLeft, daRight})
+    for (const bool up : {false, true})
+      for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3"})
+        for (const auto& hide : hiddenSets) {
+          std::string trace = "side " + std::to_string(int(side)) + (up ? " 96 to 144 " : " 144 to 96 ") + rows +
+                              ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          const TRect from = up ? at96 : at144, to = up ? at144 : at96;
+          {
+            TManyForm f(side, from, rows);
+            SaveTo(f, plain);
+            for (std::size_t i : hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            SaveTo(f, hidden);
+          }
+          std::string expected;
+          {
+            TManyForm f(side, to, "0|1|2|3");
+            LoadFrom(f, plain);
+            expected = f.Layout();
+          }
+          TManyForm f(side, to, "0|1|2|3");
+          std::string fresh = f.Layout();
+          LoadFrom(f, hidden);
+          std::string loaded = f.Layout();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected) << ReadFile(hidden) << "laid at first\n" << fresh << "loaded\n" << loaded;
+          if (HasFailure()) return;
+        }
+}
+
+// The form that saved loads its own store again and again while the
+// toolbars are still hidden: nothing drifts, each save reads as the first,
+// and shown they stand where they stood.
+TEST_F(DockHiddenMany, LoadedAgainIntoTheFormThatSavedItNothingDrifts) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string next = Home.Path() + "/next.ini";
+  for (const TDockAlign side : {daTop, daRight})
+    for (const char* rows : {"0|12|3", "01|23"}) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "right ") + rows);
+      TManyForm f(side, OnA(), rows);
+      const std::string expected = f.Layout();
+      for (std::size_t i : {std::size_t(2), std::size_t(1), std::size_t(3)}) {
+        f.Bars[i]->SetVisible(false);
+        PumpPending();
+      }
+      SaveTo(f, first);
+      ASSERT_NE(ReadFile(first).find("AloneSeal"), std::string::npos) << ReadFile(first);
+      for (int round = 0; round < 20; ++round) {
+        LoadFrom(f, first);
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        SaveTo(f, next);
+        ASSERT_EQ(ReadFile(next), ReadFile(first)) << "round " << round;
+      }
+      for (std::size_t i : {std::size_t(1), std::size_t(3), std::size_t(2)}) {
+        f.Bars[i]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      }
+      EXPECT_EQ(f.Layout(), expected);
+    }
 }
 
 }  // namespace hidden_many
