@@ -3,12 +3,15 @@
 #include <usb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/SharedLibrary.h"
 
 struct TQvLibUSB::TUSBDev {
   struct usb_device* dev = nullptr;
@@ -22,6 +25,55 @@ struct TQvLibUSB::TUSBDev {
 namespace {
 
 constexpr int kTimeout = 5000;
+
+// libusb is opened by the first search for a device, not at the program's
+// start: the main window's first frame needs none of it.
+struct TUsbApi {
+  decltype(&::usb_init) init = nullptr;
+  decltype(&::usb_find_busses) find_busses = nullptr;
+  decltype(&::usb_find_devices) find_devices = nullptr;
+  decltype(&::usb_get_busses) get_busses = nullptr;
+  decltype(&::usb_open) open = nullptr;
+  decltype(&::usb_close) close = nullptr;
+  decltype(&::usb_claim_interface) claim_interface = nullptr;
+  decltype(&::usb_get_string_simple) get_string_simple = nullptr;
+  decltype(&::usb_control_msg) control_msg = nullptr;
+  decltype(&::usb_interrupt_read) interrupt_read = nullptr;
+  decltype(&::usb_interrupt_write) interrupt_write = nullptr;
+};
+TUsbApi gUsb;
+
+TSharedLibrary& UsbLibrary() {
+  // Never unloaded: a device handle may outlive any one component. The
+  // compatibility library has kept this one name since its ABI was frozen.
+  static auto* library = new TSharedLibrary("the USB library libusb-0.1", {"libusb-0.1.so.4"});
+  return *library;
+}
+
+// True once libusb is loaded and initialised; its absence is written to the
+// standard error once, and every search then finds no device.
+bool EnsureUsb() {
+  const bool ok = UsbLibrary().Load([](TSharedLibrary& l) {
+    l.Bind(gUsb.init, "usb_init");
+    l.Bind(gUsb.find_busses, "usb_find_busses");
+    l.Bind(gUsb.find_devices, "usb_find_devices");
+    l.Bind(gUsb.get_busses, "usb_get_busses");
+    l.Bind(gUsb.open, "usb_open");
+    l.Bind(gUsb.close, "usb_close");
+    l.Bind(gUsb.claim_interface, "usb_claim_interface");
+    l.Bind(gUsb.get_string_simple, "usb_get_string_simple");
+    l.Bind(gUsb.control_msg, "usb_control_msg");
+    l.Bind(gUsb.interrupt_read, "usb_interrupt_read");
+    l.Bind(gUsb.interrupt_write, "usb_interrupt_write");
+    // The library needs this before its first search.
+    if (l.Error().empty()) gUsb.init();
+  });
+  if (!ok) {
+    static std::once_flag told;
+    std::call_once(told, [] { std::fprintf(stderr, "%s\n", UsbLibrary().Error().c_str()); });
+  }
+  return ok;
+}
 
 // The text as a number: decimal, or hexadecimal after "$"; -1 for anything
 // else. A number beyond 16 bits is still a number; it matches no device.
@@ -65,14 +117,15 @@ TQvLibUSB::TQvLibUSB(TComponent* AOwner)
   filter.dbch_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
   filter.dbcc_classguid = GUID_DEVINTERFACE_USB_DEVICE;
   FNotify = RegisterDeviceNotification(FWindowHandle, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-  // The library needs this before its first search.
-  usb_init();
+  // Each component initialises the library again, which reads the device
+  // folder anew; before the first search loads it, that load does it.
+  if (UsbLibrary().Loaded()) gUsb.init();
 }
 
 TQvLibUSB::~TQvLibUSB() {
   if (FNotify != nullptr) UnregisterDeviceNotification(FNotify);
   DeallocateHWnd(FWindowHandle);
-  if (FUSBdev->handle != nullptr) usb_close(FUSBdev->handle);
+  if (FUSBdev->handle != nullptr) gUsb.close(FUSBdev->handle);
 }
 
 void TQvLibUSB::SetVID(const String& Value) { FVID = CheckedId(Value, u"$16C0"); }
@@ -118,20 +171,21 @@ bool TQvLibUSB::DisconnectStep() {
 }
 
 void TQvLibUSB::CloseHandle() {
-  if (FUSBdev->handle != nullptr && usb_close(FUSBdev->handle) == 0) {
+  if (FUSBdev->handle != nullptr && gUsb.close(FUSBdev->handle) == 0) {
     FUSBdev->handle = nullptr;
     FUSBdev->dev = nullptr;
   }
 }
 
 bool TQvLibUSB::SearchAndOpen() {
+  if (!EnsureUsb()) return false;
   Integer vid = UsbNumber(FVID), pid = UsbNumber(FPID);
-  usb_find_busses();
-  usb_find_devices();
-  for (struct usb_bus* bus = usb_get_busses(); bus != nullptr; bus = bus->next) {
+  gUsb.find_busses();
+  gUsb.find_devices();
+  for (struct usb_bus* bus = gUsb.get_busses(); bus != nullptr; bus = bus->next) {
     for (struct usb_device* dev = bus->devices; dev != nullptr; dev = dev->next) {
       if (Integer(dev->descriptor.idVendor) != vid || Integer(dev->descriptor.idProduct) != pid) continue;
-      usb_dev_handle* h = usb_open(dev);
+      usb_dev_handle* h = gUsb.open(dev);
       if (h == nullptr) return false;
       FUSBdev->dev = dev;
       FUSBdev->handle = h;
@@ -150,7 +204,7 @@ void TQvLibUSB::ReadStrings() {
   for (int index = 0; index <= 10; ++index) {
     // Room beyond the length asked for, and a terminator whatever the device sends.
     char buf[256] = {};
-    int n = usb_get_string_simple(FUSBdev->handle, index, buf, 200);
+    int n = gUsb.get_string_simple(FUSBdev->handle, index, buf, 200);
     if (n < 0) continue;
     buf[std::min(n, 199)] = 0;
     std::string s(buf);
@@ -170,7 +224,7 @@ void TQvLibUSB::ConnectVUSB() {
   bool found = SearchAndOpen();
   FConnected = found;
   if (!found) return;
-  int r = usb_claim_interface(FUSBdev->handle, FInterfaceIndex);
+  int r = gUsb.claim_interface(FUSBdev->handle, FInterfaceIndex);
   if (r != 0) {
     FConnected = false;
     CloseHandle();
@@ -218,9 +272,9 @@ void TQvLibUSB::WMDeviceChange(TMessage& Msg) {
   }
   if (FUSBdev->handle != nullptr) {
     // Another device of the same kind may have left; keep ours while it is there.
-    usb_find_busses();
-    usb_find_devices();
-    for (struct usb_bus* bus = usb_get_busses(); bus != nullptr; bus = bus->next)
+    gUsb.find_busses();
+    gUsb.find_devices();
+    for (struct usb_bus* bus = gUsb.get_busses(); bus != nullptr; bus = bus->next)
       for (struct usb_device* dev = bus->devices; dev != nullptr; dev = dev->next)
         if (FUSBdev->BusName == bus->dirname && FUSBdev->DevName == dev->filename &&
             dev->descriptor.idVendor == FUSBdev->VID && dev->descriptor.idProduct == FUSBdev->PID)
@@ -238,11 +292,11 @@ Integer TQvLibUSB::Control(int requestType, Byte bRequest, Word wValue, Word wIn
   if (requestType == 0xC0) {
     // Read into a scratch buffer so a failed transfer leaves DevBuffer as it was.
     std::vector<char> scratch(std::max<size_t>(wLength, 1));
-    int r = usb_control_msg(FUSBdev->handle, requestType, bRequest, wValue, wIndex, scratch.data(), wLength, kTimeout);
+    int r = gUsb.control_msg(FUSBdev->handle, requestType, bRequest, wValue, wIndex, scratch.data(), wLength, kTimeout);
     if (r >= 0) std::memcpy(data, scratch.data(), size_t(std::min<int>(r, wLength)));
     return r;
   }
-  return usb_control_msg(FUSBdev->handle, requestType, bRequest, wValue, wIndex, data, wLength, kTimeout);
+  return gUsb.control_msg(FUSBdev->handle, requestType, bRequest, wValue, wIndex, data, wLength, kTimeout);
 }
 
 bool TQvLibUSB::DevRead(Byte bRequest, Word wValue, Word wIndex, Word wLength) {
@@ -274,14 +328,14 @@ bool TQvLibUSB::DevWriteOffset2(const TUsbCtrlSet& Set, Integer offset) {
 
 bool TQvLibUSB::DevInterruptRead(Integer ep, Integer size, Integer timeout) {
   if (FUSBdev->handle == nullptr || size < 0 || size_t(size) > DevBuffer.size()) return false;
-  return usb_interrupt_read(FUSBdev->handle, ep, reinterpret_cast<char*>(DevBuffer.data()), size, timeout) > 0;
+  return gUsb.interrupt_read(FUSBdev->handle, ep, reinterpret_cast<char*>(DevBuffer.data()), size, timeout) > 0;
 }
 
 bool TQvLibUSB::DevInterruptWrite(Integer ep, const AnsiString& data, Integer size, Integer timeout) {
   if (FUSBdev->handle == nullptr || size < 0 || size_t(size) > DevBuffer.size() || size_t(size) > data.size())
     return false;
   std::memcpy(DevBuffer.data(), data.data(), size_t(size));
-  return usb_interrupt_write(FUSBdev->handle, ep, reinterpret_cast<char*>(DevBuffer.data()), size, timeout) > 0;
+  return gUsb.interrupt_write(FUSBdev->handle, ep, reinterpret_cast<char*>(DevBuffer.data()), size, timeout) > 0;
 }
 
 AnsiString TQvLibUSB::GetStrFromBuffer() const {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,11 +19,63 @@
 #include "platform/devices/DeviceTree.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/SharedLibrary.h"
 #include "platform/win/WinReg.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// libudev is opened when the monitor starts (after the main window's first
+// frame), not at the program's start.
+struct TUdevApi {
+  decltype(&::udev_new) new_ = nullptr;
+  decltype(&::udev_unref) unref = nullptr;
+  decltype(&::udev_monitor_new_from_netlink) monitor_new_from_netlink = nullptr;
+  decltype(&::udev_monitor_filter_add_match_subsystem_devtype) monitor_filter_add_match_subsystem_devtype = nullptr;
+  decltype(&::udev_monitor_enable_receiving) monitor_enable_receiving = nullptr;
+  decltype(&::udev_monitor_get_fd) monitor_get_fd = nullptr;
+  decltype(&::udev_monitor_receive_device) monitor_receive_device = nullptr;
+  decltype(&::udev_monitor_unref) monitor_unref = nullptr;
+  decltype(&::udev_device_get_action) device_get_action = nullptr;
+  decltype(&::udev_device_get_subsystem) device_get_subsystem = nullptr;
+  decltype(&::udev_device_get_devtype) device_get_devtype = nullptr;
+  decltype(&::udev_device_get_sysname) device_get_sysname = nullptr;
+  decltype(&::udev_device_get_syspath) device_get_syspath = nullptr;
+  decltype(&::udev_device_get_property_value) device_get_property_value = nullptr;
+  decltype(&::udev_device_unref) device_unref = nullptr;
+};
+TUdevApi gUdev;
+
+// True once libudev is loaded; its absence is written to the standard error
+// once, and the devices present are then recorded without a monitor.
+bool EnsureUdev() {
+  // Never unloaded: the monitor thread may still be inside it at exit. The
+  // library has kept this one name since its ABI was frozen.
+  static auto* library = new TSharedLibrary("the device library libudev", {"libudev.so.1"});
+  const bool ok = library->Load([](TSharedLibrary& l) {
+    l.Bind(gUdev.new_, "udev_new");
+    l.Bind(gUdev.unref, "udev_unref");
+    l.Bind(gUdev.monitor_new_from_netlink, "udev_monitor_new_from_netlink");
+    l.Bind(gUdev.monitor_filter_add_match_subsystem_devtype, "udev_monitor_filter_add_match_subsystem_devtype");
+    l.Bind(gUdev.monitor_enable_receiving, "udev_monitor_enable_receiving");
+    l.Bind(gUdev.monitor_get_fd, "udev_monitor_get_fd");
+    l.Bind(gUdev.monitor_receive_device, "udev_monitor_receive_device");
+    l.Bind(gUdev.monitor_unref, "udev_monitor_unref");
+    l.Bind(gUdev.device_get_action, "udev_device_get_action");
+    l.Bind(gUdev.device_get_subsystem, "udev_device_get_subsystem");
+    l.Bind(gUdev.device_get_devtype, "udev_device_get_devtype");
+    l.Bind(gUdev.device_get_sysname, "udev_device_get_sysname");
+    l.Bind(gUdev.device_get_syspath, "udev_device_get_syspath");
+    l.Bind(gUdev.device_get_property_value, "udev_device_get_property_value");
+    l.Bind(gUdev.device_unref, "udev_device_unref");
+  });
+  if (!ok) {
+    static std::once_flag told;
+    std::call_once(told, [] { std::fprintf(stderr, "%s\n", library->Error().c_str()); });
+  }
+  return ok;
+}
 
 struct TRegistration {
   HWND Window = nullptr;
@@ -138,12 +191,12 @@ void Relay(TMessage& m) {
 void ReadEvent(udev_device* dev) {
   auto str = [](const char* s) { return std::string(s ? s : ""); };
   TUevent e;
-  e.Action = str(udev_device_get_action(dev));
-  e.Subsystem = str(udev_device_get_subsystem(dev));
-  e.DevType = str(udev_device_get_devtype(dev));
-  e.SysName = str(udev_device_get_sysname(dev));
-  e.SysPath = str(udev_device_get_syspath(dev));
-  e.Product = str(udev_device_get_property_value(dev, "PRODUCT"));
+  e.Action = str(gUdev.device_get_action(dev));
+  e.Subsystem = str(gUdev.device_get_subsystem(dev));
+  e.DevType = str(gUdev.device_get_devtype(dev));
+  e.SysName = str(gUdev.device_get_sysname(dev));
+  e.SysPath = str(gUdev.device_get_syspath(dev));
+  e.Product = str(gUdev.device_get_property_value(dev, "PRODUCT"));
   for (auto& c : TranslateUevent(e)) {
     auto* payload = new TDeviceChange(std::move(c));
     PostMessage(gRelay, WM_DEVICE_RELAY, WPARAM(payload), 0,
@@ -161,20 +214,20 @@ void MonitorLoop(udev* u, udev_monitor* mon) {
     gRecordPending = false;
   }
   gRecorded.notify_all();
-  int fd = udev_monitor_get_fd(mon);
+  int fd = gUdev.monitor_get_fd(mon);
   while (!gStop.load()) {
     pollfd p[2] = {{fd, POLLIN, 0}, {gStopEvent, POLLIN, 0}};
     // The stop event ends the wait at once (the program's exit waits for it);
     // without one, a bounded wait sees the stop request.
     const bool wakeable = gStopEvent >= 0;
     if (poll(p, wakeable ? 2 : 1, wakeable ? -1 : 200) <= 0 || !(p[0].revents & POLLIN)) continue;
-    if (udev_device* dev = udev_monitor_receive_device(mon)) {
+    if (udev_device* dev = gUdev.monitor_receive_device(mon)) {
       ReadEvent(dev);
-      udev_device_unref(dev);
+      gUdev.device_unref(dev);
     }
   }
-  udev_monitor_unref(mon);
-  udev_unref(u);
+  gUdev.monitor_unref(mon);
+  gUdev.unref(u);
 }
 
 // Calls Take with the canonical folder of each entry of a sysfs directory (the
@@ -278,14 +331,14 @@ bool InitDevices() {
       if (a.Device == dev) return a.Name;
     return String();
   });
-  udev* u = udev_new();
-  udev_monitor* mon = u != nullptr ? udev_monitor_new_from_netlink(u, "kernel") : nullptr;
-  if (mon == nullptr || udev_monitor_filter_add_match_subsystem_devtype(mon, "usb", "usb_device") < 0 ||
-      udev_monitor_filter_add_match_subsystem_devtype(mon, "tty", nullptr) < 0 ||
-      udev_monitor_filter_add_match_subsystem_devtype(mon, "block", "partition") < 0 ||
-      udev_monitor_enable_receiving(mon) < 0) {
-    if (mon) udev_monitor_unref(mon);
-    if (u) udev_unref(u);
+  udev* u = EnsureUdev() ? gUdev.new_() : nullptr;
+  udev_monitor* mon = u != nullptr ? gUdev.monitor_new_from_netlink(u, "kernel") : nullptr;
+  if (mon == nullptr || gUdev.monitor_filter_add_match_subsystem_devtype(mon, "usb", "usb_device") < 0 ||
+      gUdev.monitor_filter_add_match_subsystem_devtype(mon, "tty", nullptr) < 0 ||
+      gUdev.monitor_filter_add_match_subsystem_devtype(mon, "block", "partition") < 0 ||
+      gUdev.monitor_enable_receiving(mon) < 0) {
+    if (mon) gUdev.monitor_unref(mon);
+    if (u) gUdev.unref(u);
     RecordPresentDevices();  // no monitor thread to do it
     return false;
   }

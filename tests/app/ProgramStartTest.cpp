@@ -119,4 +119,27 @@ TEST(ProgramStart, AnotherWindowSystemFailureIsToldAsItIs) {
   }
 }
 
+// The USB search and the device monitor start once the first frame is on
+// screen, and they open their libraries then: the loader's own trace shows
+// libusb and libudev opened by the program after it told its first paint,
+// never loaded with it at its start (which would cost every start their
+// loading), and still opened (the work still calls them).
+TEST(ProgramStart, TheUsbAndDeviceLibrariesAreOpenedAfterTheFirstPaint) {
+  TTempHome home;
+  const TRun run = RunTheProgram({}, {"QT_QPA_PLATFORM", "LD_DEBUG", "LD_DEBUG_OUTPUT", "RYX_UPDATE_URL"},
+                                 {"QT_QPA_PLATFORM=offscreen", "RYX_EXIT_AFTER_FIRST_PAINT=1",
+                                  "RYX_FIRST_PAINT_FD=2", "RYX_UPDATE_URL=http://127.0.0.1:9/none.inf",
+                                  "LD_DEBUG=files"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const std::size_t paint = run.Err.find("first paint\n");
+  ASSERT_NE(paint, std::string::npos) << run.Err;
+  for (const std::string library : {"libusb-0.1.so.4", "libudev.so.1"}) {
+    SCOPED_TRACE(library);
+    EXPECT_EQ(run.Err.find("file=" + library + " [0];  needed by "), std::string::npos);
+    const std::size_t opened = run.Err.find("file=" + library + " [0];  dynamically loaded by ");
+    ASSERT_NE(opened, std::string::npos);
+    EXPECT_GT(opened, paint);
+  }
+}
+
 }  // namespace
