@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,33 @@ TEST(ProgramStart, TheUsbAndDeviceLibrariesAreOpenedAfterTheFirstPaint) {
     const std::size_t opened = run.Err.find("file=" + library + " [0];  dynamically loaded by ");
     ASSERT_NE(opened, std::string::npos);
     EXPECT_GT(opened, paint);
+  }
+}
+
+// A system without those libraries still starts the program: the work
+// after the first frame names the one it could not open, once, and the
+// program goes on (finding no programmer, seeing no device come or go).
+TEST(ProgramStart, WithoutTheUsbAndDeviceLibrariesTheWorkNamesThemAndTheProgramRuns) {
+  TTempHome home;
+  // Files of those names that are no libraries, found first by the loader.
+  const std::string libs = home.Path() + "/libs";
+  ASSERT_EQ(::mkdir(libs.c_str(), 0700), 0);
+  for (const char* name : {"libusb-0.1.so.4", "libudev.so.1"}) {
+    const int fd = ::open((libs + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  const TRun run = RunTheProgram({}, {"QT_QPA_PLATFORM", "LD_LIBRARY_PATH", "RYX_UPDATE_URL"},
+                                 {"QT_QPA_PLATFORM=offscreen", "RYX_EXIT_AFTER_FIRST_PAINT=1",
+                                  "RYX_UPDATE_URL=http://127.0.0.1:9/none.inf", "LD_LIBRARY_PATH=" + libs});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  for (const std::string& said : {"Cannot load the USB library libusb-0.1 (tried libusb-0.1.so.4): " + libs +
+                                     "/libusb-0.1.so.4: ",
+                                 "Cannot load the device library libudev (tried libudev.so.1): " + libs +
+                                     "/libudev.so.1: "}) {
+    const std::size_t at = run.Err.find(said);
+    EXPECT_NE(at, std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find(said, at + 1), std::string::npos) << "once: " << run.Err;
   }
 }
 
