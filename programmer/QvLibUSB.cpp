@@ -3,6 +3,7 @@
 #include <usb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -42,6 +43,9 @@ struct TUsbApi {
   decltype(&::usb_interrupt_write) interrupt_write = nullptr;
 };
 TUsbApi gUsb;
+// Set once the library and all its functions are there: a component made
+// before that does not open the library.
+std::atomic<bool> gUsbReady{false};
 
 TSharedLibrary& UsbLibrary() {
   // Never unloaded: a device handle may outlive any one component. The
@@ -68,6 +72,7 @@ bool EnsureUsb() {
     // The library needs this before its first search.
     if (l.Error().empty()) gUsb.init();
   });
+  gUsbReady = ok;
   if (!ok) {
     static std::once_flag told;
     std::call_once(told, [] { std::fprintf(stderr, "%s\n", UsbLibrary().Error().c_str()); });
@@ -119,7 +124,7 @@ TQvLibUSB::TQvLibUSB(TComponent* AOwner)
   FNotify = RegisterDeviceNotification(FWindowHandle, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
   // Each component initialises the library again, which reads the device
   // folder anew; before the first search loads it, that load does it.
-  if (UsbLibrary().Loaded()) gUsb.init();
+  if (gUsbReady) gUsb.init();
 }
 
 TQvLibUSB::~TQvLibUSB() {
