@@ -54,7 +54,13 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizo
   const Integer dr = StatusPaintChannel(ToColor, 0) - fr, dg = StatusPaintChannel(ToColor, 8) - fg,
                 db = StatusPaintChannel(ToColor, 16) - fb;
   const Integer rs = Integer(Round(s));
+  // More steps than pixels put several bands on the same pixels, and the
+  // last of them covers the others whole (the same rectangle or line, drawn
+  // solid and copied): only that one is drawn. A status bar's 128 steps over
+  // its ten rows were most of its paint.
+  const bool lastCovers = Canvas->Pen()->Mode() == pmCopy && Canvas->Pen()->Style() == psSolid;
   for (Integer i = 0; i < Steps; ++i) {
+    if (lastCovers && i + 1 < Steps && Integer(Round((i + 1) * s)) == Integer(Round(i * s))) continue;
     const TColor col = StatusPaintRGB(fr + Integer(Round(double(i) * dr / Steps)),
                                       fg + Integer(Round(double(i) * dg / Steps)),
                                       fb + Integer(Round(double(i) * db / Steps)));

@@ -13,6 +13,7 @@
 #include "foundation/svg/AdvSVGBitmap.h"
 #include "foundation/utils/AdvUtils.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/win/Modules.h"
 
 void AddFoundationUnits(TUnitSequence& Units) {
   Units.Add(u"AdvUtils", InitializeAdvUtilsUnit);
@@ -41,7 +42,10 @@ void AddFoundationUnits(TUnitSequence& Units) {
   Units.Add(
       u"AdvGDIP",
       [] {
-        RegisterGdiplusModule();
+        // Registered already by the unit before at every start: the table
+        // of several hundred exports is built once.
+        if (HMODULE registered = LoadLibraryW(u"gdiplus.dll")) FreeLibrary(registered);
+        else RegisterGdiplusModule();
         gdiplus::InitializeGdiplusUnit();
       },
       gdiplus::FinalizeGdiplusUnit);

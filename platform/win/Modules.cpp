@@ -1,10 +1,12 @@
 #include "platform/win/Modules.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/win/WinError.h"
@@ -13,7 +15,10 @@ namespace {
 
 struct TModule {
   String Name;
-  std::unordered_map<std::string, void*> Exports;
+  // Sorted by name, one entry per name: a module of several hundred exports
+  // is registered at every start, and a sorted table of the names handed in
+  // costs no allocation per export, as a hash map of copies did.
+  std::vector<TModuleExport> Exports;
   std::set<std::string> Hidden;
   int LoadCount = 0;
   bool Registered = true;
@@ -42,6 +47,28 @@ String Canonical(StringView name) {
   return s;
 }
 
+// Sorts the exports by name; of several under one name the last given counts.
+std::vector<TModuleExport> ExportTable(std::vector<TModuleExport> exports) {
+  std::stable_sort(exports.begin(), exports.end(),
+                   [](const TModuleExport& a, const TModuleExport& b) { return a.Name < b.Name; });
+  auto kept = exports.begin();
+  for (auto it = exports.begin(); it != exports.end(); ++it) {
+    if (kept != exports.begin() && std::prev(kept)->Name == it->Name) *std::prev(kept) = std::move(*it);
+    else {
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
+    }
+  }
+  exports.erase(kept, exports.end());
+  return exports;
+}
+
+void* FindExport(const TModule& m, std::string_view name) {
+  auto it = std::lower_bound(m.Exports.begin(), m.Exports.end(), name,
+                             [](const TModuleExport& e, std::string_view n) { return e.Name < n; });
+  return it != m.Exports.end() && it->Name == name ? it->Proc : nullptr;
+}
+
 TModule* FromHandle(TModuleTable& t, HMODULE h) {
   auto* m = static_cast<TModule*>(h);
   return t.Handles.count(m) ? m : nullptr;
@@ -61,8 +88,7 @@ void RegisterModule(const String& name, std::vector<TModuleExport> exports) {
     t.Keep.push_back(slot);
   }
   slot->Registered = true;
-  slot->Exports.clear();
-  for (auto& e : exports) slot->Exports[e.Name] = e.Proc;
+  slot->Exports = ExportTable(std::move(exports));
 }
 
 bool UnregisterModule(const String& name) {
@@ -104,12 +130,12 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  auto it = m->Exports.find(name);
-  if (it == m->Exports.end() || !it->second) {
+  void* proc = FindExport(*m, name);
+  if (!proc) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
-  return it->second;
+  return proc;
 }
 
 int FreeLibrary(HMODULE module) {

@@ -1,6 +1,7 @@
 // The office status bar: panel layout and hit testing, clicks, the timer's
 // blink counter and clock panels, the gauge settings, the ellipsis routines,
 // and sampled pixels of panel looks, the gauge and the size grip.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/json/AdvPersistence.h"
 #include "foundation/pictures/AdvHintInfo.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Math.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/StdCtrls.h"
@@ -367,6 +369,72 @@ TEST_F(StatusBarTest, BlendAndGradientRoutines) {
   DrawGradient(bmp.Canvas(), 0x000000, 0xFFFFFF, true, Rect(0, 0, 100, 10), 4);
   EXPECT_EQ(StatusPixel(&bmp, 2, 5), TColor(0x000000));
   EXPECT_EQ(StatusPixel(&bmp, 97, 5), TColor(0xBFBFBF));  // band 3: 3 x 255 / 4 = 191.25
+}
+
+namespace {
+
+// Every step of a gradient drawn in turn, each band over the ones before.
+void DrawEveryStep(TCanvas* C, TColor From, TColor To, bool Horizontal, const TRect& R, Integer Steps) {
+  const double s = (Horizontal ? R.Width() : R.Height()) / double(Steps);
+  auto ch = [](TColor c, int shift) { return Integer((ColorToRGB(c) >> shift) & 0xFF); };
+  const Integer rs = Integer(Round(s));
+  for (Integer i = 0; i < Steps; ++i) {
+    auto mix = [&](int shift) {
+      return std::clamp(ch(From, shift) + Integer(Round(double(i) * (ch(To, shift) - ch(From, shift)) / Steps)), 0, 255);
+    };
+    const TColor col = TColor(mix(0) | (mix(8) << 8) | (mix(16) << 16));
+    const Integer o = Integer(Round(i * s));
+    C->Pen()->SetColor(col);
+    if (!Horizontal && R.Width() == 1) {
+      C->MoveTo(R.Left, R.Top + o);
+      C->LineTo(R.Left, R.Top + o + rs + 1);
+      continue;
+    }
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(col);
+    C->Rectangle(Horizontal ? Rect(R.Left + o, R.Top, R.Left + o + rs + 1, R.Bottom)
+                            : Rect(R.Left, R.Top + o, R.Right, R.Top + o + rs + 1));
+  }
+}
+
+}  // namespace
+
+// Bands that share pixels are drawn once, the last of them: the pixels are
+// those of every step drawn in turn, over a background that shows any band
+// drawn out of place, with the pen modes and styles a canvas may carry.
+TEST_F(StatusBarTest, GradientDrawsThePixelsOfEveryStepInTurn) {
+  const struct {
+    TRect R;
+    bool Horizontal;
+    Integer Steps;
+    TPenMode Mode;
+    TPenStyle Style;
+  } cases[] = {
+      {Rect(1, 1, 15, 11), false, 128, pmCopy, psSolid},   // a status panel's half: 128 steps on 10 rows
+      {Rect(1, 1, 15, 20), false, 128, pmCopy, psSolid},   // odd row count
+      {Rect(2, 0, 3, 12), false, 40, pmCopy, psSolid},     // a separator: a line of 40 steps on 12 rows
+      {Rect(0, 2, 9, 6), true, 128, pmCopy, psSolid},      // across 9 columns
+      {Rect(0, 0, 16, 20), false, 7, pmCopy, psSolid},     // fewer steps than rows
+      {Rect(1, 1, 15, 11), false, 128, pmXor, psSolid},    // bands that do not simply cover
+      {Rect(1, 1, 15, 11), false, 128, pmCopy, psDash},
+      {Rect(2, 0, 3, 12), false, 40, pmNotXor, psSolid},
+  };
+  for (const auto& k : cases) {
+    TBitmap got(16, 20), want(16, 20);
+    for (TBitmap* b : {&got, &want}) {
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 16; ++x) b->Canvas()->SetPixels(x, y, TColor((x * 37 + y * 91) & 0xFFFFFF));
+      b->Canvas()->Pen()->SetMode(k.Mode);
+      b->Canvas()->Pen()->SetStyle(k.Style);
+    }
+    DrawGradient(got.Canvas(), 0x203040, 0xF0E0D0, k.Horizontal, k.R, k.Steps);
+    DrawEveryStep(want.Canvas(), 0x203040, 0xF0E0D0, k.Horizontal, k.R, k.Steps);
+    int differing = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 16; ++x) differing += StatusPixel(&got, x, y) != StatusPixel(&want, x, y);
+    EXPECT_EQ(differing, 0) << "case " << (&k - cases) << ": " << k.R.Left << "," << k.R.Top << " " << k.R.Right
+                            << "," << k.R.Bottom << " steps " << k.Steps;
+  }
 }
 
 TEST_F(StatusBarTest, PanelLooksFollowTheStyler) {

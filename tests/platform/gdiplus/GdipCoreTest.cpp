@@ -117,6 +117,40 @@ TEST(ModuleTableTest, UnregisteredModuleStopsAnsweringOldHandles) {
   EXPECT_EQ(LoadLibraryW(u"probe.dll"), nullptr);
 }
 
+// A table handed in out of order, with a name given twice (the later one
+// counts, as a second registration of it would) and one without an address.
+TEST(ModuleTableTest, FindsEachExportOfAnUnorderedTableAndNothingBetween) {
+  int a = 0, b = 0, c = 0, d = 0, e = 0;
+  RegisterModule(u"order.dll", {{"Zeta", &a},
+                                {"Alpha", &b},
+                                {"Mid", &c},
+                                {"Alpha", &d},
+                                {"AlphaLonger", &e},
+                                {"Null", nullptr},
+                                {"Beta", &c}});
+  HMODULE h = LoadLibraryW(u"order.dll");
+  ASSERT_NE(h, nullptr);
+  const struct {
+    const char* Name;
+    void* Expected;
+  } cases[] = {{"Alpha", &d}, {"AlphaLonger", &e}, {"Beta", &c}, {"Mid", &c}, {"Zeta", &a},
+               {"Null", nullptr}, {"Aaa", nullptr}, {"Alph", nullptr}, {"AlphaL", nullptr},
+               {"Gamma", nullptr}, {"Zz", nullptr}, {"", nullptr}, {"alpha", nullptr}};
+  for (const auto& k : cases) {
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(h, k.Name), k.Expected) << k.Name;
+    if (k.Expected == nullptr) {
+      EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND) << k.Name;
+    }
+  }
+  // Registered again with another table: only the new names answer.
+  RegisterModule(u"order.dll", {{"Mid", &e}});
+  EXPECT_EQ(GetProcAddress(h, "Mid"), &e);
+  EXPECT_EQ(GetProcAddress(h, "Zeta"), nullptr);
+  FreeLibrary(h);
+  EXPECT_TRUE(UnregisterModule(u"order.dll"));
+}
+
 class GpMatrixTest : public GdiplusTest {};
 
 TEST_F(GpMatrixTest, OrderRotationInversionAndBadArguments) {
