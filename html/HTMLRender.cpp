@@ -252,7 +252,8 @@ class THTMLRenderRun {
   void Word(const String& Word, size_t N, StringView& Rest, String& Result, Integer& TrailingSpace);
 
   THTMLRenderSource Resolve(const String& Src);
-  Integer Th() { return Canvas->TextHeight(u"gh"); }
+  // A text's height is its font's cell: kept with the font's word sizes.
+  Integer Th() { return WordHeight(SizesForFont(), u"gh"); }
   TColor BrushColor() { return Canvas->Brush()->Style() == bsClear ? clNone : Canvas->Brush()->Color(); }
   void SetBrushColor(TColor c) {
     if (c == clNone) {
@@ -1185,7 +1186,10 @@ void THTMLRenderRun::ListItem(StringView Tag) {
         }
       }
       Canvas->Brush()->SetStyle(bsClear);
-    } else {
+    } else if (Ordered || LineVisible) {
+      // A bullet of a line nothing of shows is neither drawn nor measured:
+      // a text may hold lists of a hundred thousand items, and each change
+      // of font makes the font again. A number moves the text after it.
       const String fontName = Canvas->Font()->Name();
       const TColor fontColor = Canvas->Font()->Color();
       if (bulletColor != clNone) Canvas->Font()->SetColor(bulletColor);
@@ -1193,7 +1197,7 @@ void THTMLRenderRun::ListItem(StringView Tag) {
       if (Ordered) {
         String t = IntToStr(ItemNumber) + u". ";
         TRect r{C, D, E, F};
-        Canvas->TextRect(r, t, 0);
+        if (LineVisible) Canvas->TextRect(r, t, 0);
         ++ItemNumber;
         C += Canvas->TextWidth(t) - 12;
       } else {
