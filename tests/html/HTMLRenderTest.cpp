@@ -345,7 +345,8 @@ TEST_F(HTMLRenderTest, APassWithAClipDrawsTheSamePixelsInsideIt) {
   String text;
   for (int i = 0; i < 6; ++i)
     text += u"plain <b>bold</b> <font size=\"4\">big</font> <shad>shadow</shad> <a href=\"x\">link</a> "
-            u"<e>marked</e> x<sub>2</sub> y<sup>3</sup> <i>tilted</i><br><ul><li>item<li>next</ul>";
+            u"<e>marked</e> x<sub>2</sub> y<sup>3</sup> <i>tilted</i><br><ul><li>item<li>next</ul>"
+            u"<ol><li>one<li color=\"#FF0000\">two</ol>";
   // Narrow bands at every height, so some hold only the shadow or the marks
   // of a line above them, or the top of one below.
   std::vector<TRect> bands;
