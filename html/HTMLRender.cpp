@@ -205,6 +205,23 @@ class THTMLRenderRun {
   void DrawBodyFill(const TBodyFill& Fill);
   void FlushBodyFills();
 
+ public:
+  // A body fill of a colour (or a gradient of two) paints every pixel of the
+  // rectangle, and with the clip inside the rectangle, every pixel that can
+  // show: what the lines before it draw is painted over. A text may hold such
+  // fills by the thousand, each repainting the whole visible part. A probe
+  // run (drawing into an empty clip) finds the last line that meets one; the
+  // drawing run then lays out the lines before it without drawing them.
+  bool Probe = false;
+  Integer LastCoverLine = -1;
+  Integer SkipBefore = 0;
+  // Fills of the pen and brush cover their rectangle only with a solid,
+  // copying pen.
+  static bool CoversClip(TCanvas* Canvas, const TRect& Bounds);
+
+ private:
+  Integer LineIndex = 0;
+
   // By a hash of the font's description; Of() tells fonts of one hash apart.
   std::unordered_multimap<size_t, std::unique_ptr<THTMLRenderWordSizes>> WordSizes;
   THTMLRenderWordSizes* LastWordSizes = nullptr;
@@ -235,7 +252,8 @@ class THTMLRenderRun {
   void Word(const String& Word, size_t N, StringView& Rest, String& Result, Integer& TrailingSpace);
 
   THTMLRenderSource Resolve(const String& Src);
-  Integer Th() { return Canvas->TextHeight(u"gh"); }
+  // A text's height is its font's cell: kept with the font's word sizes.
+  Integer Th() { return WordHeight(SizesForFont(), u"gh"); }
   TColor BrushColor() { return Canvas->Brush()->Style() == bsClear ? clNone : Canvas->Brush()->Color(); }
   void SetBrushColor(TColor c) {
     if (c == clNone) {
@@ -282,6 +300,10 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
   TRect Lr = Bounds;
   const bool drawing = !MeasureOnly && !HitTestPass;
   if (drawing) Clip = Canvas->ClipRect();
+  // The probe lays out and stops as the drawing does (by the same clip
+  // rectangle), but draws nothing.
+  const int probeSave = Probe ? SaveDC(Canvas->Handle()) : 0;
+  if (Probe) IntersectClipRect(Canvas->Handle(), 0, 0, 0, 0);
   ExtentX = 0;
   ExtentY = 0;
   EndedAtBottom = false;
@@ -391,9 +413,12 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
         // What a line draws stays within its rectangle, moved by the
         // shadow and the marks below it.
         const Integer reach = std::abs(ShadowOffset) + SubH + SupH + ImgAli + 4;
-        LineVisible = !lastFill && dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
+        // A line before the last covering fill is painted over: drawn as
+        // one that nothing of shows.
+        const bool covered = LineIndex < SkipBefore;
+        LineVisible = !lastFill && !covered && dr.Bottom + reach >= Clip.Top && dr.Top - reach <= Clip.Bottom;
         // Nothing of a line past the stop shows either: its fills wait too.
-        LineAboveClip = lastFill || dr.Bottom + reach < Clip.Top;
+        LineAboveClip = lastFill || covered || dr.Bottom + reach < Clip.Top;
         if (!LineAboveClip) FlushBodyFills();
       }
       StringView lineView(lineText);
@@ -415,6 +440,7 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
       drawAnchorCount = AnchorCount;
       drawListLevel = ListLevel;
     }
+    ++LineIndex;
     ListOffset = NewListOffset;
     if (ParaFloat != 0 && ParaFloat != floatKeep) {
       Lr.Left = ParaOrigin.X;
@@ -458,6 +484,7 @@ bool THTMLRenderRun::Run(const String& Text, TBiDiMode BiDiMode) {
 
   FlushBodyFills();
   RestoreAngleFont(Canvas, Rotated);
+  if (Probe) RestoreDC(Canvas->Handle(), probeSave);
   if (ExtentY == 0) ExtentY = Th();
   Canvas->Brush()->SetColor(SavedBrush);
   Canvas->Brush()->SetStyle(SavedBrushStyle);
@@ -1159,7 +1186,10 @@ void THTMLRenderRun::ListItem(StringView Tag) {
         }
       }
       Canvas->Brush()->SetStyle(bsClear);
-    } else {
+    } else if (Ordered || LineVisible) {
+      // A bullet of a line nothing of shows is neither drawn nor measured:
+      // a text may hold lists of a hundred thousand items, and each change
+      // of font makes the font again. A number moves the text after it.
       const String fontName = Canvas->Font()->Name();
       const TColor fontColor = Canvas->Font()->Color();
       if (bulletColor != clNone) Canvas->Font()->SetColor(bulletColor);
@@ -1167,7 +1197,7 @@ void THTMLRenderRun::ListItem(StringView Tag) {
       if (Ordered) {
         String t = IntToStr(ItemNumber) + u". ";
         TRect r{C, D, E, F};
-        Canvas->TextRect(r, t, 0);
+        if (LineVisible) Canvas->TextRect(r, t, 0);
         ++ItemNumber;
         C += Canvas->TextWidth(t) - 12;
       } else {
@@ -1298,6 +1328,7 @@ void THTMLRenderRun::Body(StringView Tag) {
       SpanColorSave = BrushColor();
       SetBrushColor(j);
       if (j != clNone) {
+        LastCoverLine = LineIndex;
         // A solid fill covers every earlier one.
         if (LineAboveClip) {
           PendingFills.clear();
@@ -1313,6 +1344,7 @@ void THTMLRenderRun::Body(StringView Tag) {
       String dir = u"H";
       if (HTMLRenderHas(up, u"DIR")) dir = HTMLRenderValue(up, up, u"DIR");
       if (j != clNone && j2 != clNone) {
+        LastCoverLine = LineIndex;
         const TBodyFill fill{true, dir == u"H", j, j2};
         if (LineAboveClip) {
           // A gradient covers an earlier gradient, not the strip left of the
@@ -1330,6 +1362,14 @@ void THTMLRenderRun::Body(StringView Tag) {
       Canvas->Brush()->SetStyle(bsClear);
     }
   }
+}
+
+bool THTMLRenderRun::CoversClip(TCanvas* Canvas, const TRect& Bounds) {
+  TPen* pen = Canvas->Pen();
+  if (pen->Style() != psSolid || pen->Mode() != pmCopy || pen->Width() < 1) return false;
+  const TRect clip = Canvas->ClipRect();
+  return clip.Left >= Bounds.Left && clip.Top >= Bounds.Top && clip.Right <= Bounds.Right &&
+         clip.Bottom <= Bounds.Bottom;
 }
 
 void THTMLRenderRun::DrawBodyFill(const TBodyFill& Fill) {
@@ -1512,6 +1552,22 @@ bool HTMLRender(TCanvas* Canvas, const String& Text, const TRect& Bounds, const 
   Result.Hit = false;
   if (!Canvas) return false;
   THTMLRenderRun run(Canvas, Bounds, Args, Result);
+  // Only gradients cost more to draw than the probe's layout: a solid fill
+  // is one rectangle, a gradient sixty-four.
+  if (!Args.MeasureOnly && !Args.HitTestPass && !Args.KeepColors && PosNoCase(u"<body", Text) >= 0 &&
+      PosNoCase(u"bgcolorto", Text) >= 0 && THTMLRenderRun::CoversClip(Canvas, Bounds)) {
+    // The probe draws into an empty clip, so nothing of it shows; what it
+    // changes of the canvas (the pen) is put back.
+    THTMLRenderResult probed;
+    THTMLRenderRun probe(Canvas, Bounds, Args, probed);
+    probe.Probe = true;
+    const TColor pen = Canvas->Pen()->Color();
+    const Integer penWidth = Canvas->Pen()->Width();
+    probe.Run(Text, Args.BiDiMode);
+    Canvas->Pen()->SetColor(pen);
+    Canvas->Pen()->SetWidth(penWidth);
+    run.SkipBefore = probe.LastCoverLine;
+  }
   Result.Hit = run.Run(Text, Args.BiDiMode);
   return Result.Hit;
 }

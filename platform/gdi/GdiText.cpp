@@ -1,5 +1,6 @@
 // Text: metrics, extents, TextOut/ExtTextOut and DrawText's formatting.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -358,9 +359,35 @@ int DrawTextImpl(HDC dc, StringView text, RECT* r, UINT format, DRAWTEXTPARAMS* 
 }
 
 
+// The advances of the last few texts too long to keep with the shaped ones.
+// A long text is measured again and again while it stays on screen (each
+// line measures before it draws, and every paint lays out anew), and shaping
+// it grows with its length: a word of half a megabyte took seconds at each
+// measuring. Comparing it with the kept one costs next to nothing beside that.
+namespace {
+struct TLongAdvance {
+  QString Font, Text;
+  int Advance = 0;
+};
+constexpr std::size_t kLongAdvancesKept = 4;
+
+int LongAdvance(TGdiFont* f, const QString& text) {
+  thread_local std::array<TLongAdvance, kLongAdvancesKept> kept;
+  thread_local std::size_t next = 0;
+  for (const TLongAdvance& k : kept)
+    if (k.Text.size() == text.size() && k.Font == f->Key && k.Text == text) return k.Advance;
+  TLongAdvance& slot = kept[next];
+  next = (next + 1) % kLongAdvancesKept;
+  slot.Advance = f->Metrics->horizontalAdvance(text);
+  slot.Font = f->Key;
+  slot.Text = text;
+  return slot.Advance;
+}
+}  // namespace
+
 int TGdiFont::Advance(const QString& text) {
   if (!Prepare() || text.isEmpty()) return 0;
-  if (text.size() > kLongestKeptText) return Metrics->horizontalAdvance(text);
+  if (text.size() > kLongestKeptText) return LongAdvance(this, text);
   TShapedText* t = KeptText(this, text, Qt::LeftToRight);
   if (t == nullptr) return Metrics->horizontalAdvance(text);
   if (!t->Advance) t->Advance = Metrics->horizontalAdvance(text);

@@ -345,7 +345,8 @@ TEST_F(HTMLRenderTest, APassWithAClipDrawsTheSamePixelsInsideIt) {
   String text;
   for (int i = 0; i < 6; ++i)
     text += u"plain <b>bold</b> <font size=\"4\">big</font> <shad>shadow</shad> <a href=\"x\">link</a> "
-            u"<e>marked</e> x<sub>2</sub> y<sup>3</sup> <i>tilted</i><br><ul><li>item<li>next</ul>";
+            u"<e>marked</e> x<sub>2</sub> y<sup>3</sup> <i>tilted</i><br><ul><li>item<li>next</ul>"
+            u"<ol><li>one<li color=\"#FF0000\">two</ol>";
   // Narrow bands at every height, so some hold only the shadow or the marks
   // of a line above them, or the top of one below.
   std::vector<TRect> bands;
@@ -432,6 +433,74 @@ TEST_F(HTMLRenderTest, BackgroundsDrawTheSamePixelsInsideAClip) {
     // A pass that stops below the clip still draws the bodies after it,
     // which cover what shows; the pen it leaves tells of the lines before
     // the stop.
+    for (const bool stop : {false, true}) {
+      for (size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << c.Name << ", band " << i << (stop ? ", stopping below it" : ""));
+        Clear();
+        HDC dc = Bitmap->Canvas()->Handle();
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bands[i].Left, bands[i].Top, bands[i].Right, bands[i].Bottom);
+        RenderArgs a = args;
+        a.StopBelowClip = stop;
+        Render(c.Text, a);
+        RestoreDC(dc, saved);
+        EXPECT_TRUE(pixels(bands[i]) == whole[i]);
+        if (!stop) {
+          EXPECT_EQ(Bitmap->Canvas()->Pen()->Color(), pen);
+        }
+        EXPECT_EQ(Bitmap->Canvas()->Brush()->Color(), brush);
+      }
+    }
+  }
+}
+
+// A body fill paints the whole rectangle, so with the clip inside the
+// rectangle the lines before the last one that fills are painted over. What
+// shows inside such a clip is still exactly what a pass with a clip reaching
+// past the rectangle leaves there: the lines after the last fill, pictures
+// before it, fills that lack a colour (and cover nothing), and the lines of a
+// text whose fill lies past the rectangle's end.
+TEST_F(HTMLRenderTest, FillsCoveringTheClipLeaveTheSamePixels) {
+  auto pc = RedPictures(30, 70);
+  const String line = u"words <b>bold</b> and more words to wrap onto a second line of the text<br>";
+  String lines;
+  for (int i = 0; i < 3; ++i) lines += line;
+  const String across = u"<body bgcolor=\"#FF0000\" bgcolorto=\"#0000FF\">",
+               down = u"<body bgcolor=\"#FFFF00\" bgcolorto=\"#00FFFF\" dir=\"v\">",
+               body = u"<body bgcolor=\"#20C040\">", noColour = u"<body bgcolor=\"#FF0000\" bgcolorto=\"\">";
+  String manyAcross;
+  for (int i = 0; i < 40; ++i) manyAcross += across + u"x" + (i % 8 == 7 ? u"<br>" : u" ");
+  struct TCase {
+    const char* Name;
+    String Text;
+  } cases[] = {
+      {"gradients by the dozen, then lines", manyAcross + lines + u"end"},
+      {"lines, gradients down, a solid fill, lines", lines + down + lines + down + body + lines},
+      {"a picture floating between gradients", across + lines + u"<img src=\"pic\" float=\"left\">" + lines + across + line},
+      {"a gradient lacking a colour covers nothing", lines + across + lines + noColour + lines},
+      {"a gradient past the rectangle's end", lines + lines + lines + lines + lines + across},
+      {"text coloured before the last gradient", u"<font color=\"#FF00FF\">" + lines + across + lines + u"</font>"},
+  };
+  // Taller than the rectangle, so that a pass without a clip of its own has
+  // one reaching past the rectangle.
+  Bitmap = std::make_unique<TBitmap>(300, 260);
+  std::vector<TRect> bands;
+  for (int y = 0; y + 6 <= 200; y += 5) bands.push_back({0, y, 300, y + 6});
+  const auto pixels = [&](const TRect& r) {
+    std::vector<TColor> v;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) v.push_back(Px(x, y));
+    return v;
+  };
+  for (const TCase& c : cases) {
+    RenderArgs args;
+    args.Container = pc.get();
+    args.Bounds = {0, 0, 300, 200};
+    Clear();
+    Render(c.Text, args);
+    std::vector<std::vector<TColor>> whole;
+    for (const TRect& b : bands) whole.push_back(pixels(b));
+    const TColor pen = Bitmap->Canvas()->Pen()->Color(), brush = Bitmap->Canvas()->Brush()->Color();
     for (const bool stop : {false, true}) {
       for (size_t i = 0; i < bands.size(); ++i) {
         SCOPED_TRACE(testing::Message() << c.Name << ", band " << i << (stop ? ", stopping below it" : ""));

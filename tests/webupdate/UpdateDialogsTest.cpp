@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -101,9 +102,14 @@ class UpdateDialogsTest : public VclTest {
     return s;
   }
 
+  // Each shape's CPU time goes to the output, to see which come near the bound.
+  static void PrintTime(const std::string& Shape, double Seconds) {
+    std::printf("[   TIME   ] %s: %.1f s of CPU time\n", Shape.c_str(), Seconds);
+  }
+
   // A what's-new text shown (drawn, scrolled to its end) and closed by OK
   // within 40 s of the process's CPU time.
-  void ShowsAndClosesInTime(const std::string& Text) {
+  void ShowsAndClosesInTime(const std::string& Shape, const std::string& Text) {
     auto s = StreamOf(Text);
     ASSERT_TRUE(IsHTMLStream(s.get()));
     const std::clock_t started = std::clock();
@@ -117,13 +123,14 @@ class UpdateDialogsTest : public VclTest {
     }, [&] { return web.WhatsNewDialog(s.get()); });
     EXPECT_EQ(r, 0);
     const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    PrintTime(Shape, seconds);
     EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
   }
 
   // A rich or plain text shown in the what's-new or licence dialog (Dialog),
   // read to its end from the keyboard (Ctrl+End in the text) and closed by
   // OK within 40 s of the process's CPU time.
-  void TextBoxShowsAndClosesInTime(const String& Dialog, const std::string& Text) {
+  void TextBoxShowsAndClosesInTime(const std::string& Shape, const String& Dialog, const std::string& Text) {
     auto s = StreamOf(Text);
     ASSERT_FALSE(IsHTMLStream(s.get()));
     const std::clock_t started = std::clock();
@@ -137,6 +144,7 @@ class UpdateDialogsTest : public VclTest {
       testinput::Click(Part<TButton>(f, u"OkButton"), {5, 5});
     }, [&] { return Dialog == u"EULADialog" ? web.EULADialog(s.get()) : web.WhatsNewDialog(s.get()); });
     const double seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+    PrintTime(Shape + " in " + StringToUtf8(Dialog), seconds);
     EXPECT_LT(seconds, 40.0) << "the program answered nothing for " << seconds << " s of CPU time";
   }
 
@@ -400,7 +408,7 @@ TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    ShowsAndClosesInTime(c.Text);
+    ShowsAndClosesInTime(c.Name, c.Text);
   }
 }
 
@@ -440,7 +448,7 @@ TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_LE(c.Text.size(), most);
-    ShowsAndClosesInTime(c.Text);
+    ShowsAndClosesInTime(c.Name, c.Text);
   }
 }
 
@@ -491,7 +499,7 @@ TEST_F(UpdateDialogsTest, BackgroundsAndYetOtherHostileHtmlShapesShowAndCloseInT
     struct TReset {
       ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
     } reset;
-    ShowsAndClosesInTime(c.Text);
+    ShowsAndClosesInTime(std::string(c.Name) + " at " + std::to_string(c.Ppi), c.Text);
   }
 }
 
@@ -574,7 +582,7 @@ TEST_F(UpdateDialogsTest, RichAndPlainTextsOfTheLargestSizeShowAndCloseInTime) {
     for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
       SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
       ASSERT_LE(c.Text.size(), most);
-      TextBoxShowsAndClosesInTime(dialog, c.Text);
+      TextBoxShowsAndClosesInTime(c.Name, dialog, c.Text);
     }
   }
 }
@@ -585,7 +593,7 @@ TEST_F(UpdateDialogsTest, RichAndPlainTextsOfTheLargestSizeShowAndCloseInTime) {
 // grows with the square of the word's length: a word of the largest size
 // ran past eight minutes.)
 TEST_F(UpdateDialogsTest, APlainTextOfOneLongWordShowsAndClosesInTime) {
-  TextBoxShowsAndClosesInTime(u"WhatsNewDialog",
+  TextBoxShowsAndClosesInTime("one long plain word", u"WhatsNewDialog",
                               std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) / 2, 'w'));
 }
 
@@ -616,7 +624,7 @@ TEST_F(UpdateDialogsTest, LongWordsOfEveryShapeShowAndCloseInTime) {
     for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
       SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
       ASSERT_LE(c.Text.size(), most);
-      TextBoxShowsAndClosesInTime(dialog, c.Text);
+      TextBoxShowsAndClosesInTime(c.Name, dialog, c.Text);
     }
   }
 }

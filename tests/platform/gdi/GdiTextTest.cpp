@@ -300,6 +300,37 @@ TEST(GdiText, KeptTextStaysWithinItsBound) {
     for (int x = 0; x < 120; ++x) ASSERT_EQ(s.Px(x, y), again.Px(x, y)) << x << "," << y;
 }
 
+TEST(GdiText, LongTextsKeepTheirOwnWidthsInEachFont) {
+  // Texts too long for the store of laid-out ones, of one length, in two
+  // sizes: each keeps its own width, measured one after another and again
+  // in turn, whatever was measured last.
+  GdiSurface s(10, 10);
+  const std::u16string wide(400, u'W'), narrow = std::u16string(399, u'i') + u'W', mixed = std::u16string(200, u'W') +
+                                                                                           std::u16string(200, u'i');
+  const std::u16string texts[] = {wide, narrow, mixed};
+  int small[3] = {}, large[3] = {};
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int i = 0; i < 3; ++i) {
+      int got[2] = {};
+      for (const int size : {0, 1}) {
+        FontScope f(s.DC, u"Tahoma", size == 0 ? -11 : -22);
+        got[size] = Extent(s.DC, texts[i]).cx;
+      }
+      if (pass == 0) {
+        small[i] = got[0];
+        large[i] = got[1];
+      }
+      EXPECT_EQ(got[0], small[i]) << pass << " " << i;
+      EXPECT_EQ(got[1], large[i]) << pass << " " << i;
+    }
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_GT(large[i], small[i] * 3 / 2) << i;
+  EXPECT_GT(small[0], small[2]);
+  EXPECT_GT(small[2], small[1]);
+  EXPECT_GT(large[0], large[2]);
+  EXPECT_GT(large[2], large[1]);
+}
+
 TEST(GdiText, RotatedTextRunsAlongTheEscapement) {
   GdiSurface s(60, 120);
   LOGFONTW lf;
