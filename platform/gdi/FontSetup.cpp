@@ -3,28 +3,33 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "platform/gdi/FontSetText.inc"  // generated from fonts.conf: kProjectFontSetText
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Types.h"
 
 void UseProjectFontSet() {
-  // Overrides a user's FONTCONFIG_FILE on purpose: metrics must not depend on
-  // it. Kept for what the process starts, too.
-  setenv("FONTCONFIG_FILE", RYX_FONTCONFIG_FILE, 1);
-  // The configuration is made here from the one file; fontconfig's own start
-  // would also read every rule file the system ships (only for their
-  // descriptions), which costs more than the rest of its start together.
-  // Once set, the toolkit's start-up of fontconfig finds it made.
+  // The configuration is made here from the set's text, compiled into the
+  // program: a program installed or moved away from the tree it was built in
+  // draws with the same faces. fontconfig's own start would also read every
+  // rule file the system ships (only for their descriptions), which costs
+  // more than the rest of its start together. Once set, the toolkit's
+  // start-up of fontconfig finds it made, so a user's FONTCONFIG_FILE does
+  // not change the metrics; the variable is left as the user set it for the
+  // programs this one starts.
   static const bool made = [] {
     FcConfig* config = FcConfigCreate();
     if (config == nullptr) return false;
-    const bool ok = FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(RYX_FONTCONFIG_FILE), FcTrue) &&
-                    FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    // No rescan: a later look at the font folders would rebuild the
+    // configuration from the system's files, not from this text.
+    FcConfigSetRescanInterval(config, 0);
+    const bool ok =
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kProjectFontSetText), FcTrue) &&
+        FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
     // The current configuration holds its own reference; a failed one goes,
-    // and fontconfig then makes its own from FONTCONFIG_FILE as before.
+    // and fontconfig then makes its own as it would for any program.
     FcConfigDestroy(config);
     return ok;
   }();

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// Points fontconfig at the project's font file, so the program and every test
-// draw with the same faces and metrics. Call before the Qt application object
+// Makes fontconfig's configuration from the project's font file, whose text
+// the program carries, so the program and every test draw with the same faces
+// and metrics wherever the program lies. Call before the Qt application object
 // is created (the layer's start-up does); later calls change nothing.
 void UseProjectFontSet();
 

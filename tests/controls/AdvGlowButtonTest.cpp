@@ -676,10 +676,13 @@ TEST_F(GlowButtonTextPathTest, GenericNamesAreNoInstalledFaces) {
 
 // A bitmap face is listed among the screen fonts but is no TrueType font.
 TEST_F(GlowButtonTextPathTest, BitmapFace) {
-  // The program's own font set, as fontconfig answers for it (the test
-  // process points fontconfig at the project's file; the child inherits it).
+  // The program's own font set, as fontconfig answers for it (the program
+  // carries the set's text; fontconfig's own tool is given the file it is
+  // made from).
   String face;
-  if (FILE* list = popen("fc-list :scalable=false family 2>/dev/null", "r")) {
+  if (FILE* list = popen("FONTCONFIG_FILE='" RYX_SOURCE_DIR "/platform/gdi/fonts.conf' "
+                         "fc-list :scalable=false family 2>/dev/null",
+                         "r")) {
     char line[256];
     if (std::fgets(line, sizeof line, list) != nullptr) {
       const std::string name(line);
