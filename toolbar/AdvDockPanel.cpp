@@ -1209,9 +1209,11 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     layout = OriginLayout(layout);
   }
   const Single storedScale = scaleOf(layout);
-  auto scaled = [&](Integer V) {
-    return storedScale == here ? V : Integer(Round(double(V) * double(here) / double(storedScale)));
-  };
+  // Halves away from zero, as a form moved from there scales its toolbars:
+  // laid from the store, a layout stands where the same layout moved here
+  // stands (a panel that already stands so keeps its places).
+  const Integer storedPpi = storedScale == here ? herePpi : layout.PixelsPerInch.value_or(herePpi);
+  auto scaled = [&](Integer V) { return storedPpi == herePpi ? V : MulDiv(V, herePpi, storedPpi); };
   if (layout.ToolBars.empty()) {
     // A locked panel that its toolbars all left keeps its empty rows (a
     // toolbar designed here that another panel's store takes later leaves

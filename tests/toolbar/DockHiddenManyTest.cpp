@@ -768,7 +768,6 @@ TEST_F(DockHiddenMany, HandEditedLoneRowsNeverLoseAToolBar) {
 // Saved at one resolution and loaded at the other: shown, the hidden stand
 // where the same layout saved with none hidden stands when loaded there.
 TEST_F(DockHiddenMany, SavedHiddenAtOneResolutionAndLoadedAtTheOtherTheyStandAsTheNeverHidden) {
-  GTEST_SKIP() << "open fault: toolbars each alone in its row, some hidden, saved at 96 PPI and loaded at 144 stand one pixel short along their rows";
   const std::string plain = Home.Path() + "/plain.ini";
   const std::string hidden = Home.Path() + "/hidden.ini";
   const TRect at96 = OnA(), at144{1450, 0, 2050, 500};
