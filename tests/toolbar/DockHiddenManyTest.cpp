@@ -843,8 +843,8 @@ TEST_F(DockHiddenMany, LoadedAgainIntoTheFormThatSavedItNothingDrifts) {
     }
 }
 
-// A panel locked when it is saved, its toolbars each alone in its row and
-// one hidden (before the lock or while it held): loaded into a fresh form,
+// A panel locked when it is saved, its toolbars alone in their rows and
+// some hidden (before the lock or while it held): loaded into a fresh form,
 // locked or not, it gives back what the saving form would, shown there
 // (still locked, or unlocked first), at either resolution: an unlocked
 // panel gives the hidden one its own row back, a locked one makes no row.
@@ -868,8 +868,8 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
         for (const bool loadLocked : {false, true})
           for (const bool unlockFirst : {false, true}) {
             if (!loadLocked && unlockFirst) continue;
-            std::string trace = std::string(at.Left > 0 ? "144 ppi " : at.Width() < 600 ? "96 ppi narrow " : "96 ppi ") +
-                                (side == daTop ? "top " : "right ") + c.Rows + ", hidden";
+            std::string trace = at.Left > 0 ? "144 ppi " : at.Width() < 600 ? "96 ppi narrow " : "96 ppi ";
+            trace += std::string(side == daTop ? "top " : "right ") + c.Rows + ", hidden";
             for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
             trace += c.HiddenFirst ? " then locked" : " while locked";
             trace += loadLocked ? (unlockFirst ? ", loaded locked, unlocked and shown" : ", loaded locked and shown")
