@@ -686,7 +686,7 @@ void TAdvDockPanel::SetLockHeight(bool Value) {
   // Unlocked: rows emptied meanwhile go (toolbars hidden from them alone
   // get them back when shown), and shown toolbars that found no row while
   // it was locked get one.
-  FRows->KeepEmptiedAlone(HiddenEntries());
+  FRows->KeepEmptiedAlone(HiddenEntries(), FRows->Count());
   for (Integer i = FRows->Count() - 1; i >= 0; --i) FRows->DeleteRowIfEmpty(FRows->Items(i));
   for (Integer i = 0; i < FToolBars->Count(); ++i) {
     TAdvCustomToolBar* tb = ToolBarAt(FToolBars.get(), i);
@@ -1381,8 +1381,9 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     if (!FLockHeight) {
       // A locked panel kept the rows of toolbars hidden from them alone,
       // empty, and stored them so: they go here, and the toolbars get them
-      // back when shown.
-      FRows->KeepEmptiedAlone(HiddenEntries());
+      // back when shown. (Rows after the stored ones are those toolbars
+      // taken over from other panels came through: no one's.)
+      FRows->KeepEmptiedAlone(HiddenEntries(), r);
       FRows->DeleteEmptyRows();
     } else {
       // A toolbar taken over from another panel came in through a row of

@@ -1920,7 +1920,7 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
   return true;
 }
 
-void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden) {
+void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows) {
   if (!FHiddenAlone.empty()) return;
   const bool h = Horizontal();
   auto known = [this](const void* Id) {
@@ -1941,7 +1941,7 @@ void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden) {
       if (!b->BarVisible() && b->BarRow() == i && IsToolBarAlreadyAdded(b) < 0 && !known(b->BarIdentity()) &&
           std::none_of(in.begin(), in.end(), [b](const auto& x) { return x.second == b->BarIdentity(); }))
         in.emplace_back(AxisPos(b, h), b->BarIdentity());
-    if (in.empty()) continue;
+    if (in.empty() || i >= Rows) continue;
     std::stable_sort(in.begin(), in.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     rows.emplace_back();
     for (const auto& [along, id] : in) {

@@ -343,9 +343,10 @@ class TRowCollection : public TCollection {
   // The empty rows are about to go (a locked panel unlocked, or a layout
   // laid that a locked panel stored): the toolbars of Hidden that remember
   // one of them were hidden from it alone, and get back, when shown, their
-  // own rows where those stood, while the other rows stand as now. Nothing
+  // own rows where those stood, while the other rows stand as now. Only
+  // the first Rows rows count (those after them are no one's); nothing
   // when the rows keep toolbars hidden alone already.
-  void KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden);
+  void KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows);
   // Bar, about to be freed, stands alone in its row: the toolbars hidden
   // from that row before it keep it as theirs, as when the last of a row
   // is hidden.
