@@ -265,6 +265,13 @@ TAdvDockPanel::TDockedToolBar* TAdvDockPanel::EntryOf(const TAdvCustomToolBar* T
   return nullptr;
 }
 
+std::vector<IDockBar*> TAdvDockPanel::HiddenEntries() const {
+  std::vector<IDockBar*> out;
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i)
+    if (TDockedToolBar* e = EntryOf(ToolBarAt(FHiddenToolBars.get(), i))) out.push_back(e);
+  return out;
+}
+
 TAdvDockPanel::TDockedToolBar* TAdvDockPanel::MakeEntry(TAdvCustomToolBar* ToolBar) {
   if (TDockedToolBar* e = EntryOf(ToolBar)) return e;
   FEntries.push_back(std::make_unique<TDockedToolBar>(ToolBar));
@@ -676,8 +683,10 @@ void TAdvDockPanel::SetLockHeight(bool Value) {
   // Rows made since belong to the user, not to a store.
   FStoredRowCount = -1;
   if (Value || !FPropertiesLoaded) return;
-  // Unlocked: rows emptied meanwhile go, and shown toolbars that found no
-  // row while it was locked get one.
+  // Unlocked: rows emptied meanwhile go (toolbars hidden from them alone
+  // get them back when shown), and shown toolbars that found no row while
+  // it was locked get one.
+  FRows->KeepEmptiedAlone(HiddenEntries(), FRows->Count());
   for (Integer i = FRows->Count() - 1; i >= 0; --i) FRows->DeleteRowIfEmpty(FRows->Items(i));
   for (Integer i = 0; i < FToolBars->Count(); ++i) {
     TAdvCustomToolBar* tb = ToolBarAt(FToolBars.get(), i);
@@ -1029,9 +1038,10 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     layout.ToolBars.push_back(std::move(t));
   }
   // Toolbars hidden from rows of their own keep those rows for a load to
-  // give back: all of them or none (one without a name is not stored, and
-  // the others' indices count its row).
-  if (!FLockHeight) {
+  // give back (a locked panel's too, for when it is unlocked): all of them
+  // or none (one without a name is not stored, and the others' indices
+  // count its row).
+  {
     const auto alone = FRows->AloneRowsNow();
     std::vector<std::pair<std::size_t, Integer>> rows;
     for (const auto& [id, row] : alone)
@@ -1209,9 +1219,11 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     layout = OriginLayout(layout);
   }
   const Single storedScale = scaleOf(layout);
-  auto scaled = [&](Integer V) {
-    return storedScale == here ? V : Integer(Round(double(V) * double(here) / double(storedScale)));
-  };
+  // Halves away from zero, as a form moved from there scales its toolbars:
+  // laid from the store, a layout stands where the same layout moved here
+  // stands (a panel that already stands so keeps its places).
+  const Integer storedPpi = storedScale == here ? herePpi : layout.PixelsPerInch.value_or(herePpi);
+  auto scaled = [&](Integer V) { return storedPpi == herePpi ? V : MulDiv(V, herePpi, storedPpi); };
   if (layout.ToolBars.empty()) {
     // A locked panel that its toolbars all left keeps its empty rows (a
     // toolbar designed here that another panel's store takes later leaves
@@ -1367,6 +1379,11 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     // too (also while its form loads, before the lock takes effect: the
     // layout comes back as it was).
     if (!FLockHeight) {
+      // A locked panel kept the rows of toolbars hidden from them alone,
+      // empty, and stored them so: they go here, and the toolbars get them
+      // back when shown. (Rows after the stored ones are those toolbars
+      // taken over from other panels came through: no one's.)
+      FRows->KeepEmptiedAlone(HiddenEntries(), r);
       FRows->DeleteEmptyRows();
     } else {
       // A toolbar taken over from another panel came in through a row of
@@ -1434,7 +1451,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   // toolbar in the row stored for it and no other in them (after them, rows
   // of toolbars the store does not name, which another panel's store may
   // take).
-  if (aloneStored && !FLockHeight) {
+  if (aloneStored) {
     const TStoredDockLayout& stored = *aloneStored;
     bool fits = stored.RowCount && *stored.RowCount <= FRows->Count();
     std::size_t standing = 0, shown = 0;
@@ -1456,10 +1473,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         alone.emplace_back(e, st.AloneRow ? *st.AloneRow : *st.AloneJoin);
       }
     }
-    std::vector<IDockBar*> others;
-    for (Integer i = 0; i < FHiddenToolBars->Count(); ++i)
-      if (TDockedToolBar* e = EntryOf(ToolBarAt(FHiddenToolBars.get(), i))) others.push_back(e);
-    if (fits && shown == standing) FRows->KeepStoredAlone(*stored.RowCount, alone, others);
+    if (fits && shown == standing) FRows->KeepStoredAlone(*stored.RowCount, alone, HiddenEntries());
   }
   if (storedScale != here) {
     FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));

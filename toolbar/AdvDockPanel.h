@@ -175,6 +175,8 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   void PersistenceChanged();
   // The toolbar's entry (made on docking), nullptr when it has none.
   TDockedToolBar* EntryOf(const TAdvCustomToolBar* ToolBar) const;
+  // The entries of the hidden toolbars, in their order.
+  std::vector<IDockBar*> HiddenEntries() const;
   TDockedToolBar* MakeEntry(TAdvCustomToolBar* ToolBar);
   // Gone: the toolbar is freed, nothing remembered of it stays.
   void DropEntry(TAdvCustomToolBar* ToolBar, bool Gone);

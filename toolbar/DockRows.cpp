@@ -1806,7 +1806,7 @@ bool TRowCollection::AloneRowsHold() const {
 }
 
 std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() const {
-  if (FHiddenAlone.empty() || HeightLocked() || !AloneRowsHold()) return {};
+  if (FHiddenAlone.empty() || !AloneRowsHold()) return {};
   const auto now = RowIdentities();
   auto inNow = [&now](const void* Id) {
     return std::any_of(now.begin(), now.end(),
@@ -1840,7 +1840,8 @@ std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() cons
 
 bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
                                      const std::vector<IDockBar*>& OtherHidden) {
-  if (Alone.empty() || HeightLocked() || Stored < 0 || Stored > Count()) return false;
+  // Kept on a locked panel too: it gives the rows back once unlocked.
+  if (Alone.empty() || Stored < 0 || Stored > Count()) return false;
   auto now = RowIdentities();
   for (const auto& r : now)
     if (r.empty()) return false;
@@ -1917,6 +1918,53 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
     FHiddenSplits.push_back(std::move(split));
   }
   return true;
+}
+
+void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows) {
+  if (!FHiddenAlone.empty()) return;
+  const bool h = Horizontal();
+  auto known = [this](const void* Id) {
+    return std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [Id](const THiddenSplit& x) { return x.Bar == Id; });
+  };
+  // Each empty row with the hidden toolbars that remember it, in the order
+  // of their places along; an empty row none remembers just goes.
+  std::vector<std::vector<const void*>> rows;
+  std::vector<THiddenAlone> alone;
+  for (Integer i = 0; i < Count(); ++i) {
+    if (Items(i)->ToolBarCount() > 0) {
+      rows.emplace_back();
+      for (const IDockBar* b : Items(i)->FToolBarList) rows.back().push_back(b->BarIdentity());
+      continue;
+    }
+    std::vector<std::pair<Integer, const void*>> in;
+    for (const IDockBar* b : Hidden)
+      if (!b->BarVisible() && b->BarRow() == i && IsToolBarAlreadyAdded(b) < 0 && !known(b->BarIdentity()) &&
+          std::none_of(in.begin(), in.end(), [b](const auto& x) { return x.second == b->BarIdentity(); }))
+        in.emplace_back(AxisPos(b, h), b->BarIdentity());
+    if (in.empty() || i >= Rows) continue;
+    std::stable_sort(in.begin(), in.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    rows.emplace_back();
+    for (const auto& [along, id] : in) {
+      rows.back().push_back(id);
+      THiddenAlone x;
+      x.Bar = id;
+      x.Row = Integer(rows.size()) - 1;
+      x.Scale = FOwner->DockScale();
+      alone.push_back(std::move(x));
+    }
+  }
+  if (alone.empty()) return;
+  FHiddenAlone = std::move(alone);
+  FAloneRows = std::move(rows);
+  // The others hidden now come back into rows of their own choosing: the
+  // rows are compared without them.
+  FAloneRowsHidden.clear();
+  for (const IDockBar* b : Hidden) {
+    const void* id = b->BarIdentity();
+    if (!b->BarVisible() && std::none_of(FHiddenAlone.begin(), FHiddenAlone.end(),
+                                         [id](const THiddenAlone& x) { return x.Bar == id; }))
+      FAloneRowsHidden.push_back(id);
+  }
 }
 
 bool TRowCollection::ReturnAlone(IDockBar* Bar) {

@@ -329,7 +329,7 @@ class TRowCollection : public TCollection {
   // with its row's index among the rows standing now and every one of them
   // back in its own row (what a stored layout keeps for them; those hidden
   // from one row all went with share its index); none while the rows no
-  // longer hold or the height is locked.
+  // longer hold.
   std::vector<std::pair<const void*, Integer>> AloneRowsNow() const;
   // A stored layout was laid and its first Stored rows stand as it stored
   // them (those after them hold toolbars it does not name): the hidden
@@ -340,6 +340,13 @@ class TRowCollection : public TCollection {
   // kept or forgotten, when the indices do not fit the rows.
   bool KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
                        const std::vector<IDockBar*>& OtherHidden);
+  // The empty rows are about to go (a locked panel unlocked, or a layout
+  // laid that a locked panel stored): the toolbars of Hidden that remember
+  // one of them were hidden from it alone, and get back, when shown, their
+  // own rows where those stood, while the other rows stand as now. Only
+  // the first Rows rows count (those after them are no one's); nothing
+  // when the rows keep toolbars hidden alone already.
+  void KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows);
   // Bar, about to be freed, stands alone in its row: the toolbars hidden
   // from that row before it keep it as theirs, as when the last of a row
   // is hidden.

@@ -768,7 +768,6 @@ TEST_F(DockHiddenMany, HandEditedLoneRowsNeverLoseAToolBar) {
 // Saved at one resolution and loaded at the other: shown, the hidden stand
 // where the same layout saved with none hidden stands when loaded there.
 TEST_F(DockHiddenMany, SavedHiddenAtOneResolutionAndLoadedAtTheOtherTheyStandAsTheNeverHidden) {
-  GTEST_SKIP() << "open fault: toolbars each alone in its row, some hidden, saved at 96 PPI and loaded at 144 stand one pixel short along their rows";
   const std::string plain = Home.Path() + "/plain.ini";
   const std::string hidden = Home.Path() + "/hidden.ini";
   const TRect at96 = OnA(), at144{1450, 0, 2050, 500};
@@ -842,6 +841,94 @@ TEST_F(DockHiddenMany, LoadedAgainIntoTheFormThatSavedItNothingDrifts) {
       }
       EXPECT_EQ(f.Layout(), expected);
     }
+}
+
+// A panel locked when it is saved, its toolbars alone in their rows and
+// some hidden (before the lock or while it held): loaded into a fresh form,
+// locked or not, it gives back what the saving form would, shown there
+// (still locked, or unlocked first), at either resolution: an unlocked
+// panel gives the hidden one its own row back, a locked one makes no row.
+TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
+  const std::string file = Home.Path() + "/locked.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hide;
+    bool HiddenFirst;  // hidden, then the panel locked; else locked, then hidden
+  };
+  const TCase cases[] = {
+      {"0|1|2|3", {1}, true},   {"0|1|2|3", {1}, false},   {"0|1|2|3", {1, 2}, true},
+      {"0|1|2|3", {3, 0}, true}, {"0|12|3", {1, 2}, true}, {"0|1|2|3", {1, 3}, false},
+  };
+  // After the load: shown while locked, or unlocked and then shown. The
+  // narrow form's locked panel has no room for some of them.
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}, TRect{0, 0, 200, 160}})
+    for (const TDockAlign side : {daTop, daRight})
+      for (const TCase& c : cases)
+        for (const bool loadLocked : {false, true})
+          for (const bool unlockFirst : {false, true}) {
+            if (!loadLocked && unlockFirst) continue;
+            std::string trace = at.Left > 0 ? "144 ppi " : at.Width() < 600 ? "96 ppi narrow " : "96 ppi ";
+            trace += std::string(side == daTop ? "top " : "right ") + c.Rows + ", hidden";
+            for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
+            trace += c.HiddenFirst ? " then locked" : " while locked";
+            trace += loadLocked ? (unlockFirst ? ", loaded locked, unlocked and shown" : ", loaded locked and shown")
+                                : ", loaded unlocked and shown";
+            SCOPED_TRACE(trace);
+            // Its properties loaded, as a form's panel is: the lock takes
+            // effect.
+            auto made = [&](const char* Rows) {
+              auto f = std::make_unique<TManyForm>(side, at, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              return f;
+            };
+            auto hideAndLock = [&c](TManyForm& F) {
+              if (!c.HiddenFirst) F.Panel->SetLockHeight(true);
+              for (std::size_t i : c.Hide) {
+                F.Bars[i]->SetVisible(false);
+                PumpPending();
+              }
+              F.Panel->SetLockHeight(true);
+              PumpPending();
+            };
+            auto showAll = [&c](TManyForm& F, bool Unlock) {
+              if (Unlock) {
+                F.Panel->SetLockHeight(false);
+                PumpPending();
+              }
+              for (std::size_t i : c.Hide) {
+                F.Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+              }
+            };
+            // The form that saved, as it goes on.
+            std::string expected;
+            {
+              auto f = made(c.Rows);
+              hideAndLock(*f);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, file);
+              showAll(*f, !loadLocked || unlockFirst);
+              expected = f->Layout();
+            }
+            auto f = made("0|1|2|3");
+            if (loadLocked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            LoadFrom(*f, file);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            // Saved again as loaded, while it is locked as the store was.
+            if (loadLocked) {
+              SaveTo(*f, again);
+              EXPECT_EQ(ReadFile(again), ReadFile(file));
+            }
+            showAll(*f, unlockFirst);
+            EXPECT_EQ(f->Layout(), expected) << ReadFile(file);
+            if (HasFailure()) return;
+          }
 }
 
 }  // namespace hidden_many
