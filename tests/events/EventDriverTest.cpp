@@ -315,6 +315,12 @@ const TFound Found[] = {
     // hid the compact windows of a toolbar the form had freed already.
     {376, 120, "next page's freed toolbar read as the form destroyed its pages", "", TMonitors::SideBySide, true, true,
      true, true},
+    // A floating toolbar given another parent: the focus leaving it ran an
+    // OnExit that freed its floating window, which the toolbar had already
+    // let go of, so the window did not tell it; freed as the window's child,
+    // the toolbar then called the window half destroyed.
+    {408, 67, "floating window freed by its toolbar's OnExit as the toolbar left it", "", TMonitors::SideBySide, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
