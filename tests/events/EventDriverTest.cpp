@@ -321,6 +321,11 @@ const TFound Found[] = {
     // the toolbar then called the window half destroyed.
     {408, 67, "floating window freed by its toolbar's OnExit as the toolbar left it", "", TMonitors::SideBySide, true,
      true, true, true},
+    // An MDI child closed: among its own components going, a menu item
+    // left its menu, whose OnChange freed the frame; the frame, owning the
+    // child, destroyed it a second time.
+    {839, 51, "MDI frame freed by a menu's change as its closed child's components went", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
