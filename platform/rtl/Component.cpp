@@ -50,6 +50,10 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+  // What it owns goes with events of its own (a menu item leaving its menu
+  // raises the menu's OnChange), which may free this component's owner:
+  // the owner lets go of it then, instead of destroying it a second time.
+  TLeavingMark leaving(this);
   Destroying();
   TellWatchers();
   while (!FComponents.empty()) {
