@@ -326,6 +326,11 @@ const TFound Found[] = {
     // child, destroyed it a second time.
     {839, 51, "MDI frame freed by a menu's change as its closed child's components went", "",
      TMonitors::AroundThePrimary, true, true, true, true},
+    // The floating ribbon's page freed by a toolbar's OnEnter: the toolbars
+    // it showed went with it, yet stayed in their page's list, and the page,
+    // freed next from the window's OnCloseQuery, hid their compact windows.
+    {494, 39, "floating ribbon's page freed with its toolbars, which their page then read", "",
+     TMonitors::SideBySide, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
