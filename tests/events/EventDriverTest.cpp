@@ -331,6 +331,11 @@ const TFound Found[] = {
     // freed next from the window's OnCloseQuery, hid their compact windows.
     {494, 39, "floating ribbon's page freed with its toolbars, which their page then read", "",
      TMonitors::SideBySide, true, true, true, true},
+    // A glow button's OnMouseEnter, raised as the mouse came over it, moved
+    // its page into a pager without a window: the mouse's message then asked
+    // the button, now windowless, for a window (an error box).
+    {510, 78, "glow button moved out of any window by its mouse enter", "", TMonitors::SideBySide, true, true, true,
+     true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
