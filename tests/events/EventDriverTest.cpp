@@ -336,6 +336,12 @@ const TFound Found[] = {
     // the button, now windowless, for a window (an error box).
     {510, 78, "glow button moved out of any window by its mouse enter", "", TMonitors::SideBySide, true, true, true,
      true},
+    // A page toolbar's compact button clicked: sizing the clone in the
+    // compact window raised the window's OnResize, which freed the pager
+    // (the toolbar, its window and clone with it), and the toolbar went on
+    // sizing the freed window.
+    {556, 29, "pager freed by the compact window's resize as its toolbar opened it", "", TMonitors::SideBySide, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
