@@ -342,6 +342,11 @@ const TFound Found[] = {
     // sizing the freed window.
     {556, 29, "pager freed by the compact window's resize as its toolbar opened it", "", TMonitors::SideBySide, true,
      true, true, true},
+    // The ribbon floated as the form was activated: a toolbar's OnExit freed
+    // the pager, whose floating ribbon window, freed as its child, called
+    // the pager half destroyed.
+    {1039, 79, "pager freed by a toolbar's OnExit while its ribbon floated", "", TMonitors::AroundThePrimary, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
