@@ -51,7 +51,13 @@ TAdvPage::~TAdvPage() {
     delete FTimer;
     FTimer = nullptr;
   }
-  if (FSelfClone != nullptr && FSelfClone->FSelfClone == this) FSelfClone->FSelfClone = nullptr;
+  if (FSelfClone != nullptr && FSelfClone->FSelfClone == this) {
+    // The floating ribbon's copy of a page, freed by the application, takes
+    // the page's toolbars with it as its children, when it is no longer a
+    // page to be told of them: they leave the page's list now.
+    for (Integer i = 0; i < ControlCount(); ++i) FSelfClone->FZadEdevAzis->Remove(Controls(i));
+    FSelfClone->FSelfClone = nullptr;
+  }
   HideShortCutHint();
   if (FZadEdevAziPager != nullptr && FZadEdevAziPager->IndexOfPage(this) >= 0)
     FZadEdevAziPager->RemoveAdvPage(this);

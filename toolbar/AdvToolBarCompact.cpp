@@ -359,6 +359,10 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   if (!FCompact || FCompactWindow == nullptr || FSelfClone == nullptr) return;
   TCompactWindow* w = FCompactWindow;
   TAdvCustomToolBar* clone = FSelfClone;
+  // Sizing the clone runs the application's resizes (the window's OnResize),
+  // which may free the toolbar, its window or the clone.
+  TDestroyWatch self(this);
+  const auto stillHere = [&] { return !self.Gone() && FCompactWindow == w && FSelfClone == clone; };
   w->SetScaled(false);
   // At its toolbar's resolution (its pager's on a page), whatever another
   // form set last.
@@ -395,15 +399,19 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   }
   if (TCustomForm* f = ParentFormOf(this)) w->Font()->Assign(f->Font());
   w->SetDropDownButton(dynamic_cast<TAdvGlowButton*>(Sender));
+  // False once the resizes freed what it sizes.
   auto size = [&] {
     const bool old = clone->FAutoSize;
     clone->FAutoSize = true;
     clone->UpdateGlowButtonSizes();
+    if (!stillHere()) return false;
     clone->UpdateSize();
+    if (!stillHere()) return false;
     clone->FAutoSize = old;
     w->SetWindowSize();
+    return stillHere();
   };
-  size();
+  if (!stillHere() || !size()) return;
   TPoint p = at;
   if (p.X + w->Width() > work.Right && p.X >= work.Left && p.X < work.Right) p.X = work.Right - w->Width();
   w->SetLeft(p.X);
@@ -428,7 +436,7 @@ void TAdvCustomToolBar::CompactButtonClick(TObject* Sender) {
   w->SetVisible(true);  // the window's OnShow is the application's too
   if (watch.Gone() || FCompactWindow != w) return;
   w->SetBounds(p.X, p.Y, width, height);
-  if (sizesChanged) size();
+  if (sizesChanged && !size()) return;
   w->SetRoundRegion();
   if (floating) page->SetFloatingRibbonHideOnDeActivate(hideAfter);
 }

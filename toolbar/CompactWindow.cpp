@@ -53,8 +53,13 @@ void TCompactWindow::CreateParams(TCreateParams& Params) {
 
 void TCompactWindow::SetWindowSize() {
   if (FZadEdevAzi == nullptr) return;
+  // The window's OnResize is the application's: it may free the window, or
+  // the toolbar and the clone with it.
+  TDestroyWatch watch(this);
   SetBounds(Left(), Top(), FZadEdevAzi->Width() + 2, FZadEdevAzi->Height() + 2);
+  if (watch.Gone() || FZadEdevAzi == nullptr) return;
   FZadEdevAzi->SetBounds(1, 1, FZadEdevAzi->Width(), FZadEdevAzi->Height());
+  if (watch.Gone() || FZadEdevAzi == nullptr) return;
   if (TCustomZadEdevAziStyler* s = FZadEdevAzi->CurrentToolBarStyler()) SetColor(s->Color()->Color());
 }
 

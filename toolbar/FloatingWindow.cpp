@@ -27,6 +27,11 @@ TFloatingWindow::TFloatingWindow(TComponent* AOwner) : TCustomForm(AOwner) {
 
 TFloatingWindow::~TFloatingWindow() {
   if (FAdvCustomToolBar != nullptr) FAdvCustomToolBar->FloatingWindowGone(this);
+  // A toolbar on its way out has let the window go already, yet stands in it
+  // until its new parent takes it: an OnExit raised on the way may free the
+  // window, and the toolbar, freed with it, must not reach back into it.
+  for (Integer i = ControlCount(); i-- > 0;)
+    if (auto* t = dynamic_cast<TAdvCustomToolBar*>(Controls(i))) t->FloatingWindowGone(this);
   FAdvCustomToolBar = nullptr;
 }
 

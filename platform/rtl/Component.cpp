@@ -2,6 +2,8 @@
 
 #include <QtCore/QChar>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Leaving.h"
@@ -17,25 +19,26 @@ bool IsIdentLetter(Char c) {
 }
 
 // The components whose destructors run their last events now (nested when
-// such an event frees another).
-std::vector<const TComponent*>& LeavingComponents() {
-  static std::vector<const TComponent*> leaving;
-  return leaving;
-}
+// such an event frees another). Every component is marked while it goes,
+// those a worker thread frees too: each thread has its own list, and the
+// list lives only while one goes, so that no component going at a thread's
+// or the program's end finds it destroyed.
+thread_local std::vector<const TComponent*>* Leaving = nullptr;
 
 }  // namespace
 
 TLeavingMark::TLeavingMark(const TComponent* Component) : FComponent(Component) {
-  LeavingComponents().push_back(Component);
+  if (Leaving == nullptr) Leaving = new std::vector<const TComponent*>;
+  Leaving->push_back(Component);
 }
 TLeavingMark::~TLeavingMark() {
-  auto& leaving = LeavingComponents();
-  if (auto it = std::find(leaving.rbegin(), leaving.rend(), FComponent); it != leaving.rend())
-    leaving.erase(std::next(it).base());
+  if (Leaving == nullptr) return;
+  if (auto it = std::find(Leaving->rbegin(), Leaving->rend(), FComponent); it != Leaving->rend())
+    Leaving->erase(std::next(it).base());
+  if (Leaving->empty()) delete std::exchange(Leaving, nullptr);
 }
 bool IsLeaving(const TComponent* Component) {
-  const auto& leaving = LeavingComponents();
-  return std::find(leaving.begin(), leaving.end(), Component) != leaving.end();
+  return Leaving != nullptr && std::find(Leaving->begin(), Leaving->end(), Component) != Leaving->end();
 }
 
 bool IsValidIdent(StringView name) {
@@ -50,6 +53,10 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
+  // What it owns goes with events of its own (a menu item leaving its menu
+  // raises the menu's OnChange), which may free this component's owner:
+  // the owner lets go of it then, instead of destroying it a second time.
+  TLeavingMark leaving(this);
   Destroying();
   TellWatchers();
   while (!FComponents.empty()) {

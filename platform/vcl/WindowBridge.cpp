@@ -1354,6 +1354,9 @@ void RouteMouse(TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftS
   TWinControl* target = nullptr;
   if (s.Capture != nullptr) target = FindControl(s.Capture);
   if (target == nullptr) target = under;
+  // Those handlers may also have moved it out of any window (into a parent
+  // without one): its window went, and the message has nowhere to go.
+  if (target != nullptr && !target->HandleAllocated()) return;
 
   if (Action == TMouseAction::Wheel) {
     HWND focus = s.Focus != nullptr ? s.Focus : (target ? target->Handle() : nullptr);
@@ -1375,7 +1378,7 @@ void RouteMouse(TMouseAction Action, TPoint Screen, TMouseButton Button, TShiftS
     if (client != nullptr) client->ActivateOnPress(form);
     else if (fb != nullptr && ActiveWindow() != fb->Handle() && !(fb->ExStyle() & WS_EX_NOACTIVATE))
       SetActiveWindow(fb->Handle(), WA_CLICKACTIVE);
-    if (targetWatch.Gone()) return;
+    if (targetWatch.Gone() || !target->HandleAllocated()) return;
   }
   const HWND h = target->Handle();
   const TPoint client = target->ScreenToClient(Screen);

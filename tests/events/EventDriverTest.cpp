@@ -315,6 +315,40 @@ const TFound Found[] = {
     // hid the compact windows of a toolbar the form had freed already.
     {376, 120, "next page's freed toolbar read as the form destroyed its pages", "", TMonitors::SideBySide, true, true,
      true, true},
+    // A floating toolbar given another parent: the focus leaving it ran an
+    // OnExit that freed its floating window, which the toolbar had already
+    // let go of, so the window did not tell it; freed as the window's child,
+    // the toolbar then called the window half destroyed.
+    {408, 67, "floating window freed by its toolbar's OnExit as the toolbar left it", "", TMonitors::SideBySide, true,
+     true, true, true},
+    // An MDI child closed: among its own components going, a menu item
+    // left its menu, whose OnChange freed the frame; the frame, owning the
+    // child, destroyed it a second time.
+    {839, 51, "MDI frame freed by a menu's change as its closed child's components went", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
+    // The floating ribbon's page freed by a toolbar's OnEnter: the toolbars
+    // it showed went with it, yet stayed in their page's list, and the page,
+    // freed next from the window's OnCloseQuery, hid their compact windows.
+    {494, 39, "floating ribbon's page freed with its toolbars, which their page then read", "",
+     TMonitors::SideBySide, true, true, true, true},
+    // A glow button's OnMouseEnter, raised as the mouse came over it, moved
+    // its page into a pager without a window: the mouse's message then asked
+    // the button, now windowless, for a window (an error box).
+    {510, 78, "glow button moved out of any window by its mouse enter", "", TMonitors::SideBySide, true, true, true,
+     true},
+    // A page toolbar's compact button clicked: sizing the clone in the
+    // compact window raised the window's OnResize, which freed the pager
+    // (the toolbar, its window and clone with it), and the toolbar went on
+    // sizing the freed window.
+    {556, 29, "pager freed by the compact window's resize as its toolbar opened it", "", TMonitors::SideBySide, true,
+     true, true, true},
+    // The ribbon floated as the form was activated: a toolbar's OnExit freed
+    // the pager, whose floating ribbon window, freed as its child, called
+    // the pager half destroyed.
+    {1039, 79, "pager freed by a toolbar's OnExit while its ribbon floated",
+     "the floating ribbon's window and its page copy, freed after the pager's own destructor as its children, call "
+     "the pager half destroyed",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
