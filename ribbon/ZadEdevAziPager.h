@@ -599,6 +599,9 @@ class TZadEdevAziPager : public TCustomControl,
   void PaintTabs();
   void PaintTabGroups();
   void PaintTab(Integer Index);
+  // Draws the tab on C: straight on the pager, or on a surface (Composed)
+  // over the pager's points of Shown; its text is drawn over Shown alone.
+  void PaintTabOn(Integer Index, TCanvas* C, const TRect& Shown, bool Composed);
   // The caption row on glass: into the caption layer's window (its left the
   // offset of every place) or, without one, into the pager's own paint.
   void PaintGlassCaption(TWinControl* Layer = nullptr);

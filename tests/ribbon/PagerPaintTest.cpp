@@ -3,6 +3,7 @@
 // and 144 pixels per inch; the glass caption; the Office 2019 underline.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "PagerFixture.h"
 #include "platform/testing/VirtualClock.h"
@@ -454,6 +455,52 @@ TEST_P(PagerPaint, AVeryWidePagerComposesItsGlassTabWhereItLies) {
   EXPECT_FALSE(Near(Px(b, {tab.Right + 3, y}), Red));
   const TRect other = Pager->GetTabRect(1);
   EXPECT_FALSE(Near(Px(b, {other.Right - 3, y}), Red));
+}
+
+// A single tab wider than the largest bitmap (a caption of thousands of
+// letters on a form stretched across screens) shows its face and its text
+// all along, in the plain look and composed on glass: its surface, or its
+// text's, was cut at the largest bitmap's side or could not be made. The
+// tab is sampled in short stretches from end to end.
+TEST_P(PagerPaint, ATabWiderThanTheLargestBitmapShowsAllAlong) {
+  using control_limits::kMaxBitmapSide;
+  struct TLook {
+    const char* Name;
+    bool Glass;
+  };
+  for (const TLook look : {TLook{"plain", false}, TLook{"on glass", true}}) {
+    SCOPED_TRACE(look.Name);
+    TearDown();
+    SetUp();
+    Pager->CurrentToolBarStyler()->TabAppearance()->SetTextColorSelected(Yellow);
+    if (look.Glass) {
+      SetDesktopCompositionForTest(true);
+      Pager->SetIsAeroVista(true);
+      Pager->TabSettings()->SetGlass(true);
+      Pager->SetWin7ScenicRibbon(true);
+      ASSERT_TRUE(Pager->IsOnGlass(true));
+    }
+    Page(1)->SetCaption(String(2700, u'W'));
+    Pager->SetActivePageIndex(1);
+    Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200 * GetParam() / 96);
+    auto b = Shot();
+    const TRect tab = Pager->GetTabRect(1);
+    ASSERT_GT(tab.Width(), kMaxBitmapSide + 1000);
+    ASSERT_LT(tab.Right, Pager->Width()) << "the whole tab in the row";
+    ASSERT_GE(b->Width(), Pager->Width());
+    auto face = [](TColor c) { return Near(c, Red); };
+    auto ink = [](TColor c) { return Near(c, Yellow, 80); };
+    std::vector<Integer> bare;
+    for (Integer x = tab.Left + 40; x + 40 < tab.Right - 40; x += 400) {
+      const TRect stretch{x, tab.Top, x + 40, tab.Bottom};
+      if (InkIn(b, stretch, face).Count < 40 || InkIn(b, stretch, ink).Count < 10) bare.push_back(x);
+    }
+    EXPECT_TRUE(bare.empty()) << bare.size() << " stretches without face or text, the first at "
+                              << (bare.empty() ? 0 : bare.front()) << " of " << tab.Left << ".." << tab.Right;
+    const Integer y = (tab.Top + tab.Bottom) / 2;
+    EXPECT_TRUE(Near(Px(b, {tab.Right - 3, y}), Red)) << "the tab's right end";
+    EXPECT_FALSE(Near(Px(b, {tab.Right + 3, y}), Red)) << "beside the tab";
+  }
 }
 
 TEST_P(PagerPaint, RoundTabCornersTakeTheBackgroundBehindThem) {
