@@ -241,21 +241,38 @@ void TZadEdevAziPager::PaintToneCaption() {
   font.Assign(FCurrentToolBarStyler->PagerCaption()->Font());
   font.SetHeight(Rnd(font.Height() * double(PagerScale())));
   font.SetColor(FGroupStyle == gsOffice2019 ? FCaptionAppearance->CaptionTextColor() : FTabAppearance->TextColor());
-  // Drawn on a strip of the caption colour so that nothing reaches past its end.
-  TBitmap strip;
-  strip.SetSize(tr.Right - GetCaptionRect().Left, std::max<Integer>(GetCaptionRect().Height() - 3, 1));
-  strip.Canvas()->Brush()->SetColor(FCaptionAppearance->CaptionColor());
-  strip.Canvas()->FillRect(TRect{0, 0, strip.Width(), strip.Height()});
-  const TPoint at{GetCaptionRect().Left, GetCaptionRect().Top + 3};
-  TRect box{tr.Left - at.X, 0, tr.Right - at.X, strip.Height()};
-  TRect out;
-  // One line, as the styler look's caption.
-  strip.Canvas()->Font()->Assign(&font);
-  strip.Canvas()->Brush()->SetStyle(bsClear);
-  toolbar::DrawCaptionText(strip.Canvas(), text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
-                           DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (FOffice2013 ? DT_CENTER : 0), FAntiAlias,
-                           true, true, false, true, out);
-  c->Draw(at.X, at.Y, &strip);
+  // Drawn on a strip of the caption colour so that nothing reaches past its
+  // end: of the part being painted, a bitmap's side at a time, in the
+  // strip's own coordinates (a strip of a very wide pager's whole row could
+  // not be made).
+  const TRect cap = GetCaptionRect();
+  const TPoint at{cap.Left, cap.Top + 3};
+  Integer from = at.X, to = tr.Right;
+  if (TRect clip{}; GetClipBox(c->Handle(), &clip) != ERROR) {
+    from = std::max(from, clip.Left);
+    to = std::min(to, clip.Right);
+  }
+  const Integer h = std::max<Integer>(cap.Height() - 3, 1);
+  const TRect box{tr.Left - at.X, 0, tr.Right - at.X, h};
+  using control_limits::kMaxBitmapSide;
+  for (Integer x = from; x < to; x += kMaxBitmapSide) {
+    const Integer w = std::min(x + kMaxBitmapSide, to) - x;
+    TBitmap strip;
+    strip.SetSize(w, h);
+    TCanvas* sc = strip.Canvas();
+    SetViewportOrgEx(sc->Handle(), at.X - x, 0, nullptr);
+    sc->Brush()->SetColor(FCaptionAppearance->CaptionColor());
+    sc->FillRect(TRect{x - at.X, 0, x - at.X + w, h});
+    TRect out;
+    // One line, as the styler look's caption.
+    sc->Font()->Assign(&font);
+    sc->Brush()->SetStyle(bsClear);
+    toolbar::DrawCaptionText(sc, text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
+                             DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (FOffice2013 ? DT_CENTER : 0), FAntiAlias,
+                             true, true, false, true, out);
+    SetViewportOrgEx(sc->Handle(), 0, 0, nullptr);
+    c->Draw(x, at.Y, &strip);
+  }
 }
 
 namespace {
@@ -299,17 +316,29 @@ void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
   // Inside the pager's paint the picture goes where the paint draws.
   HDC dc = Layer != nullptr ? GetDC(Layer->Handle()) : Canvas()->Handle();
   HDC mem = dc != nullptr ? CreateCompatibleDC(dc) : nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = W;
-  info.bmiHeader.biHeight = -H;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = mem != nullptr ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (dib != nullptr) {
+  // Composed on a picture of the part being painted, a bitmap's side at a
+  // time, in the row's own coordinates: a picture of a very wide pager's
+  // whole row could not be made.
+  Integer from = 0, to = W;
+  if (TRect clip{}; dc != nullptr && GetClipBox(dc, &clip) != ERROR) {
+    from = std::max<Integer>(from, clip.Left - R.Left);
+    to = std::min<Integer>(to, clip.Right - R.Left);
+  }
+  using control_limits::kMaxBitmapSide;
+  for (Integer x = from; mem != nullptr && x < to; x += kMaxBitmapSide) {
+    const Integer w = std::min(x + kMaxBitmapSide, to) - x;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr) break;
     HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    SetViewportOrgEx(mem, -x, 0, nullptr);
     HFONT font = nullptr;
     HGDIOBJ oldFont = nullptr;
     LOGFONTW lf{};
@@ -336,7 +365,8 @@ void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
     if (!FHideState) tr.Right += FCaption->RightIndent();
     const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
     DrawGlassThemeText(mem, text, clWindowText, 12, DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER, theme, tr);
-    BitBlt(dc, R.Left, R.Top, W, H, mem, 0, 0, SRCCOPY);
+    SetViewportOrgEx(mem, 0, 0, nullptr);
+    BitBlt(dc, R.Left + x, R.Top, w, H, mem, 0, 0, SRCCOPY);
     if (font != nullptr) {
       SelectObject(mem, oldFont);
       DeleteObject(font);

@@ -3,6 +3,7 @@
 // and 144 pixels per inch; the glass caption; the Office 2019 underline.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -500,6 +501,54 @@ TEST_P(PagerPaint, ATabWiderThanTheLargestBitmapShowsAllAlong) {
     const Integer y = (tab.Top + tab.Bottom) / 2;
     EXPECT_TRUE(Near(Px(b, {tab.Right - 3, y}), Red)) << "the tab's right end";
     EXPECT_FALSE(Near(Px(b, {tab.Right + 3, y}), Red)) << "beside the tab";
+  }
+}
+
+// A caption row wider than the largest bitmap (a form stretched across
+// screens) shows a caption as long as the row all along: in the tones look
+// its text was drawn on a strip of the row's width, on glass on a picture of
+// the row's width, neither of which could be made. Every short stretch of
+// the text's place differs from the row without a caption.
+TEST_P(PagerPaint, AVeryWideCaptionRowShowsItsTextAllAlong) {
+  using control_limits::kMaxBitmapSide;
+  struct TLook {
+    const char* Name;
+    std::function<void()> Set;
+  };
+  const TLook looks[] = {
+      {"tones", [this] { Pager->SetColorTones(SystemColorTones()); }},
+      {"glass",
+       [this] {
+         Form->SetColor(0);
+         Pager->SetColor(0xFFFFFF);
+         GoOnGlass();
+       }},
+  };
+  for (const TLook& look : looks) {
+    SCOPED_TRACE(look.Name);
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(look.Set());
+    Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200 * GetParam() / 96);
+    Pager->Caption()->SetCaption(u"");
+    auto empty = Shot();
+    Pager->Caption()->SetCaption(String(4000, u'W'));
+    auto full = Shot();
+    ASSERT_GE(full->Width(), Pager->Width());
+    const TRect cap = Pager->GetCaptionRect();
+    TAlignment align = taLeftJustify;
+    const TRect tr = Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Tones);
+    const Integer right = cap.Right - 200 * GetParam() / 96;
+    ASSERT_GT(right - tr.Left, kMaxBitmapSide + 1000) << "the text's place reaches past the largest bitmap's side";
+    std::vector<Integer> bare;
+    for (Integer x = tr.Left + 60; x + 40 < right; x += 400) {
+      Integer differ = 0;
+      for (Integer y = cap.Top; y < cap.Bottom; ++y)
+        for (Integer dx = 0; dx < 40; ++dx) differ += Px(empty, {x + dx, y}) != Px(full, {x + dx, y});
+      if (differ < 10) bare.push_back(x);
+    }
+    EXPECT_TRUE(bare.empty()) << bare.size() << " stretches without text, the first at "
+                              << (bare.empty() ? 0 : bare.front()) << " of " << tr.Left << ".." << right;
   }
 }
 
