@@ -476,18 +476,37 @@ TRect TZadEdevAziPager::PaintTabBackground(TCanvas* C, Integer Bottom) {
   return bg;
 }
 
-std::unique_ptr<TBitmap> TZadEdevAziPager::ExpandedBackdrop() {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(std::max<Integer>(ClientWidth(), 1),
-             std::max<Integer>(FExpandedHeight + (QATStripShown() ? GetQATHeight() : 0), 1));
-  TCanvas* c = b->Canvas();
-  c->Brush()->SetColor(Color());
-  c->Brush()->SetStyle(bsSolid);
-  c->FillRect(TRect{0, 0, b->Width(), b->Height()});
-  PaintTabBackground(c, b->Height());
-  PaintPageShadow(c, true);
-  return b;
+TColor TZadEdevAziPager::ExpandedPixel(Integer X, Integer Y) {
+  const Integer w = std::max<Integer>(ClientWidth(), 1);
+  const Integer h = std::max<Integer>(FExpandedHeight + (QATStripShown() ? GetQATHeight() : 0), 1);
+  auto inside = [&](Integer x, Integer y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  if (!inside(X, Y)) return TColor(-1);
+  // Composed on a bitmap of the one pixel, in the pager's coordinates: one
+  // of the whole expanded pager could not be made for a very wide pager.
+  auto compose = [&](TBitmap& B, Integer x, Integer y) {
+    B.SetPixelFormat(pf24bit);
+    B.SetSize(1, 1);
+    TCanvas* c = B.Canvas();
+    SetViewportOrgEx(c->Handle(), -x, -y, nullptr);
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(TRect{0, 0, w, h});
+    PaintTabBackground(c, h);
+    return c;
+  };
+  TBitmap b;
+  TCanvas* c = compose(b, X, Y);
+  // The shadow takes its colour from what lies below the page's corner.
+  TColor under = TColor(-1);
+  if (TAdvPage* page = ActivePage(); page != nullptr) {
+    const TRect P = page->BoundsRect();
+    if (inside(P.Left, P.Bottom + 1)) {
+      TBitmap probe;
+      under = compose(probe, P.Left, P.Bottom + 1)->Pixels(P.Left, P.Bottom + 1);
+    }
+  }
+  PaintPageShadow(c, true, &under);
+  return c->Pixels(X, Y);
 }
 
 void TZadEdevAziPager::PaintTabs() {
@@ -1074,14 +1093,14 @@ void TZadEdevAziPager::SmoothTabCorners(TCanvas* C, const TRect& R, bool FromSur
   C->SetPixels(Rt - 1, T + 1, right);
 }
 
-void TZadEdevAziPager::PaintPageShadow(TCanvas* c, bool Expanded) {
+void TZadEdevAziPager::PaintPageShadow(TCanvas* c, bool Expanded, const TColor* Under) {
   TAdvPage* page = ActivePage();
   if (page == nullptr || !Expanded || FCurrentToolBarStyler == nullptr) return;
   if (IsOnGlass(true) && Win7ScenicRibbon()) return;
   const TColor shadow = FCurrentToolBarStyler->PageAppearance()->ShadowColor();
   if (shadow == clNone || !ShowShadow()) return;
   const TRect P = page->BoundsRect();
-  const TColor under = c->Pixels(P.Left, P.Bottom + 1);
+  const TColor under = Under != nullptr ? *Under : c->Pixels(P.Left, P.Bottom + 1);
   c->Pen()->SetColor(DarkenColor(shadow, -15));
   c->MoveTo(P.Left + 4, P.Bottom);
   c->LineTo(P.Right, P.Bottom);

@@ -15,6 +15,7 @@
 #include "platform/win/Module.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
+#include "ribbon/MinimizedRibbonWindow.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
@@ -575,6 +576,37 @@ TEST_P(PagerPaint, RoundPageCornersTakeThePagerBehindThem) {
   EXPECT_EQ(Px(b, {P.Right - 1, P.Bottom - 1}), Px(b, {P.Right + 1, P.Bottom}));
   EXPECT_EQ(Px(b, {P.Right - 1, P.Top}), Px(b, {P.Right + 1, P.Top}));
   EXPECT_FALSE(Near(Px(b, {P.Right - 1, P.Bottom - 1}), Grey));
+}
+
+// Minimised, a pager wider than the largest bitmap floats its page with
+// round corners that take what the pager shows expanded just outside them:
+// that was read off a bitmap of the whole expanded pager, which could not
+// be made, and the corners kept the page's own colour.
+TEST_P(PagerPaint, AFloatingPageOfAVeryWidePagerRoundsItsCornersOnTheExpandedLook) {
+  using control_limits::kMaxBitmapSide;
+  Pager->CurrentToolBarStyler()->SetRoundEdges(true);
+  Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200 * GetParam() / 96 + 20);
+  Shot();
+  Pager->Collaps();
+  PumpPending();
+  Pager->ShowFloatingRibbon();
+  PumpPending();
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  TAdvPage* copy = Pager->MinimizedRibbonWindow()->AdvPage();
+  ASSERT_NE(copy, nullptr);
+  testinput::PaintPending();
+  auto b = testinput::Grab(copy);
+  const Integer W = copy->Width(), H = copy->Height();
+  ASSERT_GT(W, kMaxBitmapSide);
+  ASSERT_GE(b->Width(), W);
+  EXPECT_TRUE(Near(Px(b, {W / 2, H / 2}), Grey)) << "the page's body";
+  for (const TPoint p : {TPoint{0, H - 1}, TPoint{1, H - 1}, TPoint{W - 1, H - 1}, TPoint{W - 2, H - 1}}) {
+    SCOPED_TRACE(testing::Message() << p.X << "," << p.Y);
+    EXPECT_TRUE(Near(Px(b, p), Blue)) << "the tab area's background, as the pager shows it expanded";
+  }
+  Pager->HideFloatingRibbon();
+  PumpPending();
+  Pager->Expand();
 }
 
 // While the ribbon is minimised the floating ribbon shows the active page:
