@@ -698,7 +698,7 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   // alone when the paint does not reach it.
   const TPoint corner{std::max(R.Left, W.Left), R.Top};
   TColor key = clNone;
-  if (glass && shown.Left > corner.X) {
+  if (glass && shown.Left > corner.X && shown.Left < shown.Right) {
     TRect at{corner.X, corner.Y, corner.X + 1, corner.Y + 1};
     TBitmap probe;
     const TPoint o = compose(at, probe);

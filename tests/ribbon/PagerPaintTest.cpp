@@ -432,6 +432,36 @@ TEST_P(PagerPaint, ActiveTabOnGlassIsComposedAndCopiedIntoTheRow) {
   EXPECT_FALSE(Near(Px(b, {other.Left + 2, y}), Red));
 }
 
+// A paint of only part of a glass tab (its right end, round corner and
+// all) composes that part alone and gives it the pixels a paint of the
+// whole tab gives.
+TEST_P(PagerPaint, AGlassTabPaintedInPartKeepsItsFace) {
+  SetDesktopCompositionForTest(true);
+  Pager->SetIsAeroVista(true);
+  Pager->TabSettings()->SetGlass(true);
+  Pager->SetWin7ScenicRibbon(true);
+  ASSERT_TRUE(Pager->IsOnGlass(true));
+  Shot();
+  // The pager's paint into a bitmap, all of it or clipped to Clip.
+  auto paintInto = [this](const TRect* Clip) {
+    auto bm = std::make_unique<TBitmap>();
+    bm->SetSize(Pager->Width(), Pager->Height());
+    HDC dc = bm->Canvas()->Handle();
+    if (Clip != nullptr) IntersectClipRect(dc, Clip->Left, Clip->Top, Clip->Right, Clip->Bottom);
+    Pager->Perform(WM_PAINT, WPARAM(dc), 0);
+    return bm;
+  };
+  const TRect tab = Pager->GetTabRect(0);
+  const TRect part{tab.Right - 8, tab.Top, tab.Right, tab.Bottom};
+  auto whole = paintInto(nullptr);
+  auto b = paintInto(&part);
+  ASSERT_GT(InkIn(whole, part, [](TColor c) { return Near(c, Red); }).Count, 20);
+  Integer differ = 0;
+  for (Integer y = part.Top; y < part.Bottom; ++y)
+    for (Integer x = part.Left; x < part.Right; ++x) differ += Px(b, {x, y}) != Px(whole, {x, y});
+  EXPECT_EQ(differ, 0) << "pixels of the part unlike the whole tab's paint";
+}
+
 // A pager far wider than the largest bitmap (its form stretched across
 // many screens) composes its active glass tab on a surface of that tab's
 // part of the row: one of the pager's whole size could not be made, and
