@@ -584,15 +584,8 @@ void TAdvPage::Paint() {
       const Integer L = at->Left(), T = at->Top(), W = Width(), H = Height();
       // Below a collapsed pager (the floating ribbon's case) what the pager
       // paints there expanded.
-      std::unique_ptr<TBitmap> backdrop;
       auto take = [&](Integer x, Integer y, Integer px, Integer py) {
-        TColor col = TColor(-1);
-        if (py < p->ClientHeight()) {
-          col = pc->Pixels(px, py);
-        } else {
-          if (backdrop == nullptr) backdrop = p->ExpandedBackdrop();
-          col = backdrop->Canvas()->Pixels(px, py);
-        }
+        const TColor col = py < p->ClientHeight() ? pc->Pixels(px, py) : p->ExpandedPixel(px, py);
         if (col != TColor(-1)) c->SetPixels(x, y, col);
       };
       take(0, 0, L - 1, T - 1);

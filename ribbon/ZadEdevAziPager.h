@@ -599,19 +599,24 @@ class TZadEdevAziPager : public TCustomControl,
   void PaintTabs();
   void PaintTabGroups();
   void PaintTab(Integer Index);
+  // Draws the tab on C: straight on the pager, or on a surface (Composed)
+  // over the pager's points of Shown; its text is drawn over Shown alone.
+  void PaintTabOn(Integer Index, TCanvas* C, const TRect& Shown, bool Composed);
   // The caption row on glass: into the caption layer's window (its left the
   // offset of every place) or, without one, into the pager's own paint.
   void PaintGlassCaption(TWinControl* Layer = nullptr);
   // The tab groups' bands, images and captions on the glass caption's bitmap.
   void PaintGlassTabGroups(HDC DC, HTHEME Theme, Integer X0);
-  // The active page's shadow, drawn as on a pager expanded or not.
-  void PaintPageShadow(TCanvas* C, bool Expanded);
+  // The active page's shadow, drawn as on a pager expanded or not; Under:
+  // what C shows below the page's bottom-left corner, read there if null.
+  void PaintPageShadow(TCanvas* C, bool Expanded, const TColor* Under = nullptr);
   // The tab area's background from the tab row down to Bottom; its rectangle.
   TRect PaintTabBackground(TCanvas* C, Integer Bottom);
-  // The pager's client as it paints it expanded, behind its pages (tab
+  // What the pager paints at (X, Y) expanded, behind its pages (tab
   // background and the active page's shadow): the floating ribbon's page
-  // stands where the collapsed pager no longer reaches.
-  std::unique_ptr<TBitmap> ExpandedBackdrop();
+  // stands where the collapsed pager no longer reaches. TColor(-1) outside
+  // the expanded client.
+  TColor ExpandedPixel(Integer X, Integer Y);
   // The assigned styler's style, else UIStyle.
   TVornStyle StyleInForce() const;
   // The tab row's background is left to the glass and shaded over it.

@@ -241,21 +241,38 @@ void TZadEdevAziPager::PaintToneCaption() {
   font.Assign(FCurrentToolBarStyler->PagerCaption()->Font());
   font.SetHeight(Rnd(font.Height() * double(PagerScale())));
   font.SetColor(FGroupStyle == gsOffice2019 ? FCaptionAppearance->CaptionTextColor() : FTabAppearance->TextColor());
-  // Drawn on a strip of the caption colour so that nothing reaches past its end.
-  TBitmap strip;
-  strip.SetSize(tr.Right - GetCaptionRect().Left, std::max<Integer>(GetCaptionRect().Height() - 3, 1));
-  strip.Canvas()->Brush()->SetColor(FCaptionAppearance->CaptionColor());
-  strip.Canvas()->FillRect(TRect{0, 0, strip.Width(), strip.Height()});
-  const TPoint at{GetCaptionRect().Left, GetCaptionRect().Top + 3};
-  TRect box{tr.Left - at.X, 0, tr.Right - at.X, strip.Height()};
-  TRect out;
-  // One line, as the styler look's caption.
-  strip.Canvas()->Font()->Assign(&font);
-  strip.Canvas()->Brush()->SetStyle(bsClear);
-  toolbar::DrawCaptionText(strip.Canvas(), text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
-                           DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (FOffice2013 ? DT_CENTER : 0), FAntiAlias,
-                           true, true, false, true, out);
-  c->Draw(at.X, at.Y, &strip);
+  // Drawn on a strip of the caption colour so that nothing reaches past its
+  // end: of the part being painted, a bitmap's side at a time, in the
+  // strip's own coordinates (a strip of a very wide pager's whole row could
+  // not be made).
+  const TRect cap = GetCaptionRect();
+  const TPoint at{cap.Left, cap.Top + 3};
+  Integer from = at.X, to = tr.Right;
+  if (TRect clip{}; GetClipBox(c->Handle(), &clip) != ERROR) {
+    from = std::max(from, clip.Left);
+    to = std::min(to, clip.Right);
+  }
+  const Integer h = std::max<Integer>(cap.Height() - 3, 1);
+  const TRect box{tr.Left - at.X, 0, tr.Right - at.X, h};
+  using control_limits::kMaxBitmapSide;
+  for (Integer x = from; x < to; x += kMaxBitmapSide) {
+    const Integer w = std::min(x + kMaxBitmapSide, to) - x;
+    TBitmap strip;
+    strip.SetSize(w, h);
+    TCanvas* sc = strip.Canvas();
+    SetViewportOrgEx(sc->Handle(), at.X - x, 0, nullptr);
+    sc->Brush()->SetColor(FCaptionAppearance->CaptionColor());
+    sc->FillRect(TRect{x - at.X, 0, x - at.X + w, h});
+    TRect out;
+    // One line, as the styler look's caption.
+    sc->Font()->Assign(&font);
+    sc->Brush()->SetStyle(bsClear);
+    toolbar::DrawCaptionText(sc, text, u"", &font, box, FOffice2013 ? taCenter : taLeftJustify,
+                             DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (FOffice2013 ? DT_CENTER : 0), FAntiAlias,
+                             true, true, false, true, out);
+    SetViewportOrgEx(sc->Handle(), 0, 0, nullptr);
+    c->Draw(x, at.Y, &strip);
+  }
 }
 
 namespace {
@@ -299,17 +316,29 @@ void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
   // Inside the pager's paint the picture goes where the paint draws.
   HDC dc = Layer != nullptr ? GetDC(Layer->Handle()) : Canvas()->Handle();
   HDC mem = dc != nullptr ? CreateCompatibleDC(dc) : nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = W;
-  info.bmiHeader.biHeight = -H;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = mem != nullptr ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (dib != nullptr) {
+  // Composed on a picture of the part being painted, a bitmap's side at a
+  // time, in the row's own coordinates: a picture of a very wide pager's
+  // whole row could not be made.
+  Integer from = 0, to = W;
+  if (TRect clip{}; dc != nullptr && GetClipBox(dc, &clip) != ERROR) {
+    from = std::max<Integer>(from, clip.Left - R.Left);
+    to = std::min<Integer>(to, clip.Right - R.Left);
+  }
+  using control_limits::kMaxBitmapSide;
+  for (Integer x = from; mem != nullptr && x < to; x += kMaxBitmapSide) {
+    const Integer w = std::min(x + kMaxBitmapSide, to) - x;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr) break;
     HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    SetViewportOrgEx(mem, -x, 0, nullptr);
     HFONT font = nullptr;
     HGDIOBJ oldFont = nullptr;
     LOGFONTW lf{};
@@ -336,7 +365,8 @@ void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
     if (!FHideState) tr.Right += FCaption->RightIndent();
     const String& text = FCaption->Caption().empty() ? FCaption->WideCaption() : FCaption->Caption();
     DrawGlassThemeText(mem, text, clWindowText, 12, DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER, theme, tr);
-    BitBlt(dc, R.Left, R.Top, W, H, mem, 0, 0, SRCCOPY);
+    SetViewportOrgEx(mem, 0, 0, nullptr);
+    BitBlt(dc, R.Left + x, R.Top, w, H, mem, 0, 0, SRCCOPY);
     if (font != nullptr) {
       SelectObject(mem, oldFont);
       DeleteObject(font);
@@ -446,18 +476,37 @@ TRect TZadEdevAziPager::PaintTabBackground(TCanvas* C, Integer Bottom) {
   return bg;
 }
 
-std::unique_ptr<TBitmap> TZadEdevAziPager::ExpandedBackdrop() {
-  auto b = std::make_unique<TBitmap>();
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(std::max<Integer>(ClientWidth(), 1),
-             std::max<Integer>(FExpandedHeight + (QATStripShown() ? GetQATHeight() : 0), 1));
-  TCanvas* c = b->Canvas();
-  c->Brush()->SetColor(Color());
-  c->Brush()->SetStyle(bsSolid);
-  c->FillRect(TRect{0, 0, b->Width(), b->Height()});
-  PaintTabBackground(c, b->Height());
-  PaintPageShadow(c, true);
-  return b;
+TColor TZadEdevAziPager::ExpandedPixel(Integer X, Integer Y) {
+  const Integer w = std::max<Integer>(ClientWidth(), 1);
+  const Integer h = std::max<Integer>(FExpandedHeight + (QATStripShown() ? GetQATHeight() : 0), 1);
+  auto inside = [&](Integer x, Integer y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  if (!inside(X, Y)) return TColor(-1);
+  // Composed on a bitmap of the one pixel, in the pager's coordinates: one
+  // of the whole expanded pager could not be made for a very wide pager.
+  auto compose = [&](TBitmap& B, Integer x, Integer y) {
+    B.SetPixelFormat(pf24bit);
+    B.SetSize(1, 1);
+    TCanvas* c = B.Canvas();
+    SetViewportOrgEx(c->Handle(), -x, -y, nullptr);
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(TRect{0, 0, w, h});
+    PaintTabBackground(c, h);
+    return c;
+  };
+  TBitmap b;
+  TCanvas* c = compose(b, X, Y);
+  // The shadow takes its colour from what lies below the page's corner.
+  TColor under = TColor(-1);
+  if (TAdvPage* page = ActivePage(); page != nullptr) {
+    const TRect P = page->BoundsRect();
+    if (inside(P.Left, P.Bottom + 1)) {
+      TBitmap probe;
+      under = compose(probe, P.Left, P.Bottom + 1)->Pixels(P.Left, P.Bottom + 1);
+    }
+  }
+  PaintPageShadow(c, true, &under);
+  return c->Pixels(X, Y);
 }
 
 void TZadEdevAziPager::PaintTabs() {
@@ -607,42 +656,90 @@ void TZadEdevAziPager::PaintTab(Integer i) {
   const TRect R = GetTabRect(i);
   const TRect W = GetTabsRect();
   if (IsNone(R) || R.Right <= W.Left || R.Left >= W.Right) return;
+  if (CurrentTabAppearance() == nullptr) return;
+  const bool glass = IsOnGlass(true);
+  // A tab cut by the row's ends, or one that glows on glass, is composed on
+  // its own surface so that it never spills past the row or over the glass.
+  const bool offscreen = R.Left < W.Left || R.Right > W.Right ||
+                         (glass && (i == FActivePageIndex || i == FHotPageIndex || page->GlowRunning()));
+  // What goes onto the pager: the tab's part of the row, of which the paint
+  // draws only what its clip lets through.
+  TRect shown{std::max(R.Left, W.Left), R.Top, std::min(R.Right, W.Right), R.Bottom};
+  if (TRect box{}; GetClipBox(Canvas()->Handle(), &box) != ERROR) {
+    shown.Left = std::max(shown.Left, box.Left);
+    shown.Right = std::min(shown.Right, box.Right);
+  }
+  if (!offscreen) {
+    PaintTabOn(i, Canvas(), shown, false);
+    return;
+  }
+  // Each surface spans a bitmap's side of that part, and a margin round it
+  // which the corners and separators read and draw on, in the pager's
+  // coordinates: a surface of the pager's or of a very wide tab's whole
+  // size could not be made.
+  constexpr Integer margin = 8;
+  using control_limits::kMaxBitmapSide;
+  constexpr Integer step = kMaxBitmapSide - 2 * margin;
+  auto compose = [&](TRect& To, TBitmap& Surface) {
+    TRect part{std::max<Integer>(To.Left - margin, 0), std::max<Integer>(To.Top - margin, 0),
+               std::min(To.Right + margin, Width()), std::min(To.Bottom + margin, Height())};
+    part.Bottom = std::min(part.Bottom, part.Top + kMaxBitmapSide);
+    To.Bottom = std::min(To.Bottom, part.Bottom);
+    if (glass) Surface.SetPixelFormat(pf32bit);
+    Surface.SetSize(part.Width(), part.Height());
+    TCanvas* c = Surface.Canvas();
+    SetViewportOrgEx(c->Handle(), -part.Left, -part.Top, nullptr);
+    PaintTabOn(i, c, To, true);
+    SetViewportOrgEx(c->Handle(), 0, 0, nullptr);
+    return TPoint{part.Left, part.Top};
+  };
+  // On glass what the tab's top-left corner shows (the row behind its round
+  // corner) is keyed out of every part alike: that corner is composed
+  // alone when the paint does not reach it.
+  const TPoint corner{std::max(R.Left, W.Left), R.Top};
+  TColor key = clNone;
+  if (glass && shown.Left > corner.X && shown.Left < shown.Right) {
+    TRect at{corner.X, corner.Y, corner.X + 1, corner.Y + 1};
+    TBitmap probe;
+    const TPoint o = compose(at, probe);
+    key = probe.Canvas()->Pixels(corner.X - o.X, corner.Y - o.Y);
+  }
+  for (Integer x = shown.Left; x < shown.Right; x += step) {
+    TRect to{x, shown.Top, std::min(x + step, shown.Right), shown.Bottom};
+    TBitmap surface;
+    const TPoint o = compose(to, surface);
+    if (to.Bottom <= to.Top) return;
+    TCanvas* c = surface.Canvas();
+    // Back onto the pager, clipped to the tab row.
+    const TRect from{to.Left - o.X, to.Top - o.Y, to.Right - o.X, to.Bottom - o.Y};
+    if (glass) {
+      if (key == clNone) key = c->Pixels(corner.X - o.X, corner.Y - o.Y);
+      // The picture keys out the colour of its top-left pixel: a row of the
+      // key above the part, itself keyed out.
+      TBitmap piece;
+      piece.SetPixelFormat(pf32bit);
+      piece.SetSize(to.Width(), to.Height() + 1);
+      piece.Canvas()->Brush()->SetStyle(bsSolid);
+      piece.Canvas()->Brush()->SetColor(key);
+      piece.Canvas()->FillRect(TRect{0, 0, to.Width(), 1});
+      piece.Canvas()->CopyRect(TRect{0, 1, to.Width(), to.Height() + 1}, c, from);
+      toolbar::DrawPicture(nullptr, Canvas(), TPoint{to.Left, to.Top - 1}, true, &piece);
+    } else {
+      Canvas()->CopyRect(to, c, from);
+    }
+  }
+}
+
+void TZadEdevAziPager::PaintTabOn(Integer i, TCanvas* c, const TRect& Shown, bool offscreen) {
+  TAdvPage* page = AdvPages(i);
+  const TRect R = GetTabRect(i);
   const Integer g = PageTabGroupIndex(page);
   const Integer a = FActivePageIndex;
   TCustomTabAppearance* T = CurrentTabAppearance();
-  if (T == nullptr) return;
   const bool hotTab = i == FHotPageIndex;
   const bool glass = IsOnGlass(true);
   const bool scenic = Win7ScenicRibbon();
-  // A tab cut by the row's ends, or one that glows on glass, is composed on
-  // its own surface so that it never spills past the row or over the glass.
-  const bool offscreen = R.Left < W.Left || R.Right > W.Right || (glass && (i == a || hotTab || page->GlowRunning()));
-  std::unique_ptr<TBitmap> surface;
-  TCanvas* c = Canvas();
-  // What goes back onto the pager: the tab's part of the row.
-  TRect clip{std::max(R.Left, W.Left), R.Top, std::min(R.Right, W.Right), R.Bottom};
-  TPoint surfaceAt{0, 0};  // the pager's point at the surface's top-left
-  if (offscreen) {
-    // The surface spans that part and a margin round it, which the corners
-    // and separators read and draw on, in the pager's coordinates: one of
-    // the pager's whole size was far beyond any bitmap for a very wide
-    // pager. A part wider than a bitmap can be keeps its start.
-    constexpr Integer margin = 8;
-    using control_limits::kMaxBitmapSide;
-    TRect part{std::max<Integer>(clip.Left - margin, 0), std::max<Integer>(clip.Top - margin, 0),
-               std::min(clip.Right + margin, Width()), std::min(clip.Bottom + margin, Height())};
-    part.Right = std::min(part.Right, part.Left + kMaxBitmapSide);
-    part.Bottom = std::min(part.Bottom, part.Top + kMaxBitmapSide);
-    clip.Right = std::min(clip.Right, part.Right);
-    clip.Bottom = std::min(clip.Bottom, part.Bottom);
-    surface = std::make_unique<TBitmap>();
-    if (glass) surface->SetPixelFormat(pf32bit);
-    surface->SetSize(std::max<Integer>(part.Width(), 1), std::max<Integer>(part.Height(), 1));
-    c = surface->Canvas();
-    surfaceAt = TPoint{part.Left, part.Top};
-    SetViewportOrgEx(c->Handle(), -part.Left, -part.Top, nullptr);
-    FillTabBackground(c, R, T, false);
-  }
+  if (offscreen) FillTabBackground(c, R, T, false);
   TGroupAppearance* ga = g >= 0 ? GroupAppearanceOf(g) : nullptr;
   TColor hot = T->ColorHot(), hotBorder = T->BorderColorHot(), selText = T->TextColorSelected(),
          hotText = T->TextColorHot(), selBorder = T->BorderColorSelected(), selHotBorder = T->BorderColorSelectedHot();
@@ -877,42 +974,55 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     const bool glow = glass && (i == a || (hotTab && face != clNone));
     // Plain text keeps to its box (it is clipped there), so it is drawn on
     // the kept surface, of which only the tab's part is used; the glow
-    // reaches past the box and gets a surface of the tab's own size.
-    std::unique_ptr<TBitmap> own;
-    if (glow) {
-      own = std::make_unique<TBitmap>();
-      own->SetSize(C.Width(), R.Height());
-    } else if (!FTabTextSurface) {
-      FTabTextSurface = std::make_unique<TBitmap>();
-    }
-    TBitmap& tb = glow ? *own : *FTabTextSurface;
-    if (!glow && (tb.Width() < C.Width() || tb.Height() != R.Height()))
-      tb.SetSize(std::max(tb.Width(), C.Width()), R.Height());
-    tb.Canvas()->CopyRect(TRect{0, 0, C.Width(), R.Height()}, c, TRect{C.Left, R.Top, C.Right, R.Bottom});
+    // reaches past the box and gets a surface of its own.
     TRect box{0, 0, C.Width(), R.Height()};
     if ((glass && scenic) || FGroupStyle == gsOffice2019) box.Bottom -= Rnd(6 * s);
-    if (glow) {
-      const TColor glowColor =
-          StyleInForce() == tsOffice2010Black && !FItones && FExpanded ? mirrorTo : TColor(clNone);
-      OffsetRect(&box, 1, 0);
-      // The glowing text scales its outline itself: it takes the font at
-      // its own size.
-      TFont glowFont;
-      glowFont.Assign(&font);
-      glowFont.SetHeight(T->Font()->Height());
-      toolbar::DrawGlowText(tb.Canvas(), caption, u"", &glowFont,
-                            gdiplus::TGPRectF{Single(box.Left), Single(box.Top), Single(box.Width()),
-                                              Single(box.Height())},
-                            textAlign, aa, true, true, glowColor != clNone, glowColor, true, out, PagerScale());
-    } else {
-      // A tab the row has shrunk shows where its caption was cut.
-      tb.Canvas()->Font()->Assign(&font);
-      tb.Canvas()->Brush()->SetStyle(bsClear);
-      toolbar::DrawCaptionText(tb.Canvas(), caption, u"", &font, box, textAlign,
-                               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (textAlign == taCenter ? DT_CENTER : 0),
-                               aa, true, true, false, true, out);
+    const TColor glowColor = StyleInForce() == tsOffice2010Black && !FItones && FExpanded ? mirrorTo : TColor(clNone);
+    // The glowing text scales its outline itself: it takes the font at its
+    // own size.
+    TFont glowFont;
+    glowFont.Assign(&font);
+    glowFont.SetHeight(T->Font()->Height());
+    if (glow) OffsetRect(&box, 1, 0);
+    // The content's part that shows, a bitmap's side at a time, each drawn
+    // in the content's coordinates: a surface of a very wide tab's whole
+    // content could not be made. With none of it showing the text is still
+    // laid out, on a column kept off the pager, for the underline below.
+    using control_limits::kMaxBitmapSide;
+    const bool seen = std::max(C.Left, Shown.Left) < std::min(C.Right, Shown.Right);
+    const Integer first = seen ? std::max(C.Left, Shown.Left) : C.Left;
+    const Integer last = seen ? std::min(C.Right, Shown.Right) : C.Left + 1;
+    for (Integer x = first; x < last; x += kMaxBitmapSide) {
+      const Integer w = std::min(x + kMaxBitmapSide, last) - x;
+      std::unique_ptr<TBitmap> own;
+      if (glow) {
+        own = std::make_unique<TBitmap>();
+        own->SetSize(w, R.Height());
+      } else if (!FTabTextSurface) {
+        FTabTextSurface = std::make_unique<TBitmap>();
+      }
+      TBitmap& tb = glow ? *own : *FTabTextSurface;
+      if (!glow && (tb.Width() < w || tb.Height() != R.Height())) tb.SetSize(std::max(tb.Width(), w), R.Height());
+      HDC dc = tb.Canvas()->Handle();
+      tb.Canvas()->CopyRect(TRect{0, 0, w, R.Height()}, c, TRect{x, R.Top, x + w, R.Bottom});
+      SetViewportOrgEx(dc, C.Left - x, 0, nullptr);
+      if (glow) {
+        toolbar::DrawGlowText(tb.Canvas(), caption, u"", &glowFont,
+                              gdiplus::TGPRectF{Single(box.Left), Single(box.Top), Single(box.Width()),
+                                                Single(box.Height())},
+                              textAlign, aa, true, true, glowColor != clNone, glowColor, true, out, PagerScale());
+      } else {
+        // A tab the row has shrunk shows where its caption was cut.
+        tb.Canvas()->Font()->Assign(&font);
+        tb.Canvas()->Brush()->SetStyle(bsClear);
+        toolbar::DrawCaptionText(
+            tb.Canvas(), caption, u"", &font, box, textAlign,
+            DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | (textAlign == taCenter ? DT_CENTER : 0), aa, true, true,
+            false, true, out);
+      }
+      SetViewportOrgEx(dc, 0, 0, nullptr);
+      if (seen) c->CopyRect(TRect{x, R.Top, x + w, R.Bottom}, tb.Canvas(), TRect{0, 0, w, R.Height()});
     }
-    c->CopyRect(TRect{C.Left, R.Top, C.Right, R.Bottom}, tb.Canvas(), TRect{0, 0, C.Width(), R.Height()});
     // Where the one line of text lies in the content, as laid out in its box.
     const Integer tw = out.Width(), th = out.Height();
     const Integer tl = textAlign == taCenter ? box.Left + (box.Width() - tw) / 2 : box.Left;
@@ -963,22 +1073,6 @@ void TZadEdevAziPager::PaintTab(Integer i) {
     c->Brush()->SetColor(FLineColor);
     c->FillRect(TRect{ls, FLineBottom - Rnd(s), le, FLineBottom + Rnd(2 * s)});
   }
-  if (offscreen) {
-    // Back onto the pager, clipped to the tab row.
-    if (clip.Right <= clip.Left || clip.Bottom <= clip.Top) return;
-    SetViewportOrgEx(c->Handle(), 0, 0, nullptr);
-    const TRect from{clip.Left - surfaceAt.X, clip.Top - surfaceAt.Y, clip.Right - surfaceAt.X,
-                     clip.Bottom - surfaceAt.Y};
-    if (glass) {
-      TBitmap part;
-      part.SetPixelFormat(pf32bit);
-      part.SetSize(clip.Width(), clip.Height());
-      part.Canvas()->CopyRect(TRect{0, 0, clip.Width(), clip.Height()}, c, from);
-      toolbar::DrawPicture(nullptr, Canvas(), TPoint{clip.Left, clip.Top}, true, &part);
-    } else {
-      Canvas()->CopyRect(clip, c, from);
-    }
-  }
 }
 
 bool TZadEdevAziPager::LastTabOfGroup(Integer Index, Integer Group) const {
@@ -999,14 +1093,14 @@ void TZadEdevAziPager::SmoothTabCorners(TCanvas* C, const TRect& R, bool FromSur
   C->SetPixels(Rt - 1, T + 1, right);
 }
 
-void TZadEdevAziPager::PaintPageShadow(TCanvas* c, bool Expanded) {
+void TZadEdevAziPager::PaintPageShadow(TCanvas* c, bool Expanded, const TColor* Under) {
   TAdvPage* page = ActivePage();
   if (page == nullptr || !Expanded || FCurrentToolBarStyler == nullptr) return;
   if (IsOnGlass(true) && Win7ScenicRibbon()) return;
   const TColor shadow = FCurrentToolBarStyler->PageAppearance()->ShadowColor();
   if (shadow == clNone || !ShowShadow()) return;
   const TRect P = page->BoundsRect();
-  const TColor under = c->Pixels(P.Left, P.Bottom + 1);
+  const TColor under = Under != nullptr ? *Under : c->Pixels(P.Left, P.Bottom + 1);
   c->Pen()->SetColor(DarkenColor(shadow, -15));
   c->MoveTo(P.Left + 4, P.Bottom);
   c->LineTo(P.Right, P.Bottom);

@@ -270,6 +270,7 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the overflow window's panel") return W.Qat->OverflowWindowPanel();
   if (Name == "the MDI child") return W.Child;
   if (Name == "the new parent") return W.Form->FindComponent(u"NewParent");
+  if (Name == "the page's scroll button") return page->RightScrollButton();
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -438,6 +439,40 @@ void AddAppButtonHearing(TWorld& W, const THandler& H, UINT Msg, WPARAM Wp) {
   };
 }
 
+// An application's own painted control (a paint box): what it paints is
+// the application's code, run whenever its parent paints, also behind a
+// control that paints its parent's background as its own.
+class TAppPaintBox : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  TNotifyEvent OnPaint;
+
+ protected:
+  void Paint() override {
+    if (OnPaint) OnPaint(this);
+  }
+};
+
+// A paint box of the application on Over's parent, lying under Over; H
+// runs when it paints from then on. Over is painted again alone by the
+// case, and with it what its parent shows behind it. Only what the box
+// does not live on goes from there: a graphic control that frees its own
+// parent inside its paint is beyond what the layer's paint allows.
+void PaintBoxUnder(TWorld& W, TControl* Over, const THandler& H) {
+  ASSERT_NE(Over, nullptr);
+  auto* box = new TAppPaintBox(W.Form);
+  box->SetParent(Over->Parent());
+  box->SetBounds(Over->Left(), Over->Top(), Over->Width(), Over->Height());
+  PumpPending();
+  testinput::PaintPending();
+  box->OnPaint = [H](TObject* S) { H(S); };
+}
+void PaintAgain(TControl* C) {
+  ASSERT_NE(C, nullptr);
+  C->Invalidate();
+  testinput::PaintPending();
+}
+
 // The compact toolbar's window shows.
 void ShowCompactWindow(TWorld& W) {
   W.Compact->CompactButtonClick(nullptr);
@@ -585,6 +620,33 @@ const std::vector<TEventRow>& Rows() {
          W.QatButton->OnDrawButton = [H](TObject* S, TCanvas*, TRect, TGlowButtonState) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Qat->SetVisible(true); }},
+      // The toolbar's caption look composes its pill on what the pager
+      // paints behind it, and with the pager its graphic controls.
+      {"application paint box under the quick-access toolbar painted behind it (OnPaint)",
+       {"the quick-access toolbar"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_FALSE(W.Qat->IsAeroVista());
+         ASSERT_FALSE(W.Qat->FullSize());
+         PaintBoxUnder(W, W.Qat, H);
+       },
+       [](FreeInside&, TWorld& W) { PaintAgain(W.Qat); }},
+      // The scroll button's round corners show what its page paints there.
+      {"application paint box under a page's scroll button painted behind it (OnPaint)",
+       {"the page's scroll button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         PaintBoxUnder(W, W.Pager->ActivePage()->RightScrollButton(), H);
+       },
+       [](FreeInside&, TWorld& W) { PaintAgain(W.Pager->ActivePage()->RightScrollButton()); }},
+      // A transparent one shows its page all over before its face.
+      {"application paint box under a transparent scroll button of a page painted behind it (OnPaint)",
+       {"the page's scroll button"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         W.Pager->ActivePage()->RightScrollButton()->SetTransparent(true);
+         PaintBoxUnder(W, W.Pager->ActivePage()->RightScrollButton(), H);
+       },
+       [](FreeInside&, TWorld& W) { PaintAgain(W.Pager->ActivePage()->RightScrollButton()); }},
       {"quick-access customize click (OnCustomizeClick)",
        {"the quick-access toolbar", "the menu", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Qat->OnCustomizeClick = [H](TObject* S) { H(S); }; },

@@ -3,6 +3,8 @@
 // and 144 pixels per inch; the glass caption; the Office 2019 underline.
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "PagerFixture.h"
 #include "platform/testing/VirtualClock.h"
@@ -13,6 +15,7 @@
 #include "platform/win/Module.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
+#include "ribbon/MinimizedRibbonWindow.h"
 #include "toolbar/ToolBarText.h"
 #include "toolbar/ZadEdevAziOfficeStyler.h"
 
@@ -429,6 +432,36 @@ TEST_P(PagerPaint, ActiveTabOnGlassIsComposedAndCopiedIntoTheRow) {
   EXPECT_FALSE(Near(Px(b, {other.Left + 2, y}), Red));
 }
 
+// A paint of only part of a glass tab (its right end, round corner and
+// all) composes that part alone and gives it the pixels a paint of the
+// whole tab gives.
+TEST_P(PagerPaint, AGlassTabPaintedInPartKeepsItsFace) {
+  SetDesktopCompositionForTest(true);
+  Pager->SetIsAeroVista(true);
+  Pager->TabSettings()->SetGlass(true);
+  Pager->SetWin7ScenicRibbon(true);
+  ASSERT_TRUE(Pager->IsOnGlass(true));
+  Shot();
+  // The pager's paint into a bitmap, all of it or clipped to Clip.
+  auto paintInto = [this](const TRect* Clip) {
+    auto bm = std::make_unique<TBitmap>();
+    bm->SetSize(Pager->Width(), Pager->Height());
+    HDC dc = bm->Canvas()->Handle();
+    if (Clip != nullptr) IntersectClipRect(dc, Clip->Left, Clip->Top, Clip->Right, Clip->Bottom);
+    Pager->Perform(WM_PAINT, WPARAM(dc), 0);
+    return bm;
+  };
+  const TRect tab = Pager->GetTabRect(0);
+  const TRect part{tab.Right - 8, tab.Top, tab.Right, tab.Bottom};
+  auto whole = paintInto(nullptr);
+  auto b = paintInto(&part);
+  ASSERT_GT(InkIn(whole, part, [](TColor c) { return Near(c, Red); }).Count, 20);
+  Integer differ = 0;
+  for (Integer y = part.Top; y < part.Bottom; ++y)
+    for (Integer x = part.Left; x < part.Right; ++x) differ += Px(b, {x, y}) != Px(whole, {x, y});
+  EXPECT_EQ(differ, 0) << "pixels of the part unlike the whole tab's paint";
+}
+
 // A pager far wider than the largest bitmap (its form stretched across
 // many screens) composes its active glass tab on a surface of that tab's
 // part of the row: one of the pager's whole size could not be made, and
@@ -456,6 +489,100 @@ TEST_P(PagerPaint, AVeryWidePagerComposesItsGlassTabWhereItLies) {
   EXPECT_FALSE(Near(Px(b, {other.Right - 3, y}), Red));
 }
 
+// A single tab wider than the largest bitmap (a caption of thousands of
+// letters on a form stretched across screens) shows its face and its text
+// all along, in the plain look and composed on glass: its surface, or its
+// text's, was cut at the largest bitmap's side or could not be made. The
+// tab is sampled in short stretches from end to end.
+TEST_P(PagerPaint, ATabWiderThanTheLargestBitmapShowsAllAlong) {
+  using control_limits::kMaxBitmapSide;
+  struct TLook {
+    const char* Name;
+    bool Glass;
+  };
+  for (const TLook look : {TLook{"plain", false}, TLook{"on glass", true}}) {
+    SCOPED_TRACE(look.Name);
+    TearDown();
+    SetUp();
+    Pager->CurrentToolBarStyler()->TabAppearance()->SetTextColorSelected(Yellow);
+    if (look.Glass) {
+      SetDesktopCompositionForTest(true);
+      Pager->SetIsAeroVista(true);
+      Pager->TabSettings()->SetGlass(true);
+      Pager->SetWin7ScenicRibbon(true);
+      ASSERT_TRUE(Pager->IsOnGlass(true));
+    }
+    Page(1)->SetCaption(String(2700, u'W'));
+    Pager->SetActivePageIndex(1);
+    Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200 * GetParam() / 96);
+    auto b = Shot();
+    const TRect tab = Pager->GetTabRect(1);
+    ASSERT_GT(tab.Width(), kMaxBitmapSide + 1000);
+    ASSERT_LT(tab.Right, Pager->Width()) << "the whole tab in the row";
+    ASSERT_GE(b->Width(), Pager->Width());
+    auto face = [](TColor c) { return Near(c, Red); };
+    auto ink = [](TColor c) { return Near(c, Yellow, 80); };
+    std::vector<Integer> bare;
+    for (Integer x = tab.Left + 40; x + 40 < tab.Right - 40; x += 400) {
+      const TRect stretch{x, tab.Top, x + 40, tab.Bottom};
+      if (InkIn(b, stretch, face).Count < 40 || InkIn(b, stretch, ink).Count < 10) bare.push_back(x);
+    }
+    EXPECT_TRUE(bare.empty()) << bare.size() << " stretches without face or text, the first at "
+                              << (bare.empty() ? 0 : bare.front()) << " of " << tab.Left << ".." << tab.Right;
+    const Integer y = (tab.Top + tab.Bottom) / 2;
+    EXPECT_TRUE(Near(Px(b, {tab.Right - 3, y}), Red)) << "the tab's right end";
+    EXPECT_FALSE(Near(Px(b, {tab.Right + 3, y}), Red)) << "beside the tab";
+  }
+}
+
+// A caption row wider than the largest bitmap (a form stretched across
+// screens) shows a caption as long as the row all along: in the tones look
+// its text was drawn on a strip of the row's width, on glass on a picture of
+// the row's width, neither of which could be made. Every short stretch of
+// the text's place differs from the row without a caption.
+TEST_P(PagerPaint, AVeryWideCaptionRowShowsItsTextAllAlong) {
+  using control_limits::kMaxBitmapSide;
+  struct TLook {
+    const char* Name;
+    std::function<void()> Set;
+  };
+  const TLook looks[] = {
+      {"tones", [this] { Pager->SetColorTones(SystemColorTones()); }},
+      {"glass",
+       [this] {
+         Form->SetColor(0);
+         Pager->SetColor(0xFFFFFF);
+         GoOnGlass();
+       }},
+  };
+  for (const TLook& look : looks) {
+    SCOPED_TRACE(look.Name);
+    TearDown();
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(look.Set());
+    Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200 * GetParam() / 96);
+    Pager->Caption()->SetCaption(u"");
+    auto empty = Shot();
+    Pager->Caption()->SetCaption(String(4000, u'W'));
+    auto full = Shot();
+    ASSERT_GE(full->Width(), Pager->Width());
+    const TRect cap = Pager->GetCaptionRect();
+    TAlignment align = taLeftJustify;
+    const TRect tr = Pager->GetCaptionTextRect(align, TZadEdevAziPager::TCaptionTextUse::Tones);
+    const Integer right = cap.Right - 200 * GetParam() / 96;
+    ASSERT_GT(right - tr.Left, kMaxBitmapSide + 1000) << "the text's place reaches past the largest bitmap's side";
+    std::vector<Integer> bare;
+    for (Integer x = tr.Left + 60; x + 40 < right; x += 400) {
+      Integer differ = 0;
+      for (Integer y = cap.Top; y < cap.Bottom; ++y)
+        for (Integer dx = 0; dx < 40; ++dx) differ += Px(empty, {x + dx, y}) != Px(full, {x + dx, y});
+      if (differ < 10) bare.push_back(x);
+    }
+    EXPECT_TRUE(bare.empty()) << bare.size() << " stretches without text, the first at "
+                              << (bare.empty() ? 0 : bare.front()) << " of " << tr.Left << ".." << right;
+  }
+}
+
 TEST_P(PagerPaint, RoundTabCornersTakeTheBackgroundBehindThem) {
   ASSERT_TRUE(Pager->TabRoundEdges());
   auto b = Shot();
@@ -479,6 +606,37 @@ TEST_P(PagerPaint, RoundPageCornersTakeThePagerBehindThem) {
   EXPECT_EQ(Px(b, {P.Right - 1, P.Bottom - 1}), Px(b, {P.Right + 1, P.Bottom}));
   EXPECT_EQ(Px(b, {P.Right - 1, P.Top}), Px(b, {P.Right + 1, P.Top}));
   EXPECT_FALSE(Near(Px(b, {P.Right - 1, P.Bottom - 1}), Grey));
+}
+
+// Minimised, a pager wider than the largest bitmap floats its page with
+// round corners that take what the pager shows expanded just outside them:
+// that was read off a bitmap of the whole expanded pager, which could not
+// be made, and the corners kept the page's own colour.
+TEST_P(PagerPaint, AFloatingPageOfAVeryWidePagerRoundsItsCornersOnTheExpandedLook) {
+  using control_limits::kMaxBitmapSide;
+  Pager->CurrentToolBarStyler()->SetRoundEdges(true);
+  Form->SetBounds(0, 0, kMaxBitmapSide + 6000, 200 * GetParam() / 96 + 20);
+  Shot();
+  Pager->Collaps();
+  PumpPending();
+  Pager->ShowFloatingRibbon();
+  PumpPending();
+  ASSERT_TRUE(Pager->IsFloatingRibbonShowing());
+  TAdvPage* copy = Pager->MinimizedRibbonWindow()->AdvPage();
+  ASSERT_NE(copy, nullptr);
+  testinput::PaintPending();
+  auto b = testinput::Grab(copy);
+  const Integer W = copy->Width(), H = copy->Height();
+  ASSERT_GT(W, kMaxBitmapSide);
+  ASSERT_GE(b->Width(), W);
+  EXPECT_TRUE(Near(Px(b, {W / 2, H / 2}), Grey)) << "the page's body";
+  for (const TPoint p : {TPoint{0, H - 1}, TPoint{1, H - 1}, TPoint{W - 1, H - 1}, TPoint{W - 2, H - 1}}) {
+    SCOPED_TRACE(testing::Message() << p.X << "," << p.Y);
+    EXPECT_TRUE(Near(Px(b, p), Blue)) << "the tab area's background, as the pager shows it expanded";
+  }
+  Pager->HideFloatingRibbon();
+  PumpPending();
+  Pager->Expand();
 }
 
 // While the ribbon is minimised the floating ribbon shows the active page:
