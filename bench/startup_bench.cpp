@@ -35,7 +35,7 @@ extern char** environ;
 
 namespace {
 
-constexpr double kTimeRatioTarget = 1.25;
+constexpr double kTimeRatioTarget = 1.1;
 constexpr double kPeakRssTargetMB = 36.0;
 
 struct TOptions {
@@ -64,6 +64,12 @@ struct TSubject {
   std::filesystem::path Home;
   std::vector<TSample> Samples;
   int Failures = 0;
+};
+
+// The two runs of one round, when both were kept: their ratio is the spread's
+// unit, so a load that comes and goes moves both sides of a pair alike.
+struct TPair {
+  std::size_t Program = 0, Reference = 0;  // indexes into each side's Samples
 };
 
 double MB(long kib) { return double(kib) / 1024.0; }
@@ -202,6 +208,15 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The value below which a share q of v lies (linear between neighbours).
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  const double at = q * double(v.size() - 1);
+  const std::size_t lo = std::size_t(at);
+  const std::size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
+}
+
 struct TSummary {
   double Median = 0, Min = 0, Max = 0, Mad = 0;  // median absolute deviation
 };
@@ -307,7 +322,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   RunOnce(program, o, false);
   RunOnce(reference, o, false);
+  std::vector<TPair> pairs;
   for (int i = 0; i < o.Runs; ++i) {
+    const std::size_t before[2] = {program.Samples.size(), reference.Samples.size()};
     // Alternating which goes first evens out what one run leaves the next.
     if (i % 2 == 0) {
       RunOnce(program, o, true);
@@ -316,6 +333,8 @@ int main(int argc, char** argv) {
       RunOnce(reference, o, true);
       RunOnce(program, o, true);
     }
+    if (program.Samples.size() > before[0] && reference.Samples.size() > before[1])
+      pairs.push_back({before[0], before[1]});
   }
 
   const bool measured = !program.Samples.empty() && !reference.Samples.empty();
@@ -333,6 +352,13 @@ int main(int argc, char** argv) {
     std::printf("time ratio   %.2f to %s (to exit %.2f, CPU %.2f; target <= %.2f): %s\n", ratio,
                 told ? "first paint" : "exit", exitRatio, cpuRatio, kTimeRatioTarget,
                 ratio <= kTimeRatioTarget ? "PASS" : "over target");
+    if (!pairs.empty()) {
+      std::vector<double> each;
+      for (const TPair& p : pairs)
+        each.push_back(program.Samples[p.Program].*timed / reference.Samples[p.Reference].*timed);
+      std::printf("  per round    median %.2f, ratio_q1 %.2f, ratio_q3 %.2f (%zu rounds)\n", Median(each),
+                  Quantile(each, 0.25), Quantile(each, 0.75), each.size());
+    }
     std::printf("peak RSS MiB %.1f (%.2fx the minimal program; target < %.0f MiB): %s\n", peak, rssRatio,
                 kPeakRssTargetMB, peak < kPeakRssTargetMB ? "PASS" : "over target");
   }
