@@ -22,6 +22,7 @@
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/MinimizedRibbonWindow.h"
 #include "ribbon/ZadEdevAziForm.h"
+#include "tests/support/Seeds.h"
 #include "toolbar/ToolBarPersistence.h"
 
 // A namespace of its own: the suite is built in unity batches, where every
@@ -216,11 +217,12 @@ void Unfloat(TRibbonForm& R) {
 // step the narrow form does not offer (the button, the floating page, both
 // under a tab row out of sight) the wide one skips too; and a floating page
 // goes where the narrow form's went (with the tab row, or the form closing).
+// RYX_FOLD_ORDERS_SEED=<n> or <first>-<last> runs other seeds than 1 to 40.
 TEST_F(PagerFoldOrders, AnyOrderOfTheUsersRoadsEndsAsOnAWideFormAndLoadsBack) {
   const std::vector<Op> all = {Op::Minimise, Op::Expand,  Op::CtrlF1, Op::Button,   Op::QatBelow,
                                Op::QatAbove, Op::To150,   Op::To299,  Op::To300,    Op::To301,
                                Op::ToWide,   Op::Float,   Op::Unfloat, Op::OtherTab, Op::CloseAndOpen};
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (const unsigned seed : test_support::SeedsFrom("RYX_FOLD_ORDERS_SEED", test_support::SeedRange(1, 40))) {
     std::mt19937 rng(seed);
     std::vector<Op> ops;
     const int n = 5 + int(rng() % 10);

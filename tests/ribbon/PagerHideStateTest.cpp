@@ -24,6 +24,7 @@
 #include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/ZadEdevAziForm.h"
+#include "tests/support/Seeds.h"
 #include "toolbar/ToolBarPersistence.h"
 
 // A namespace of its own: the suite is built in unity batches, where every
@@ -189,9 +190,11 @@ TEST_F(PagerHideState, StepsWhileNarrowEndAsOnAWideForm) {
 // the same steps without narrow and wide; what is saved then (while narrow
 // or not) loads back as that state. The toolbar's visibility is the
 // application's and not saved: it sets it again on the loaded form.
+// RYX_HIDE_STATE_SEED=<n> or <first>-<last> runs other seeds, here and in
+// the sequences through resolutions.
 void SequencesEndAsOnAWideFormAndLoadBack(const std::vector<Step>& All, const std::string& Path, const String& Key) {
   // Bounded: a few dozen short sequences, each a handful of forms.
-  for (unsigned seed = 1; seed <= 30; ++seed) {
+  for (const unsigned seed : test_support::SeedsFrom("RYX_HIDE_STATE_SEED", test_support::SeedRange(1, 30))) {
     std::mt19937 rng(seed);
     std::vector<Step> steps;
     const int n = 4 + int(rng() % 7);
@@ -871,7 +874,7 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
   const std::vector<Act> all = {Act::Minimise, Act::Expand, Act::QatBelow, Act::QatAbove, Act::Narrow, Act::Wide,
                                 Act::To96, Act::To120, Act::To144, Act::To168, Act::SaveAndLoad};
   // Bounded: a couple of hundred short sequences, each a handful of forms.
-  for (unsigned seed = 1; seed <= 200; ++seed) {
+  for (const unsigned seed : test_support::SeedsFrom("RYX_HIDE_STATE_SEED", test_support::SeedRange(1, 200))) {
     std::mt19937 rng(seed);
     std::vector<Act> acts;
     const int n = 4 + int(rng() % 8);

@@ -21,6 +21,7 @@
 #include "platform/testing/TempHome.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/win/Keyboard.h"
+#include "tests/support/Seeds.h"
 #include "tests/support/TestUtil.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/MinimizedRibbonWindow.h"
@@ -579,15 +580,14 @@ TEST_F(PagerMinimize, InTheFloatingRibbonTheCompactButtonAndCloneStandAsHighAsTh
   PumpPending();
 }
 
-// Replayable: RYX_MINIMIZE_SEED=<n> runs one seed; each failure names its seed and step.
+// Replayable: RYX_MINIMIZE_SEED=<n> runs one seed, <first>-<last> those;
+// each failure names its seed and step.
 TEST_F(PagerMinimize, RandomClicksKeysAndFocusChangesNeverLeaveAPopupBehind) {
   TVirtualClock clock;
   Pager->SetShowExpandCollapsButton(true);
   std::vector<unsigned> seeds;
-  if (const char* s = std::getenv("RYX_MINIMIZE_SEED"))
-    seeds.push_back(unsigned(std::strtoul(s, nullptr, 10)));
-  else
-    for (unsigned k = 1; k <= 8; ++k) seeds.push_back(k * 7919u);
+  for (unsigned k = 1; k <= 8; ++k) seeds.push_back(k * 7919u);
+  seeds = test_support::SeedsFrom("RYX_MINIMIZE_SEED", seeds);
   // The sequences must really reach the floating page, or they prove little.
   int floatingSteps = 0;
   // A click on the form takes the activation: nothing keeps the pop-up up

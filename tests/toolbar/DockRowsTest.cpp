@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/Seeds.h"
 #include "toolbar/DockRows.h"
 
 namespace toolbar {
@@ -626,14 +627,10 @@ TEST(DockRows, InvariantsHoldAfterEveryStepOfTableSequences) {
   }
 }
 
-// A failure names the seed; DOCK_ROWS_SEED=<seed> replays just that one.
+// A failure names the seed; DOCK_ROWS_SEED=<seed> replays just that one,
+// DOCK_ROWS_SEED=<first>-<last> runs those instead of the suite's 1 to 200.
 TEST(DockRows, InvariantsHoldAfterEveryStepOfRandomSequences) {
-  std::vector<std::uint32_t> seeds;
-  if (const char* s = std::getenv("DOCK_ROWS_SEED"))
-    seeds.push_back(static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)));
-  else
-    for (std::uint32_t s = 1; s <= 200; ++s) seeds.push_back(s);
-  for (const std::uint32_t seed : seeds) {
+  for (const std::uint32_t seed : test_support::SeedsFrom("DOCK_ROWS_SEED", test_support::SeedRange(1, 200))) {
     std::mt19937 rng(seed);
     const TDockAlign align = TDockAlign(rng() % 4);
     TRowsBench t(align, 150 + Integer(rng() % 500));

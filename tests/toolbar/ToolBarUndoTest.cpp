@@ -1,17 +1,19 @@
-// What a user does to a toolbar and undoes leaves it as it was, at 96 and
-// 144 pixels per inch: images off and on, its panel to a side and back, a
-// tall control added and removed, hidden and shown, floated and docked back
-// to its place, an item moved in the customizer and moved back, a control
-// given away and taken back. Each pair leaves the toolbar, its controls,
-// the lists of its option popup and its panel's rows as they were, twenty
-// rounds over; and after every step every control the toolbar holds is on
-// it or in its option popup. Beside the property, one test per size that
-// used to drift.
+// What a user does to a toolbar and undoes leaves it as it was, at 96, 120,
+// 144, 168 and 192 pixels per inch: images off and on, its panel to a side
+// and back, a tall control added and removed, hidden and shown, floated and
+// docked back to its place, an item moved in the customizer and moved back,
+// a control given away and taken back. Each pair leaves the toolbar, its
+// controls, the lists of its option popup and its panel's rows as they
+// were, twenty rounds over; and after every step every control the toolbar
+// holds is on it or in its option popup. Beside the property, one test per
+// size that used to drift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
 #include "platform/vcl/Monitors.h"
+#include "tests/support/Seeds.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -179,6 +182,13 @@ class ToolBarUndo : public ::testing::TestWithParam<std::tuple<Integer, TRowPlac
     }
     Form->SetWidth(TB->Width() + mates - 40);
     PumpPending();
+    // The row-mates give their room first, down to their least length: at
+    // 192 pixels per inch that is more than those 40 pixels, and the form
+    // narrows on until the toolbar hides a button.
+    while (TB->LUHidedControls()->Count() == 0 && Form->Width() > TB->Width()) {
+      Form->SetWidth(Form->Width() - 8);
+      PumpPending();
+    }
   }
   void TearDown() override {
     Form.reset();
@@ -274,6 +284,21 @@ struct TUndoPair {
   std::function<void()> Do, Undo;
 };
 
+// The pairs run in the order listed, round after round. RYX_UNDO_SEED=<n>
+// or <first>-<last> runs the rounds once for each seed instead, the pairs
+// in an order the seed and the round shuffle (seed 0 keeps the listed one),
+// so that a search tries each pair after every other.
+std::vector<unsigned> OrderSeeds() { return test_support::SeedsFrom("RYX_UNDO_SEED", {0}); }
+std::vector<TUndoPair> InOrder(const std::vector<TUndoPair>& Pairs, unsigned Seed, int Round) {
+  std::vector<TUndoPair> order = Pairs;
+  if (Seed != 0) {
+    std::mt19937 rng(Seed * 1000u + unsigned(Round));
+    std::shuffle(order.begin(), order.end(), rng);
+  }
+  return order;
+}
+std::string OfSeed(unsigned Seed) { return Seed == 0 ? "" : ", seed " + std::to_string(Seed); }
+
 TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
   ASSERT_GT(TB->LUHidedControls()->Count(), 0) << "the row is too short for all of its buttons";
   ASSERT_EQ(Panel->RowCount(), 1) << "the toolbar and its row-mates share one row";
@@ -322,9 +347,10 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
   };
   const std::string start = State();
   ASSERT_EQ(NotHeld(TB), "");
+  for (const unsigned seed : OrderSeeds())
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
-    for (const TUndoPair& p : pairs) {
-      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
+    for (const TUndoPair& p : InOrder(pairs, seed, round)) {
+      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round) + OfSeed(seed));
       const std::string before = State();
       p.Do();
       PumpPending();
@@ -338,7 +364,7 @@ TEST_P(ToolBarUndo, EveryOperationFollowedByItsUndoLeavesTheToolBarAsItWas) {
       EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
       EXPECT_EQ(State(), before);
     }
-    EXPECT_EQ(State(), start) << "nothing drifts, round " << round;
+    EXPECT_EQ(State(), start) << "nothing drifts, round " << round << OfSeed(seed);
   }
 }
 
@@ -371,9 +397,10 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
                  }});
   auto run = [&](const std::vector<TUndoPair>& Pairs, const char* Where) {
     const std::string start = State();
+    for (const unsigned seed : OrderSeeds())
     for (int round = 0; round < 20 && !HasFailure(); ++round) {
-      for (const TUndoPair& p : Pairs) {
-          SCOPED_TRACE(std::string(p.Name) + " " + Where + ", round " + std::to_string(round));
+      for (const TUndoPair& p : InOrder(Pairs, seed, round)) {
+          SCOPED_TRACE(std::string(p.Name) + " " + Where + ", round " + std::to_string(round) + OfSeed(seed));
         const std::string before = State();
         p.Do();
         PumpPending();
@@ -387,7 +414,7 @@ TEST_P(ToolBarUndo, SettingsChangedAndChangedBackLeaveTheToolBarAsItWas) {
         EXPECT_EQ(U8(Side->CheckLayout()), "") << "after undoing";
         EXPECT_EQ(State(), before);
       }
-      EXPECT_EQ(State(), start) << "nothing drifts " << Where << ", round " << round;
+      EXPECT_EQ(State(), start) << "nothing drifts " << Where << ", round " << round << OfSeed(seed);
     }
   };
   run(top, "on the top panel");
@@ -421,9 +448,10 @@ TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
        }},
   };
   const std::string start = State();
+  for (const unsigned seed : OrderSeeds())
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
-    for (const TUndoPair& p : pairs) {
-      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
+    for (const TUndoPair& p : InOrder(pairs, seed, round)) {
+      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round) + OfSeed(seed));
       const std::string before = State();
       p.Do();
       PumpPending();
@@ -435,7 +463,7 @@ TEST_P(ToolBarUndo, OptionArrowAndMovesByCodeUndone) {
       EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
       EXPECT_EQ(State(), before);
     }
-    EXPECT_EQ(State(), start) << "nothing drifts, round " << round;
+    EXPECT_EQ(State(), start) << "nothing drifts, round " << round << OfSeed(seed);
   }
 }
 
@@ -568,9 +596,10 @@ TEST_P(ToolBarUndo, OwnSettingsAndStylersChangedAndChangedBack) {
       {"disabled and enabled", [&] { TB->SetEnabled(false); }, [&] { TB->SetEnabled(true); }},
   };
   const std::string start = State();
+  for (const unsigned seed : OrderSeeds())
   for (int round = 0; round < 20 && !HasFailure(); ++round) {
-    for (const TUndoPair& p : pairs) {
-      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round));
+    for (const TUndoPair& p : InOrder(pairs, seed, round)) {
+      SCOPED_TRACE(std::string(p.Name) + ", round " + std::to_string(round) + OfSeed(seed));
       const std::string before = State();
       p.Do();
       PumpPending();
@@ -582,7 +611,7 @@ TEST_P(ToolBarUndo, OwnSettingsAndStylersChangedAndChangedBack) {
       EXPECT_EQ(U8(Panel->CheckLayout()), "") << "after undoing";
       EXPECT_EQ(State(), before);
     }
-    EXPECT_EQ(State(), start) << "nothing drifts, round " << round;
+    EXPECT_EQ(State(), start) << "nothing drifts, round " << round << OfSeed(seed);
   }
 }
 
@@ -591,7 +620,7 @@ std::string CaseName(Integer Ppi, TRowPlace Place) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResolutionsAndPlaces, ToolBarUndo,
-                         ::testing::Combine(::testing::Values(96, 120, 144),
+                         ::testing::Combine(::testing::Values(96, 120, 144, 168, 192),
                                             ::testing::Values(AtEnd, First, Middle)),
                          [](const auto& I) { return CaseName(std::get<0>(I.param), std::get<1>(I.param)); });
 
