@@ -204,12 +204,14 @@ void TAdvPage::CMControlChange(TMessage& Message) {
   // A toolbar being freed is no longer a toolbar to a cast: it leaves the
   // list by its address, so the list never keeps a dead toolbar. So too
   // while this page goes: a form frees its components in any order, and
-  // the pages leaving before this one may still show it as the next page.
+  // the pages leaving before this one may still show it as the next page,
+  // and while the toolbars move between a page and its copy: the focus
+  // leaving one runs an OnExit that may free it.
   if (Message.LParam == 0 && control != nullptr && control->ComponentState().Contains(csDestroying)) {
-    if (!FCloning) FZadEdevAzis->Remove(control);
+    FZadEdevAzis->Remove(control);
     // The clone's toolbars are its page's: one freed inside the floating
     // ribbon leaves the page's list as well.
-    if (FSelfClone != nullptr && !FSelfClone->FCloning) FSelfClone->FZadEdevAzis->Remove(control);
+    if (FSelfClone != nullptr) FSelfClone->FZadEdevAzis->Remove(control);
     ToolBarsChanged();
     return;
   }
@@ -736,12 +738,29 @@ void TAdvPage::FreeSelfClone() {
   TAdvPage* clone = FSelfClone;
   FCloning = true;
   clone->FCloning = true;
-  for (Integer i = 0; i < FZadEdevAzis->Count(); ++i) GetZadEdevAzis(i)->SetParent(this);
+  // A toolbar leaving the copy with the focus runs the OnExit of the control
+  // losing it: the handler may free this page (its pager with it), the copy
+  // (its window with it) or the toolbar, which then leaves the list here.
+  TDestroyWatch self(this), copy(clone);
+  for (Integer i = 0; i < FZadEdevAzis->Count() && !copy.Gone();) {
+    TZadEdevAzi* tb = GetZadEdevAzis(i);
+    TDestroyWatch bar(tb);
+    tb->SetParent(this);
+    if (self.Gone()) return;
+    if (bar.Gone())
+      FZadEdevAzis->Remove(tb);
+    else
+      ++i;
+  }
   FCloning = false;
-  clone->FSelfClone = nullptr;
-  clone->FZadEdevAziPager = nullptr;
   FSelfClone = nullptr;
-  delete clone;
+  // A copy already gone let go of this page, taking the toolbars still in it.
+  if (!copy.Gone()) {
+    clone->FSelfClone = nullptr;
+    clone->FZadEdevAziPager = nullptr;
+    delete clone;
+    if (self.Gone()) return;
+  }
   FAutoPosition = FOldAutoPosition;
   SetWidth(Width() - 1);
   SetWidth(Width() + 1);

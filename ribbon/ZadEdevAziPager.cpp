@@ -154,6 +154,15 @@ TZadEdevAziPager::~TZadEdevAziPager() {
   FDestroying = true;
   // The floating ribbon gives the page its toolbars back before anything goes.
   DestroyMinimizedRibbonWindow();
+  // A window this pager was letting go when a handler freed the pager (the
+  // OnExit of a toolbar going home from it) is no longer the pager's
+  // floating ribbon, yet it and its page copy still call the pager: they go
+  // now, while the pager is whole, rather than later as its children.
+  for (Integer i = ComponentCount() - 1; i >= 0; --i) {
+    if (i >= ComponentCount()) continue;
+    if (auto* w = dynamic_cast<TMinimizedRibbonWindow*>(Components(i)); w != nullptr && w->ZadEdevAziPager() == this)
+      delete w;
+  }
   TrackLivePager(this, false);
   RemoveKeyboardHook();
   StopPressWatch();

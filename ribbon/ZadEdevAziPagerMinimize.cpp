@@ -119,8 +119,14 @@ void TZadEdevAziPager::CreateMinimizedRibbonWindow() {
 void TZadEdevAziPager::DestroyMinimizedRibbonWindow() {
   TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
   if (w == nullptr) return;
+  // The toolbars going home move the focus: the OnExit that runs may free
+  // this pager (the window with it) or the window.
+  TDestroyWatch self(this), window(w);
   DetachMinimizedRibbonWindow();
-  if (FDestroying || !w->HandleAllocated()) {
+  if (self.Gone()) return;
+  if (window.Gone()) {
+    // Gone, it took the page's toolbars still in its copy with it.
+  } else if (FDestroying || !w->HandleAllocated()) {
     delete w;
   } else {
     // The request may come from inside the window's own timer or key
@@ -148,11 +154,18 @@ void TZadEdevAziPager::DetachMinimizedRibbonWindow() {
   // nothing, the form being inactive since the pop-up took the activation.
   if (FKeyTips.State() == TKeyTipState::Showing && FKeyTips.Level() != TKeyTipLevel::Tabs) HideToolBarKeyTips();
   // The toolbars go back to the page the clone stands for, their compact
-  // windows closed (they would stay open over nothing).
+  // windows closed (they would stay open over nothing). Both run the
+  // application's code (a compact window's close, the OnExit of a control
+  // the focus leaves), which may free this pager, the window, the page or
+  // its copy. The window keeps its links to the pager until it is let go:
+  // this pager's destructor finds it by them.
   if (TAdvPage* clone = w->AdvPage())
     if (TAdvPage* page = clone->SelfClone(); page != nullptr && page->SelfClone() == clone) {
+      TDestroyWatch self(this), window(w), home(page);
       page->HideCompactWindowOfZadEdevAzis();
-      page->FreeSelfClone();
+      if (self.Gone() || window.Gone()) return;
+      if (!home.Gone()) page->FreeSelfClone();
+      if (self.Gone() || window.Gone()) return;
     }
   w->SetAdvPage(nullptr);
   w->SetZadEdevAziPager(nullptr);

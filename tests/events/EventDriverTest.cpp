@@ -345,10 +345,8 @@ const TFound Found[] = {
     // The ribbon floated as the form was activated: a toolbar's OnExit freed
     // the pager, whose floating ribbon window, freed as its child, called
     // the pager half destroyed.
-    {1039, 79, "pager freed by a toolbar's OnExit while its ribbon floated",
-     "the floating ribbon's window and its page copy, freed after the pager's own destructor as its children, call "
-     "the pager half destroyed",
-     TMonitors::AroundThePrimary, true, true, true, true},
+    {1039, 79, "pager freed by a toolbar's OnExit while its ribbon floated", "", TMonitors::AroundThePrimary, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

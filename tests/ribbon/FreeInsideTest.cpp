@@ -693,6 +693,23 @@ const std::vector<TEventRow>& Rows() {
          tb->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Form->SetFocus(); }},
+      // Expanded, the ribbon takes its toolbars home from the floating
+      // ribbon: the focus leaving the one that has it runs its OnExit while
+      // the floating ribbon is being let go.
+      {"expanded with the focus on a toolbar in the floating ribbon (the toolbar's OnExit)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->Collaps();
+         PumpPending();
+         ClickTab(W, 0);
+         PumpPending();
+         ASSERT_TRUE(W.Pager->IsFloatingRibbonShowing());
+         W.Tb->SetFocus();
+         PumpPending();
+         ASSERT_EQ(FindControl(GetFocus()), W.Tb);
+         W.Tb->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
       {"application timer while the floating ribbon shows",
        {"the pager", "the active page", "the floating ribbon", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
