@@ -931,5 +931,97 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
           }
 }
 
+// Saved with several hidden at one resolution, loaded at another and saved
+// there, then loaded at the first again: the last save reads as the first,
+// the middle store loads and saves as itself where it was written, and the
+// hidden, shown, stand where the form that saved would show them. With a
+// 120 PPI monitor beside the two others, every side.
+class DockHiddenManyThereAndBack : public DockHiddenMany {
+ protected:
+  void ThereAndBack(bool Locked);
+};
+
+void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string thereAgain = Home.Path() + "/there-again.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  struct TAt {
+    const char* Name;
+    TRect Bounds;
+  };
+  const TAt at96{"96", OnA()}, at144{"144", TRect{1450, 0, 2050, 500}}, at120{"120", TRect{2850, 0, 3450, 500}};
+  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at96}, {at96, at120}, {at120, at144}, {at144, at120}};
+  const std::pair<TDockAlign, const char*> sides[] = {
+      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {}};
+  for (const auto& [from, to] : trips)
+    for (const auto& [side, sideName] : sides)
+      for (const char* rows : {"0|12|3", "0|1|2|3"})
+        for (const auto& hide : hiddenSets) {
+            const bool locked = Locked;
+            std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
+                                (locked ? ", locked" : "") + ", hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            SCOPED_TRACE(trace);
+            auto made = [&](const TAt& At, const char* Rows) {
+              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              if (locked) {
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+              }
+              return f;
+            };
+            std::string expected;
+            {
+              auto f = made(from, rows);
+              for (std::size_t i : hide) {
+                f->Bars[i]->SetVisible(false);
+                PumpPending();
+              }
+              SaveTo(*f, first);
+              for (std::size_t i : hide) {
+                f->Bars[i]->SetVisible(true);
+                PumpPending();
+              }
+              expected = f->Layout();
+            }
+            {
+              auto f = made(to, "0|1|2|3");
+              LoadFrom(*f, first);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, there);
+            }
+            {
+              auto f = made(to, "0|1|2|3");
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, thereAgain);
+              EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
+            }
+            auto f = made(from, "0|1|2|3");
+            LoadFrom(*f, there);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, back);
+            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+            for (std::size_t i : hide) {
+              f->Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+            if (HasFailure()) return;
+          }
+}
+
+TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
+
 }  // namespace hidden_many
 }  // namespace toolbar
