@@ -1023,5 +1023,8 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
 
 TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
 
+// The same with the panel's height locked at every save and load.
+TEST_F(DockHiddenManyThereAndBack, Locked) { ThereAndBack(true); }
+
 }  // namespace hidden_many
 }  // namespace toolbar
