@@ -964,67 +964,128 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
     for (const auto& [side, sideName] : sides)
       for (const char* rows : {"0|12|3", "0|1|2|3"})
         for (const auto& hide : hiddenSets) {
-            const bool locked = Locked;
-            std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
-                                (locked ? ", locked" : "") + ", hidden";
-            for (std::size_t i : hide) trace += " " + std::to_string(i);
-            SCOPED_TRACE(trace);
-            auto made = [&](const TAt& At, const char* Rows) {
-              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
-              f->Panel->Loaded();
+          const bool locked = Locked;
+          std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
+                              (locked ? ", locked" : "") + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          auto made = [&](const TAt& At, const char* Rows) {
+            auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+            f->Panel->Loaded();
+            PumpPending();
+            if (locked) {
+              f->Panel->SetLockHeight(true);
               PumpPending();
-              if (locked) {
-                f->Panel->SetLockHeight(true);
-                PumpPending();
-              }
-              return f;
-            };
-            std::string expected;
-            {
-              auto f = made(from, rows);
-              for (std::size_t i : hide) {
-                f->Bars[i]->SetVisible(false);
-                PumpPending();
-              }
-              SaveTo(*f, first);
-              for (std::size_t i : hide) {
-                f->Bars[i]->SetVisible(true);
-                PumpPending();
-              }
-              expected = f->Layout();
             }
-            {
-              auto f = made(to, "0|1|2|3");
-              LoadFrom(*f, first);
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, there);
+            return f;
+          };
+          std::string expected;
+          {
+            auto f = made(from, rows);
+            for (std::size_t i : hide) {
+              f->Bars[i]->SetVisible(false);
+              PumpPending();
             }
-            {
-              auto f = made(to, "0|1|2|3");
-              LoadFrom(*f, there);
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, thereAgain);
-              EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
-            }
-            auto f = made(from, "0|1|2|3");
-            LoadFrom(*f, there);
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            SaveTo(*f, back);
-            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+            SaveTo(*f, first);
             for (std::size_t i : hide) {
               f->Bars[i]->SetVisible(true);
               PumpPending();
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
             }
-            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
-            if (HasFailure()) return;
+            expected = f->Layout();
           }
+          {
+            auto f = made(to, "0|1|2|3");
+            LoadFrom(*f, first);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, there);
+          }
+          {
+            auto f = made(to, "0|1|2|3");
+            LoadFrom(*f, there);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, thereAgain);
+            EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
+          }
+          auto f = made(from, "0|1|2|3");
+          LoadFrom(*f, there);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, back);
+          EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+          for (std::size_t i : hide) {
+            f->Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+          if (HasFailure()) return;
+        }
 }
 
 TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
 
 // The same with the panel's height locked at every save and load.
 TEST_F(DockHiddenManyThereAndBack, Locked) { ThereAndBack(true); }
+
+// Saved with several hidden at one resolution, started once at a second
+// and once at a third, then at the first again: the last save reads as the
+// first store, and shown they stand where the saving form shows them.
+TEST_F(DockHiddenManyThereAndBack, ByWayOfTwoOtherResolutions) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string stores[] = {Home.Path() + "/1.ini", Home.Path() + "/2.ini", Home.Path() + "/3.ini",
+                                Home.Path() + "/4.ini"};
+  const TRect at96 = OnA(), at144{1450, 0, 2050, 500}, at120{2850, 0, 3450, 500};
+  struct TTrip {
+    const char* Name;
+    TRect Stops[3];
+  };
+  const TTrip trips[] = {{"96, 144, 120", {at96, at144, at120}},
+                         {"144, 120, 96", {at144, at120, at96}},
+                         {"120, 96, 144", {at120, at96, at144}}};
+  for (const TTrip& trip : trips)
+    for (const TDockAlign side : {daTop, daBottom, daLeft, daRight})
+      for (const auto& hide : std::vector<std::vector<std::size_t>>{{1, 2}, {0, 3}, {}}) {
+        std::string trace = "side " + std::to_string(int(side)) + ", " + trip.Name + " and back, 0|12|3, hidden";
+        for (std::size_t i : hide) trace += " " + std::to_string(i);
+        SCOPED_TRACE(trace);
+        std::string expected;
+        {
+          TManyForm f(side, trip.Stops[0], "0|12|3");
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(false);
+            PumpPending();
+          }
+          SaveTo(f, stores[0]);
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+          }
+          expected = f.Layout();
+        }
+        for (int stop = 1; stop <= 2; ++stop) {
+          TManyForm f(side, trip.Stops[stop], "0|1|2|3");
+          LoadFrom(f, stores[stop - 1]);
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          SaveTo(f, stores[stop]);
+        }
+        TManyForm f(side, trip.Stops[0], "0|1|2|3");
+        LoadFrom(f, stores[2]);
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        SaveTo(f, stores[3]);
+        EXPECT_EQ(ReadFile(stores[3]), ReadFile(stores[0])) << "second\n" << ReadFile(stores[1]) << "third\n"
+                                                            << ReadFile(stores[2]);
+        for (std::size_t i : hide) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(f.Layout(), expected) << ReadFile(stores[0]);
+        if (HasFailure()) return;
+      }
+}
 
 }  // namespace hidden_many
 }  // namespace toolbar
