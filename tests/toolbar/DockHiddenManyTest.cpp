@@ -1087,5 +1087,116 @@ TEST_F(DockHiddenManyThereAndBack, ByWayOfTwoOtherResolutions) {
       }
 }
 
+// Stores written by hand with their seals made to match: lone rows at the
+// far ends of what is read, counts far beyond the toolbars, a name twice in
+// two spellings. Loaded into a locked or an unlocked panel at either
+// resolution, no toolbar is lost, the rows hold, a save of the load loads
+// and saves as itself, and every toolbar shown stands in a row.
+TEST_F(DockHiddenMany, ForgedLoneRowsAndCountsNeverLoseAToolBar) {
+  const std::string forged = Home.Path() + "/forged.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto hidden = [](const char16_t* Name, Integer Row) {
+    TStoredToolBar t;
+    t.Name = Name;
+    t.Row = Row;
+    t.Left = 3;
+    t.Top = 28;
+    t.Width = 80;
+    t.Height = 26;
+    t.Visible = false;
+    return t;
+  };
+  auto shown = [&](const char16_t* Name, Integer Row) {
+    TStoredToolBar t = hidden(Name, Row);
+    t.Visible = true;
+    return t;
+  };
+  auto alone = [](TStoredToolBar T, std::optional<Integer> Row, std::optional<Integer> Join = std::nullopt) {
+    T.AloneRow = Row;
+    T.AloneJoin = Join;
+    return T;
+  };
+  struct TCase {
+    const char* What;
+    TStoredDockLayout Layout;
+  };
+  auto layout = [](std::optional<Integer> Rows, std::vector<TStoredToolBar> Bars) {
+    TStoredDockLayout l;
+    l.RowCount = Rows;
+    l.ToolBars = std::move(Bars);
+    return l;
+  };
+  const TCase cases[] = {
+      {"every toolbar hidden, each in a lone row",
+       layout(1, {alone(hidden(u"Bar0", 0), 0), alone(hidden(u"Bar1", 1), 1), alone(hidden(u"Bar2", 2), 2),
+                  alone(hidden(u"Bar3", 3), 3)})},
+      {"every toolbar hidden, all joining one lone row",
+       layout(1, {alone(hidden(u"Bar0", 0), 0), alone(hidden(u"Bar1", 0), std::nullopt, 0),
+                  alone(hidden(u"Bar2", 0), std::nullopt, 0), alone(hidden(u"Bar3", 0), std::nullopt, 0)})},
+      {"a lone row at the last index read",
+       layout(MaxStoredToolBars - 1, {shown(u"Bar0", 0), alone(hidden(u"Bar1", 1), MaxStoredToolBars - 1)})},
+      {"rows far beyond the toolbars",
+       layout(MaxStoredToolBars, {shown(u"Bar0", 4000), shown(u"Bar3", 7), alone(hidden(u"Bar1", 2), 2)})},
+      {"one name twice in two spellings",
+       layout(2, {shown(u"Bar0", 0), alone(hidden(u"Bar1", 1), 1), alone(hidden(u"BAR1", 1), 2)})},
+      {"a join before the row it joins",
+       layout(2, {shown(u"Bar0", 0), alone(hidden(u"Bar2", 1), std::nullopt, 2), shown(u"Bar3", 1),
+                  alone(hidden(u"Bar1", 2), 2)})},
+      {"no shown toolbar, rows stored",
+       layout(3, {alone(hidden(u"Bar1", 1), 0), alone(hidden(u"Bar2", 1), 1)})},
+  };
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+    for (const TDockAlign side : {daTop, daRight})
+      for (const bool locked : {false, true})
+        for (const TCase& c : cases) {
+          SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top, " : "right, ") +
+                       (locked ? "locked, " : "") + c.What);
+          std::remove(forged.c_str());
+          {
+            TMemIniFile ini(U16(forged));
+            WriteDockLayout(ini, u"Dock", c.Layout);
+            ini.UpdateFile();
+          }
+          auto made = [&] {
+            auto f = std::make_unique<TManyForm>(side, at, "0|1|2|3");
+            f->Panel->Loaded();
+            PumpPending();
+            if (locked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            return f;
+          };
+          auto f = made();
+          LoadFrom(*f, forged);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          SaveTo(*f, again);
+          {
+            auto g = made();
+            LoadFrom(*g, again);
+            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+            SaveTo(*g, twice);
+          }
+          EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(forged);
+          if (locked) {
+            f->Panel->SetLockHeight(false);
+            PumpPending();
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            tb->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
+            EXPECT_TRUE(tb->Visible()) << U8(tb->Name());
+            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+            EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
+          }
+          if (HasFailure()) return;
+        }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
