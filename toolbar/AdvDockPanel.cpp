@@ -1087,13 +1087,15 @@ std::vector<TRowCollection::TStoredAlong> TAdvDockPanel::StoredRowsOf(const TSto
     rows[std::size_t(st.Row)].emplace_back(static_cast<const TComponent*>(tb), std::pair{*pos, *len});
   }
   if (Integer(seen.size()) != FToolBars->Count()) return {};
-  for (const auto& r : rows)
-    if (r.empty()) return {};
+  // A locked panel keeps the rows of its hidden toolbars, empty: they are
+  // rows of its layout too. Any other panel has none.
+  if (rows.empty() || (!FLockHeight && std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.empty(); })))
+    return {};
   return rows;
 }
 
 const TStoredDockLayout* TAdvDockPanel::StandingOrigin() const {
-  if (!FLaidOrigin || FLockHeight) return nullptr;
+  if (!FLaidOrigin) return nullptr;
   const TStoredDockLayout& origin = FLaidOrigin->Layout;
   if (!origin.PixelsPerInch || !origin.RowCount ||
       *origin.PixelsPerInch == Integer(Round(double(DockScale()) * 96.0)))
@@ -1172,7 +1174,6 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
   FLaidOrigin.reset();
   auto rememberOrigin = [&] {
-    if (FLockHeight) return;
     FLaidOrigin = std::make_unique<TLaidOrigin>();
     FLaidOrigin->Layout = layout;
     for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {

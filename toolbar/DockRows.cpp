@@ -764,8 +764,15 @@ bool TRowCollection::StandsAsLaidFrom(Single From, const std::vector<TStoredAlon
       }
       continue;
     }
+    // An empty row (a locked panel's, kept for its hidden toolbars) stands
+    // for an empty stored one.
+    if (row->FToolBarList.empty()) {
+      if (k >= Stored.size() || !Stored[k].empty()) return false;
+      ++k;
+      continue;
+    }
     // A row that took toolbars the row before could not hold here.
-    if (k == 0 || row->FToolBarList.empty()) return false;
+    if (k == 0) return false;
     for (const IDockBar* b : row->FToolBarList)
       if (std::none_of(Stored[k - 1].begin(), Stored[k - 1].end(),
                        [id = b->BarIdentity()](const auto& w) { return w.first == id; }))

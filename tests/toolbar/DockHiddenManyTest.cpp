@@ -931,5 +931,272 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
           }
 }
 
+// Saved with several hidden at one resolution, loaded at another and saved
+// there, then loaded at the first again: the last save reads as the first,
+// the middle store loads and saves as itself where it was written, and the
+// hidden, shown, stand where the form that saved would show them. With a
+// 120 PPI monitor beside the two others, every side.
+class DockHiddenManyThereAndBack : public DockHiddenMany {
+ protected:
+  void ThereAndBack(bool Locked);
+};
+
+void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string thereAgain = Home.Path() + "/there-again.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  struct TAt {
+    const char* Name;
+    TRect Bounds;
+  };
+  const TAt at96{"96", OnA()}, at144{"144", TRect{1450, 0, 2050, 500}}, at120{"120", TRect{2850, 0, 3450, 500}};
+  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at96}, {at96, at120}, {at120, at144}, {at144, at120}};
+  const std::pair<TDockAlign, const char*> sides[] = {
+      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {}};
+  for (const auto& [from, to] : trips)
+    for (const auto& [side, sideName] : sides)
+      for (const char* rows : {"0|12|3", "0|1|2|3"})
+        for (const auto& hide : hiddenSets) {
+          const bool locked = Locked;
+          std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
+                              (locked ? ", locked" : "") + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          auto made = [&](const TAt& At, const char* Rows) {
+            auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+            f->Panel->Loaded();
+            PumpPending();
+            if (locked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            return f;
+          };
+          std::string expected;
+          {
+            auto f = made(from, rows);
+            for (std::size_t i : hide) {
+              f->Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            SaveTo(*f, first);
+            for (std::size_t i : hide) {
+              f->Bars[i]->SetVisible(true);
+              PumpPending();
+            }
+            expected = f->Layout();
+          }
+          {
+            auto f = made(to, "0|1|2|3");
+            LoadFrom(*f, first);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, there);
+          }
+          {
+            auto f = made(to, "0|1|2|3");
+            LoadFrom(*f, there);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, thereAgain);
+            EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
+          }
+          auto f = made(from, "0|1|2|3");
+          LoadFrom(*f, there);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, back);
+          EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+          for (std::size_t i : hide) {
+            f->Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+          if (HasFailure()) return;
+        }
+}
+
+TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
+
+// The same with the panel's height locked at every save and load.
+TEST_F(DockHiddenManyThereAndBack, Locked) { ThereAndBack(true); }
+
+// Saved with several hidden at one resolution, started once at a second
+// and once at a third, then at the first again: the last save reads as the
+// first store, and shown they stand where the saving form shows them.
+TEST_F(DockHiddenManyThereAndBack, ByWayOfTwoOtherResolutions) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string stores[] = {Home.Path() + "/1.ini", Home.Path() + "/2.ini", Home.Path() + "/3.ini",
+                                Home.Path() + "/4.ini"};
+  const TRect at96 = OnA(), at144{1450, 0, 2050, 500}, at120{2850, 0, 3450, 500};
+  struct TTrip {
+    const char* Name;
+    TRect Stops[3];
+  };
+  const TTrip trips[] = {{"96, 144, 120", {at96, at144, at120}},
+                         {"144, 120, 96", {at144, at120, at96}},
+                         {"120, 96, 144", {at120, at96, at144}}};
+  for (const TTrip& trip : trips)
+    for (const TDockAlign side : {daTop, daBottom, daLeft, daRight})
+      for (const auto& hide : std::vector<std::vector<std::size_t>>{{1, 2}, {0, 3}, {}}) {
+        std::string trace = "side " + std::to_string(int(side)) + ", " + trip.Name + " and back, 0|12|3, hidden";
+        for (std::size_t i : hide) trace += " " + std::to_string(i);
+        SCOPED_TRACE(trace);
+        std::string expected;
+        {
+          TManyForm f(side, trip.Stops[0], "0|12|3");
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(false);
+            PumpPending();
+          }
+          SaveTo(f, stores[0]);
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+          }
+          expected = f.Layout();
+        }
+        for (int stop = 1; stop <= 2; ++stop) {
+          TManyForm f(side, trip.Stops[stop], "0|1|2|3");
+          LoadFrom(f, stores[stop - 1]);
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          SaveTo(f, stores[stop]);
+        }
+        TManyForm f(side, trip.Stops[0], "0|1|2|3");
+        LoadFrom(f, stores[2]);
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        SaveTo(f, stores[3]);
+        EXPECT_EQ(ReadFile(stores[3]), ReadFile(stores[0])) << "second\n" << ReadFile(stores[1]) << "third\n"
+                                                            << ReadFile(stores[2]);
+        for (std::size_t i : hide) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(f.Layout(), expected) << ReadFile(stores[0]);
+        if (HasFailure()) return;
+      }
+}
+
+// Stores written by hand with their seals made to match: lone rows at the
+// far ends of what is read, counts far beyond the toolbars, a name twice in
+// two spellings. Loaded into a locked or an unlocked panel at either
+// resolution, no toolbar is lost, the rows hold, a save of the load loads
+// and saves as itself, and every toolbar shown stands in a row.
+TEST_F(DockHiddenMany, ForgedLoneRowsAndCountsNeverLoseAToolBar) {
+  const std::string forged = Home.Path() + "/forged.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto hidden = [](const char16_t* Name, Integer Row) {
+    TStoredToolBar t;
+    t.Name = Name;
+    t.Row = Row;
+    t.Left = 3;
+    t.Top = 28;
+    t.Width = 80;
+    t.Height = 26;
+    t.Visible = false;
+    return t;
+  };
+  auto shown = [&](const char16_t* Name, Integer Row) {
+    TStoredToolBar t = hidden(Name, Row);
+    t.Visible = true;
+    return t;
+  };
+  auto alone = [](TStoredToolBar T, std::optional<Integer> Row, std::optional<Integer> Join = std::nullopt) {
+    T.AloneRow = Row;
+    T.AloneJoin = Join;
+    return T;
+  };
+  struct TCase {
+    const char* What;
+    TStoredDockLayout Layout;
+  };
+  auto layout = [](std::optional<Integer> Rows, std::vector<TStoredToolBar> Bars) {
+    TStoredDockLayout l;
+    l.RowCount = Rows;
+    l.ToolBars = std::move(Bars);
+    return l;
+  };
+  const TCase cases[] = {
+      {"every toolbar hidden, each in a lone row",
+       layout(1, {alone(hidden(u"Bar0", 0), 0), alone(hidden(u"Bar1", 1), 1), alone(hidden(u"Bar2", 2), 2),
+                  alone(hidden(u"Bar3", 3), 3)})},
+      {"every toolbar hidden, all joining one lone row",
+       layout(1, {alone(hidden(u"Bar0", 0), 0), alone(hidden(u"Bar1", 0), std::nullopt, 0),
+                  alone(hidden(u"Bar2", 0), std::nullopt, 0), alone(hidden(u"Bar3", 0), std::nullopt, 0)})},
+      {"a lone row at the last index read",
+       layout(MaxStoredToolBars - 1, {shown(u"Bar0", 0), alone(hidden(u"Bar1", 1), MaxStoredToolBars - 1)})},
+      {"rows far beyond the toolbars",
+       layout(MaxStoredToolBars, {shown(u"Bar0", 4000), shown(u"Bar3", 7), alone(hidden(u"Bar1", 2), 2)})},
+      {"one name twice in two spellings",
+       layout(2, {shown(u"Bar0", 0), alone(hidden(u"Bar1", 1), 1), alone(hidden(u"BAR1", 1), 2)})},
+      {"a join before the row it joins",
+       layout(2, {shown(u"Bar0", 0), alone(hidden(u"Bar2", 1), std::nullopt, 2), shown(u"Bar3", 1),
+                  alone(hidden(u"Bar1", 2), 2)})},
+      {"no shown toolbar, rows stored",
+       layout(3, {alone(hidden(u"Bar1", 1), 0), alone(hidden(u"Bar2", 1), 1)})},
+  };
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+    for (const TDockAlign side : {daTop, daRight})
+      for (const bool locked : {false, true})
+        for (const TCase& c : cases) {
+          SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top, " : "right, ") +
+                       (locked ? "locked, " : "") + c.What);
+          std::remove(forged.c_str());
+          {
+            TMemIniFile ini(U16(forged));
+            WriteDockLayout(ini, u"Dock", c.Layout);
+            ini.UpdateFile();
+          }
+          auto made = [&] {
+            auto f = std::make_unique<TManyForm>(side, at, "0|1|2|3");
+            f->Panel->Loaded();
+            PumpPending();
+            if (locked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            return f;
+          };
+          auto f = made();
+          LoadFrom(*f, forged);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          SaveTo(*f, again);
+          {
+            auto g = made();
+            LoadFrom(*g, again);
+            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+            SaveTo(*g, twice);
+          }
+          EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(forged);
+          if (locked) {
+            f->Panel->SetLockHeight(false);
+            PumpPending();
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            tb->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
+            EXPECT_TRUE(tb->Visible()) << U8(tb->Name());
+            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+            EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
+          }
+          if (HasFailure()) return;
+        }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
