@@ -939,6 +939,7 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
 class DockHiddenManyThereAndBack : public DockHiddenMany {
  protected:
   void ThereAndBack(bool Locked);
+  void LockedAtOneEnd(bool LockedHere);
 };
 
 void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
@@ -1025,6 +1026,95 @@ TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
 
 // The same with the panel's height locked at every save and load.
 TEST_F(DockHiddenManyThereAndBack, Locked) { ThereAndBack(true); }
+
+// The height lock differs between the form that saves, the one at another
+// resolution that loads and saves, and the first again: locked then
+// unlocked, or unlocked then locked. The last save reads as the first, the
+// middle store loads and saves as itself, and the hidden, shown, stand
+// where the saving form shows them.
+void DockHiddenManyThereAndBack::LockedAtOneEnd(bool LockedHere) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string thereAgain = Home.Path() + "/there-again.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  struct TAt {
+    const char* Name;
+    TRect Bounds;
+  };
+  const TAt at96{"96", OnA()}, at144{"144", TRect{1450, 0, 2050, 500}}, at120{"120", TRect{2850, 0, 3450, 500}};
+  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at96}, {at120, at144}, {at144, at120}};
+  // Locked at the first save and the load back, or at the load there.
+  const bool lockedHere = LockedHere, lockedThere = !LockedHere;
+  {
+    for (const auto& [from, to] : trips)
+      for (const TDockAlign side : {daTop, daLeft})
+        for (const char* rows : {"0|12|3", "0|1|2|3"})
+          for (const auto& hide : std::vector<std::vector<std::size_t>>{{1, 2}, {2, 1, 3}, {0, 3}, {}}) {
+            std::string trace = std::string(side == daTop ? "top " : "left ") + from.Name + (lockedHere ? " locked" : "") +
+                                " to " + to.Name + (lockedThere ? " locked" : "") + " and back, " + rows + ", hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            SCOPED_TRACE(trace);
+            auto made = [&](const TAt& At, const char* Rows, bool Locked) {
+              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              if (Locked) {
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+              }
+              return f;
+            };
+            std::string expected;
+            {
+              auto f = made(from, rows, lockedHere);
+              for (std::size_t i : hide) {
+                f->Bars[i]->SetVisible(false);
+                PumpPending();
+              }
+              SaveTo(*f, first);
+              for (std::size_t i : hide) {
+                f->Bars[i]->SetVisible(true);
+                PumpPending();
+              }
+              expected = f->Layout();
+            }
+            {
+              auto f = made(to, "0|1|2|3", lockedThere);
+              LoadFrom(*f, first);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, there);
+            }
+            {
+              auto f = made(to, "0|1|2|3", lockedThere);
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, thereAgain);
+              EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
+            }
+            auto f = made(from, "0|1|2|3", lockedHere);
+            LoadFrom(*f, there);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, back);
+            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+            for (std::size_t i : hide) {
+              f->Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+            if (HasFailure()) return;
+          }
+  }
+}
+
+TEST_F(DockHiddenManyThereAndBack, LockedHereUnlockedThere) { LockedAtOneEnd(true); }
+
+TEST_F(DockHiddenManyThereAndBack, UnlockedHereLockedThere) { LockedAtOneEnd(false); }
 
 // Saved with several hidden at one resolution, started once at a second
 // and once at a third, then at the first again: the last save reads as the
