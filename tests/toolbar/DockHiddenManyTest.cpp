@@ -1288,5 +1288,109 @@ TEST_F(DockHiddenMany, ForgedLoneRowsAndCountsNeverLoseAToolBar) {
         }
 }
 
+// Stores written by hand with origins sealed to match, whose rows stand
+// empty: a locked or an unlocked panel at the origin's resolution or the
+// entries' loses no toolbar, keeps its rows sound, and a save of the load
+// loads and saves as itself.
+TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
+  const std::string forged = Home.Path() + "/forged.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto bar = [](const char16_t* Name, Integer Row, bool Visible, Integer Along, Integer Length) {
+    TStoredToolBar t;
+    t.Name = Name;
+    t.Row = Row;
+    t.Left = Along;
+    t.Top = 1 + 27 * std::clamp<Integer>(Row, 0, 10);
+    t.Width = Length;
+    t.Height = 26;
+    t.Visible = Visible;
+    return t;
+  };
+  struct TCase {
+    const char* What;
+    Integer RowCount;
+    std::vector<TStoredToolBar> Entries;
+    Integer OriginRowCount;
+    std::vector<TStoredToolBar> Origin;
+  };
+  const TCase cases[] = {
+      {"shown toolbars at both ends of origin rows, the middle ones empty", 2,
+       {bar(u"Bar0", 0, true, 3, 83), bar(u"Bar1", 1, true, 3, 113), bar(u"Bar2", 1, false, 128, 143),
+        bar(u"Bar3", 5, false, 3, 83)},
+       4,
+       {bar(u"Bar0", 0, true, 5, 120), bar(u"Bar1", 3, true, 5, 165), bar(u"Bar2", 1, false, 192, 210),
+        bar(u"Bar3", 2, false, 5, 120)}},
+      {"every toolbar hidden, no origin row, entries naming thousands", 4000,
+       {bar(u"Bar0", 3999, false, 3, 83), bar(u"Bar1", 0, false, 3, 113), bar(u"Bar2", 2000, false, 3, 143),
+        bar(u"Bar3", 1, false, 3, 83)},
+       0,
+       {bar(u"Bar0", 9, false, 5, 120), bar(u"Bar1", 7, false, 5, 165), bar(u"Bar2", 0, false, 5, 210),
+        bar(u"Bar3", 3, false, 5, 120)}},
+      {"origin rows all in one, entries each alone", 4,
+       {bar(u"Bar0", 0, true, 3, 83), bar(u"Bar1", 1, true, 3, 113), bar(u"Bar2", 2, true, 3, 143),
+        bar(u"Bar3", 3, true, 3, 83)},
+       4,
+       {bar(u"Bar0", 3, true, 5, 120), bar(u"Bar1", 3, true, 130, 165), bar(u"Bar2", 3, true, 300, 210),
+        bar(u"Bar3", 3, true, 520, 120)}},
+  };
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+    for (const TDockAlign side : {daTop, daLeft})
+      for (const bool locked : {false, true})
+        for (const TCase& c : cases) {
+          SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top, " : "left, ") +
+                       (locked ? "locked, " : "") + c.What);
+          std::remove(forged.c_str());
+          {
+            TStoredDockLayout l;
+            l.RowCount = c.RowCount;
+            l.PixelsPerInch = 96;
+            l.ToolBars = c.Entries;
+            l.Origin = TOriginDockLayout{144, c.OriginRowCount, c.Origin};
+            TMemIniFile ini(U16(forged));
+            WriteDockLayout(ini, u"Dock", l);
+            ini.UpdateFile();
+            TMemIniFile back(U16(forged));
+            ASSERT_TRUE(ReadDockLayout(back, u"Dock").Origin.has_value()) << ReadFile(forged);
+          }
+          auto made = [&] {
+            auto f = std::make_unique<TManyForm>(side, at, "0|1|2|3");
+            f->Panel->Loaded();
+            PumpPending();
+            if (locked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            return f;
+          };
+          auto f = made();
+          LoadFrom(*f, forged);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          SaveTo(*f, again);
+          {
+            auto g = made();
+            LoadFrom(*g, again);
+            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+            SaveTo(*g, twice);
+          }
+          EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(forged);
+          if (locked) {
+            f->Panel->SetLockHeight(false);
+            PumpPending();
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            tb->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
+            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+            EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
+          }
+          if (HasFailure()) return;
+        }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
