@@ -1116,6 +1116,93 @@ TEST_F(DockHiddenManyThereAndBack, LockedHereUnlockedThere) { LockedAtOneEnd(tru
 
 TEST_F(DockHiddenManyThereAndBack, UnlockedHereLockedThere) { LockedAtOneEnd(false); }
 
+// One toolbar hidden before the panel is locked and another while it is:
+// saved, loaded and saved locked at another resolution and loaded back,
+// the last save reads as the first and, shown, they stand where they stood.
+// And with the panel turned from top to left at the stop away: nothing is
+// lost and what is saved there and back loads and saves as itself.
+TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockAndTurned) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini", there = Home.Path() + "/there.ini",
+                    back = Home.Path() + "/back.ini", again = Home.Path() + "/again.ini";
+  const TRect at96 = OnA(), at144{1450, 0, 2050, 500}, at120{2850, 0, 3450, 500};
+  const std::pair<TRect, TRect> trips[] = {{at96, at144}, {at144, at96}, {at120, at144}, {at144, at120}};
+  // Hidden before the lock, hidden after it.
+  const std::pair<std::size_t, std::size_t> hides[] = {{1, 2}, {2, 1}, {0, 3}, {3, 1}};
+  for (const bool turned : {false, true})
+    for (const auto& [from, to] : trips)
+      for (const char* rows : {"0|12|3", "0|1|2|3"})
+        for (const auto& [before, during] : hides) {
+          SCOPED_TRACE(std::string(turned ? "turned, " : "") + std::to_string(from.Left) + " to " +
+                       std::to_string(to.Left) + ", " + rows + ", hidden " + std::to_string(before) + " then " +
+                       std::to_string(during));
+          auto made = [&](const TRect& At, TDockAlign Side, const char* Rows) {
+            auto f = std::make_unique<TManyForm>(Side, At, Rows);
+            f->Panel->Loaded();
+            PumpPending();
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+            return f;
+          };
+          std::string expected;
+          {
+            auto f = std::make_unique<TManyForm>(daTop, from, rows);
+            f->Panel->Loaded();
+            PumpPending();
+            f->Bars[before]->SetVisible(false);
+            PumpPending();
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+            f->Bars[during]->SetVisible(false);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, first);
+            for (std::size_t i : {before, during}) {
+              f->Bars[i]->SetVisible(true);
+              PumpPending();
+            }
+            expected = f->Layout();
+          }
+          {
+            auto f = made(to, turned ? daLeft : daTop, "0|1|2|3");
+            LoadFrom(*f, first);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, there);
+          }
+          auto f = made(from, daTop, "0|1|2|3");
+          LoadFrom(*f, there);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, back);
+          if (!turned) {
+            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+          }
+          {
+            auto g = made(from, daTop, "0|1|2|3");
+            LoadFrom(*g, back);
+            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+            SaveTo(*g, again);
+            EXPECT_EQ(ReadFile(again), ReadFile(back)) << "stored there\n" << ReadFile(there);
+          }
+          for (std::size_t i : {before, during}) {
+            f->Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
+            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+          }
+          if (!turned) {
+            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+          }
+          if (HasFailure()) return;
+        }
+}
+
 // Saved with several hidden at one resolution, started once at a second
 // and once at a third, then at the first again: the last save reads as the
 // first store, and shown they stand where the saving form shows them.
