@@ -939,6 +939,7 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
 class DockHiddenManyThereAndBack : public DockHiddenMany {
  protected:
   void ThereAndBack(bool Locked);
+  void LockedAtOneEnd(bool LockedHere);
 };
 
 void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
@@ -1025,6 +1026,182 @@ TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
 
 // The same with the panel's height locked at every save and load.
 TEST_F(DockHiddenManyThereAndBack, Locked) { ThereAndBack(true); }
+
+// The height lock differs between the form that saves, the one at another
+// resolution that loads and saves, and the first again: locked then
+// unlocked, or unlocked then locked. The last save reads as the first, the
+// middle store loads and saves as itself, and the hidden, shown, stand
+// where the saving form shows them.
+void DockHiddenManyThereAndBack::LockedAtOneEnd(bool LockedHere) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string thereAgain = Home.Path() + "/there-again.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  struct TAt {
+    const char* Name;
+    TRect Bounds;
+  };
+  const TAt at96{"96", OnA()}, at144{"144", TRect{1450, 0, 2050, 500}}, at120{"120", TRect{2850, 0, 3450, 500}};
+  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at96}, {at120, at144}, {at144, at120}};
+  // Locked at the first save and the load back, or at the load there.
+  const bool lockedHere = LockedHere, lockedThere = !LockedHere;
+  {
+    for (const auto& [from, to] : trips)
+      for (const TDockAlign side : {daTop, daLeft})
+        for (const char* rows : {"0|12|3", "0|1|2|3"})
+          for (const auto& hide : std::vector<std::vector<std::size_t>>{{1, 2}, {2, 1, 3}, {0, 3}, {}}) {
+            std::string trace = std::string(side == daTop ? "top " : "left ") + from.Name + (lockedHere ? " locked" : "") +
+                                " to " + to.Name + (lockedThere ? " locked" : "") + " and back, " + rows + ", hidden";
+            for (std::size_t i : hide) trace += " " + std::to_string(i);
+            SCOPED_TRACE(trace);
+            auto made = [&](const TAt& At, const char* Rows, bool Locked) {
+              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              if (Locked) {
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+              }
+              return f;
+            };
+            std::string expected;
+            {
+              auto f = made(from, rows, lockedHere);
+              for (std::size_t i : hide) {
+                f->Bars[i]->SetVisible(false);
+                PumpPending();
+              }
+              SaveTo(*f, first);
+              for (std::size_t i : hide) {
+                f->Bars[i]->SetVisible(true);
+                PumpPending();
+              }
+              expected = f->Layout();
+            }
+            {
+              auto f = made(to, "0|1|2|3", lockedThere);
+              LoadFrom(*f, first);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, there);
+            }
+            {
+              auto f = made(to, "0|1|2|3", lockedThere);
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, thereAgain);
+              EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
+            }
+            auto f = made(from, "0|1|2|3", lockedHere);
+            LoadFrom(*f, there);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, back);
+            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+            for (std::size_t i : hide) {
+              f->Bars[i]->SetVisible(true);
+              PumpPending();
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            }
+            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+            if (HasFailure()) return;
+          }
+  }
+}
+
+TEST_F(DockHiddenManyThereAndBack, LockedHereUnlockedThere) { LockedAtOneEnd(true); }
+
+TEST_F(DockHiddenManyThereAndBack, UnlockedHereLockedThere) { LockedAtOneEnd(false); }
+
+// One toolbar hidden before the panel is locked and another while it is:
+// saved, loaded and saved locked at another resolution and loaded back,
+// the last save reads as the first and, shown, they stand where they stood.
+// And with the panel turned from top to left at the stop away: nothing is
+// lost and what is saved there and back loads and saves as itself.
+TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockAndTurned) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini", there = Home.Path() + "/there.ini",
+                    back = Home.Path() + "/back.ini", again = Home.Path() + "/again.ini";
+  const TRect at96 = OnA(), at144{1450, 0, 2050, 500}, at120{2850, 0, 3450, 500};
+  const std::pair<TRect, TRect> trips[] = {{at96, at144}, {at144, at96}, {at120, at144}, {at144, at120}};
+  // Hidden before the lock, hidden after it.
+  const std::pair<std::size_t, std::size_t> hides[] = {{1, 2}, {2, 1}, {0, 3}, {3, 1}};
+  for (const bool turned : {false, true})
+    for (const auto& [from, to] : trips)
+      for (const char* rows : {"0|12|3", "0|1|2|3"})
+        for (const auto& [before, during] : hides) {
+          SCOPED_TRACE(std::string(turned ? "turned, " : "") + std::to_string(from.Left) + " to " +
+                       std::to_string(to.Left) + ", " + rows + ", hidden " + std::to_string(before) + " then " +
+                       std::to_string(during));
+          auto made = [&](const TRect& At, TDockAlign Side, const char* Rows) {
+            auto f = std::make_unique<TManyForm>(Side, At, Rows);
+            f->Panel->Loaded();
+            PumpPending();
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+            return f;
+          };
+          std::string expected;
+          {
+            auto f = std::make_unique<TManyForm>(daTop, from, rows);
+            f->Panel->Loaded();
+            PumpPending();
+            f->Bars[before]->SetVisible(false);
+            PumpPending();
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+            f->Bars[during]->SetVisible(false);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, first);
+            for (std::size_t i : {before, during}) {
+              f->Bars[i]->SetVisible(true);
+              PumpPending();
+            }
+            expected = f->Layout();
+          }
+          {
+            auto f = made(to, turned ? daLeft : daTop, "0|1|2|3");
+            LoadFrom(*f, first);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            SaveTo(*f, there);
+          }
+          auto f = made(from, daTop, "0|1|2|3");
+          LoadFrom(*f, there);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, back);
+          if (!turned) {
+            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+          }
+          {
+            auto g = made(from, daTop, "0|1|2|3");
+            LoadFrom(*g, back);
+            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+            SaveTo(*g, again);
+            EXPECT_EQ(ReadFile(again), ReadFile(back)) << "stored there\n" << ReadFile(there);
+          }
+          for (std::size_t i : {before, during}) {
+            f->Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
+            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+          }
+          if (!turned) {
+            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+          }
+          if (HasFailure()) return;
+        }
+}
 
 // Saved with several hidden at one resolution, started once at a second
 // and once at a third, then at the first again: the last save reads as the
@@ -1191,6 +1368,110 @@ TEST_F(DockHiddenMany, ForgedLoneRowsAndCountsNeverLoseAToolBar) {
           for (TAdvCustomToolBar* tb : f->Bars) {
             EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
             EXPECT_TRUE(tb->Visible()) << U8(tb->Name());
+            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+            EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
+          }
+          if (HasFailure()) return;
+        }
+}
+
+// Stores written by hand with origins sealed to match, whose rows stand
+// empty: a locked or an unlocked panel at the origin's resolution or the
+// entries' loses no toolbar, keeps its rows sound, and a save of the load
+// loads and saves as itself.
+TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
+  const std::string forged = Home.Path() + "/forged.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto bar = [](const char16_t* Name, Integer Row, bool Visible, Integer Along, Integer Length) {
+    TStoredToolBar t;
+    t.Name = Name;
+    t.Row = Row;
+    t.Left = Along;
+    t.Top = 1 + 27 * std::clamp<Integer>(Row, 0, 10);
+    t.Width = Length;
+    t.Height = 26;
+    t.Visible = Visible;
+    return t;
+  };
+  struct TCase {
+    const char* What;
+    Integer RowCount;
+    std::vector<TStoredToolBar> Entries;
+    Integer OriginRowCount;
+    std::vector<TStoredToolBar> Origin;
+  };
+  const TCase cases[] = {
+      {"shown toolbars at both ends of origin rows, the middle ones empty", 2,
+       {bar(u"Bar0", 0, true, 3, 83), bar(u"Bar1", 1, true, 3, 113), bar(u"Bar2", 1, false, 128, 143),
+        bar(u"Bar3", 5, false, 3, 83)},
+       4,
+       {bar(u"Bar0", 0, true, 5, 120), bar(u"Bar1", 3, true, 5, 165), bar(u"Bar2", 1, false, 192, 210),
+        bar(u"Bar3", 2, false, 5, 120)}},
+      {"every toolbar hidden, no origin row, entries naming thousands", 4000,
+       {bar(u"Bar0", 3999, false, 3, 83), bar(u"Bar1", 0, false, 3, 113), bar(u"Bar2", 2000, false, 3, 143),
+        bar(u"Bar3", 1, false, 3, 83)},
+       0,
+       {bar(u"Bar0", 9, false, 5, 120), bar(u"Bar1", 7, false, 5, 165), bar(u"Bar2", 0, false, 5, 210),
+        bar(u"Bar3", 3, false, 5, 120)}},
+      {"origin rows all in one, entries each alone", 4,
+       {bar(u"Bar0", 0, true, 3, 83), bar(u"Bar1", 1, true, 3, 113), bar(u"Bar2", 2, true, 3, 143),
+        bar(u"Bar3", 3, true, 3, 83)},
+       4,
+       {bar(u"Bar0", 3, true, 5, 120), bar(u"Bar1", 3, true, 130, 165), bar(u"Bar2", 3, true, 300, 210),
+        bar(u"Bar3", 3, true, 520, 120)}},
+  };
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+    for (const TDockAlign side : {daTop, daLeft})
+      for (const bool locked : {false, true})
+        for (const TCase& c : cases) {
+          SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top, " : "left, ") +
+                       (locked ? "locked, " : "") + c.What);
+          std::remove(forged.c_str());
+          {
+            TStoredDockLayout l;
+            l.RowCount = c.RowCount;
+            l.PixelsPerInch = 96;
+            l.ToolBars = c.Entries;
+            l.Origin = TOriginDockLayout{144, c.OriginRowCount, c.Origin};
+            TMemIniFile ini(U16(forged));
+            WriteDockLayout(ini, u"Dock", l);
+            ini.UpdateFile();
+            TMemIniFile back(U16(forged));
+            ASSERT_TRUE(ReadDockLayout(back, u"Dock").Origin.has_value()) << ReadFile(forged);
+          }
+          auto made = [&] {
+            auto f = std::make_unique<TManyForm>(side, at, "0|1|2|3");
+            f->Panel->Loaded();
+            PumpPending();
+            if (locked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            return f;
+          };
+          auto f = made();
+          LoadFrom(*f, forged);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          SaveTo(*f, again);
+          {
+            auto g = made();
+            LoadFrom(*g, again);
+            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+            SaveTo(*g, twice);
+          }
+          EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(forged);
+          if (locked) {
+            f->Panel->SetLockHeight(false);
+            PumpPending();
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            tb->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
+          }
+          for (TAdvCustomToolBar* tb : f->Bars) {
+            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
             EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
             EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
           }
