@@ -577,6 +577,52 @@ void LoadFrom(TManyForm& F, const std::string& File) {
   PumpPending();
 }
 
+// A forged store loaded into a fresh panel, locked or not, loses no toolbar:
+// its rows hold, a save of the load loads and saves as itself, and each
+// toolbar shown again stands in one of the panel's rows (and shows, when
+// AllShown).
+void LoadsWholeAndLosesNone(TDockAlign Side, const TRect& At, bool Locked, const std::string& Forged,
+                            const std::string& Again, const std::string& Twice, bool AllShown) {
+  auto made = [&] {
+    auto f = std::make_unique<TManyForm>(Side, At, "0|1|2|3");
+    f->Panel->Loaded();
+    PumpPending();
+    if (Locked) {
+      f->Panel->SetLockHeight(true);
+      PumpPending();
+    }
+    return f;
+  };
+  auto f = made();
+  LoadFrom(*f, Forged);
+  ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(Forged);
+  SaveTo(*f, Again);
+  {
+    auto g = made();
+    LoadFrom(*g, Again);
+    ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+    SaveTo(*g, Twice);
+  }
+  EXPECT_EQ(ReadFile(Twice), ReadFile(Again)) << ReadFile(Forged);
+  if (Locked) {
+    f->Panel->SetLockHeight(false);
+    PumpPending();
+  }
+  for (TAdvCustomToolBar* tb : f->Bars) {
+    tb->SetVisible(true);
+    PumpPending();
+    ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(Forged);
+  }
+  for (TAdvCustomToolBar* tb : f->Bars) {
+    EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
+    if (AllShown) {
+      EXPECT_TRUE(tb->Visible()) << U8(tb->Name());
+    }
+    EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
+    EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(Forged);
+  }
+}
+
 }  // namespace
 
 // On the bottom and right panels too, and at 144 PPI: saved while several
@@ -1339,42 +1385,7 @@ TEST_F(DockHiddenMany, ForgedLoneRowsAndCountsNeverLoseAToolBar) {
             WriteDockLayout(ini, u"Dock", c.Layout);
             ini.UpdateFile();
           }
-          auto made = [&] {
-            auto f = std::make_unique<TManyForm>(side, at, "0|1|2|3");
-            f->Panel->Loaded();
-            PumpPending();
-            if (locked) {
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-            }
-            return f;
-          };
-          auto f = made();
-          LoadFrom(*f, forged);
-          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
-          SaveTo(*f, again);
-          {
-            auto g = made();
-            LoadFrom(*g, again);
-            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
-            SaveTo(*g, twice);
-          }
-          EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(forged);
-          if (locked) {
-            f->Panel->SetLockHeight(false);
-            PumpPending();
-          }
-          for (TAdvCustomToolBar* tb : f->Bars) {
-            tb->SetVisible(true);
-            PumpPending();
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
-          }
-          for (TAdvCustomToolBar* tb : f->Bars) {
-            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
-            EXPECT_TRUE(tb->Visible()) << U8(tb->Name());
-            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
-            EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
-          }
+          LoadsWholeAndLosesNone(side, at, locked, forged, again, twice, true);
           if (HasFailure()) return;
         }
 }
@@ -1444,41 +1455,7 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
             TMemIniFile back(U16(forged));
             ASSERT_TRUE(ReadDockLayout(back, u"Dock").Origin.has_value()) << ReadFile(forged);
           }
-          auto made = [&] {
-            auto f = std::make_unique<TManyForm>(side, at, "0|1|2|3");
-            f->Panel->Loaded();
-            PumpPending();
-            if (locked) {
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-            }
-            return f;
-          };
-          auto f = made();
-          LoadFrom(*f, forged);
-          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
-          SaveTo(*f, again);
-          {
-            auto g = made();
-            LoadFrom(*g, again);
-            ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
-            SaveTo(*g, twice);
-          }
-          EXPECT_EQ(ReadFile(twice), ReadFile(again)) << ReadFile(forged);
-          if (locked) {
-            f->Panel->SetLockHeight(false);
-            PumpPending();
-          }
-          for (TAdvCustomToolBar* tb : f->Bars) {
-            tb->SetVisible(true);
-            PumpPending();
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << ReadFile(forged);
-          }
-          for (TAdvCustomToolBar* tb : f->Bars) {
-            EXPECT_EQ(tb->Parent(), static_cast<TWinControl*>(f->Panel));
-            EXPECT_GE(tb->Row(), 0) << U8(tb->Name());
-            EXPECT_LT(tb->Row(), f->Panel->RowCount()) << U8(tb->Name()) << "\n" << ReadFile(forged);
-          }
+          LoadsWholeAndLosesNone(side, at, locked, forged, again, twice, false);
           if (HasFailure()) return;
         }
 }
