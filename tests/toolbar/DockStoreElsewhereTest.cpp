@@ -1,0 +1,404 @@
+// A dock panel's stored layout met by forms other than the one that saved
+// it: a form whose toolbars stand on another panel, one that lacks toolbars
+// the store names or has some it does not, one already laid out otherwise
+// (and a second load over the first), one narrower than the stored rows,
+// and the live form moved to a monitor of other pixels per inch. Whatever
+// the form, no toolbar is lost, the rows hold, and where the form can stand
+// as the store says it does, a save gives the store back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace store_elsewhere {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+String U16(const std::string& S) { return String(S.begin(), S.end()); }
+
+// The same toolbars each alone in its row: "01|2" gives "0|1|2".
+std::string Alone(const std::string& Rows) {
+  std::string s;
+  for (const char c : Rows)
+    if (c != '|') s += (s.empty() ? "" : "|") + std::string(1, c);
+  return s;
+}
+
+std::string ReadFile(const std::string& File) {
+  std::string s;
+  if (FILE* f = std::fopen(File.c_str(), "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+// A borderless form with a top panel "Top" and a left panel "Left" and five
+// toolbars Bar0 … Bar4 of 30 pixel buttons. TopRows and LeftRows say which
+// toolbars dock on each panel and which share a row ("0|12" puts Bar0 alone
+// and Bar2 after Bar1 in Bar1's row); a toolbar on neither is not made.
+struct TTwoPanelForm {
+  TTwoPanelForm(const TRect& Bounds, const std::string& TopRows, const std::string& LeftRows, bool Locked = false) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    for (const auto& [name, side] : {std::pair{u"Top", daTop}, std::pair{u"Left", daLeft}}) {
+      auto* p = new TAdvDockPanel(Form.get());
+      p->SetName(name);
+      p->SetParent(Form.get());
+      p->SetAlign(side);
+      Panels.push_back(p);
+    }
+    Bars.assign(5, nullptr);
+    Form->Show();
+    PumpPending();
+    Place(0, TopRows);
+    Place(1, LeftRows);
+    for (TAdvDockPanel* p : Panels) {
+      p->Loaded();
+      if (Locked) p->SetLockHeight(true);
+    }
+    PumpPending();
+  }
+  ~TTwoPanelForm() {
+    Form.reset();
+    PumpPending();
+  }
+  void Place(std::size_t PanelIndex, const std::string& Rows) {
+    TAdvDockPanel* panel = Panels[PanelIndex];
+    TAdvCustomToolBar* host = nullptr;
+    for (const char c : Rows) {
+      if (c == '|') {
+        host = nullptr;
+        continue;
+      }
+      const std::size_t i = std::size_t(c - '0');
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetName(u"Bar" + IntToStr(Integer(i)));
+      tb->SetParent(panel);
+      for (std::size_t k = 0; k < 2 + i % 3; ++k) {
+        auto* b = new TZadEdevAziButton(Form.get());
+        b->SetName(tb->Name() + u"Button" + IntToStr(Integer(k)));
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+      }
+      Bars[i] = tb;
+      PumpPending();
+      if (host != nullptr) {
+        if (panel->Align() == daTop)
+          tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+        else
+          tb->SetBounds(host->Left(), host->Top() + host->Height() + 12, tb->Width(), tb->Height());
+        PumpPending();
+      }
+      host = tb;
+    }
+  }
+  void Hide(const std::vector<std::size_t>& Which) {
+    for (std::size_t i : Which) {
+      Bars[i]->SetVisible(false);
+      PumpPending();
+    }
+  }
+  void Show(const std::vector<std::size_t>& Which) {
+    for (std::size_t i : Which) {
+      Bars[i]->SetVisible(true);
+      PumpPending();
+    }
+  }
+  void Save(const std::string& File) {
+    std::remove(File.c_str());
+    TMemIniFile ini(U16(File));
+    for (TAdvDockPanel* p : Panels) p->SaveToolBarsPosition(&ini, p->Name());
+  }
+  void Load(const std::string& File) {
+    TMemIniFile ini(U16(File));
+    for (TAdvDockPanel* p : Panels) p->LoadToolBarsPosition(&ini, p->Name());
+    PumpPending();
+  }
+  // Every panel's rows hold, and every toolbar made is on a panel: shown in
+  // one of its rows, or hidden and listed so.
+  std::string Check() const {
+    for (TAdvDockPanel* p : Panels)
+      if (const String s = p->CheckLayout(); !s.empty()) return U8(p->Name()) + ": " + U8(s);
+    for (TAdvCustomToolBar* tb : Bars) {
+      if (tb == nullptr) continue;
+      TAdvDockPanel* p = tb->AdvDockPanel();
+      if (p == nullptr || tb->Parent() != p) return U8(tb->Name()) + " is on no panel";
+      if (tb->Visible() && (tb->Row() < 0 || tb->Row() >= p->RowCount()))
+        return U8(tb->Name()) + " is shown in no row";
+    }
+    return "";
+  }
+  std::string Layout() const {
+    std::string s;
+    for (TAdvDockPanel* p : Panels) s += U8(p->Name()) + " rows " + std::to_string(p->RowCount()) + " " + Show(p->BoundsRect()) + "\n";
+    for (TAdvCustomToolBar* tb : Bars)
+      if (tb != nullptr)
+        s += U8(tb->Name()) + " on " + (tb->AdvDockPanel() ? U8(tb->AdvDockPanel()->Name()) : std::string("none")) +
+             (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " + Show(tb->BoundsRect()) + "\n";
+    return s;
+  }
+  static std::string Show(const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+  }
+
+  std::unique_ptr<TForm> Form;
+  std::vector<TAdvDockPanel*> Panels;
+  std::vector<TAdvCustomToolBar*> Bars;
+};
+
+class DockPanelStoreElsewhere : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+    Monitors = std::make_unique<TScopedMonitors>(std::vector<TVirtualMonitor>{
+        TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+        TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 120, false},
+        TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 168, false}});
+  }
+  void TearDown() override {
+    PumpPending();
+    Monitors.reset();
+    ChangeToolBarResolution(OldPPI);
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+  }
+  static TRect OnA(Integer Width = 600) { return TRect{0, 0, Width, 500}; }
+
+  TTempHome Home;
+  std::unique_ptr<TScopedMonitors> Monitors;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+};
+
+// Saved by a form with its toolbars spread over both panels (some hidden),
+// and loaded after a restart into a form whose toolbars stand elsewhere:
+// each panel takes the toolbars its store names from the other, every
+// toolbar stands where it stood in the saving form, and a save gives the
+// store back.
+TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachComesBackAsSaved) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* SavedTop;
+    const char* SavedLeft;
+    std::vector<std::size_t> Hidden;
+    const char* LoadedTop;
+    const char* LoadedLeft;
+  };
+  const TCase cases[] = {
+      {"0|12", "34", {}, "", "0|1|2|3|4"},
+      {"0|12", "34", {}, "0|1|2|3|4", ""},
+      {"0|12", "34", {2}, "34", "0|12"},
+      {"01|2", "3|4", {1, 4}, "4|3", "2|1|0"},
+      {"", "01|234", {0, 3}, "01234", ""},
+      {"0|1|2|3|4", "", {4, 0}, "", "0|1|2|3|4"},
+  };
+  for (const TCase& c : cases) {
+    std::string trace = std::string("saved top '") + c.SavedTop + "' left '" + c.SavedLeft + "', loaded top '" +
+                        c.LoadedTop + "' left '" + c.LoadedLeft + "', hidden";
+    for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+    SCOPED_TRACE(trace);
+    std::string expected;
+    {
+      TTwoPanelForm f(OnA(), c.SavedTop, c.SavedLeft);
+      f.Hide(c.Hidden);
+      ASSERT_EQ(f.Check(), "");
+      expected = f.Layout();
+      f.Save(first);
+    }
+    TTwoPanelForm f(OnA(), c.LoadedTop, c.LoadedLeft);
+    f.Load(first);
+    ASSERT_EQ(f.Check(), "") << ReadFile(first);
+    EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
+    f.Save(again);
+    EXPECT_EQ(ReadFile(again), ReadFile(first));
+    if (HasFailure()) return;
+  }
+}
+
+// The store names a toolbar the form no longer has, and the form has one
+// the store does not name (shown or hidden): the named ones stand as
+// stored, the unnamed shown one gets a row of its own, the unnamed hidden
+// one stays hidden and gets a row when shown; a save loaded again changes
+// nothing.
+TEST_F(DockPanelStoreElsewhere, ToolBarsTheStoreLacksOrNamesInVainLoseNothing) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string third = Home.Path() + "/third.ini";
+  struct TCase {
+    const char* Saved;
+    std::vector<std::size_t> SavedHidden;
+    const char* Loaded;
+    std::vector<std::size_t> LoadedHidden;
+  };
+  const TCase cases[] = {
+      {"0|12|3", {}, "0|1|2|4", {4}},     {"0|12|3", {2}, "0|1|2|4", {4}}, {"0|12|3", {3}, "0|2|3|4", {}},
+      {"01|23", {1, 3}, "0|2|3|4", {4}},  {"01|23", {0}, "1|2|3|4", {2, 4}}, {"0|1|2|3", {1, 2}, "4|3|0", {4}},
+  };
+  for (const TCase& c : cases) {
+    std::string trace = std::string("saved '") + c.Saved + "' hidden";
+    for (std::size_t i : c.SavedHidden) trace += " " + std::to_string(i);
+    trace += std::string(", loaded into '") + c.Loaded + "' hidden";
+    for (std::size_t i : c.LoadedHidden) trace += " " + std::to_string(i);
+    SCOPED_TRACE(trace);
+    {
+      TTwoPanelForm f(OnA(), c.Saved, "");
+      f.Hide(c.SavedHidden);
+      f.Save(first);
+    }
+    TTwoPanelForm f(OnA(), c.Loaded, "");
+    f.Hide(c.LoadedHidden);
+    f.Load(first);
+    ASSERT_EQ(f.Check(), "") << ReadFile(first);
+    for (TAdvCustomToolBar* tb : f.Bars) {
+      if (tb == nullptr) continue;
+      const std::string name = U8(tb->Name());
+      if (ReadFile(first).find(name + ".Row") != std::string::npos) continue;
+      // Not named by the store: as it was.
+      const bool wasHidden =
+          std::find(c.LoadedHidden.begin(), c.LoadedHidden.end(), std::size_t(name.back() - '0')) != c.LoadedHidden.end();
+      EXPECT_EQ(tb->Visible(), !wasHidden) << name;
+    }
+    f.Save(again);
+    f.Load(again);
+    ASSERT_EQ(f.Check(), "");
+    f.Save(third);
+    EXPECT_EQ(ReadFile(third), ReadFile(again)) << "stored first\n" << ReadFile(first);
+    // Everything shown: each in a row of its own panel.
+    for (TAdvCustomToolBar* tb : f.Bars)
+      if (tb != nullptr && !tb->Visible()) {
+        tb->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(f.Check(), "") << U8(tb->Name());
+      }
+    if (HasFailure()) return;
+  }
+}
+
+// A load into a form that is not fresh (toolbars moved along, joined into
+// other rows, hidden) gives what a load into a fresh form gives, and so
+// does a second load over the first.
+TEST_F(DockPanelStoreElsewhere, LoadedOverAnotherLayoutAndAgainItStandsAsLoadedIntoAFreshForm) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Saved;
+    std::vector<std::size_t> SavedHidden;
+    const char* Before;
+    std::vector<std::size_t> BeforeHidden;
+  };
+  const TCase cases[] = {
+      {"0|12|3", {}, "01|23", {}},      {"0|12|3", {3}, "01|23", {1}},   {"0|1|2|3", {1, 2}, "0123", {0}},
+      {"012|3", {}, "0|1|2|3", {2, 3}}, {"01|23", {0, 3}, "3|2|1|0", {}}, {"0|12|3", {1, 2}, "0|12|3", {3}},
+  };
+  for (const bool locked : {false, true})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(locked ? "locked, " : "") + "saved '" + c.Saved + "' hidden";
+      for (std::size_t i : c.SavedHidden) trace += " " + std::to_string(i);
+      trace += std::string(", loaded over '") + c.Before + "' hidden";
+      for (std::size_t i : c.BeforeHidden) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      {
+        TTwoPanelForm f(OnA(), c.Saved, "", locked);
+        f.Hide(c.SavedHidden);
+        f.Save(first);
+      }
+      std::string fresh;
+      {
+        TTwoPanelForm f(OnA(), Alone(c.Saved), "", locked);
+        f.Load(first);
+        ASSERT_EQ(f.Check(), "");
+        fresh = f.Layout();
+      }
+      TTwoPanelForm f(OnA(), c.Before, "", locked);
+      f.Hide(c.BeforeHidden);
+      f.Bars[0]->SetBounds(f.Bars[0]->Left() + 40, f.Bars[0]->Top(), f.Bars[0]->Width(), f.Bars[0]->Height());
+      PumpPending();
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first load" : "second load");
+        f.Load(first);
+        ASSERT_EQ(f.Check(), "");
+        EXPECT_EQ(f.Layout(), fresh) << ReadFile(first);
+        f.Save(again);
+        EXPECT_EQ(ReadFile(again), ReadFile(first));
+      }
+      if (HasFailure()) return;
+    }
+}
+
+// Saved at 96 pixels per inch, the live form moved to a monitor of 120 or
+// 168 and saved there: that store loaded into the same form changes
+// nothing, and moved back the form saves what it saved first.
+TEST_F(DockPanelStoreElsewhere, SavedMovedToAnotherResolutionSavedAndLoadedThereNothingDrifts) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string thereAgain = Home.Path() + "/there-again.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  for (const Integer monitorLeft : {1450, 2850})
+    for (const char* rows : {"0|12|3", "01|23", "0|1|2|3"})
+      for (const std::vector<std::size_t>& hidden : {std::vector<std::size_t>{}, {2}, {1, 3}})
+        for (const bool locked : {false, true}) {
+          std::string trace = std::string(monitorLeft == 1450 ? "120" : "168") + " ppi, " + rows +
+                              (locked ? ", locked" : "") + ", hidden";
+          for (std::size_t i : hidden) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          TTwoPanelForm f(OnA(), rows, "", locked);
+          f.Hide(hidden);
+          const std::string laid = f.Layout();
+          f.Save(first);
+          f.Form->SetBounds(monitorLeft, 0, 600, 500);
+          f.Form->SetBounds(monitorLeft, 0, 600, 500);
+          PumpPending();
+          ASSERT_EQ(f.Check(), "");
+          const std::string moved = f.Layout();
+          f.Save(there);
+          f.Load(there);
+          ASSERT_EQ(f.Check(), "");
+          EXPECT_EQ(f.Layout(), moved);
+          f.Save(thereAgain);
+          EXPECT_EQ(ReadFile(thereAgain), ReadFile(there));
+          // Back home, at the size it had there (the move scaled it).
+          f.Form->SetBounds(0, 0, 600, 500);
+          f.Form->SetBounds(0, 0, 600, 500);
+          PumpPending();
+          ASSERT_EQ(f.Check(), "");
+          EXPECT_EQ(f.Layout(), laid);
+          f.Save(back);
+          EXPECT_EQ(ReadFile(back), ReadFile(first)) << "saved there\n" << ReadFile(there);
+          if (HasFailure()) return;
+        }
+}
+
+}  // namespace store_elsewhere
+}  // namespace toolbar
