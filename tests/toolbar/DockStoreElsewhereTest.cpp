@@ -357,6 +357,47 @@ TEST_F(DockPanelStoreElsewhere, LoadedOverAnotherLayoutAndAgainItStandsAsLoadedI
     }
 }
 
+// Loaded into a form narrower than the stored rows (locked or not): the
+// rows hold and no toolbar is lost; widened back to the saving width, the
+// form stands as the saving form stood.
+TEST_F(DockPanelStoreElsewhere, LoadedIntoANarrowFormAndWidenedItStandsAsSaved) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  for (const bool locked : {false, true})
+    for (const char* rows : {"012|3", "0123", "01|234"})
+      for (const std::vector<std::size_t>& hidden : {std::vector<std::size_t>{}, {1}, {3}})
+        for (const Integer narrow : {260, 150}) {
+          std::string trace =
+              std::string(locked ? "locked, " : "") + rows + " at " + std::to_string(narrow) + " px, hidden";
+          for (std::size_t i : hidden) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TTwoPanelForm f(OnA(), rows, "", locked);
+            f.Hide(hidden);
+            expected = f.Layout();
+            f.Save(first);
+            // The live form narrowed and widened back stands as it stood.
+            f.Form->SetBounds(0, 0, narrow, 500);
+            PumpPending();
+            ASSERT_EQ(f.Check(), "");
+            f.Form->SetBounds(0, 0, 600, 500);
+            PumpPending();
+            ASSERT_EQ(f.Layout(), expected) << "narrowed and widened live";
+          }
+          TTwoPanelForm f(OnA(narrow), Alone(rows), "", locked);
+          f.Load(first);
+          ASSERT_EQ(f.Check(), "") << ReadFile(first);
+          f.Form->SetBounds(0, 0, 600, 500);
+          PumpPending();
+          ASSERT_EQ(f.Check(), "");
+          EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
+          f.Save(again);
+          EXPECT_EQ(ReadFile(again), ReadFile(first));
+          if (HasFailure()) return;
+        }
+}
+
 // Saved at 96 pixels per inch, the live form moved to a monitor of 120 or
 // 168 and saved there: that store loaded into the same form changes
 // nothing, and moved back the form saves what it saved first.
