@@ -72,10 +72,16 @@ struct TTwoPanelForm {
       Panels.push_back(p);
     }
     Bars.assign(5, nullptr);
+    // Made before the form shows, as a form streams its toolbars: shown on
+    // a monitor of other pixels per inch, it scales them with itself.
+    Make(0, TopRows);
+    Make(1, LeftRows);
     Form->Show();
+    // Then at the size it had there.
+    if (Form->BoundsRect() != Bounds) Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
     PumpPending();
-    Place(0, TopRows);
-    Place(1, LeftRows);
+    Join(0, TopRows);
+    Join(1, LeftRows);
     for (TAdvDockPanel* p : Panels) {
       p->Loaded();
       if (Locked) p->SetLockHeight(true);
@@ -86,18 +92,13 @@ struct TTwoPanelForm {
     Form.reset();
     PumpPending();
   }
-  void Place(std::size_t PanelIndex, const std::string& Rows) {
-    TAdvDockPanel* panel = Panels[PanelIndex];
-    TAdvCustomToolBar* host = nullptr;
+  void Make(std::size_t PanelIndex, const std::string& Rows) {
     for (const char c : Rows) {
-      if (c == '|') {
-        host = nullptr;
-        continue;
-      }
+      if (c == '|') continue;
       const std::size_t i = std::size_t(c - '0');
       auto* tb = new TZadEdevAzi(Form.get());
       tb->SetName(u"Bar" + IntToStr(Integer(i)));
-      tb->SetParent(panel);
+      tb->SetParent(Panels[PanelIndex]);
       for (std::size_t k = 0; k < 2 + i % 3; ++k) {
         auto* b = new TZadEdevAziButton(Form.get());
         b->SetName(tb->Name() + u"Button" + IntToStr(Integer(k)));
@@ -106,9 +107,19 @@ struct TTwoPanelForm {
         b->SetZadEdevAzi(tb);
       }
       Bars[i] = tb;
-      PumpPending();
+    }
+  }
+  // The first of each group keeps its row; the others join it after it.
+  void Join(std::size_t PanelIndex, const std::string& Rows) {
+    TAdvCustomToolBar* host = nullptr;
+    for (const char c : Rows) {
+      if (c == '|') {
+        host = nullptr;
+        continue;
+      }
+      TAdvCustomToolBar* tb = Bars[std::size_t(c - '0')];
       if (host != nullptr) {
-        if (panel->Align() == daTop)
+        if (Panels[PanelIndex]->Align() == daTop)
           tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
         else
           tb->SetBounds(host->Left(), host->Top() + host->Height() + 12, tb->Width(), tb->Height());
@@ -245,6 +256,76 @@ TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachCo
     EXPECT_EQ(ReadFile(again), ReadFile(first));
     if (HasFailure()) return;
   }
+}
+
+// The same across resolutions and with both panels locked: saved on one
+// monitor and loaded on another into a form whose toolbars stand on the
+// other panel, every toolbar stands where the saving form moved there
+// stands, and a save loaded into a fresh form there saves the same.
+TEST_F(DockPanelStoreElsewhere, LoadedAtAnotherResolutionWhereTheToolBarsStandOnTheOtherPanelItStandsAsTheSavingFormMoved) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string thereAgain = Home.Path() + "/there-again.ini";
+  struct TAt {
+    const char* Name;
+    Integer Left;
+  };
+  const TAt at96{"96", 0}, at120{"120", 1450}, at168{"168", 2850};
+  const std::pair<TAt, TAt> trips[] = {{at96, at96}, {at96, at120}, {at120, at96}, {at96, at168}, {at168, at96}};
+  struct TCase {
+    const char* SavedTop;
+    const char* SavedLeft;
+    std::vector<std::size_t> Hidden;
+    const char* LoadedTop;
+    const char* LoadedLeft;
+  };
+  const TCase cases[] = {
+      {"0|12", "34", {}, "", "0|1|2|3|4"},
+      {"0|12", "34", {2}, "34", "0|12"},
+      {"01|2", "3|4", {1, 4}, "4|3", "2|1|0"},
+      {"", "34", {3}, "", "3|4"},
+  };
+  auto at = [](const TAt& A) { return TRect{A.Left, 0, A.Left + 600, 500}; };
+  for (const bool locked : {false, true})
+    for (const auto& [from, to] : trips)
+      for (const TCase& c : cases) {
+        std::string trace = std::string(locked ? "locked, " : "") + from.Name + " to " + to.Name + ", saved top '" +
+                            c.SavedTop + "' left '" + c.SavedLeft + "', loaded top '" + c.LoadedTop + "' left '" +
+                            c.LoadedLeft + "', hidden";
+        for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+        SCOPED_TRACE(trace);
+        std::string expected;
+        TRect movedBounds;
+        {
+          TTwoPanelForm f(at(from), c.SavedTop, c.SavedLeft, locked);
+          f.Hide(c.Hidden);
+          f.Save(first);
+          // Moved there: the form scales with the move.
+          f.Form->SetBounds(to.Left, 0, 600, 500);
+          PumpPending();
+          movedBounds = f.Form->BoundsRect();
+          // Compared as the user sees them: shown.
+          f.Show(c.Hidden);
+          expected = f.Layout();
+        }
+        {
+          TTwoPanelForm f(movedBounds, c.LoadedTop, c.LoadedLeft, locked);
+          f.Load(first);
+          ASSERT_EQ(f.Check(), "") << ReadFile(first);
+          f.Save(there);
+          f.Show(c.Hidden);
+          ASSERT_EQ(f.Check(), "");
+          EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
+        }
+        TTwoPanelForm f(movedBounds, c.LoadedTop, c.LoadedLeft, locked);
+        f.Load(there);
+        ASSERT_EQ(f.Check(), "") << ReadFile(there);
+        f.Save(thereAgain);
+        EXPECT_EQ(ReadFile(thereAgain), ReadFile(there));
+        f.Show(c.Hidden);
+        EXPECT_EQ(f.Layout(), expected) << ReadFile(there);
+        if (HasFailure()) return;
+      }
 }
 
 // The store names a toolbar the form no longer has, and the form has one
