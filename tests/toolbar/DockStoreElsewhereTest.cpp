@@ -328,6 +328,72 @@ TEST_F(DockPanelStoreElsewhere, LoadedAtAnotherResolutionWhereTheToolBarsStandOn
       }
 }
 
+// A hand-edited store names one toolbar under both panels: each panel
+// loaded in turn takes it, the last one keeps it, and neither panel is
+// left with a row that no toolbar of its own holds (unless it is locked,
+// which keeps its stored rows); shown again, every toolbar has a row.
+TEST_F(DockPanelStoreElsewhere, AToolBarBothStoresNameEndsOnThePanelLoadedLastAndNoRowIsLeftBehind) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string third = Home.Path() + "/third.ini";
+  struct TCase {
+    const char* Top;
+    const char* Left;
+    std::vector<std::size_t> Hidden;
+    std::size_t Twice;
+  };
+  const TCase cases[] = {
+      {"0|1|2", "34", {}, 1}, {"0|12", "3|4", {}, 2}, {"0|12", "3|4", {2}, 2},
+      {"0|1|2", "3|4", {1}, 1}, {"01|2", "34", {0, 3}, 0},
+  };
+  for (const bool locked : {false, true})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(locked ? "locked, " : "") + "top '" + c.Top + "' left '" + c.Left +
+                          "', Bar" + std::to_string(c.Twice) + " under both, hidden";
+      for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      {
+        TTwoPanelForm f(OnA(), c.Top, c.Left, locked);
+        f.Hide(c.Hidden);
+        f.Save(first);
+      }
+      // The Left section names it too, first, at the Top section's values.
+      {
+        TMemIniFile ini(U16(first));
+        const String n = u"Bar" + IntToStr(Integer(c.Twice));
+        const Integer count = ini.ReadInteger(u"Left", u"ToolBarCount", 0);
+        ini.WriteInteger(u"Left", u"ToolBarCount", count + 1);
+        for (Integer i = count; i >= 1; --i)
+          ini.WriteString(u"Left", u"Name" + IntToStr(i + 1), ini.ReadString(u"Left", u"Name" + IntToStr(i), u""));
+        ini.WriteString(u"Left", u"Name1", n);
+        for (const char16_t* k : {u".Row", u".Left", u".Top", u".Width", u".Height", u".Visible"})
+          ini.WriteString(u"Left", n + k, ini.ReadString(u"Top", n + k, u""));
+        ini.UpdateFile();
+      }
+      TTwoPanelForm f(OnA(), c.Top, c.Left, locked);
+      f.Load(first);
+      ASSERT_EQ(f.Check(), "") << ReadFile(first);
+      EXPECT_EQ(f.Bars[c.Twice]->AdvDockPanel(), f.Panels[1]);
+      if (!locked) {
+        for (TAdvDockPanel* p : f.Panels)
+          for (Integer r = 0; r < p->RowCount(); ++r)
+            EXPECT_GT(p->Rows()->Items(r)->ToolBarCount(), 0) << U8(p->Name()) << " row " << r << "\n" << f.Layout();
+      }
+      f.Save(again);
+      f.Load(again);
+      ASSERT_EQ(f.Check(), "");
+      f.Save(third);
+      EXPECT_EQ(ReadFile(third), ReadFile(again));
+      for (TAdvCustomToolBar* tb : f.Bars)
+        if (tb != nullptr && !tb->Visible()) {
+          tb->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(f.Check(), "") << U8(tb->Name());
+        }
+      if (HasFailure()) return;
+    }
+}
+
 // The store names a toolbar the form no longer has, and the form has one
 // the store does not name (shown or hidden): the named ones stand as
 // stored, the unnamed shown one gets a row of its own, the unnamed hidden
