@@ -394,6 +394,97 @@ TEST_F(DockPanelStoreElsewhere, AToolBarBothStoresNameEndsOnThePanelLoadedLastAn
     }
 }
 
+// Toolbars floating when the layout is saved (shown or hidden) are not the
+// panel's: the store leaves them out, a load into a form where they are
+// docked leaves them in rows of their own, and a load into a form where
+// they float leaves them floating. Docked again, each gets a row, and the
+// panel saves and loads as itself.
+TEST_F(DockPanelStoreElsewhere, ToolBarsFloatingAtTheSaveOrTheLoadAreLeftToThemselves) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string third = Home.Path() + "/third.ini";
+  auto panelsHold = [](const TTwoPanelForm& F) {
+    for (TAdvDockPanel* p : F.Panels)
+      if (const String s = p->CheckLayout(); !s.empty()) return U8(p->Name()) + ": " + U8(s);
+    return std::string();
+  };
+  auto floatBars = [](TTwoPanelForm& F, const std::vector<std::size_t>& Which, bool Hidden) {
+    for (std::size_t i : Which) {
+      F.Bars[i]->MakeFloating(900 + Integer(i) * 40, 600, true);
+      PumpPending();
+      if (Hidden) {
+        F.Bars[i]->SetVisible(false);
+        PumpPending();
+      }
+    }
+  };
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Floating;
+    bool HiddenFloating;
+    std::vector<std::size_t> DockedHidden;
+    bool FloatingWhenLoaded;
+  };
+  const TCase cases[] = {
+      {"0|12|3", {2}, true, {}, false},  {"0|12|3", {2}, false, {3}, false}, {"01|23", {1, 3}, true, {0}, false},
+      {"0|12|3", {2}, true, {}, true},   {"01|23", {0}, true, {2}, true},    {"0|1|2|3", {1, 2}, false, {3}, true},
+  };
+  for (const TCase& c : cases) {
+    std::string trace = std::string(c.Rows) + ", floating";
+    for (std::size_t i : c.Floating) trace += " " + std::to_string(i);
+    trace += c.HiddenFloating ? " hidden" : " shown";
+    trace += c.FloatingWhenLoaded ? ", floating at the load too" : ", docked at the load";
+    SCOPED_TRACE(trace);
+    {
+      TTwoPanelForm f(OnA(), c.Rows, "");
+      floatBars(f, c.Floating, c.HiddenFloating);
+      f.Hide(c.DockedHidden);
+      ASSERT_EQ(panelsHold(f), "");
+      f.Save(first);
+    }
+    for (std::size_t i : c.Floating)
+      EXPECT_EQ(ReadFile(first).find("Bar" + std::to_string(i) + "."), std::string::npos) << ReadFile(first);
+    TTwoPanelForm f(OnA(), Alone(c.Rows), "");
+    if (c.FloatingWhenLoaded) floatBars(f, c.Floating, c.HiddenFloating);
+    f.Load(first);
+    ASSERT_EQ(panelsHold(f), "") << ReadFile(first);
+    for (std::size_t i : c.Floating) {
+      TAdvCustomToolBar* tb = f.Bars[i];
+      if (c.FloatingWhenLoaded) {
+        EXPECT_EQ(tb->AdvDockPanel(), nullptr) << i;
+        EXPECT_EQ(tb->Visible(), !c.HiddenFloating) << i;
+      } else {
+        EXPECT_TRUE(tb->Visible() && tb->Row() >= 0) << i << "\n" << f.Layout();
+      }
+    }
+    f.Save(again);
+    f.Load(again);
+    ASSERT_EQ(panelsHold(f), "");
+    f.Save(third);
+    EXPECT_EQ(ReadFile(third), ReadFile(again));
+    // Every toolbar shown and docked: each in a row.
+    for (TAdvCustomToolBar* tb : f.Bars) {
+      if (tb == nullptr) continue;
+      if (!tb->Visible()) {
+        tb->SetVisible(true);
+        PumpPending();
+      }
+      if (tb->AdvDockPanel() == nullptr) {
+        tb->SetParent(f.Panels[0]);
+        PumpPending();
+      }
+      ASSERT_EQ(panelsHold(f), "") << U8(tb->Name()) << "\n" << f.Layout();
+    }
+    ASSERT_EQ(f.Check(), "") << f.Layout();
+    f.Save(again);
+    f.Load(again);
+    ASSERT_EQ(f.Check(), "");
+    f.Save(third);
+    EXPECT_EQ(ReadFile(third), ReadFile(again));
+    if (HasFailure()) return;
+  }
+}
+
 // The store names a toolbar the form no longer has, and the form has one
 // the store does not name (shown or hidden): the named ones stand as
 // stored, the unnamed shown one gets a row of its own, the unnamed hidden
