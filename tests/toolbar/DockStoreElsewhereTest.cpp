@@ -226,6 +226,8 @@ TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachCo
     std::vector<std::size_t> Hidden;
     const char* LoadedTop;
     const char* LoadedLeft;
+    // Hidden in the loading form before the load.
+    std::vector<std::size_t> LoadedHidden = {};
   };
   const TCase cases[] = {
       {"0|12", "34", {}, "", "0|1|2|3|4"},
@@ -234,11 +236,16 @@ TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachCo
       {"01|2", "3|4", {1, 4}, "4|3", "2|1|0"},
       {"", "01|234", {0, 3}, "01234", ""},
       {"0|1|2|3|4", "", {4, 0}, "", "0|1|2|3|4"},
+      {"0|12", "34", {}, "34", "0|12", {1, 2}},
+      {"0|12", "34", {2}, "", "0|1|2|3|4", {2, 3}},
+      {"01|2", "3|4", {1}, "4|3", "2|1|0", {4, 0}},
   };
   for (const TCase& c : cases) {
     std::string trace = std::string("saved top '") + c.SavedTop + "' left '" + c.SavedLeft + "', loaded top '" +
                         c.LoadedTop + "' left '" + c.LoadedLeft + "', hidden";
     for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+    trace += ", hidden before the load";
+    for (std::size_t i : c.LoadedHidden) trace += " " + std::to_string(i);
     SCOPED_TRACE(trace);
     std::string expected;
     {
@@ -249,6 +256,7 @@ TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachCo
       f.Save(first);
     }
     TTwoPanelForm f(OnA(), c.LoadedTop, c.LoadedLeft);
+    f.Hide(c.LoadedHidden);
     f.Load(first);
     ASSERT_EQ(f.Check(), "") << ReadFile(first);
     EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
