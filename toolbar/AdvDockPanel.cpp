@@ -1403,7 +1403,9 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         FRows->Add()->AddToolBar(e);
       }
     }
-    // Places the rows and sizes the dock, once.
+    // Places the rows and sizes the dock, once; a row shorter than its
+    // stored places keeps them for when it is long enough.
+    FRows->StoredPlacesLaid();
     rowUpdate.End();
   }
   // A shown toolbar the locked panel found no row for cannot be reached:

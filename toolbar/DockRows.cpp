@@ -209,6 +209,18 @@ bool TRowCollectionItem::Overflows() const {
   return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX > RowEnd();
 }
 
+Integer TRowCollectionItem::StoredLength() const {
+  // Places that a row could not have held (out of order, overlapping,
+  // before its start) or a full-size toolbar (its length is the row's) say
+  // no length: arranging gives such a row its places.
+  if (FToolBarList.empty() || FToolBarList.front()->BarFullSize()) return 0;
+  for (Integer k = 0; k < ToolBarCount(); ++k)
+    if (FreeBefore(k) < 0) return 0;
+  const IDockBar* last = FToolBarList.back();
+  const bool h = Horizontal();
+  return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX - RowStart();
+}
+
 TRowCollectionItem::TAlongSplit TRowCollectionItem::AlongSplit() const {
   const bool h = Horizontal();
   TAlongSplit s;
@@ -618,6 +630,12 @@ void TRowCollection::UpdateRowRects() {
       // its place (a side row's far end, or where the user moved it).
       if (wasLength > 0 && row->RowLength() < wasLength && row->ToolBarCount() > 0)
         row->FNarrowed.push_back({h, wasLength, row->AlongSplit()});
+      // Laid from a store into a panel shorter than the one that saved it:
+      // the places are the user's, kept for when the row is long enough
+      // (squeezed and saved, they were lost).
+      if (std::exchange(row->FStoredPlaces, false) && wasLength == 0 && row->FNarrowed.empty())
+        if (const Integer need = row->StoredLength(); need > row->RowLength())
+          row->FNarrowed.push_back({h, need, row->AlongSplit()});
       // Only a row the panel lengthened, or laid at a new resolution, takes
       // toolbars back: a row changed by a toolbar's move must keep its rows,
       // which its caller may hold. At another resolution the toolbars
@@ -958,6 +976,10 @@ void TRowCollection::TurnHiddenSplits(const std::vector<IDockBar*>& Hidden) {
       p = AxisPos(b, h) + AxisLen(b, h) + FOffSetX;
     }
   }
+}
+
+void TRowCollection::StoredPlacesLaid() {
+  for (Integer i = 0; i < Count(); ++i) Items(i)->FStoredPlaces = true;
 }
 
 void TRowCollection::EndRowUpdate() {

@@ -157,6 +157,9 @@ class TRowCollectionItem : public TCollectionItem {
   // Applied only when Split names the row's toolbars in the row's order:
   // false (nothing moved) when it does not.
   bool ApplyAlongSplit(const TAlongSplit& Split);
+  // The length a row needs for its toolbars where they stand; 0 when their
+  // places are none a row could hold.
+  Integer StoredLength() const;
   bool Horizontal() const;
   Integer RowStart() const;
   Integer RowEnd() const;
@@ -222,6 +225,9 @@ class TRowCollectionItem : public TCollectionItem {
   // followed. Long enough again, the row takes each back while it still
   // stands alone in the row right after this one.
   std::vector<const void*> FOverflowed;
+  // Its toolbars stand where a stored layout put them, not yet laid against
+  // the panel's length (see TRowCollection::StoredPlacesLaid).
+  bool FStoredPlaces = false;
 };
 
 using TOnDeleteItemEvent = std::function<void(TObject* Sender, Integer Index)>;
@@ -347,6 +353,11 @@ class TRowCollection : public TCollection {
   // the first Rows rows count (those after them are no one's); nothing
   // when the rows keep toolbars hidden alone already.
   void KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows);
+  // Every row's toolbars stand where a stored layout put them, the rows held
+  // and not laid yet: laid into a panel too short for those places, a row
+  // keeps them as a row the panel narrowed keeps its own, and gives them
+  // back once long enough (the layout was saved in a longer panel).
+  void StoredPlacesLaid();
   // Bar, about to be freed, stands alone in its row: the toolbars hidden
   // from that row before it keep it as theirs, as when the last of a row
   // is hidden.
