@@ -644,6 +644,56 @@ TEST_F(DockPanelStoreElsewhere, LoadedIntoANarrowFormAndWidenedItStandsAsSaved) 
         }
 }
 
+// The same on a side panel (a form too low for its rows) and at 144 pixels
+// per inch: loaded into a form too narrow or too low, the rows hold, and
+// made as large as the saving form again it stands and saves as that one
+// did. Loaded into a form as large as the saving one, nothing moves.
+TEST_F(DockPanelStoreElsewhere, LoadedIntoAShortFormOnEitherPanelAtEitherResolutionItStandsAsSavedOnceLongEnough) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(std::vector<TVirtualMonitor>{
+      TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+      TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Top;
+    const char* Left;
+    std::vector<std::size_t> Hidden;
+  };
+  const TCase cases[] = {
+      {"01|2", "34", {}}, {"", "012|3", {1}}, {"0|12", "3|4", {2}}, {"01", "234", {3}}, {"012", "3", {3}},
+  };
+  for (const Integer ppi : {96, 144})
+    for (const bool locked : {false, true})
+      for (const TCase& c : cases)
+        for (const TPoint size : {TPoint{800, 700}, TPoint{200, 700}, TPoint{800, 330}}) {
+          const Integer left = ppi == 96 ? 0 : 1450;
+          std::string trace = std::to_string(ppi) + " ppi" + (locked ? ", locked" : "") + ", top '" + c.Top +
+                              "' left '" + c.Left + "', loaded at " + std::to_string(size.X) + "x" +
+                              std::to_string(size.Y) + ", hidden";
+          for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TTwoPanelForm f(TRect{left, 0, left + 800, 700}, c.Top, c.Left, locked);
+            f.Hide(c.Hidden);
+            ASSERT_EQ(f.Check(), "");
+            expected = f.Layout();
+            f.Save(first);
+          }
+          TTwoPanelForm f(TRect{left, 0, left + size.X, size.Y}, Alone(c.Top), Alone(c.Left), locked);
+          f.Load(first);
+          ASSERT_EQ(f.Check(), "") << ReadFile(first);
+          f.Form->SetBounds(left, 0, 800, 700);
+          PumpPending();
+          ASSERT_EQ(f.Check(), "");
+          EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
+          f.Save(again);
+          EXPECT_EQ(ReadFile(again), ReadFile(first));
+          if (HasFailure()) return;
+        }
+}
+
 // Saved at 96 pixels per inch, the live form moved to a monitor of 120 or
 // 168 and saved there: that store loaded into the same form changes
 // nothing, and moved back the form saves what it saved first.
