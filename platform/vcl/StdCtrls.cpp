@@ -72,6 +72,17 @@ void CheckListIndex(Integer Index, Integer Count) {
     throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
 
+// Gives a control's widget the control's font before it is hosted (shown
+// off the screen, it sizes itself) or given a title or an edit line: in the
+// toolkit's default font that work would load a font nothing draws with,
+// at every start (the widget takes the control's font when it is painted).
+template <class W>
+W* InControlFont(TControl* Control, W* Widget) {
+  if (auto f = gdi_internal::Lookup<gdi_internal::TGdiFont>(Control->Font()->Handle()); f && f->Prepare())
+    Widget->setFont(f->Font);
+  return Widget;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -241,7 +252,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : THostedControl(AOwner) {
   SetBounds(0, 0, 121, 21);
   auto* w = new QLineEdit;
   w->setFrame(true);
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
   QObject::connect(w, &QLineEdit::textChanged, [this](const QString& t) { WidgetTextChanged(FromQString(t)); });
   QObject::connect(w, &QLineEdit::cursorPositionChanged, [this] { WidgetChanged(); });
 }
@@ -373,7 +384,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner, bool Rich) : TCustomEdit(AOwner), F
     QObject::connect(t, &QPlainTextEdit::textChanged, [this, t] { WidgetTextChanged(FromQString(t->toPlainText())); });
     w = t;
   }
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
   SetScrollBars(ssNone);
   SetWordWrap(true);
   FLines->OnChange = [this](TObject*) { LinesChanged(); };
@@ -542,7 +553,8 @@ struct TButtonAccess {
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 75, 25);
-  SetHost(std::make_unique<THostedWidget>(MakeButton<QPushButton>(this, [this] { TButtonAccess::Clicked(this); })));
+  auto* w = MakeButton<QPushButton>(this, [this] { TButtonAccess::Clicked(this); });
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
 }
 
 TButton::~TButton() = default;
@@ -584,7 +596,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     const Qt::CheckState want = FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked;
     if (w->checkState() != want) w->setCheckState(want);
   });
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
 }
 
 TCustomCheckBox::~TCustomCheckBox() = default;
@@ -613,7 +625,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
   QObject::connect(w, &QRadioButton::toggled, [this, w](bool on) {
     if (on != FChecked) w->setChecked(FChecked);
   });
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
 }
 
 TRadioButton::~TRadioButton() = default;
@@ -767,7 +779,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner, bool Checkable)
   SetBounds(0, 0, 121, 97);
   auto* w = new QListWidget;
   w->setSelectionMode(QAbstractItemView::SingleSelection);
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
   FItems->OnChange = [this](TObject*) { ItemsChanged(); };
   QObject::connect(w, &QListWidget::currentRowChanged, [this](int) {
     WidgetChanged();
@@ -1006,7 +1018,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
   FCanvas->SetControl(this);
   FColor = clWindow;
   SetBounds(0, 0, 145, 21);
-  auto* w = new TStdCtrlsComboWidget;
+  auto* w = InControlFont(this, new TStdCtrlsComboWidget);
   w->BeforePopup = [this] { DropDown(); };
   w->setEditable(true);
   w->setInsertPolicy(QComboBox::NoInsert);
@@ -1242,7 +1254,7 @@ TGroupBox::TGroupBox(TComponent* AOwner) : THostedControl(AOwner) {
   FParentColor = true;
   FTabStop = false;
   SetBounds(0, 0, 185, 105);
-  SetHost(std::make_unique<THostedWidget>(new QGroupBox));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, new QGroupBox)));
 }
 
 void TGroupBox::AdjustClientRect(TRect& R) {
