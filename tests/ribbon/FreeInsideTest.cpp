@@ -463,9 +463,8 @@ class TAppPaintBox : public TGraphicControl {
 
 // A paint box of the application on Over's parent, lying under Over; H
 // runs when it paints from then on. Over is painted again alone by the
-// case, and with it what its parent shows behind it. Only what the box
-// does not live on goes from there: a graphic control that frees its own
-// parent inside its paint is beyond what the layer's paint allows.
+// case, and with it what its parent shows behind it. The box's paint may
+// free Over, the parent it lies on (Over with it) or the form.
 void PaintBoxUnder(TWorld& W, TControl* Over, const THandler& H) {
   ASSERT_NE(Over, nullptr);
   auto* box = new TAppPaintBox(W.Form);
@@ -689,7 +688,7 @@ const std::vector<TEventRow>& Rows() {
       // The toolbar's caption look composes its pill on what the pager
       // paints behind it, and with the pager its graphic controls.
       {"application paint box under the quick-access toolbar painted behind it (OnPaint)",
-       {"the quick-access toolbar"},
+       {"the quick-access toolbar", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          ASSERT_FALSE(W.Qat->IsAeroVista());
          ASSERT_FALSE(W.Qat->FullSize());
@@ -698,7 +697,7 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { PaintAgain(W.Qat); }},
       // The scroll button's round corners show what its page paints there.
       {"application paint box under a page's scroll button painted behind it (OnPaint)",
-       {"the page's scroll button"},
+       {"the page's scroll button", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          Narrow(W);
          PaintBoxUnder(W, W.Pager->ActivePage()->RightScrollButton(), H);
@@ -706,7 +705,7 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { PaintAgain(W.Pager->ActivePage()->RightScrollButton()); }},
       // A transparent one shows its page all over before its face.
       {"application paint box under a transparent scroll button of a page painted behind it (OnPaint)",
-       {"the page's scroll button"},
+       {"the page's scroll button", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          Narrow(W);
          W.Pager->ActivePage()->RightScrollButton()->SetTransparent(true);
