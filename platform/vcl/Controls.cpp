@@ -2260,8 +2260,8 @@ void TGraphicControl::Dispatch(TMessage& M) {
 void TGraphicControl::WMPaint(TMessage& M) {
   HDC dc = reinterpret_cast<HDC>(M.WParam);
   if (dc == nullptr) return;
-  // Paint may run the application's OnPaint, which may free this control
-  // (its parent with it, or its form), canvas and all.
+  // Paint may run the application's OnPaint, which may free this control,
+  // canvas and all, or its parent or form and the control with them.
   controls_internal::PaintOnCanvas(this, *FCanvas, dc, [this] { Paint(); });
 }
 

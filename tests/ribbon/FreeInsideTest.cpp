@@ -562,7 +562,9 @@ void ExpectToolBarsKept(TWorld& W) {
     for (Integer i = 0; i < page->ZadEdevAziCount(); ++i) EXPECT_EQ(copy->GetZadEdevAzis(i), page->GetZadEdevAzis(i));
   }
   // None that lives is lost.
-  const auto listedHas = [&listed](TZadEdevAzi* Tb) { return std::find(listed.begin(), listed.end(), Tb) != listed.end(); };
+  const auto listedHas = [&listed](TZadEdevAzi* Tb) {
+    return std::find(listed.begin(), listed.end(), Tb) != listed.end();
+  };
   EXPECT_TRUE(W.TbLives->Gone() || listedHas(W.Tb)) << "the first toolbar was lost";
   EXPECT_TRUE(W.CompactLives->Gone() || listedHas(W.Compact)) << "the second toolbar was lost";
 }
