@@ -1088,10 +1088,34 @@ std::vector<TRowCollection::TStoredAlong> TAdvDockPanel::StoredRowsOf(const TSto
   }
   if (Integer(seen.size()) != FToolBars->Count()) return {};
   // A locked panel keeps the rows of its hidden toolbars, empty: they are
-  // rows of its layout too. Any other panel has none.
-  if (rows.empty() || (!FLockHeight && std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.empty(); })))
-    return {};
-  return rows;
+  // rows of its layout too.
+  if (rows.empty() || FLockHeight) return rows;
+  // An unlocked panel has none: a row a locked panel stored empty went at
+  // the load, and stands here only as the row the toolbars hidden from it
+  // get back when shown (each of them at that row's index). It is then left
+  // out of the rows compared; any other empty row does not stand.
+  const auto alone = FRows->AloneRowsNow();
+  std::vector<TRowCollection::TStoredAlong> standing;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].empty()) {
+      standing.push_back(std::move(rows[i]));
+      continue;
+    }
+    bool remembered = false;
+    for (const TStoredToolBar& st : Layout.ToolBars) {
+      if (st.Row != Integer(i) || st.Visible.value_or(true)) continue;
+      const TComponent* id = nullptr;
+      for (const TAdvCustomToolBar* t : seen)
+        if (SameText(t->Name(), st.Name)) id = t;
+      if (std::none_of(alone.begin(), alone.end(),
+                       [&](const auto& x) { return x.first == id && x.second == Integer(i); }))
+        return {};
+      remembered = true;
+    }
+    if (!remembered) return {};
+  }
+  if (standing.empty()) return {};
+  return standing;
 }
 
 const TStoredDockLayout* TAdvDockPanel::StandingOrigin() const {
