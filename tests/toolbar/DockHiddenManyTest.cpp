@@ -1159,8 +1159,6 @@ void DockHiddenManyThereAndBack::LockedAtOneEnd(bool LockedHere) {
 }
 
 TEST_F(DockHiddenManyThereAndBack, LockedHereUnlockedThere) {
-  GTEST_SKIP() << "open fault: a locked panel saved with a row's toolbars hidden, loaded and saved unlocked at "
-                  "another resolution and loaded locked back, loses the emptied row and shows them in another row";
   LockedAtOneEnd(true);
 }
 
