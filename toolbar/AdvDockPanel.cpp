@@ -1476,11 +1476,13 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   // toolbar in the row stored for it and no other in them (after them, rows
   // of toolbars the store does not name, which another panel's store may
   // take).
+  // The lone rows' indices count only the stored rows that hold shown
+  // toolbars: the rows a locked panel kept empty stand here empty (locked)
+  // or went (unlocked), and count for neither.
   if (aloneStored) {
     const TStoredDockLayout& stored = *aloneStored;
-    bool fits = stored.RowCount && *stored.RowCount <= FRows->Count();
-    std::size_t standing = 0, shown = 0;
-    for (Integer i = 0; fits && i < *stored.RowCount; ++i) standing += std::size_t(FRows->Items(i)->ToolBarCount());
+    bool fits = bool(stored.RowCount);
+    std::vector<std::vector<const IDockBar*>> want(std::size_t(stored.RowCount.value_or(0)));
     std::vector<std::pair<IDockBar*, Integer>> alone;
     for (const TStoredToolBar& st : stored.ToolBars) {
       TAdvCustomToolBar* tb = nullptr;
@@ -1488,17 +1490,33 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         if (named(ToolBarAt(FToolBars.get(), i), st.Name)) tb = ToolBarAt(FToolBars.get(), i);
       TDockedToolBar* e = tb != nullptr ? EntryOf(tb) : nullptr;
       if (e == nullptr) {
-        fits = fits && !st.AloneRow && !st.AloneJoin;
+        // One stored shown that is not here leaves its row uncounted.
+        fits = fits && !st.AloneRow && !st.AloneJoin && !st.Visible.value_or(true);
         continue;
       }
       if (tb->Visible()) {
-        fits = fits && FRows->IsToolBarAlreadyAdded(e) == st.Row;
-        ++shown;
+        fits = fits && st.Row >= 0 && std::size_t(st.Row) < want.size();
+        if (fits) want[std::size_t(st.Row)].push_back(e);
       } else if (st.AloneRow || st.AloneJoin) {
         alone.emplace_back(e, st.AloneRow ? *st.AloneRow : *st.AloneJoin);
       }
     }
-    if (fits && shown == standing) FRows->KeepStoredAlone(*stored.RowCount, alone, HiddenEntries());
+    std::erase_if(want, [](const auto& r) { return r.empty(); });
+    // The rows holding toolbars now, in order: the first ones hold exactly
+    // the stored rows' shown toolbars; Spanned rows (empty ones too) reach
+    // the last of them.
+    Integer spanned = 0;
+    std::size_t k = 0;
+    for (Integer i = 0; fits && i < FRows->Count() && k < want.size(); ++i) {
+      const auto& list = FRows->Items(i)->ToolBarList();
+      spanned = i + 1;
+      if (list.empty()) continue;
+      fits = list.size() == want[k].size() && std::all_of(list.begin(), list.end(), [&](const IDockBar* b) {
+               return std::find(want[k].begin(), want[k].end(), b) != want[k].end();
+             });
+      ++k;
+    }
+    if (fits && k == want.size()) FRows->KeepStoredAlone(spanned, alone, HiddenEntries());
   }
   if (storedScale != here) {
     FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));
