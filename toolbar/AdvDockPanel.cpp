@@ -1501,6 +1501,15 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         alone.emplace_back(e, st.AloneRow ? *st.AloneRow : *st.AloneJoin);
       }
     }
+    // A row stored empty is a locked panel's, kept for toolbars hidden from
+    // it: one that no stored hidden toolbar names is not believed.
+    for (std::size_t i = 0; fits && i < want.size(); ++i)
+      fits = !want[i].empty() || std::any_of(stored.ToolBars.begin(), stored.ToolBars.end(), [&](const TStoredToolBar& st) {
+               return st.Row == Integer(i) && !st.Visible.value_or(true) &&
+                      std::any_of(alone.begin(), alone.end(), [&](const auto& a) {
+                        return named(static_cast<TDockedToolBar*>(a.first)->ToolBar(), st.Name);
+                      });
+             });
     std::erase_if(want, [](const auto& r) { return r.empty(); });
     // The rows holding toolbars now, in order: the first ones hold exactly
     // the stored rows' shown toolbars; Spanned rows (empty ones too) reach
