@@ -1047,8 +1047,14 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     for (const auto& [id, row] : alone)
       for (std::size_t k = 0; k < written.size(); ++k)
         if (static_cast<const TComponent*>(written[k]) == id && !written[k]->Visible()) rows.emplace_back(k, row);
+    // A row kept empty that none of them names is no one's: a load could
+    // not tell it from a row too many, and believes none of them.
+    bool named = true;
+    for (Integer i = 0; i < FRows->Count() && named; ++i)
+      named = FRows->Items(i)->ToolBarCount() > 0 ||
+              std::any_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; });
     // The first of a row of several keeps its index, the others join it.
-    if (rows.size() == alone.size())
+    if (named && rows.size() == alone.size())
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [k, row] = rows[i];
         if (i > 0 && rows[i - 1].second == row)
