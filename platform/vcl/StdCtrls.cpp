@@ -446,6 +446,13 @@ void FitWrapToText(QWidget* Box, const QString& Text) {
 void TCustomMemo::PushText() {
   if (auto* w = qobject_cast<QPlainTextEdit*>(Host()->Widget())) {
     const QString text = ToQString(FText);
+    // The box takes the control's size and font before the text, as a paint
+    // would give them: each change lays the whole text out again, a second
+    // for a text of a megabyte.
+    const QSize size(std::max(Width(), 1), std::max(Height(), 1));
+    if (w->size() != size) w->resize(size);
+    if (auto f = gdi_internal::Lookup<gdi_internal::TGdiFont>(Font()->Handle()); f && f->Prepare())
+      if (w->font() != f->Font) w->setFont(f->Font);
     // Chosen before the text is laid out.
     vcl_internal::FitWrapToText(w, text);
     w->setPlainText(text);
