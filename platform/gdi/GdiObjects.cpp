@@ -274,8 +274,10 @@ TPreparedFont PrepareFont(const LOGFONTW& Log) {
 // Controls make a new font handle whenever a canvas's font changes, mostly
 // to one made before: what a LOGFONT makes of a font is worked out once and
 // kept, per thread as the painters that use it are, for at most this many
-// fonts (then forgotten all at once).
-constexpr std::size_t kKeptFonts = 256;
+// fonts (then forgotten all at once). Enough for a text that names a face
+// and size at every word: with fewer, every word made its font again, and a
+// face the font set lacks is looked up through all its fallbacks each time.
+constexpr std::size_t kKeptFonts = 8192;
 
 const TPreparedFont& KeptFont(const LOGFONTW& Log) {
   // The fields the preparation reads; the face up to its end.

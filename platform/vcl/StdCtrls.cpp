@@ -395,12 +395,41 @@ TCustomMemo::~TCustomMemo() { FLines->OnChange = nullptr; }
 TStrings* TCustomMemo::Lines() const { return FLines.get(); }
 void TCustomMemo::SetLines(TStrings* Value) { FLines->Assign(Value); }
 
+namespace {
+// The memo whose text is being set from its lines, on this thread.
+thread_local const TCustomMemo* gTextFromLines = nullptr;
+
+// Whether splitting Text (Lines joined, without the break after the last)
+// gives Lines back, less an empty last line: no line holds a line break
+// (every CR and LF is a joint's) and none carries an object, which a split
+// would drop. A text of a million lines split again took a second.
+bool SplitGivesLinesBack(const String& Text, TStrings* Lines) {
+  const Integer n = Lines->Count();
+  std::size_t cr = 0, lf = 0;
+  for (const Char c : Text) {
+    if (c == u'\r') ++cr;
+    else if (c == u'\n') ++lf;
+  }
+  const std::size_t joints = n > 0 ? std::size_t(n - 1) : 0;
+  if (cr != joints || lf != joints) return false;
+  for (Integer i = 0; i < n; ++i)
+    if (Lines->Objects(i) != nullptr) return false;
+  return true;
+}
+}  // namespace
+
 void TCustomMemo::LinesChanged() {
   if (FSyncing) return;
   String text = FLines->Text();
   // The memo's text has no line break after its last line.
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
   else if (!text.empty() && text.back() == u'\n') text.pop_back();
+  const TCustomMemo* outer = gTextFromLines;
+  gTextFromLines = this;
+  struct TRestore {
+    const TCustomMemo* Outer;
+    ~TRestore() { gTextFromLines = Outer; }
+  } restore{outer};
   SetText(text);
 }
 
@@ -415,7 +444,15 @@ void TCustomMemo::CMTextChanged(TMessage& M) {
   // The lines follow the text, whoever changed it.
   const bool was = FSyncing;
   FSyncing = true;
-  FLines->SetText(FText);
+  if (gTextFromLines == this && SplitGivesLinesBack(FText, FLines.get())) {
+    // The same lines as a split would give, told of the change the same way.
+    FLines->BeginUpdate();
+    const Integer n = FLines->Count();
+    if (n > 0 && FLines->Strings(n - 1).empty()) FLines->Delete(n - 1);
+    FLines->EndUpdate();
+  } else {
+    FLines->SetText(FText);
+  }
   FSyncing = was;
   WidgetChanged();
   Change();
@@ -457,6 +494,13 @@ void FitWrapToText(QWidget* Box, const QString& Text) {
 void TCustomMemo::PushText() {
   if (auto* w = qobject_cast<QPlainTextEdit*>(Host()->Widget())) {
     const QString text = ToQString(FText);
+    // The box takes the control's size and font before the text, as a paint
+    // would give them: each change lays the whole text out again, a second
+    // for a text of a megabyte.
+    const QSize size(std::max(Width(), 1), std::max(Height(), 1));
+    if (w->size() != size) w->resize(size);
+    if (auto f = gdi_internal::Lookup<gdi_internal::TGdiFont>(Font()->Handle()); f && f->Prepare())
+      if (w->font() != f->Font) w->setFont(f->Font);
     // Chosen before the text is laid out.
     vcl_internal::FitWrapToText(w, text);
     w->setPlainText(text);
