@@ -133,16 +133,6 @@ class File {
     struct stat st {};
     return (fstat(FFd, &st) == 0 && S_ISREG(st.st_mode)) ? static_cast<uint64_t>(st.st_size) : 0;
   }
-  // True when this is the file the running program was started from.
-  bool IsRunningProgram() const {
-    static const struct stat self = [] {
-      struct stat st {};
-      if (stat("/proc/self/exe", &st) != 0) st.st_ino = 0;
-      return st;
-    }();
-    struct stat st {};
-    return self.st_ino != 0 && fstat(FFd, &st) == 0 && st.st_dev == self.st_dev && st.st_ino == self.st_ino;
-  }
   // Reads exactly len bytes at offset, within the file's size.
   bool Read(uint64_t offset, size_t len, std::vector<Byte>& out) const {
     out.resize(len);
@@ -229,18 +219,6 @@ bool ReadFileResource(const String& fileName, const String& type, const String& 
   File f(fileName);
   if (!f.IsOpen()) {
     error = ErrnoToWinError(errno);
-    return false;
-  }
-  // The running program's own file holds what is mapped: its items are taken
-  // from memory instead of a hundred small reads of the file. A file put in
-  // its place (an update) is another file and is read.
-  if (f.IsRunningProgram() && Program().Present) {
-    DWORD missing = 0;
-    if (const TResourceEntry* e = Find(Program().Entries, name, type, missing)) {
-      data.assign(e->Data, e->Data + e->Size);
-      return true;
-    }
-    error = ERROR_RESOURCE_TYPE_NOT_FOUND;
     return false;
   }
   uint64_t offset = 0, size = 0;
