@@ -54,6 +54,8 @@ TEST(Resources, TheRunningProgramFindsItsItemsAndStrings) {
   EXPECT_EQ(ResourceText(u"hello", RT_RCDATA), std::string("Hello resources\n\0with a NUL", 27));
   EXPECT_EQ(ResourceText(MAKEINTRESOURCE(7), RT_RCDATA), "\x01\x02\x03\x07");
   EXPECT_EQ(ResourceText(u"#007", u"#10"), "\x01\x02\x03\x07");
+  EXPECT_EQ(ResourceText(u"a_name_longer_than_the_bytes_read_with_an_entry_header_by_the_file_reader", RT_RCDATA),
+            "\x01\x02\x03\x07");
   EXPECT_EQ(FindResource(HInstance(), u"HELLO", RT_RCDATA), FindResource(nullptr, u"Hello", RT_RCDATA));
 
   struct Miss {
