@@ -432,12 +432,14 @@ void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TCo
                        TColor ColorMirror, TColor ColorMirrorTo, TColor BorderColor, Integer Radius) {
   if (Canvas == nullptr) return;
   const Integer w = R.Right - R.Left, h = R.Bottom - R.Top;
-  // Kept only where a copy is the whole of it: the parts cover R, and the
+  // Kept only where a copy is the whole of it: the parts cover R, the
   // outline's antialiased edge past R's left and top (which blends with
-  // what lies there) is clipped away.
+  // what lies there) is clipped away, and no pattern brush of the canvas's
+  // would fill a solid part.
   TRect box{};
   const bool keep = BorderColor != clNone && w > 0 && h > 0 && w <= control_limits::kMaxBitmapSide &&
                     h <= control_limits::kMaxBitmapSide && Canvas->CopyMode() == cmSrcCopy &&
+                    Canvas->Brush()->Bitmap() == nullptr &&
                     VistaGradientCovers(R, UpperHeight, Color, ColorTo, ColorMirror, ColorMirrorTo) &&
                     GetClipBox(Canvas->Handle(), &box) != ERROR && box.Left >= R.Left && box.Top >= R.Top &&
                     box.Right <= R.Right && box.Bottom <= R.Bottom;

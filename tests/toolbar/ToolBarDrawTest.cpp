@@ -261,6 +261,24 @@ TEST_F(ToolBarDraw, AKeptBodyShowsThePixelsOfItsSteps) {
             if (!r.Contains(TPoint(x, y)) && Px(kept.get(), x, y) != TColor(clRed)) ++outside;
         EXPECT_EQ(outside, 0);
       }
+  // A canvas with a pattern brush fills a solid part with the pattern.
+  auto pattern = Sheet(4, 4, 0x00FF00);
+  pattern->Canvas()->SetPixels(0, 0, 0x0000FF);
+  const TRect r(1, 1, 41, 31);
+  const auto patterned = [&](bool Clipped) {
+    auto b = Sheet(42, 32, clRed);
+    b->Canvas()->Brush()->SetBitmap(pattern.get());
+    if (Clipped) IntersectClipRect(b->Canvas()->Handle(), r.Left, r.Top, r.Right, r.Bottom);
+    for (int time = 0; time < 2; ++time)
+      DrawVistaGradient(b->Canvas(), r, 10, 0xF0E0D0, clNone, 0x908070, clNone, 0xA05030, 3);
+    b->Canvas()->Brush()->SetBitmap(nullptr);
+    return b;
+  };
+  auto steps = patterned(false), clipped = patterned(true);
+  int off = 0;
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x) off += Px(clipped.get(), x, y) != Px(steps.get(), x, y);
+  EXPECT_EQ(off, 0);
 }
 
 // Translucent fills blend into what is below; the fade leaves the last 4 px.
