@@ -841,6 +841,11 @@ void TCustomizerForm::DropAt(TCustomizerListBox* Source, TPoint Screen) {
 }
 
 void TCustomizerForm::OkBitBtnClick() {
+  // Ended and kept open by the application: OK closes it as cancelled.
+  if (FEnded) {
+    SetModalResult(mrCancel);
+    return;
+  }
   if (Ending()) return;
   FController.ToolBarCaption = EdtCaption->Text();
   FController.CaptionShown = EdtCaption->Visible();
@@ -857,6 +862,7 @@ void TCustomizerForm::OkBitBtnClick() {
 }
 
 void TCustomizerForm::EndDialog() {
+  FEnded = true;
   SetModalResult(mrCancel);
   if (FEditForm != nullptr) FEditForm->SetModalResult(mrCancel);
 }
@@ -875,7 +881,7 @@ void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String&
 TCustomImageList* TCustomizerForm::ToolBarImages() const {
   // A dialog that is ending may outlive its customizer, toolbar and controls
   // (freed meanwhile): it draws no more of them.
-  if (ModalResult() != mrNone) return nullptr;
+  if (Ending()) return nullptr;
   TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
   return tb != nullptr ? tb->Images() : nullptr;
 }
@@ -888,7 +894,7 @@ void TCustomizerForm::LstBxToolBarItemsDrawItem(Integer Index, TRect Rect) {
   const TCustomizerEntry& e = items[size_t(Index)];
   const TATBItemProp* r = e.Prop.get();
   const Integer textTop = Rect.Top + (LstBxToolBarItems->ItemHeight() - c->TextHeight(u"Wg")) / 2;
-  if (r == nullptr || ModalResult() != mrNone) {
+  if (r == nullptr || Ending()) {
     c->TextOut(Rect.Left + 10, textTop, e.Text);
     return;
   }
