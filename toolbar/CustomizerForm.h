@@ -238,11 +238,13 @@ class TCustomizerForm : public TForm {
   void EndDialog();
 
  protected:
-  // A listed control that goes leaves the list.
+  // A listed control that goes leaves the list; one of the dialog's own
+  // controls that goes ends the dialog (its field then reads nullptr).
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void ArrangeOptionsGroup();
+  void ForgetOwnControl(const TComponent* C);
   void UpdateButtons();
   // Controller selection from the controls, and the controls from the controller.
   void TakeSelection();

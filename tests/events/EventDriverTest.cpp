@@ -357,8 +357,8 @@ const TFound Found[] = {
     // parent, the group box holding the dialog's lists, and the dialog's
     // handlers (and the driver's step inside the dialog) went on reading
     // its freed list.
-    {126, 94, "customizer dialog's group box freed by a side button's mouse move",
-     "the customizer dialog reads its own freed controls", TMonitors::SideBySide, true, true, true, true},
+    {126, 94, "customizer dialog's group box freed by a side button's mouse move", "", TMonitors::SideBySide, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
