@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/AppResources.h"
 #include "app/DialogParts.h"
@@ -58,10 +59,14 @@ std::string Form1FirmwareBytes(TmxStorage* Storage) {
   return TQvBootload::StreamToString(&copy);
 }
 
-// The text between Marker and the next NUL, trimmed.
-String Form1MarkedText(String S, const String& Marker) {
-  Fetch(S, Marker);
-  return Fetch(S, String(1, u'\0'));
+// The text between Marker and the next NUL, trimmed; empty without Marker.
+// Searched in the image's bytes (each byte is one character of the text), so
+// only the found text is converted, not the whole image.
+String Form1MarkedText(std::string_view Image, std::string_view Marker) {
+  const auto at = Image.find(Marker);
+  if (at == std::string_view::npos) return {};
+  const std::string_view rest = Image.substr(at + Marker.size());
+  return TrimSpaces(AnsiToString(rest.substr(0, rest.find('\0'))));
 }
 
 }  // namespace
@@ -73,9 +78,9 @@ String FirmwareVersionText(TmxStorage* Storage) {
   String version;
   String build;
   if (Storage->ItemByIndex(0) != nullptr) {
-    const String text = AnsiToString(UnscrambleImage(Form1FirmwareBytes(Storage)));
-    version = Form1MarkedText(text, u"ver:");
-    build = Form1MarkedText(text, u"bld:");
+    const std::string image = UnscrambleImage(Form1FirmwareBytes(Storage));
+    version = Form1MarkedText(image, "ver:");
+    build = Form1MarkedText(image, "bld:");
   }
   return u"RYX-VORira firmware: " + version + u"." + build;
 }

@@ -11,9 +11,10 @@
 // caption strip, page and toolbar backgrounds, rounded borders, a caption bar
 // under each toolbar) and the same 16 text runs (10 tabs, 6 toolbar
 // captions) in the same kind of font (unsmoothed, as the layer draws text).
-// Both sides draw the same kind of pixels: the peer's rounded gradient faces
-// are filled and outlined aliased, as the layer draws them (no edge coverage
-// on either side).
+// Both sides fill the same kind of pixels: the peer's rounded gradient faces
+// are filled and outlined aliased, as the layer fills them. Our side also
+// strokes the page's rounded border and the caption row's border with edge
+// coverage, as the library draws them: work the peer does not do.
 // Both sides end with the events the click posted handled. The peer paints
 // its widgets while its backing store syncs (its flush to the headless
 // screen only notes the area), so its click is timed whole either way.

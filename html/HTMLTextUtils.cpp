@@ -273,6 +273,15 @@ TColor HTMLColorValue(StringView S) {
 }
 
 String HTMLUpper(StringView S) {
+  // Tags and their values are ASCII nearly always, and every tag of a text
+  // is upper-cased: the locale's case mapping (a conversion there and back)
+  // was a large part of laying out a text of many tags.
+  if (std::all_of(S.begin(), S.end(), [](Char c) { return c < 0x80; })) {
+    String up(S);
+    for (Char& c : up)
+      if (c >= u'a' && c <= u'z') c = Char(c - 32);
+    return up;
+  }
   String up = AnsiUpperCase(S);
   if (up.size() != S.size()) return UpperCase(S);
   return up;

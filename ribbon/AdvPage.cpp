@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -697,7 +698,10 @@ void TAdvPage::EndUpdate() {
 
 TAdvPage* TAdvPage::CreateSelfClone(TWinControl* AOwner) {
   if (AOwner == nullptr || FZadEdevAziPager == nullptr) return nullptr;
+  // Taking an earlier copy's toolbars back runs OnExit as well.
+  TDestroyWatch self(this), owner(AOwner);
   FreeSelfClone();
+  if (self.Gone() || owner.Gone() || FZadEdevAziPager == nullptr) return nullptr;
   FOldAutoPosition = FAutoPosition;
   FAutoPosition = false;
   auto* clone = new TAdvPage(AOwner);
@@ -725,12 +729,62 @@ TAdvPage* TAdvPage::CreateSelfClone(TWinControl* AOwner) {
   clone->FCloning = true;
   FCloning = true;
   clone->FZadEdevAzis->AssignList(FZadEdevAzis.get());
-  for (Integer i = 0; i < FZadEdevAzis->Count(); ++i) GetZadEdevAzis(i)->SetParent(clone);
+  // A toolbar leaving with the focus runs the OnExit of the control losing
+  // it: the handler may free this page (the window with it), its pager, the
+  // copy or its window, or a toolbar, which then leaves both lists (a freed
+  // toolbar with a parent tells it; one freed between parents is taken out
+  // here). The toolbars are followed by identity, not by index.
+  TDestroyWatch copy(clone);
+  std::vector<TZadEdevAzi*> bars;
+  for (Integer i = 0; i < FZadEdevAzis->Count(); ++i) bars.push_back(GetZadEdevAzis(i));
+  for (TZadEdevAzi* tb : bars) {
+    if (FZadEdevAzis->IndexOf(tb) < 0) continue;
+    TDestroyWatch bar(tb);
+    tb->SetParent(clone);
+    if (self.Gone()) {
+      // Its toolbars already in the copy were its children: they go with
+      // the copy, which stands for nothing now and would still call the pager.
+      if (!copy.Gone()) {
+        clone->FSelfClone = nullptr;
+        clone->FZadEdevAziPager = nullptr;
+        delete clone;
+      }
+      return nullptr;
+    }
+    if (bar.Gone()) {
+      FZadEdevAzis->Remove(tb);
+      if (!copy.Gone()) clone->FZadEdevAzis->Remove(tb);
+    }
+    if (copy.Gone()) break;
+  }
+  if (copy.Gone()) {
+    // The copy took the toolbars in it along and let go of this page; the
+    // one on its way there when it went is left without a parent: it comes
+    // home to the ones that had not left.
+    for (Integer i = 0; i < FZadEdevAzis->Count();) {
+      TZadEdevAzi* tb = GetZadEdevAzis(i);
+      if (tb->Parent() != nullptr) {
+        ++i;
+        continue;
+      }
+      TDestroyWatch bar(tb);
+      tb->SetParent(this);
+      if (self.Gone()) return nullptr;
+      if (bar.Gone()) FZadEdevAzis->Remove(tb);
+      else ++i;
+    }
+    FCloning = false;
+    FSelfClone = nullptr;
+    FAutoPosition = FOldAutoPosition;
+    ArrangeToolBars();
+    return nullptr;
+  }
   FCloning = false;
   clone->FCloning = false;
   clone->FAutoPosition = true;
+  // Laying the toolbars out runs their resizes, which may free the copy.
   clone->ArrangeToolBars();
-  return clone;
+  return copy.Gone() ? nullptr : clone;
 }
 
 void TAdvPage::FreeSelfClone() {

@@ -112,8 +112,16 @@ void TZadEdevAziPager::CreateMinimizedRibbonWindow() {
     if (FCurrentToolBarStyler != nullptr) w->SetColor(FCurrentToolBarStyler->PagerCaption()->BorderColor());
     FMinimizedRibbonWindow = w;
   }
-  if (FMinimizedRibbonWindow->AdvPage() == nullptr)
-    FMinimizedRibbonWindow->SetAdvPage(active->CreateSelfClone(FMinimizedRibbonWindow));
+  if (FMinimizedRibbonWindow->AdvPage() == nullptr) {
+    // The page's toolbars moving into the copy run the OnExit of the
+    // control losing the focus: the handler may free this pager, the page,
+    // the window or the copy.
+    TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
+    TDestroyWatch self(this), window(w);
+    TAdvPage* copy = active->CreateSelfClone(w);
+    if (self.Gone() || window.Gone() || FMinimizedRibbonWindow != w) return;
+    w->SetAdvPage(copy);
+  }
 }
 
 void TZadEdevAziPager::DestroyMinimizedRibbonWindow() {
@@ -178,15 +186,23 @@ void TZadEdevAziPager::DetachMinimizedRibbonWindow() {
 bool TZadEdevAziPager::ShowFloatingRibbon() {
   // Only a minimised ribbon floats its page, under a tab row that shows.
   if (ActivePage() == nullptr || FExpanded || FHideState || FDestroying) return true;
+  // Making the page's copy runs OnExit handlers (see there).
+  TDestroyWatch watch(this);
   CreateMinimizedRibbonWindow();
+  if (watch.Gone()) return false;
   TMinimizedRibbonWindow* w = FMinimizedRibbonWindow;
   if (w == nullptr) return true;
+  if (w->AdvPage() == nullptr) {
+    // The copy went as it was made, with the toolbars in it: a window with
+    // nothing in it does not show.
+    DestroyMinimizedRibbonWindow();
+    return !watch.Gone();
+  }
   w->SetWindowSize();
   const Integer width = w->Width(), height = w->Height();
   w->SetBounds(w->Left(), w->Top(), 1, 1);
   // Showing activates the pop-up: the form's OnDeactivate runs at once and
   // may free the pager, its form, or take the pop-up away.
-  TDestroyWatch watch(this);
   w->SetVisible(true);
   if (watch.Gone()) return false;
   if (FMinimizedRibbonWindow != w) return true;

@@ -28,6 +28,46 @@ using toolbar::DarkenColor;
 
 namespace {
 bool IsNone(const TRect& r) { return r.Left < 0 && r.Right < 0; }
+
+// The part of the pager's client under the shown page's window, whose own
+// picture covers it on the screen: the pager's backgrounds there never show
+// (they were more than half of the pixels a tab click filled). Empty while
+// no page window shows, and when the pager paints into another window's
+// context (a child asking for its parent's background).
+TRect ShownPageArea(TZadEdevAziPager* Pager, TCanvas* C) {
+  TAdvPage* page = Pager->ActivePage();
+  if (page == nullptr || page->Parent() != Pager || !page->HandleAllocated() || !IsWindowVisible(page->Handle()))
+    return TRect{};
+  if (const HWND owner = WindowFromDC(C->Handle()); owner != nullptr && owner != Pager->Handle()) return TRect{};
+  const TRect client = Pager->ClientRect(), bounds = page->BoundsRect();
+  TRect area{};
+  IntersectRect(&area, &bounds, &client);
+  return area;
+}
+
+// Leaves Area out of what C draws while it lives. The DC's state comes back
+// whole, so the canvas selects its pen, brush and font again.
+class TLeaveOut {
+ public:
+  TLeaveOut(TCanvas* C, const TRect& Area) : FCanvas(C) {
+    if (Area.IsEmpty()) return;
+    FDC = C->Handle();
+    FSaved = SaveDC(FDC);
+    if (FSaved != 0) ExcludeClipRect(FDC, Area.Left, Area.Top, Area.Right, Area.Bottom);
+  }
+  ~TLeaveOut() {
+    if (FSaved == 0) return;
+    RestoreDC(FDC, FSaved);
+    FCanvas->Refresh();
+  }
+  TLeaveOut(const TLeaveOut&) = delete;
+  TLeaveOut& operator=(const TLeaveOut&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+  HDC FDC = nullptr;
+  int FSaved = 0;
+};
 }  // namespace
 
 void TZadEdevAziPager::BeginUpdate() { ++FUpdateCount; }
@@ -50,10 +90,14 @@ void TZadEdevAziPager::Paint() {
                                             FCaptionMaxBtn != nullptr)
     UpdateCaptionButtons(true);
   TCanvas* c = Canvas();
-  // The pager's own colour under everything (the glass caption leaves it).
+  // The pager's own colour under everything (the glass caption leaves it)
+  // but the shown page.
   c->Brush()->SetColor(Color());
   c->Brush()->SetStyle(bsSolid);
-  c->FillRect(ClientRect());
+  {
+    const TLeaveOut page(c, ShownPageArea(this, c));
+    c->FillRect(ClientRect());
+  }
   if (toolbar::TCustomZadEdevAziStyler* s = FCurrentToolBarStyler; s != nullptr && !s->BackGround()->Empty()) {
     TBitmap* bg = s->BackGround();
     switch (s->BackGroundDisplay()) {
@@ -511,7 +555,12 @@ TColor TZadEdevAziPager::ExpandedPixel(Integer X, Integer Y) {
 
 void TZadEdevAziPager::PaintTabs() {
   TCanvas* c = Canvas();
-  const TRect bg = PaintTabBackground(c, ClientHeight());
+  TRect bg{};
+  {
+    // The row's background reaches down behind the shown page.
+    const TLeaveOut page(c, ShownPageArea(this, c));
+    bg = PaintTabBackground(c, ClientHeight());
+  }
   const bool shaded = ShadedGlassTabRow();
   TCustomTabAppearance* bt = BackgroundTabAppearance();
   if (!FItones && FCaption->Visible() && bt != nullptr) {

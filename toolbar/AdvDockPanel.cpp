@@ -1047,8 +1047,14 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     for (const auto& [id, row] : alone)
       for (std::size_t k = 0; k < written.size(); ++k)
         if (static_cast<const TComponent*>(written[k]) == id && !written[k]->Visible()) rows.emplace_back(k, row);
+    // A row kept empty that none of them names is no one's: a load could
+    // not tell it from a row too many, and believes none of them.
+    bool named = true;
+    for (Integer i = 0; i < FRows->Count() && named; ++i)
+      named = FRows->Items(i)->ToolBarCount() > 0 ||
+              std::any_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; });
     // The first of a row of several keeps its index, the others join it.
-    if (rows.size() == alone.size())
+    if (named && rows.size() == alone.size())
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [k, row] = rows[i];
         if (i > 0 && rows[i - 1].second == row)
@@ -1088,10 +1094,34 @@ std::vector<TRowCollection::TStoredAlong> TAdvDockPanel::StoredRowsOf(const TSto
   }
   if (Integer(seen.size()) != FToolBars->Count()) return {};
   // A locked panel keeps the rows of its hidden toolbars, empty: they are
-  // rows of its layout too. Any other panel has none.
-  if (rows.empty() || (!FLockHeight && std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.empty(); })))
-    return {};
-  return rows;
+  // rows of its layout too.
+  if (rows.empty() || FLockHeight) return rows;
+  // An unlocked panel has none: a row a locked panel stored empty went at
+  // the load, and stands here only as the row the toolbars hidden from it
+  // get back when shown (each of them at that row's index). It is then left
+  // out of the rows compared; any other empty row does not stand.
+  const auto alone = FRows->AloneRowsNow();
+  std::vector<TRowCollection::TStoredAlong> standing;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].empty()) {
+      standing.push_back(std::move(rows[i]));
+      continue;
+    }
+    bool remembered = false;
+    for (const TStoredToolBar& st : Layout.ToolBars) {
+      if (st.Row != Integer(i) || st.Visible.value_or(true)) continue;
+      const TComponent* id = nullptr;
+      for (const TAdvCustomToolBar* t : seen)
+        if (SameText(t->Name(), st.Name)) id = t;
+      if (std::none_of(alone.begin(), alone.end(),
+                       [&](const auto& x) { return x.first == id && x.second == Integer(i); }))
+        return {};
+      remembered = true;
+    }
+    if (!remembered) return {};
+  }
+  if (standing.empty()) return {};
+  return standing;
 }
 
 const TStoredDockLayout* TAdvDockPanel::StandingOrigin() const {
@@ -1454,11 +1484,13 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   // toolbar in the row stored for it and no other in them (after them, rows
   // of toolbars the store does not name, which another panel's store may
   // take).
+  // The lone rows' indices count only the stored rows that hold shown
+  // toolbars: the rows a locked panel kept empty stand here empty (locked)
+  // or went (unlocked), and count for neither.
   if (aloneStored) {
     const TStoredDockLayout& stored = *aloneStored;
-    bool fits = stored.RowCount && *stored.RowCount <= FRows->Count();
-    std::size_t standing = 0, shown = 0;
-    for (Integer i = 0; fits && i < *stored.RowCount; ++i) standing += std::size_t(FRows->Items(i)->ToolBarCount());
+    bool fits = bool(stored.RowCount);
+    std::vector<std::vector<const IDockBar*>> want(std::size_t(stored.RowCount.value_or(0)));
     std::vector<std::pair<IDockBar*, Integer>> alone;
     for (const TStoredToolBar& st : stored.ToolBars) {
       TAdvCustomToolBar* tb = nullptr;
@@ -1466,17 +1498,42 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         if (named(ToolBarAt(FToolBars.get(), i), st.Name)) tb = ToolBarAt(FToolBars.get(), i);
       TDockedToolBar* e = tb != nullptr ? EntryOf(tb) : nullptr;
       if (e == nullptr) {
-        fits = fits && !st.AloneRow && !st.AloneJoin;
+        // One stored shown that is not here leaves its row uncounted.
+        fits = fits && !st.AloneRow && !st.AloneJoin && !st.Visible.value_or(true);
         continue;
       }
       if (tb->Visible()) {
-        fits = fits && FRows->IsToolBarAlreadyAdded(e) == st.Row;
-        ++shown;
+        fits = fits && st.Row >= 0 && std::size_t(st.Row) < want.size();
+        if (fits) want[std::size_t(st.Row)].push_back(e);
       } else if (st.AloneRow || st.AloneJoin) {
         alone.emplace_back(e, st.AloneRow ? *st.AloneRow : *st.AloneJoin);
       }
     }
-    if (fits && shown == standing) FRows->KeepStoredAlone(*stored.RowCount, alone, HiddenEntries());
+    // A row stored empty is a locked panel's, kept for toolbars hidden from
+    // it: one that no stored hidden toolbar names is not believed.
+    for (std::size_t i = 0; fits && i < want.size(); ++i)
+      fits = !want[i].empty() || std::any_of(stored.ToolBars.begin(), stored.ToolBars.end(), [&](const TStoredToolBar& st) {
+               return st.Row == Integer(i) && !st.Visible.value_or(true) &&
+                      std::any_of(alone.begin(), alone.end(), [&](const auto& a) {
+                        return named(static_cast<TDockedToolBar*>(a.first)->ToolBar(), st.Name);
+                      });
+             });
+    std::erase_if(want, [](const auto& r) { return r.empty(); });
+    // The rows holding toolbars now, in order: the first ones hold exactly
+    // the stored rows' shown toolbars; Spanned rows (empty ones too) reach
+    // the last of them.
+    Integer spanned = 0;
+    std::size_t k = 0;
+    for (Integer i = 0; fits && i < FRows->Count() && k < want.size(); ++i) {
+      const auto& list = FRows->Items(i)->ToolBarList();
+      spanned = i + 1;
+      if (list.empty()) continue;
+      fits = list.size() == want[k].size() && std::all_of(list.begin(), list.end(), [&](const IDockBar* b) {
+               return std::find(want[k].begin(), want[k].end(), b) != want[k].end();
+             });
+      ++k;
+    }
+    if (fits && k == want.size()) FRows->KeepStoredAlone(spanned, alone, HiddenEntries());
   }
   if (storedScale != here) {
     FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));

@@ -232,7 +232,9 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   std::unique_ptr<TLaidOrigin> FLaidOrigin;
   // A layout's places of the visible toolbars, row by row as it orders
   // them; empty unless it names exactly this panel's toolbars, shown and
-  // hidden as they are now.
+  // hidden as they are now. On an unlocked panel a row stored empty is
+  // left out when the toolbars hidden from it are remembered alone at its
+  // index (it went at the load); any other empty row makes it empty.
   std::vector<TRowCollection::TStoredAlong> StoredRowsOf(const TStoredDockLayout& Layout) const;
   // The origin layout, when the panel still stands exactly as laid from it.
   const TStoredDockLayout* StandingOrigin() const;

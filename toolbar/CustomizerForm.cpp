@@ -627,11 +627,26 @@ TCustomizerForm::~TCustomizerForm() = default;
 void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
+  if (AComponent->Owner() == this && !ComponentState().Contains(csDestroying)) {
+    // One of the dialog's own controls freed by an application's handler
+    // (one freeing its sender's parent): the dialog ends, forgets it, and
+    // its handlers touch none of its controls any more.
+    ForgetOwnControl(AComponent);
+    if (!FEnded) EndDialog();
+    return;
+  }
   const std::size_t before = FController.Items().size();
   FController.ForgetControl(AComponent);
-  if (FController.Items().size() == before || ComponentState().Contains(csDestroying)) return;
+  if (FController.Items().size() == before || ComponentState().Contains(csDestroying) || Ending()) return;
   ShowItems();
   UpdateButtons();
+}
+
+void TCustomizerForm::ForgetOwnControl(const TComponent* C) {
+  auto forget = [C](auto*&... fields) { ((fields = fields == C ? nullptr : fields), ...); };
+  forget(GroupBox1, LblToolbarItems, LblCommands, LstBxToolBarItems, TopButton, UpButton, DownButton, BottomButton,
+         AddButton, AddGlowButton, SeparatorButton, DeleteButton, ClearButton, BtnEdit, LstBxCommand, CmBxIcon,
+         GroupBox2, LblCaption, EdtCaption, LblGlphPos, CmBxGlphPos, ChkLargeIcon, BtnOk, BtnCancel, BtnReset);
 }
 
 void TCustomizerForm::SetCaption(bool Value) {
@@ -788,7 +803,7 @@ void TCustomizerForm::LstBxToolBarItemsClick() {
 }
 
 void TCustomizerForm::LstBxToolBarItemsDblClick() {
-  if (BtnEdit->Enabled() && BtnEdit->Visible()) BtnEditClick();
+  if (!Ending() && BtnEdit->Enabled() && BtnEdit->Visible()) BtnEditClick();
 }
 
 TCustomizerSideButton* TCustomizerForm::SideButtonForKey(Word Key, TShiftState Shift) const {
@@ -823,6 +838,7 @@ void TCustomizerForm::LstBxToolBarItemsKeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TCustomizerForm::DragOverAt(TCustomizerListBox* Source, TPoint Screen) {
+  if (Ending()) return false;
   TControl* target = FindDragTarget(Screen, false);
   if (target != LstBxToolBarItems) return false;
   return FController.DragOverAccepts(Source == LstBxToolBarItems, Source == LstBxCommand);
@@ -841,6 +857,11 @@ void TCustomizerForm::DropAt(TCustomizerListBox* Source, TPoint Screen) {
 }
 
 void TCustomizerForm::OkBitBtnClick() {
+  // Ended and kept open by the application: OK closes it as cancelled.
+  if (FEnded) {
+    SetModalResult(mrCancel);
+    return;
+  }
   if (Ending()) return;
   FController.ToolBarCaption = EdtCaption->Text();
   FController.CaptionShown = EdtCaption->Visible();
@@ -857,6 +878,7 @@ void TCustomizerForm::OkBitBtnClick() {
 }
 
 void TCustomizerForm::EndDialog() {
+  FEnded = true;
   SetModalResult(mrCancel);
   if (FEditForm != nullptr) FEditForm->SetModalResult(mrCancel);
 }
@@ -875,7 +897,7 @@ void DrawIconEntry(TCustomComboBox* Box, TCustomImageList* Images, const String&
 TCustomImageList* TCustomizerForm::ToolBarImages() const {
   // A dialog that is ending may outlive its customizer, toolbar and controls
   // (freed meanwhile): it draws no more of them.
-  if (ModalResult() != mrNone) return nullptr;
+  if (Ending()) return nullptr;
   TZadEdevAzi* tb = FToolBarCustomizer->ZadEdevAzi();
   return tb != nullptr ? tb->Images() : nullptr;
 }
@@ -888,7 +910,7 @@ void TCustomizerForm::LstBxToolBarItemsDrawItem(Integer Index, TRect Rect) {
   const TCustomizerEntry& e = items[size_t(Index)];
   const TATBItemProp* r = e.Prop.get();
   const Integer textTop = Rect.Top + (LstBxToolBarItems->ItemHeight() - c->TextHeight(u"Wg")) / 2;
-  if (r == nullptr || ModalResult() != mrNone) {
+  if (r == nullptr || Ending()) {
     c->TextOut(Rect.Left + 10, textTop, e.Text);
     return;
   }

@@ -238,11 +238,13 @@ class TCustomizerForm : public TForm {
   void EndDialog();
 
  protected:
-  // A listed control that goes leaves the list.
+  // A listed control that goes leaves the list; one of the dialog's own
+  // controls that goes ends the dialog (its field then reads nullptr).
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void ArrangeOptionsGroup();
+  void ForgetOwnControl(const TComponent* C);
   void UpdateButtons();
   // Controller selection from the controls, and the controls from the controller.
   void TakeSelection();
@@ -250,9 +252,11 @@ class TCustomizerForm : public TForm {
   // A side-button handler of the controller between the two.
   void RunHandler(void (TCustomizerController::*Handler)());
   void Changed();
-  // The dialog has its result: what it edits may be gone, so the handlers
-  // and the button-edit dialog's return touch nothing more.
-  bool Ending() const { return ModalResult() != mrNone; }
+  // The dialog has its result, or was ended because what it edits went:
+  // the handlers and the button-edit dialog's return touch nothing more.
+  // Ended stays after the application's OnCloseQuery or OnClose kept the
+  // dialog open (its result is then cleared, its customizer gone still).
+  bool Ending() const { return FEnded || ModalResult() != mrNone; }
   bool DragOverAt(TCustomizerListBox* Source, TPoint Screen);
   void DropAt(TCustomizerListBox* Source, TPoint Screen);
 
@@ -261,6 +265,8 @@ class TCustomizerForm : public TForm {
   bool FLoading = true;
   // The button-edit dialog while it shows.
   TForm* FEditForm = nullptr;
+  // EndDialog was called.
+  bool FEnded = false;
 };
 
 // Draws entry Index of an icon box: the toolbar image of that number at the

@@ -16,7 +16,8 @@
 // rewrites the entries and leaves the origin keys behind, and an origin is
 // believed only beside the entries it was written with. A toolbar hidden
 // from a row it stood in alone keeps that row's index among the rows with
-// every such toolbar back in its own: N".AloneRow" (N".AloneJoin" for the
+// every such toolbar back in its own (rows a locked panel stored empty not
+// counted): N".AloneRow" (N".AloneJoin" for the
 // others hidden from that row), with "AloneSeal", a
 // CRC-32 of the entries and those keys as written (a build that knows no
 // such key leaves it behind when it rewrites the entries).
@@ -45,7 +46,8 @@ struct TStoredToolBar {
   std::optional<Integer> Left, Top, Width, Height;
   std::optional<bool> Visible;
   // Hidden from a row it stood in alone: that row's index among the stored
-  // rows with every toolbar so hidden back in its own row. Only on hidden
+  // rows with every toolbar so hidden back in its own row (stored rows that
+  // hold no shown toolbar not counted). Only on hidden
   // entries, and believed all together or not at all: the indices are
   // distinct, each below RowCount plus their number, and sealed with the
   // entries.

@@ -1863,7 +1863,10 @@ std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() cons
     }
     if (std::any_of(r.begin(), r.end(), [&](const void* Id) { return !hidden(Id); })) ++at;
   }
-  if (at != Integer(now.size()) + lone) return {};
+  // The rows a locked panel keeps empty are the lone rows of the toolbars
+  // hidden from them (counted above) or no one's: not counted here.
+  const auto standing = std::count_if(now.begin(), now.end(), [](const auto& r) { return !r.empty(); });
+  if (at != Integer(standing) + lone) return {};
   return out;
 }
 
@@ -1872,11 +1875,12 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
   // Kept on a locked panel too: it gives the rows back once unlocked.
   if (Alone.empty() || Stored < 0 || Stored > Count()) return false;
   auto now = RowIdentities();
-  for (const auto& r : now)
-    if (r.empty()) return false;
   // Rows after the stored ones hold toolbars the store does not name (the
   // form's other panels' stores may take them): compared as they come.
   now.resize(std::size_t(Stored));
+  // A locked panel's empty rows are not counted by the indices (they are
+  // lone rows of these toolbars, or no one's, and go once it is unlocked).
+  std::erase_if(now, [](const auto& r) { return r.empty(); });
   // Several at one index were hidden from one row, which went with the
   // last of them: they make it again in the order of their places along.
   const bool h = Horizontal();

@@ -332,8 +332,9 @@ class TRowCollection : public TCollection {
   // (its own split stays, for it to come back to).
   void ForgetMate(const IDockBar* Bar);
   // The toolbars hidden alone that would get their rows back now, each
-  // with its row's index among the rows standing now and every one of them
-  // back in its own row (what a stored layout keeps for them; those hidden
+  // with its row's index among the rows standing now (a locked panel's
+  // empty ones not counted) and every one of them back in its own row
+  // (what a stored layout keeps for them; those hidden
   // from one row all went with share its index); none while the rows no
   // longer hold.
   std::vector<std::pair<const void*, Integer>> AloneRowsNow() const;

@@ -13,6 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/ImgList.h"
 #include "toolbar_shared/ToolBarShared.h"
 
@@ -361,8 +362,10 @@ void DrawDropDownArrow(TGPGraphics* Graphics, TCanvas* Canvas, TColor Color, TPo
   g.Get()->DrawPath(&pen, &path);
 }
 
-void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo,
-                       TColor ColorMirror, TColor ColorMirrorTo, TColor BorderColor, Integer Radius) {
+namespace {
+
+void DrawVistaGradientDirect(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo,
+                             TColor ColorMirror, TColor ColorMirrorTo, TColor BorderColor, Integer Radius) {
   if (Canvas == nullptr) return;
   TRect upper{R.Left, R.Top, R.Right, R.Top + UpperHeight + 1};
   const TRect lower{R.Left, R.Top + UpperHeight, R.Right, R.Bottom};
@@ -390,6 +393,87 @@ void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TCo
     DrawRoundRect(&g, &pen, x, y, w, h, Single(Radius));
   else
     DrawRectPath(&g, &pen, x, y, w, h);
+}
+
+// What a canvas's drawing leaves in its pen and brush, which callers go on
+// drawing with.
+struct TCanvasLook {
+  TColor Pen = clNone, Brush = clNone;
+  TBrushStyle Style = bsSolid;
+  static TCanvasLook Of(TCanvas* C) { return {C->Pen()->Color(), C->Brush()->Color(), C->Brush()->Style()}; }
+  void Give(TCanvas* C) const {
+    C->Pen()->SetColor(Pen);
+    C->Brush()->SetColor(Brush);
+    C->Brush()->SetStyle(Style);
+  }
+  friend bool operator==(const TCanvasLook&, const TCanvasLook&) = default;
+};
+
+// The last bordered body drawn whole, kept as a picture: a ribbon's pages
+// draw the same body at every tab click, and its antialiased outline costs
+// far more than copying the picture. Drawn on a bitmap of the windows'
+// own pixel format, by the same steps, so a copy gives the same pixels.
+struct TKeptVistaBody {
+  Integer Width = 0, Height = 0, UpperHeight = 0, Radius = 0;
+  TColor Colors[5] = {clNone, clNone, clNone, clNone, clNone};
+  TCanvasLook Before, After;
+  TBitmap Picture;
+};
+
+TKeptVistaBody& KeptVistaBody() {
+  // Never freed: it must outlive every window that paints at exit.
+  static auto* kept = new TKeptVistaBody;
+  return *kept;
+}
+
+}  // namespace
+
+void DrawVistaGradient(TCanvas* Canvas, const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo,
+                       TColor ColorMirror, TColor ColorMirrorTo, TColor BorderColor, Integer Radius) {
+  if (Canvas == nullptr) return;
+  const Integer w = R.Right - R.Left, h = R.Bottom - R.Top;
+  // Kept only where a copy is the whole of it: the parts cover R, the
+  // outline's antialiased edge past R's left and top (which blends with
+  // what lies there) is clipped away, and no pattern brush of the canvas's
+  // would fill a solid part.
+  TRect box{};
+  const bool keep = BorderColor != clNone && w > 0 && h > 0 && w <= control_limits::kMaxBitmapSide &&
+                    h <= control_limits::kMaxBitmapSide && Canvas->CopyMode() == cmSrcCopy &&
+                    Canvas->Brush()->Bitmap() == nullptr &&
+                    VistaGradientCovers(R, UpperHeight, Color, ColorTo, ColorMirror, ColorMirrorTo) &&
+                    GetClipBox(Canvas->Handle(), &box) != ERROR && box.Left >= R.Left && box.Top >= R.Top &&
+                    box.Right <= R.Right && box.Bottom <= R.Bottom;
+  if (!keep) {
+    DrawVistaGradientDirect(Canvas, R, UpperHeight, Color, ColorTo, ColorMirror, ColorMirrorTo, BorderColor, Radius);
+    return;
+  }
+  TKeptVistaBody& k = KeptVistaBody();
+  const TColor colors[5] = {Color, ColorTo, ColorMirror, ColorMirrorTo, BorderColor};
+  const TCanvasLook before = TCanvasLook::Of(Canvas);
+  if (k.Width != w || k.Height != h || k.UpperHeight != UpperHeight || k.Radius != Radius ||
+      !std::equal(colors, colors + 5, k.Colors) || !(k.Before == before) || k.Picture.Empty()) {
+    k.Width = 0;  // not kept while it is drawn
+    k.Picture.SetSize(w, h);
+    TCanvas* c = k.Picture.Canvas();
+    before.Give(c);
+    DrawVistaGradientDirect(c, TRect{0, 0, w, h}, UpperHeight, Color, ColorTo, ColorMirror, ColorMirrorTo,
+                            BorderColor, Radius);
+    k.After = TCanvasLook::Of(c);
+    if (k.Picture.Width() != w || k.Picture.Height() != h) {
+      // No bitmap to be had: drawn step by step.
+      DrawVistaGradientDirect(Canvas, R, UpperHeight, Color, ColorTo, ColorMirror, ColorMirrorTo, BorderColor,
+                              Radius);
+      return;
+    }
+    k.Width = w;
+    k.Height = h;
+    k.UpperHeight = UpperHeight;
+    k.Radius = Radius;
+    std::copy(colors, colors + 5, k.Colors);
+    k.Before = before;
+  }
+  Canvas->CopyRect(R, k.Picture.Canvas(), TRect{0, 0, w, h});
+  k.After.Give(Canvas);
 }
 
 bool VistaGradientCovers(const TRect& R, Integer UpperHeight, TColor Color, TColor ColorTo, TColor ColorMirror,

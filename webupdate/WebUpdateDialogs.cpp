@@ -64,18 +64,20 @@ TCustomMemo* DialogTextBox(TForm* Form, bool Rtf, TStream* Stream, Integer Heigh
   if (Rtf) {
     auto* rich = DialogPut<TRichEdit>(Form, Form, 10, 10, width, Height);
     rich->SetName(u"RichEdit");
-    rich->LoadFromStream(Stream);
+    // Set before the text: each of them lays a text out again, and a text
+    // of a megabyte takes a second for each layout.
     rich->SetReadOnly(true);
     rich->SetWordWrap(true);
     rich->SetScrollBars(ssVertical);
+    rich->LoadFromStream(Stream);
     return rich;
   }
   auto* memo = DialogPut<TMemo>(Form, Form, 10, 10, width, Height);
   memo->SetName(u"Memo");
-  memo->Lines()->LoadFromStream(Stream);
   memo->SetReadOnly(true);
   memo->SetWordWrap(true);
   memo->SetScrollBars(ssVertical);
+  memo->Lines()->LoadFromStream(Stream);
   return memo;
 }
 

@@ -147,21 +147,22 @@ int BigEndian16(const QByteArray& t, int at, bool isSigned) {
   return isSigned && v >= 0x8000 ? v - 0x10000 : v;
 }
 
-TFaceMetrics FaceMetrics(const QFont& base) {
-  static std::mutex m;
-  static auto* cache = new std::unordered_map<QString, TFaceMetrics>();
-  QString key = base.family() + u'|' + QString::number(base.weight()) + u'|' + QString::number(base.italic());
-  std::lock_guard lock(m);
-  if (auto it = cache->find(key); it != cache->end()) return it->second;
+// Reads the face's metrics through a probe of Base at PixelSize. With
+// TablesOnly it answers false, leaving Out as it was, unless the face is a
+// scalable one whose OS/2 table has the Windows metrics: those come from the
+// face's tables and units, the same at any size.
+bool MeasureFace(const QFont& Base, int PixelSize, bool TablesOnly, TFaceMetrics& Out) {
   TFaceMetrics fm;
-  QFont probe(base);
-  probe.setPixelSize(1000);
+  QFont probe(Base);
+  probe.setPixelSize(PixelSize);
   QRawFont raw = QRawFont::fromFont(probe);
   // The face that draws is the one asked for, or the one the font set falls
   // back to; a scalable face is a vector font, and one in the TrueType (or
   // OpenType) container a TrueType font. Bitmap faces are neither.
   const QFontInfo drawn(probe);
-  if (QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName())) {
+  const bool scalable = QFontDatabase::isSmoothlyScalable(drawn.family(), drawn.styleName());
+  if (TablesOnly && !scalable) return false;
+  if (scalable) {
     fm.Outline = TMPF_VECTOR;
     if (raw.isValid() && !raw.fontTable("head").isEmpty()) fm.Outline |= TMPF_TRUETYPE;
   }
@@ -175,11 +176,31 @@ TFaceMetrics FaceMetrics(const QFont& base) {
       int hAsc = BigEndian16(hhea, 4, true), hDesc = BigEndian16(hhea, 6, true), gap = BigEndian16(hhea, 8, true);
       fm.Gap = std::max(0, gap - ((winAscent + winDescent) - (hAsc - hDesc))) / upm;
     } else {
+      if (TablesOnly) return false;
       fm.Ascent = raw.ascent() / 1000.0;
       fm.Descent = raw.descent() / 1000.0;
       fm.Gap = raw.leading() / 1000.0;
     }
+  } else if (TablesOnly) {
+    return false;
   }
+  Out = fm;
+  return true;
+}
+
+// PixelSize is the size the font draws at, 0 when not known yet. Read at that
+// size, the probe is the font itself and its engine serves the drawing too;
+// a probe at 1000 pixels loads a second engine (the face set up again, its
+// hinting program run) for each face at every start. Faces whose metrics
+// come from the engine rather than the tables are measured at 1000 pixels.
+TFaceMetrics FaceMetrics(const QFont& base, int PixelSize) {
+  static std::mutex m;
+  static auto* cache = new std::unordered_map<QString, TFaceMetrics>();
+  QString key = base.family() + u'|' + QString::number(base.weight()) + u'|' + QString::number(base.italic());
+  std::lock_guard lock(m);
+  if (auto it = cache->find(key); it != cache->end()) return it->second;
+  TFaceMetrics fm;
+  if (PixelSize <= 0 || !MeasureFace(base, PixelSize, true, fm)) MeasureFace(base, 1000, false, fm);
   (*cache)[key] = fm;
   return fm;
 }
@@ -223,7 +244,7 @@ TPreparedFont PrepareFont(const LOGFONTW& Log) {
   Font.setStrikeOut(Log.lfStrikeOut != 0);
   // Heights beyond a poster's are refused: they would only burn memory.
   LONG h = std::clamp<LONG>(Log.lfHeight, -2000, 2000);
-  TFaceMetrics fm = FaceMetrics(Font);
+  TFaceMetrics fm = FaceMetrics(Font, h < 0 ? int(-h) : 0);
   int em;
   if (h < 0) {
     em = -h;
@@ -253,8 +274,10 @@ TPreparedFont PrepareFont(const LOGFONTW& Log) {
 // Controls make a new font handle whenever a canvas's font changes, mostly
 // to one made before: what a LOGFONT makes of a font is worked out once and
 // kept, per thread as the painters that use it are, for at most this many
-// fonts (then forgotten all at once).
-constexpr std::size_t kKeptFonts = 256;
+// fonts (then forgotten all at once). Enough for a text that names a face
+// and size at every word: with fewer, every word made its font again, and a
+// face the font set lacks is looked up through all its fallbacks each time.
+constexpr std::size_t kKeptFonts = 8192;
 
 const TPreparedFont& KeptFont(const LOGFONTW& Log) {
   // The fields the preparation reads; the face up to its end.

@@ -1,4 +1,7 @@
 // "gdiplus.dll" in the module table: every flat function under its name.
+#include <iterator>
+#include <vector>
+
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Modules.h"
 
@@ -10,7 +13,9 @@ TModuleExport E(const char* name, F* fn) {
 }  // namespace
 
 void RegisterGdiplusModule() {
-  RegisterModule(u"gdiplus.dll", {
+  // Moved into the table, not copied: a copy of each name costs an
+  // allocation, several hundred at every start.
+  TModuleExport exports[] = {
       E("GdiplusStartup", &GdiplusStartup),
       E("GdiplusShutdown", &GdiplusShutdown),
       E("GdipAlloc", &GdipAlloc),
@@ -544,5 +549,7 @@ void RegisterGdiplusModule() {
       E("GdipBeginContainer2", &GdipBeginContainer2),
       E("GdipEndContainer", &GdipEndContainer),
       E("GdipComment", &GdipComment),
-  });
+  };
+  RegisterModule(u"gdiplus.dll", std::vector<TModuleExport>(std::make_move_iterator(std::begin(exports)),
+                                                            std::make_move_iterator(std::end(exports))));
 }

@@ -1608,12 +1608,19 @@ void TWinControl::PaintWindow(HDC DC) {
 }
 
 void TWinControl::PaintControls(HDC DC, TControl* First) {
+  // A control's paint is the application's (an OnPaint): it may free that
+  // control, another one here, or this parent, its window and the paint's
+  // context with it. The controls are followed by identity.
+  const std::vector<TControl*> controls = FControls;
   std::size_t start = 0;
   if (First != nullptr)
-    if (auto it = std::find(FControls.begin(), FControls.end(), First); it != FControls.end())
-      start = std::size_t(it - FControls.begin());
-  for (std::size_t i = start; i < FControls.size(); ++i) {
-    TControl* c = FControls[i];
+    if (auto it = std::find(controls.begin(), controls.end(), First); it != controls.end())
+      start = std::size_t(it - controls.begin());
+  const TDestroyWatch watch(this);
+  for (std::size_t i = start; i < controls.size(); ++i) {
+    TControl* c = controls[i];
+    // Freed (or taken elsewhere) by a paint before it.
+    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
     if (!c->Visible()) continue;
     TRect clip;
     GetClipBox(DC, &clip);
@@ -1626,6 +1633,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     SetWindowOrgEx(DC, org.X - c->Left(), org.Y - c->Top(), nullptr);
     IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
     c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    if (watch.Gone()) return;
     RestoreDC(DC, saved);
   }
 }
@@ -2252,18 +2260,9 @@ void TGraphicControl::Dispatch(TMessage& M) {
 void TGraphicControl::WMPaint(TMessage& M) {
   HDC dc = reinterpret_cast<HDC>(M.WParam);
   if (dc == nullptr) return;
-  FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  // Paint may run the application's OnPaint, which may free this control,
+  // canvas and all, or its parent or form and the control with them.
+  controls_internal::PaintOnCanvas(this, *FCanvas, dc, [this] { Paint(); });
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner)

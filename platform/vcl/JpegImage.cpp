@@ -1,5 +1,6 @@
 #include "platform/vcl/JpegImage.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,12 @@ bool StartDecompress(jpeg_decompress_struct* c, TJpegError* err) {
   if (setjmp(err->Jump)) return false;
   if (c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK) c->out_color_space = JCS_CMYK;
   else if (c->jpeg_color_space == JCS_GRAYSCALE) c->out_color_space = JCS_GRAYSCALE;
+#ifdef JCS_ALPHA_EXTENSIONS
+  // Colour pictures are decoded straight into the image's 32-bit pixels
+  // (blue, green, red, opaque alpha in memory): the same colour conversion,
+  // without a row to copy over pixel by pixel.
+  else if (c->jpeg_color_space == JCS_YCbCr || c->jpeg_color_space == JCS_RGB) c->out_color_space = JCS_EXT_BGRA;
+#endif
   else c->out_color_space = JCS_RGB;
   jpeg_start_decompress(c);
   return true;
@@ -50,6 +57,20 @@ bool StartDecompress(jpeg_decompress_struct* c, TJpegError* err) {
 // Rows into dst (32-bit pixels, bytesPerLine apart).
 bool ReadRows(jpeg_decompress_struct* c, TJpegError* err, uint8_t* dst, long bytesPerLine) {
   if (setjmp(err->Jump)) return false;
+#ifdef JCS_ALPHA_EXTENSIONS
+  if (c->out_color_space == JCS_EXT_BGRA) {
+    constexpr unsigned kRows = 16;
+    while (c->output_scanline < c->output_height) {
+      const unsigned y = c->output_scanline;
+      const unsigned n = std::min(kRows, c->output_height - y);
+      JSAMPROW rows[kRows];
+      for (unsigned i = 0; i < n; ++i) rows[i] = dst + long(y + i) * bytesPerLine;
+      if (jpeg_read_scanlines(c, rows, n) == 0) return false;
+    }
+    jpeg_finish_decompress(c);
+    return true;
+  }
+#endif
   const unsigned w = c->output_width;
   const int comps = c->output_components;
   JSAMPARRAY buffer = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, w * unsigned(comps), 1);

@@ -72,6 +72,17 @@ void CheckListIndex(Integer Index, Integer Count) {
     throw EListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
 
+// Gives a control's widget the control's font before it is hosted (shown
+// off the screen, it sizes itself) or given a title or an edit line: in the
+// toolkit's default font that work would load a font nothing draws with,
+// at every start (the widget takes the control's font when it is painted).
+template <class W>
+W* InControlFont(TControl* Control, W* Widget) {
+  if (auto f = gdi_internal::Lookup<gdi_internal::TGdiFont>(Control->Font()->Handle()); f && f->Prepare())
+    Widget->setFont(f->Font);
+  return Widget;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -241,7 +252,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : THostedControl(AOwner) {
   SetBounds(0, 0, 121, 21);
   auto* w = new QLineEdit;
   w->setFrame(true);
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
   QObject::connect(w, &QLineEdit::textChanged, [this](const QString& t) { WidgetTextChanged(FromQString(t)); });
   QObject::connect(w, &QLineEdit::cursorPositionChanged, [this] { WidgetChanged(); });
 }
@@ -373,7 +384,7 @@ TCustomMemo::TCustomMemo(TComponent* AOwner, bool Rich) : TCustomEdit(AOwner), F
     QObject::connect(t, &QPlainTextEdit::textChanged, [this, t] { WidgetTextChanged(FromQString(t->toPlainText())); });
     w = t;
   }
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
   SetScrollBars(ssNone);
   SetWordWrap(true);
   FLines->OnChange = [this](TObject*) { LinesChanged(); };
@@ -384,12 +395,41 @@ TCustomMemo::~TCustomMemo() { FLines->OnChange = nullptr; }
 TStrings* TCustomMemo::Lines() const { return FLines.get(); }
 void TCustomMemo::SetLines(TStrings* Value) { FLines->Assign(Value); }
 
+namespace {
+// The memo whose text is being set from its lines, on this thread.
+thread_local const TCustomMemo* gTextFromLines = nullptr;
+
+// Whether splitting Text (Lines joined, without the break after the last)
+// gives Lines back, less an empty last line: no line holds a line break
+// (every CR and LF is a joint's) and none carries an object, which a split
+// would drop. A text of a million lines split again took a second.
+bool SplitGivesLinesBack(const String& Text, TStrings* Lines) {
+  const Integer n = Lines->Count();
+  std::size_t cr = 0, lf = 0;
+  for (const Char c : Text) {
+    if (c == u'\r') ++cr;
+    else if (c == u'\n') ++lf;
+  }
+  const std::size_t joints = n > 0 ? std::size_t(n - 1) : 0;
+  if (cr != joints || lf != joints) return false;
+  for (Integer i = 0; i < n; ++i)
+    if (Lines->Objects(i) != nullptr) return false;
+  return true;
+}
+}  // namespace
+
 void TCustomMemo::LinesChanged() {
   if (FSyncing) return;
   String text = FLines->Text();
   // The memo's text has no line break after its last line.
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
   else if (!text.empty() && text.back() == u'\n') text.pop_back();
+  const TCustomMemo* outer = gTextFromLines;
+  gTextFromLines = this;
+  struct TRestore {
+    const TCustomMemo* Outer;
+    ~TRestore() { gTextFromLines = Outer; }
+  } restore{outer};
   SetText(text);
 }
 
@@ -404,7 +444,15 @@ void TCustomMemo::CMTextChanged(TMessage& M) {
   // The lines follow the text, whoever changed it.
   const bool was = FSyncing;
   FSyncing = true;
-  FLines->SetText(FText);
+  if (gTextFromLines == this && SplitGivesLinesBack(FText, FLines.get())) {
+    // The same lines as a split would give, told of the change the same way.
+    FLines->BeginUpdate();
+    const Integer n = FLines->Count();
+    if (n > 0 && FLines->Strings(n - 1).empty()) FLines->Delete(n - 1);
+    FLines->EndUpdate();
+  } else {
+    FLines->SetText(FText);
+  }
   FSyncing = was;
   WidgetChanged();
   Change();
@@ -446,6 +494,13 @@ void FitWrapToText(QWidget* Box, const QString& Text) {
 void TCustomMemo::PushText() {
   if (auto* w = qobject_cast<QPlainTextEdit*>(Host()->Widget())) {
     const QString text = ToQString(FText);
+    // The box takes the control's size and font before the text, as a paint
+    // would give them: each change lays the whole text out again, a second
+    // for a text of a megabyte.
+    const QSize size(std::max(Width(), 1), std::max(Height(), 1));
+    if (w->size() != size) w->resize(size);
+    if (auto f = gdi_internal::Lookup<gdi_internal::TGdiFont>(Font()->Handle()); f && f->Prepare())
+      if (w->font() != f->Font) w->setFont(f->Font);
     // Chosen before the text is laid out.
     vcl_internal::FitWrapToText(w, text);
     w->setPlainText(text);
@@ -542,7 +597,8 @@ struct TButtonAccess {
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 75, 25);
-  SetHost(std::make_unique<THostedWidget>(MakeButton<QPushButton>(this, [this] { TButtonAccess::Clicked(this); })));
+  auto* w = MakeButton<QPushButton>(this, [this] { TButtonAccess::Clicked(this); });
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
 }
 
 TButton::~TButton() = default;
@@ -584,7 +640,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
     const Qt::CheckState want = FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked;
     if (w->checkState() != want) w->setCheckState(want);
   });
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
 }
 
 TCustomCheckBox::~TCustomCheckBox() = default;
@@ -613,7 +669,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
   QObject::connect(w, &QRadioButton::toggled, [this, w](bool on) {
     if (on != FChecked) w->setChecked(FChecked);
   });
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
 }
 
 TRadioButton::~TRadioButton() = default;
@@ -767,7 +823,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner, bool Checkable)
   SetBounds(0, 0, 121, 97);
   auto* w = new QListWidget;
   w->setSelectionMode(QAbstractItemView::SingleSelection);
-  SetHost(std::make_unique<THostedWidget>(w));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, w)));
   FItems->OnChange = [this](TObject*) { ItemsChanged(); };
   QObject::connect(w, &QListWidget::currentRowChanged, [this](int) {
     WidgetChanged();
@@ -1006,7 +1062,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
   FCanvas->SetControl(this);
   FColor = clWindow;
   SetBounds(0, 0, 145, 21);
-  auto* w = new TStdCtrlsComboWidget;
+  auto* w = InControlFont(this, new TStdCtrlsComboWidget);
   w->BeforePopup = [this] { DropDown(); };
   w->setEditable(true);
   w->setInsertPolicy(QComboBox::NoInsert);
@@ -1242,7 +1298,7 @@ TGroupBox::TGroupBox(TComponent* AOwner) : THostedControl(AOwner) {
   FParentColor = true;
   FTabStop = false;
   SetBounds(0, 0, 185, 105);
-  SetHost(std::make_unique<THostedWidget>(new QGroupBox));
+  SetHost(std::make_unique<THostedWidget>(InControlFont(this, new QGroupBox)));
 }
 
 void TGroupBox::AdjustClientRect(TRect& R) {

@@ -126,7 +126,8 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (!name || !m->Registered || m->Hidden.count(name)) {
+  // Few modules hide anything: an empty set is not asked (the look-up makes a string of the name).
+  if (!name || !m->Registered || (!m->Hidden.empty() && m->Hidden.count(name))) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

@@ -245,15 +245,24 @@ bool ReadFileResource(const String& fileName, const String& type, const String& 
   uint64_t pos = 16, itemPos = 0, itemSize = 0;
   bool found = false;
   std::vector<Byte> names;
+  // An entry's header is read with the bytes that follow it, which hold its
+  // names when they are short (as they are): one read per entry, not two.
+  constexpr uint64_t kHeadAndNames = 64;
   for (uint32_t i = 0; i < count; ++i) {
-    if (blobSize - pos < 16 || !f.Read(base + pos, 16, head)) return false;
+    if (blobSize - pos < 16) return false;
+    const uint64_t ahead = found ? 16 : std::min(kHeadAndNames, blobSize - pos);
+    if (!f.Read(base + pos, static_cast<size_t>(ahead), head)) return false;
     const uint64_t typeLen = U32(head.data()), nameLen = U32(head.data() + 4), dataLen = U32(head.data() + 8);
     pos += 16;
     if (typeLen > blobSize - pos || nameLen > blobSize - pos - typeLen) return false;
     bool match = false;
     if (!found) {
-      if (!f.Read(base + pos, static_cast<size_t>(typeLen + nameLen), names)) return false;
-      const auto* text = reinterpret_cast<const char*>(names.data());
+      const Byte* held = head.data() + 16;
+      if (typeLen + nameLen > ahead - 16) {
+        if (!f.Read(base + pos, static_cast<size_t>(typeLen + nameLen), names)) return false;
+        held = names.data();
+      }
+      const auto* text = reinterpret_cast<const char*>(held);
       match = Normalise(Utf8ToString(std::string_view(text, typeLen))) == wantedType &&
               Normalise(Utf8ToString(std::string_view(text + typeLen, nameLen))) == wantedName;
     }

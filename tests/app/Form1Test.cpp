@@ -59,6 +59,32 @@ TEST(MainWindowTexts, FirmwareVersionFromTheStore) {
   EXPECT_EQ(FirmwareVersionText(&other), u"RYX-VORira firmware: 9.9.");
 }
 
+// The texts after the first of each marker, up to the next NUL or the image's
+// end, trimmed of spaces; bytes above 0x7F stand for the characters of the
+// same codes.
+TEST(MainWindowTexts, FirmwareVersionTakesTheTextsAfterTheFirstMarkers) {
+  using namespace std::string_literals;
+  const struct {
+    std::string Plain;
+    String Expected;
+  } cases[] = {
+      {"bld:  7 \0ver: 1.2\0ver: 3.4\0"s, u"RYX-VORira firmware: 1.2.7"},
+      {"ver:\0bld:"s, u"RYX-VORira firmware: ."},
+      {"ver: \xB5 5 \0bld:12   "s, u"RYX-VORira firmware: \u00B5 5.12"},
+      {"xx ver:  \0 bld: 9\0\0"s, u"RYX-VORira firmware: .9"},
+      {"ve r: 1\0bl d: 2"s, u"RYX-VORira firmware: ."},
+  };
+  for (const auto& c : cases) {
+    TmxStorage store(nullptr);
+    TMemoryStream bytes;
+    const std::string scrambled = UnscrambleImage(c.Plain);
+    bytes.WriteBuffer(scrambled.data(), Integer(scrambled.size()));
+    bytes.SetPosition(0);
+    store.StoredItems()->Add()->LoadFromStream(&bytes);
+    EXPECT_EQ(FirmwareVersionText(&store), c.Expected) << c.Plain;
+  }
+}
+
 TEST(MainWindowTexts, UpdateAddressAndLogFolder) {
   TTempHome home;
   unsetenv(kUpdateUrlVariable);

@@ -347,6 +347,18 @@ const TFound Found[] = {
     // the pager half destroyed.
     {1039, 79, "pager freed by a toolbar's OnExit while its ribbon floated", "", TMonitors::AroundThePrimary, true,
      true, true, true},
+    // The customizer's dialog shown: a pager's OnCollaps freed the frame
+    // owning its customizer, the dialog's OnCloseQuery or OnClose kept it
+    // open, and a click on its list asked the freed customizer for its
+    // options.
+    {83, 126, "customizer freed while its dialog, kept open by the application, showed", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
+    // The customizer's dialog shown: a side button's OnMouseMove freed its
+    // parent, the group box holding the dialog's lists, and the dialog's
+    // handlers (and the driver's step inside the dialog) went on reading
+    // its freed list.
+    {126, 94, "customizer dialog's group box freed by a side button's mouse move", "", TMonitors::SideBySide, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -1163,7 +1163,8 @@ void TDriver::ToolBarStep() {
       Queue([what] {
         TCustomizerForm* f = ActiveCustomizerForm();
         if (f == nullptr) return;
-        if (f->LstBxToolBarItems->Count() > 0) f->LstBxToolBarItems->SetItemIndex(0);
+        // A list an earlier handler freed has ended the dialog.
+        if (f->LstBxToolBarItems != nullptr && f->LstBxToolBarItems->Count() > 0) f->LstBxToolBarItems->SetItemIndex(0);
         switch (what) {
           case 0: f->DownButtonClick(); break;
           case 1: f->OkBitBtnClick(); break;

@@ -86,6 +86,25 @@ TEST(HTMLTextUtils, NumbersAndColours) {
   EXPECT_DOUBLE_EQ(ValFloat(u"2x"), 2.0);
 }
 
+// Upper case keeps every character where it stood: ASCII letters map, other
+// ASCII stays, letters beyond ASCII take their upper case when it is one
+// character, and a text with a letter whose upper case is longer maps only
+// its ASCII letters.
+TEST(HTMLTextUtils, UpperCaseKeepsEveryPosition) {
+  const struct {
+    const char16_t* In;
+    const char16_t* Out;
+  } cases[] = {
+      {u"", u""},
+      {u"<font face=\"f1\" size=\"+2\">", u"<FONT FACE=\"F1\" SIZE=\"+2\">"},
+      {u"az AZ @[`{ 09~\x7f", u"AZ AZ @[`{ 09~\x7f"},
+      {u"caf\u00e9 \u03b1\u03b2", u"CAF\u00c9 \u0391\u0392"},
+      {u"stra\u00dfe \u00e9", u"STRA\u00dfE \u00e9"},
+  };
+  int row = 0;
+  for (const auto& c : cases) EXPECT_EQ(HTMLUpper(c.In), String(c.Out)) << "row " << row++;
+}
+
 TEST(HTMLTextUtils, SearchAndReplaceIgnoringCase) {
   String s = u"one &NBSP; two &nbsp;";
   EXPECT_TRUE(ReplaceNoCase(u"&nbsp;", u" ", s));

@@ -5,6 +5,7 @@
 // messages and timers run, and closes the application, under the sanitizers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ struct TWorld {
   TForm* Child = nullptr;         // an MDI child, in the rows of an MDI frame
   TAdvGlowButton* Hidden = nullptr;  // a quick-access button in the overflow window
   std::vector<std::unique_ptr<TComponent>> Roots;
+  // For a row's check: what is still there once the case has run.
+  std::unique_ptr<TDestroyWatch> PagerLives, HomeLives, TbLives, CompactLives;
 };
 
 class FreeInside : public ::testing::TestWithParam<TRowCase> {
@@ -271,6 +274,9 @@ TComponent* PickVictim(TWorld& W, const std::string& Name, TObject* Sender) {
   if (Name == "the MDI child") return W.Child;
   if (Name == "the new parent") return W.Form->FindComponent(u"NewParent");
   if (Name == "the page's scroll button") return page->RightScrollButton();
+  if (Name == "the first toolbar") return W.Tb;
+  if (Name == "the second toolbar") return W.Compact;
+  if (Name == "the floating copy") return page != nullptr ? page->SelfClone() : nullptr;
   ADD_FAILURE() << "no victim named " << Name;
   return nullptr;
 }
@@ -282,6 +288,8 @@ struct TEventRow {
   std::function<void(FreeInside& F, TWorld& W)> Provoke;
   bool Mdi = false;  // the form is an MDI frame
   bool RibbonForm = false;  // the form is a ribbon form
+  // What must still hold once the victim went and things settled.
+  std::function<void(TWorld& W)> Check = nullptr;
 };
 
 namespace {
@@ -455,9 +463,8 @@ class TAppPaintBox : public TGraphicControl {
 
 // A paint box of the application on Over's parent, lying under Over; H
 // runs when it paints from then on. Over is painted again alone by the
-// case, and with it what its parent shows behind it. Only what the box
-// does not live on goes from there: a graphic control that frees its own
-// parent inside its paint is beyond what the layer's paint allows.
+// case, and with it what its parent shows behind it. The box's paint may
+// free Over, the parent it lies on (Over with it) or the form.
 void PaintBoxUnder(TWorld& W, TControl* Over, const THandler& H) {
   ASSERT_NE(Over, nullptr);
   auto* box = new TAppPaintBox(W.Form);
@@ -500,6 +507,66 @@ void ArmTheFormsDeactivateOnAMinimisedRibbon(FreeInside&, TWorld& W, const THand
   PumpPending();
   ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
   W.Form->OnDeactivate = [H](TObject* S) { H(S); };
+}
+
+// A minimised ribbon whose first page's toolbar Focused has the focus (in
+// it, or it itself); H runs on the OnExit of the control that has it. Its
+// tab clicked, the page's toolbars move into the copy the floating ribbon
+// shows, and the focus leaves as its toolbar goes.
+void FocusOnAMinimisedPage(TWorld& W, TWinControl* Focused, const THandler& H) {
+  W.Pager->Collaps();
+  PumpPending();
+  ASSERT_FALSE(W.Pager->IsFloatingRibbonShowing());
+  ASSERT_EQ(W.Pager->ActivePage(), W.Pager->AdvPages(0));
+  Focused->SetFocus();
+  PumpPending();
+  ASSERT_EQ(FindControl(GetFocus()), Focused);
+  W.PagerLives = std::make_unique<TDestroyWatch>(W.Pager);
+  W.HomeLives = std::make_unique<TDestroyWatch>(W.Pager->AdvPages(0));
+  W.TbLives = std::make_unique<TDestroyWatch>(W.Tb);
+  W.CompactLives = std::make_unique<TDestroyWatch>(W.Compact);
+  Focused->OnExit = [H](TObject* S) { H(S); };
+}
+
+// The page's toolbars that live are all its own still, in its list and
+// where it shows them: on the page, or in the copy the floating ribbon
+// shows; a floating ribbon shows only the page's copy, and a copy only
+// while it floats.
+void ExpectToolBarsKept(TWorld& W) {
+  // Not armed (the arming failed, and says so): nothing to check.
+  if (W.PagerLives == nullptr || W.PagerLives->Gone() || W.HomeLives->Gone()) return;
+  TAdvPage* page = W.Pager->AdvPages(0);
+  ASSERT_NE(page, nullptr);
+  TAdvPage* copy = page->SelfClone();
+  TMinimizedRibbonWindow* floating = W.Pager->MinimizedRibbonWindow();
+  if (W.Pager->IsFloatingRibbonShowing()) {
+    EXPECT_NE(copy, nullptr) << "the floating ribbon shows no copy of the page";
+    EXPECT_EQ(floating->AdvPage(), copy);
+  } else {
+    EXPECT_EQ(copy, nullptr) << "a copy of the page stands while nothing floats";
+    if (floating != nullptr) {
+      EXPECT_FALSE(floating->Visible());
+    }
+  }
+  TWinControl* holder = copy != nullptr ? static_cast<TWinControl*>(copy) : page;
+  std::vector<TZadEdevAzi*> listed;
+  for (Integer i = 0; i < page->ZadEdevAziCount(); ++i) listed.push_back(page->GetZadEdevAzis(i));
+  std::vector<TZadEdevAzi*> held;
+  for (Integer i = 0; i < holder->ControlCount(); ++i)
+    if (auto* tb = dynamic_cast<TZadEdevAzi*>(holder->Controls(i))) held.push_back(tb);
+  std::sort(listed.begin(), listed.end());
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(listed, held) << "the page lists other toolbars than it shows";
+  if (copy != nullptr) {
+    EXPECT_EQ(copy->ZadEdevAziCount(), page->ZadEdevAziCount());
+    for (Integer i = 0; i < page->ZadEdevAziCount(); ++i) EXPECT_EQ(copy->GetZadEdevAzis(i), page->GetZadEdevAzis(i));
+  }
+  // None that lives is lost.
+  const auto listedHas = [&listed](TZadEdevAzi* Tb) {
+    return std::find(listed.begin(), listed.end(), Tb) != listed.end();
+  };
+  EXPECT_TRUE(W.TbLives->Gone() || listedHas(W.Tb)) << "the first toolbar was lost";
+  EXPECT_TRUE(W.CompactLives->Gone() || listedHas(W.Compact)) << "the second toolbar was lost";
 }
 
 const std::vector<TEventRow>& Rows() {
@@ -623,7 +690,7 @@ const std::vector<TEventRow>& Rows() {
       // The toolbar's caption look composes its pill on what the pager
       // paints behind it, and with the pager its graphic controls.
       {"application paint box under the quick-access toolbar painted behind it (OnPaint)",
-       {"the quick-access toolbar"},
+       {"the quick-access toolbar", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          ASSERT_FALSE(W.Qat->IsAeroVista());
          ASSERT_FALSE(W.Qat->FullSize());
@@ -632,7 +699,7 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { PaintAgain(W.Qat); }},
       // The scroll button's round corners show what its page paints there.
       {"application paint box under a page's scroll button painted behind it (OnPaint)",
-       {"the page's scroll button"},
+       {"the page's scroll button", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          Narrow(W);
          PaintBoxUnder(W, W.Pager->ActivePage()->RightScrollButton(), H);
@@ -640,7 +707,7 @@ const std::vector<TEventRow>& Rows() {
        [](FreeInside&, TWorld& W) { PaintAgain(W.Pager->ActivePage()->RightScrollButton()); }},
       // A transparent one shows its page all over before its face.
       {"application paint box under a transparent scroll button of a page painted behind it (OnPaint)",
-       {"the page's scroll button"},
+       {"the page's scroll button", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
          Narrow(W);
          W.Pager->ActivePage()->RightScrollButton()->SetTransparent(true);
@@ -710,6 +777,31 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->OnExit = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Pager->Expand(); }},
+      // Its tab clicked, a minimised ribbon moves the page's toolbars into
+      // the copy it floats: the focus leaving the first one runs the
+      // application's OnExit, which may free the page, its pager, the
+      // copy or a toolbar of the ones being moved.
+      {"a minimised ribbon's tab clicked with the focus on a page's button (its OnExit as the page floats)",
+       {"the sender", "its toolbar", "the second toolbar", "the active page", "the floating copy", "the floating ribbon",
+        "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { FocusOnAMinimisedPage(W, W.Paste, H); },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 0); },
+       false,
+       false,
+       ExpectToolBarsKept},
+      // The second toolbar (compact) has the focus on its button: the first
+      // has moved into the copy when the OnExit runs.
+      {"a minimised ribbon's tab clicked with the focus on a page's compact button (its OnExit as the page floats)",
+       {"the sender", "its toolbar", "the first toolbar", "the active page", "the floating copy", "the floating ribbon",
+        "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ASSERT_NE(W.Compact->CompactButton(), nullptr);
+         FocusOnAMinimisedPage(W, W.Compact->CompactButton(), H);
+       },
+       [](FreeInside&, TWorld& W) { ClickTab(W, 0); },
+       false,
+       false,
+       ExpectToolBarsKept},
       {"application timer while the floating ribbon shows",
        {"the pager", "the active page", "the floating ribbon", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
@@ -2130,6 +2222,7 @@ TEST_P(FreeInside, TheVictimGoesFromInsideTheEvent) {
   c.Arm = [this, &row, &w](const THandler& H) { row.Arm(*this, w, H); };
   c.Provoke = [this, &row, &w] { row.Provoke(*this, w); };
   c.Victim = [&w, name](TObject* Sender) { return PickVictim(w, name, Sender); };
+  if (row.Check) c.Check = [&row, &w] { row.Check(w); };
   c.Roots = std::move(w.Roots);
   const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
   EXPECT_TRUE(out.Fired) << "the event did not fire";

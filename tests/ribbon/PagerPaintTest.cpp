@@ -13,6 +13,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ControlLimits.h"
 #include "platform/win/Module.h"
+#include "platform/win/Window.h"
 #include "ribbon/AdvQuickAccessToolBar.h"
 #include "ribbon/CaptionLayer.h"
 #include "ribbon/MinimizedRibbonWindow.h"
@@ -1438,6 +1439,50 @@ TEST_P(PagerPaint, PlainBodyEdgesAndTheBrandingBesideTheLastToolbar) {
     EXPECT_EQ(brandInk().first > 0, right < x);
   }
   Pager->SetBrandingPicture(nullptr);
+}
+
+// The shown page's window covers its part of the pager, which the pager
+// leaves to it: all round the page the tab row's background shows after
+// every paint (a change of colour included), and with the page's window
+// hidden the pager fills that part too.
+TEST_P(PagerPaint, TheRowsBackgroundFillsAllRoundTheShownPage) {
+  Form->SetBounds(0, 0, 600, 200 * GetParam() / 96 + 20);
+  TAdvPage* page = Page(0);
+  TTabAppearance* t = Pager->CurrentToolBarStyler()->TabAppearance();
+  // What is not the colour below the tab row, outside Hole.
+  const auto offColour = [&](const std::unique_ptr<TBitmap>& b, TColor Colour, const TRect& Hole) {
+    std::vector<std::pair<TPoint, TColor>> off;
+    for (Integer y = Pager->GetTabsRect().Bottom; y < Pager->Height(); ++y)
+      for (Integer x = 0; x < Pager->Width(); ++x) {
+        const TPoint p{x, y};
+        const TColor c = ColorToRGB(Px(b, {Pager->Left() + x, Pager->Top() + y}));
+        if (!Hole.Contains(p) && c != Colour) off.push_back({p, c});
+      }
+    return off;
+  };
+  for (const TColor colour : {Yellow, Green}) {
+    SCOPED_TRACE(colour);
+    t->BackGround()->SetColor(colour);
+    Pager->SetColor(colour == Yellow ? Green : Yellow);
+    Pager->Invalidate();
+    auto b = Shot();
+    const TRect P = page->BoundsRect();
+    ASSERT_TRUE(page->HandleAllocated() && IsWindowVisible(page->Handle()));
+    ASSERT_GT(Pager->Height() - P.Bottom, 0) << "no pager below the page";
+    const auto off = offColour(b, colour, P);
+    EXPECT_TRUE(off.empty()) << off.size() << " pixels round the page, first at " << off.front().first.X << ","
+                             << off.front().first.Y << " in " << std::hex << off.front().second;
+    EXPECT_TRUE(Near(Px(b, {Pager->Left() + P.Left + P.Width() / 2, Pager->Top() + P.Top + P.Height() / 2}), Grey));
+  }
+  // The page hidden: what lay under it is the pager's again.
+  page->SetVisible(false);
+  EXPECT_EQ(Pager->ActivePage(), page);
+  EXPECT_TRUE(page->HandleAllocated());
+  ASSERT_FALSE(IsWindowVisible(page->Handle()));
+  auto b = Shot();
+  const auto off = offColour(b, Green, TRect{});
+  EXPECT_TRUE(off.empty()) << off.size() << " pixels, first at " << off.front().first.X << "," << off.front().first.Y
+                           << " in " << std::hex << off.front().second;
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PagerPaint, ::testing::Values(96, 144));

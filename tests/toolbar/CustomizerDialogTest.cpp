@@ -1498,6 +1498,77 @@ TEST_F(CustomizerDialog, AControlFreedWhileTheDialogShowsLeavesTheList) {
   EXPECT_EQ(ini.ReadString(u"Customizer1", u"Name0", u""), u"Sep");
 }
 
+// The application's OnCloseQuery or OnClose may keep the dialog open after
+// its customizer or toolbar went: the dialog, shown still, then edits
+// nothing and asks nothing of them; a click on a row, a side button, a key
+// in the list and OK do nothing but end it once the application lets it.
+TEST_F(CustomizerDialog, ADialogKeptOpenAfterWhatItEditsWentTouchesNothingOfIt) {
+  struct TCase {
+    const char* Name;
+    bool ToolBarGoes;  // else the customizer
+    bool ByOnClose;    // else OnCloseQuery refuses
+  };
+  const TCase cases[] = {{"customizer freed, OnCloseQuery refuses", false, false},
+                         {"customizer freed, OnClose says caNone", false, true},
+                         {"toolbar freed, OnCloseQuery refuses", true, false},
+                         {"toolbar freed, OnClose says caNone", true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (&c != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    TZadEdevAziCustomizer* cust = Cust;
+    bool refuse = true;
+    int refused = 0;
+    auto stillShows = [](TCustomizerForm& f) { return f.Visible() && ActiveCustomizerForm() == &f; };
+    for (auto& s : std::vector<std::function<void(TCustomizerForm&)>>{
+             [&](TCustomizerForm& f) {
+               if (c.ByOnClose)
+                 f.OnClose = [&](TObject*, TCloseAction& Action) {
+                   if (refuse) Action = caNone, ++refused;
+                 };
+               else
+                 f.OnCloseQuery = [&](TObject*, bool& CanClose) {
+                   if (refuse) CanClose = false, ++refused;
+                 };
+               testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 1));
+               if (c.ToolBarGoes)
+                 delete TB;
+               else
+                 delete cust;
+             },
+             // The loop asked to close and was refused: the dialog shows on.
+             [&](TCustomizerForm& f) {
+               ASSERT_GT(refused, 0);
+               ASSERT_TRUE(stillShows(f));
+               testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 2));
+               testinput::Click(f.TopButton, Centre(f.TopButton));
+               f.LstBxToolBarItems->SetFocus();
+               testinput::KeyPress(VK_DELETE);
+               testinput::Click(f.BtnOk, Centre(f.BtnOk));
+             },
+             [&](TCustomizerForm& f) {
+               ASSERT_TRUE(stillShows(f));
+               refuse = false;
+               testinput::Click(f.BtnOk, Centre(f.BtnOk));
+             }})
+      testinput::Queue([s] {
+        if (TCustomizerForm* f = ActiveCustomizerForm()) s(*f);
+      });
+    if (c.ToolBarGoes) {
+      cust->ShowDialog();
+      EXPECT_EQ(Cust->ZadEdevAzi(), nullptr);
+    } else {
+      TB->ShowCustomizer();
+      EXPECT_EQ(TB->Customizer(), nullptr);
+      EXPECT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
+    }
+    EXPECT_EQ(ActiveCustomizerForm(), nullptr) << "the dialog ended";
+    EXPECT_EQ(Posted, 0);
+  }
+}
+
 // OK and Cancel stand apart along the bottom, and the two lists have rows
 // of one height, with and without the toolbar's images.
 TEST_F(CustomizerDialog, OkAndCancelStandApartAndTheListsRowsAreOneHeight) {

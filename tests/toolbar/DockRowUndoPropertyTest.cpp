@@ -27,6 +27,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
 #include "platform/vcl/Monitors.h"
+#include "tests/support/Seeds.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -175,7 +176,19 @@ class DockRowUndo : public ::testing::TestWithParam<TCase> {
   // Twenty rounds of an operation drawn by Random on a toolbar drawn by it
   // (given the operations through Tb), each undone: the panels check, and
   // every toolbar stands where it stood before the round and at the start.
-  void RunRounds(const std::vector<TOperation>& Operations, std::mt19937& Random, TAdvCustomToolBar*& Tb) {
+  // DOCK_ROW_UNDO_SEED=<n> or <first>-<last> runs the rounds once for each
+  // seed instead of the case's own (seed 0), the draws mixed from the case
+  // and the seed, so that a search tries other sequences on every case.
+  void RunRounds(const std::vector<TOperation>& Operations, std::mt19937& Random, TAdvCustomToolBar*& Tb,
+                 unsigned CaseSeed) {
+    for (const unsigned seed : test_support::SeedsFrom("DOCK_ROW_UNDO_SEED", {0})) {
+      Random.seed(seed == 0 ? CaseSeed : CaseSeed + seed * 2654435761u);
+      SCOPED_TRACE(seed == 0 ? std::string("the case's own seed") : "seed " + std::to_string(seed));
+      RunRoundsOnce(Operations, Random, Tb);
+      if (HasFailure()) return;
+    }
+  }
+  void RunRoundsOnce(const std::vector<TOperation>& Operations, std::mt19937& Random, TAdvCustomToolBar*& Tb) {
     const std::string start = Layout();
     for (int round = 0; round < 20 && !HasFailure(); ++round) {
       const TOperation& op = Operations[Random() % Operations.size()];
@@ -214,7 +227,8 @@ TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStoo
   TControl* given = nullptr;
   Integer givenAt = -1;
   Integer wide = 0;
-  std::mt19937 random(static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0) + (c.Ppi - 96) * 100000));
+  const auto caseSeed = static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0) + (c.Ppi - 96) * 100000);
+  std::mt19937 random(caseSeed);
   const Integer homeX = Form->Left();
   // To one of the other monitors, which one drawn in turn.
   auto away = [&] {
@@ -281,7 +295,7 @@ TEST_P(DockRowUndo, EveryOperationFollowedByItsUndoLeavesEveryToolBarWhereItStoo
          Other->LoadToolBarsPosition(ini.get(), u"Other");
        }},
   };
-  RunRounds(operations, random, tb);
+  RunRounds(operations, random, tb, caseSeed);
 }
 
 // The same operations with the form taken to another resolution and back
@@ -301,7 +315,9 @@ TEST_P(DockRowUndo, AnOperationUndoneAfterATripToAnotherResolutionLeavesEveryToo
   TRect docked{};
   TControl* given = nullptr;
   Integer givenAt = -1;
-  std::mt19937 random(static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0) + (c.Ppi - 96) * 100000 + 5));
+  const auto caseSeed =
+      static_cast<unsigned>(c.Count * 1000 + c.Side * 10 + (c.Small ? 7 : 0) + (c.Ppi - 96) * 100000 + 5);
+  std::mt19937 random(caseSeed);
   const Integer homeX = Form->Left();
   auto away = [&] {
     const Integer monitor = 1 + static_cast<Integer>(random() % OtherPpi.size());
@@ -393,7 +409,7 @@ TEST_P(DockRowUndo, AnOperationUndoneAfterATripToAnotherResolutionLeavesEveryToo
        },
        load},
   };
-  RunRounds(operations, random, tb);
+  RunRounds(operations, random, tb, caseSeed);
 }
 
 // A short row at 144 that gives toolbars rows of their own at 96: every

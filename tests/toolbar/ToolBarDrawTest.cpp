@@ -191,6 +191,96 @@ TEST_F(ToolBarDraw, VistaGradientCoversWhatItPaints) {
   }
 }
 
+// A bordered body drawn whole (its clip inside its rectangle) is kept and
+// copied when the same one is drawn again: inside its rectangle the copy
+// shows the pixels the steps draw (as they do for a body whose clip reaches
+// past it), on every kind of bitmap, and leaves the canvas's pen and brush
+// as the steps do. Each body in the run differs from the one before in one
+// thing, and none shows another's.
+TEST_F(ToolBarDraw, AKeptBodyShowsThePixelsOfItsSteps) {
+  struct TCase {
+    Integer W, H, Upper;
+    TColor Color, ColorTo, Mirror, MirrorTo, Border;
+    Integer Radius;
+  } const cases[] = {
+      {60, 40, 22, 0xF0E0D0, 0xC0B0A0, 0x908070, 0x605040, 0x3050A0, 3},
+      {60, 40, 22, 0xF0E0D0, 0xC0B0A0, 0x908070, 0x605040, 0x3050A0, 0},  // the radius
+      {60, 40, 22, 0xF0E0D0, 0xC0B0A0, 0x908070, 0x605040, 0xA05030, 0},  // the border
+      {60, 40, 10, 0xF0E0D0, 0xC0B0A0, 0x908070, 0x605040, 0xA05030, 0},  // the upper part's height
+      {61, 40, 10, 0xF0E0D0, 0xC0B0A0, 0x908070, 0x605040, 0xA05030, 0},  // the width
+      {61, 41, 10, 0xF0E0D0, 0xC0B0A0, 0x908070, 0x605040, 0xA05030, 0},  // the height
+      {61, 41, 10, 0xF0E0D1, 0xC0B0A0, 0x908070, 0x605040, 0xA05030, 0},  // each colour
+      {61, 41, 10, 0xF0E0D1, 0xC0B0A1, 0x908070, 0x605040, 0xA05030, 0},
+      {61, 41, 10, 0xF0E0D1, 0xC0B0A1, 0x908071, 0x605040, 0xA05030, 0},
+      {61, 41, 10, 0xF0E0D1, 0xC0B0A1, 0x908071, 0x605041, 0xA05030, 0},
+      {61, 41, 10, 0xF0E0D0, clNone, 0x908070, clNone, 0xA05030, 5},  // solid parts
+      {61, 41, 10, 0x102030, 0x405060, clNone, clNone, 0xA05030, 5},  // no mirror: one gradient
+      {300, 92, 22, 0xFFFFFF, 0xF3E9E2, 0xF0E5DD, 0xFFFFFF, 0xC5B5A8, 3},  // a page's body
+  };
+  // Pen and brush before: a run with other ones leaves them otherwise.
+  const std::pair<TColor, TBrushStyle> before[] = {{0x123456, bsClear}, {0x654321, bsSolid}};
+  for (const TPixelFormat format : {pfDevice, pf24bit, pf32bit})
+    for (const auto& [pen, style] : before)
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(format) << ", " << c.W << "x" << c.H << ", upper "
+                                        << c.Upper << ", radius " << c.Radius << ", border " << c.Border);
+        const auto sheet = [&] {
+          auto b = std::make_unique<TBitmap>();
+          b->SetPixelFormat(format);
+          b->SetSize(c.W + 2, c.H + 2);
+          b->Canvas()->Brush()->SetStyle(bsSolid);
+          b->Canvas()->Brush()->SetColor(clRed);
+          b->Canvas()->FillRect(TRect(0, 0, c.W + 2, c.H + 2));
+          b->Canvas()->Pen()->SetColor(pen);
+          b->Canvas()->Brush()->SetColor(pen);
+          b->Canvas()->Brush()->SetStyle(style);
+          return b;
+        };
+        const TRect r(1, 1, 1 + c.W, 1 + c.H);
+        auto steps = sheet(), kept = sheet();
+        DrawVistaGradient(steps->Canvas(), r, c.Upper, c.Color, c.ColorTo, c.Mirror, c.MirrorTo, c.Border, c.Radius);
+        IntersectClipRect(kept->Canvas()->Handle(), r.Left, r.Top, r.Right, r.Bottom);
+        // The first draws the body to keep, the second copies it.
+        for (int time = 0; time < 2; ++time) {
+          DrawVistaGradient(kept->Canvas(), r, c.Upper, c.Color, c.ColorTo, c.Mirror, c.MirrorTo, c.Border, c.Radius);
+          int off = 0;
+          TPoint first{-1, -1};
+          for (Integer y = r.Top; y < r.Bottom; ++y)
+            for (Integer x = r.Left; x < r.Right; ++x)
+              if (Px(kept.get(), x, y) != Px(steps.get(), x, y) && off++ == 0) first = TPoint(x, y);
+          EXPECT_EQ(off, 0) << "time " << time << ", first at " << first.X << "," << first.Y;
+          EXPECT_EQ(kept->Canvas()->Pen()->Color(), steps->Canvas()->Pen()->Color()) << "time " << time;
+          EXPECT_EQ(kept->Canvas()->Brush()->Color(), steps->Canvas()->Brush()->Color()) << "time " << time;
+          EXPECT_EQ(kept->Canvas()->Brush()->Style(), steps->Canvas()->Brush()->Style()) << "time " << time;
+        }
+        // Nothing outside the clip.
+        SelectClipRgn(kept->Canvas()->Handle(), nullptr);
+        int outside = 0;
+        for (Integer y = 0; y < c.H + 2; ++y)
+          for (Integer x = 0; x < c.W + 2; ++x)
+            if (!r.Contains(TPoint(x, y)) && Px(kept.get(), x, y) != TColor(clRed)) ++outside;
+        EXPECT_EQ(outside, 0);
+      }
+  // A canvas with a pattern brush fills a solid part with the pattern.
+  auto pattern = Sheet(4, 4, 0x00FF00);
+  pattern->Canvas()->SetPixels(0, 0, 0x0000FF);
+  const TRect r(1, 1, 41, 31);
+  const auto patterned = [&](bool Clipped) {
+    auto b = Sheet(42, 32, clRed);
+    b->Canvas()->Brush()->SetBitmap(pattern.get());
+    if (Clipped) IntersectClipRect(b->Canvas()->Handle(), r.Left, r.Top, r.Right, r.Bottom);
+    for (int time = 0; time < 2; ++time)
+      DrawVistaGradient(b->Canvas(), r, 10, 0xF0E0D0, clNone, 0x908070, clNone, 0xA05030, 3);
+    b->Canvas()->Brush()->SetBitmap(nullptr);
+    return b;
+  };
+  auto steps = patterned(false), clipped = patterned(true);
+  int off = 0;
+  for (Integer y = r.Top; y < r.Bottom; ++y)
+    for (Integer x = r.Left; x < r.Right; ++x) off += Px(clipped.get(), x, y) != Px(steps.get(), x, y);
+  EXPECT_EQ(off, 0);
+}
+
 // Translucent fills blend into what is below; the fade leaves the last 4 px.
 TEST_F(ToolBarDraw, AlphaFillsBlendAndFade) {
   auto b = Sheet(100, 20, 0xFFFFFF);

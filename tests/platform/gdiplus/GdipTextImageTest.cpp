@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,45 @@ TEST_F(GpTextTest, FamiliesByNameAndTheirNames) {
   REAL size = 0;
   GdipGetFontSize(Font, &size);
   EXPECT_EQ(size, 20);
+}
+
+// A face's vertical metrics are its OS/2 table's Windows ascent and descent
+// and the line gap the hhea table adds beyond them, as GDI+ reports them per
+// em; GDI scales them to the character height asked for, whatever size the
+// face is first asked for at (the first font of a face measures it).
+TEST_F(GdiplusTest, GdiTakesEachFacesVerticalMetricsFromItsTablesAtEveryHeight) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  const char16_t* faces[] = {u"Verdana", u"Tahoma", u"Arial", u"Segoe UI", u"Times New Roman", u"Courier New"};
+  for (const char16_t* face : faces) {
+    SCOPED_TRACE(std::string(face, face + std::char_traits<char16_t>::length(face)));
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(face, nullptr, &family), Ok);
+    Word em = 0, ascent = 0, descent = 0, spacing = 0;
+    GdipGetEmHeight(family, FontStyleRegular, &em);
+    GdipGetCellAscent(family, FontStyleRegular, &ascent);
+    GdipGetCellDescent(family, FontStyleRegular, &descent);
+    GdipGetLineSpacing(family, FontStyleRegular, &spacing);
+    GdipDeleteFontFamily(family);
+    ASSERT_GT(em, 0);
+    for (int height : {11, 13, 17, 24}) {
+      SCOPED_TRACE(height);
+      LOGFONTW lf{};
+      lf.lfHeight = -height;
+      lf.lfWeight = FW_NORMAL;
+      std::copy(face, face + std::char_traits<char16_t>::length(face), lf.lfFaceName);
+      HFONT font = CreateFontIndirectW(&lf);
+      HGDIOBJ old = SelectObject(dc, font);
+      TEXTMETRICW tm{};
+      EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+      SelectObject(dc, old);
+      DeleteObject(font);
+      EXPECT_EQ(tm.tmAscent, std::lround(double(ascent) / em * height));
+      EXPECT_EQ(tm.tmDescent, std::lround(double(descent) / em * height));
+      EXPECT_EQ(tm.tmExternalLeading, std::lround(double(spacing - ascent - descent) / em * height));
+    }
+  }
+  DeleteDC(dc);
 }
 
 TEST_F(GpTextTest, TextUnderAFlatteningTransformIsRefused) {

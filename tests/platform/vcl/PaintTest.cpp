@@ -1,6 +1,11 @@
 // Painting: parents before children, windowless children after their
 // parent's Paint, a transparent child drawing its parent's pixels under it,
 // double buffering, and drawing outside WM_PAINT.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "tests/platform/vcl/VclFixture.h"
 
 namespace {
@@ -329,6 +334,127 @@ TEST_F(PaintTest, AFormFreedInItsOwnPaintWithItsChildrenWaiting) {
   for (TBackdrop* c : children) c->Invalidate();
   Settle();
   EXPECT_TRUE(painted);
+}
+
+}  // namespace
+
+namespace {
+
+// A control whose painting is the application's (an OnPaint, as a paint
+// box has): windowless, or with a window of its own.
+template <class TBase>
+class TPainted : public TBase {
+ public:
+  using TBase::TBase;
+  std::function<void(TControl* Sender)> OnPaint;
+
+ protected:
+  void Paint() override {
+    this->Canvas()->Brush()->SetColor(clLime);
+    this->Canvas()->FillRect(this->ClientRect());
+    if (OnPaint) OnPaint(this);
+  }
+};
+
+enum class TVictim { Itself, ItsParent, ItsForm };
+
+struct TFreedInPaint {
+  const char* Name;
+  bool Windowless;  // the painted control has no window: its parent paints it
+  TVictim Victim;
+  bool Buffered;    // the parent paints through a memory context
+};
+
+void PrintTo(const TFreedInPaint& C, std::ostream* Os) { *Os << C.Name; }
+
+class FreedInPaint : public PaintTest, public ::testing::WithParamInterface<TFreedInPaint> {};
+
+// A painted control's paint frees the control, its parent or its form: the
+// paint that ran it touches none of them again (a windowless control's
+// paint cleared its freed canvas, and its parent went on through its freed
+// list of controls).
+TEST_P(FreedInPaint, TouchesNothingThatWent) {
+  const TFreedInPaint& c = GetParam();
+  Back->SetDoubleBuffered(c.Buffered);
+  TControl* box = nullptr;
+  std::function<void(TControl*)>* onPaint = nullptr;
+  if (c.Windowless) {
+    auto* b = new TPainted<TGraphicControl>(Form);
+    onPaint = &b->OnPaint;
+    box = b;
+  } else {
+    auto* b = new TPainted<TCustomControl>(Form);
+    onPaint = &b->OnPaint;
+    box = b;
+  }
+  box->SetParent(Back);
+  box->SetBounds(10, 10, 30, 30);
+  Form->Show();
+  Settle();
+  bool painted = false;
+  *onPaint = [&](TControl* Sender) {
+    if (painted) return;
+    painted = true;
+    switch (c.Victim) {
+      case TVictim::Itself: delete Sender; break;
+      case TVictim::ItsParent: delete Back; break;
+      case TVictim::ItsForm: Forms.clear(); break;
+    }
+  };
+  Back->Invalidate();
+  box->Invalidate();
+  Settle();
+  EXPECT_TRUE(painted);
+  // What lives still paints.
+  if (c.Victim != TVictim::ItsForm) {
+    Form->Invalidate();
+    Settle();
+  }
+}
+
+const TFreedInPaint FreedInPaintCases[] = {
+    {"WindowlessFreesItself", true, TVictim::Itself, false},
+    {"WindowlessFreesItsParent", true, TVictim::ItsParent, false},
+    {"WindowlessFreesItsForm", true, TVictim::ItsForm, false},
+    {"WindowlessFreesItselfInABufferedParent", true, TVictim::Itself, true},
+    {"WindowlessFreesItsBufferedParent", true, TVictim::ItsParent, true},
+    {"WindowlessFreesItsFormFromABufferedParent", true, TVictim::ItsForm, true},
+    {"WindowedFreesItself", false, TVictim::Itself, false},
+    {"WindowedFreesItsParent", false, TVictim::ItsParent, false},
+    {"WindowedFreesItsForm", false, TVictim::ItsForm, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paints, FreedInPaint, ::testing::ValuesIn(FreedInPaintCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A windowless control's paint frees another one painted before it: the
+// ones after it are painted all the same (the parent's pass went by index
+// and missed the next one).
+TEST_F(PaintTest, AWindowlessControlFreeingAnEarlierOneInItsPaintLeavesNoneUnpainted) {
+  std::vector<TPainted<TGraphicControl>*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new TPainted<TGraphicControl>(Form);
+    b->SetParent(Back);
+    b->SetBounds(10 + 35 * i, 60, 30, 30);
+    boxes.push_back(b);
+  }
+  Form->Show();
+  Settle();
+  std::vector<int> painted;
+  for (int i = 0; i < 3; ++i) boxes[std::size_t(i)]->OnPaint = [&painted, i](TControl*) { painted.push_back(i); };
+  boxes[1]->OnPaint = [&](TControl*) {
+    painted.push_back(1);
+    if (boxes[0] != nullptr) {
+      delete boxes[0];
+      boxes[0] = nullptr;
+    }
+  };
+  Back->Invalidate();
+  Settle();
+  EXPECT_EQ(painted, (std::vector<int>{0, 1, 2}));
+  // The last one shows its face.
+  auto bmp = testinput::Grab(Back);
+  EXPECT_EQ(PixelOf(bmp.get(), 10 + 70 + 15, 75), clLime);
 }
 
 }  // namespace

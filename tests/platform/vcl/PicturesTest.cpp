@@ -25,6 +25,9 @@
 #include "platform/vcl/WicImage.h"
 #include "tests/support/PictureBombs.h"
 
+// After the layer's headers: the library's own TRUE/FALSE must not clash.
+#include <jpeglib.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -148,6 +151,49 @@ TEST_F(Pictures, DecodesMatchImageMagick) {
     EXPECT_EQ(pic.Width(), w);
     EXPECT_EQ(pic.Height(), h);
     EXPECT_LE(MaxDifference(Flattened(pic.Graphic()), ref), c.Tolerance);
+  }
+}
+
+// The library's own RGB rows of a JPEG file, as a decoder without the
+// picture classes gets them (no error handling: the test's files are sound).
+std::vector<uint8_t> LibraryRgb(const TBytes& data, int* w, int* h) {
+  jpeg_decompress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&c, TRUE);
+  c.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&c);
+  *w = int(c.output_width);
+  *h = int(c.output_height);
+  std::vector<uint8_t> out(size_t(*w) * size_t(*h) * 3);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = out.data() + size_t(c.output_scanline) * size_t(*w) * 3;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return out;
+}
+
+// Colour pictures are decoded into the image's pixels in one step: each
+// pixel is exactly the colour the library converts it to, in every row (more
+// rows than one batch of the decoder, and not a multiple of it), with the
+// colour planes sampled in full and halved.
+TEST_F(Pictures, ColourJpegsShowTheLibrarysOwnColoursExactly) {
+  const std::string scene = "-size 41x37 gradient:red-blue -fill lime -draw 'circle 12,12 18,18' "
+                            "-fill yellow -draw 'rectangle 25,3 38,30'";
+  for (const char* sampling : {"4:2:0", "4:4:4", "4:2:2"}) {
+    SCOPED_TRACE(sampling);
+    Run("convert " + scene + " -quality 80 -sampling-factor " + sampling + " JPG:'" + Path("c.jpg") + "'");
+    TJPEGImage jpg;
+    jpg.LoadFromFile(Utf8ToString(Path("c.jpg")));
+    int w = 0, h = 0;
+    const std::vector<uint8_t> library = LibraryRgb(Read("c.jpg"), &w, &h);
+    ASSERT_EQ(jpg.Width(), w);
+    ASSERT_EQ(jpg.Height(), h);
+    EXPECT_EQ(MaxDifference(Flattened(&jpg), library), 0);
   }
 }
 

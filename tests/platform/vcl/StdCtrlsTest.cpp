@@ -1352,6 +1352,61 @@ TEST_F(StdControls, MemoLinesFollowTheText) {
   EXPECT_EQ(Utf8(m->Lines()->Strings(2)), "x");
 }
 
+// Lines set in any shape come back as the memo's text split into lines: an
+// empty last line goes (the text has no break after its last line), a line
+// holding a line break becomes two, and no line keeps an object. Each change
+// tells the lines' listeners once.
+TEST_F(StdControls, MemoLinesSetAreTheTextSplitIntoLines) {
+  TForm* f = Shown();
+  auto* m = Put<TMemo>(f, 10, 10, 200, 100);
+  f->Show();
+  // The memo's lines are a string list, telling of changes through OnChange.
+  auto* lines = static_cast<TStringList*>(m->Lines());
+  TObject marker;
+  const struct {
+    const char* Name;
+    std::vector<String> Lines;
+    bool Objects;
+    std::vector<String> Expected;
+  } cases[] = {
+      {"plain", {u"a", u"b", u"c"}, false, {u"a", u"b", u"c"}},
+      {"an empty last line", {u"a", u""}, false, {u"a"}},
+      {"two empty last lines", {u"a", u"", u""}, false, {u"a", u""}},
+      {"one empty line", {u""}, false, {}},
+      {"only empty lines", {u"", u"", u""}, false, {u"", u""}},
+      {"empty lines among others", {u"", u"a", u"", u"b"}, false, {u"", u"a", u"", u"b"}},
+      {"a line holding breaks", {u"a\r\nb", u"c\rd", u"e\nf"}, false, {u"a", u"b", u"c", u"d", u"e", u"f"}},
+      {"a line ending in a break", {u"a\r", u"b"}, false, {u"a", u"", u"b"}},
+      {"lines with objects", {u"a", u"b"}, true, {u"a", u"b"}},
+      {"none", {}, false, {}},
+  };
+  const auto memoListener = lines->OnChange;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    lines->OnChange = memoListener;
+    m->Lines()->SetText(u"old\r\nlines");
+    int changes = 0;
+    lines->OnChange = [&](TObject* sender) {
+      ++changes;
+      memoListener(sender);
+    };
+    m->Lines()->BeginUpdate();
+    m->Lines()->Clear();
+    for (const String& line : c.Lines) m->Lines()->AddObject(line, c.Objects ? &marker : nullptr);
+    m->Lines()->EndUpdate();
+    std::vector<String> got;
+    for (Integer i = 0; i < m->Lines()->Count(); ++i) {
+      got.push_back(m->Lines()->Strings(i));
+      EXPECT_EQ(m->Lines()->Objects(i), nullptr) << i;
+    }
+    EXPECT_EQ(got, c.Expected);
+    // The memo's own listener, then the one of each split (the lines set
+    // from the text), each once.
+    EXPECT_EQ(changes, 2);
+  }
+  lines->OnChange = memoListener;
+}
+
 // Wrapping breaks lines between words, a word that fits on a line of its own
 // goes there whole; a word longer than a line (here one longer than any
 // ordinary word) breaks where the line ends and shows every letter.

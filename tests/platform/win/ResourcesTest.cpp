@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -51,6 +54,8 @@ TEST(Resources, TheRunningProgramFindsItsItemsAndStrings) {
   EXPECT_EQ(ResourceText(u"hello", RT_RCDATA), std::string("Hello resources\n\0with a NUL", 27));
   EXPECT_EQ(ResourceText(MAKEINTRESOURCE(7), RT_RCDATA), "\x01\x02\x03\x07");
   EXPECT_EQ(ResourceText(u"#007", u"#10"), "\x01\x02\x03\x07");
+  EXPECT_EQ(ResourceText(u"a_name_longer_than_the_bytes_read_with_an_entry_header_by_the_file_reader", RT_RCDATA),
+            "\x01\x02\x03\x07");
   EXPECT_EQ(FindResource(HInstance(), u"HELLO", RT_RCDATA), FindResource(nullptr, u"Hello", RT_RCDATA));
 
   struct Miss {
@@ -130,6 +135,24 @@ TEST(Resources, VersionRecordsOfProgramFiles) {
   }
   const Byte junk[80] = {};
   EXPECT_FALSE(VerQueryValue(junk, u"\\", &p, &len));
+}
+
+// The running program's record is served from memory when the file named is
+// the program's own; a file put at that name later (as an update does) is
+// read, not taken for the program.
+TEST(Resources, TheRunningProgramsRecordFollowsTheFileAtItsName) {
+  TTempHome home;
+  const std::string name = home.Path() + "/program";
+  ASSERT_EQ(symlink(StringToUtf8(GetModuleFileName()).c_str(), name.c_str()), 0);
+  EXPECT_EQ(VersionOf(Utf8ToString(name)), "2.3.4.5");
+  const std::string other = home.Path() + "/other";
+  WriteBytes(other, ReadBytes(RYX_RESOURCE_SAMPLE));
+  ASSERT_EQ(rename(other.c_str(), name.c_str()), 0);
+  EXPECT_EQ(VersionOf(Utf8ToString(name)), "1.0.0.7");
+  ASSERT_EQ(unlink(name.c_str()), 0);
+  EXPECT_EQ(VersionOf(Utf8ToString(name)), "");
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(VersionOf(GetModuleFileName()), "2.3.4.5");
 }
 
 TEST(Resources, FilesWithoutARecordGiveTheSystemError) {
