@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1527,6 +1528,88 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
             ASSERT_TRUE(ReadDockLayout(back, u"Dock").Origin.has_value()) << ReadFile(forged);
           }
           LoadsWholeAndLosesNone(side, at, locked, forged, again, twice, false);
+          if (HasFailure()) return;
+        }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// Stores with rows stored empty beside lone rows, sealed to match: the lone
+// rows counted with the empty rows (as a build that counted every row
+// would) or without them, an empty row named by a hidden toolbar and one
+// named by none, two lone rows at one index, a lone row past the rows.
+// Loaded into a locked or an unlocked panel at 96, 120 and 144 PPI, no
+// toolbar is lost, the rows hold, a save of the load loads and saves as
+// itself, and every toolbar shown stands in a row.
+TEST_F(DockHiddenMany, ForgedEmptyRowsBesideLoneRowsNeverLoseAToolBar) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string forged = Home.Path() + "/forged.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto bar = [](const char16_t* Name, Integer Row, bool Visible, std::optional<Integer> Alone = std::nullopt,
+                std::optional<Integer> Join = std::nullopt) {
+    TStoredToolBar t;
+    t.Name = Name;
+    t.Row = Row;
+    t.Left = 3;
+    t.Top = 1 + 27 * Row;
+    t.Width = 80;
+    t.Height = 26;
+    t.Visible = Visible;
+    t.AloneRow = Alone;
+    t.AloneJoin = Join;
+    return t;
+  };
+  struct TCase {
+    const char* What;
+    Integer Rows;
+    std::vector<TStoredToolBar> Bars;
+  };
+  const TCase cases[] = {
+      // [Bar0] [] [Bar3], Bar1 hidden from a row that went, Bar2 from the empty one.
+      {"lone rows counted without the empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 2)}},
+      {"lone rows counted with the empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 3)}},
+      {"an empty row named, another named by none", 4,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 3, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 2)}},
+      {"two empty rows, each named by a hidden toolbar without a lone row", 4,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 3, true), bar(u"Bar1", 1, false), bar(u"Bar2", 2, false, 1)}},
+      {"two lone rows at one index beside an empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 1)}},
+      {"a lone row past the rows beside an empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 3)}},
+      {"every row empty, named by joins", 2,
+       {bar(u"Bar0", 0, false, 0), bar(u"Bar1", 0, false, std::nullopt, 0), bar(u"Bar2", 1, false, 1),
+        bar(u"Bar3", 1, false, std::nullopt, 1)}},
+      {"a shown toolbar in the empty row a hidden one names", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 1, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 2, false, 2)}},
+  };
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}, TRect{2850, 0, 3450, 500}})
+    for (const TDockAlign side : {daTop, daLeft})
+      for (const bool locked : {false, true})
+        for (const TCase& c : cases) {
+          SCOPED_TRACE(std::string(at.Left > 2000 ? "120 ppi " : at.Left > 0 ? "144 ppi " : "96 ppi ") +
+                       (side == daTop ? "top, " : "left, ") + (locked ? "locked, " : "") + c.What);
+          std::remove(forged.c_str());
+          {
+            TStoredDockLayout l;
+            l.RowCount = c.Rows;
+            l.PixelsPerInch = 96;
+            l.ToolBars = c.Bars;
+            TMemIniFile ini(U16(forged));
+            WriteDockLayout(ini, u"Dock", l);
+            ini.UpdateFile();
+          }
+          LoadsWholeAndLosesNone(side, at, locked, forged, again, twice, true);
           if (HasFailure()) return;
         }
 }
