@@ -1538,6 +1538,104 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
 namespace toolbar {
 namespace hidden_many {
 
+// A locked panel with one toolbar hidden before the lock, one moved to
+// another panel while it held (its row kept empty, no one's) and maybe one
+// hidden while it held: saved, and loaded into a fresh form whose other
+// panel took the moved one, unlocked (at the load or after it) and shown,
+// the hidden stand where the form that saved shows them once unlocked.
+TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
+  const std::string file = Home.Path() + "/locked.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::size_t Before, Moved;
+    std::optional<std::size_t> During;
+  };
+  const TCase cases[] = {{1, 2, std::nullopt}, {1, 3, std::nullopt}, {3, 1, std::nullopt}, {1, 2, 3},
+                         {0, 2, 1},           {2, 1, 3},            {3, 0, 1}};
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+    for (const TDockAlign side : {daTop, daLeft})
+      for (const char* rows : {"0|1|2|3", "0|12|3"})
+        for (const TCase& c : cases)
+          for (const bool loadLocked : {false, true}) {
+            std::string trace = std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
+                                rows + ", hidden " + std::to_string(c.Before) + " then locked, moved " +
+                                std::to_string(c.Moved);
+            if (c.During) trace += ", hidden " + std::to_string(*c.During);
+            trace += loadLocked ? ", loaded locked and unlocked" : ", loaded unlocked";
+            SCOPED_TRACE(trace);
+            auto made = [&](const char* Rows) {
+              auto f = std::make_unique<TManyForm>(side, at, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              auto* other = new TAdvDockPanel(f->Form.get());
+              other->SetName(u"Other");
+              other->SetParent(f->Form.get());
+              other->SetAlign(side == daTop ? daBottom : daRight);
+              other->Loaded();
+              PumpPending();
+              return std::pair{std::move(f), other};
+            };
+            std::vector<std::size_t> shown{c.Before};
+            if (c.During) shown.push_back(*c.During);
+            auto unlockAndShow = [&](TManyForm& F) {
+              F.Panel->SetLockHeight(false);
+              PumpPending();
+              for (std::size_t i : shown) {
+                F.Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+              }
+            };
+            auto layoutWithoutMoved = [&](TManyForm& F) {
+              TAdvCustomToolBar* moved = F.Bars[c.Moved];
+              F.Bars[c.Moved] = nullptr;
+              std::string s = F.Layout();
+              F.Bars[c.Moved] = moved;
+              return s;
+            };
+            std::string expected;
+            {
+              auto [f, other] = made(rows);
+              f->Bars[c.Before]->SetVisible(false);
+              PumpPending();
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+              f->Bars[c.Moved]->SetParent(other);
+              PumpPending();
+              if (c.During) {
+                f->Bars[*c.During]->SetVisible(false);
+                PumpPending();
+              }
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, file);
+              unlockAndShow(*f);
+              expected = layoutWithoutMoved(*f);
+            }
+            auto [f, other] = made("0|1|2|3");
+            f->Bars[c.Moved]->SetParent(other);
+            PumpPending();
+            if (loadLocked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            LoadFrom(*f, file);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            if (loadLocked) {
+              SaveTo(*f, again);
+              EXPECT_EQ(ReadFile(again), ReadFile(file));
+            }
+            unlockAndShow(*f);
+            EXPECT_EQ(layoutWithoutMoved(*f), expected) << ReadFile(file);
+            if (HasFailure()) return;
+          }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
 // Stores with rows stored empty beside lone rows, sealed to match: the lone
 // rows counted with the empty rows (as a build that counted every row
 // would) or without them, an empty row named by a hidden toolbar and one
