@@ -1538,6 +1538,146 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
 namespace toolbar {
 namespace hidden_many {
 
+// One toolbar hidden before the lock (its row went) and one while it held
+// (its row kept empty), saved locked at one resolution, loaded unlocked at
+// another and saved there, loaded locked back at the first: the last save
+// reads as the first, and unlocked and shown each stands in its own row as
+// in the form that saved. And the reverse: saved unlocked with one hidden,
+// loaded locked at another resolution where a second is hidden, saved, and
+// loaded unlocked back: shown, both stand where the first form shows them
+// when it is locked, the second hidden, unlocked and both shown, with no
+// trip between.
+void HiddenBeforeAndDuringTheLockThereAndBack(std::unique_ptr<TScopedMonitors>& Monitors, TTempHome& Home,
+                                               bool LockedHere) {
+  const bool lockedHere = LockedHere;
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  struct TAt {
+    const char* Name;
+    TRect Bounds;
+  };
+  const TAt at96{"96", TRect{0, 0, 600, 500}}, at144{"144", TRect{1450, 0, 2050, 500}},
+      at120{"120", TRect{2850, 0, 3450, 500}};
+  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at120}, {at120, at96}};
+  const std::pair<std::size_t, std::size_t> hides[] = {{1, 2}, {2, 1}, {0, 3}, {3, 0}};
+  {
+    for (const auto& [from, to] : trips)
+      for (const TDockAlign side : {daTop, daLeft})
+        for (const char* rows : {"0|1|2|3", "0|12|3"})
+          for (const auto& [before, during] : hides) {
+            SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + from.Name + (lockedHere ? " locked" : "") +
+                         " to " + to.Name + (lockedHere ? "" : " locked") + " and back, " + rows + ", hidden " +
+                         std::to_string(before) + " before the lock, " + std::to_string(during) + " while locked");
+            auto made = [&](const TAt& At, const char* Rows, bool Locked) {
+              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              if (Locked) {
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+              }
+              return f;
+            };
+            auto unlockAndShow = [&](TManyForm& F) {
+              F.Panel->SetLockHeight(false);
+              PumpPending();
+              for (std::size_t i : {before, during}) {
+                F.Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+              }
+            };
+            std::string stood, expected;
+            if (lockedHere) {
+              {
+                auto f = made(from, rows, false);
+                stood = f->Layout();
+                f->Bars[before]->SetVisible(false);
+                PumpPending();
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+                f->Bars[during]->SetVisible(false);
+                PumpPending();
+                SaveTo(*f, first);
+                unlockAndShow(*f);
+                expected = f->Layout();
+                EXPECT_EQ(expected, stood);
+              }
+              {
+                auto f = made(to, "0|1|2|3", false);
+                LoadFrom(*f, first);
+                ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+                SaveTo(*f, there);
+              }
+              auto f = made(from, "0|1|2|3", true);
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, back);
+              EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+              unlockAndShow(*f);
+              EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+            } else {
+              {
+                auto f = made(from, rows, false);
+                f->Bars[before]->SetVisible(false);
+                PumpPending();
+                SaveTo(*f, first);
+                // The same form, locked, the other hidden, unlocked and
+                // both shown: where the trip should leave them.
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+                f->Bars[during]->SetVisible(false);
+                PumpPending();
+                unlockAndShow(*f);
+                stood = f->Layout();
+              }
+              {
+                auto f = made(to, "0|1|2|3", false);
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+                LoadFrom(*f, first);
+                ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+                f->Bars[during]->SetVisible(false);
+                PumpPending();
+                SaveTo(*f, there);
+              }
+              auto f = made(from, "0|1|2|3", false);
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, back);
+              for (std::size_t i : {before, during}) {
+                f->Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              }
+              EXPECT_EQ(f->Layout(), stood) << ReadFile(first) << "stored there\n" << ReadFile(there)
+                                           << "stored back\n" << ReadFile(back);
+            }
+            if (::testing::Test::HasFailure()) return;
+          }
+  }
+}
+
+TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockLockedHereUnlockedThere) {
+  HiddenBeforeAndDuringTheLockThereAndBack(Monitors, Home, true);
+}
+
+TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockUnlockedHereLockedThere) {
+  HiddenBeforeAndDuringTheLockThereAndBack(Monitors, Home, false);
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
 // A locked panel with one toolbar hidden before the lock, one moved to
 // another panel while it held (its row kept empty, no one's) and maybe one
 // hidden while it held: saved, and loaded into a fresh form whose other
