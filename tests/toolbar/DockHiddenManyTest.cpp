@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1527,6 +1528,332 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
             ASSERT_TRUE(ReadDockLayout(back, u"Dock").Origin.has_value()) << ReadFile(forged);
           }
           LoadsWholeAndLosesNone(side, at, locked, forged, again, twice, false);
+          if (HasFailure()) return;
+        }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// One toolbar hidden before the lock (its row went) and one while it held
+// (its row kept empty), saved locked at one resolution, loaded unlocked at
+// another and saved there, loaded locked back at the first: the last save
+// reads as the first, and unlocked and shown each stands in its own row as
+// in the form that saved. And the reverse: saved unlocked with one hidden,
+// loaded locked at another resolution where a second is hidden, saved, and
+// loaded unlocked back: shown, both stand where the first form shows them
+// when it is locked, the second hidden, unlocked and both shown, with no
+// trip between.
+void HiddenBeforeAndDuringTheLockThereAndBack(std::unique_ptr<TScopedMonitors>& Monitors, TTempHome& Home,
+                                               bool LockedHere) {
+  const bool lockedHere = LockedHere;
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string there = Home.Path() + "/there.ini";
+  const std::string back = Home.Path() + "/back.ini";
+  struct TAt {
+    const char* Name;
+    TRect Bounds;
+  };
+  const TAt at96{"96", TRect{0, 0, 600, 500}}, at144{"144", TRect{1450, 0, 2050, 500}},
+      at120{"120", TRect{2850, 0, 3450, 500}};
+  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at120}, {at120, at96}};
+  const std::pair<std::size_t, std::size_t> hides[] = {{1, 2}, {2, 1}, {0, 3}, {3, 0}};
+  {
+    for (const auto& [from, to] : trips)
+      for (const TDockAlign side : {daTop, daLeft})
+        for (const char* rows : {"0|1|2|3", "0|12|3"})
+          for (const auto& [before, during] : hides) {
+            SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + from.Name + (lockedHere ? " locked" : "") +
+                         " to " + to.Name + (lockedHere ? "" : " locked") + " and back, " + rows + ", hidden " +
+                         std::to_string(before) + " before the lock, " + std::to_string(during) + " while locked");
+            auto made = [&](const TAt& At, const char* Rows, bool Locked) {
+              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              if (Locked) {
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+              }
+              return f;
+            };
+            auto unlockAndShow = [&](TManyForm& F) {
+              F.Panel->SetLockHeight(false);
+              PumpPending();
+              for (std::size_t i : {before, during}) {
+                F.Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+              }
+            };
+            std::string stood, expected;
+            if (lockedHere) {
+              {
+                auto f = made(from, rows, false);
+                stood = f->Layout();
+                f->Bars[before]->SetVisible(false);
+                PumpPending();
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+                f->Bars[during]->SetVisible(false);
+                PumpPending();
+                SaveTo(*f, first);
+                unlockAndShow(*f);
+                expected = f->Layout();
+                EXPECT_EQ(expected, stood);
+              }
+              {
+                auto f = made(to, "0|1|2|3", false);
+                LoadFrom(*f, first);
+                ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+                SaveTo(*f, there);
+              }
+              auto f = made(from, "0|1|2|3", true);
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, back);
+              EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+              unlockAndShow(*f);
+              EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+            } else {
+              {
+                auto f = made(from, rows, false);
+                f->Bars[before]->SetVisible(false);
+                PumpPending();
+                SaveTo(*f, first);
+                // The same form, locked, the other hidden, unlocked and
+                // both shown: where the trip should leave them.
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+                f->Bars[during]->SetVisible(false);
+                PumpPending();
+                unlockAndShow(*f);
+                stood = f->Layout();
+              }
+              {
+                auto f = made(to, "0|1|2|3", false);
+                f->Panel->SetLockHeight(true);
+                PumpPending();
+                LoadFrom(*f, first);
+                ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+                f->Bars[during]->SetVisible(false);
+                PumpPending();
+                SaveTo(*f, there);
+              }
+              auto f = made(from, "0|1|2|3", false);
+              LoadFrom(*f, there);
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, back);
+              for (std::size_t i : {before, during}) {
+                f->Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              }
+              EXPECT_EQ(f->Layout(), stood) << ReadFile(first) << "stored there\n" << ReadFile(there)
+                                           << "stored back\n" << ReadFile(back);
+            }
+            if (::testing::Test::HasFailure()) return;
+          }
+  }
+}
+
+TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockLockedHereUnlockedThere) {
+  GTEST_SKIP() << "open fault: toolbars hidden before and during a lock, saved locked, loaded and saved unlocked at "
+                  "another resolution and loaded locked back, lose the emptied row";
+  HiddenBeforeAndDuringTheLockThereAndBack(Monitors, Home, true);
+}
+
+TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockUnlockedHereLockedThere) {
+  GTEST_SKIP() << "open fault: a toolbar hidden from a shared row, saved unlocked, loaded and saved locked at another "
+                  "resolution and loaded unlocked back, joins another row when shown";
+  HiddenBeforeAndDuringTheLockThereAndBack(Monitors, Home, false);
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// A locked panel with one toolbar hidden before the lock, one moved to
+// another panel while it held (its row kept empty, no one's) and maybe one
+// hidden while it held: saved, and loaded into a fresh form whose other
+// panel took the moved one, unlocked (at the load or after it) and shown,
+// the hidden stand where the form that saved shows them once unlocked.
+TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
+  GTEST_SKIP() << "open fault: a locked panel's rows emptied by a moved and a hidden toolbar come back otherwise after a "
+                  "save and a load";
+  const std::string file = Home.Path() + "/locked.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::size_t Before, Moved;
+    std::optional<std::size_t> During;
+  };
+  const TCase cases[] = {{1, 2, std::nullopt}, {1, 3, std::nullopt}, {3, 1, std::nullopt}, {1, 2, 3},
+                         {0, 2, 1},           {2, 1, 3},            {3, 0, 1}};
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
+    for (const TDockAlign side : {daTop, daLeft})
+      for (const char* rows : {"0|1|2|3", "0|12|3"})
+        for (const TCase& c : cases)
+          for (const bool loadLocked : {false, true}) {
+            std::string trace = std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
+                                rows + ", hidden " + std::to_string(c.Before) + " then locked, moved " +
+                                std::to_string(c.Moved);
+            if (c.During) trace += ", hidden " + std::to_string(*c.During);
+            trace += loadLocked ? ", loaded locked and unlocked" : ", loaded unlocked";
+            SCOPED_TRACE(trace);
+            auto made = [&](const char* Rows) {
+              auto f = std::make_unique<TManyForm>(side, at, Rows);
+              f->Panel->Loaded();
+              PumpPending();
+              auto* other = new TAdvDockPanel(f->Form.get());
+              other->SetName(u"Other");
+              other->SetParent(f->Form.get());
+              other->SetAlign(side == daTop ? daBottom : daRight);
+              other->Loaded();
+              PumpPending();
+              return std::pair{std::move(f), other};
+            };
+            std::vector<std::size_t> shown{c.Before};
+            if (c.During) shown.push_back(*c.During);
+            auto unlockAndShow = [&](TManyForm& F) {
+              F.Panel->SetLockHeight(false);
+              PumpPending();
+              for (std::size_t i : shown) {
+                F.Bars[i]->SetVisible(true);
+                PumpPending();
+                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+              }
+            };
+            auto layoutWithoutMoved = [&](TManyForm& F) {
+              TAdvCustomToolBar* moved = F.Bars[c.Moved];
+              F.Bars[c.Moved] = nullptr;
+              std::string s = F.Layout();
+              F.Bars[c.Moved] = moved;
+              return s;
+            };
+            std::string expected;
+            {
+              auto [f, other] = made(rows);
+              f->Bars[c.Before]->SetVisible(false);
+              PumpPending();
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+              f->Bars[c.Moved]->SetParent(other);
+              PumpPending();
+              if (c.During) {
+                f->Bars[*c.During]->SetVisible(false);
+                PumpPending();
+              }
+              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+              SaveTo(*f, file);
+              unlockAndShow(*f);
+              expected = layoutWithoutMoved(*f);
+            }
+            auto [f, other] = made("0|1|2|3");
+            f->Bars[c.Moved]->SetParent(other);
+            PumpPending();
+            if (loadLocked) {
+              f->Panel->SetLockHeight(true);
+              PumpPending();
+            }
+            LoadFrom(*f, file);
+            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+            if (loadLocked) {
+              SaveTo(*f, again);
+              EXPECT_EQ(ReadFile(again), ReadFile(file));
+            }
+            unlockAndShow(*f);
+            EXPECT_EQ(layoutWithoutMoved(*f), expected) << ReadFile(file);
+            if (HasFailure()) return;
+          }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// Stores with rows stored empty beside lone rows, sealed to match: the lone
+// rows counted with the empty rows (as a build that counted every row
+// would) or without them, an empty row named by a hidden toolbar and one
+// named by none, two lone rows at one index, a lone row past the rows.
+// Loaded into a locked or an unlocked panel at 96, 120 and 144 PPI, no
+// toolbar is lost, the rows hold, a save of the load loads and saves as
+// itself, and every toolbar shown stands in a row.
+TEST_F(DockHiddenMany, ForgedEmptyRowsBesideLoneRowsNeverLoseAToolBar) {
+  Monitors.reset();
+  Monitors = std::make_unique<TScopedMonitors>(
+      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
+                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
+  const std::string forged = Home.Path() + "/forged.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  const std::string twice = Home.Path() + "/twice.ini";
+  auto bar = [](const char16_t* Name, Integer Row, bool Visible, std::optional<Integer> Alone = std::nullopt,
+                std::optional<Integer> Join = std::nullopt) {
+    TStoredToolBar t;
+    t.Name = Name;
+    t.Row = Row;
+    t.Left = 3;
+    t.Top = 1 + 27 * Row;
+    t.Width = 80;
+    t.Height = 26;
+    t.Visible = Visible;
+    t.AloneRow = Alone;
+    t.AloneJoin = Join;
+    return t;
+  };
+  struct TCase {
+    const char* What;
+    Integer Rows;
+    std::vector<TStoredToolBar> Bars;
+  };
+  const TCase cases[] = {
+      // [Bar0] [] [Bar3], Bar1 hidden from a row that went, Bar2 from the empty one.
+      {"lone rows counted without the empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 2)}},
+      {"lone rows counted with the empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 3)}},
+      {"an empty row named, another named by none", 4,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 3, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 2)}},
+      {"two empty rows, each named by a hidden toolbar without a lone row", 4,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 3, true), bar(u"Bar1", 1, false), bar(u"Bar2", 2, false, 1)}},
+      {"two lone rows at one index beside an empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 1, false, 1)}},
+      {"a lone row past the rows beside an empty row", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 2, true), bar(u"Bar1", 1, false, 3)}},
+      {"every row empty, named by joins", 2,
+       {bar(u"Bar0", 0, false, 0), bar(u"Bar1", 0, false, std::nullopt, 0), bar(u"Bar2", 1, false, 1),
+        bar(u"Bar3", 1, false, std::nullopt, 1)}},
+      {"a shown toolbar in the empty row a hidden one names", 3,
+       {bar(u"Bar0", 0, true), bar(u"Bar3", 1, true), bar(u"Bar1", 1, false, 1), bar(u"Bar2", 2, false, 2)}},
+  };
+  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}, TRect{2850, 0, 3450, 500}})
+    for (const TDockAlign side : {daTop, daLeft})
+      for (const bool locked : {false, true})
+        for (const TCase& c : cases) {
+          SCOPED_TRACE(std::string(at.Left > 2000 ? "120 ppi " : at.Left > 0 ? "144 ppi " : "96 ppi ") +
+                       (side == daTop ? "top, " : "left, ") + (locked ? "locked, " : "") + c.What);
+          std::remove(forged.c_str());
+          {
+            TStoredDockLayout l;
+            l.RowCount = c.Rows;
+            l.PixelsPerInch = 96;
+            l.ToolBars = c.Bars;
+            TMemIniFile ini(U16(forged));
+            WriteDockLayout(ini, u"Dock", l);
+            ini.UpdateFile();
+          }
+          LoadsWholeAndLosesNone(side, at, locked, forged, again, twice, true);
           if (HasFailure()) return;
         }
 }
