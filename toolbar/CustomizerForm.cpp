@@ -627,11 +627,11 @@ TCustomizerForm::~TCustomizerForm() = default;
 void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
-  if (AComponent->Owner() == this && !ComponentState().Contains(csDestroying)) {
-    // One of the dialog's own controls freed by an application's handler
-    // (one freeing its sender's parent): the dialog ends, forgets it, and
-    // its handlers touch none of its controls any more.
-    ForgetOwnControl(AComponent);
+  // One of the dialog's own controls freed by an application's handler (one
+  // freeing its sender's parent): the dialog ends, forgets it, and its
+  // handlers touch none of its controls any more. Other components it owns
+  // (the button-edit dialog) come and go.
+  if (!ComponentState().Contains(csDestroying) && ForgetOwnControl(AComponent)) {
     if (!FEnded) EndDialog();
     return;
   }
@@ -642,11 +642,15 @@ void TCustomizerForm::Notification(TComponent* AComponent, TOperation Operation)
   UpdateButtons();
 }
 
-void TCustomizerForm::ForgetOwnControl(const TComponent* C) {
-  auto forget = [C](auto*&... fields) { ((fields = fields == C ? nullptr : fields), ...); };
+bool TCustomizerForm::ForgetOwnControl(const TComponent* C) {
+  bool found = false;
+  auto forget = [C, &found](auto*&... fields) {
+    ((found = found || fields == C, fields = fields == C ? nullptr : fields), ...);
+  };
   forget(GroupBox1, LblToolbarItems, LblCommands, LstBxToolBarItems, TopButton, UpButton, DownButton, BottomButton,
          AddButton, AddGlowButton, SeparatorButton, DeleteButton, ClearButton, BtnEdit, LstBxCommand, CmBxIcon,
          GroupBox2, LblCaption, EdtCaption, LblGlphPos, CmBxGlphPos, ChkLargeIcon, BtnOk, BtnCancel, BtnReset);
+  return found;
 }
 
 void TCustomizerForm::SetCaption(bool Value) {

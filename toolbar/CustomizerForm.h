@@ -244,7 +244,8 @@ class TCustomizerForm : public TForm {
 
  private:
   void ArrangeOptionsGroup();
-  void ForgetOwnControl(const TComponent* C);
+  // Clears the field that holds C; whether one did.
+  bool ForgetOwnControl(const TComponent* C);
   void UpdateButtons();
   // Controller selection from the controls, and the controls from the controller.
   void TakeSelection();
