@@ -1525,7 +1525,14 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     Integer spanned = 0;
     std::size_t k = 0;
     for (Integer i = 0; fits && i < FRows->Count() && k < want.size(); ++i) {
-      const auto& list = FRows->Items(i)->ToolBarList();
+      // A row too short for its toolbars' smallest lengths pushed the last
+      // ones into rows of their own below it; they come back to it once it
+      // is long enough, so they count as that row.
+      std::vector<IDockBar*> list = FRows->Items(i)->ToolBarList();
+      const Integer pushed = FRows->OverflowRowsAfter(i);
+      for (Integer j = i + 1; j <= i + pushed; ++j)
+        list.insert(list.end(), FRows->Items(j)->ToolBarList().begin(), FRows->Items(j)->ToolBarList().end());
+      i += pushed;
       spanned = i + 1;
       if (list.empty()) continue;
       fits = list.size() == want[k].size() && std::all_of(list.begin(), list.end(), [&](const IDockBar* b) {

@@ -1776,6 +1776,18 @@ bool TRowCollection::ReturnToRowSplit(IDockBar* Bar, Integer& ALeft, Integer& AT
   return true;
 }
 
+Integer TRowCollection::OverflowRowsAfter(Integer R) const {
+  if (R < 0 || R >= Count()) return 0;
+  // As TakeBackOverflowed takes them: the last pushed out stands nearest.
+  const auto& out = Items(R)->FOverflowed;
+  Integer n = 0;
+  for (auto it = out.rbegin(); it != out.rend() && R + 1 + n < Count(); ++it, ++n) {
+    const TRowCollectionItem* next = Items(R + 1 + n);
+    if (next->ToolBarCount() != 1 || next->FToolBarList.front()->BarIdentity() != *it) break;
+  }
+  return n;
+}
+
 std::vector<std::vector<const void*>> TRowCollection::RowIdentities() const {
   std::vector<std::vector<const void*>> out(static_cast<std::size_t>(Count()));
   for (Integer i = 0; i < Count(); ++i)
@@ -1874,10 +1886,18 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
                                      const std::vector<IDockBar*>& OtherHidden) {
   // Kept on a locked panel too: it gives the rows back once unlocked.
   if (Alone.empty() || Stored < 0 || Stored > Count()) return false;
-  auto now = RowIdentities();
   // Rows after the stored ones hold toolbars the store does not name (the
-  // form's other panels' stores may take them): compared as they come.
-  now.resize(std::size_t(Stored));
+  // form's other panels' stores may take them): compared as they come. The
+  // rows a too-short row pushed its toolbars into are that row, which takes
+  // them back once long enough.
+  std::vector<std::vector<const void*>> now;
+  for (Integer i = 0; i < Stored; ++i) {
+    auto& row = now.emplace_back();
+    const Integer last = std::min(Stored - 1, i + OverflowRowsAfter(i));
+    for (; i <= last; ++i)
+      for (const IDockBar* b : Items(i)->FToolBarList) row.push_back(b->BarIdentity());
+    --i;
+  }
   // A locked panel's empty rows are not counted by the indices (they are
   // lone rows of these toolbars, or no one's, and go once it is unlocked).
   std::erase_if(now, [](const auto& r) { return r.empty(); });

@@ -331,6 +331,9 @@ class TRowCollection : public TCollection {
   // Bar left the panel: it is no row-mate of a remembered split any more
   // (its own split stays, for it to come back to).
   void ForgetMate(const IDockBar* Bar);
+  // How many rows right after row R hold, one each, the toolbars R pushed
+  // out for want of room (those it takes back once long enough).
+  Integer OverflowRowsAfter(Integer R) const;
   // The toolbars hidden alone that would get their rows back now, each
   // with its row's index among the rows standing now (a locked panel's
   // empty ones not counted) and every one of them back in its own row

@@ -616,8 +616,6 @@ TEST_F(DockPanelStoreElsewhere, LoadedIntoANarrowFormAndWidenedItStandsAsSaved) 
           std::string trace =
               std::string(locked ? "locked, " : "") + rows + " at " + std::to_string(narrow) + " px, hidden";
           for (std::size_t i : hidden) trace += " " + std::to_string(i);
-          // The open fault below.
-          if (!locked && std::string(rows) == "012|3" && narrow == 150 && hidden == std::vector<std::size_t>{3}) continue;
           SCOPED_TRACE(trace);
           std::string expected;
           {
@@ -646,12 +644,34 @@ TEST_F(DockPanelStoreElsewhere, LoadedIntoANarrowFormAndWidenedItStandsAsSaved) 
         }
 }
 
-// A row too short even for its toolbars' smallest sizes puts them in rows
-// of their own at the load, and the row a hidden toolbar had alone is then
-// forgotten: widened and saved, its lone-row keys are gone.
+// A row too short even for its toolbars' smallest sizes puts the last ones
+// in rows of their own at the load: they are still that row, and a toolbar
+// hidden from a row of its own keeps it. Widened, the form saves its lone
+// row, and the toolbar shown goes back to it, not into another row.
 TEST_F(DockPanelStoreElsewhere, LoadedIntoAFormTooNarrowForTheSmallestSizesTheHiddenKeepTheirRows) {
-  GTEST_SKIP() << "open fault: loaded at 150 px, \"012|3\" with Bar3 hidden from a row of its own, widened and saved, "
-                  "loses Bar3's lone row";
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  std::string shown;
+  {
+    TTwoPanelForm f(OnA(), "012|3", "");
+    shown = f.Layout();
+    f.Hide({3});
+    f.Save(first);
+  }
+  ASSERT_NE(ReadFile(first).find("Bar3.AloneRow=1"), std::string::npos) << ReadFile(first);
+  TTwoPanelForm f(OnA(150), "0|1|2|3", "");
+  f.Load(first);
+  ASSERT_EQ(f.Check(), "");
+  // The one row of shown toolbars does not hold them all at 150 pixels.
+  ASSERT_GT(f.Panels[0]->RowCount(), 1) << f.Layout();
+  f.Form->SetBounds(0, 0, 600, 500);
+  PumpPending();
+  ASSERT_EQ(f.Check(), "");
+  f.Save(again);
+  EXPECT_EQ(ReadFile(again), ReadFile(first));
+  f.Show(std::vector<std::size_t>{3});
+  ASSERT_EQ(f.Check(), "");
+  EXPECT_EQ(f.Layout(), shown);
 }
 
 // The same on a side panel (a form too low for its rows) and at 144 pixels
