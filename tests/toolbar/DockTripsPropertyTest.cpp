@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -83,6 +84,45 @@ std::string Show(const std::map<std::string, std::string>& Said) {
   std::string s;
   for (const auto& [k, v] : Said) s += k + "=" + v + "\n";
   return s;
+}
+
+// Two layouts alike: the same lines, words and rows, and each place and
+// length (the last two words of a line, "left,top" and "width x height")
+// within Slack pixels. Scaled from one resolution to another, a form moved
+// there and a store loaded there each round on their own way; a pixel
+// either way is no loss.
+bool Alike(const std::string& A, const std::string& B, Integer Slack) {
+  auto split = [](const std::string& S, const std::string& By) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : S) {
+      if (By.find(c) != std::string::npos) {
+        parts.push_back(part);
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    parts.push_back(part);
+    return parts;
+  };
+  const std::vector<std::string> a = split(A, "\n"), b = split(B, "\n");
+  if (a.size() != b.size()) return false;
+  for (std::size_t l = 0; l < a.size(); ++l) {
+    const std::vector<std::string> wa = split(a[l], " "), wb = split(b[l], " ");
+    if (wa.size() != wb.size()) return false;
+    for (std::size_t w = 0; w < wa.size(); ++w) {
+      if (w + 2 < wa.size()) {
+        if (wa[w] != wb[w]) return false;
+        continue;
+      }
+      const std::vector<std::string> na = split(wa[w], ",x"), nb = split(wb[w], ",x");
+      if (na.size() != nb.size()) return false;
+      for (std::size_t n = 0; n < na.size(); ++n)
+        if (std::abs(std::atoi(na[n].c_str()) - std::atoi(nb[n].c_str())) > Slack) return false;
+    }
+  }
+  return true;
 }
 
 constexpr std::size_t BarCount = 6;
@@ -278,6 +318,8 @@ struct TWorld {
   std::unique_ptr<TTripForm> Form;
   std::size_t Monitor = 0;
   bool Narrow = false;
+  // Been on a monitor of other pixels per inch.
+  bool Travelled = false;
   // The form's bounds at a width in pixels at 96 per inch, where it stands.
   TRect BoundsAt(std::size_t M, Integer Width96) const {
     const TMonitorAt& m = MonitorsAt[M];
@@ -343,6 +385,7 @@ std::string Take(TWorld& W, const TStep& S) {
       // To another monitor: the one drawn, or the first if drawn where it is.
       const std::size_t to = S.Monitor == W.Monitor ? (W.Monitor == 0 ? 1 : 0) : S.Monitor;
       W.Monitor = to;
+      W.Travelled = true;
       // The form scales itself with the move.
       f.Form->SetBounds(MonitorsAt[to].Left, 0, f.Form->Width(), f.Form->Height());
       PumpPending();
@@ -467,7 +510,10 @@ class DockTrips : public ::testing::Test {
           ASSERT_EQ(b.UnlockAndShowAll(), "") << ReadFile(first);
         } else {
           ASSERT_EQ(b.UnlockAndShowAll(), "") << ReadFile(first);
-          EXPECT_EQ(b.Layout(), expected) << "stored:\n" << ReadFile(first);
+          const Integer slack = w.Travelled || at == TLoadAt::OtherMonitor ? 2 : 0;
+          if (!Alike(b.Layout(), expected, slack)) {
+            EXPECT_EQ(b.Layout(), expected) << "stored:\n" << ReadFile(first);
+          }
         }
       }
       if (HasFailure()) return;
