@@ -536,5 +536,38 @@ TEST_F(DockTrips, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
   }
 }
 
+// Seeds the property found failing, each with the fault it meets; run
+// again as each is mended.
+struct TFoundSeed {
+  unsigned Seed;
+  const char* Fault;
+};
+const TFoundSeed FoundSeeds[] = {
+    {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
+          "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
+    {267, "loaded into a narrow form and widened, toolbars hidden from a lone row and from a shared row come back in "
+          "other rows than the saving form shows them (step 4)"},
+    {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, comes "
+          "back at the other side of its new row-mate (step 5)"},
+    {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
+          "narrow, widened and unlocked, shows its row's toolbars in another order (step 7)"},
+    {135, "toolbars hidden from shared rows of locked panels, saved at 120 ppi and loaded locked at 144, come back at "
+          "other places along their rows (step 8)"},
+    {116, "a toolbar hidden in a row its row-mate was moved out of, saved and loaded at the same size and resolution, "
+          "comes back at another place along its row (step 12)"},
+    {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
+          "that lone row (step 14)"},
+};
+
+class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
+
+TEST_P(DockTripsFound, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
+  GTEST_SKIP() << "open fault: " << GetParam().Fault;
+  RunSeed(GetParam().Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
+                         [](const ::testing::TestParamInfo<TFoundSeed>& I) { return "Seed" + std::to_string(I.param.Seed); });
+
 }  // namespace dock_trips
 }  // namespace toolbar
