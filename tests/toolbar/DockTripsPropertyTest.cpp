@@ -432,6 +432,7 @@ class DockTrips : public ::testing::Test {
     std::mt19937 rng(Seed);
     const TDesign& design = Designs[rng() % std::size(Designs)];
     const std::vector<TStep> steps = MakeSteps(rng, 20 + rng() % 41);
+    Ran = "failed";
     const std::string first = Home.Path() + "/first.ini";
     const std::string again = Home.Path() + "/again.ini";
     const std::string third = Home.Path() + "/third.ini";
@@ -518,6 +519,7 @@ class DockTrips : public ::testing::Test {
       }
       if (HasFailure()) return;
     }
+    Ran = std::to_string(steps.size()) + " steps clean";
   }
 
   TTempHome Home;
@@ -525,12 +527,16 @@ class DockTrips : public ::testing::Test {
   Single OldScale = 1.0f;
   bool OldSet = false;
   Integer OldPPI = 96;
+  // What the last seed run came to, for a search's log.
+  std::string Ran;
 };
 
 TEST_F(DockTrips, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
   for (const unsigned seed : test_support::SeedsFrom("RYX_DOCK_TRIPS_SEED", {1, 2, 3})) {
     const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     RunSeed(seed);
+    if (std::getenv("RYX_DOCK_TRIPS_SEED") != nullptr)
+      std::printf("seed %u: %s\n", seed, Ran.c_str());
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)
       std::printf("seed %u fails\n", seed);
   }
