@@ -551,8 +551,9 @@ struct TFoundSeed {
 const TFoundSeed FoundSeeds[] = {
     {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
-    {267, "loaded into a narrow form and widened, toolbars hidden from a lone row and from a shared row come back in "
-          "other rows than the saving form shows them (step 4)"},
+    {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
+          "widened (or at another resolution, seed 21), comes back in the row below its own, beside another "
+          "toolbar (step 4)"},
     {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, comes "
           "back at the other side of its new row-mate (step 5)"},
     {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
@@ -561,6 +562,12 @@ const TFoundSeed FoundSeeds[] = {
           "other places along their rows (step 8)"},
     {116, "a toolbar hidden in a row its row-mate was moved out of, saved and loaded at the same size and resolution, "
           "comes back at another place along its row (step 12)"},
+    {342, "a locked panel saved while narrow with one toolbar left shown in a row the others were moved out of, "
+          "loaded there at the same size, shows it at another place along its row and saves that place (step 8)"},
+    {323, "a side panel whose toolbars are all hidden, in two rows, saved at 96 ppi and loaded at 120, puts them "
+          "back in one row (step 5)"},
+    {13, "a locked panel with a row emptied by two hidden toolbars and a toolbar moved to the other panel, loaded "
+         "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
 };
