@@ -433,6 +433,9 @@ class DockTrips : public ::testing::Test {
     const TDesign& design = Designs[rng() % std::size(Designs)];
     const std::vector<TStep> steps = MakeSteps(rng, 20 + rng() % 41);
     Ran = "failed";
+    // A seed stops at its own first failure, not at an earlier seed's.
+    auto parts = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+    const int partsBefore = parts();
     const std::string first = Home.Path() + "/first.ini";
     const std::string again = Home.Path() + "/again.ini";
     const std::string third = Home.Path() + "/third.ini";
@@ -517,7 +520,7 @@ class DockTrips : public ::testing::Test {
           }
         }
       }
-      if (HasFailure()) return;
+      if (parts() != partsBefore) return;
     }
     Ran = std::to_string(steps.size()) + " steps clean";
   }
