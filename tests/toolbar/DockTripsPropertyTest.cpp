@@ -563,6 +563,8 @@ const TFoundSeed FoundSeeds[] = {
           "narrow, widened and unlocked, shows its row's toolbars in another order (step 7)"},
     {135, "toolbars hidden from shared rows of locked panels, saved at 120 ppi and loaded locked at 144, come back at "
           "other places along their rows (step 8)"},
+    {18, "a toolbar hidden on a side panel, saved unlocked at 96 ppi and loaded at 144, comes back 7 pixels along "
+         "its row from where the saving form moved there shows it (step 9)"},
     {116, "a toolbar hidden in a row its row-mate was moved out of, saved and loaded at the same size and resolution, "
           "comes back at another place along its row (step 12)"},
     {342, "a locked panel saved while narrow with one toolbar left shown in a row the others were moved out of, "
