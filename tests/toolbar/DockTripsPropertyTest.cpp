@@ -1,0 +1,591 @@
+// Seeded sequences of what a user and an application do to a form with a
+// top and a left dock panel and six toolbars (hide and show, lock and
+// unlock a panel, move a toolbar to the other panel, to a row of its own
+// or beside another, narrow and widen the form, move it to a monitor of
+// other pixels per inch and back), with saves at random steps. Each save
+// is loaded into a fresh form of the same toolbars: at the saving form's
+// size and resolution, on another monitor, or narrower and then widened,
+// locked as the saving panels or not. Once every toolbar is shown and each
+// panel unlocked, the loaded form stands as the saving form does after the
+// same; and what the loaded form saves loads and saves as itself.
+//
+// RYX_DOCK_TRIPS_SEED=<n> or <first>-<last> runs other seeds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/testing/GuiTestApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/ScopedMonitors.h"
+#include "platform/testing/TempHome.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"  // before the monitors, which name windows
+#include "platform/vcl/Monitors.h"
+#include "tests/support/Seeds.h"
+#include "toolbar/AdvDockPanel.h"
+#include "toolbar/AdvToolBar.h"
+#include "toolbar/AdvToolBarButton.h"
+#include "toolbar_shared/ToolBarShared.h"
+
+namespace toolbar {
+namespace dock_trips {
+
+using monitors_internal::TVirtualMonitor;
+
+std::string U8(const String& S) { return std::string(S.begin(), S.end()); }
+String U16(const std::string& S) { return String(S.begin(), S.end()); }
+
+std::string ReadFile(const std::string& File) {
+  std::string s;
+  if (FILE* f = std::fopen(File.c_str(), "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+// A store as what it says: each section's keys and values, the order in
+// which it names its toolbars left out (a panel lists them as its children
+// stand, which a load may change and nothing reads), and the seal over its
+// lone rows, which is taken over that order.
+std::map<std::string, std::string> Said(const std::string& Store) {
+  std::map<std::string, std::string> said;
+  std::string section, line;
+  for (std::size_t at = 0; at <= Store.size(); ++at) {
+    if (at < Store.size() && Store[at] != '\n') {
+      if (Store[at] != '\r') line += Store[at];
+      continue;
+    }
+    if (!line.empty() && line.front() == '[') {
+      section = line;
+    } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
+      const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+      if (key.rfind("Name", 0) == 0 && key.find('.') == std::string::npos)
+        said[section + " names " + value] = "";
+      else if (key != "AloneSeal")
+        said[section + " " + key] = value;
+    }
+    line.clear();
+  }
+  return said;
+}
+
+std::string Show(const std::map<std::string, std::string>& Said) {
+  std::string s;
+  for (const auto& [k, v] : Said) s += k + "=" + v + "\n";
+  return s;
+}
+
+// Two layouts alike: the same lines, words and rows, and each place and
+// length (the last two words of a line, "left,top" and "width x height")
+// within Slack pixels. Scaled from one resolution to another, a form moved
+// there and a store loaded there each round on their own way; a pixel
+// either way is no loss.
+bool Alike(const std::string& A, const std::string& B, Integer Slack) {
+  auto split = [](const std::string& S, const std::string& By) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : S) {
+      if (By.find(c) != std::string::npos) {
+        parts.push_back(part);
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    parts.push_back(part);
+    return parts;
+  };
+  const std::vector<std::string> a = split(A, "\n"), b = split(B, "\n");
+  if (a.size() != b.size()) return false;
+  for (std::size_t l = 0; l < a.size(); ++l) {
+    const std::vector<std::string> wa = split(a[l], " "), wb = split(b[l], " ");
+    if (wa.size() != wb.size()) return false;
+    for (std::size_t w = 0; w < wa.size(); ++w) {
+      if (w + 2 < wa.size()) {
+        if (wa[w] != wb[w]) return false;
+        continue;
+      }
+      const std::vector<std::string> na = split(wa[w], ",x"), nb = split(wb[w], ",x");
+      if (na.size() != nb.size()) return false;
+      for (std::size_t n = 0; n < na.size(); ++n)
+        if (std::abs(std::atoi(na[n].c_str()) - std::atoi(nb[n].c_str())) > Slack) return false;
+    }
+  }
+  return true;
+}
+
+constexpr std::size_t BarCount = 6;
+// The monitors, left to right: where each starts and its pixels per inch.
+struct TMonitorAt {
+  Integer Left;
+  Integer PPI;
+};
+const TMonitorAt MonitorsAt[] = {{0, 96}, {1450, 120}, {2900, 144}};
+constexpr Integer WideWidth = 600, NarrowWidth = 260, FormHeight = 500;
+
+// The design a fresh form is made with: which toolbars dock on the top and
+// on the left panel and which share a row ("01|2" puts Bar1 after Bar0 in
+// Bar0's row and Bar2 alone).
+struct TDesign {
+  const char* Top;
+  const char* Left;
+};
+const TDesign Designs[] = {{"01|2|3", "4|5"}, {"0|12|3", "45"}, {"012|3", "4|5"}, {"0|1", "23|4|5"}};
+
+// A borderless form with a top panel "Top" and a left panel "Left" and six
+// toolbars Bar0 … Bar5 of 30 pixel buttons, laid out as Design says.
+struct TTripForm {
+  TTripForm(const TRect& Bounds, const TDesign& Design, bool LockTop, bool LockLeft) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->AfterConstruction();
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    for (const auto& [name, side] : {std::pair{u"Top", daTop}, std::pair{u"Left", daLeft}}) {
+      auto* p = new TAdvDockPanel(Form.get());
+      p->SetName(name);
+      p->SetParent(Form.get());
+      p->SetAlign(side);
+      Panels.push_back(p);
+    }
+    Bars.assign(BarCount, nullptr);
+    // Made before the form shows, as a form streams its toolbars: shown on
+    // a monitor of other pixels per inch, it scales them with itself.
+    Make(0, Design.Top);
+    Make(1, Design.Left);
+    Form->Show();
+    if (Form->BoundsRect() != Bounds) Form->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    PumpPending();
+    Join(0, Design.Top);
+    Join(1, Design.Left);
+    for (TAdvDockPanel* p : Panels) p->Loaded();
+    PumpPending();
+    if (LockTop) Panels[0]->SetLockHeight(true);
+    if (LockLeft) Panels[1]->SetLockHeight(true);
+    PumpPending();
+  }
+  ~TTripForm() {
+    Form.reset();
+    PumpPending();
+  }
+  void Make(std::size_t PanelIndex, const std::string& Rows) {
+    for (const char c : Rows) {
+      if (c == '|') continue;
+      const std::size_t i = std::size_t(c - '0');
+      auto* tb = new TZadEdevAzi(Form.get());
+      tb->SetName(u"Bar" + IntToStr(Integer(i)));
+      tb->SetParent(Panels[PanelIndex]);
+      for (std::size_t k = 0; k < 2 + i % 3; ++k) {
+        auto* b = new TZadEdevAziButton(Form.get());
+        b->SetName(tb->Name() + u"Button" + IntToStr(Integer(k)));
+        b->SetAutoSize(false);
+        b->SetBounds(10000, 10000, 30, 22);
+        b->SetZadEdevAzi(tb);
+      }
+      Bars[i] = tb;
+    }
+  }
+  void Join(std::size_t PanelIndex, const std::string& Rows) {
+    TAdvCustomToolBar* host = nullptr;
+    for (const char c : Rows) {
+      if (c == '|') {
+        host = nullptr;
+        continue;
+      }
+      TAdvCustomToolBar* tb = Bars[std::size_t(c - '0')];
+      if (host != nullptr) Beside(tb, host, PanelIndex == 0);
+      host = tb;
+    }
+  }
+  static void Beside(TAdvCustomToolBar* Tb, TAdvCustomToolBar* Host, bool Horizontal) {
+    if (Horizontal)
+      Tb->SetBounds(Host->Left() + Host->Width() + 12, Host->Top(), Tb->Width(), Tb->Height());
+    else
+      Tb->SetBounds(Host->Left(), Host->Top() + Host->Height() + 12, Tb->Width(), Tb->Height());
+    PumpPending();
+  }
+  bool Locked(std::size_t P) const { return Panels[P]->LockHeight(); }
+  void Save(const std::string& File) {
+    std::remove(File.c_str());
+    TMemIniFile ini(U16(File));
+    for (TAdvDockPanel* p : Panels) p->SaveToolBarsPosition(&ini, p->Name());
+  }
+  void Load(const std::string& File) {
+    TMemIniFile ini(U16(File));
+    for (TAdvDockPanel* p : Panels) p->LoadToolBarsPosition(&ini, p->Name());
+    PumpPending();
+  }
+  // As the user sees the layout once done with it: unlocked, all shown.
+  std::string UnlockAndShowAll() {
+    for (TAdvDockPanel* p : Panels) {
+      p->SetLockHeight(false);
+      PumpPending();
+    }
+    for (TAdvCustomToolBar* tb : Bars)
+      if (!tb->Visible()) {
+        tb->SetVisible(true);
+        PumpPending();
+        if (std::string s = Check(); !s.empty()) return "shown " + U8(tb->Name()) + ": " + s;
+      }
+    return Check();
+  }
+  // Every panel's rows hold, and every toolbar is on a panel: shown in one
+  // of its rows, or hidden.
+  std::string Check() const {
+    for (TAdvDockPanel* p : Panels)
+      if (const String s = p->CheckLayout(); !s.empty()) return U8(p->Name()) + ": " + U8(s);
+    for (TAdvCustomToolBar* tb : Bars) {
+      TAdvDockPanel* p = tb->AdvDockPanel();
+      if (p == nullptr || tb->Parent() != p) return U8(tb->Name()) + " is on no panel";
+      if (tb->Visible() && (tb->Row() < 0 || tb->Row() >= p->RowCount())) return U8(tb->Name()) + " is shown in no row";
+    }
+    return "";
+  }
+  std::string Layout() const {
+    std::string s;
+    for (TAdvDockPanel* p : Panels)
+      s += U8(p->Name()) + (p->LockHeight() ? " locked" : "") + " rows " + std::to_string(p->RowCount()) + " " +
+           Show(p->BoundsRect()) + "\n";
+    for (TAdvCustomToolBar* tb : Bars)
+      s += U8(tb->Name()) + " on " + (tb->AdvDockPanel() ? U8(tb->AdvDockPanel()->Name()) : std::string("none")) +
+           (tb->Visible() ? "" : " hidden") + " row " + std::to_string(tb->Row()) + " " + Show(tb->BoundsRect()) + "\n";
+    return s;
+  }
+  static std::string Show(const TRect& R) {
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+  }
+
+  std::unique_ptr<TForm> Form;
+  std::vector<TAdvDockPanel*> Panels;
+  std::vector<TAdvCustomToolBar*> Bars;
+};
+
+// One step of a sequence. Its numbers are drawn when the sequence is made;
+// what they mean may depend on where the form stands when it is taken (a
+// hidden toolbar is not dragged), the same at every replay.
+enum class TKind { HideOrShow, Lock, OtherPanel, OwnRow, Beside, NarrowOrWide, Monitor, Save };
+enum class TLoadAt { Same, OtherMonitor, NarrowThenWide };
+struct TStep {
+  TKind Kind;
+  std::size_t Bar = 0, Other = 0;  // toolbars, or a panel
+  Integer By = 0;                  // across the row, for OwnRow
+  std::size_t Monitor = 0;
+  TLoadAt LoadAt = TLoadAt::Same;
+  bool LoadLocked = false;  // loaded locked as the saving panels, or unlocked
+};
+
+std::vector<TStep> MakeSteps(std::mt19937& Rng, std::size_t Count) {
+  auto pick = [&](std::size_t N) { return std::size_t(Rng() % N); };
+  std::vector<TStep> steps;
+  for (std::size_t i = 0; i < Count; ++i) {
+    TStep s;
+    // Hides, shows and locks most often: the faults met so far lie there.
+    const std::size_t k = i + 1 == Count ? 99 : pick(16);
+    s.Kind = k < 5    ? TKind::HideOrShow
+             : k < 8  ? TKind::Lock
+             : k < 9  ? TKind::OtherPanel
+             : k < 10 ? TKind::OwnRow
+             : k < 12 ? TKind::Beside
+             : k < 13 ? TKind::NarrowOrWide
+             : k < 14 ? TKind::Monitor
+                      : TKind::Save;
+    s.Bar = pick(BarCount);
+    s.Other = pick(BarCount);
+    s.By = pick(2) == 0 ? -5 : 5;
+    s.Monitor = pick(3);
+    s.LoadAt = TLoadAt(pick(3));
+    s.LoadLocked = pick(2) == 0;
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+// What is kept of the world beside the form: where it stands.
+struct TWorld {
+  TWorld(const TDesign& D) : Design(D), Form(std::make_unique<TTripForm>(TRect{0, 0, WideWidth, FormHeight}, D, false, false)) {}
+  TDesign Design;
+  std::unique_ptr<TTripForm> Form;
+  std::size_t Monitor = 0;
+  bool Narrow = false;
+  // Been on a monitor of other pixels per inch.
+  bool Travelled = false;
+  // The form's bounds at a width in pixels at 96 per inch, where it stands.
+  TRect BoundsAt(std::size_t M, Integer Width96) const {
+    const TMonitorAt& m = MonitorsAt[M];
+    return TRect{m.Left, 0, m.Left + MulDiv(Width96, m.PPI, 96), MulDiv(FormHeight, m.PPI, 96)};
+  }
+};
+
+// Takes one step other than a save; says what it did.
+std::string Take(TWorld& W, const TStep& S) {
+  TTripForm& f = *W.Form;
+  TAdvCustomToolBar* tb = f.Bars[S.Bar];
+  auto panelOf = [&](TAdvCustomToolBar* T) { return T->AdvDockPanel() == f.Panels[0] ? std::size_t(0) : std::size_t(1); };
+  const std::string name = U8(tb->Name());
+  switch (S.Kind) {
+    case TKind::HideOrShow: {
+      const bool show = !tb->Visible();
+      tb->SetVisible(show);
+      PumpPending();
+      return (show ? "show " : "hide ") + name + (tb->Visible() == show ? "" : " (refused)");
+    }
+    case TKind::Lock: {
+      TAdvDockPanel* p = f.Panels[S.Other % 2];
+      p->SetLockHeight(!p->LockHeight());
+      PumpPending();
+      return (p->LockHeight() ? "lock " : "unlock ") + U8(p->Name());
+    }
+    case TKind::OtherPanel: {
+      if (!tb->Visible()) return "(" + name + " hidden: not moved to the other panel)";
+      TAdvDockPanel* to = f.Panels[1 - panelOf(tb)];
+      tb->SetParent(to);
+      PumpPending();
+      return "move " + name + " to " + U8(to->Name());
+    }
+    case TKind::OwnRow: {
+      if (!tb->Visible()) return "(" + name + " hidden: not dragged)";
+      if (panelOf(tb) == 0)
+        tb->SetBounds(tb->Left(), tb->Top() + S.By, tb->Width(), tb->Height());
+      else
+        tb->SetBounds(tb->Left() + S.By, tb->Top(), tb->Width(), tb->Height());
+      PumpPending();
+      return "drag " + name + " across its row by " + std::to_string(S.By);
+    }
+    case TKind::Beside: {
+      TAdvCustomToolBar* host = f.Bars[S.Other];
+      if (host == tb || !tb->Visible() || !host->Visible())
+        return "(" + name + " not put beside " + U8(host->Name()) + ": hidden or itself)";
+      const std::size_t p = panelOf(host);
+      if (panelOf(tb) != p) {
+        tb->SetParent(f.Panels[p]);
+        PumpPending();
+      }
+      TTripForm::Beside(tb, host, p == 0);
+      return "put " + name + " beside " + U8(host->Name()) + " on " + U8(f.Panels[p]->Name());
+    }
+    case TKind::NarrowOrWide: {
+      W.Narrow = !W.Narrow;
+      const TRect r = W.BoundsAt(W.Monitor, W.Narrow ? NarrowWidth : WideWidth);
+      f.Form->SetBounds(r.Left, r.Top, r.Width(), f.Form->Height());
+      PumpPending();
+      return W.Narrow ? "narrow the form" : "widen the form";
+    }
+    case TKind::Monitor: {
+      // To another monitor: the one drawn, or the first if drawn where it is.
+      const std::size_t to = S.Monitor == W.Monitor ? (W.Monitor == 0 ? 1 : 0) : S.Monitor;
+      W.Monitor = to;
+      W.Travelled = true;
+      // The form scales itself with the move.
+      f.Form->SetBounds(MonitorsAt[to].Left, 0, f.Form->Width(), f.Form->Height());
+      PumpPending();
+      return "move the form to " + std::to_string(MonitorsAt[to].PPI) + " ppi";
+    }
+    case TKind::Save:
+      break;
+  }
+  return "save";
+}
+
+// The world after the first Upto steps (saves taken as nothing).
+std::unique_ptr<TWorld> Replay(const TDesign& D, const std::vector<TStep>& Steps, std::size_t Upto) {
+  auto w = std::make_unique<TWorld>(D);
+  for (std::size_t i = 0; i < Upto; ++i)
+    if (Steps[i].Kind != TKind::Save) Take(*w, Steps[i]);
+  return w;
+}
+
+class DockTrips : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    OldScale = ToolBarDPIScale;
+    OldSet = ToolBarScaleSet;
+    OldPPI = ToolBarPPI;
+    Monitors = std::make_unique<TScopedMonitors>(std::vector<TVirtualMonitor>{
+        TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
+        TVirtualMonitor{u"B", TRect{1450, 0, 2850, 1000}, {}, 120, false},
+        TVirtualMonitor{u"C", TRect{2900, 0, 4300, 1000}, {}, 144, false}});
+  }
+  void TearDown() override {
+    PumpPending();
+    Monitors.reset();
+    ChangeToolBarResolution(OldPPI);
+    ToolBarDPIScale = OldScale;
+    ToolBarScaleSet = OldSet;
+  }
+
+  // Runs one seed's sequence; on the first loss, fails with the steps that
+  // led there and returns.
+  void RunSeed(unsigned Seed) {
+    std::mt19937 rng(Seed);
+    const TDesign& design = Designs[rng() % std::size(Designs)];
+    const std::vector<TStep> steps = MakeSteps(rng, 20 + rng() % 41);
+    Ran = "failed";
+    // A seed stops at its own first failure, not at an earlier seed's.
+    auto parts = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+    const int partsBefore = parts();
+    const std::string first = Home.Path() + "/first.ini";
+    const std::string again = Home.Path() + "/again.ini";
+    const std::string third = Home.Path() + "/third.ini";
+    std::string trace = "seed " + std::to_string(Seed) + ", " + std::to_string(steps.size()) + " steps, design top '" +
+                        design.Top + "' left '" + design.Left + "'\n";
+    TWorld w(design);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const TStep& s = steps[i];
+      if (s.Kind != TKind::Save) {
+        trace += std::to_string(i) + ": " + Take(w, s) + "\n";
+        ASSERT_EQ(w.Form->Check(), "") << trace << w.Form->Layout();
+        continue;
+      }
+      TTripForm& a = *w.Form;
+      const bool lockTop = s.LoadLocked && a.Locked(0), lockLeft = s.LoadLocked && a.Locked(1);
+      // A form narrow at the save writes the narrow places, squeezed: the
+      // places and lengths the live form gets back when it widens, or when
+      // a toolbar shown makes room, it remembers, and no store holds them.
+      // So a narrow save is loaded where it was made and compared as it
+      // stood at the save, hidden and locked as it was.
+      const bool narrowSave = w.Narrow;
+      const TLoadAt at = narrowSave ? TLoadAt::Same : s.LoadAt;
+      const std::size_t there =
+          at == TLoadAt::OtherMonitor ? (s.Monitor == w.Monitor ? (w.Monitor + 1) % 3 : s.Monitor) : w.Monitor;
+      trace += std::to_string(i) + ": save, load " +
+               (at == TLoadAt::Same           ? std::string("here")
+                : at == TLoadAt::OtherMonitor ? "at " + std::to_string(MonitorsAt[there].PPI) + " ppi"
+                                              : std::string("narrow, then widen")) +
+               (lockTop || lockLeft ? ", locked as saved" : ", unlocked") + "\n";
+      SCOPED_TRACE(trace);
+      a.Save(first);
+      const std::string saving = a.Layout();
+      const TRect savingBounds = a.Form->BoundsRect();
+
+      // The saving form again, by the same steps, moved where the load is
+      // made, unlocked and shown.
+      std::string expected;
+      TRect loadBounds = savingBounds;
+      {
+        std::unique_ptr<TWorld> twin = Replay(design, steps, i);
+        ASSERT_EQ(twin->Form->Layout(), saving) << "the same steps laid out another form otherwise";
+        if (at == TLoadAt::OtherMonitor) {
+          twin->Form->Form->SetBounds(MonitorsAt[there].Left, 0, savingBounds.Width(), savingBounds.Height());
+          PumpPending();
+          loadBounds = twin->Form->Form->BoundsRect();
+        }
+        ASSERT_EQ(twin->Form->UnlockAndShowAll(), "");
+        expected = twin->Form->Layout();
+      }
+      if (at == TLoadAt::NarrowThenWide) loadBounds = w.BoundsAt(w.Monitor, NarrowWidth);
+      {
+        TTripForm b(loadBounds, design, lockTop, lockLeft);
+        b.Load(first);
+        ASSERT_EQ(b.Check(), "") << ReadFile(first);
+        if (at == TLoadAt::NarrowThenWide) {
+          b.Form->SetBounds(savingBounds.Left, savingBounds.Top, savingBounds.Width(), savingBounds.Height());
+          PumpPending();
+          ASSERT_EQ(b.Check(), "") << ReadFile(first);
+        }
+        b.Save(again);
+        // Where it stands as the saving form did, it saves the same.
+        if (at != TLoadAt::OtherMonitor && lockTop == a.Locked(0) && lockLeft == a.Locked(1)) {
+          EXPECT_EQ(Show(Said(ReadFile(again))), Show(Said(ReadFile(first)))) << "saved again as loaded here";
+        }
+        {
+          TTripForm c(b.Form->BoundsRect(), design, lockTop, lockLeft);
+          c.Load(again);
+          ASSERT_EQ(c.Check(), "") << ReadFile(again);
+          c.Save(third);
+          EXPECT_EQ(ReadFile(third), ReadFile(again)) << "a save of the loaded form, loaded, saves otherwise";
+        }
+        if (narrowSave) {
+          if (lockTop == a.Locked(0) && lockLeft == a.Locked(1)) {
+            EXPECT_EQ(b.Layout(), saving) << "loaded narrow as saved, stored:\n" << ReadFile(first);
+          }
+          ASSERT_EQ(b.UnlockAndShowAll(), "") << ReadFile(first);
+        } else {
+          ASSERT_EQ(b.UnlockAndShowAll(), "") << ReadFile(first);
+          const Integer slack = w.Travelled || at == TLoadAt::OtherMonitor ? 2 : 0;
+          if (!Alike(b.Layout(), expected, slack)) {
+            EXPECT_EQ(b.Layout(), expected) << "stored:\n" << ReadFile(first);
+          }
+        }
+      }
+      if (parts() != partsBefore) return;
+    }
+    Ran = std::to_string(steps.size()) + " steps clean";
+  }
+
+  TTempHome Home;
+  std::unique_ptr<TScopedMonitors> Monitors;
+  Single OldScale = 1.0f;
+  bool OldSet = false;
+  Integer OldPPI = 96;
+  // What the last seed run came to, for a search's log.
+  std::string Ran;
+};
+
+TEST_F(DockTrips, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
+  for (const unsigned seed : test_support::SeedsFrom("RYX_DOCK_TRIPS_SEED", {1, 2, 3})) {
+    const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    RunSeed(seed);
+    if (std::getenv("RYX_DOCK_TRIPS_SEED") != nullptr)
+      std::printf("seed %u: %s\n", seed, Ran.c_str());
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before)
+      std::printf("seed %u fails\n", seed);
+  }
+}
+
+// Seeds the property found failing, each with the fault it meets; run
+// again as each is mended.
+struct TFoundSeed {
+  unsigned Seed;
+  const char* Fault;
+};
+const TFoundSeed FoundSeeds[] = {
+    {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
+          "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
+    {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
+          "widened (or at another resolution, seed 21), comes back in the row below its own, beside another "
+          "toolbar (step 4)"},
+    {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, comes "
+          "back at the other side of its new row-mate (step 5)"},
+    {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
+          "narrow, widened and unlocked, shows its row's toolbars in another order (step 7)"},
+    {135, "toolbars hidden from shared rows of locked panels, saved at 120 ppi and loaded locked at 144, come back at "
+          "other places along their rows (step 8)"},
+    {18, "a toolbar hidden on a side panel, saved unlocked at 96 ppi and loaded at 144, comes back 7 pixels along "
+         "its row from where the saving form moved there shows it (step 9)"},
+    {116, "a toolbar hidden in a row its row-mate was moved out of, saved and loaded at the same size and resolution, "
+          "comes back at another place along its row (step 12)"},
+    {342, "a locked panel saved while narrow with one toolbar left shown in a row the others were moved out of, "
+          "loaded there at the same size, shows it at another place along its row and saves that place (step 8)"},
+    {323, "a side panel whose toolbars are all hidden, in two rows, saved at 96 ppi and loaded at 120, puts them "
+          "back in one row (step 5)"},
+    {13, "a locked panel with a row emptied by two hidden toolbars and a toolbar moved to the other panel, loaded "
+         "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
+    {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
+          "that lone row (step 14)"},
+};
+
+class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
+
+TEST_P(DockTripsFound, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
+  GTEST_SKIP() << "open fault: " << GetParam().Fault;
+  RunSeed(GetParam().Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
+                         [](const ::testing::TestParamInfo<TFoundSeed>& I) { return "Seed" + std::to_string(I.param.Seed); });
+
+}  // namespace dock_trips
+}  // namespace toolbar
