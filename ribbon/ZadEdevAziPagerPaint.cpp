@@ -371,15 +371,7 @@ void TZadEdevAziPager::PaintGlassCaption(TWinControl* Layer) {
   using control_limits::kMaxBitmapSide;
   for (Integer x = from; mem != nullptr && x < to; x += kMaxBitmapSide) {
     const Integer w = std::min(x + kMaxBitmapSide, to) - x;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = toolbar::CreateGlassBitmap(dc, w, H);
     if (dib == nullptr) break;
     HGDIOBJ oldBitmap = SelectObject(mem, dib);
     SetViewportOrgEx(mem, -x, 0, nullptr);

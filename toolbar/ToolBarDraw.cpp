@@ -132,6 +132,18 @@ void FillAlphaShade(HDC DC, const TRect& R, TColor Color) {
                ColorToAlphaARGB(5, Color), ColorToAlphaARGB(130, Color));
 }
 
+HBITMAP CreateGlassBitmap(HDC DC, Integer W, Integer H) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = W;
+  info.bmiHeader.biHeight = -H;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  return CreateDIBSection(DC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 void FillAlphaGradient(HDC DC, const TRect& R, TColor Color, Byte AlphaTop, Byte AlphaBottom) {
   FillAlphaGradientColors(DC, R, Color, Color, AlphaTop, AlphaBottom);
 }

@@ -33,6 +33,9 @@ class TPixelExact {
 };
 
 // --- translucent vertical fills on a device context ---
+// A 32-bit picture, top row first, for composing translucent glass text
+// (nullptr when it cannot be made).
+HBITMAP CreateGlassBitmap(HDC DC, Integer W, Integer H);
 // Color alpha 150 to 200 over (Left, Top, w, h + 1), then a 1-px outline in
 // opaque BorderColor at (Left, Top - 1, w, h + 1).
 void DrawAlphaBox(HDC DC, const TRect& R, TColor Color, TColor BorderColor);

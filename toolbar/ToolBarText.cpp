@@ -292,15 +292,7 @@ void DrawGlassText(TWinControl* Control, const String& Caption, bool WhiteFade, 
   HDC dc = GetDC(wnd);
   HDC mem = dc != nullptr ? CreateCompatibleDC(dc) : nullptr;
   if (mem != nullptr) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = W;
-    info.bmiHeader.biHeight = -H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateGlassBitmap(dc, W, H);
     if (dib != nullptr) {
       HGDIOBJ oldBitmap = SelectObject(mem, dib);
       HFONT font = nullptr;
