@@ -1,6 +1,7 @@
 #include "foundation/gdiplus_runtime/GdiplusApi.h"
 
 #include "platform/win/Modules.h"
+#include "platform/win/WinError.h"
 
 namespace gdiplus_runtime {
 namespace {
@@ -11,7 +12,21 @@ TStatus MissingEntryStatus() { return gLibrary ? NotImplemented : GdiplusNotInit
 
 TGdipSlot::TGdipSlot(TGdiplusApi& api, const char* name) : FName(name) { api.FSlots.push_back(this); }
 
-void TGdipSlot::Bind(HMODULE library) { FProc = GetProcAddress(library, FName); }
+void* TGdipSlot::Missing() {
+  static char mark;
+  return &mark;
+}
+
+void* TGdipSlot::Bind() const {
+  if (!gLibrary) return nullptr;
+  // A lookup the caller did not ask for leaves its last error as it was.
+  const DWORD error = GetLastError();
+  void* found = GetProcAddress(gLibrary, FName);
+  SetLastError(error);
+  if (found == nullptr) found = Missing();
+  FProc.store(found, std::memory_order_relaxed);
+  return found;
+}
 
 TGdiplusApi& Api() {
   static TGdiplusApi api;
@@ -22,9 +37,9 @@ HMODULE GdiplusLibrary() { return gLibrary; }
 
 void InitializeGdiplusApi() {
   if (gLibrary) return;
+  // Every slot is empty (unbound when the library was last freed): each
+  // finds its export at its first use.
   gLibrary = LoadLibraryW(u"gdiplus.dll");
-  if (!gLibrary) return;
-  for (TGdipSlot* slot : Api().Slots()) slot->Bind(gLibrary);
 }
 
 void FinalizeGdiplusApi() {

@@ -9,6 +9,7 @@
 // GdiplusNotInitialized while no library is loaded and NotImplemented when
 // the library lacks the export; entries that answer no status answer nothing
 // (GdipAlloc: nullptr).
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -35,22 +36,36 @@ TStatus MissingEntryStatus();
 
 class TGdiplusApi;
 
-// One bound entry point: its export name and the address found for it.
+// One entry point: its export name and the address found for it. The name
+// is looked up at the slot's first use while the library is loaded, not when
+// it loads: a start calls few of the several hundred entries.
 class TGdipSlot {
  public:
   TGdipSlot(TGdiplusApi& api, const char* name);
   TGdipSlot(const TGdipSlot&) = delete;
   TGdipSlot& operator=(const TGdipSlot&) = delete;
   const char* Name() const { return FName; }
-  bool Bound() const { return FProc != nullptr; }
-  // Looks the name up in the module; an export it lacks leaves the slot empty.
-  void Bind(HMODULE library);
-  void Unbind() { FProc = nullptr; }
+  bool Bound() const { return Proc() != nullptr; }
+  // Forgets the address (the library is freed); the next use looks again.
+  void Unbind() { FProc.store(nullptr, std::memory_order_relaxed); }
 
  protected:
-  void* FProc = nullptr;
+  // The export's address; nullptr while no library is loaded or when the
+  // library lacks the export.
+  void* Proc() const {
+    void* p = FProc.load(std::memory_order_relaxed);
+    if (p == nullptr) p = Bind();
+    return p == Missing() ? nullptr : p;
+  }
 
  private:
+  // Marks a name the loaded library lacks, so it is looked up once.
+  static void* Missing();
+  // Looks the name up in the loaded library and keeps the answer.
+  void* Bind() const;
+  // The address, Missing(), or nullptr before the lookup. Several threads
+  // may look up at once: each finds and stores the same answer.
+  mutable std::atomic<void*> FProc{nullptr};
   const char* FName;
 };
 
@@ -63,7 +78,8 @@ class TGdipEntry<R(A...)> : public TGdipSlot {
  public:
   using TGdipSlot::TGdipSlot;
   R operator()(A... args) const {
-    if (!FProc) {
+    void* proc = Proc();
+    if (!proc) {
       if constexpr (std::is_same_v<R, GpStatus>) {
         return MissingEntryStatus();
       } else if constexpr (!std::is_void_v<R>) {
@@ -72,7 +88,7 @@ class TGdipEntry<R(A...)> : public TGdipSlot {
         return;
       }
     }
-    return reinterpret_cast<R (*)(A...)>(FProc)(args...);
+    return reinterpret_cast<R (*)(A...)>(proc)(args...);
   }
 };
 
@@ -701,13 +717,14 @@ class TGdiplusApi {
   TGdipEntry<decltype(::GdipComment)> GdipComment{*this, "GdipComment"};
 };
 
-// The table (slots empty until InitializeGdiplusApi binds them).
+// The table (slots empty while the library is not loaded).
 TGdiplusApi& Api();
 // Handle of "gdiplus.dll"; nullptr while it is not loaded.
 HMODULE GdiplusLibrary();
 
-// Start of the unit: loads "gdiplus.dll" and binds every slot by name. A
-// missing library leaves every slot empty. Does nothing when already loaded.
+// Start of the unit: loads "gdiplus.dll", whose exports the slots then find
+// by name at their first use. A missing library leaves every slot empty.
+// Does nothing when already loaded.
 void InitializeGdiplusApi();
 // End of the unit: frees the library and empties every slot. Does nothing
 // when nothing is loaded.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1017,7 +1019,37 @@ class TStdCtrlsComboWidget : public QComboBox {
     QComboBox::showPopup();
   }
 
+  // Makes the new box editable as setEditable(true) does, but without the
+  // completer the toolkit gives a new edit line there: building it (its
+  // model's many connections) is a large part of making the box, and it
+  // only ever acts on keys. It is made as the toolkit would when the first
+  // key comes. The list, made later, is made for an editable box (its
+  // delegate and scroll bar as setEditable leaves them).
+  void SetEditableCompleterLater() {
+    // The toolkit adds its completer only to an edit line that has none: the
+    // line is handed over with a stand-in (one for every box), taken off after.
+    auto* line = new QLineEdit(this);
+    line->setPalette(palette());
+    line->setCompleter(StandInCompleter());
+    setLineEdit(line);
+    line->setCompleter(nullptr);
+    FCompleterDue = true;
+  }
+
  protected:
+  bool event(QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
+        MakeCompleter();
+        break;
+      default:
+        break;
+    }
+    return QComboBox::event(Event);
+  }
+
   void paintEvent(QPaintEvent* Event) override {
     if (!PaintField) {
       QComboBox::paintEvent(Event);
@@ -1032,6 +1064,32 @@ class TStdCtrlsComboWidget : public QComboBox {
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     PaintField(&painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
   }
+
+ private:
+  static QCompleter* StandInCompleter() {
+    static QPointer<QCompleter> standIn;
+    if (standIn.isNull()) {
+      standIn = new QCompleter(qApp);
+      // Inline: a completer asked for its list while taken off makes none.
+      standIn->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    return standIn;
+  }
+
+  // The completer setEditable(true) makes, with the same settings.
+  void MakeCompleter() {
+    if (!FCompleterDue) return;
+    FCompleterDue = false;
+    QLineEdit* line = lineEdit();
+    if (line == nullptr || line->completer() != nullptr) return;
+    auto* completer = new QCompleter(model(), line);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCompletionColumn(modelColumn());
+    setCompleter(completer);
+  }
+
+  bool FCompleterDue = false;
 };
 }  // namespace
 
@@ -1064,7 +1122,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
   SetBounds(0, 0, 145, 21);
   auto* w = InControlFont(this, new TStdCtrlsComboWidget);
   w->BeforePopup = [this] { DropDown(); };
-  w->setEditable(true);
+  w->SetEditableCompleterLater();
   w->setInsertPolicy(QComboBox::NoInsert);
   SetHost(std::make_unique<THostedWidget>(w));
   FItems->OnChange = [this](TObject*) { ItemsChanged(); };

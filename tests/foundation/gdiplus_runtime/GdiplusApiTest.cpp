@@ -19,6 +19,7 @@
 #include "foundation/gdiplus_runtime/GPRegion.h"
 #include "foundation/gdiplus_runtime/GPStringFormat.h"
 #include "platform/win/Modules.h"
+#include "platform/win/WinError.h"
 #include "tests/foundation/gdiplus_runtime/GdiplusRuntimeFixture.h"
 
 using namespace gdiplus_runtime;
@@ -98,6 +99,31 @@ TEST_F(GdiplusApiTest, AMissingExportLeavesOnlyItsSlotEmpty) {
   TGPPen brushPen(&brush, 2);
   EXPECT_EQ(brushPen.GetLastStatus(), Ok);
   EXPECT_EQ(brushPen.GetWidth(), 2.0f);
+}
+
+// Each entry is looked up by its first call, in the library loaded then; the
+// lookup leaves the caller's last error as it was, whether it finds the
+// export or not.
+TEST_F(GdiplusApiTest, AnEntryIsFoundAtItsFirstCallAndLeavesTheLastErrorAlone) {
+  UnbindRuntime();
+  BindRuntime();
+  SetLastError(1234);
+  TGPSolidBrush brush(0xFF102030);
+  EXPECT_EQ(brush.GetLastStatus(), Ok);
+  EXPECT_EQ(GetLastError(), 1234u);
+  EXPECT_TRUE(Api().GdipCreateSolidFill.Bound());
+  {
+    TMissingExport missing("GdipCreatePen1");
+    SetLastError(77);
+    TGPPen pen(0xFF000000, 1);
+    EXPECT_EQ(pen.GetLastStatus(), NotImplemented);
+    EXPECT_EQ(GetLastError(), 77u);
+    EXPECT_FALSE(Api().GdipCreatePen1.Bound());
+  }
+  // Loaded again with the export there, the entry finds it.
+  EXPECT_TRUE(Api().GdipCreatePen1.Bound());
+  TGPPen pen(0xFF000000, 1);
+  EXPECT_EQ(pen.GetLastStatus(), Ok);
 }
 
 TEST_F(GdiplusApiTest, WrappersOutliveGdiplusAndAnswerStatuses) {
