@@ -1362,9 +1362,19 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       if (Items(i)->AddToolBar(Bar) >= 0) return;
     FOwner->DockHasNoRoomFor(Bar);
   } else {
-    static_cast<TRowCollectionItem*>(TCollection::Add());
+    auto* row = static_cast<TRowCollectionItem*>(TCollection::Add());
     UpdateRowRects();
-    Items(Count() - 1)->AddToolBar(Bar);
+    // At the place along the row it kept while hidden, as one given its
+    // lone row back stands (the row settles it within its length): whether
+    // its row was remembered or is made anew, it comes back where it was,
+    // and a layout stored and loaded shows it where the saving form does.
+    // A full-size one fills its row.
+    if (!Bar->BarFullSize() && row->AppendToolBar(Bar)) {
+      Bar->SetBarRow(row->Index());
+      UpdateRowRects();
+    } else {
+      row->AddToolBar(Bar);
+    }
   }
 }
 

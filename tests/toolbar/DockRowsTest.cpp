@@ -414,6 +414,41 @@ TEST(DockRows, HidingAndShowingGoesBackToTheRememberedRow) {
   EXPECT_EQ(t.Check(), u"");
 }
 
+// A hidden toolbar whose row went, with nothing remembered of it (as a
+// layout stored and loaded leaves it: hidden, a row index that is gone, its
+// stored place), shown again gets a new row and stands where it stood
+// along, as one given its own row back does; a place past the row's end is
+// settled within it. Appended as a newly docked toolbar, it jumped to the
+// row's start (a side row's far end), where the form that stored it did not
+// show it.
+TEST(DockRows, ShownIntoANewRowAToolBarKeepsItsPlaceAlong) {
+  struct TCase {
+    TDockAlign Side;
+    Integer Kept;  // its place along while hidden
+    Integer Want;
+  };
+  const TCase cases[] = {
+      {daTop, 150, 150}, {daLeft, 120, 120}, {daTop, 280, 300 - 1 - 2 - 60}, {daLeft, 0, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Side == daTop ? "top" : "left") + " kept at " + std::to_string(c.Kept));
+    TRowsBench t(c.Side, 300);
+    TDockBarModel* a = t.Make(60, 60, 60);
+    t.Dock(a);
+    TDockBarModel* b = t.Make(60, 60, 60);
+    b->Visible = false;
+    b->Row = 4;
+    if (t.H())
+      b->Bounds = TRect{c.Kept, 0, c.Kept + 60, 26};
+    else
+      b->Bounds = TRect{0, c.Kept, 26, c.Kept + 60};
+    t.SetVisible(b, true);
+    EXPECT_EQ(b->Row, 1) << t.Dump();
+    EXPECT_EQ(t.Pos(b), c.Want) << t.Dump();
+    EXPECT_EQ(t.Check(), u"") << t.Dump();
+  }
+}
+
 TEST(DockRows, PackClosesGapsAndOwnRowSplits) {
   TRowsBench t(daTop, 500);
   TRowCollectionItem* row = t.Rows.Add();
