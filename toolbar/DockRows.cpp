@@ -1648,6 +1648,18 @@ bool TRowCollection::InsertAsLeft(IDockBar* Bar, Integer Row) {
   if (it == FHiddenSplits.end() || it->Row != Row) return false;
   TRowCollectionItem* row = Items(Row);
   if (row->IndexOfToolBar(Bar) >= 0 || !row->IsAllowed(Bar)) return false;
+  // The order it left holds among those it left only: a row that took
+  // another toolbar since (one moved in beside them) is not the row it
+  // left, and it comes back by its place along, as into any row (a layout
+  // stored and loaded knows that place, not the order).
+  auto named = [](const TBarRects& Rects, const void* Id) {
+    return std::any_of(Rects.begin(), Rects.end(), [Id](const auto& w) { return w.first == Id; });
+  };
+  for (const IDockBar* b : row->FToolBarList)
+    if (!named(it->With, b->BarIdentity()) && !named(it->Without, b->BarIdentity()) &&
+        std::none_of(it->WithAt.begin(), it->WithAt.end(),
+                     [&](const auto& w) { return named(w.second, b->BarIdentity()); }))
+      return false;
   // Those that went from the row to rows of their own for want of room
   // and stood before it come back first: it goes after them, and the row
   // lets the last ones go again in their order (put in front of them, it

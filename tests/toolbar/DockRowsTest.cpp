@@ -449,6 +449,32 @@ TEST(DockRows, ShownIntoANewRowAToolBarKeepsItsPlaceAlong) {
   }
 }
 
+// Hidden from a shared row whose other toolbar then moved into a row that
+// holds another: shown, it goes into that row by the place it kept, as a
+// layout stored and loaded puts it (the store knows its place, not the
+// order it left), not after the row-mate it left.
+TEST(DockRows, ShownIntoARowThatTookAnotherItGoesByItsPlace) {
+  TRowsBench t(daTop, 400);
+  TDockBarModel* a = t.Make(60, 60, 60);
+  TDockBarModel* b = t.Make(60, 60, 60);
+  TDockBarModel* c = t.Make(100, 100, 100);
+  t.Dock(a);
+  t.Rows.Items(0)->AddToolBar(b);
+  t.Dock(c);
+  ASSERT_EQ(t.Pos(b), 65) << t.Dump();
+  t.SetVisible(b, false);
+  // a dragged into c's row, after c; a's old row goes.
+  t.Rows.RequestBounds(a, TRect{c->Bounds.Right + 2, c->Bounds.Top, c->Bounds.Right + 62, c->Bounds.Bottom});
+  ASSERT_EQ(t.Rows.Count(), 1) << t.Dump();
+  ASSERT_EQ(t.Rows.Items(0)->IndexOfToolBar(a), 1) << t.Dump();
+  t.SetVisible(b, true);
+  ASSERT_EQ(t.Rows.Items(0)->ToolBarCount(), 3) << t.Dump();
+  EXPECT_EQ(t.Rows.Items(0)->IndexOfToolBar(c), 0) << t.Dump();
+  EXPECT_EQ(t.Rows.Items(0)->IndexOfToolBar(b), 1) << t.Dump();
+  EXPECT_EQ(t.Rows.Items(0)->IndexOfToolBar(a), 2) << t.Dump();
+  EXPECT_EQ(t.Check(), u"") << t.Dump();
+}
+
 TEST(DockRows, PackClosesGapsAndOwnRowSplits) {
   TRowsBench t(daTop, 500);
   TRowCollectionItem* row = t.Rows.Add();
