@@ -1410,6 +1410,55 @@ void TRowCollection::KeepMatesAlone(const void* Id, Integer In, const std::vecto
   }
 }
 
+void TRowCollection::KeepLaidForStranger(Integer Row, const IDockBar* Stranger) {
+  if (Row < 0 || Row >= Count() || Stranger == nullptr) return;
+  const TRowCollectionItem* row = Items(Row);
+  std::vector<std::pair<const void*, std::pair<Integer, Integer>>> laid;
+  for (const auto& [b, pl] : row->AlongSplit()) {
+    // A stranger put in before is no toolbar of the layout.
+    const bool stranger = std::any_of(FLaidForStrangers.begin(), FLaidForStrangers.end(), [b](const auto& k) {
+      return std::find(k.Strangers.begin(), k.Strangers.end(), b->BarIdentity()) != k.Strangers.end();
+    });
+    if (!stranger) laid.emplace_back(b->BarIdentity(), pl);
+  }
+  if (laid.empty()) return;
+  auto kept = std::find_if(FLaidForStrangers.begin(), FLaidForStrangers.end(),
+                           [&laid](const TLaidForStrangers& k) { return k.Laid.front().first == laid.front().first; });
+  if (kept == FLaidForStrangers.end()) kept = FLaidForStrangers.insert(FLaidForStrangers.end(), {laid, {}});
+  kept->Strangers.push_back(Stranger->BarIdentity());
+}
+
+void TRowCollection::StrangersLeft() {
+  bool moved = false;
+  for (auto k = FLaidForStrangers.begin(); k != FLaidForStrangers.end();) {
+    // The row that holds the layout's first toolbar, when it holds the
+    // layout's toolbars alone and in order.
+    const void* first = k->Laid.front().first;
+    TRowCollectionItem* row = nullptr;
+    for (Integer i = 0; i < Count() && row == nullptr; ++i)
+      for (const IDockBar* b : Items(i)->FToolBarList)
+        if (b->BarIdentity() == first) row = Items(i);
+    const bool strangersIn = row != nullptr && std::any_of(row->FToolBarList.begin(), row->FToolBarList.end(),
+                                                           [&k](const IDockBar* b) {
+                                                             return std::find(k->Strangers.begin(), k->Strangers.end(),
+                                                                              b->BarIdentity()) != k->Strangers.end();
+                                                           });
+    if (strangersIn) {
+      ++k;
+      continue;
+    }
+    if (row != nullptr && row->FToolBarList.size() == k->Laid.size()) {
+      TRowCollectionItem::TAlongSplit split;
+      for (std::size_t i = 0; i < k->Laid.size(); ++i)
+        if (row->FToolBarList[i]->BarIdentity() == k->Laid[i].first)
+          split.emplace_back(row->FToolBarList[i], k->Laid[i].second);
+      if (split.size() == k->Laid.size() && row->ApplyAlongSplit(split)) moved = true;
+    }
+    k = FLaidForStrangers.erase(k);
+  }
+  if (moved) UpdateRowRects();
+}
+
 void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0 || Items(in)->ToolBarCount() != 1 || HeightLocked()) return;
