@@ -479,11 +479,14 @@ void TAdvDockPanel::ToolBarVisibleChanged(TAdvCustomToolBar* ToolBar) {
 }
 
 void TAdvDockPanel::DropRowMadeForUnstored(Integer Row) {
-  if (FDestroying || !FLockHeight || FStoredRowCount < 0 || Row < FStoredRowCount || Row >= FRows->Count() ||
-      FRows->Items(Row)->ToolBarCount() > 0)
-    return;
-  FRows->Delete(Row);
-  FRows->UpdateRowRects();
+  if (FDestroying) return;
+  if (FLockHeight && FStoredRowCount >= 0 && Row >= FStoredRowCount && Row < FRows->Count() &&
+      FRows->Items(Row)->ToolBarCount() == 0) {
+    FRows->Delete(Row);
+    FRows->UpdateRowRects();
+  }
+  // The rows it was put in among the stored toolbars stand as stored again.
+  FRows->StrangersLeft();
 }
 
 void TAdvDockPanel::HideToolBarsWithoutRow() {
@@ -1203,6 +1206,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   // Checked field by field before anything is applied.
   TStoredDockLayout layout = ReadDockLayout(*Ini, Section);
   FLaidOrigin.reset();
+  FRows->ForgetLaidForStrangers();
   auto rememberOrigin = [&] {
     FLaidOrigin = std::make_unique<TLaidOrigin>();
     FLaidOrigin->Layout = layout;
@@ -1428,7 +1432,10 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       TDockedToolBar* e = EntryOf(tb);
       if (e == nullptr || !tb->Visible() || FRows->IsToolBarAlreadyAdded(e) >= 0) continue;
       if (HeightLocked()) {
-        if (const Integer at = FindRowForToolBar(tb); at >= 0) FRows->Items(at)->AddToolBar(e);
+        if (const Integer at = FindRowForToolBar(tb); at >= 0) {
+          FRows->KeepLaidForStranger(at, e);
+          FRows->Items(at)->AddToolBar(e);
+        }
       } else {
         FRows->Add()->AddToolBar(e);
       }

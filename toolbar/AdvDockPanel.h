@@ -165,7 +165,8 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   // them) are hidden.
   void HideToolBarsWithoutRow();
   // Another panel's store took a toolbar from Row: a row this locked
-  // panel made only for it goes with it.
+  // panel made only for it goes with it, and a row it was put in among
+  // toolbars this panel's store placed gives them their places back.
   void DropRowMadeForUnstored(Integer Row);
   // The length a full-size toolbar takes in this panel's rows, at least 1.
   Integer FullSizeLength() const;

@@ -1362,9 +1362,19 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       if (Items(i)->AddToolBar(Bar) >= 0) return;
     FOwner->DockHasNoRoomFor(Bar);
   } else {
-    static_cast<TRowCollectionItem*>(TCollection::Add());
+    auto* row = static_cast<TRowCollectionItem*>(TCollection::Add());
     UpdateRowRects();
-    Items(Count() - 1)->AddToolBar(Bar);
+    // At the place along the row it kept while hidden, as one given its
+    // lone row back stands (the row settles it within its length): whether
+    // its row was remembered or is made anew, it comes back where it was,
+    // and a layout stored and loaded shows it where the saving form does.
+    // A full-size one fills its row.
+    if (!Bar->BarFullSize() && row->AppendToolBar(Bar)) {
+      Bar->SetBarRow(row->Index());
+      UpdateRowRects();
+    } else {
+      row->AddToolBar(Bar);
+    }
   }
 }
 
@@ -1398,6 +1408,55 @@ void TRowCollection::KeepMatesAlone(const void* Id, Integer In, const std::vecto
     mate.Scale = Scale;
     FHiddenAlone.push_back(std::move(mate));
   }
+}
+
+void TRowCollection::KeepLaidForStranger(Integer Row, const IDockBar* Stranger) {
+  if (Row < 0 || Row >= Count() || Stranger == nullptr) return;
+  const TRowCollectionItem* row = Items(Row);
+  std::vector<std::pair<const void*, std::pair<Integer, Integer>>> laid;
+  for (const auto& [b, pl] : row->AlongSplit()) {
+    // A stranger put in before is no toolbar of the layout.
+    const bool stranger = std::any_of(FLaidForStrangers.begin(), FLaidForStrangers.end(), [b](const auto& k) {
+      return std::find(k.Strangers.begin(), k.Strangers.end(), b->BarIdentity()) != k.Strangers.end();
+    });
+    if (!stranger) laid.emplace_back(b->BarIdentity(), pl);
+  }
+  if (laid.empty()) return;
+  auto kept = std::find_if(FLaidForStrangers.begin(), FLaidForStrangers.end(),
+                           [&laid](const TLaidForStrangers& k) { return k.Laid.front().first == laid.front().first; });
+  if (kept == FLaidForStrangers.end()) kept = FLaidForStrangers.insert(FLaidForStrangers.end(), {laid, {}});
+  kept->Strangers.push_back(Stranger->BarIdentity());
+}
+
+void TRowCollection::StrangersLeft() {
+  bool moved = false;
+  for (auto k = FLaidForStrangers.begin(); k != FLaidForStrangers.end();) {
+    // The row that holds the layout's first toolbar, when it holds the
+    // layout's toolbars alone and in order.
+    const void* first = k->Laid.front().first;
+    TRowCollectionItem* row = nullptr;
+    for (Integer i = 0; i < Count() && row == nullptr; ++i)
+      for (const IDockBar* b : Items(i)->FToolBarList)
+        if (b->BarIdentity() == first) row = Items(i);
+    const bool strangersIn = row != nullptr && std::any_of(row->FToolBarList.begin(), row->FToolBarList.end(),
+                                                           [&k](const IDockBar* b) {
+                                                             return std::find(k->Strangers.begin(), k->Strangers.end(),
+                                                                              b->BarIdentity()) != k->Strangers.end();
+                                                           });
+    if (strangersIn) {
+      ++k;
+      continue;
+    }
+    if (row != nullptr && row->FToolBarList.size() == k->Laid.size()) {
+      TRowCollectionItem::TAlongSplit split;
+      for (std::size_t i = 0; i < k->Laid.size(); ++i)
+        if (row->FToolBarList[i]->BarIdentity() == k->Laid[i].first)
+          split.emplace_back(row->FToolBarList[i], k->Laid[i].second);
+      if (split.size() == k->Laid.size() && row->ApplyAlongSplit(split)) moved = true;
+    }
+    k = FLaidForStrangers.erase(k);
+  }
+  if (moved) UpdateRowRects();
 }
 
 void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
@@ -1638,6 +1697,18 @@ bool TRowCollection::InsertAsLeft(IDockBar* Bar, Integer Row) {
   if (it == FHiddenSplits.end() || it->Row != Row) return false;
   TRowCollectionItem* row = Items(Row);
   if (row->IndexOfToolBar(Bar) >= 0 || !row->IsAllowed(Bar)) return false;
+  // The order it left holds among those it left only: a row that took
+  // another toolbar since (one moved in beside them) is not the row it
+  // left, and it comes back by its place along, as into any row (a layout
+  // stored and loaded knows that place, not the order).
+  auto named = [](const TBarRects& Rects, const void* Id) {
+    return std::any_of(Rects.begin(), Rects.end(), [Id](const auto& w) { return w.first == Id; });
+  };
+  for (const IDockBar* b : row->FToolBarList)
+    if (!named(it->With, b->BarIdentity()) && !named(it->Without, b->BarIdentity()) &&
+        std::none_of(it->WithAt.begin(), it->WithAt.end(),
+                     [&](const auto& w) { return named(w.second, b->BarIdentity()); }))
+      return false;
   // Those that went from the row to rows of their own for want of room
   // and stood before it come back first: it goes after them, and the row
   // lets the last ones go again in their order (put in front of them, it

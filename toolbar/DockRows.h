@@ -366,6 +366,15 @@ class TRowCollection : public TCollection {
   // from that row before it keep it as theirs, as when the last of a row
   // is hidden.
   void LastOfRowFreed(const IDockBar* Bar);
+  // A stored layout was laid and Stranger, a toolbar it does not name, is
+  // about to join row Row (a locked panel makes no row for it): the row
+  // keeps the places the layout gave its toolbars. Another panel's layout
+  // may take the stranger; once the row holds its own toolbars alone again
+  // (StrangersLeft), it gives them those places back: squeezed by the
+  // strangers meanwhile, they stood elsewhere than stored.
+  void KeepLaidForStranger(Integer Row, const IDockBar* Stranger);
+  void StrangersLeft();
+  void ForgetLaidForStrangers() { FLaidForStrangers.clear(); }
 
   TNotifyEvent OnChange;
   TOnDeleteItemEvent OnDeleteItem;
@@ -463,6 +472,14 @@ class TRowCollection : public TCollection {
     std::vector<const void*> Overflowed;
   };
   std::vector<THiddenAlone> FHiddenAlone;
+  // What KeepLaidForStranger keeps: a row's toolbars in order with their
+  // places and lengths along, and the strangers put in with them; by
+  // identity, compared and never followed.
+  struct TLaidForStrangers {
+    std::vector<std::pair<const void*, std::pair<Integer, Integer>>> Laid;
+    std::vector<const void*> Strangers;
+  };
+  std::vector<TLaidForStrangers> FLaidForStrangers;
   // The rows as they stood with every toolbar kept in FHiddenAlone still in
   // its own row (with those hidden from that row before it, kept there
   // too; and those hidden from a shared row before it was taken): several

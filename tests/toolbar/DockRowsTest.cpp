@@ -414,6 +414,67 @@ TEST(DockRows, HidingAndShowingGoesBackToTheRememberedRow) {
   EXPECT_EQ(t.Check(), u"");
 }
 
+// A hidden toolbar whose row went, with nothing remembered of it (as a
+// layout stored and loaded leaves it: hidden, a row index that is gone, its
+// stored place), shown again gets a new row and stands where it stood
+// along, as one given its own row back does; a place past the row's end is
+// settled within it. Appended as a newly docked toolbar, it jumped to the
+// row's start (a side row's far end), where the form that stored it did not
+// show it.
+TEST(DockRows, ShownIntoANewRowAToolBarKeepsItsPlaceAlong) {
+  struct TCase {
+    TDockAlign Side;
+    Integer Kept;  // its place along while hidden
+    Integer Want;
+  };
+  const TCase cases[] = {
+      {daTop, 150, 150}, {daLeft, 120, 120}, {daTop, 280, 300 - 1 - 2 - 60}, {daLeft, 0, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Side == daTop ? "top" : "left") + " kept at " + std::to_string(c.Kept));
+    TRowsBench t(c.Side, 300);
+    TDockBarModel* a = t.Make(60, 60, 60);
+    t.Dock(a);
+    TDockBarModel* b = t.Make(60, 60, 60);
+    b->Visible = false;
+    b->Row = 4;
+    if (t.H())
+      b->Bounds = TRect{c.Kept, 0, c.Kept + 60, 26};
+    else
+      b->Bounds = TRect{0, c.Kept, 26, c.Kept + 60};
+    t.SetVisible(b, true);
+    EXPECT_EQ(b->Row, 1) << t.Dump();
+    EXPECT_EQ(t.Pos(b), c.Want) << t.Dump();
+    EXPECT_EQ(t.Check(), u"") << t.Dump();
+  }
+}
+
+// Hidden from a shared row whose other toolbar then moved into a row that
+// holds another: shown, it goes into that row by the place it kept, as a
+// layout stored and loaded puts it (the store knows its place, not the
+// order it left), not after the row-mate it left.
+TEST(DockRows, ShownIntoARowThatTookAnotherItGoesByItsPlace) {
+  TRowsBench t(daTop, 400);
+  TDockBarModel* a = t.Make(60, 60, 60);
+  TDockBarModel* b = t.Make(60, 60, 60);
+  TDockBarModel* c = t.Make(100, 100, 100);
+  t.Dock(a);
+  t.Rows.Items(0)->AddToolBar(b);
+  t.Dock(c);
+  ASSERT_EQ(t.Pos(b), 65) << t.Dump();
+  t.SetVisible(b, false);
+  // a dragged into c's row, after c; a's old row goes.
+  t.Rows.RequestBounds(a, TRect{c->Bounds.Right + 2, c->Bounds.Top, c->Bounds.Right + 62, c->Bounds.Bottom});
+  ASSERT_EQ(t.Rows.Count(), 1) << t.Dump();
+  ASSERT_EQ(t.Rows.Items(0)->IndexOfToolBar(a), 1) << t.Dump();
+  t.SetVisible(b, true);
+  ASSERT_EQ(t.Rows.Items(0)->ToolBarCount(), 3) << t.Dump();
+  EXPECT_EQ(t.Rows.Items(0)->IndexOfToolBar(c), 0) << t.Dump();
+  EXPECT_EQ(t.Rows.Items(0)->IndexOfToolBar(b), 1) << t.Dump();
+  EXPECT_EQ(t.Rows.Items(0)->IndexOfToolBar(a), 2) << t.Dump();
+  EXPECT_EQ(t.Check(), u"") << t.Dump();
+}
+
 TEST(DockRows, PackClosesGapsAndOwnRowSplits) {
   TRowsBench t(daTop, 500);
   TRowCollectionItem* row = t.Rows.Add();

@@ -266,6 +266,45 @@ TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachCo
   }
 }
 
+// Both panels locked in a narrow form, the top one's row holding a toolbar
+// the user moved along it; loaded into a form where the toolbars the left
+// panel's store names stand in the top panel's rows: the locked top panel
+// puts them into its one stored row until the left panel's store takes
+// them, and its own toolbar stands where it was saved, not where they had
+// squeezed it.
+TEST_F(DockPanelStoreElsewhere, LoadedLockedAmongToolBarsAnotherStoreTakesItsOwnKeepTheirPlaces) {
+  const std::string first = Home.Path() + "/first.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* LoadedTop;  // Bar0 first: it keeps its stored row
+    Integer Along;          // how far the user moved Bar0 along its row
+  };
+  const TCase cases[] = {{"0|12", 95}, {"0|1|2", 40}, {"012", 120}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("loaded top '") + c.LoadedTop + "', moved along by " + std::to_string(c.Along));
+    std::string expected;
+    {
+      TTwoPanelForm f(OnA(260), "0", "1|2");
+      TAdvCustomToolBar* tb = f.Bars[0];
+      tb->SetBounds(tb->Left() + c.Along, tb->Top(), tb->Width(), tb->Height());
+      PumpPending();
+      for (TAdvDockPanel* p : f.Panels) p->SetLockHeight(true);
+      PumpPending();
+      ASSERT_EQ(f.Check(), "");
+      ASSERT_EQ(tb->Left(), 3 + c.Along) << f.Layout();
+      expected = f.Layout();
+      f.Save(first);
+    }
+    TTwoPanelForm f(OnA(260), c.LoadedTop, "", true);
+    f.Load(first);
+    ASSERT_EQ(f.Check(), "") << ReadFile(first);
+    EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
+    f.Save(again);
+    EXPECT_EQ(ReadFile(again), ReadFile(first));
+    if (HasFailure()) return;
+  }
+}
+
 // The same across resolutions and with both panels locked: saved on one
 // monitor and loaded on another into a form whose toolbars stand on the
 // other panel, every toolbar stands where the saving form moved there

@@ -557,18 +557,12 @@ const TFoundSeed FoundSeeds[] = {
     {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
           "widened (or at another resolution, seed 21), comes back in the row below its own, beside another "
           "toolbar (step 4)"},
-    {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, comes "
-          "back at the other side of its new row-mate (step 5)"},
     {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
           "narrow, widened and unlocked, shows its row's toolbars in another order (step 7)"},
-    {135, "toolbars hidden from shared rows of locked panels, saved at 120 ppi and loaded locked at 144, come back at "
-          "other places along their rows (step 8)"},
-    {18, "a toolbar hidden on a side panel, saved unlocked at 96 ppi and loaded at 144, comes back 7 pixels along "
-         "its row from where the saving form moved there shows it (step 9)"},
-    {116, "a toolbar hidden in a row its row-mate was moved out of, saved and loaded at the same size and resolution, "
-          "comes back at another place along its row (step 12)"},
-    {342, "a locked panel saved while narrow with one toolbar left shown in a row the others were moved out of, "
-          "loaded there at the same size, shows it at another place along its row and saves that place (step 8)"},
+    {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
+         "loaded at 144, shows those two a row further out than the saving form (step 11)"},
+    {116, "a toolbar hidden from a shared row, saved and loaded at the same size and resolution, comes back in "
+          "the row below the one the saving form shows it in (step 33)"},
     {323, "a side panel whose toolbars are all hidden, in two rows, saved at 96 ppi and loaded at 120, puts them "
           "back in one row (step 5)"},
     {13, "a locked panel with a row emptied by two hidden toolbars and a toolbar moved to the other panel, loaded "
@@ -585,6 +579,32 @@ TEST_P(DockTripsFound, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
+                         [](const ::testing::TestParamInfo<TFoundSeed>& I) { return "Seed" + std::to_string(I.param.Seed); });
+
+// Seeds found failing whose faults are mended, each with the fault it met:
+// run every time.
+const TFoundSeed MendedSeeds[] = {
+    {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, came "
+          "back at the other side of its new row-mate (step 5): the saving form put it after the row-mate it left, "
+          "the loaded one by its place; and a locked panel loaded narrow showed a toolbar a pixel from its stored "
+          "place (step 16), as in seed 342"},
+    {135, "toolbars hidden from shared rows of locked panels, saved at 120 ppi and loaded locked at 144, came back at "
+          "other places along their rows (step 8): shown into a new row of its own, a toolbar stood at the row's "
+          "far end in one form and at its kept place in the other"},
+    {342, "a locked panel saved while narrow with one toolbar left shown in a row the others were moved out of, "
+          "loaded there at the same size, showed it at another place along its row and saved that place (step 8): "
+          "toolbars its store does not name, put into that row until the other panel's store took them, had "
+          "squeezed it to the row's start"},
+};
+
+class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
+
+TEST_P(DockTripsMended, SavedAndLoadedAnywhereEachFormStandsAsTheSavingOne) {
+  SCOPED_TRACE(GetParam().Fault);
+  RunSeed(GetParam().Seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsMended, ::testing::ValuesIn(MendedSeeds),
                          [](const ::testing::TestParamInfo<TFoundSeed>& I) { return "Seed" + std::to_string(I.param.Seed); });
 
 }  // namespace dock_trips
