@@ -359,6 +359,13 @@ const TFound Found[] = {
     // its freed list.
     {126, 94, "customizer dialog's group box freed by a side button's mouse move", "", TMonitors::SideBySide, true,
      true, true, true},
+    // A side toolbar hidden with the focus on its control: the dock panel's
+    // OnExit freed a pager beside it, the form made the panel longer, and
+    // the rows, moving the toolbar still in its row, took the panel's align
+    // request for the hiding and deleted the row they were laying out.
+    {1175, 72, "side toolbar's row deleted as the rows moved it, hidden while its panel grew",
+     "the dock panel takes a toolbar's hiding while its rows move it", TMonitors::AroundThePrimary, true, true, true,
+     true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
