@@ -110,22 +110,17 @@ TEST_P(DockRowFreeInside, ARowMatesOnResizeFreesWhileTheRowFollowsASizedControl)
 
 // A side toolbar alone in its row, hidden with the focus on its glow
 // button: the focus leaving runs its dock panel's OnExit before the panel
-// hears of the hiding, and the handler frees the bar above the panel, so
-// the form makes the panel longer. Its rows move the toolbar, still in its
-// row, to the row's far end: that move is the rows' own, not the hiding,
-// which the panel takes when the hiding asks it (the row went under the
-// rows' feet as they moved it).
+// hears of the hiding, and the handler frees the panel above the dock
+// panel, so the form makes the dock panel longer. Its rows move the
+// toolbar, still in its row, back to the row's far end: that move is the
+// rows' own, not the hiding, which the panel takes when the hiding asks it
+// (the row went from under the rows as they moved the toolbar).
 TEST_F(DockRowFreeInsideOnce, ASideToolBarHiddenWhileItsPanelGrowsLeavesItsRowAfterTheRowsMovedIt) {
   auto form = std::make_unique<TForm>(nullptr);
   form->AfterConstruction();
   form->SetBorderStyle(bsNone);
   form->SetBounds(100, 100, 500, 400);
   form->Show();
-  auto* above = new TPanel(form.get());
-  above->SetName(u"Above");
-  above->SetParent(form.get());
-  above->SetAlign(alTop);
-  above->SetHeight(120);
   auto* panel = new TAdvDockPanel(form.get());
   panel->SetName(u"Left");
   panel->SetParent(form.get());
@@ -139,6 +134,17 @@ TEST_F(DockRowFreeInsideOnce, ASideToolBarHiddenWhileItsPanelGrowsLeavesItsRowAf
   PumpPending();
   ASSERT_EQ(panel->RowCount(), 1);
   ASSERT_TRUE(side->Visible());
+  // A panel comes above the dock panel after the toolbar stood at its row's
+  // far end: the shortened row pushes the toolbar toward the start, and the
+  // panel's going gives the row back the length its place was kept for.
+  const Integer farEnd = side->Top();
+  auto* above = new TPanel(form.get());
+  above->SetName(u"Above");
+  above->SetHeight(300);
+  above->SetAlign(alTop);
+  above->SetParent(form.get());
+  PumpPending();
+  ASSERT_LT(side->Top(), farEnd) << "the shortened row did not push the toolbar";
   glow->SetFocus();
   PumpPending();
   ASSERT_TRUE(glow->Focused()) << "the glow button did not take the focus";
@@ -161,7 +167,7 @@ TEST_F(DockRowFreeInsideOnce, ASideToolBarHiddenWhileItsPanelGrowsLeavesItsRowAf
   c.Roots.push_back(std::move(form));
   const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
   EXPECT_TRUE(out.Fired) << "the panel's OnExit did not fire";
-  EXPECT_TRUE(out.Freed) << "the bar above the panel was not freed";
+  EXPECT_TRUE(out.Freed) << "the panel above was not freed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Victims, DockRowFreeInside,
