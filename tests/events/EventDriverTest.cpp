@@ -366,6 +366,13 @@ const TFound Found[] = {
     {1175, 72, "side toolbar's row deleted as the rows moved it, hidden while its panel grew",
      "the dock panel takes a toolbar's hiding while its rows move it", TMonitors::AroundThePrimary, true, true, true,
      true},
+    // The driver freed the active page of a second ribbon: its pager
+    // showed the next page from inside the page's destructor, and the
+    // pager's OnChanging freed its active page, the one going, which
+    // nothing marked as going.
+    {1224, 56, "active page freed by its pager's change as the page went",
+     "a page raises its pager's change events from its destructor unmarked as going", TMonitors::SideBySide, true,
+     true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
