@@ -128,11 +128,12 @@ TEST_F(PagerModel, AnActivePageFreedIsSeenGoingByTheHandlersOfTheChangeItMakes) 
   TAdvPage* going = Page(0);
   TAdvPage* next = Page(1);
   std::vector<std::string> seen;
+  bool closed = false;
   Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) {
     TAdvPage* p = Pager->ActivePage();
     const bool leaving = IsLeaving(p) || p->ComponentState().Contains(csDestroying);
     seen.push_back(std::string(p == going ? "the page going" : "another page") + (leaving ? ", leaving" : ""));
-    if (!leaving && p == going) delete p;
+    if (!leaving && p == going && !std::exchange(closed, true)) delete p;
   };
   delete going;
   EXPECT_EQ(seen, (std::vector<std::string>{"the page going, leaving"}));
