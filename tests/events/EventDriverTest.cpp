@@ -373,6 +373,12 @@ const TFound Found[] = {
     {1224, 56, "active page freed by its pager's change as the page went",
      "a page raises its pager's change events from its destructor unmarked as going", TMonitors::SideBySide, true,
      true, true, true},
+    // New colour tones given to a pager: a page toolbar's compact button,
+    // sized to the toolbar's height, had an OnResize that freed the
+    // toolbar, which went on toning its controls in freed memory.
+    {1397, 94, "page toolbar freed by its compact button's resize as the pager's tones changed",
+     "a toolbar taking its pager's tones goes on after its compact button's OnResize freed it",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
