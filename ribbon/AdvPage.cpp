@@ -7,6 +7,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/win/Window.h"
@@ -35,6 +36,10 @@ TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TAdvPage::~TAdvPage() {
+  // Marked as going while its pager's removal of it runs the application's
+  // code: a handler that frees the page it leaves (the active one, as the
+  // next page shows) tells it is going already and leaves it.
+  const TLeavingMark leaving(this);
   // Its pager's removal of it runs the application's code (OnChanging,
   // OnChange and OnTabChanged as the next page shows, the floating ribbon
   // going), whose handler may free the pager or the form. Either would free

@@ -370,9 +370,8 @@ const TFound Found[] = {
     // showed the next page from inside the page's destructor, and the
     // pager's OnChanging freed its active page, the one going, which
     // nothing marked as going.
-    {1224, 56, "active page freed by its pager's change as the page went",
-     "a page raises its pager's change events from its destructor unmarked as going", TMonitors::SideBySide, true,
-     true, true, true},
+    {1224, 56, "active page freed by its pager's change as the page went", "", TMonitors::SideBySide, true, true, true,
+     true},
     // New colour tones given to a pager: a page toolbar's compact button,
     // sized to the toolbar's height, had an OnResize that freed the
     // toolbar, which went on toning its controls in freed memory.
