@@ -363,9 +363,8 @@ const TFound Found[] = {
     // OnExit freed a pager beside it, the form made the panel longer, and
     // the rows, moving the toolbar still in its row, took the panel's align
     // request for the hiding and deleted the row they were laying out.
-    {1175, 72, "side toolbar's row deleted as the rows moved it, hidden while its panel grew",
-     "the dock panel takes a toolbar's hiding while its rows move it", TMonitors::AroundThePrimary, true, true, true,
-     true},
+    {1175, 72, "side toolbar's row deleted as the rows moved it, hidden while its panel grew", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
     // The driver freed the active page of a second ribbon: its pager
     // showed the next page from inside the page's destructor, and the
     // pager's OnChanging freed its active page, the one going, which
