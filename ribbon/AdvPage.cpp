@@ -342,8 +342,18 @@ TZadEdevAzi* TAdvPage::GetFirstToolBar(bool AVisibleOnly) const {
 // passes in AdvPageToolBars.cpp.
 
 void TAdvPage::ApplyPagerTonesToToolBars() {
+  // A toolbar's compact button, sized as it takes the tones, runs its
+  // OnResize, which may free a toolbar or this page: each toolbar is looked
+  // for again in the list, which drops one as it goes.
+  TDestroyWatch watch(this);
+  std::vector<TZadEdevAzi*> bars;
   for (Integer i = 0; i < FZadEdevAzis->Count(); ++i)
-    if (TZadEdevAzi* tb = GetZadEdevAzis(i)) tb->ApplyPagerTones();
+    if (TZadEdevAzi* tb = GetZadEdevAzis(i)) bars.push_back(tb);
+  for (TZadEdevAzi* tb : bars) {
+    if (FZadEdevAzis->IndexOf(tb) < 0) continue;
+    tb->ApplyPagerTones();
+    if (watch.Gone()) return;
+  }
 }
 
 void TAdvPage::SetToolBarsGlowButtonsTransparent() {

@@ -374,8 +374,7 @@ const TFound Found[] = {
     // New colour tones given to a pager: a page toolbar's compact button,
     // sized to the toolbar's height, had an OnResize that freed the
     // toolbar, which went on toning its controls in freed memory.
-    {1397, 94, "page toolbar freed by its compact button's resize as the pager's tones changed",
-     "a toolbar taking its pager's tones goes on after its compact button's OnResize freed it",
+    {1397, 94, "page toolbar freed by its compact button's resize as the pager's tones changed", "",
      TMonitors::AroundThePrimary, true, true, true, true},
 };
 
