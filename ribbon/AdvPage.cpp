@@ -7,6 +7,7 @@
 #include "foundation/gdiplus/LookFlags.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/win/Window.h"
@@ -35,6 +36,10 @@ TAdvPage::TAdvPage(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TAdvPage::~TAdvPage() {
+  // Marked as going while its pager's removal of it runs the application's
+  // code: a handler that frees the page it leaves (the active one, as the
+  // next page shows) tells it is going already and leaves it.
+  const TLeavingMark leaving(this);
   // Its pager's removal of it runs the application's code (OnChanging,
   // OnChange and OnTabChanged as the next page shows, the floating ribbon
   // going), whose handler may free the pager or the form. Either would free
@@ -337,8 +342,18 @@ TZadEdevAzi* TAdvPage::GetFirstToolBar(bool AVisibleOnly) const {
 // passes in AdvPageToolBars.cpp.
 
 void TAdvPage::ApplyPagerTonesToToolBars() {
+  // A toolbar's compact button, sized as it takes the tones, runs its
+  // OnResize, which may free a toolbar or this page: each toolbar is looked
+  // for again in the list, which drops one as it goes.
+  TDestroyWatch watch(this);
+  std::vector<TZadEdevAzi*> bars;
   for (Integer i = 0; i < FZadEdevAzis->Count(); ++i)
-    if (TZadEdevAzi* tb = GetZadEdevAzis(i)) tb->ApplyPagerTones();
+    if (TZadEdevAzi* tb = GetZadEdevAzis(i)) bars.push_back(tb);
+  for (TZadEdevAzi* tb : bars) {
+    if (FZadEdevAzis->IndexOf(tb) < 0) continue;
+    tb->ApplyPagerTones();
+    if (watch.Gone()) return;
+  }
 }
 
 void TAdvPage::SetToolBarsGlowButtonsTransparent() {

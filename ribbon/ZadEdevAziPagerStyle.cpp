@@ -355,7 +355,15 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
     if (!formWatch.Gone()) form->SetSideLineWidth(2);
     if (watch.Gone()) return;
   }
-  for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyPagerTonesToToolBars();
+  {
+    // A page toolbar's compact button is sized as it takes the tones: its
+    // OnResize may free the toolbar, its page or this pager.
+    TDestroyWatch watch(this);
+    for (Integer i = 0; i < AdvPageCount(); ++i) {
+      AdvPages(i)->ApplyPagerTonesToToolBars();
+      if (watch.Gone()) return;
+    }
+  }
   if (!RestyleQuickAccess(T.Background.BrushColor, T)) return;
   if (!SendToAppButton(toolbar::WM_TBSETMETRO, 1, 0)) return;
   Invalidate();
@@ -584,7 +592,15 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     gt.Selected.BrushColor = gt.Selected.BorderColor = B.Selected.BrushColor;
     gt.Selected.TextColor = B.Selected.TextColor;
   }
-  for (Integer i = 0; i < AdvPageCount(); ++i) AdvPages(i)->ApplyPagerTonesToToolBars();
+  {
+    // A page toolbar's compact button is sized as it takes the tones: its
+    // OnResize may free the toolbar, its page or this pager.
+    TDestroyWatch watch(this);
+    for (Integer i = 0; i < AdvPageCount(); ++i) {
+      AdvPages(i)->ApplyPagerTonesToToolBars();
+      if (watch.Gone()) return;
+    }
+  }
   TColorTones& at = toolbar::GlobalAppButtonTones;
   at.Background.BrushColor = A->AppButtonColor();
   at.Background.TextColor = A->TextColor();

@@ -431,7 +431,12 @@ void TAdvDockPanel::AlignControl(TControl* AControl) {
   TCustomControl::AlignControl(AControl);
   // A docked toolbar shown or hidden asks its parent to align it.
   auto* tb = dynamic_cast<TAdvCustomToolBar*>(AControl);
-  if (tb == nullptr || FApplyingLayout || FDestroying || EntryOf(tb) == nullptr) return;
+  if (tb == nullptr || FApplyingLayout || FDestroying) return;
+  const TDockedToolBar* e = EntryOf(tb);
+  // Moved by the rows while they lay it out (hidden, it still stands in its
+  // row until the panel hears of it): the rows hold that row, so the hiding
+  // waits for the align request its own notice makes next.
+  if (e == nullptr || e->Applying()) return;
   if (tb->Visible() == (FHiddenToolBars->IndexOf(tb) >= 0)) ToolBarVisibleChanged(tb);
 }
 

@@ -363,7 +363,10 @@ void TAdvCustomToolBar::ApplyPagerTones() {
         a->SetColorCheckedTo(clNone);
         a->SetColorMirrorChecked(clNone);
         a->SetColorMirrorCheckedTo(clNone);
+        // Its OnResize is the application's, and may free this toolbar.
+        TDestroyWatch watch(this);
         FCompactBtn->SetHeight(Height());
+        if (watch.Gone()) return;
       }
   auto tone = [](TControl* c) {
     if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) g->SetColorTones(GlobalColorTones);

@@ -359,6 +359,23 @@ const TFound Found[] = {
     // its freed list.
     {126, 94, "customizer dialog's group box freed by a side button's mouse move", "", TMonitors::SideBySide, true,
      true, true, true},
+    // A side toolbar hidden with the focus on its control: the dock panel's
+    // OnExit freed a pager beside it, the form made the panel longer, and
+    // the rows, moving the toolbar still in its row, took the panel's align
+    // request for the hiding and deleted the row they were laying out.
+    {1175, 72, "side toolbar's row deleted as the rows moved it, hidden while its panel grew", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
+    // The driver freed the active page of a second ribbon: its pager
+    // showed the next page from inside the page's destructor, and the
+    // pager's OnChanging freed its active page, the one going, which
+    // nothing marked as going.
+    {1224, 56, "active page freed by its pager's change as the page went", "", TMonitors::SideBySide, true, true, true,
+     true},
+    // New colour tones given to a pager: a page toolbar's compact button,
+    // sized to the toolbar's height, had an OnResize that freed the
+    // toolbar, which went on toning its controls in freed memory.
+    {1397, 94, "page toolbar freed by its compact button's resize as the pager's tones changed", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

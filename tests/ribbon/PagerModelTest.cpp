@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/rtl/Leaving.h"
 #include "platform/testing/ScopedMonitors.h"
 #include "platform/win/Keyboard.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -118,6 +119,32 @@ TEST_F(PagerModel, RemovingPagesKeepsTheRightPageActive) {
 // An application that keeps the active index from OnTabChanged holds the
 // index the pager has after a page is taken out: each removal that moves
 // the active index is heard with the index it ends at.
+// The active page freed: its pager shows the next one while the page is in
+// its destructor, and the change's handlers are the application's. One that
+// closes the page it leaves can tell that page is going already; freed a
+// second time, the page's destructor went on in freed memory.
+TEST_F(PagerModel, AnActivePageFreedIsSeenGoingByTheHandlersOfTheChangeItMakes) {
+  MakePages(3);
+  TAdvPage* going = Page(0);
+  TAdvPage* next = Page(1);
+  std::vector<std::string> seen;
+  bool closed = false;
+  Pager->OnChanging = [&](TObject*, Integer, Integer, bool&) {
+    TAdvPage* p = Pager->ActivePage();
+    const bool leaving = IsLeaving(p) || p->ComponentState().Contains(csDestroying);
+    seen.push_back(std::string(p == going ? "the page going" : "another page") + (leaving ? ", leaving" : ""));
+    if (!leaving && p == going && !std::exchange(closed, true)) delete p;
+  };
+  delete going;
+  // The next page shown, the pager settles its index: another change.
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "the page going, leaving");
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "the page going"), 0) << "the page going was not seen going";
+  ASSERT_EQ(Pager->AdvPageCount(), 2);
+  EXPECT_EQ(Pager->ActivePage(), next);
+  EXPECT_TRUE(next->Visible());
+}
+
 TEST_F(PagerModel, ARemovalThatMovesTheActiveIndexIsHeardWithItsNewIndex) {
   struct Case {
     const char* Name;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/AdvGlowButton.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/testing/GuiTestApp.h"
@@ -26,6 +27,21 @@ namespace toolbar {
 namespace rowfree {
 
 class DockRowFreeInside : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    testinput::MouseLeaveWindows();
+    Clock = std::make_unique<TVirtualClock>();
+  }
+  void TearDown() override {
+    PumpPending();
+    Clock.reset();
+  }
+  std::unique_ptr<TVirtualClock> Clock;
+};
+
+class DockRowFreeInsideOnce : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureGuiApplication();
@@ -90,6 +106,68 @@ TEST_P(DockRowFreeInside, ARowMatesOnResizeFreesWhileTheRowFollowsASizedControl)
   const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
   EXPECT_TRUE(out.Fired) << "the event did not fire";
   EXPECT_TRUE(out.Freed) << "the victim was not freed";
+}
+
+// A side toolbar alone in its row, hidden with the focus on its glow
+// button: the focus leaving runs its dock panel's OnExit before the panel
+// hears of the hiding, and the handler frees the panel above the dock
+// panel, so the form makes the dock panel longer. Its rows move the
+// toolbar, still in its row, back to the row's far end: that move is the
+// rows' own, not the hiding, which the panel takes when the hiding asks it
+// (the row went from under the rows as they moved the toolbar).
+TEST_F(DockRowFreeInsideOnce, ASideToolBarHiddenWhileItsPanelGrowsLeavesItsRowAfterTheRowsMovedIt) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->AfterConstruction();
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(100, 100, 500, 400);
+  form->Show();
+  auto* panel = new TAdvDockPanel(form.get());
+  panel->SetName(u"Left");
+  panel->SetParent(form.get());
+  panel->SetAlign(daLeft);
+  auto* side = new TZadEdevAzi(form.get());
+  side->SetName(u"Side");
+  side->SetParent(panel);
+  auto* glow = new TAdvGlowButton(form.get());
+  glow->SetName(u"Glow");
+  glow->SetParent(side);
+  PumpPending();
+  ASSERT_EQ(panel->RowCount(), 1);
+  ASSERT_TRUE(side->Visible());
+  // A panel comes above the dock panel after the toolbar stood at its row's
+  // far end: the shortened row pushes the toolbar toward the start, and the
+  // panel's going gives the row back the length its place was kept for.
+  const Integer farEnd = side->Top();
+  auto* above = new TPanel(form.get());
+  above->SetName(u"Above");
+  above->SetHeight(300);
+  above->SetAlign(alTop);
+  above->SetParent(form.get());
+  PumpPending();
+  ASSERT_LT(side->Top(), farEnd) << "the shortened row did not push the toolbar";
+  glow->SetFocus();
+  PumpPending();
+  ASSERT_TRUE(glow->Focused()) << "the glow button did not take the focus";
+  const Integer length = panel->Height();
+  freeinside::TCase c;
+  c.Arm = [panel](const freeinside::THandler& H) { panel->OnExit = [H](TObject* S) { H(S); }; };
+  c.Provoke = [side] { side->SetVisible(false); };
+  c.Victim = [above](TObject*) -> TComponent* { return above; };
+  c.Check = [panel, side, length] {
+    EXPECT_GT(panel->Height(), length) << "the panel did not grow";
+    EXPECT_FALSE(side->Visible());
+    EXPECT_EQ(StringToUtf8(panel->CheckLayout()), "");
+    // Shown again, it comes back to a row of the panel.
+    side->SetVisible(true);
+    PumpPending();
+    EXPECT_EQ(StringToUtf8(panel->CheckLayout()), "");
+    EXPECT_GE(side->Row(), 0);
+    EXPECT_EQ(side->Parent(), panel);
+  };
+  c.Roots.push_back(std::move(form));
+  const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+  EXPECT_TRUE(out.Fired) << "the panel's OnExit did not fire";
+  EXPECT_TRUE(out.Freed) << "the panel above was not freed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Victims, DockRowFreeInside,
