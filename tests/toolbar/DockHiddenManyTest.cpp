@@ -1688,8 +1688,6 @@ namespace hidden_many {
 // panel took the moved one, unlocked (at the load or after it) and shown,
 // the hidden stand where the form that saved shows them once unlocked.
 TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
-  GTEST_SKIP() << "open fault: a locked panel's rows emptied by a moved and a hidden toolbar come back otherwise after a "
-                  "save and a load";
   const std::string file = Home.Path() + "/locked.ini";
   const std::string again = Home.Path() + "/again.ini";
   struct TCase {
