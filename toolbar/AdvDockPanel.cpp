@@ -1061,8 +1061,16 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     for (Integer i = 0; i < FRows->Count() && named; ++i)
       named = FRows->Items(i)->ToolBarCount() > 0 ||
               std::any_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; });
+    // One that went from the panel since (floating, or docked elsewhere)
+    // owns no row here.
+    const auto hiddenHere = std::count_if(alone.begin(), alone.end(), [this](const auto& x) {
+      for (Integer i = 0; i < FHiddenToolBars->Count(); ++i)
+        if (static_cast<const void*>(static_cast<const TComponent*>(ToolBarAt(FHiddenToolBars.get(), i))) == x.first)
+          return true;
+      return false;
+    });
     // The first of a row of several keeps its index, the others join it.
-    if (named && rows.size() == alone.size())
+    if (named && std::ptrdiff_t(rows.size()) == hiddenHere)
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [k, row] = rows[i];
         if (i > 0 && rows[i - 1].second == row)
@@ -1424,7 +1432,16 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       // back when shown. (Rows after the stored ones are those toolbars
       // taken over from other panels came through: no one's.)
       FRows->KeepEmptiedAlone(HiddenEntries(), r);
+      // A toolbar hidden from a row that stays keeps that row, found by
+      // its index once the empty ones before it went (as a panel that
+      // is unlocked finds it by the toolbars it shared it with).
+      std::vector<Integer> after(std::size_t(FRows->Count()), -1);
+      for (Integer i = 0, k = 0; i < FRows->Count(); ++i)
+        if (FRows->Items(i)->ToolBarCount() > 0) after[std::size_t(i)] = k++;
       FRows->DeleteEmptyRows();
+      for (IDockBar* b : HiddenEntries())
+        if (const Integer was = b->BarRow(); was >= 0 && was < Integer(after.size()) && after[std::size_t(was)] >= 0)
+          b->SetBarRow(after[std::size_t(was)]);
     } else {
       // A toolbar taken over from another panel came in through a row of
       // its own, which it left for its stored one: the locked panel keeps

@@ -1874,11 +1874,9 @@ Integer TRowCollection::AloneRowIndex(const void* Bar, bool* Join) const {
     return std::any_of(Rows.begin(), Rows.end(),
                        [Id](const auto& r) { return std::find(r.begin(), r.end(), Id) != r.end(); });
   };
-  auto hidden = [&](const void* Id) {
-    return !in(now, Id) &&
-           (std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [Id](const auto& x) { return x.Bar == Id; }) ||
-            std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [Id](const auto& x) { return x.Bar == Id; }));
-  };
+  // Hidden, or gone to another panel or floating (it may dock back): the
+  // rows were taken with it, and stand without it.
+  auto hidden = [&](const void* Id) { return !in(now, Id); };
   std::vector<std::vector<const void*>> was, is;
   Integer at = -1;
   bool join = false;
@@ -1927,10 +1925,6 @@ std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() cons
   auto kept = [this](const void* Id) {
     return std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [Id](const auto& x) { return x.Bar == Id; });
   };
-  auto hidden = [&](const void* Id) {
-    return !inNow(Id) && (kept(Id) || std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(),
-                                                  [Id](const auto& x) { return x.Bar == Id; }));
-  };
   // The rows as AloneRowIndex sees them, with each lone row counted where
   // it stood: the rows standing now keep their order between them.
   // A row all of whose toolbars were hidden alone with it gives each of
@@ -1938,13 +1932,16 @@ std::vector<std::pair<const void*, Integer>> TRowCollection::AloneRowsNow() cons
   std::vector<std::pair<const void*, Integer>> out;
   Integer at = 0, lone = 0;
   for (const auto& r : FAloneRows) {
-    if (!r.empty() && std::all_of(r.begin(), r.end(), [&](const void* Id) { return kept(Id) && !inNow(Id); })) {
-      for (const void* id : r) out.emplace_back(id, at);
+    // (Those of it that went away from the panel meanwhile own nothing.)
+    if (std::any_of(r.begin(), r.end(), kept) && std::none_of(r.begin(), r.end(), inNow)) {
+      for (const void* id : r)
+        if (kept(id)) out.emplace_back(id, at);
       ++at;
       ++lone;
       continue;
     }
-    if (std::any_of(r.begin(), r.end(), [&](const void* Id) { return !hidden(Id); })) ++at;
+    // As AloneRowIndex sees them: one in no row now is hidden or went away.
+    if (std::any_of(r.begin(), r.end(), inNow)) ++at;
   }
   // The rows a locked panel keeps empty are the lone rows of the toolbars
   // hidden from them (counted above) or no one's: not counted here.

@@ -1688,8 +1688,9 @@ namespace hidden_many {
 // panel took the moved one, unlocked (at the load or after it) and shown,
 // the hidden stand where the form that saved shows them once unlocked.
 TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
-  GTEST_SKIP() << "open fault: a locked panel's rows emptied by a moved and a hidden toolbar come back otherwise after a "
-                  "save and a load";
+  GTEST_SKIP() << "open fault: a locked panel's row emptied by a toolbar moved to another panel, named by no hidden "
+                  "toolbar, keeps the lone rows of the hidden ones out of the store; loaded unlocked, one comes back "
+                  "beside another toolbar";
   const std::string file = Home.Path() + "/locked.ini";
   const std::string again = Home.Path() + "/again.ini";
   struct TCase {
@@ -1781,6 +1782,63 @@ TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
 
 namespace toolbar {
 namespace hidden_many {
+
+// A toolbar hidden from a row of its own, then, while the panel is locked,
+// another moved to another panel (its row kept empty, then gone with the
+// lock): unlocked and shown, the hidden one gets its own row back, where a
+// form whose toolbar was only moved shows it. (The one that went away once
+// voided every row kept for those hidden alone.)
+TEST_F(DockHiddenMany, AToolBarMovedAwayWhileLockedLeavesTheHiddenTheirOwnRows) {
+  struct TCase {
+    std::size_t Hidden, Moved;
+  };
+  const TCase cases[] = {{1, 2}, {1, 3}, {2, 1}, {0, 3}, {3, 0}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", hidden " + std::to_string(c.Hidden) +
+                   ", moved " + std::to_string(c.Moved));
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), "0|1|2|3");
+        f->Panel->Loaded();
+        PumpPending();
+        auto* other = new TAdvDockPanel(f->Form.get());
+        other->SetName(u"Other");
+        other->SetParent(f->Form.get());
+        other->SetAlign(side == daTop ? daBottom : daRight);
+        other->Loaded();
+        PumpPending();
+        return std::pair{std::move(f), other};
+      };
+      auto withoutMoved = [&](TManyForm& F) {
+        TAdvCustomToolBar* moved = F.Bars[c.Moved];
+        F.Bars[c.Moved] = nullptr;
+        std::string s = F.Layout();
+        F.Bars[c.Moved] = moved;
+        return s;
+      };
+      std::string expected;
+      {
+        auto [f, other] = made();
+        f->Bars[c.Moved]->SetParent(other);
+        PumpPending();
+        expected = withoutMoved(*f);
+      }
+      auto [f, other] = made();
+      f->Bars[c.Hidden]->SetVisible(false);
+      PumpPending();
+      f->Panel->SetLockHeight(true);
+      PumpPending();
+      f->Bars[c.Moved]->SetParent(other);
+      PumpPending();
+      f->Panel->SetLockHeight(false);
+      PumpPending();
+      f->Bars[c.Hidden]->SetVisible(true);
+      PumpPending();
+      ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+      EXPECT_EQ(withoutMoved(*f), expected);
+      if (HasFailure()) return;
+    }
+}
 
 // Stores with rows stored empty beside lone rows, sealed to match: the lone
 // rows counted with the empty rows (as a build that counted every row
