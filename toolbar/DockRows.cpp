@@ -1288,14 +1288,22 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       // Others hidden alone keep the rows they were taken with (this one's
       // row among them); rows changed since, theirs are lost.
       if (!held) {
+        // Every one hidden before now, alone or not, comes back into a row
+        // of its own choosing: the rows are compared without it, as those
+        // of a stored layout loaded are (dropped, the first shown into a
+        // row that stands voided the rows of all the others).
+        std::vector<const void*> earlier = std::move(FAloneRowsHidden);
+        for (const THiddenAlone& x : FHiddenAlone) earlier.push_back(x.Bar);
+        for (const THiddenSplit& x : FHiddenSplits) earlier.push_back(x.Bar);
         FHiddenAlone.clear();
         FAloneRows = std::move(before);
         FAloneRowsHidden.clear();
-        for (const THiddenSplit& x : FHiddenSplits)
-          if (x.Bar != id && std::none_of(FAloneRows.begin(), FAloneRows.end(), [&x](const auto& r) {
-                return std::find(r.begin(), r.end(), x.Bar) != r.end();
-              }))
-            FAloneRowsHidden.push_back(x.Bar);
+        for (const void* e : earlier)
+          if (e != id &&
+              std::find(FAloneRowsHidden.begin(), FAloneRowsHidden.end(), e) == FAloneRowsHidden.end() &&
+              std::none_of(FAloneRows.begin(), FAloneRows.end(),
+                           [e](const auto& r) { return std::find(r.begin(), r.end(), e) != r.end(); }))
+            FAloneRowsHidden.push_back(e);
       }
       const Single scale = kept.Scale;
       FHiddenAlone.push_back(std::move(kept));

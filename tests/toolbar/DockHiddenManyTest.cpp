@@ -1918,3 +1918,74 @@ TEST_F(DockHiddenMany, ForgedEmptyRowsBesideLoneRowsNeverLoseAToolBar) {
 
 }  // namespace hidden_many
 }  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// A toolbar hidden from a row of its own, then a toolbar docked in a new
+// row (the kept rows stand no more), then that one and another hidden from
+// rows of their own (the rows kept anew): shown again, the one hidden
+// first goes into a row that stands, and the others each get their own row
+// back, as in a fresh form that loaded the panel's store. (Taken anew, the
+// kept rows dropped the one hidden first: shown, it voided them.)
+TEST_F(DockHiddenMany, RowsKeptAnewKeepTheOnesHiddenAloneBeforeOutOfTheRows) {
+  const std::string file = Home.Path() + "/anew.ini";
+  // A step that docks a new toolbar (named after the last), in a new row.
+  constexpr std::size_t Docks = 99;
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Steps;  // toolbars hidden in this order, and Docks
+    std::vector<std::size_t> Shown;
+    std::vector<std::size_t> Alone;  // each alone in its row once shown
+  };
+  const TCase cases[] = {
+      {"0|1|23", {0, Docks, 4, 1}, {0, 1, 4}, {1, 4}},
+      {"0|1|2|3", {1, Docks, 4, 0}, {1, 0, 4}, {0, 4}},
+      // Kept anew twice: the one hidden first stays out of them.
+      {"0|1|23", {0, Docks, 4, Docks, 5, 1}, {0, 1, 5, 4}, {1, 5}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ":";
+      for (std::size_t i : c.Steps) trace += i == Docks ? " dock" : " hide " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto showAll = [&](TManyForm& F, bool Saving) {
+        for (std::size_t i : c.Shown) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << "shown " << i;
+          if (Saving && std::find(c.Alone.begin(), c.Alone.end(), i) != c.Alone.end()) {
+            EXPECT_EQ(F.Panel->Rows()->Items(F.Bars[i]->Row())->ToolBarCount(), 1) << "Bar" << i << "\n" << F.Layout();
+          }
+        }
+      };
+      std::string expected;
+      {
+        TManyForm f(side, OnA(), c.Rows);
+        for (std::size_t i : c.Steps) {
+          if (i == Docks)
+            f.Bars.push_back(f.MakeBar(int(f.Bars.size())));
+          else
+            f.Bars[i]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        SaveTo(f, file);
+        showAll(f, true);
+        if (HasFailure()) return;
+        expected = f.Layout();
+      }
+      TManyForm f(side, OnA(), "0|1|2|3");
+      for (std::size_t i : c.Steps)
+        if (i == Docks) f.Bars.push_back(f.MakeBar(int(f.Bars.size())));
+      PumpPending();
+      LoadFrom(f, file);
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      showAll(f, false);
+      EXPECT_EQ(f.Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar

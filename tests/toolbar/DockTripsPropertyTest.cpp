@@ -563,8 +563,6 @@ const TFoundSeed FoundSeeds[] = {
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
     {116, "a toolbar hidden from a shared row, saved and loaded at the same size and resolution, comes back in "
           "the row below the one the saving form shows it in (step 33)"},
-    {323, "a side panel whose toolbars are all hidden, in two rows, saved at 96 ppi and loaded at 120, puts them "
-          "back in one row (step 5)"},
     {13, "a locked panel with a row emptied by two hidden toolbars and a toolbar moved to the other panel, loaded "
          "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
@@ -595,6 +593,10 @@ const TFoundSeed MendedSeeds[] = {
           "loaded there at the same size, showed it at another place along its row and saved that place (step 8): "
           "toolbars its store does not name, put into that row until the other panel's store took them, had "
           "squeezed it to the row's start"},
+    {323, "a side panel whose toolbars were all hidden, saved at 96 ppi and loaded at 120, showed them in two rows "
+          "where the saving form showed them in one (step 5): the saving form, keeping anew the rows of the toolbars "
+          "hidden alone, dropped one hidden alone before from them, which, shown into a row that stood, voided the "
+          "others' rows; the loaded form left it out of the rows as it should"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
