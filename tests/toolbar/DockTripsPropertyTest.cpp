@@ -567,6 +567,9 @@ const TFoundSeed FoundSeeds[] = {
          "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
+    {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
+         "narrow, widened and unlocked, shows the one hidden from the shared row after a row-mate the saving form "
+         "shows it before (step 15)"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
