@@ -376,6 +376,12 @@ const TFound Found[] = {
     // toolbar, which went on toning its controls in freed memory.
     {1397, 94, "page toolbar freed by its compact button's resize as the pager's tones changed", "",
      TMonitors::AroundThePrimary, true, true, true, true},
+    // A data-aware glow button held and let go: the click moved its data
+    // set, whose notice disabled the button, and its OnEnabledChanged freed
+    // the dock panel holding it; the click went on to its after-action
+    // report in the freed button.
+    {1448, 71, "data-aware button freed by the data set its click moved", "", TMonitors::SideBySide, true, true, true,
+     true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
