@@ -232,11 +232,16 @@ void TDBAdvGlowButton::DoDBAction() {
       case dbCustom: break;
     }
   } catch (...) {
+    // The data set's notices run this button's OnGetEnabled and
+    // OnEnabledChanged (and other controls' handlers): they may have freed
+    // it, and then nothing is left to report the error to.
+    if (watch.Gone()) throw;
     bool show = true;
     if (OnAfterAction) OnAfterAction(this, show);
     if (show) throw;
     return;
   }
+  if (watch.Gone()) return;
   bool show = false;
   if (OnAfterAction) OnAfterAction(this, show);
 }

@@ -576,6 +576,9 @@ class TZadEdevAziPager : public TCustomControl,
   // --- looks ---
   void SetMetroLook();
   void RevertMetroLook();
+  // Every page's toolbars in the pager's tones; false when a handler on the
+  // way freed the pager.
+  [[nodiscard]] bool TonePageToolBars();
   // Width one pixel less and back; False when a resize handler freed the pager.
   bool RelayoutAtSameWidth();
   void MakeOwnAppearances();

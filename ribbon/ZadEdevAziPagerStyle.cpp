@@ -1,5 +1,7 @@
 // The pager's looks: the styler binding and its change broadcasts, shared
 // styles, colour tones, the flat office tones and the flat look itself.
+#include <vector>
+
 #include "foundation/gdiplus/LookFlags.h"
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
@@ -355,15 +357,7 @@ void TZadEdevAziPager::SetColorTones(const TColorTones& T) {
     if (!formWatch.Gone()) form->SetSideLineWidth(2);
     if (watch.Gone()) return;
   }
-  {
-    // A page toolbar's compact button is sized as it takes the tones: its
-    // OnResize may free the toolbar, its page or this pager.
-    TDestroyWatch watch(this);
-    for (Integer i = 0; i < AdvPageCount(); ++i) {
-      AdvPages(i)->ApplyPagerTonesToToolBars();
-      if (watch.Gone()) return;
-    }
-  }
+  if (!TonePageToolBars()) return;
   if (!RestyleQuickAccess(T.Background.BrushColor, T)) return;
   if (!SendToAppButton(toolbar::WM_TBSETMETRO, 1, 0)) return;
   Invalidate();
@@ -388,6 +382,21 @@ bool TZadEdevAziPager::RestyleQuickAccess(TColor Color, const TColorTones& Tones
   if (stop()) return !watch.Gone();
   q->UpdateAppIcon();
   return !watch.Gone();
+}
+
+bool TZadEdevAziPager::TonePageToolBars() {
+  // A page toolbar's compact button is sized as it takes the tones: its
+  // OnResize may free the toolbar, its page or this pager, so each page is
+  // found again in the list and one that went is passed by.
+  TDestroyWatch watch(this);
+  std::vector<TAdvPage*> pages;
+  for (Integer i = 0; i < AdvPageCount(); ++i) pages.push_back(AdvPages(i));
+  for (TAdvPage* page : pages) {
+    if (IndexOfPage(page) < 0) continue;
+    page->ApplyPagerTonesToToolBars();
+    if (watch.Gone()) return false;
+  }
+  return true;
 }
 
 bool TZadEdevAziPager::RelayoutAtSameWidth() {
@@ -592,15 +601,7 @@ void TZadEdevAziPager::SetOfficeTones(const TOfficeTones& O, TGroupStyle G) {
     gt.Selected.BrushColor = gt.Selected.BorderColor = B.Selected.BrushColor;
     gt.Selected.TextColor = B.Selected.TextColor;
   }
-  {
-    // A page toolbar's compact button is sized as it takes the tones: its
-    // OnResize may free the toolbar, its page or this pager.
-    TDestroyWatch watch(this);
-    for (Integer i = 0; i < AdvPageCount(); ++i) {
-      AdvPages(i)->ApplyPagerTonesToToolBars();
-      if (watch.Gone()) return;
-    }
-  }
+  if (!TonePageToolBars()) return;
   TColorTones& at = toolbar::GlobalAppButtonTones;
   at.Background.BrushColor = A->AppButtonColor();
   at.Background.TextColor = A->TextColor();

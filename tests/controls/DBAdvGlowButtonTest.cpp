@@ -217,9 +217,11 @@ TEST_F(DBGlowButtonTest, HandlersMayFreeTheButtonOrItsForm) {
 
 // A click's own handlers (OnClick, the confirmation question, OnBeforeAction)
 // may free the button or its form, as a button that closes its window does:
-// the data operation stops there, and nothing of the button is touched.
+// the data operation stops there, and nothing of the button is touched. The
+// operation's own notices may too: moving to the last record disables the
+// button, whose OnEnabledChanged frees it before the after-action report.
 TEST_F(DBGlowButtonTest, ClickHandlersMayFreeTheButtonOrItsForm) {
-  for (const std::string event : {"OnClick", "OnGetConfirm", "OnBeforeAction"})
+  for (const std::string event : {"OnClick", "OnGetConfirm", "OnBeforeAction", "OnEnabledChanged"})
     for (const bool wholeForm : {false, true}) {
       SCOPED_TRACE(event + (wholeForm ? ", the form" : ", the button"));
       Form = std::make_unique<TForm>(nullptr);
@@ -229,7 +231,7 @@ TEST_F(DBGlowButtonTest, ClickHandlersMayFreeTheButtonOrItsForm) {
       Source->SetDataSet(Data);
       Data->SetRecordCount(3);
       Data->Open();
-      TDBAdvGlowButton* b = Add(dbNext);
+      TDBAdvGlowButton* b = Add(event == "OnEnabledChanged" ? dbLast : dbNext);
       b->SetConfirmAction(true);
       bool freed = false;
       auto free = [this, b, wholeForm, &freed] {
@@ -244,6 +246,7 @@ TEST_F(DBGlowButtonTest, ClickHandlersMayFreeTheButtonOrItsForm) {
       if (event == "OnGetConfirm")
         b->OnGetConfirm = [free](TObject*, String&, TMsgDlgButtons&, Integer&) { free(); };
       if (event == "OnBeforeAction") b->OnBeforeAction = [free](TObject*, bool&) { free(); };
+      if (event == "OnEnabledChanged") b->OnEnabledChanged = [free](TObject*) { free(); };
       auto old = SetMessageBoxAnswerer([](const TMessageBoxRequest&) { return int(mrOk); });
       b->Click();
       SetMessageBoxAnswerer(old);

@@ -376,6 +376,26 @@ const TFound Found[] = {
     // toolbar, which went on toning its controls in freed memory.
     {1397, 94, "page toolbar freed by its compact button's resize as the pager's tones changed", "",
      TMonitors::AroundThePrimary, true, true, true, true},
+    // A data-aware glow button held and let go: the click moved its data
+    // set, whose notice disabled the button, and its OnEnabledChanged freed
+    // the dock panel holding it; the click went on to its after-action
+    // report in the freed button.
+    {1448, 71, "data-aware button freed by the data set its click moved", "", TMonitors::SideBySide, true, true, true,
+     true},
+    // Another look given to a pager: the ribbon form leaving its tones took
+    // a new border style and made its windows again; a toolbar's option
+    // window, shown again among its page's children, had an OnShow that
+    // freed the page, and the page went on showing its freed children.
+    {1624, 51, "page freed by its option window's OnShow as the form made its windows again",
+     "a control showing its children goes on with children, and with itself, that a child's OnShow freed",
+     TMonitors::SideBySide, true, true, true, true},
+    // A floating toolbar's form hidden: at the toolbar's next tick its
+    // floating window hid with the form, and the window's OnHide freed the
+    // form (the window and toolbar with it); the toolbar went on marking
+    // itself hidden in freed memory.
+    {1774, 84, "floating toolbar freed by its window's OnHide as the window hid with its form",
+     "a floating toolbar's tick marks itself hidden after its window's OnHide freed it",
+     TMonitors::SideBySide, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
