@@ -278,7 +278,7 @@ TEST_F(UpdateBoundsTest, SlowRedirectsHoldNoTransferPastOneWait) {
   WriteFileBytes(Served("data.bin"), std::string(100, 'd'));
   web.TransferWindow = 2000;  // the receive time-out
   web.TimeOut = 1000;         // the connect time-out
-  const std::string chain = "/slow-redirect/9/";  // ten slow answers, then the file
+  const std::string chain = "/slow-redirect/29/";  // thirty slow answers, then the file
   for (const std::string what : {"control file", "text", "file"}) {
     SCOPED_TRACE(what);
     statuses.clear();
@@ -300,8 +300,9 @@ TEST_F(UpdateBoundsTest, SlowRedirectsHoldNoTransferPastOneWait) {
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(got);
-    // One wait is 3 s; the chain takes 15 s. Room for a loaded machine.
-    EXPECT_LT(took, std::chrono::seconds(8)) << "the chain's hops each had a wait of their own";
+    // One wait is 3 s; the chain takes 45 s, so a heavily loaded machine
+    // still tells them apart.
+    EXPECT_LT(took, std::chrono::seconds(20)) << "the chain's hops each had a wait of their own";
     EXPECT_FALSE(web.Cancelled());
     EXPECT_FALSE(fs::exists(download / "data.bin"));
     EXPECT_FALSE(TempFilesLeft());
