@@ -643,6 +643,9 @@ TEST_P(PagerPaint, AFloatingPageOfAVeryWidePagerRoundsItsCornersOnTheExpandedLoo
 // While the ribbon is minimised the floating ribbon shows the active page:
 // its tab is drawn selected as when the pages show in place.
 TEST_P(PagerPaint, ActiveTabIsSelectedWhileTheFloatingRibbonShows) {
+  // The shot's activation may deactivate the floating ribbon, which hides
+  // on a 1 ms timer: time stands still, so it stays while it is drawn.
+  TVirtualClock clock;
   Form->Show();
   PumpPending();
   Pager->Collaps();
