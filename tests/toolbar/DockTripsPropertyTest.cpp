@@ -557,8 +557,6 @@ const TFoundSeed FoundSeeds[] = {
     {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
           "widened (or at another resolution, seed 21), comes back in the row below its own, beside another "
           "toolbar (step 4)"},
-    {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
-          "narrow, widened and unlocked, shows its row's toolbars in another order (step 7)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
     {116, "a toolbar hidden from a shared row, saved and loaded at the same size and resolution, comes back in "
@@ -585,6 +583,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
 // Seeds found failing whose faults are mended, each with the fault it met:
 // run every time.
 const TFoundSeed MendedSeeds[] = {
+    {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
+          "narrow, widened and unlocked, showed its row's toolbars in another order (step 7)"},
     {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, came "
           "back at the other side of its new row-mate (step 5): the saving form put it after the row-mate it left, "
           "the loaded one by its place; and a locked panel loaded narrow showed a toolbar a pixel from its stored "
