@@ -865,7 +865,10 @@ std::string Placed(TRibbonForm& R) {
 // the state and heights the same steps give on a wide form at 96 PPI taken
 // once to the last resolution, with every page toolbar, tab, tab group and
 // button where that form has them, and what it saves loads back as that.
-TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAndLoadsBack) {
+// Split in batches of seeds that run side by side.
+class PagerHideStateSeeds : public PagerHideState, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(PagerHideStateSeeds, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAndLoadsBack) {
   std::vector<monitors_internal::TVirtualMonitor> list;
   for (size_t i = 0; i < Resolutions.size(); ++i)
     list.push_back({String(1, char16_t(u'A' + i)), TRect{Integer(i) * MonitorWidth, 0, Integer(i + 1) * MonitorWidth, 1200},
@@ -874,7 +877,7 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
   const std::vector<Act> all = {Act::Minimise, Act::Expand, Act::QatBelow, Act::QatAbove, Act::Narrow, Act::Wide,
                                 Act::To96, Act::To120, Act::To144, Act::To168, Act::SaveAndLoad};
   // Bounded: a couple of hundred short sequences, each a handful of forms.
-  for (const unsigned seed : test_support::SeedsFrom("RYX_HIDE_STATE_SEED", test_support::SeedRange(1, 200))) {
+  for (const unsigned seed : test_support::BatchSeedsFrom("RYX_HIDE_STATE_SEED", GetParam(), GetParam() + 49)) {
     std::mt19937 rng(seed);
     std::vector<Act> acts;
     const int n = 4 + int(rng() % 8);
@@ -929,6 +932,11 @@ TEST_F(PagerHideState, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAnd
     EXPECT_EQ(Placed(loaded), expected) << "after loading the saved state";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, PagerHideStateSeeds, ::testing::Values(1u, 51u, 101u, 151u),
+                         [](const ::testing::TestParamInfo<unsigned>& Info) {
+                           return "Seeds" + std::to_string(Info.param) + "To" + std::to_string(Info.param + 49);
+                         });
 
 }  // namespace hide_state_test
 }  // namespace ribbon

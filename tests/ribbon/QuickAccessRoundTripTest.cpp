@@ -78,50 +78,57 @@ struct TRibbon {
 
 class QuickAccessRoundTrip : public PagerFixture {};
 
+// Split by the kind of form and the resolution, to run side by side.
+class QuickAccessThereAndBack : public PagerFixture, public ::testing::WithParamInterface<std::tuple<bool, Integer>> {};
+
 // Another resolution and back, at 120 and 144 PPI, on a narrow form and a
 // wide one, minimised or expanded, the toolbar above or below: everything,
 // hidden pages included, is where it was, twenty times over.
-TEST_F(QuickAccessRoundTrip, AnotherResolutionAndBackLeavesEverythingWhereItWas) {
+TEST_P(QuickAccessThereAndBack, AnotherResolutionAndBackLeavesEverythingWhereItWas) {
+  const auto [ribbonForm, ppi] = GetParam();
   struct Case {
-    Integer Ppi;
     bool Narrow, Minimised, Below;
   };
   std::vector<Case> cases;
-  for (Integer ppi : {120, 144})
-    for (bool narrow : {false, true})
-      for (bool minimised : {false, true})
-        for (bool below : {false, true}) cases.push_back({ppi, narrow, minimised, below});
-  for (bool ribbonForm : {false, true})
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << (ribbonForm ? "ribbon form" : "plain form") << ", " << c.Ppi << " PPI"
-                                      << (c.Narrow ? ", narrow" : "") << (c.Minimised ? ", minimised" : "")
-                                      << (c.Below ? ", below" : ""));
-      TRibbon r(ribbonForm);
-      if (c.Below) r.Pager->SetShowQATBelow(true);
-      if (c.Minimised) r.Pager->Collaps();
-      if (c.Narrow) r.Width(250);
+  for (bool narrow : {false, true})
+    for (bool minimised : {false, true})
+      for (bool below : {false, true}) cases.push_back({narrow, minimised, below});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Narrow ? "narrow" : "wide") << (c.Minimised ? ", minimised" : "")
+                                    << (c.Below ? ", below" : ""));
+    TRibbon r(ribbonForm);
+    if (c.Below) r.Pager->SetShowQATBelow(true);
+    if (c.Minimised) r.Pager->Collaps();
+    if (c.Narrow) r.Width(250);
+    PumpPending();
+    const std::string before = r.State();
+    for (int i = 0; i < 20; ++i) {
+      r.Pager->ChangeScale(ppi, 96, true);
       PumpPending();
-      const std::string before = r.State();
-      for (int i = 0; i < 20; ++i) {
-        r.Pager->ChangeScale(c.Ppi, 96, true);
-        PumpPending();
-        r.Pager->ChangeScale(96, c.Ppi, true);
-        PumpPending();
-        ASSERT_EQ(r.State(), before) << "round " << i;
-      }
-      // Widened and expanded, it is as a form that never went there.
-      TRibbon fresh(ribbonForm);
-      if (c.Below) fresh.Pager->SetShowQATBelow(true);
-      if (c.Minimised) fresh.Pager->Collaps();
-      if (c.Narrow) fresh.Width(250);
-      for (TRibbon* x : {&r, &fresh}) {
-        x->Width(800);
-        if (c.Minimised) x->Pager->Expand();
-        PumpPending();
-      }
-      EXPECT_EQ(r.State(), fresh.State()) << "wide and expanded again";
+      r.Pager->ChangeScale(96, ppi, true);
+      PumpPending();
+      ASSERT_EQ(r.State(), before) << "round " << i;
     }
+    // Widened and expanded, it is as a form that never went there.
+    TRibbon fresh(ribbonForm);
+    if (c.Below) fresh.Pager->SetShowQATBelow(true);
+    if (c.Minimised) fresh.Pager->Collaps();
+    if (c.Narrow) fresh.Width(250);
+    for (TRibbon* x : {&r, &fresh}) {
+      x->Width(800);
+      if (c.Minimised) x->Pager->Expand();
+      PumpPending();
+    }
+    EXPECT_EQ(r.State(), fresh.State()) << "wide and expanded again";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, QuickAccessThereAndBack,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Integer(120), Integer(144))),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Integer>>& Info) {
+                           return std::string(std::get<0>(Info.param) ? "RibbonForm" : "PlainForm") + "At" +
+                                  std::to_string(std::get<1>(Info.param));
+                         });
 
 // Minimised while narrow and widened: the pages are as on a form minimised
 // while wide (the floating ribbon shows them at that height).
@@ -222,11 +229,29 @@ std::string ToolBarState(const TRibbon& r) {
   return s.str();
 }
 
+// Where the toolbar's switches start from.
+struct TSwitchStart {
+  const char* Name;
+  bool Images, Below, Dense, Taller, Narrow;
+};
+const TSwitchStart SwitchStarts[] = {
+    {"Plain", false, false, false, false, false},         {"Images", true, false, false, false, false},
+    {"Below", false, true, false, false, false},          {"ImagesBelow", true, true, false, false, false},
+    {"At144", false, false, true, false, false},          {"ImagesBelowAt144", true, true, true, false, false},
+    {"CaptionHigher", true, false, false, true, false},   {"Narrow", true, false, false, false, true},
+    {"NarrowBelow", false, true, false, false, true},
+};
+
+// Split by the kind of form and where the switches start, to run side by side.
+class QuickAccessEverySwitch : public PagerFixture, public ::testing::WithParamInterface<std::tuple<bool, std::size_t>> {};
+
 // Each switch of the toolbar's look followed by its undo, twenty times, in
 // every state the others leave (images or none, above or below, 96 or 144
 // PPI, the caption row's height, wide or narrow): the toolbar, both of its
 // rooms, its small buttons and its controls come back to the pixel.
-TEST_F(QuickAccessRoundTrip, EverySwitchOfTheToolbarAndItsUndoTwentyTimes) {
+TEST_P(QuickAccessEverySwitch, AndItsUndoTwentyTimes) {
+  const bool ribbonForm = std::get<0>(GetParam());
+  const TSwitchStart& st = SwitchStarts[std::get<1>(GetParam())];
   struct Op {
     const char* Name;
     std::function<void(TRibbon&)> Do, Undo;
@@ -255,54 +280,47 @@ TEST_F(QuickAccessRoundTrip, EverySwitchOfTheToolbarAndItsUndoTwentyTimes) {
       {"144 PPI", [](TRibbon& r) { r.Pager->ChangeScale(144, 96, true); },
        [](TRibbon& r) { r.Pager->ChangeScale(96, 144, true); }},
   };
-  struct Start {
-    const char* Name;
-    bool Images, Below, Dense, Taller, Narrow;
-  };
-  const std::vector<Start> starts = {
-      {"plain", false, false, false, false, false},  {"images", true, false, false, false, false},
-      {"below", false, true, false, false, false},   {"images below", true, true, false, false, false},
-      {"144 PPI", false, false, true, false, false}, {"images below at 144 PPI", true, true, true, false, false},
-      {"caption higher", true, false, false, true, false}, {"narrow", true, false, false, false, true},
-      {"narrow below", false, true, false, false, true},
-  };
-  for (bool ribbonForm : {false, true})
-    for (const Start& st : starts) {
-      TRibbon r(ribbonForm);
-      // More buttons than a narrow form shows, and the customize button.
-      for (int i = 2; i < 6; ++i) {
-        auto* b = new toolbar::TZadEdevAziButton(r.Form.get());
-        b->SetImageIndex(0);
-        b->SetLeft(i * 30);
-        r.Qat->AddToolBarControl(b);
-      }
-      r.Qat->SetShowCustomizeOption(true);
-      if (st.Images) r.Qat->SetImages(r.L16);
-      if (st.Below) r.Pager->SetShowQATBelow(true);
-      if (st.Dense) r.Pager->ChangeScale(144, 96, true);
-      if (st.Taller) r.Pager->Caption()->SetHeight(r.Pager->Caption()->Height() + 6);
-      if (st.Narrow) r.Width(250);
+  TRibbon r(ribbonForm);
+  // More buttons than a narrow form shows, and the customize button.
+  for (int i = 2; i < 6; ++i) {
+    auto* b = new toolbar::TZadEdevAziButton(r.Form.get());
+    b->SetImageIndex(0);
+    b->SetLeft(i * 30);
+    r.Qat->AddToolBarControl(b);
+  }
+  r.Qat->SetShowCustomizeOption(true);
+  if (st.Images) r.Qat->SetImages(r.L16);
+  if (st.Below) r.Pager->SetShowQATBelow(true);
+  if (st.Dense) r.Pager->ChangeScale(144, 96, true);
+  if (st.Taller) r.Pager->Caption()->SetHeight(r.Pager->Caption()->Height() + 6);
+  if (st.Narrow) r.Width(250);
+  PumpPending();
+  for (const Op& op : ops) {
+    if (st.Dense && std::string(op.Name).find("PPI") != std::string::npos) continue;
+    SCOPED_TRACE(testing::Message() << (ribbonForm ? "ribbon form, " : "plain form, ") << st.Name << ": "
+                                    << op.Name << " and back");
+    const std::string before = ToolBarState(r);
+    const size_t hidden = r.Qat->HiddenControls().size();
+    for (int i = 0; i < 20; ++i) {
+      op.Do(r);
       PumpPending();
-      for (const Op& op : ops) {
-        if (st.Dense && std::string(op.Name).find("PPI") != std::string::npos) continue;
-        SCOPED_TRACE(testing::Message() << (ribbonForm ? "ribbon form, " : "plain form, ") << st.Name << ": "
-                                        << op.Name << " and back");
-        const std::string before = ToolBarState(r);
-        const size_t hidden = r.Qat->HiddenControls().size();
-        for (int i = 0; i < 20; ++i) {
-          op.Do(r);
-          PumpPending();
-          // A wide form has room for every button, whatever the switch.
-          if (!st.Narrow) {
-            ASSERT_EQ(r.Qat->HiddenControls().size(), hidden) << "round " << i;
-          }
-          op.Undo(r);
-          PumpPending();
-          ASSERT_EQ(ToolBarState(r), before) << "round " << i;
-        }
+      // A wide form has room for every button, whatever the switch.
+      if (!st.Narrow) {
+        ASSERT_EQ(r.Qat->HiddenControls().size(), hidden) << "round " << i;
       }
+      op.Undo(r);
+      PumpPending();
+      ASSERT_EQ(ToolBarState(r), before) << "round " << i;
     }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, QuickAccessEverySwitch,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(std::size_t{0}, std::size(SwitchStarts))),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, std::size_t>>& Info) {
+                           return std::string(std::get<0>(Info.param) ? "RibbonForm" : "PlainForm") +
+                                  SwitchStarts[std::get<1>(Info.param)].Name;
+                         });
 
 // Two ribbon forms: what is done to one leaves the other as it was.
 TEST_F(QuickAccessRoundTrip, TwoRibbonFormsKeepTheirOwnState) {

@@ -33,4 +33,13 @@ inline std::vector<unsigned> SeedsFrom(const char* Name, std::vector<unsigned> O
   return SeedRange(unsigned(a), unsigned(b));
 }
 
+// One batch of the suite's own seeds, First to Last, for a property split
+// into tests that run side by side. Seeds the variable Name names run in
+// the batch that starts at 1 alone, so that a replay runs once.
+inline std::vector<unsigned> BatchSeedsFrom(const char* Name, unsigned First, unsigned Last) {
+  const char* v = std::getenv(Name);
+  if (v == nullptr || *v == '\0') return SeedRange(First, Last);
+  return First == 1 ? SeedsFrom(Name, SeedRange(First, Last)) : std::vector<unsigned>{};
+}
+
 }  // namespace test_support

@@ -985,11 +985,11 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
 // 120 PPI monitor beside the two others, every side.
 class DockHiddenManyThereAndBack : public DockHiddenMany {
  protected:
-  void ThereAndBack(bool Locked);
+  void ThereAndBack(bool Locked, TDockAlign Side);
   void LockedAtOneEnd(bool LockedHere);
 };
 
-void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
+void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) {
   Monitors.reset();
   Monitors = std::make_unique<TScopedMonitors>(
       std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
@@ -1008,71 +1008,88 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked) {
   const std::pair<TDockAlign, const char*> sides[] = {
       {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
   const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {}};
+  const TDockAlign side = Side;
+  const char* sideName = "";
+  for (const auto& [s, name] : sides)
+    if (s == Side) sideName = name;
   for (const auto& [from, to] : trips)
-    for (const auto& [side, sideName] : sides)
-      for (const char* rows : {"0|12|3", "0|1|2|3"})
-        for (const auto& hide : hiddenSets) {
-          const bool locked = Locked;
-          std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
-                              (locked ? ", locked" : "") + ", hidden";
-          for (std::size_t i : hide) trace += " " + std::to_string(i);
-          SCOPED_TRACE(trace);
-          auto made = [&](const TAt& At, const char* Rows) {
-            auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
-            f->Panel->Loaded();
+    for (const char* rows : {"0|12|3", "0|1|2|3"})
+      for (const auto& hide : hiddenSets) {
+        const bool locked = Locked;
+        std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
+                            (locked ? ", locked" : "") + ", hidden";
+        for (std::size_t i : hide) trace += " " + std::to_string(i);
+        SCOPED_TRACE(trace);
+        auto made = [&](const TAt& At, const char* Rows) {
+          auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+          f->Panel->Loaded();
+          PumpPending();
+          if (locked) {
+            f->Panel->SetLockHeight(true);
             PumpPending();
-            if (locked) {
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-            }
-            return f;
-          };
-          std::string expected;
-          {
-            auto f = made(from, rows);
-            for (std::size_t i : hide) {
-              f->Bars[i]->SetVisible(false);
-              PumpPending();
-            }
-            SaveTo(*f, first);
-            for (std::size_t i : hide) {
-              f->Bars[i]->SetVisible(true);
-              PumpPending();
-            }
-            expected = f->Layout();
           }
-          {
-            auto f = made(to, "0|1|2|3");
-            LoadFrom(*f, first);
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            SaveTo(*f, there);
+          return f;
+        };
+        std::string expected;
+        {
+          auto f = made(from, rows);
+          for (std::size_t i : hide) {
+            f->Bars[i]->SetVisible(false);
+            PumpPending();
           }
-          {
-            auto f = made(to, "0|1|2|3");
-            LoadFrom(*f, there);
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            SaveTo(*f, thereAgain);
-            EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
-          }
-          auto f = made(from, "0|1|2|3");
-          LoadFrom(*f, there);
-          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-          SaveTo(*f, back);
-          EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+          SaveTo(*f, first);
           for (std::size_t i : hide) {
             f->Bars[i]->SetVisible(true);
             PumpPending();
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
           }
-          EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
-          if (HasFailure()) return;
+          expected = f->Layout();
         }
+        {
+          auto f = made(to, "0|1|2|3");
+          LoadFrom(*f, first);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, there);
+        }
+        {
+          auto f = made(to, "0|1|2|3");
+          LoadFrom(*f, there);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, thereAgain);
+          EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
+        }
+        auto f = made(from, "0|1|2|3");
+        LoadFrom(*f, there);
+        ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+        SaveTo(*f, back);
+        EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
+        for (std::size_t i : hide) {
+          f->Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
+        if (HasFailure()) return;
+      }
 }
 
-TEST_F(DockHiddenManyThereAndBack, Unlocked) { ThereAndBack(false); }
+// Each side its own test, to run side by side.
+class DockHiddenManyThereAndBackOn : public DockHiddenManyThereAndBack,
+                                     public ::testing::WithParamInterface<TDockAlign> {};
+
+TEST_P(DockHiddenManyThereAndBackOn, Unlocked) { ThereAndBack(false, GetParam()); }
 
 // The same with the panel's height locked at every save and load.
-TEST_F(DockHiddenManyThereAndBack, Locked) { ThereAndBack(true); }
+TEST_P(DockHiddenManyThereAndBackOn, Locked) { ThereAndBack(true, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyThereAndBackOn, ::testing::Values(daTop, daBottom, daLeft, daRight),
+                         [](const ::testing::TestParamInfo<TDockAlign>& Info) {
+                           switch (Info.param) {
+                             case daTop: return "Top";
+                             case daBottom: return "Bottom";
+                             case daLeft: return "Left";
+                             default: return "Right";
+                           }
+                         });
 
 // The height lock differs between the form that saves, the one at another
 // resolution that loads and saves, and the first again: locked then

@@ -4,6 +4,7 @@
 // changed re-arranges, and all of it holds at 144 pixels per inch.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -532,22 +533,51 @@ TEST_F(ToolBarHugeSizes, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
   Run(cases, true);
 }
 
-// The same sizes beyond the largest bitmap (16384 a side): a dock panel
-// that large paints what can be seen of it, in a bitmap no larger.
-TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapStillPaint) {
-  std::vector<THugeCase> cases = Cases();
-  std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
+// The sizes beyond the largest bitmap, each its own test (windows this large
+// take a while to make under the sanitizers), to run side by side.
+class ToolBarBeyondBitmap : public ToolBarHugeSizes, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::vector<THugeCase> Case() {
+    std::vector<THugeCase> cases = Cases();
+    const std::string what = GetParam();
+    std::erase_if(cases, [&what](const THugeCase& c) { return c.Paints || c.What != what; });
+    return cases;
+  }
+};
+
+// A dock panel that large paints what can be seen of it, in a bitmap no
+// larger (16384 a side).
+TEST_P(ToolBarBeyondBitmap, StillPaints) {
+  const std::vector<THugeCase> cases = Case();
+  ASSERT_EQ(cases.size(), 1u);
   Run(cases, true);
 }
 
 // Without looking at paints: nothing overflows or aborts, and what fits is
-// held. Made at 144 and scaled to 96 and back while huge: both resolutions
-// (windows this large take a while to make under the sanitizers).
-TEST_F(ToolBarHugeSizes, ControlsBeyondTheLargestBitmapOverflowNothing) {
-  std::vector<THugeCase> cases = Cases();
-  std::erase_if(cases, [](const THugeCase& c) { return c.Paints; });
+// held. Made at 144 and scaled to 96 and back while huge: both resolutions.
+TEST_P(ToolBarBeyondBitmap, OverflowsNothing) {
+  const std::vector<THugeCase> cases = Case();
+  ASSERT_EQ(cases.size(), 1u);
   Run(cases, false, {144});
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarBeyondBitmap,
+                         ::testing::Values("a control's height", "a control's bounds", "the toolbar's bounds",
+                                           "the form's size"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                           // "a control's height" -> "AControlsHeight"
+                           std::string name;
+                           bool up = true;
+                           for (const char* c = Info.param; *c != '\0'; ++c) {
+                             if (*c == ' ') {
+                               up = true;
+                             } else if (std::isalnum(static_cast<unsigned char>(*c))) {
+                               name += up ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                               up = false;
+                             }
+                           }
+                           return name;
+                         });
 
 // A form moved to a monitor of 144 pixels per inch and back, twenty times:
 // its docked toolbar comes back where it stood and as large, with and
