@@ -988,7 +988,10 @@ TScopedMonitors SideBySide() {
 // with the help and expand/collapse buttons: the ribbon ends each time as it
 // was, nothing grows or drifts. The application's own tab height, set at 144
 // PPI, comes back as set after the form went to 96 and back.
-TEST_F(PagerHideState, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas) {
+// From each of the states a user leaves the ribbon in, a test of its own.
+class PagerHideStateFrom : public PagerHideState, public ::testing::WithParamInterface<std::vector<Step>> {};
+
+TEST_P(PagerHideStateFrom, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas) {
   TScopedMonitors monitors = SideBySide();
   struct Pair {
     const char* Name;
@@ -1016,43 +1019,43 @@ TEST_F(PagerHideState, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas) {
          R.SetWidth(Wide);
        }},
   };
-  // The same from the other states a user leaves the ribbon in.
-  const std::vector<std::vector<Step>> starts = {{}, {Step::QatBelow, Step::Minimise}};
-  for (const auto& start : starts) {
-    std::string trace = "from";
-    for (Step s : start) trace += std::string(" ") + Name(s);
-    SCOPED_TRACE(trace);
-    toolbar::ToolBarScaleSet = false;
-    TRibbonForm r;
-    r.Pager->SetShowHelpButton(true);
-    r.Pager->SetShowExpandCollapsButton(true);
-    PumpPending();
-    for (Step s : start) Do(r, s);
-    const std::string was = Whole(r.Pager);
-    for (const Pair& p : pairs) {
-      SCOPED_TRACE(p.Name);
-      for (int i = 0; i < 20; ++i) {
-        p.Do(r);
-        p.Undo(r);
-        ASSERT_EQ(Whole(r.Pager), was) << "round " << i + 1;
-      }
-    }
-    // The application sets a tab height of its own at 144 PPI.
-    MoveTo(r, 144);
-    r.Pager->TabSettings()->SetHeight(34);
-    PumpPending();
-    const std::string set144 = Whole(r.Pager);
-    ASSERT_EQ(r.Pager->TabSettings()->Height(), 34);
-    MoveTo(r, 96);
-    const std::string set96 = Whole(r.Pager);
+  const std::vector<Step>& start = GetParam();
+  toolbar::ToolBarScaleSet = false;
+  TRibbonForm r;
+  r.Pager->SetShowHelpButton(true);
+  r.Pager->SetShowExpandCollapsButton(true);
+  PumpPending();
+  for (Step s : start) Do(r, s);
+  const std::string was = Whole(r.Pager);
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.Name);
     for (int i = 0; i < 20; ++i) {
-      for (Integer ppi : {144, 120, 168, 144}) MoveTo(r, ppi);
-      ASSERT_EQ(Whole(r.Pager), set144) << "round " << i + 1;
-      MoveTo(r, 96);
-      ASSERT_EQ(Whole(r.Pager), set96) << "round " << i + 1;
+      p.Do(r);
+      p.Undo(r);
+      ASSERT_EQ(Whole(r.Pager), was) << "round " << i + 1;
     }
   }
+  // The application sets a tab height of its own at 144 PPI.
+  MoveTo(r, 144);
+  r.Pager->TabSettings()->SetHeight(34);
+  PumpPending();
+  const std::string set144 = Whole(r.Pager);
+  ASSERT_EQ(r.Pager->TabSettings()->Height(), 34);
+  MoveTo(r, 96);
+  const std::string set96 = Whole(r.Pager);
+  for (int i = 0; i < 20; ++i) {
+    for (Integer ppi : {144, 120, 168, 144}) MoveTo(r, ppi);
+    ASSERT_EQ(Whole(r.Pager), set144) << "round " << i + 1;
+    MoveTo(r, 96);
+    ASSERT_EQ(Whole(r.Pager), set96) << "round " << i + 1;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, PagerHideStateFrom,
+                         ::testing::Values(std::vector<Step>{}, std::vector<Step>{Step::QatBelow, Step::Minimise}),
+                         [](const ::testing::TestParamInfo<std::vector<Step>>& Info) {
+                           return Info.param.empty() ? std::string("Expanded") : std::string("BelowAndMinimised");
+                         });
 
 // The buttons at the row's end stand in the tab area the tab height gives,
 // centred in it, after the application sets a new tab height, after a

@@ -527,57 +527,69 @@ class ToolBarHugeSizes : public ToolBarMargins {
   TRect Kept{};
 };
 
-TEST_F(ToolBarHugeSizes, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
-  std::vector<THugeCase> cases = Cases();
-  std::erase_if(cases, [](const THugeCase& c) { return !c.Paints; });
-  Run(cases, true);
-}
-
-// The sizes beyond the largest bitmap, each its own test (windows this large
-// take a while to make under the sanitizers), to run side by side.
-class ToolBarBeyondBitmap : public ToolBarHugeSizes, public ::testing::WithParamInterface<const char*> {
+// Each size its own test (windows this large take a while to make under the
+// sanitizers), to run side by side.
+class ToolBarHugeSize : public ToolBarHugeSizes, public ::testing::WithParamInterface<const char*> {
  protected:
-  std::vector<THugeCase> Case() {
+  // The case the test is named after.
+  THugeCase Case() {
     std::vector<THugeCase> cases = Cases();
     const std::string what = GetParam();
-    std::erase_if(cases, [&what](const THugeCase& c) { return c.Paints || c.What != what; });
-    return cases;
+    std::erase_if(cases, [&what](const THugeCase& c) { return c.What != what; });
+    EXPECT_EQ(cases.size(), 1u);
+    return cases.at(0);
   }
 };
 
+// "a control's height" -> "AControlsHeight"
+std::string HugeCaseName(const ::testing::TestParamInfo<const char*>& Info) {
+  std::string name;
+  bool up = true;
+  for (const char* c = Info.param; *c != '\0'; ++c) {
+    if (*c == ' ') {
+      up = true;
+    } else if (std::isalnum(static_cast<unsigned char>(*c))) {
+      name += up ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      up = false;
+    }
+  }
+  return name;
+}
+
+TEST_P(ToolBarHugeSize, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
+  const THugeCase c = Case();
+  ASSERT_TRUE(c.Paints);
+  Run({c}, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarHugeSize,
+                         ::testing::Values("a margin", "every margin", "a control's width", "a stored layout",
+                                           "the form's place"),
+                         HugeCaseName);
+
+// The same sizes beyond the largest bitmap (16384 a side).
+class ToolBarBeyondBitmap : public ToolBarHugeSize {};
+
 // A dock panel that large paints what can be seen of it, in a bitmap no
-// larger (16384 a side).
+// larger.
 TEST_P(ToolBarBeyondBitmap, StillPaints) {
-  const std::vector<THugeCase> cases = Case();
-  ASSERT_EQ(cases.size(), 1u);
-  Run(cases, true);
+  const THugeCase c = Case();
+  ASSERT_FALSE(c.Paints);
+  Run({c}, true);
 }
 
 // Without looking at paints: nothing overflows or aborts, and what fits is
 // held. Made at 144 and scaled to 96 and back while huge: both resolutions.
 TEST_P(ToolBarBeyondBitmap, OverflowsNothing) {
-  const std::vector<THugeCase> cases = Case();
-  ASSERT_EQ(cases.size(), 1u);
-  Run(cases, false, {144});
+  const THugeCase c = Case();
+  ASSERT_FALSE(c.Paints);
+  Run({c}, false, {144});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarBeyondBitmap,
                          ::testing::Values("a control's height", "a control's bounds", "the toolbar's bounds",
                                            "the form's size"),
-                         [](const ::testing::TestParamInfo<const char*>& Info) {
-                           // "a control's height" -> "AControlsHeight"
-                           std::string name;
-                           bool up = true;
-                           for (const char* c = Info.param; *c != '\0'; ++c) {
-                             if (*c == ' ') {
-                               up = true;
-                             } else if (std::isalnum(static_cast<unsigned char>(*c))) {
-                               name += up ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-                               up = false;
-                             }
-                           }
-                           return name;
-                         });
+                         HugeCaseName);
 
 // A form moved to a monitor of 144 pixels per inch and back, twenty times:
 // its docked toolbar comes back where it stood and as large, with and
