@@ -94,6 +94,17 @@ struct TManyForm {
     return tb;
   }
   bool Horizontal() const { return Panel->Align() == daTop || Panel->Align() == daBottom; }
+  // A second panel, "Other", on the opposite side (a top panel's is at the
+  // bottom, a left one's on the right), loaded as a form's panels are.
+  TAdvDockPanel* MakeOtherPanel() {
+    auto* other = new TAdvDockPanel(Form.get());
+    other->SetName(u"Other");
+    other->SetParent(Form.get());
+    other->SetAlign(Panel->Align() == daTop ? daBottom : daRight);
+    other->Loaded();
+    PumpPending();
+    return other;
+  }
   // Moved along its row by By (up the row on a side panel).
   void Along(std::size_t I, Integer By) {
     TAdvCustomToolBar* tb = Bars[I];
@@ -987,9 +998,13 @@ class DockHiddenManyThereAndBack : public DockHiddenMany {
  protected:
   void ThereAndBack(bool Locked, TDockAlign Side);
   void LockedAtOneEnd(bool LockedHere);
+  // Each trip from one resolution to another and back, with each row
+  // layout and set of hidden toolbars, the panel locked or not at the
+  // first save and the load back (Here) and at the load away (There).
+  void Trips(TDockAlign Side, bool LockedHere, bool LockedThere, bool From96To120);
 };
 
-void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) {
+void DockHiddenManyThereAndBack::Trips(TDockAlign Side, bool LockedHere, bool LockedThere, bool From96To120) {
   Monitors.reset();
   Monitors = std::make_unique<TScopedMonitors>(
       std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
@@ -1004,27 +1019,22 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) {
     TRect Bounds;
   };
   const TAt at96{"96", OnA()}, at144{"144", TRect{1450, 0, 2050, 500}}, at120{"120", TRect{2850, 0, 3450, 500}};
-  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at96}, {at96, at120}, {at120, at144}, {at144, at120}};
-  const std::pair<TDockAlign, const char*> sides[] = {
-      {daTop, "top"}, {daBottom, "bottom"}, {daLeft, "left"}, {daRight, "right"}};
+  std::vector<std::pair<TAt, TAt>> trips = {{at96, at144}, {at144, at96}, {at120, at144}, {at144, at120}};
+  if (From96To120) trips.push_back({at96, at120});
+  const char* sideName = Side == daTop ? "top" : Side == daBottom ? "bottom" : Side == daLeft ? "left" : "right";
   const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {}};
-  const TDockAlign side = Side;
-  const char* sideName = "";
-  for (const auto& [s, name] : sides)
-    if (s == Side) sideName = name;
   for (const auto& [from, to] : trips)
     for (const char* rows : {"0|12|3", "0|1|2|3"})
       for (const auto& hide : hiddenSets) {
-        const bool locked = Locked;
-        std::string trace = std::string(sideName) + " " + from.Name + " to " + to.Name + " and back, " + rows +
-                            (locked ? ", locked" : "") + ", hidden";
+        std::string trace = std::string(sideName) + " " + from.Name + (LockedHere ? " locked" : "") + " to " + to.Name +
+                            (LockedThere ? " locked" : "") + " and back, " + rows + ", hidden";
         for (std::size_t i : hide) trace += " " + std::to_string(i);
         SCOPED_TRACE(trace);
-        auto made = [&](const TAt& At, const char* Rows) {
-          auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
+        auto made = [&](const TAt& At, const char* Rows, bool Locked) {
+          auto f = std::make_unique<TManyForm>(Side, At.Bounds, Rows);
           f->Panel->Loaded();
           PumpPending();
-          if (locked) {
+          if (Locked) {
             f->Panel->SetLockHeight(true);
             PumpPending();
           }
@@ -1032,7 +1042,7 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) {
         };
         std::string expected;
         {
-          auto f = made(from, rows);
+          auto f = made(from, rows, LockedHere);
           for (std::size_t i : hide) {
             f->Bars[i]->SetVisible(false);
             PumpPending();
@@ -1045,19 +1055,19 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) {
           expected = f->Layout();
         }
         {
-          auto f = made(to, "0|1|2|3");
+          auto f = made(to, "0|1|2|3", LockedThere);
           LoadFrom(*f, first);
           ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
           SaveTo(*f, there);
         }
         {
-          auto f = made(to, "0|1|2|3");
+          auto f = made(to, "0|1|2|3", LockedThere);
           LoadFrom(*f, there);
           ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
           SaveTo(*f, thereAgain);
           EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
         }
-        auto f = made(from, "0|1|2|3");
+        auto f = made(from, "0|1|2|3", LockedHere);
         LoadFrom(*f, there);
         ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
         SaveTo(*f, back);
@@ -1071,6 +1081,8 @@ void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) {
         if (HasFailure()) return;
       }
 }
+
+void DockHiddenManyThereAndBack::ThereAndBack(bool Locked, TDockAlign Side) { Trips(Side, Locked, Locked, true); }
 
 // Each side its own test, to run side by side.
 class DockHiddenManyThereAndBackOn : public DockHiddenManyThereAndBack,
@@ -1097,82 +1109,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyThereAndBackOn, ::testing::Values(
 // middle store loads and saves as itself, and the hidden, shown, stand
 // where the saving form shows them.
 void DockHiddenManyThereAndBack::LockedAtOneEnd(bool LockedHere) {
-  Monitors.reset();
-  Monitors = std::make_unique<TScopedMonitors>(
-      std::vector<TVirtualMonitor>{TVirtualMonitor{u"A", TRect{0, 0, 1400, 1000}, {}, 96},
-                                   TVirtualMonitor{u"B", TRect{1400, 0, 2800, 1000}, {}, 144, false},
-                                   TVirtualMonitor{u"C", TRect{2800, 0, 4200, 1000}, {}, 120, false}});
-  const std::string first = Home.Path() + "/first.ini";
-  const std::string there = Home.Path() + "/there.ini";
-  const std::string thereAgain = Home.Path() + "/there-again.ini";
-  const std::string back = Home.Path() + "/back.ini";
-  struct TAt {
-    const char* Name;
-    TRect Bounds;
-  };
-  const TAt at96{"96", OnA()}, at144{"144", TRect{1450, 0, 2050, 500}}, at120{"120", TRect{2850, 0, 3450, 500}};
-  const std::pair<TAt, TAt> trips[] = {{at96, at144}, {at144, at96}, {at120, at144}, {at144, at120}};
-  // Locked at the first save and the load back, or at the load there.
-  const bool lockedHere = LockedHere, lockedThere = !LockedHere;
-  {
-    for (const auto& [from, to] : trips)
-      for (const TDockAlign side : {daTop, daLeft})
-        for (const char* rows : {"0|12|3", "0|1|2|3"})
-          for (const auto& hide : std::vector<std::vector<std::size_t>>{{1, 2}, {2, 1, 3}, {0, 3}, {}}) {
-            std::string trace = std::string(side == daTop ? "top " : "left ") + from.Name + (lockedHere ? " locked" : "") +
-                                " to " + to.Name + (lockedThere ? " locked" : "") + " and back, " + rows + ", hidden";
-            for (std::size_t i : hide) trace += " " + std::to_string(i);
-            SCOPED_TRACE(trace);
-            auto made = [&](const TAt& At, const char* Rows, bool Locked) {
-              auto f = std::make_unique<TManyForm>(side, At.Bounds, Rows);
-              f->Panel->Loaded();
-              PumpPending();
-              if (Locked) {
-                f->Panel->SetLockHeight(true);
-                PumpPending();
-              }
-              return f;
-            };
-            std::string expected;
-            {
-              auto f = made(from, rows, lockedHere);
-              for (std::size_t i : hide) {
-                f->Bars[i]->SetVisible(false);
-                PumpPending();
-              }
-              SaveTo(*f, first);
-              for (std::size_t i : hide) {
-                f->Bars[i]->SetVisible(true);
-                PumpPending();
-              }
-              expected = f->Layout();
-            }
-            {
-              auto f = made(to, "0|1|2|3", lockedThere);
-              LoadFrom(*f, first);
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, there);
-            }
-            {
-              auto f = made(to, "0|1|2|3", lockedThere);
-              LoadFrom(*f, there);
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, thereAgain);
-              EXPECT_EQ(ReadFile(thereAgain), ReadFile(there)) << "stored first\n" << ReadFile(first);
-            }
-            auto f = made(from, "0|1|2|3", lockedHere);
-            LoadFrom(*f, there);
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            SaveTo(*f, back);
-            EXPECT_EQ(ReadFile(back), ReadFile(first)) << "stored there\n" << ReadFile(there);
-            for (std::size_t i : hide) {
-              f->Bars[i]->SetVisible(true);
-              PumpPending();
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            }
-            EXPECT_EQ(f->Layout(), expected) << ReadFile(first) << "stored there\n" << ReadFile(there);
-            if (HasFailure()) return;
-          }
+  for (const TDockAlign side : {daTop, daLeft}) {
+    Trips(side, LockedHere, !LockedHere, false);
+    if (HasFailure()) return;
   }
 }
 
@@ -1731,12 +1670,7 @@ TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
               auto f = std::make_unique<TManyForm>(side, at, Rows);
               f->Panel->Loaded();
               PumpPending();
-              auto* other = new TAdvDockPanel(f->Form.get());
-              other->SetName(u"Other");
-              other->SetParent(f->Form.get());
-              other->SetAlign(side == daTop ? daBottom : daRight);
-              other->Loaded();
-              PumpPending();
+              TAdvDockPanel* other = f->MakeOtherPanel();
               return std::pair{std::move(f), other};
             };
             std::vector<std::size_t> shown{c.Before};
@@ -1818,12 +1752,7 @@ TEST_F(DockHiddenMany, AToolBarMovedAwayWhileLockedLeavesTheHiddenTheirOwnRows) 
         auto f = std::make_unique<TManyForm>(side, OnA(), "0|1|2|3");
         f->Panel->Loaded();
         PumpPending();
-        auto* other = new TAdvDockPanel(f->Form.get());
-        other->SetName(u"Other");
-        other->SetParent(f->Form.get());
-        other->SetAlign(side == daTop ? daBottom : daRight);
-        other->Loaded();
-        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
         return std::pair{std::move(f), other};
       };
       auto withoutMoved = [&](TManyForm& F) {

@@ -26,21 +26,6 @@
 namespace toolbar {
 namespace rowfree {
 
-class DockRowFreeInside : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    EnsureGuiApplication();
-    InitApplication();
-    testinput::MouseLeaveWindows();
-    Clock = std::make_unique<TVirtualClock>();
-  }
-  void TearDown() override {
-    PumpPending();
-    Clock.reset();
-  }
-  std::unique_ptr<TVirtualClock> Clock;
-};
-
 class DockRowFreeInsideOnce : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,6 +40,9 @@ class DockRowFreeInsideOnce : public ::testing::Test {
   }
   std::unique_ptr<TVirtualClock> Clock;
 };
+
+// The same for each victim.
+class DockRowFreeInside : public DockRowFreeInsideOnce, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DockRowFreeInside, ARowMatesOnResizeFreesWhileTheRowFollowsASizedControl) {
   const std::string victim = GetParam();

@@ -204,6 +204,16 @@ class DockPanelStoreElsewhere : public ::testing::Test {
     ToolBarScaleSet = OldSet;
   }
   static TRect OnA(Integer Width = 600) { return TRect{0, 0, Width, 500}; }
+  // Loaded from Stored, the form stands as Expected and saves what it
+  // loaded (written to Again).
+  static void ExpectLoadedAsSaved(TTwoPanelForm& F, const std::string& Stored, const std::string& Again,
+                                  const std::string& Expected) {
+    F.Load(Stored);
+    ASSERT_EQ(F.Check(), "") << ReadFile(Stored);
+    EXPECT_EQ(F.Layout(), Expected) << ReadFile(Stored);
+    F.Save(Again);
+    EXPECT_EQ(ReadFile(Again), ReadFile(Stored));
+  }
 
   TTempHome Home;
   std::unique_ptr<TScopedMonitors> Monitors;
@@ -257,11 +267,7 @@ TEST_F(DockPanelStoreElsewhere, LoadedWhereTheToolBarsStandOnTheOtherPanelEachCo
     }
     TTwoPanelForm f(OnA(), c.LoadedTop, c.LoadedLeft);
     f.Hide(c.LoadedHidden);
-    f.Load(first);
-    ASSERT_EQ(f.Check(), "") << ReadFile(first);
-    EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
-    f.Save(again);
-    EXPECT_EQ(ReadFile(again), ReadFile(first));
+    ExpectLoadedAsSaved(f, first, again, expected);
     if (HasFailure()) return;
   }
 }
@@ -296,11 +302,7 @@ TEST_F(DockPanelStoreElsewhere, LoadedLockedAmongToolBarsAnotherStoreTakesItsOwn
       f.Save(first);
     }
     TTwoPanelForm f(OnA(260), c.LoadedTop, "", true);
-    f.Load(first);
-    ASSERT_EQ(f.Check(), "") << ReadFile(first);
-    EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
-    f.Save(again);
-    EXPECT_EQ(ReadFile(again), ReadFile(first));
+    ExpectLoadedAsSaved(f, first, again, expected);
     if (HasFailure()) return;
   }
 }
