@@ -84,7 +84,7 @@ if ! wait_for_line "$work/out.txt" '^FORM ' 100 >/dev/null; then
   echo "FAIL: the form did not show"; cat "$work/err.txt"; exit 1
 fi
 read -r _ fx fy fw fh <<<"$(grep -E '^FORM ' "$work/out.txt" | head -n1)"
-win="$(find_window 'Ribbon resize demo' 30)"
+win="$(find_window '^Ribbon resize demo$' 30)"
 [[ -n "$win" ]] || { echo "FAIL: the form's window is not found"; exit 1; }
 read -r _ _ start_w start_h <<<"$(client_geometry "$win")"
 if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
@@ -177,8 +177,11 @@ if ! wait_until 50 page_satisfies '(( pc == 0 && ps == 0 ))'; then
 fi
 # The window manager may end the drag a pixel off where the first one began
 # (a look of another width is no look to compare): the window is given its
-# first size again, which the manager handles after the drag's end.
-x xdotool windowsize "$win" "$start_w" "$start_h"
+# first size again, which the manager handles after the drag's end. The
+# form's window as found now: the one found at the start, by a looser name,
+# can be gone (a loaded run had the server refuse it as no window).
+[[ "$wid" == "$win" ]] || echo "note: the form's window was $win at the start, $wid now"
+x xdotool windowsize "$wid" "$start_w" "$start_h"
 if ! wait_until 50 page_satisfies "(( pw == $wide && pc == 0 && ps == 0 ))"; then
   echo "FAIL: back at the first size the page is $(last_page), not $wide wide"; exit 1
 fi
@@ -190,7 +193,7 @@ if faults >/dev/null; then echo "FAIL: the page rules reported faults:"; faults;
 # At 320 pixels every button the page shows keeps a picture or a readable
 # caption: none of them stands blank (the demo's buttons have captions and
 # no pictures, so a button shrunk to its glyph alone would show nothing).
-x xdotool windowsize "$win" 320 "$start_h"
+x xdotool windowsize "$wid" 320 "$start_h"
 wait_until 50 page_satisfies '(( pw < 320 ))' || { echo "FAIL: at 320 pixels the page is $(last_page)"; exit 1; }
 blank=""
 every_button_inked() {

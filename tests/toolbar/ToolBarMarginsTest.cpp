@@ -7,8 +7,10 @@
 #include <cctype>
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DrawFixture.h"
@@ -417,17 +419,8 @@ struct THugeCase {
 
 class ToolBarHugeSizes : public ToolBarMargins {
  protected:
-  // Runs the case at each resolution and placement; Paint: whether paint
-  // failures are looked at.
-  void Run(const std::vector<THugeCase>& Cases, bool Paint, const std::vector<Integer>& Ppis = {96, 144}) {
-    for (const THugeCase& c : Cases)
-      for (const Integer ppi : Ppis)
-        for (const bool docked : {true, false}) {
-          if (c.DockedOnly && !docked) continue;
-          SCOPED_TRACE(std::string(c.What) + ", " + std::to_string(ppi) + (docked ? ", docked" : ", floating"));
-          RunOne(c, ppi, docked, Paint);
-        }
-  }
+  // Runs the case at Ppi, docked or floating; Paint: whether paint failures
+  // are looked at.
   void RunOne(const THugeCase& c, Integer Ppi, bool Docked, bool Paint) {
     TearDown();
     SetUp();
@@ -527,25 +520,34 @@ class ToolBarHugeSizes : public ToolBarMargins {
   TRect Kept{};
 };
 
-// Each size its own test (windows this large take a while to make under the
-// sanitizers), to run side by side.
-class ToolBarHugeSize : public ToolBarHugeSizes, public ::testing::WithParamInterface<const char*> {
+// Each size at each resolution, docked and floating, its own test (windows
+// this large take a while to make under the sanitizers), to run side by side.
+using THugeParam = std::tuple<const char*, Integer, bool>;  // the case, the resolution, docked
+
+class ToolBarHugeSize : public ToolBarHugeSizes, public ::testing::WithParamInterface<THugeParam> {
  protected:
   // The case the test is named after.
   THugeCase Case() {
     std::vector<THugeCase> cases = Cases();
-    const std::string what = GetParam();
+    const std::string what = std::get<0>(GetParam());
     std::erase_if(cases, [&what](const THugeCase& c) { return c.What != what; });
     EXPECT_EQ(cases.size(), 1u);
     return cases.at(0);
   }
+  void RunParam(bool Paint) {
+    const THugeCase c = Case();
+    const auto [what, ppi, docked] = GetParam();
+    ASSERT_TRUE(docked || !c.DockedOnly);
+    SCOPED_TRACE(std::string(what) + ", " + std::to_string(ppi) + (docked ? ", docked" : ", floating"));
+    RunOne(c, ppi, docked, Paint);
+  }
 };
 
-// "a control's height" -> "AControlsHeight"
-std::string HugeCaseName(const ::testing::TestParamInfo<const char*>& Info) {
+// ("a control's height", 96, true) -> "AControlsHeightAt96Docked"
+std::string HugeCaseName(const ::testing::TestParamInfo<THugeParam>& Info) {
   std::string name;
   bool up = true;
-  for (const char* c = Info.param; *c != '\0'; ++c) {
+  for (const char* c = std::get<0>(Info.param); *c != '\0'; ++c) {
     if (*c == ' ') {
       up = true;
     } else if (std::isalnum(static_cast<unsigned char>(*c))) {
@@ -553,42 +555,59 @@ std::string HugeCaseName(const ::testing::TestParamInfo<const char*>& Info) {
       up = false;
     }
   }
-  return name;
+  return name + "At" + std::to_string(std::get<1>(Info.param)) + (std::get<2>(Info.param) ? "Docked" : "Floating");
+}
+
+// The named cases at each of Ppis, docked and floating (a stored layout is
+// the dock panel's: docked only).
+std::vector<THugeParam> HugeParams(std::initializer_list<const char*> Cases, std::initializer_list<Integer> Ppis) {
+  std::vector<THugeParam> params;
+  for (const char* c : Cases)
+    for (const Integer ppi : Ppis)
+      for (const bool docked : {true, false})
+        if (docked || std::string(c) != "a stored layout") params.emplace_back(c, ppi, docked);
+  return params;
 }
 
 TEST_P(ToolBarHugeSize, NothingOverflowsAndTheToolBarStillLaysOutAndPaints) {
-  const THugeCase c = Case();
-  ASSERT_TRUE(c.Paints);
-  Run({c}, true);
+  ASSERT_TRUE(Case().Paints);
+  RunParam(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarHugeSize,
-                         ::testing::Values("a margin", "every margin", "a control's width", "a stored layout",
-                                           "the form's place"),
+                         ::testing::ValuesIn(HugeParams({"a margin", "every margin", "a control's width",
+                                                         "a stored layout", "the form's place"},
+                                                        {96, 144})),
                          HugeCaseName);
 
-// The same sizes beyond the largest bitmap (16384 a side).
+// The same sizes beyond the largest bitmap (16384 a side): a dock panel that
+// large paints what can be seen of it, in a bitmap no larger.
 class ToolBarBeyondBitmap : public ToolBarHugeSize {};
 
-// A dock panel that large paints what can be seen of it, in a bitmap no
-// larger.
 TEST_P(ToolBarBeyondBitmap, StillPaints) {
-  const THugeCase c = Case();
-  ASSERT_FALSE(c.Paints);
-  Run({c}, true);
-}
-
-// Without looking at paints: nothing overflows or aborts, and what fits is
-// held. Made at 144 and scaled to 96 and back while huge: both resolutions.
-TEST_P(ToolBarBeyondBitmap, OverflowsNothing) {
-  const THugeCase c = Case();
-  ASSERT_FALSE(c.Paints);
-  Run({c}, false, {144});
+  ASSERT_FALSE(Case().Paints);
+  RunParam(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarBeyondBitmap,
-                         ::testing::Values("a control's height", "a control's bounds", "the toolbar's bounds",
-                                           "the form's size"),
+                         ::testing::ValuesIn(HugeParams({"a control's height", "a control's bounds",
+                                                         "the toolbar's bounds", "the form's size"},
+                                                        {96, 144})),
+                         HugeCaseName);
+
+// Without looking at paints: nothing overflows or aborts, and what fits is
+// held. Made at 144 and scaled to 96 and back while huge: both resolutions.
+class ToolBarBeyondBitmapUnpainted : public ToolBarHugeSize {};
+
+TEST_P(ToolBarBeyondBitmapUnpainted, OverflowsNothing) {
+  ASSERT_FALSE(Case().Paints);
+  RunParam(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarBeyondBitmapUnpainted,
+                         ::testing::ValuesIn(HugeParams({"a control's height", "a control's bounds",
+                                                         "the toolbar's bounds", "the form's size"},
+                                                        {144})),
                          HugeCaseName);
 
 // A form moved to a monitor of 144 pixels per inch and back, twenty times:

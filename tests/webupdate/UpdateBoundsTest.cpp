@@ -276,8 +276,11 @@ TEST_F(UpdateBoundsTest, SlowRedirectsHoldNoTransferPastOneWait) {
   WriteFileBytes(Served("upd.inf"), "[update]\nsignature=WebUpdate\n");
   WriteFileBytes(Served("news.txt"), std::string(100, 'n'));
   WriteFileBytes(Served("data.bin"), std::string(100, 'd'));
-  web.TransferWindow = 2000;  // the receive time-out
-  web.TimeOut = 1000;         // the connect time-out
+  const auto tight = [this] {
+    web.TransferWindow = 2000;  // the receive time-out
+    web.TimeOut = 1000;         // the connect time-out
+  };
+  tight();
   const std::string chain = "/slow-redirect/29/";  // thirty slow answers, then the file
   for (const std::string what : {"control file", "text", "file"}) {
     SCOPED_TRACE(what);
@@ -295,7 +298,13 @@ TEST_F(UpdateBoundsTest, SlowRedirectsHoldNoTransferPastOneWait) {
       WriteFileBytes(Served("text.inf"),
                      "[update]\nsignature=WebUpdate\n[whatsnew]\nfile=" + Http(chain + "news.txt") + "\n");
       web.URL = Utf8ToString(Http("/files/text.inf"));
+      // The honest control file at the program's pace, which a loaded
+      // machine keeps (at load 21 the tight one failed it).
+      const TWebUpdate program(nullptr);
+      web.TransferWindow = program.TransferWindow;
+      web.TimeOut = program.TimeOut;
       ASSERT_EQ(web.GetControlFile(), 0);
+      tight();
       got = web.GetWhatsNewStream() != nullptr;
     }
     const auto took = std::chrono::steady_clock::now() - start;
