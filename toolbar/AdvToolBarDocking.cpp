@@ -401,13 +401,16 @@ void TAdvCustomToolBar::KillFloatingTimer() {
 
 void TAdvCustomToolBar::WMTimer(TMessage&) {
   // The floating window shows and hides with the form the toolbar belongs to.
+  // Its OnShow and OnHide are the application's and may free the toolbar:
+  // the toolbar marks itself before the window shows or hides.
   if (FFloatingWindow == nullptr || FParentForm == nullptr) return;
   if (FParentForm->Visible()) {
-    if (FAutoHiding && !FFloatingWindow->Visible() && Visible()) FFloatingWindow->SetVisible(true);
+    const bool show = FAutoHiding && !FFloatingWindow->Visible() && Visible();
     FAutoHiding = false;
+    if (show) FFloatingWindow->SetVisible(true);
   } else if (FFloatingWindow->Visible()) {
-    FFloatingWindow->SetVisible(false);
     FAutoHiding = true;
+    FFloatingWindow->SetVisible(false);
   }
 }
 
