@@ -312,14 +312,16 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
   // A toolbar the application hid shows no empty window: the window shows
-  // with it (CMVisibleChanged), or with its form (the timer).
+  // with it (CMVisibleChanged), or with its form (the timer). The window's
+  // OnShow or OnHide may free the toolbar, or the window.
   if ((FParentForm == nullptr || FParentForm->Visible()) && Visible()) {
-    if (!w->Visible()) w->SetVisible(true);
     FAutoHiding = false;
+    if (!w->Visible()) w->SetVisible(true);
   } else {
-    w->SetVisible(false);
     FAutoHiding = FParentForm != nullptr && !FParentForm->Visible();
+    w->SetVisible(false);
   }
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
