@@ -312,14 +312,16 @@ void TAdvCustomToolBar::MakeFloating(Integer X, Integer Y, bool AUsePoint) {
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
   // A toolbar the application hid shows no empty window: the window shows
-  // with it (CMVisibleChanged), or with its form (the timer).
+  // with it (CMVisibleChanged), or with its form (the timer). The window's
+  // OnShow or OnHide may free the toolbar, or the window.
   if ((FParentForm == nullptr || FParentForm->Visible()) && Visible()) {
-    if (!w->Visible()) w->SetVisible(true);
     FAutoHiding = false;
+    if (!w->Visible()) w->SetVisible(true);
   } else {
-    w->SetVisible(false);
     FAutoHiding = FParentForm != nullptr && !FParentForm->Visible();
+    w->SetVisible(false);
   }
+  if (watch.Gone() || FFloatingWindow != w) return;
   w->SetWindowSize();
   w->SetLeft(pt.X);
   w->SetTop(pt.Y);
@@ -401,13 +403,16 @@ void TAdvCustomToolBar::KillFloatingTimer() {
 
 void TAdvCustomToolBar::WMTimer(TMessage&) {
   // The floating window shows and hides with the form the toolbar belongs to.
+  // Its OnShow and OnHide are the application's and may free the toolbar:
+  // the toolbar marks itself before the window shows or hides.
   if (FFloatingWindow == nullptr || FParentForm == nullptr) return;
   if (FParentForm->Visible()) {
-    if (FAutoHiding && !FFloatingWindow->Visible() && Visible()) FFloatingWindow->SetVisible(true);
+    const bool show = FAutoHiding && !FFloatingWindow->Visible() && Visible();
     FAutoHiding = false;
+    if (show) FFloatingWindow->SetVisible(true);
   } else if (FFloatingWindow->Visible()) {
-    FFloatingWindow->SetVisible(false);
     FAutoHiding = true;
+    FFloatingWindow->SetVisible(false);
   }
 }
 

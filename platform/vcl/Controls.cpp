@@ -1206,16 +1206,24 @@ void TWinControl::RecreateWnd() {
 
 void TWinControl::UpdateShowing() {
   const bool show = FVisible && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying);
+  // A child shown runs its OnShow, which may free this control or other
+  // children: each child is found again in the list before it is shown, and
+  // the walk stops when this control went.
+  const TDestroyWatch watch(this);
   if (show) {
     if (FHandle == nullptr) CreateHandle();
-    for (TWinControl* w : std::vector<TWinControl*>(FWinControls)) w->UpdateShowing();
+    for (TWinControl* w : std::vector<TWinControl*>(FWinControls)) {
+      if (watch.Gone()) return;
+      if (std::ranges::find(FWinControls, w) != FWinControls.end()) w->UpdateShowing();
+    }
+    if (watch.Gone()) return;
   }
   if (FHandle != nullptr && FShowing != show) {
     FShowing = show;
     try {
       Perform(CM_SHOWINGCHANGED, 0, 0);
     } catch (...) {
-      FShowing = !show;
+      if (!watch.Gone()) FShowing = !show;
       throw;
     }
   }

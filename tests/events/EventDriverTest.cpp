@@ -386,15 +386,13 @@ const TFound Found[] = {
     // a new border style and made its windows again; a toolbar's option
     // window, shown again among its page's children, had an OnShow that
     // freed the page, and the page went on showing its freed children.
-    {1624, 51, "page freed by its option window's OnShow as the form made its windows again",
-     "a control showing its children goes on with children, and with itself, that a child's OnShow freed",
+    {1624, 51, "page freed by its option window's OnShow as the form made its windows again", "",
      TMonitors::SideBySide, true, true, true, true},
     // A floating toolbar's form hidden: at the toolbar's next tick its
     // floating window hid with the form, and the window's OnHide freed the
     // form (the window and toolbar with it); the toolbar went on marking
     // itself hidden in freed memory.
-    {1774, 84, "floating toolbar freed by its window's OnHide as the window hid with its form",
-     "a floating toolbar's tick marks itself hidden after its window's OnHide freed it",
+    {1774, 84, "floating toolbar freed by its window's OnHide as the window hid with its form", "",
      TMonitors::SideBySide, true, true, true, true},
 };
 

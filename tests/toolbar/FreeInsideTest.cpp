@@ -1475,6 +1475,43 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->FloatingWindow()->OnCloseQuery = [H](TObject* S, bool&) { H(S); };
        },
        [](FreeInside&, TWorld& W) { PostMessage(W.Tb->FloatingWindow()->Handle(), WM_CLOSE, 0, 0); }},
+      // The window a toolbar floats in shows first as the toolbar floats;
+      // the application may give it an OnShow in OnUnDocked.
+      {"floating window first shown (its OnShow, given in OnUnDocked)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->OnUnDocked = [H, &W](TObject*) {
+           if (TFloatingWindow* f = W.Tb->FloatingWindow()) f->OnShow = [H](TObject* S) { H(S); };
+         };
+       },
+       [](FreeInside&, TWorld& W) { W.Tb->MakeFloating(200, 200, true); }},
+      // The floating window hides and shows again with its form, at the
+      // toolbar's next tick: its OnHide and OnShow are the application's.
+      {"floating window hidden with its form at the toolbar's tick (its OnHide)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Tb->FloatingWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         W.Form->Hide();
+         F.Clock->Advance(100);
+       }},
+      {"floating window shown again with its form at the toolbar's tick (its OnShow)",
+       {"the sender", "its toolbar", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         W.Tb->MakeFloating(200, 200, true);
+         PumpPending();
+         W.Form->Hide();
+         F.Clock->Advance(100);
+         EXPECT_FALSE(W.Tb->FloatingWindow()->Visible()) << "hid with its form";
+         W.Tb->FloatingWindow()->OnShow = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside& F, TWorld& W) {
+         W.Form->Show();
+         F.Clock->Advance(100);
+       }},
       {"full-size bar resized with its form (the bar's OnResize)",
        {"the sender", "its dock panel", "the other dock panel", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Bar->OnResize = [H](TObject* S) { H(S); }; },

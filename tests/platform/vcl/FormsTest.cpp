@@ -2,6 +2,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Strings.h"
+#include "platform/testing/FreeInside.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -68,6 +69,68 @@ TEST_F(VclTest, ModalResultGivenWhileTheFormShowsEndsTheLoop) {
   EXPECT_FALSE(dialog->Visible());
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
   DeallocateHWnd(helper);  // drops the message the loop did not reach
+}
+
+// A form showing shows its children, and a child form among them hears
+// OnShow there, on the first show and when the form makes its windows
+// again (a new border style). The application's handler may free the panel
+// holding the child form, a child form shown after it, or the form: what
+// went is shown no further, and what stays shows.
+TEST_F(VclTest, AChildFormsOnShowMayFreeThePanelHoldingIt) {
+  for (const std::string how : {"first show", "windows made again"})
+    for (const std::string victim : {"the panel holding it", "the child form after it", "the form"}) {
+      SCOPED_TRACE(how + ", freeing " + victim);
+      TVirtualClock clock;
+      freeinside::TCase c;
+      auto owned = std::make_unique<TForm>(nullptr);
+      owned->AfterConstruction();
+      TForm* f = owned.get();
+      f->SetBorderStyle(bsSingle);
+      f->SetBounds(100, 100, 300, 200);
+      auto* panel = new TPanel(f);
+      panel->SetParent(f);
+      panel->SetBounds(10, 10, 260, 120);
+      const auto childForm = [&](Integer Left) {
+        auto* w = new TForm(f);
+        w->AfterConstruction();
+        w->SetBorderStyle(bsNone);
+        w->SetParent(panel);
+        w->SetBounds(Left, 10, 80, 60);
+        w->SetVisible(true);
+        return w;
+      };
+      TForm* first = childForm(10);
+      TForm* after = childForm(100);
+      if (how == "windows made again") {
+        f->Show();
+        PumpPending();
+        ASSERT_TRUE(after->Showing());
+      }
+      c.Roots.push_back(std::move(owned));
+      c.Arm = [first](const freeinside::THandler& H) { first->OnShow = [H](TObject* S) { H(S); }; };
+      c.Provoke = [f, how] {
+        if (how == "first show")
+          f->Show();
+        else
+          f->SetBorderStyle(bsSizeable);
+      };
+      c.Victim = [&, victim](TObject*) -> TComponent* {
+        if (victim == "the panel holding it") return panel;
+        if (victim == "the child form after it") return after;
+        return f;
+      };
+      c.Check = [&, victim] {
+        if (victim == "the form") return;
+        EXPECT_TRUE(f->Showing());
+        if (victim == "the child form after it") {
+          EXPECT_TRUE(panel->Showing());
+          EXPECT_TRUE(first->Showing());
+        }
+      };
+      const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+      EXPECT_TRUE(out.Fired);
+      EXPECT_TRUE(out.Freed);
+    }
 }
 
 TEST_F(VclTest, ModalLoopKeepsTimersAndPostedMessagesRunning) {
