@@ -1037,7 +1037,10 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     written.push_back(tb);
     TStoredToolBar t;
     t.Name = tb->Name();
-    t.Row = tb->Row();
+    // A hidden one is stored with the row it comes back into: its
+    // remembered index no longer says it once rows before it went.
+    const TDockedToolBar* e = tb->Visible() ? nullptr : EntryOf(tb);
+    t.Row = e != nullptr ? FRows->RowToShowIn(e) : tb->Row();
     t.Left = tb->Left();
     t.Top = tb->Top();
     t.Width = tb->Width();

@@ -311,6 +311,12 @@ class TRowCollection : public TCollection {
   void PackToolBars();
   void MoveToolBarToOwnRow(IDockBar* Bar);
   void ToolBarVisibleChanged(IDockBar* Bar);
+  // The row a hidden toolbar goes back into when shown, as the rows stand
+  // now: hidden from a row it shared, the row its row-mates stand in (rows
+  // before theirs may have come or gone meanwhile, and its own index with
+  // them), or its lone row standing again with others hidden from it; its
+  // remembered index otherwise.
+  Integer RowToShowIn(const IDockBar* Bar) const;
   // Bar leaves the panel: nothing remembered names it any more.
   void ForgetToolBar(const IDockBar* Bar);
   // Bar leaves the row it shares for a while (hidden, full size): its row

@@ -1916,6 +1916,80 @@ TEST_F(DockHiddenMany, ForgedEmptyRowsBesideLoneRowsNeverLoseAToolBar) {
         }
 }
 
+// A toolbar hidden from a row it shared, and rows before that row gone
+// since (one hidden from a row of its own above it; or the row's others
+// hidden with it and one shown again): the store gives it the row its
+// row-mates stand in now, not the index it left, which names the row
+// after theirs. Loaded into a fresh form, at the same size or narrow and
+// widened, and shown in either order, it comes back among them as the
+// never hidden stand.
+TEST_F(DockHiddenMany, HiddenFromASharedRowWhoseRowsBeforeWentIsStoredWithTheRowItComesBackInto) {
+  const std::string file = Home.Path() + "/shared.ini";
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hide, ShowAgain;
+    std::size_t Bar;    // hidden from a shared row
+    Integer StoredRow;  // where its row-mates stand at the save
+  };
+  const TCase cases[] = {
+      {"0|12|3", {1, 0}, {}, 1, 0},
+      {"0|12|3", {2, 0}, {}, 2, 0},
+      {"0|1|23", {2, 0, 1}, {}, 2, 0},
+      {"0|1|23", {3, 1}, {}, 3, 1},
+      {"0|12|3", {1, 2, 0}, {2}, 1, 0},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases)
+      for (const bool narrow : {false, true})
+        for (const bool reverse : {false, true}) {
+          std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden";
+          for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
+          for (std::size_t i : c.ShowAgain) trace += ", shown " + std::to_string(i);
+          trace += std::string(narrow ? ", loaded narrow and widened" : ", loaded") + (reverse ? ", shown in reverse" : "");
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TManyForm f(side, OnA(), c.Rows);
+            expected = f.Layout();
+            for (std::size_t i : c.Hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            for (std::size_t i : c.ShowAgain) {
+              f.Bars[i]->SetVisible(true);
+              PumpPending();
+            }
+            SaveTo(f, file);
+          }
+          {
+            TMemIniFile ini(U16(file));
+            EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.Bar)) + u".Row", -1), c.StoredRow)
+                << ReadFile(file);
+          }
+          // Narrow: the top panel's rows shorter than their toolbars.
+          const TRect small{0, 0, 260, 500};
+          TManyForm g(side, narrow ? small : OnA(), "0|1|2|3");
+          LoadFrom(g, file);
+          ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+          if (narrow) {
+            g.Form->SetBounds(OnA().Left, OnA().Top, OnA().Width(), OnA().Height());
+            PumpPending();
+            ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+          }
+          std::vector<std::size_t> show;
+          for (std::size_t i = 0; i < g.Bars.size(); ++i)
+            if (!g.Bars[i]->Visible()) show.push_back(i);
+          if (reverse) std::reverse(show.begin(), show.end());
+          for (std::size_t i : show) {
+            g.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+          }
+          EXPECT_EQ(g.Layout(), expected) << ReadFile(file);
+          if (HasFailure()) return;
+        }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
 
