@@ -243,6 +243,16 @@ IDockBar* TAdvDockPanel::DockBarWithoutRoom(const void* Identity) {
   return nullptr;
 }
 
+IDockBar* TAdvDockPanel::DockHiddenBar(const void* Identity) {
+  if (FDestroying) return nullptr;
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+    TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+    if (static_cast<const void*>(static_cast<const TComponent*>(tb)) == Identity)
+      return tb->Parent() == this ? EntryOf(tb) : nullptr;
+  }
+  return nullptr;
+}
+
 void TAdvDockPanel::DockHasRoomAgainFor(IDockBar* Bar) {
   for (const auto& e : FEntries) {
     if (e.get() != Bar) continue;
@@ -1037,10 +1047,7 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     written.push_back(tb);
     TStoredToolBar t;
     t.Name = tb->Name();
-    // A hidden one is stored with the row it comes back into: its
-    // remembered index no longer says it once rows before it went.
-    const TDockedToolBar* e = tb->Visible() ? nullptr : EntryOf(tb);
-    t.Row = e != nullptr ? FRows->RowToShowIn(e) : tb->Row();
+    t.Row = tb->Row();
     t.Left = tb->Left();
     t.Top = tb->Top();
     t.Width = tb->Width();

@@ -711,6 +711,7 @@ void TRowCollection::UpdateRowRects() {
     throw;
   }
   FUpdatingRects = false;
+  FollowHiddenRows();
   // Told last, when the rows are whole: the host shows or hides them, which
   // comes back here.
   while (!FRoomAgain.empty()) {
@@ -1309,6 +1310,8 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       FHiddenAlone.push_back(std::move(kept));
       KeepMatesAlone(id, in, mates, scale);
     }
+    // Its row went, or the rows kept for those hidden alone were taken anew.
+    FollowHiddenRows();
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
@@ -1400,6 +1403,21 @@ Integer TRowCollection::RowToShowIn(const IDockBar* Bar) const {
   if (rowOfMate(r, r + 1) >= 0) return r;
   const Integer now = rowOfMate(0, Count());
   return now >= 0 ? now : r;
+}
+
+void TRowCollection::FollowHiddenRows() {
+  std::vector<const void*> ids;
+  for (const THiddenSplit& x : FHiddenSplits) ids.push_back(x.Bar);
+  for (const THiddenAlone& x : FHiddenAlone) ids.push_back(x.Bar);
+  for (const void* id : ids) {
+    IDockBar* bar = FOwner->DockHiddenBar(id);
+    if (bar == nullptr || bar->BarVisible() || IsToolBarAlreadyAdded(bar) >= 0) continue;
+    const Integer now = RowToShowIn(bar);
+    if (now == bar->BarRow()) continue;
+    bar->SetBarRow(now);
+    for (THiddenSplit& x : FHiddenSplits)
+      if (x.Bar == id && HoldsOwnPlace(x)) x.Row = now;
+  }
 }
 
 void TRowCollection::KeepMatesAlone(const void* Id, Integer In, const std::vector<THiddenSplit>& Mates,
