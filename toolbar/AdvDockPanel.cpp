@@ -243,6 +243,16 @@ IDockBar* TAdvDockPanel::DockBarWithoutRoom(const void* Identity) {
   return nullptr;
 }
 
+IDockBar* TAdvDockPanel::DockHiddenBar(const void* Identity) {
+  if (FDestroying) return nullptr;
+  for (Integer i = 0; i < FHiddenToolBars->Count(); ++i) {
+    TAdvCustomToolBar* tb = ToolBarAt(FHiddenToolBars.get(), i);
+    if (static_cast<const void*>(static_cast<const TComponent*>(tb)) == Identity)
+      return tb->Parent() == this ? EntryOf(tb) : nullptr;
+  }
+  return nullptr;
+}
+
 void TAdvDockPanel::DockHasRoomAgainFor(IDockBar* Bar) {
   for (const auto& e : FEntries) {
     if (e.get() != Bar) continue;

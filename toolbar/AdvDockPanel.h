@@ -159,6 +159,7 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   void DockHasNoRoomFor(IDockBar* Bar) override;
   IDockBar* DockBarWithoutRoom(const void* Identity) override;
   void DockHasRoomAgainFor(IDockBar* Bar) override;
+  IDockBar* DockHiddenBar(const void* Identity) override;
 
   static void FitHiddenControls(TAdvCustomToolBar* ToolBar);
   // Shown toolbars that stand in no row (a locked panel had no room for

@@ -711,6 +711,7 @@ void TRowCollection::UpdateRowRects() {
     throw;
   }
   FUpdatingRects = false;
+  FollowHiddenRows();
   // Told last, when the rows are whole: the host shows or hides them, which
   // comes back here.
   while (!FRoomAgain.empty()) {
@@ -1309,6 +1310,8 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       FHiddenAlone.push_back(std::move(kept));
       KeepMatesAlone(id, in, mates, scale);
     }
+    // Its row went, or the rows kept for those hidden alone were taken anew.
+    FollowHiddenRows();
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
@@ -1324,19 +1327,11 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // it went from: it takes a row as any toolbar shown does.
     FHiddenSplits.erase(split);
   } else if (split != FHiddenSplits.end()) {
-    auto rowOfMate = [&](Integer From, Integer To) {
-      for (Integer i = std::max(From, 0); i < std::min(To, Count()); ++i)
-        for (const IDockBar* b : Items(i)->ToolBarList())
-          for (const auto& w : split->Without)
-            if (w.first == b->BarIdentity()) return i;
-      return Integer(-1);
-    };
-    if (rowOfMate(r, r + 1) < 0)
-      if (const Integer now = rowOfMate(0, Count()); now >= 0) {
-        r = now;
-        split->Row = now;
-        Bar->SetBarRow(now);
-      }
+    if (const Integer now = RowToShowIn(Bar); now != r) {
+      r = now;
+      split->Row = now;
+      Bar->SetBarRow(now);
+    }
   }
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
     // Back among the others in the order it left them: by its place alone
@@ -1383,6 +1378,45 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     } else {
       row->AddToolBar(Bar);
     }
+  }
+}
+
+Integer TRowCollection::RowToShowIn(const IDockBar* Bar) const {
+  const Integer r = Bar->BarRow();
+  const void* id = Bar->BarIdentity();
+  // Kept with a lone row that stands again (others hidden from it are
+  // shown since): it joins them there.
+  if (std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; })) {
+    bool join = false;
+    if (const Integer at = AloneRowIndex(id, &join); join && at >= 0 && at < Count()) return at;
+  }
+  const auto split =
+      std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  if (split == FHiddenSplits.end() || !HoldsOwnPlace(*split)) return r;
+  auto rowOfMate = [&](Integer From, Integer To) {
+    for (Integer i = std::max(From, 0); i < std::min(To, Count()); ++i)
+      for (const IDockBar* b : Items(i)->ToolBarList())
+        for (const auto& w : split->Without)
+          if (w.first == b->BarIdentity()) return i;
+    return Integer(-1);
+  };
+  if (rowOfMate(r, r + 1) >= 0) return r;
+  const Integer now = rowOfMate(0, Count());
+  return now >= 0 ? now : r;
+}
+
+void TRowCollection::FollowHiddenRows() {
+  std::vector<const void*> ids;
+  for (const THiddenSplit& x : FHiddenSplits) ids.push_back(x.Bar);
+  for (const THiddenAlone& x : FHiddenAlone) ids.push_back(x.Bar);
+  for (const void* id : ids) {
+    IDockBar* bar = FOwner->DockHiddenBar(id);
+    if (bar == nullptr || bar->BarVisible() || IsToolBarAlreadyAdded(bar) >= 0) continue;
+    const Integer now = RowToShowIn(bar);
+    if (now == bar->BarRow()) continue;
+    bar->SetBarRow(now);
+    for (THiddenSplit& x : FHiddenSplits)
+      if (x.Bar == id && HoldsOwnPlace(x)) x.Row = now;
   }
 }
 

@@ -85,6 +85,12 @@ class IDockRowsHost {
   }
   // Bar, hidden for want of room, stands in a row again: the panel shows it.
   virtual void DockHasRoomAgainFor(IDockBar* Bar) { (void)Bar; }
+  // The toolbar of that identity while it is docked here and hidden;
+  // nullptr otherwise.
+  virtual IDockBar* DockHiddenBar(const void* Identity) {
+    (void)Identity;
+    return nullptr;
+  }
 
  protected:
   ~IDockRowsHost() = default;
@@ -501,6 +507,16 @@ class TRowCollection : public TCollection {
   // Bar, shown again, gets back the row it was hidden from alone; false
   // when it has none to get back (the rows changed meanwhile).
   bool ReturnAlone(IDockBar* Bar);
+  // The row a hidden toolbar goes back into when shown, as the rows stand
+  // now: hidden from a row it shared, the row its row-mates stand in (rows
+  // before theirs may have come or gone meanwhile, and its own index with
+  // them), or its lone row standing again with others hidden from it; its
+  // remembered index otherwise.
+  Integer RowToShowIn(const IDockBar* Bar) const;
+  // Every hidden toolbar the rows remember names the row it comes back
+  // into (RowToShowIn) as the rows stand now: rows before its own come and
+  // go while it is hidden, and the index it keeps is the one a save stores.
+  void FollowHiddenRows();
 };
 
 // The invariants of a dock panel's rows: every toolbar of Docked that is

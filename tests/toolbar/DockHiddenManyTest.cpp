@@ -1862,6 +1862,83 @@ TEST_F(DockHiddenMany, ForgedEmptyRowsBesideLoneRowsNeverLoseAToolBar) {
         }
 }
 
+// A toolbar hidden from a row it shared, and rows before that row gone
+// since (one hidden from a row of its own above it; or the row's others
+// hidden with it and one shown again), or come back: the form and its
+// store both give it the row its row-mates stand in now, not the index it
+// left, which names the row after theirs. Loaded into a fresh form, at the
+// same size or narrow and widened, and shown in either order, it comes
+// back among them as the never hidden stand.
+TEST_F(DockHiddenMany, HiddenFromASharedRowWhoseRowsBeforeWentIsStoredWithTheRowItComesBackInto) {
+  const std::string file = Home.Path() + "/shared.ini";
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hide, ShowAgain;
+    std::size_t Bar;    // hidden from a shared row
+    Integer StoredRow;  // where its row-mates stand at the save
+  };
+  const TCase cases[] = {
+      {"0|12|3", {1, 0}, {}, 1, 0},
+      {"0|12|3", {2, 0}, {}, 2, 0},
+      {"0|1|23", {2, 0, 1}, {}, 2, 0},
+      {"0|1|23", {3, 1}, {}, 3, 1},
+      {"0|12|3", {1, 2, 0}, {2}, 1, 0},
+      {"0|12|3", {1, 0}, {0}, 1, 1},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases)
+      for (const bool narrow : {false, true})
+        for (const bool reverse : {false, true}) {
+          std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden";
+          for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
+          for (std::size_t i : c.ShowAgain) trace += ", shown " + std::to_string(i);
+          trace += std::string(narrow ? ", loaded narrow and widened" : ", loaded") + (reverse ? ", shown in reverse" : "");
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
+            TManyForm f(side, OnA(), c.Rows);
+            expected = f.Layout();
+            for (std::size_t i : c.Hide) {
+              f.Bars[i]->SetVisible(false);
+              PumpPending();
+            }
+            for (std::size_t i : c.ShowAgain) {
+              f.Bars[i]->SetVisible(true);
+              PumpPending();
+            }
+            // The form names the row its store names.
+            EXPECT_EQ(f.Bars[c.Bar]->Row(), c.StoredRow);
+            SaveTo(f, file);
+          }
+          {
+            TMemIniFile ini(U16(file));
+            EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.Bar)) + u".Row", -1), c.StoredRow)
+                << ReadFile(file);
+          }
+          // Narrow: the top panel's rows shorter than their toolbars.
+          const TRect small{0, 0, 260, 500};
+          TManyForm g(side, narrow ? small : OnA(), "0|1|2|3");
+          LoadFrom(g, file);
+          ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+          if (narrow) {
+            g.Form->SetBounds(OnA().Left, OnA().Top, OnA().Width(), OnA().Height());
+            PumpPending();
+            ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+          }
+          std::vector<std::size_t> show;
+          for (std::size_t i = 0; i < g.Bars.size(); ++i)
+            if (!g.Bars[i]->Visible()) show.push_back(i);
+          if (reverse) std::reverse(show.begin(), show.end());
+          for (std::size_t i : show) {
+            g.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+          }
+          EXPECT_EQ(g.Layout(), expected) << ReadFile(file);
+          if (HasFailure()) return;
+        }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
 
@@ -1929,6 +2006,73 @@ TEST_F(DockHiddenMany, RowsKeptAnewKeepTheOnesHiddenAloneBeforeOutOfTheRows) {
       ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
       showAll(f, false);
       EXPECT_EQ(f.Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+// A toolbar hidden from a row it shared whose others went to another row
+// meanwhile (put beside a toolbar there), the row it left kept empty by a
+// locked panel or gone: it names the row it comes back into, theirs, in
+// the form as in its store, and shown it joins them there. Loaded into a
+// fresh form at the same size, locked as saved, the form stands as the
+// saving one, the hidden toolbar's row included.
+TEST_F(DockHiddenMany, HiddenFromASharedRowWhoseOthersMovedNamesTheirRowInFormAndStore) {
+  const std::string file = Home.Path() + "/moved.ini";
+  struct TCase {
+    const char* Rows;
+    bool Locked;
+    std::size_t Bar, Mate, Host;  // Bar hidden, then Mate put beside Host
+    Integer Row;                  // Mate's row then
+  };
+  const TCase cases[] = {
+      {"0|12|3", true, 1, 2, 3, 2},
+      {"0|12|3", false, 1, 2, 3, 1},
+      {"0|12|3", true, 2, 1, 0, 0},
+      {"0|1|23", true, 3, 2, 0, 0},
+      {"0|1|23", false, 2, 3, 1, 1},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows + (c.Locked ? " locked" : "") +
+                   ", hidden " + std::to_string(c.Bar) + ", " + std::to_string(c.Mate) + " put beside " +
+                   std::to_string(c.Host));
+      TManyForm f(side, OnA(), c.Rows);
+      // Loaded, as a form's panel is: the lock holds only then.
+      f.Panel->Loaded();
+      PumpPending();
+      f.Bars[c.Bar]->SetVisible(false);
+      PumpPending();
+      f.Panel->SetLockHeight(c.Locked);
+      PumpPending();
+      TAdvCustomToolBar* mate = f.Bars[c.Mate];
+      const TAdvCustomToolBar* host = f.Bars[c.Host];
+      if (f.Horizontal())
+        mate->SetBounds(host->Left() + host->Width() + 12, host->Top(), mate->Width(), mate->Height());
+      else
+        mate->SetBounds(host->Left(), host->Top() - mate->Height() - 12, mate->Width(), mate->Height());
+      PumpPending();
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      ASSERT_EQ(mate->Row(), c.Row) << f.Layout();
+      EXPECT_EQ(f.Bars[c.Bar]->Row(), c.Row) << f.Layout();
+      SaveTo(f, file);
+      {
+        TMemIniFile ini(U16(file));
+        EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.Bar)) + u".Row", -1), c.Row) << ReadFile(file);
+      }
+      TManyForm g(side, OnA(), "0|1|2|3");
+      g.Panel->Loaded();
+      PumpPending();
+      g.Panel->SetLockHeight(c.Locked);
+      PumpPending();
+      LoadFrom(g, file);
+      ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+      EXPECT_EQ(g.Layout(), f.Layout()) << ReadFile(file);
+      f.Panel->SetLockHeight(false);
+      PumpPending();
+      f.Bars[c.Bar]->SetVisible(true);
+      PumpPending();
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      EXPECT_EQ(f.Bars[c.Bar]->Row(), mate->Row()) << f.Layout();
       if (HasFailure()) return;
     }
 }

@@ -554,9 +554,6 @@ struct TFoundSeed {
 const TFoundSeed FoundSeeds[] = {
     {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
-    {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
-          "widened (or at another resolution, seed 21), comes back in the row below its own, beside another "
-          "toolbar (step 4)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
     {116, "a toolbar hidden from a shared row, saved and loaded at the same size and resolution, comes back in "
@@ -600,6 +597,10 @@ const TFoundSeed MendedSeeds[] = {
           "where the saving form showed them in one (step 5): the saving form, keeping anew the rows of the toolbars "
           "hidden alone, dropped one hidden alone before from them, which, shown into a row that stood, voided the "
           "others' rows; the loaded form left it out of the rows as it should"},
+    {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
+          "widened (or at another resolution, seed 21), came back in the row below its own, beside another "
+          "toolbar (step 4): the saving form kept the index it left, which named the row after its row-mates' "
+          "once the lone row went, and stored that"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
