@@ -163,45 +163,53 @@ class DockHiddenMany : public ::testing::Test {
 
 const char* const Arrangements[] = {"0|1|2|3", "0|12|3", "01|2|3", "0|1|23", "01|23"};
 
+// On a top and a left panel, each its own test, to run side by side.
+class DockHiddenManyOn : public DockHiddenMany, public ::testing::WithParamInterface<TDockAlign> {};
+
+INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyOn, ::testing::Values(daTop, daLeft),
+                         [](const ::testing::TestParamInfo<TDockAlign>& Info) {
+                           return Info.param == daTop ? "Top" : "Left";
+                         });
+
 // Two, three or all four hidden one after another and shown again in every
 // order: each comes back to its row and place.
-TEST_F(DockHiddenMany, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
-  for (const TDockAlign side : {daTop, daLeft})
-    for (const char* rows : Arrangements)
-      for (const std::size_t count : {std::size_t(2), std::size_t(3), std::size_t(4)}) {
-        std::vector<std::size_t> hide(count);
-        // Bar1 first, Bar0 only when all four go.
-        for (std::size_t i = 0; i < count; ++i) hide[i] = (i + 1) % 4;
-        std::sort(hide.begin(), hide.end());
-        do {
-          // Shown in the same order, the reverse, rotated, and the first two swapped.
-          std::vector<std::vector<std::size_t>> orders = {hide, {hide.rbegin(), hide.rend()}, hide, hide};
-          std::rotate(orders[2].begin(), orders[2].begin() + 1, orders[2].end());
-          std::swap(orders[3][0], orders[3][1]);
-          for (const auto& order : orders) {
-            std::string trace = std::string(side == daTop ? "top" : "left") + " " + rows + ": hidden";
-            for (std::size_t i : hide) trace += " " + std::to_string(i);
-            trace += ", shown";
-            for (std::size_t i : order) trace += " " + std::to_string(i);
-            SCOPED_TRACE(trace);
-            TManyForm f(side, OnA(), rows);
+TEST_P(DockHiddenManyOn, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
+  const TDockAlign side = GetParam();
+  for (const char* rows : Arrangements)
+    for (const std::size_t count : {std::size_t(2), std::size_t(3), std::size_t(4)}) {
+      std::vector<std::size_t> hide(count);
+      // Bar1 first, Bar0 only when all four go.
+      for (std::size_t i = 0; i < count; ++i) hide[i] = (i + 1) % 4;
+      std::sort(hide.begin(), hide.end());
+      do {
+        // Shown in the same order, the reverse, rotated, and the first two swapped.
+        std::vector<std::vector<std::size_t>> orders = {hide, {hide.rbegin(), hide.rend()}, hide, hide};
+        std::rotate(orders[2].begin(), orders[2].begin() + 1, orders[2].end());
+        std::swap(orders[3][0], orders[3][1]);
+        for (const auto& order : orders) {
+          std::string trace = std::string(side == daTop ? "top" : "left") + " " + rows + ": hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          trace += ", shown";
+          for (std::size_t i : order) trace += " " + std::to_string(i);
+          SCOPED_TRACE(trace);
+          TManyForm f(side, OnA(), rows);
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          const std::string laid = f.Layout();
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(false);
+            PumpPending();
             ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-            const std::string laid = f.Layout();
-            for (std::size_t i : hide) {
-              f.Bars[i]->SetVisible(false);
-              PumpPending();
-              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-            }
-            for (std::size_t i : order) {
-              f.Bars[i]->SetVisible(true);
-              PumpPending();
-              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-            }
-            EXPECT_EQ(f.Layout(), laid);
-            if (HasFailure()) return;
           }
-        } while (std::next_permutation(hide.begin(), hide.end()));
-      }
+          for (std::size_t i : order) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), laid);
+          if (HasFailure()) return;
+        }
+      } while (std::next_permutation(hide.begin(), hide.end()));
+    }
 }
 
 
@@ -281,7 +289,7 @@ std::string Groups(const TAdvDockPanel* Panel) {
 // Several hidden while something is done to the panel: shown again, the
 // layout is the one the same panel has after the same with them never
 // hidden.
-TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
+TEST_P(DockHiddenManyOn, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
   const std::string kept = Home.Path() + "/kept.ini";
   struct TChange {
     const char* What;
@@ -319,40 +327,40 @@ TEST_F(DockHiddenMany, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenS
        [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daBottom : daRight); }},
   };
   const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {3, 1}, {1, 2, 3}, {2, 1, 3}, {3, 2, 1}, {0, 1, 2, 3}};
-  for (const TDockAlign side : {daTop, daLeft})
-    for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3", "01|23"})
-      for (const TChange& change : changes)
-        for (const auto& hide : hiddenSets)
-          for (const bool reverse : {false, true}) {
-            std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
-            for (std::size_t i : hide) trace += " " + std::to_string(i);
-            trace += reverse ? ", shown in reverse" : ", shown in order";
-            SCOPED_TRACE(trace);
-            std::string expected;
-            {
-              TManyForm f(side, OnA(), rows);
-              change.Do(f);
-              PumpPending();
-              expected = f.Layout();
-            }
+  const TDockAlign side = GetParam();
+  for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3", "01|23"})
+    for (const TChange& change : changes)
+      for (const auto& hide : hiddenSets)
+        for (const bool reverse : {false, true}) {
+          std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
+          for (std::size_t i : hide) trace += " " + std::to_string(i);
+          trace += reverse ? ", shown in reverse" : ", shown in order";
+          SCOPED_TRACE(trace);
+          std::string expected;
+          {
             TManyForm f(side, OnA(), rows);
-            for (std::size_t i : hide) {
-              f.Bars[i]->SetVisible(false);
-              PumpPending();
-            }
             change.Do(f);
             PumpPending();
-            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-            std::vector<std::size_t> show = hide;
-            if (reverse) std::reverse(show.begin(), show.end());
-            for (std::size_t i : show) {
-              f.Bars[i]->SetVisible(true);
-              PumpPending();
-              ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-            }
-            EXPECT_EQ(f.Layout(), expected);
-            if (HasFailure()) return;
+            expected = f.Layout();
           }
+          TManyForm f(side, OnA(), rows);
+          for (std::size_t i : hide) {
+            f.Bars[i]->SetVisible(false);
+            PumpPending();
+          }
+          change.Do(f);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          std::vector<std::size_t> show = hide;
+          if (reverse) std::reverse(show.begin(), show.end());
+          for (std::size_t i : show) {
+            f.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+          }
+          EXPECT_EQ(f.Layout(), expected);
+          if (HasFailure()) return;
+        }
 }
 
 // The same for what leaves the panel at another resolution or on another
