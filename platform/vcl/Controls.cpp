@@ -947,7 +947,11 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
 void TControl::CMParentFontChanged(TMessage&) {
   if (!FParentFont || FParent == nullptr) return;
-  FFont->Assign(FParent->Font());  // raises CM_FONTCHANGED and clears FParentFont
+  // Raises CM_FONTCHANGED and clears FParentFont; an auto-sized control
+  // resizes there, and its OnResize may free it.
+  const TDestroyWatch watch(this);
+  FFont->Assign(FParent->Font());
+  if (watch.Gone()) return;
   FParentFont = true;
 }
 
@@ -1282,17 +1286,34 @@ void TWinControl::CMEnabledChanged(TMessage& M) {
   TControl::CMEnabledChanged(M);
 }
 
+void TWinControl::NotifyChildren(UINT Msg) {
+  // A child taking the new font may size itself to it (an auto-sized label)
+  // and run its or a sibling's OnResize, which may free this control or
+  // other children: each child is found again in the lists before it hears,
+  // and the walk stops when this control went.
+  const TDestroyWatch watch(this);
+  std::vector<TControl*> children(FControls);
+  children.insert(children.end(), FWinControls.begin(), FWinControls.end());
+  const auto listed = [this](TControl* c) {
+    return std::ranges::find(FControls, c) != FControls.end() || std::ranges::find(FWinControls, c) != FWinControls.end();
+  };
+  for (TControl* c : children) {
+    if (watch.Gone()) return;
+    if (!listed(c)) continue;
+    TMessage n{Msg, 0, 0, 0};
+    c->WindowProc(n);
+  }
+}
+
 void TWinControl::CMColorChanged(TMessage& M) {
   FBrush->SetColor(FColor);
   TControl::CMColorChanged(M);
-  TMessage n{CM_PARENTCOLORCHANGED, 0, 0, 0};
-  for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->WindowProc(n);
+  NotifyChildren(CM_PARENTCOLORCHANGED);
 }
 
 void TWinControl::CMFontChanged(TMessage& M) {
   TControl::CMFontChanged(M);
-  TMessage n{CM_PARENTFONTCHANGED, 0, 0, 0};
-  for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->WindowProc(n);
+  NotifyChildren(CM_PARENTFONTCHANGED);
 }
 
 void TWinControl::CMTextChanged(TMessage& M) {

@@ -680,6 +680,8 @@ class TWinControl : public TControl {
   // The window whose UI state this one shares: its parent control, or the
   // control of the window it was placed in; nullptr for a top-level window.
   TWinControl* UIStateParent() const;
+  // Tells each child that this control's colour or font changed.
+  void NotifyChildren(UINT Msg);
   void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& List);
 };
 

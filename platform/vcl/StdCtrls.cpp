@@ -1509,10 +1509,14 @@ void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
 void TCustomLabel::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case CM_TEXTCHANGED:
-    case CM_FONTCHANGED:
+    case CM_FONTCHANGED: {
       Invalidate();
+      // A new size runs OnResize, which may free the label.
+      const TDestroyWatch watch(this);
       AdjustBounds();
+      if (watch.Gone()) return;
       break;
+    }
     case CM_DIALOGCHAR:
       if (FFocusControl != nullptr && Enabled() && FShowAccelChar && IsAccel(Word(M.WParam), FText) &&
           FFocusControl->CanFocus()) {

@@ -394,6 +394,11 @@ const TFound Found[] = {
     // itself hidden in freed memory.
     {1774, 84, "floating toolbar freed by its window's OnHide as the window hid with its form", "",
      TMonitors::SideBySide, true, true, true, true},
+    // The driver's own: a new document shown deactivated another, whose
+    // OnDeactivate freed the new one, and the driver went on giving the
+    // freed document its menu.
+    {1905, 108, "new document freed by another's OnDeactivate as it showed, then given a menu by the driver", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

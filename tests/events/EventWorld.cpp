@@ -392,20 +392,31 @@ void TDriver::BuildMdiFrame() {
 void TDriver::AddMdiChild(TCustomForm* Frame) {
   auto* child = Make<TForm>(Frame, u"Doc");
   child->AfterConstruction();
+  // Shown, the document deactivates another, whose OnDeactivate may free
+  // this one or the frame.
+  const TRef<TForm> document(child);
+  const TRef<TCustomForm> frame(Frame);
   child->SetFormStyle(fsMDIChild);
+  if (!document || !frame) return;
   child->SetCaption(child->Name());
   child->SetBounds(10 + 20 * (Counter % 5), 10 + 20 * (Counter % 5), 240, 160);
+  if (!document || !frame) return;
   child->Show();
+  if (!document || !frame) return;
   auto* menu = Make<TMainMenu>(child, u"DocMenu");
   TMenuItem* doc = NewItem(child, menu->Items(), u"&Doc", 4);
   NewItem(child, doc, u"&Close");
   NewItem(child, doc, u"&Save");
   NewItem(child, menu->Items(), u"&File", 2);
-  for (TAdvCustomToolBar* tb : All<TAdvCustomToolBar>())
-    if (tb->Menu() != nullptr && GetParentForm(tb, true) == Frame) {
-      tb->MergeMenu(menu);
-      tb->AddMDIChildMenu(child, u"");
-    }
+  std::vector<TRef<TAdvCustomToolBar>> toolbars;
+  for (TAdvCustomToolBar* tb : All<TAdvCustomToolBar>()) toolbars.emplace_back(tb);
+  for (const TRef<TAdvCustomToolBar>& ref : toolbars) {
+    TAdvCustomToolBar* tb = ref.Get();
+    if (!document || !frame) return;
+    if (tb == nullptr || tb->Menu() == nullptr || GetParentForm(tb, true) != Frame) continue;
+    tb->MergeMenu(menu);
+    if (ref && document) tb->AddMDIChildMenu(child, u"");
+  }
 }
 
 // The second ribbon form: an MDI frame whose pager shows a maximised

@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ComCtrls.h"
@@ -1175,6 +1176,76 @@ TEST_F(StdControls, LabelAutoSizeAndWordWrap) {
   other->SetFocus();
   testinput::KeyPress('N', {ssAlt});
   EXPECT_TRUE(e->Focused());
+}
+
+// A font given to a panel reaches the labels on it and on a panel inside
+// it; an auto-sized label grows to it, and its OnResize is the
+// application's: freeing the label, a sibling, the panel holding it or the
+// form there leaves nothing freed touched, and every label still there
+// takes the new font.
+TEST_F(StdControls, ALabelsOnResizeAtItsParentsNewFontMayFreeWhatHoldsIt) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const TRow rows[] = {
+      {"label on the panel", {"the label", "the label before it", "the label after it", "the panel", "the form"}},
+      {"label on the inner panel", {"the label", "the inner panel", "the panel", "the form"}},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    TForm* f = form.get();
+    auto* panel = new TPanel(f);
+    panel->SetParent(f);
+    panel->SetBounds(0, 0, 400, 300);
+    auto label = [f](TWinControl* Parent, int Top) {
+      auto* l = new TLabel(f);
+      l->SetParent(Parent);
+      l->SetBounds(4, Top, 10, 10);
+      l->SetCaption(u"Caption");
+      return l;
+    };
+    TLabel* before = label(panel, 4);
+    TLabel* onPanel = label(panel, 40);
+    TLabel* after = label(panel, 80);
+    auto* inner = new TPanel(f);
+    inner->SetParent(panel);
+    inner->SetBounds(0, 150, 400, 150);
+    TLabel* onInner = label(inner, 4);
+    f->Show();
+    PumpPending();
+    std::vector<std::shared_ptr<TDestroyWatch>> labels;
+    for (TLabel* l : {before, onPanel, after, onInner}) labels.push_back(std::make_shared<TDestroyWatch>(l));
+    TLabel* subject = rc.Event == "label on the panel" ? onPanel : onInner;
+    c.Roots.push_back(std::move(form));
+    c.Arm = [subject](const freeinside::THandler& H) { subject->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [panel] { panel->Font()->SetHeight(-30); };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject* Sender) -> TComponent* {
+      if (victim == "the label") return dynamic_cast<TComponent*>(Sender);
+      if (victim == "the label before it") return before;
+      if (victim == "the label after it") return after;
+      if (victim == "the inner panel") return inner;
+      if (victim == "the panel") return panel;
+      return f;
+    };
+    c.Check = [labels, before, onPanel, after, onInner] {
+      const TLabel* all[] = {before, onPanel, after, onInner};
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i]->Gone()) continue;
+        EXPECT_EQ(all[i]->Font()->Height(), -30) << "label " << i;
+      }
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
 }
 
 // A label paints its caption in its own font and colour, and a caption's
