@@ -1572,6 +1572,14 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       for (Integer j = i + 1; j <= i + pushed; ++j)
         list.insert(list.end(), FRows->Items(j)->ToolBarList().begin(), FRows->Items(j)->ToolBarList().end());
       i += pushed;
+      // A locked panel put the toolbars the store does not name into its
+      // stored rows (it makes none for them), where another panel's store
+      // may take them yet: the stored rows are told by the others.
+      std::erase_if(list, [&](const IDockBar* b) {
+        const TAdvCustomToolBar* tb = static_cast<const TDockedToolBar*>(b)->ToolBar();
+        return std::none_of(stored.ToolBars.begin(), stored.ToolBars.end(),
+                            [&](const TStoredToolBar& st) { return named(tb, st.Name); });
+      });
       spanned = i + 1;
       if (list.empty()) continue;
       fits = list.size() == want[k].size() && std::all_of(list.begin(), list.end(), [&](const IDockBar* b) {

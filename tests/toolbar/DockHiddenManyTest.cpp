@@ -2085,5 +2085,91 @@ TEST_F(DockHiddenMany, HiddenFromASharedRowWhoseOthersMovedNamesTheirRowInFormAn
     }
 }
 
+// A form with the panel "Dock" and the panel "Other", each saved into and
+// loaded from its own section of one store, Dock first (the panels of a
+// form load in their order).
+namespace {
+
+void SaveBoth(TManyForm& F, TAdvDockPanel* Other, const std::string& File) {
+  std::remove(File.c_str());
+  TMemIniFile ini(U16(File));
+  F.Panel->SaveToolBarsPosition(&ini, u"Dock");
+  Other->SaveToolBarsPosition(&ini, u"Other");
+}
+
+void LoadBoth(TManyForm& F, TAdvDockPanel* Other, const std::string& File) {
+  TMemIniFile ini(U16(File));
+  F.Panel->LoadToolBarsPosition(&ini, u"Dock");
+  Other->LoadToolBarsPosition(&ini, u"Other");
+  PumpPending();
+}
+
+// Both panels, and where each toolbar stands.
+std::string BothLayouts(const TManyForm& F, const TAdvDockPanel* Other) {
+  std::string s = "other rows " + std::to_string(Other->RowCount()) + " " + TManyForm::Show(Other->BoundsRect()) + "\n";
+  for (const TAdvCustomToolBar* tb : F.Bars)
+    s += U8(tb->Name()) + " on " + (tb->Parent() == Other ? "other" : tb->Parent() == F.Panel ? "dock" : "none") + "\n";
+  return s + F.Layout();
+}
+
+}  // namespace
+
+// A locked panel stored with a toolbar hidden from a row of its own, while
+// a toolbar designed on it stood on another panel. Loaded into a fresh
+// form, that toolbar stands in one of the locked panel's rows until the
+// other panel's store takes it: the lone row is kept all the same. Saved
+// again the store says the same, and unlocked and shown the hidden toolbar
+// gets its own row back as in the form that saved it.
+TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesLeavesALockedPanelItsLoneRows) {
+  const std::string file = Home.Path() + "/lone.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::size_t Hidden, Moved;
+  };
+  const TCase cases[] = {{1, 3}, {1, 2}, {2, 0}, {0, 3}, {3, 1}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", hidden " + std::to_string(c.Hidden) +
+                   ", moved " + std::to_string(c.Moved));
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), "0|1|2|3");
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      std::string expected;
+      {
+        auto [f, other] = made();
+        f->Bars[c.Moved]->SetParent(other);
+        PumpPending();
+        f->Bars[c.Hidden]->SetVisible(false);
+        PumpPending();
+        f->Panel->SetLockHeight(true);
+        PumpPending();
+        SaveBoth(*f, other, file);
+        f->Panel->SetLockHeight(false);
+        PumpPending();
+        f->Bars[c.Hidden]->SetVisible(true);
+        PumpPending();
+        expected = BothLayouts(*f, other);
+      }
+      auto [g, other] = made();
+      g->Panel->SetLockHeight(true);
+      PumpPending();
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      g->Panel->SetLockHeight(false);
+      PumpPending();
+      g->Bars[c.Hidden]->SetVisible(true);
+      PumpPending();
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+      EXPECT_EQ(BothLayouts(*g, other), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
