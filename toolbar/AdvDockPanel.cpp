@@ -28,6 +28,25 @@ namespace {
 
 TAdvCustomToolBar* ToolBarAt(const TDbgList* L, Integer I) { return static_cast<TAdvCustomToolBar*>(L->Items(I)); }
 
+// The toolbar a stored layout takes over from another panel while it
+// holds it hidden on the panel that loads it (compared, never followed).
+// One layout applies at a time on the user-interface thread; one applied
+// from the events of another keeps the outer one's for when it is done.
+class TTakingHidden {
+ public:
+  TTakingHidden(const void* Panel, const void* ToolBar) : FOld(Current) { Current = {Panel, ToolBar}; }
+  ~TTakingHidden() { Current = FOld; }
+  TTakingHidden(const TTakingHidden&) = delete;
+  TTakingHidden& operator=(const TTakingHidden&) = delete;
+  static bool Is(const void* Panel, const void* ToolBar) {
+    return ToolBar != nullptr && Current.first == Panel && Current.second == ToolBar;
+  }
+
+ private:
+  static inline std::pair<const void*, const void*> Current{nullptr, nullptr};
+  std::pair<const void*, const void*> FOld;
+};
+
 // A flag of the panel set for a scope and given back its old value after.
 struct TFlagHeld {
   bool& Flag;
@@ -343,16 +362,23 @@ void TAdvDockPanel::TurnToolBar(TAdvCustomToolBar* ToolBar) {
 bool TAdvDockPanel::WouldDock(TAdvCustomToolBar* ToolBar) {
   if (ToolBar == nullptr) return false;
   // Hidden or not: a locked panel takes only what one of its rows allows
-  // now (a hidden toolbar taken without one had no place once shown).
-  return EntryOf(ToolBar) != nullptr || !HeightLocked() || FindRowForToolBar(ToolBar) >= 0;
+  // now (a hidden toolbar taken without one had no place once shown), or
+  // what its stored layout holds hidden here.
+  return EntryOf(ToolBar) != nullptr || !HeightLocked() || TTakingHidden::Is(this, ToolBar) ||
+         FindRowForToolBar(ToolBar) >= 0;
 }
 
 Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
   if (ToolBar == nullptr) return -1;
   Integer row = -1;
+  // Taken over by a stored layout that holds it hidden here: it needs no
+  // row (shown later, it finds one or stays hidden, as any toolbar shown on
+  // a locked panel does).
+  bool rowless = false;
   if (HeightLocked()) {
     row = FindRowForToolBar(ToolBar);
-    if (row < 0) return -1;
+    rowless = row < 0 && TTakingHidden::Is(this, ToolBar);
+    if (row < 0 && !rowless) return -1;
   }
   if (ToolBar->FCurrentDock != nullptr && ToolBar->FCurrentDock != this) ToolBar->FCurrentDock->UndockToolBar(ToolBar);
   const bool loading = ComponentState().Contains(csLoading);
@@ -363,7 +389,7 @@ Integer TAdvDockPanel::DockToolBar(TAdvCustomToolBar* ToolBar) {
   if (FToolBars->IndexOf(ToolBar) < 0) FToolBars->Add(ToolBar);
   ToolBar->SetRow(-1);
   Integer result = 0;
-  if (!ToolBar->Visible()) {
+  if (!ToolBar->Visible() || rowless) {
     // A hidden toolbar stands in no row until it is shown.
     if (FHiddenToolBars->IndexOf(ToolBar) < 0) FHiddenToolBars->Add(ToolBar);
   } else if (!loading) {
@@ -1345,7 +1371,12 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       const Integer fromRow = tb->Visible() ? tb->Row() : -1;
       {
         TDestroyWatch watch(from);
-        tb->SetParent(this);
+        // Stored hidden here, it comes over even when no row of a locked
+        // panel takes it: the saving panel held it so.
+        {
+          const TTakingHidden taking(this, st.Visible.value_or(true) ? nullptr : tb);
+          tb->SetParent(this);
+        }
         if (self.Gone()) return;
         if (from != nullptr && !watch.Gone()) from->DropRowMadeForUnstored(fromRow);
       }

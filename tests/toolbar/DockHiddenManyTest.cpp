@@ -2171,5 +2171,72 @@ TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesLeavesALockedPanelItsLoneR
     }
 }
 
+// A toolbar hidden on a locked panel that has no row for it (its own went
+// with it before the lock), and designed on another panel of the form.
+// Loaded into a fresh form, the locked panel's store takes it over hidden,
+// as the saving form held it: saved again the store says the same, and
+// with the panels unlocked it shows there as in the form that saved it.
+TEST_F(DockHiddenMany, AToolBarStoredHiddenOnALockedPanelWithoutARowForItComesOverHidden) {
+  const std::string file = Home.Path() + "/hidden.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::size_t Moved;
+    bool DockLocked;
+  };
+  const TCase cases[] = {{1, false}, {1, true}, {3, false}, {0, true}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", moved " + std::to_string(c.Moved) +
+                   (c.DockLocked ? ", dock locked" : ""));
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), "0|1|2|3");
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      auto unlockAndShow = [](TManyForm& F, TAdvDockPanel* Other) {
+        F.Panel->SetLockHeight(false);
+        Other->SetLockHeight(false);
+        PumpPending();
+        for (TAdvCustomToolBar* tb : F.Bars) {
+          tb->SetVisible(true);
+          PumpPending();
+        }
+      };
+      std::string expected;
+      {
+        auto [f, other] = made();
+        f->Bars[c.Moved]->SetParent(other);
+        PumpPending();
+        f->Bars[c.Moved]->SetVisible(false);
+        PumpPending();
+        other->SetLockHeight(true);
+        f->Panel->SetLockHeight(c.DockLocked);
+        PumpPending();
+        ASSERT_EQ(other->RowCount(), 0);
+        SaveBoth(*f, other, file);
+        unlockAndShow(*f, other);
+        expected = BothLayouts(*f, other);
+      }
+      auto [g, other] = made();
+      other->SetLockHeight(true);
+      g->Panel->SetLockHeight(c.DockLocked);
+      PumpPending();
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      ASSERT_EQ(U8(other->CheckLayout()), "") << ReadFile(file);
+      EXPECT_EQ(g->Bars[c.Moved]->Parent(), static_cast<TWinControl*>(other));
+      EXPECT_FALSE(g->Bars[c.Moved]->Visible());
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      unlockAndShow(*g, other);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+      ASSERT_EQ(U8(other->CheckLayout()), "");
+      EXPECT_EQ(BothLayouts(*g, other), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
