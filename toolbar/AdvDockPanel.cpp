@@ -1315,9 +1315,13 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     if (FLockHeight && layout.RowCount) {
       const Integer keep = std::min(*layout.RowCount, LockedRowBound());
       FStoredRowCount = keep;
-      if (FRows->Count() < keep) {
+      if (FRows->Count() != keep) {
         FRows->BeginRowUpdate();
         while (FRows->Count() < keep) FRows->Add();
+        // Rows past the stored ones that toolbars designed here left empty
+        // for another panel's store go, as those they leave later do.
+        for (Integer i = FRows->Count() - 1; i >= keep; --i)
+          if (FRows->Items(i)->ToolBarCount() == 0) FRows->Delete(i);
         FRows->EndRowUpdate();
       }
     }

@@ -2238,5 +2238,55 @@ TEST_F(DockHiddenMany, AToolBarStoredHiddenOnALockedPanelWithoutARowForItComesOv
     }
 }
 
+// A locked panel stored with empty rows only (its toolbars went to another
+// panel while it was locked), loaded into a fresh form where the other
+// panel's store takes back the toolbars designed on it first: it keeps the
+// rows it stored, no more, and saved again says the same.
+TEST_F(DockHiddenMany, ALockedPanelStoredWithEmptyRowsOnlyKeepsThatManyRows) {
+  const std::string file = Home.Path() + "/empty.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::vector<std::size_t> Saved, Loaded;  // on the locked panel then
+  };
+  const TCase cases[] = {{{2}, {2, 3}}, {{2}, {1, 2, 3}}, {{1, 3}, {3}}, {{1, 3}, {0, 1, 3}}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top" : "left") + ", saved with";
+      for (const std::size_t i : c.Saved) trace += " " + std::to_string(i);
+      trace += ", loaded with";
+      for (const std::size_t i : c.Loaded) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto made = [&](const std::vector<std::size_t>& Moved) {
+        auto f = std::make_unique<TManyForm>(side, OnA(), "0|1|2|3");
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        for (const std::size_t i : Moved) {
+          f->Bars[i]->SetParent(other);
+          PumpPending();
+        }
+        other->SetLockHeight(true);
+        PumpPending();
+        return std::pair{std::move(f), other};
+      };
+      {
+        auto [f, other] = made(c.Saved);
+        for (const std::size_t i : c.Saved) {
+          f->Bars[i]->SetParent(f->Panel);
+          PumpPending();
+        }
+        ASSERT_EQ(other->RowCount(), Integer(c.Saved.size()));
+        SaveBoth(*f, other, file);
+      }
+      auto [g, other] = made(c.Loaded);
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(other->CheckLayout()), "") << ReadFile(file);
+      EXPECT_EQ(other->RowCount(), Integer(c.Saved.size())) << ReadFile(file);
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
