@@ -1494,7 +1494,18 @@ void TRowCollection::StrangersLeft() {
       for (std::size_t i = 0; i < k->Laid.size(); ++i)
         if (row->FToolBarList[i]->BarIdentity() == k->Laid[i].first)
           split.emplace_back(row->FToolBarList[i], k->Laid[i].second);
-      if (split.size() == k->Laid.size() && row->ApplyAlongSplit(split)) moved = true;
+      if (split.size() == k->Laid.size() && row->ApplyAlongSplit(split)) {
+        moved = true;
+        // Laid into a panel too short for those places, the row squeezed
+        // them with the strangers in: it keeps them, as it keeps a stored
+        // layout's own, for when it is long enough (what it kept before
+        // names the strangers).
+        row->FNarrowed.clear();
+        if (const Integer need = row->StoredLength(); need > row->RowLength()) {
+          row->FNarrowed.push_back({row->Horizontal(), need, row->AlongSplit()});
+          row->FNarrowedAfter = row->AlongSplit();
+        }
+      }
     }
     k = FLaidForStrangers.erase(k);
   }

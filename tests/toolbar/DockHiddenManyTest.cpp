@@ -2288,5 +2288,58 @@ TEST_F(DockHiddenMany, ALockedPanelStoredWithEmptyRowsOnlyKeepsThatManyRows) {
     }
 }
 
+// A locked panel stored wide with its toolbars spread along a row, and a
+// toolbar designed on it stored on another panel. Loaded into a narrower
+// form, that toolbar stands in the row until the other panel's store takes
+// it; widened to the saving form's size, the row gives the stored places
+// back: the panel stands as the saving one, and saved, says the same.
+TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesFromANarrowLockedRowLeavesItsStoredPlaces) {
+  const std::string file = Home.Path() + "/spread.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Rows;
+    std::size_t Moved, Spread;  // Moved goes to the other panel, Spread along its row
+    Integer By;
+  };
+  const TCase cases[] = {{"0|123", 0, 3, 150}, {"0|123", 0, 2, 120}, {"3|012", 3, 2, 200}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows + ", moved " + std::to_string(c.Moved) +
+                   ", spread " + std::to_string(c.Spread));
+      const TRect wide = OnA();
+      const TRect narrow = side == daTop ? TRect{0, 0, 260, 500} : TRect{0, 0, 600, 220};
+      auto made = [&](const TRect& At) {
+        auto f = std::make_unique<TManyForm>(side, At, c.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      std::string saving;
+      {
+        auto [f, other] = made(wide);
+        f->Bars[c.Moved]->SetParent(other);
+        PumpPending();
+        f->Along(c.Spread, c.By);
+        f->Panel->SetLockHeight(true);
+        PumpPending();
+        SaveBoth(*f, other, file);
+        saving = BothLayouts(*f, other);
+      }
+      auto [g, other] = made(narrow);
+      g->Panel->SetLockHeight(true);
+      PumpPending();
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      g->Form->SetBounds(wide.Left, wide.Top, wide.Width(), wide.Height());
+      PumpPending();
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      EXPECT_EQ(BothLayouts(*g, other), saving) << ReadFile(file);
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
