@@ -2341,5 +2341,65 @@ TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesFromANarrowLockedRowLeaves
     }
 }
 
+// A toolbar that left a shared row for another panel is no toolbar hidden
+// from that row: the last one of the row hidden later keeps its lone row
+// alone. With the height locked and no row left, that one shown stays
+// hidden for want of room; the lone row kept for the first one hidden
+// counts no row of the toolbar that left, so the store's lone rows load:
+// the loaded panel saves them again.
+TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFromIt) {
+  GTEST_SKIP() << "open fault: hiding the last toolbar of a row keeps a toolbar that left that row for another "
+                  "panel as hidden from it (its remembered split is taken for a hidden row-mate's), so the lone rows "
+                  "count a row the panel no longer has and the store's lone row does not load (dock trips seed 48); "
+                  "keeping only row-mates hidden on the panel mends this but moved hidden toolbars in seed 131";
+  const std::string file = Home.Path() + "/left.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Rows;
+    std::size_t FirstHidden, MovedAlone, MovedMate, LastHidden;
+  };
+  const TCase cases[] = {{"01|2|3", 2, 3, 1, 0}, {"0|12|3", 0, 3, 2, 1}, {"0|1|23", 1, 0, 3, 2}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows);
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), c.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      {
+        auto [f, other] = made();
+        f->Bars[c.FirstHidden]->SetVisible(false);
+        PumpPending();
+        for (const std::size_t i : {c.MovedAlone, c.MovedMate}) {
+          f->Bars[i]->SetParent(other);
+          PumpPending();
+        }
+        f->Bars[c.LastHidden]->SetVisible(false);
+        PumpPending();
+        ASSERT_EQ(f->Panel->RowCount(), 0) << f->Layout();
+        f->Panel->SetLockHeight(true);
+        PumpPending();
+        f->Bars[c.LastHidden]->SetVisible(true);
+        PumpPending();
+        ASSERT_FALSE(f->Bars[c.LastHidden]->Visible());
+        SaveBoth(*f, other, file);
+        TMemIniFile ini(U16(file));
+        EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.FirstHidden)) + u".AloneRow", -1), 0)
+            << ReadFile(file);
+      }
+      auto [g, other] = made();
+      g->Panel->SetLockHeight(true);
+      PumpPending();
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar

@@ -562,6 +562,9 @@ const TFoundSeed FoundSeeds[] = {
          "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
+    {48, "a toolbar moved from a shared row to the other panel is kept as hidden from that row when the last of the "
+         "row is hidden, so the top panel stores a lone row counting a row of a toolbar it no longer has, which the "
+         "load cannot place (step 36)"},
     {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
          "narrow, widened and unlocked, shows the one hidden from the shared row after a row-mate the saving form "
          "shows it before (step 15)"},
@@ -601,6 +604,27 @@ const TFoundSeed MendedSeeds[] = {
           "widened (or at another resolution, seed 21), came back in the row below its own, beside another "
           "toolbar (step 4): the saving form kept the index it left, which named the row after its row-mates' "
           "once the lone row went, and stored that"},
+    {37, "a locked panel saved with a toolbar hidden from a row of its own and loaded locked, with a toolbar designed "
+         "on it that the other panel's store holds standing in its rows for a while, saved no lone row for the hidden "
+         "one (step 16); as in seeds 106, 124, 137, 139 and 158"},
+    {106, "as seed 37 (step 30)"},
+    {124, "as seed 37 (step 13)"},
+    {137, "as seed 37 (step 35)"},
+    {139, "as seed 37, with two lone rows (step 31)"},
+    {158, "as seed 37, the lone row kept empty by the locked panel (step 10)"},
+    {30, "a toolbar stored hidden on a locked side panel with no row for it stayed shown on the top panel it was "
+         "designed on, and the loaded form stored it there (step 27); as in seeds 81, 98, 121 and 154"},
+    {81, "as seed 30, on a locked top panel (step 52)"},
+    {98, "as seed 30: shown after the load, the toolbar stood on the top panel (step 33)"},
+    {121, "as seed 30, and as seed 37 on the top panel (step 31)"},
+    {154, "as seed 30, and as seed 37 on the top panel (step 30)"},
+    {96, "as seed 30, loaded narrow and widened: once the other panel's store took its toolbar out of the locked top "
+         "panel's row, the row lost the stored places it had squeezed (step 33)"},
+    {111, "a locked side panel whose store names no toolbar, loaded after the top panel's store took back the toolbars "
+          "designed on it, kept the rows they left and saved two rows where one was stored (step 40); as in seeds 11 "
+          "and 142"},
+    {11, "as seed 111, loaded at another resolution (step 33)"},
+    {142, "as seed 111 (step 28)"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
