@@ -865,7 +865,10 @@ std::string Placed(TRibbonForm& R) {
 // the state and heights the same steps give on a wide form at 96 PPI taken
 // once to the last resolution, with every page toolbar, tab, tab group and
 // button where that form has them, and what it saves loads back as that.
-// Split in batches of seeds that run side by side.
+// Split in batches of seeds that run side by side (a batch of 50 ran past
+// 600 s on a loaded machine).
+constexpr unsigned kSeedsPerBatch = 25;
+
 class PagerHideStateSeeds : public PagerHideState, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(PagerHideStateSeeds, AnySequenceThroughResolutionsEndsAsAWideFormScaledOnceAndLoadsBack) {
@@ -877,7 +880,7 @@ TEST_P(PagerHideStateSeeds, AnySequenceThroughResolutionsEndsAsAWideFormScaledOn
   const std::vector<Act> all = {Act::Minimise, Act::Expand, Act::QatBelow, Act::QatAbove, Act::Narrow, Act::Wide,
                                 Act::To96, Act::To120, Act::To144, Act::To168, Act::SaveAndLoad};
   // Bounded: a couple of hundred short sequences, each a handful of forms.
-  for (const unsigned seed : test_support::BatchSeedsFrom("RYX_HIDE_STATE_SEED", GetParam(), GetParam() + 49)) {
+  for (const unsigned seed : test_support::BatchSeedsFrom("RYX_HIDE_STATE_SEED", GetParam(), GetParam() + kSeedsPerBatch - 1)) {
     std::mt19937 rng(seed);
     std::vector<Act> acts;
     const int n = 4 + int(rng() % 8);
@@ -933,9 +936,10 @@ TEST_P(PagerHideStateSeeds, AnySequenceThroughResolutionsEndsAsAWideFormScaledOn
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, PagerHideStateSeeds, ::testing::Values(1u, 51u, 101u, 151u),
+INSTANTIATE_TEST_SUITE_P(Batches, PagerHideStateSeeds, ::testing::Range(1u, 201u, kSeedsPerBatch),
                          [](const ::testing::TestParamInfo<unsigned>& Info) {
-                           return "Seeds" + std::to_string(Info.param) + "To" + std::to_string(Info.param + 49);
+                           return "Seeds" + std::to_string(Info.param) + "To" +
+                                  std::to_string(Info.param + kSeedsPerBatch - 1);
                          });
 
 }  // namespace hide_state_test

@@ -42,9 +42,9 @@ using namespace toolbar;
 class CustomizerDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() / ("custdlg-" + std::to_string(getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
+    // A fresh folder each time: some tests start again within themselves.
+    Tmp = std::make_unique<test_support::TTempDir>("custdlg");
+    Dir = Tmp->Path();
     File = (Dir / "layout.ini").u16string();
     EnsureGuiApplication();
     InitApplication();
@@ -78,7 +78,6 @@ class CustomizerDialog : public ::testing::Test {
     SetMessageBoxAnswerer(Previous);
     Form.reset();
     PumpPending();
-    std::filesystem::remove_all(Dir);
   }
   // Runs the dialog; each step runs in turn inside its modal loop, so the
   // input one step makes is delivered before the next step looks.
@@ -129,6 +128,7 @@ class CustomizerDialog : public ::testing::Test {
     return s;
   }
 
+  std::unique_ptr<test_support::TTempDir> Tmp;
   std::filesystem::path Dir;
   String File;
   std::unique_ptr<TForm> Form;

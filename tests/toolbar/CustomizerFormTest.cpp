@@ -28,9 +28,7 @@ using namespace toolbar;
 class CustomizerForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() / ("custform-" + std::to_string(getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
+    Dir = Tmp.Path();
     File = (Dir / "layout.ini").u16string();
     EnsureGuiApplication();
     InitApplication();
@@ -56,7 +54,6 @@ class CustomizerForm : public ::testing::Test {
   void TearDown() override {
     Form.reset();
     PumpPending();
-    std::filesystem::remove_all(Dir);
   }
   std::vector<String> Names() const {
     std::vector<String> r;
@@ -68,6 +65,7 @@ class CustomizerForm : public ::testing::Test {
     for (auto& e : C.Items()) r.push_back(e.Text);
     return r;
   }
+  test_support::TTempDir Tmp{"custform"};
   std::filesystem::path Dir;
   String File;
   std::unique_ptr<TForm> Form;

@@ -111,12 +111,9 @@ TEST(CustomizerLayoutRead, BooleansReadAsStored) {
 class CustomizerLayoutFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() / ("custlayout-" + std::to_string(getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
+    Dir = Tmp.Path();
     File = (Dir / "layout.ini").string();
   }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
   // Section.key=value lines as Python's configparser sees the file.
   std::string PythonView(const std::string& Section) {
     const std::string cmd = "python3 -c \"import configparser,sys\nc=configparser.ConfigParser(interpolation=None)\n"
@@ -128,6 +125,7 @@ class CustomizerLayoutFile : public ::testing::Test {
     if (p) pclose(p);
     return out;
   }
+  test_support::TTempDir Tmp{"custlayout"};
   std::filesystem::path Dir;
   std::string File;
 };
@@ -191,7 +189,6 @@ class CustomizerToolBar : public CustomizerLayoutFile {
   void TearDown() override {
     Form.reset();
     PumpPending();
-    CustomizerLayoutFile::TearDown();
   }
   std::vector<String> Names() const {
     std::vector<String> r;

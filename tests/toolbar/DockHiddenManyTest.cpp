@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/rtl/DestroyWatch.h"
@@ -173,43 +174,55 @@ INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyOn, ::testing::Values(daTop, daLef
 
 // Two, three or all four hidden one after another and shown again in every
 // order: each comes back to its row and place.
-TEST_P(DockHiddenManyOn, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
-  const TDockAlign side = GetParam();
-  for (const char* rows : Arrangements)
-    for (const std::size_t count : {std::size_t(2), std::size_t(3), std::size_t(4)}) {
-      std::vector<std::size_t> hide(count);
-      // Bar1 first, Bar0 only when all four go.
-      for (std::size_t i = 0; i < count; ++i) hide[i] = (i + 1) % 4;
-      std::sort(hide.begin(), hide.end());
-      do {
-        // Shown in the same order, the reverse, rotated, and the first two swapped.
-        std::vector<std::vector<std::size_t>> orders = {hide, {hide.rbegin(), hide.rend()}, hide, hide};
-        std::rotate(orders[2].begin(), orders[2].begin() + 1, orders[2].end());
-        std::swap(orders[3][0], orders[3][1]);
-        for (const auto& order : orders) {
-          std::string trace = std::string(side == daTop ? "top" : "left") + " " + rows + ": hidden";
-          for (std::size_t i : hide) trace += " " + std::to_string(i);
-          trace += ", shown";
-          for (std::size_t i : order) trace += " " + std::to_string(i);
-          SCOPED_TRACE(trace);
-          TManyForm f(side, OnA(), rows);
+// By side and arrangement, each its own test: one test of them all ran
+// past 600 s on a loaded machine.
+class DockHiddenManyInAnyOrder : public DockHiddenMany,
+                                 public ::testing::WithParamInterface<std::tuple<TDockAlign, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(SidesAndRows, DockHiddenManyInAnyOrder,
+                         ::testing::Combine(::testing::Values(daTop, daLeft), ::testing::ValuesIn(Arrangements)),
+                         [](const ::testing::TestParamInfo<std::tuple<TDockAlign, const char*>>& Info) {
+                           std::string rows = std::get<1>(Info.param);
+                           std::replace(rows.begin(), rows.end(), '|', '_');
+                           return std::string(std::get<0>(Info.param) == daTop ? "Top_" : "Left_") + rows;
+                         });
+
+TEST_P(DockHiddenManyInAnyOrder, HiddenAndShownInAnyOrderEachComesBackWhereItStood) {
+  const auto [side, rows] = GetParam();
+  for (const std::size_t count : {std::size_t(2), std::size_t(3), std::size_t(4)}) {
+    std::vector<std::size_t> hide(count);
+    // Bar1 first, Bar0 only when all four go.
+    for (std::size_t i = 0; i < count; ++i) hide[i] = (i + 1) % 4;
+    std::sort(hide.begin(), hide.end());
+    do {
+      // Shown in the same order, the reverse, rotated, and the first two swapped.
+      std::vector<std::vector<std::size_t>> orders = {hide, {hide.rbegin(), hide.rend()}, hide, hide};
+      std::rotate(orders[2].begin(), orders[2].begin() + 1, orders[2].end());
+      std::swap(orders[3][0], orders[3][1]);
+      for (const auto& order : orders) {
+        std::string trace = std::string(side == daTop ? "top" : "left") + " " + rows + ": hidden";
+        for (std::size_t i : hide) trace += " " + std::to_string(i);
+        trace += ", shown";
+        for (std::size_t i : order) trace += " " + std::to_string(i);
+        SCOPED_TRACE(trace);
+        TManyForm f(side, OnA(), rows);
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        const std::string laid = f.Layout();
+        for (std::size_t i : hide) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
           ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          const std::string laid = f.Layout();
-          for (std::size_t i : hide) {
-            f.Bars[i]->SetVisible(false);
-            PumpPending();
-            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          }
-          for (std::size_t i : order) {
-            f.Bars[i]->SetVisible(true);
-            PumpPending();
-            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          }
-          EXPECT_EQ(f.Layout(), laid);
-          if (HasFailure()) return;
         }
-      } while (std::next_permutation(hide.begin(), hide.end()));
-    }
+        for (std::size_t i : order) {
+          f.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        EXPECT_EQ(f.Layout(), laid);
+        if (HasFailure()) return;
+      }
+    } while (std::next_permutation(hide.begin(), hide.end()));
+  }
 }
 
 

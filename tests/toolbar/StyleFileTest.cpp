@@ -64,16 +64,13 @@ class StyleFileTest : public StylerTest {
  protected:
   void SetUp() override {
     StylerTest::SetUp();
-    Dir = std::filesystem::temp_directory_path() /
-          ("ryx-style-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
+    Dir = Tmp.Path();
   }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
   String PathOf(const std::string& Name) {
     const std::string p = (Dir / Name).string();
     return String(p.begin(), p.end());
   }
+  test_support::TTempDir Tmp{"ryx-style"};
   std::filesystem::path Dir;
 };
 

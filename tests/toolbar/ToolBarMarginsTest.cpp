@@ -582,6 +582,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarHugeSize,
 
 // The same sizes beyond the largest bitmap (16384 a side): a dock panel that
 // large paints what can be seen of it, in a bitmap no larger.
+constexpr std::initializer_list<const char*> BeyondBitmapCases = {"a control's height", "a control's bounds",
+                                                                  "the toolbar's bounds", "the form's size"};
+
 class ToolBarBeyondBitmap : public ToolBarHugeSize {};
 
 TEST_P(ToolBarBeyondBitmap, StillPaints) {
@@ -590,9 +593,7 @@ TEST_P(ToolBarBeyondBitmap, StillPaints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarBeyondBitmap,
-                         ::testing::ValuesIn(HugeParams({"a control's height", "a control's bounds",
-                                                         "the toolbar's bounds", "the form's size"},
-                                                        {96, 144})),
+                         ::testing::ValuesIn(HugeParams(BeyondBitmapCases, {96, 144})),
                          HugeCaseName);
 
 // Without looking at paints: nothing overflows or aborts, and what fits is
@@ -605,9 +606,7 @@ TEST_P(ToolBarBeyondBitmapUnpainted, OverflowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolBarBeyondBitmapUnpainted,
-                         ::testing::ValuesIn(HugeParams({"a control's height", "a control's bounds",
-                                                         "the toolbar's bounds", "the form's size"},
-                                                        {144})),
+                         ::testing::ValuesIn(HugeParams(BeyondBitmapCases, {144})),
                          HugeCaseName);
 
 // A form moved to a monitor of 144 pixels per inch and back, twenty times:

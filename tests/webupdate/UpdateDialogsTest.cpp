@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -386,122 +387,124 @@ TEST_F(UpdateDialogsTest, DialogsOpenCentredOnThePrimaryMonitorBesideAnother) {
 }
 
 // What's-new texts of the largest size a text may have (1 MiB), shaped to
-// hurt an HTML reader: deep nesting and endless paragraphs. Each must show
-// (drawn, scrolled to its end) and close in seconds: the dialog is modal on
-// the user-interface thread, so while it lays out and draws the program
-// answers nothing. Counted in the process's CPU time, which a loaded machine
-// does not stretch: a case takes about 6 s under the sanitizers, and took
-// over 90 s when every paint measured and drew the whole text.
-TEST_F(UpdateDialogsTest, HostileHtmlTextsOfTheLargestSizeShowAndCloseInTime) {
+// hurt an HTML reader. Each must show (drawn, scrolled to its end) and close
+// in seconds: the dialog is modal on the user-interface thread, so while it
+// lays out and draws the program answers nothing. Counted in the process's
+// CPU time, which a loaded machine does not stretch: a case takes about 6 s
+// under the sanitizers. Each shape is a test of its own (ten of them in one
+// test ran past 600 s on a loaded machine).
+struct THostileShape {
+  const char* Name;
+  std::string (*Text)();
+  Integer Ppi;
+};
+
+// Unit(i) repeated while the text (with Tail) stays within the largest size.
+std::string BuiltToTheLargestSize(const std::function<std::string(int)>& Unit, const std::string& Tail) {
   const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
-  const auto repeated = [&](const std::string& unit, const std::string& tail) {
-    std::string text;
-    while (text.size() + unit.size() + tail.size() <= most) text += unit;
-    return text + tail;
-  };
-  struct TCase {
-    const char* Name;
-    std::string Text;
-  } cases[] = {
-      {"nested bold", repeated("<b>x", "</b>")},
-      {"endless paragraphs", repeated("x<p>", "</p>")},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ShowsAndClosesInTime(c.Name, c.Text);
+  std::string text;
+  for (int i = 0;; ++i) {
+    const std::string u = Unit(i);
+    if (text.size() + u.size() + Tail.size() > most) break;
+    text += u;
   }
+  return text + Tail;
 }
 
-// Other shapes of a hostile what's-new text of the largest size: one word
-// that no line holds, a font and size for every word, pictures and system
-// icons by the ten thousand, deep lists, fonts and indents, rules and line
-// breaks. Each shows and closes in the same CPU time as the shapes above.
-TEST_F(UpdateDialogsTest, OtherHostileHtmlShapesShowAndCloseInTime) {
-  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
-  // unit(i) repeated while the text (with tail) stays within the bound.
-  const auto built = [&](const std::function<std::string(int)>& unit, const std::string& tail) {
-    std::string text;
-    for (int i = 0;; ++i) {
-      const std::string u = unit(i);
-      if (text.size() + u.size() + tail.size() > most) break;
-      text += u;
-    }
-    return text + tail;
-  };
-  const auto same = [](const std::string& u) { return [u](int) { return u; }; };
-  struct TCase {
-    const char* Name;
-    std::string Text;
-  } cases[] = {
-      {"one long word", "<b>" + std::string(most - 7, 'w') + "</b>"},
-      {"a font and size per word",
-       built([](int i) {
-         return "<font face=\"F" + std::to_string(i % 997) + "\" size=\"" + std::to_string(1 + i % 7) + "\">w</font> ";
-       }, "")},
-      {"pictures by address", built([](int i) { return "<img src=\"http://127.0.0.1:9/p" + std::to_string(i) + ".png\">"; }, "</b>")},
-      {"system icons", built([](int i) { return "<img src=\"ssys:" + std::to_string(i % 50) + "\">"; }, "</b>")},
-      {"nested lists", built(same("<ul><li>x"), "</ul>")},
-      {"nested fonts", built(same("<font color=\"#102030\" size=\"+1\">x"), "</font>")},
-      {"indents and shadows", built(same("<shad><ind x=\"400\">x</shad><sub>y</sub><sup>z</sup>"), "</b>")},
-      {"rules and breaks", built(same("<hr><br>"), "</b>")},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ASSERT_LE(c.Text.size(), most);
-    ShowsAndClosesInTime(c.Name, c.Text);
-  }
+std::string Repeated(const std::string& Unit, const std::string& Tail) {
+  return BuiltToTheLargestSize([&Unit](int) { return Unit; }, Tail);
 }
 
-// Yet other shapes at the largest size, on screens of 96 and 144 pixels per
-// inch: a paragraph or body background at every word (each drew its gradient
-// or its fill over the whole text at every paint, seen or not: 75 s and 125 s),
-// links by the thousand, entities and emoji references, bytes that are no
-// UTF-8, every tag the renderer knows nested. Each shows and closes in the
-// same CPU time as the shapes above.
-TEST_F(UpdateDialogsTest, BackgroundsAndYetOtherHostileHtmlShapesShowAndCloseInTime) {
-  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
-  const auto built = [&](const std::function<std::string(int)>& unit, const std::string& tail) {
-    std::string text;
-    for (int i = 0;; ++i) {
-      const std::string u = unit(i);
-      if (text.size() + u.size() + tail.size() > most) break;
-      text += u;
-    }
-    return text + tail;
-  };
-  const auto same = [](const std::string& u) { return [u](int) { return u; }; };
-  struct TCase {
-    const char* Name;
-    std::string Text;
-    Integer Ppi;
-  } cases[] = {
-      {"gradient paragraphs", built(same("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>"), ""), 96},
-      {"gradient paragraphs", built(same("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>"), ""), 144},
-      {"solid bodies", built(same("<body bgcolor=\"#ff0000\">x "), "</b>"), 96},
-      {"bodies with gradients across", built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x"), "</b>"), 96},
-      {"bodies with gradients across", built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x"), "</b>"), 144},
-      {"bodies with gradients down",
-       built(same("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\" dir=\"v\">x"), "</b>"), 96},
-      {"links", built([](int i) { return "<a href=\"http://h/" + std::to_string(i) + "\">w</a> "; }, ""), 96},
-      {"entities and emoji", built(same("&amp;&lt;&#233;&nbsp;&#x41;&#128512;x "), "</b>"), 96},
-      {"no UTF-8", built(same("\xff\xfe\xc3(\xe2\x82 \xf0\x9f"), "</b>"), 96},
-      {"every tag nested",
-       built(same("<i><u><s><strong><sub><sup><span bgcolor=\"#00ff00\"><hi><e><a href=\"x\"><ol><li>"
-                  "<p align=\"center\"><ind x=\"5\"><shad><blink><r a=\"90\"><z>"),
-             "</b>"),
-       96},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Name << " at " << c.Ppi);
-    ASSERT_LE(c.Text.size(), most);
-    const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, c.Ppi, true}});
-    gdi_internal::SetScreenPixelsPerInch(c.Ppi);
-    struct TReset {
-      ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
-    } reset;
-    ShowsAndClosesInTime(std::string(c.Name) + " at " + std::to_string(c.Ppi), c.Text);
-  }
+const THostileShape HostileShapes[] = {
+    // Deep nesting and endless paragraphs.
+    {"nested bold", [] { return Repeated("<b>x", "</b>"); }, 96},
+    {"endless paragraphs", [] { return Repeated("x<p>", "</p>"); }, 96},
+    // One word that no line holds, a font and size for every word, pictures
+    // and system icons by the ten thousand, deep lists, fonts and indents,
+    // rules and line breaks.
+    {"one long word",
+     [] { return "<b>" + std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) - 7, 'w') + "</b>"; }, 96},
+    {"a font and size per word",
+     [] {
+       return BuiltToTheLargestSize(
+           [](int i) {
+             return "<font face=\"F" + std::to_string(i % 997) + "\" size=\"" + std::to_string(1 + i % 7) +
+                    "\">w</font> ";
+           },
+           "");
+     },
+     96},
+    {"pictures by address",
+     [] {
+       return BuiltToTheLargestSize(
+           [](int i) { return "<img src=\"http://127.0.0.1:9/p" + std::to_string(i) + ".png\">"; }, "</b>");
+     },
+     96},
+    {"system icons",
+     [] { return BuiltToTheLargestSize([](int i) { return "<img src=\"ssys:" + std::to_string(i % 50) + "\">"; }, "</b>"); },
+     96},
+    {"nested lists", [] { return Repeated("<ul><li>x", "</ul>"); }, 96},
+    {"nested fonts", [] { return Repeated("<font color=\"#102030\" size=\"+1\">x", "</font>"); }, 96},
+    {"indents and shadows", [] { return Repeated("<shad><ind x=\"400\">x</shad><sub>y</sub><sup>z</sup>", "</b>"); },
+     96},
+    {"rules and breaks", [] { return Repeated("<hr><br>", "</b>"); }, 96},
+    // A paragraph or body background at every word (each drew its gradient
+    // or its fill over the whole text at every paint, seen or not: 75 s and
+    // 125 s), links by the thousand, entities and emoji references, bytes
+    // that are no UTF-8, every tag the renderer knows nested; on screens of
+    // 96 and 144 pixels per inch.
+    {"gradient paragraphs", [] { return Repeated("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>", ""); }, 96},
+    {"gradient paragraphs", [] { return Repeated("<p bgcolor=\"#ff0000\" bgcolorto=\"#0000ff\">x</p>", ""); }, 144},
+    {"solid bodies", [] { return Repeated("<body bgcolor=\"#ff0000\">x ", "</b>"); }, 96},
+    {"bodies with gradients across",
+     [] { return Repeated("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x", "</b>"); }, 96},
+    {"bodies with gradients across",
+     [] { return Repeated("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\">x", "</b>"); }, 144},
+    {"bodies with gradients down",
+     [] { return Repeated("<body bgcolor=\"#ff0000\" bgcolorto=\"#00ff00\" dir=\"v\">x", "</b>"); }, 96},
+    {"links",
+     [] { return BuiltToTheLargestSize([](int i) { return "<a href=\"http://h/" + std::to_string(i) + "\">w</a> "; }, ""); },
+     96},
+    {"entities and emoji", [] { return Repeated("&amp;&lt;&#233;&nbsp;&#x41;&#128512;x ", "</b>"); }, 96},
+    {"no UTF-8", [] { return Repeated("\xff\xfe\xc3(\xe2\x82 \xf0\x9f", "</b>"); }, 96},
+    {"every tag nested",
+     [] {
+       return Repeated("<i><u><s><strong><sub><sup><span bgcolor=\"#00ff00\"><hi><e><a href=\"x\"><ol><li>"
+                       "<p align=\"center\"><ind x=\"5\"><shad><blink><r a=\"90\"><z>",
+                       "</b>");
+     },
+     96},
+};
+
+class HostileHtmlShape : public UpdateDialogsTest, public ::testing::WithParamInterface<THostileShape> {};
+
+TEST_P(HostileHtmlShape, ShowsAndClosesInTime) {
+  const THostileShape& c = GetParam();
+  const std::string text = c.Text();
+  ASSERT_LE(text.size(), static_cast<std::size_t>(TWebUpdate::kMaxTextSize));
+  const TScopedMonitors monitors({{u"A", Bounds(0, 0, 1920, 1080), {}, c.Ppi, true}});
+  gdi_internal::SetScreenPixelsPerInch(c.Ppi);
+  struct TReset {
+    ~TReset() { gdi_internal::SetScreenPixelsPerInch(96); }
+  } reset;
+  ShowsAndClosesInTime(std::string(c.Name) + " at " + std::to_string(c.Ppi), text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileHtmlShape, ::testing::ValuesIn(HostileShapes),
+                         [](const ::testing::TestParamInfo<THostileShape>& Info) {
+                           // "a font and size per word" at 144 -> AFontAndSizePerWordAt144
+                           std::string name;
+                           bool up = true;
+                           for (const char* c = Info.param.Name; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) {
+                               name += up ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                               up = false;
+                             } else {
+                               up = true;
+                             }
+                           }
+                           return name + "At" + std::to_string(Info.param.Ppi);
+                         });
 
 // A what's-new text is the server's: the pictures, backgrounds, icons and
 // list pictures it names, as files of this machine or as addresses, are
