@@ -1019,7 +1019,14 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
+  // The steps below may run the application's code: a label sized to its new
+  // parent's font runs its OnResize, a parent laying out its new child
+  // resizes others. It may free the control or this parent, or give the
+  // control another parent, whose move is then the last word.
+  const TDestroyWatch self(this), control(AControl);
+  const auto stands = [&] { return !self.Gone() && !control.Gone() && AControl->FParent == this; };
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+  if (self.Gone() || control.Gone() || AControl->FParent != nullptr) return;
   AControl->FParent = this;
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     FWinControls.push_back(w);
@@ -1027,14 +1034,17 @@ void TWinControl::InsertControl(TControl* AControl) {
   } else {
     FControls.push_back(AControl);
   }
-  AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
-  AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
-  AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+  for (const UINT msg : {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED}) {
+    AControl->Perform(msg, 0, 0);
+    if (!stands()) return;
+  }
   AControl->UpdateAnchorRules();
   if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying)) AlignControl(AControl);
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+  if (!stands()) return;
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (w->FBridge) w->FBridge->UpdateGeometry();  // a window that was kept: placed in its new parent
+    if (!stands()) return;
     w->UpdateControlState();
   } else {
     AControl->Invalidate();

@@ -4,8 +4,11 @@
 #include <climits>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace {
 
@@ -453,6 +456,75 @@ TEST_F(VclTest, HugeBoundsMarginsAndLimitsAreHeldToTheLayersLimits) {
   EXPECT_EQ(panel->Margins()->Right(), kMaxMargin);
   EXPECT_EQ(panel->Margins()->Bottom(), 7);
   EXPECT_EQ(panel->Constraints()->MaxWidth(), INT_MAX - 1);
+}
+
+// A control given a parent takes the parent's font: an auto-sized label
+// grows to it, alone or inside a panel moved there, and its OnResize is the
+// application's. Freeing the label, the moved panel, the new parent or the
+// form there leaves nothing freed touched, and what stands holds the new
+// parent's font in its place.
+TEST_F(VclTest, AControlGivenAParentMayBeFreedByTheResizeItsNewFontRaises) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const TRow rows[] = {
+      {"label given a parent", {"the label", "the new parent", "the form"}},
+      {"panel holding a label given a parent", {"the label", "the moved panel", "the new parent", "the form"}},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    TForm* f = form.get();
+    auto* target = new TPanel(f);
+    target->SetParent(f);
+    target->SetBounds(0, 0, 400, 150);
+    target->Font()->SetHeight(-30);
+    auto* moved = new TPanel(f);
+    moved->SetParent(f);
+    moved->SetBounds(0, 150, 400, 150);
+    const bool alone = rc.Event == "label given a parent";
+    auto* label = new TLabel(f);
+    if (!alone) label->SetParent(moved);
+    label->SetBounds(4, 4, 10, 10);
+    label->SetCaption(u"Caption");
+    f->Show();
+    PumpPending();
+    const auto labelWatch = std::make_shared<TDestroyWatch>(label);
+    const auto movedWatch = std::make_shared<TDestroyWatch>(moved);
+    const auto targetWatch = std::make_shared<TDestroyWatch>(target);
+    c.Roots.push_back(std::move(form));
+    c.Arm = [label](const freeinside::THandler& H) { label->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [=] {
+      if (alone) label->SetParent(target);
+      else moved->SetParent(target);
+    };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the label") return label;
+      if (victim == "the moved panel") return moved;
+      if (victim == "the new parent") return target;
+      return f;
+    };
+    c.Check = [=] {
+      if (targetWatch->Gone()) return;
+      if (!alone && !movedWatch->Gone()) {
+        EXPECT_EQ(moved->Parent(), target);
+        EXPECT_EQ(moved->Font()->Height(), -30);
+      }
+      if (labelWatch->Gone()) return;
+      EXPECT_EQ(label->Parent(), alone ? static_cast<TWinControl*>(target) : moved);
+      EXPECT_EQ(label->Font()->Height(), -30);
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
 }
 
 }  // namespace
