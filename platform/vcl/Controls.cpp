@@ -627,13 +627,20 @@ void TControl::Repaint() {
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  // Loading over, an auto-sized control sizes itself to its parent's font
+  // and to its content: its OnResize is the application's and may free it.
+  const TDestroyWatch watch(this);
   if (FParent != nullptr) {
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+    if (watch.Gone()) return;
     if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
+    if (watch.Gone()) return;
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    if (watch.Gone()) return;
   }
   UpdateAnchorRules();
   if (FAutoSize) AdjustSize();
+  if (watch.Gone()) return;
   RequestAlign();
 }
 
@@ -1529,7 +1536,9 @@ bool TWinControl::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
 }
 
 void TWinControl::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it sizes itself may free it
   TControl::Loaded();
+  if (watch.Gone()) return;
   if (FControlState.Contains(csAlignmentNeeded) || ControlCount() > 0) Realign();
 }
 

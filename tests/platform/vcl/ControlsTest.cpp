@@ -527,4 +527,65 @@ TEST_F(VclTest, AControlGivenAParentMayBeFreedByTheResizeItsNewFontRaises) {
   }
 }
 
+// A form made in code finishes loading its controls: a label takes its
+// panel's font and sizes itself to its caption, and its OnResize is the
+// application's. Freeing the label, a label loaded before or after it, the
+// panel or the form there leaves nothing freed touched, and every label
+// that stands has finished loading at its caption's size.
+TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const TRow rows[] = {
+      {"label finishing loading", {"the label", "the label before it", "the label after it", "the panel", "the form"}},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    // Still loading until AfterConstruction, as a form made in code is.
+    auto form = std::make_unique<TForm>(nullptr);
+    TForm* f = form.get();
+    auto* panel = new TPanel(f);
+    panel->SetParent(f);
+    panel->SetBounds(0, 0, 400, 300);
+    panel->Font()->SetHeight(-30);
+    auto label = [f, panel](int Top) {
+      auto* l = new TLabel(f);
+      l->SetParent(panel);
+      l->SetBounds(4, Top, 10, 10);
+      l->SetCaption(u"Caption");
+      return l;
+    };
+    TLabel* before = label(4);
+    TLabel* subject = label(60);
+    TLabel* after = label(120);
+    std::vector<std::shared_ptr<TDestroyWatch>> watches;
+    for (TLabel* l : {before, subject, after}) watches.push_back(std::make_shared<TDestroyWatch>(l));
+    c.Roots.push_back(std::move(form));
+    c.Arm = [subject](const freeinside::THandler& H) { subject->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [f] { f->AfterConstruction(); };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the label") return subject;
+      if (victim == "the label before it") return before;
+      if (victim == "the label after it") return after;
+      if (victim == "the panel") return panel;
+      return f;
+    };
+    c.Check = [=] {
+      const TLabel* all[] = {before, subject, after};
+      for (std::size_t i = 0; i < watches.size(); ++i) {
+        if (watches[i]->Gone()) continue;
+        EXPECT_FALSE(all[i]->ComponentState().Contains(csLoading)) << "label " << i;
+        EXPECT_GT(all[i]->Width(), 10) << "label " << i;
+      }
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
 }  // namespace
