@@ -1,10 +1,13 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Leaving.h"
@@ -997,6 +1000,27 @@ TWinControl::TWinControl(TComponent* AOwner)
   FBrush->SetColor(FColor);
 }
 
+namespace {
+// Tells each child of Parent in turn, as the children stood before the first
+// heard: a child hearing may run the application's code (an OnResize at a
+// new font, a shortcut's command, a window procedure of its own), which may
+// free Parent or any child, or move one elsewhere, so an index read before
+// is stale after. A child that went or left Parent meanwhile is not told;
+// the walk ends when Parent went or Tell answers false.
+void TellChildrenInTurn(TWinControl* Parent, const std::function<bool(TControl* Child)>& Tell) {
+  std::vector<TControl*> children;
+  for (Integer i = 0; i < Parent->ControlCount(); ++i) children.push_back(Parent->Controls(i));
+  std::vector<std::unique_ptr<TDestroyWatch>> watches;
+  watches.reserve(children.size());
+  for (TControl* c : children) watches.push_back(std::make_unique<TDestroyWatch>(c));
+  const TDestroyWatch parent(Parent);
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    if (watches[k]->Gone() || children[k]->Parent() != Parent) continue;
+    if (!Tell(children[k]) || parent.Gone()) return;
+  }
+}
+}  // namespace
+
 TWinControl::~TWinControl() {
   Destroying();
   // Leaves the parent while this is still a windowed control.
@@ -1091,13 +1115,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
-  // A receiver runs the application's code (a shortcut's command): it may
-  // free this control, or the controls after it.
-  TDestroyWatch watch(this);
-  for (Integer i = 0; i < ControlCount(); ++i) {
-    Controls(i)->WindowProc(Message);
-    if (watch.Gone() || Message.Result != 0) return;
-  }
+  // A receiver runs the application's code (a shortcut's command, a window
+  // procedure of its own): it may free this control or any child.
+  TellChildrenInTurn(this, [&Message](TControl* Child) {
+    Child->WindowProc(Message);
+    return Message.Result == 0;
+  });
 }
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls, bool AllLevels) {
@@ -1305,21 +1328,12 @@ void TWinControl::CMEnabledChanged(TMessage& M) {
 
 void TWinControl::NotifyChildren(UINT Msg) {
   // A child taking the new font may size itself to it (an auto-sized label)
-  // and run its or a sibling's OnResize, which may free this control or
-  // other children: each child is found again in the lists before it hears,
-  // and the walk stops when this control went.
-  const TDestroyWatch watch(this);
-  std::vector<TControl*> children(FControls);
-  children.insert(children.end(), FWinControls.begin(), FWinControls.end());
-  const auto listed = [this](TControl* c) {
-    return std::ranges::find(FControls, c) != FControls.end() || std::ranges::find(FWinControls, c) != FWinControls.end();
-  };
-  for (TControl* c : children) {
-    if (watch.Gone()) return;
-    if (!listed(c)) continue;
+  // and run its or a sibling's OnResize.
+  TellChildrenInTurn(this, [Msg](TControl* Child) {
     TMessage n{Msg, 0, 0, 0};
-    c->WindowProc(n);
-  }
+    Child->WindowProc(n);
+    return true;
+  });
 }
 
 void TWinControl::CMColorChanged(TMessage& M) {
@@ -2223,12 +2237,13 @@ void TWinControl::CMFocusChanged(TMessage& M) {
   // rather than of the freed one.
   auto* focused = reinterpret_cast<TWinControl*>(M.LParam);
   if (focused == nullptr) return Broadcast(M);
-  TDestroyWatch watch(this), focus(focused);
-  for (Integer i = 0; i < ControlCount(); ++i) {
-    Controls(i)->WindowProc(M);
-    if (watch.Gone() || M.Result != 0) return;
+  const TDestroyWatch focus(focused);
+  TellChildrenInTurn(this, [&M, &focus](TControl* Child) {
+    Child->WindowProc(M);
+    if (M.Result != 0) return false;
     if (focus.Gone()) M.LParam = 0;
-  }
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "tests/platform/vcl/VclFixture.h"
 
 #include <climits>
+#include <map>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/FreeInside.h"
@@ -580,6 +581,84 @@ TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
         if (watches[i]->Gone()) continue;
         EXPECT_FALSE(all[i]->ComponentState().Contains(csLoading)) << "label " << i;
         EXPECT_GT(all[i]->Width(), 10) << "label " << i;
+      }
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
+// A form tells each of its controls of a dialog key nobody took (Escape)
+// and of the focus moving. The application's own window procedure on a
+// control hears it and frees that control, the one before it, the one after
+// it or the form: nothing freed is touched, and every control that stands
+// hears it once (none skipped as the list shifted under the walk).
+TEST_F(VclTest, AControlTellingItsChildrenGoesOnPastTheOnesTheirHandlersFreed) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const std::vector<std::string> victims = {"the control", "the control before it", "the control after it",
+                                            "the form"};
+  const TRow rows[] = {{"dialog key", victims}, {"focus change", victims}};
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    TForm* f = form.get();
+    std::vector<TPanel*> panels;
+    for (int i = 0; i < 4; ++i) {
+      auto* p = new TPanel(f);
+      p->SetParent(f);
+      p->SetBounds(i * 100, 0, 100, 100);
+      panels.push_back(p);
+    }
+    auto* first = new TEdit(f);
+    first->SetParent(f);
+    first->SetBounds(0, 150, 100, 24);
+    auto* second = new TEdit(f);
+    second->SetParent(f);
+    second->SetBounds(0, 200, 100, 24);
+    f->Show();
+    first->SetFocus();
+    PumpPending();
+    const UINT msg = rc.Event == "dialog key" ? CM_DIALOGKEY : CM_FOCUSCHANGED;
+    const auto heard = std::make_shared<std::map<TPanel*, int>>();
+    std::vector<std::shared_ptr<TDestroyWatch>> watches;
+    for (TPanel* p : panels) watches.push_back(std::make_shared<TDestroyWatch>(p));
+    TPanel* subject = panels[1];
+    c.Roots.push_back(std::move(form));
+    c.Arm = [=](const freeinside::THandler& H) {
+      for (TPanel* p : panels) {
+        p->WindowProc = [p, msg, heard, own = p->WindowProc, H = p == subject ? H : freeinside::THandler()](
+                            TMessage& M) {
+          own(M);
+          if (M.Msg != msg) return;
+          ++(*heard)[p];
+          if (H) H(p);  // the last thing this procedure does: it may go here
+        };
+      }
+    };
+    c.Provoke = [=] {
+      if (msg == CM_DIALOGKEY) testinput::KeyPress(VK_ESCAPE);
+      else second->SetFocus();
+    };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the control") return subject;
+      if (victim == "the control before it") return panels[0];
+      if (victim == "the control after it") return panels[2];
+      return f;
+    };
+    c.Check = [=] {
+      for (std::size_t i = 0; i < panels.size(); ++i) {
+        if (watches[i]->Gone()) continue;
+        EXPECT_EQ((*heard)[panels[i]], 1) << "control " << i;
       }
     };
     const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
