@@ -491,12 +491,16 @@ void TControl::SetAutoSize(bool Value) {
 
 void TControl::AdjustSize() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  // A new size runs OnResize, which may free the control.
+  const TDestroyWatch watch(this);
   SetBounds(FLeft, FTop, FWidth, FHeight);
+  if (watch.Gone()) return;
   Integer w = FWidth, h = FHeight;
   if (CanAutoSize(w, h) && (w != FWidth || h != FHeight)) {
     const bool saved = FAutoSize;
     FAutoSize = false;  // the size asked for is already the content's
     SetBounds(FLeft, FTop, w, h);
+    if (watch.Gone()) return;
     FAutoSize = saved;
   }
 }

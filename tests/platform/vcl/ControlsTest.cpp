@@ -529,10 +529,11 @@ TEST_F(VclTest, AControlGivenAParentMayBeFreedByTheResizeItsNewFontRaises) {
 }
 
 // A form made in code finishes loading its controls: a label takes its
-// panel's font and sizes itself to its caption, and its OnResize is the
-// application's. Freeing the label, a label loaded before or after it, the
-// panel or the form there leaves nothing freed touched, and every label
-// that stands has finished loading at its caption's size.
+// panel's font and sizes itself to its caption, an auto-sized panel sizes
+// itself to its labels, and their OnResize is the application's. Freeing
+// the label, a label loaded before or after it, the panel or the form there
+// leaves nothing freed touched, and every control that stands has finished
+// loading, each label at its caption's size.
 TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
   TVirtualClock clock;
   struct TRow {
@@ -541,6 +542,7 @@ TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
   };
   const TRow rows[] = {
       {"label finishing loading", {"the label", "the label before it", "the label after it", "the panel", "the form"}},
+      {"auto-sized panel finishing loading", {"the panel", "the form"}},
   };
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
@@ -564,8 +566,14 @@ TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
     TLabel* after = label(120);
     std::vector<std::shared_ptr<TDestroyWatch>> watches;
     for (TLabel* l : {before, subject, after}) watches.push_back(std::make_shared<TDestroyWatch>(l));
+    const auto panelWatch = std::make_shared<TDestroyWatch>(panel);
+    TControl* resized = subject;
+    if (rc.Event == "auto-sized panel finishing loading") {
+      panel->SetAutoSize(true);
+      resized = panel;
+    }
     c.Roots.push_back(std::move(form));
-    c.Arm = [subject](const freeinside::THandler& H) { subject->OnResize = [H](TObject* S) { H(S); }; };
+    c.Arm = [resized](const freeinside::THandler& H) { resized->OnResize = [H](TObject* S) { H(S); }; };
     c.Provoke = [f] { f->AfterConstruction(); };
     const std::string victim = rc.Victim;
     c.Victim = [=](TObject*) -> TComponent* {
@@ -576,6 +584,7 @@ TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
       return f;
     };
     c.Check = [=] {
+      EXPECT_TRUE(panelWatch->Gone() || !panel->ComponentState().Contains(csLoading));
       const TLabel* all[] = {before, subject, after};
       for (std::size_t i = 0; i < watches.size(); ++i) {
         if (watches[i]->Gone()) continue;
