@@ -156,7 +156,9 @@ void TCustomForm::AfterConstruction() {
     if (!EachOwnedInTurn(this, FinishLoading) || !EachOwnedInTurn(this, FinishOwnedLoading)) return;
   }
   FFormState.Exclude(fsCreating);
+  const TDestroyWatch self(this);  // OnCreate is the application's: it may free the form
   DoCreate();
+  if (self.Gone()) return;
   // Visible asked for while the form was being made takes effect now.
   if (FFormState.Contains(fsVisible)) {
     FFormState.Exclude(fsVisible);

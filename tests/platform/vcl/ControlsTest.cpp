@@ -530,10 +530,11 @@ TEST_F(VclTest, AControlGivenAParentMayBeFreedByTheResizeItsNewFontRaises) {
 
 // A form made in code finishes loading its controls: a label takes its
 // panel's font and sizes itself to its caption, an auto-sized panel sizes
-// itself to its labels, and their OnResize is the application's. Freeing
-// the label, a label loaded before or after it, the panel or the form there
-// leaves nothing freed touched, and every control that stands has finished
-// loading, each label at its caption's size.
+// itself to its labels, and their OnResize is the application's, as is the
+// form's OnCreate after. Freeing the label, a label loaded before or after
+// it, the panel or the form there leaves nothing freed touched, and every
+// control that stands has finished loading, each label at its caption's
+// size.
 TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
   TVirtualClock clock;
   struct TRow {
@@ -543,6 +544,7 @@ TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
   const TRow rows[] = {
       {"label finishing loading", {"the label", "the label before it", "the label after it", "the panel", "the form"}},
       {"auto-sized panel finishing loading", {"the panel", "the form"}},
+      {"form created", {"the panel", "the form"}},
   };
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
@@ -573,7 +575,11 @@ TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
       resized = panel;
     }
     c.Roots.push_back(std::move(form));
-    c.Arm = [resized](const freeinside::THandler& H) { resized->OnResize = [H](TObject* S) { H(S); }; };
+    const bool created = rc.Event == "form created";
+    c.Arm = [=](const freeinside::THandler& H) {
+      if (created) f->OnCreate = [H](TObject* S) { H(S); };
+      else resized->OnResize = [H](TObject* S) { H(S); };
+    };
     c.Provoke = [f] { f->AfterConstruction(); };
     const std::string victim = rc.Victim;
     c.Victim = [=](TObject*) -> TComponent* {
