@@ -151,9 +151,12 @@ void TAdvCustomGlowButton::Assign(TPersistent* Source) {
 }
 
 void TAdvCustomGlowButton::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   FLoadedFlag = true;
   if (FHasInitialDown) SetDown(FInitialDown);
+  if (watch.Gone()) return;
   if (AutoSize()) UpdateAutoSize();
 }
 

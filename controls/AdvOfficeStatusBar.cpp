@@ -726,7 +726,9 @@ void TAdvOfficeStatusBar::SetColorTones(const TColorTones& ATones) {
 // --- life cycle
 
 void TAdvOfficeStatusBar::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   FDTHeight = Height();
   FOldCursor = Cursor();
   if (auto* form = ParentTForm()) {
@@ -739,6 +741,7 @@ void TAdvOfficeStatusBar::Loaded() {
     }
   }
   if (Height() % 2 == 0) SetHeight(Height() + 1);
+  if (watch.Gone()) return;
   UpdateStatusBar();
   ApplySystemFont();
   UpdateAutoWidths();
@@ -1013,7 +1016,9 @@ void TAdvOfficeStatusBar::WMNCHitTest(TMessage& Message) {
 }
 
 void TAdvOfficeStatusBar::Resize() {
+  const TDestroyWatch watch(this);  // OnResize is the application's and may free the bar
   TCustomControl::Resize();
+  if (watch.Gone()) return;
   if (!FComponentState.Contains(csLoading)) Invalidate();
 }
 

@@ -368,7 +368,9 @@ void TAdvSmoothProgressBar::DrawGlow(TGPGraphics& g, const TRect& r) {
 }
 
 void TAdvSmoothProgressBar::Resize() {
+  const TDestroyWatch watch(this);  // OnResize is the application's and may free the bar
   TCustomControl::Resize();
+  if (watch.Gone()) return;
   Invalidate();
 }
 
@@ -382,7 +384,9 @@ void TAdvSmoothProgressBar::CMVisibleChanged(TMessage& Message) {
 }
 
 void TAdvSmoothProgressBar::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   UpdateTimers();
 }
 

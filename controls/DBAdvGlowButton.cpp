@@ -81,8 +81,11 @@ void TDBAdvGlowButton::Click() {
 }
 
 void TDBAdvGlowButton::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TAdvCustomGlowButton::Loaded();
+  if (watch.Gone()) return;
   if (ImageIndex() <= 0) UpdateDBGlyph();
+  if (watch.Gone()) return;
   UpdateEnabledState();
 }
 

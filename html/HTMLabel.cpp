@@ -5,6 +5,7 @@
 
 #include "html/HTMLDrawing.h"
 #include "html/HTMLTextUtils.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bitmap.h"
@@ -227,9 +228,14 @@ void THTMLabel::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void THTMLabel::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomLabel::Loaded();
+  if (watch.Gone()) return;
+  // Each may size the label again: its OnResize may free it.
   SetCaption(String());
+  if (watch.Gone()) return;
   SetAutoSizing(FAutoSizing);
+  if (watch.Gone()) return;
   FDPIScale = GetControlDPIScale(this, Canvas());
 }
 

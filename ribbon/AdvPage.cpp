@@ -72,7 +72,9 @@ TAdvPage::~TAdvPage() {
 }
 
 void TAdvPage::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   // The list in the order of the toolbars' left edges (ties after).
   FZadEdevAzis->Clear();
   for (Integer i = 0; i < ControlCount(); ++i) {
@@ -87,7 +89,9 @@ void TAdvPage::Loaded() {
     FZadEdevAzis->Insert(at, tb);
   }
   ArrangeToolBars();
+  if (watch.Gone()) return;
   UpdateAllToolBars();
+  if (watch.Gone()) return;
   FFittedWidth = Width();
 }
 

@@ -888,7 +888,9 @@ void TAdvCustomQuickAccessToolBar::NothingWaitsAnyMore() {
 }
 
 void TAdvCustomQuickAccessToolBar::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   // The icon first: the layout then shows it exactly with the caption.
   if (!UpdateAppIcon()) return;
   Relayout();

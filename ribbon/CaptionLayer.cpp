@@ -25,7 +25,9 @@ TCaptionLayer::TCaptionLayer(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TCaptionLayer::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   FOldCursor = Cursor();
 }
 

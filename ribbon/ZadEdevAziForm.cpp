@@ -104,22 +104,29 @@ Integer TZadEdevAziForm::GetGlassTabHeight() const {
 }
 
 void TZadEdevAziForm::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TForm::Loaded();
+  if (watch.Gone()) return;
   FInitBorderStyle = BorderStyle();
   if (FIsAeroVista && (BorderStyle() == bsNone || FormStyle() == fsMDIChild)) UpdateGlassState();
   if (FIsAeroVista) {
+    // Each new size runs the form's OnResize, which may free it.
     SetHeight(Height() - FormCaptionHeight());
+    if (watch.Gone()) return;
     SetWidth(Width() - 1);
+    if (watch.Gone()) return;
     SetWidth(Width() + 1);
+    if (watch.Gone()) return;
     // The system sizes these forms after loading: the pager fits its
     // region and caption layer to the size it has now.
     const TPosition pos = Position();
     if (BorderStyle() == bsSizeToolWin || pos == poDefault || pos == poDefaultSizeOnly)
       if (TZadEdevAziPager* p = FirstPager()) p->PagerResize();
+    if (watch.Gone()) return;
   }
   if (FActivated) {
     FActivated = false;
-    TDestroyWatch watch(this);  // the application may free the form in it
+    // The application may free the form in it.
     if (OnActivate) OnActivate(this);
     if (watch.Gone()) return;
   }

@@ -202,7 +202,9 @@ void TZadEdevAziPager::OptionPictureChanged() {
 }
 
 void TZadEdevAziPager::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   FOrigCaptionHeight = FCaption->Height();
   const Single s = PagerScale();
   FBaseTabHeight = FTabSettings->Height();
@@ -228,7 +230,6 @@ void TZadEdevAziPager::Loaded() {
   if (!ComponentState().Contains(csDesigning)) {
     // A stored minimised state runs the application's OnCollaps and
     // OnResize, which may free the pager or its form.
-    TDestroyWatch watch(this);
     LoadState();
     if (watch.Gone()) return;
   }
@@ -237,7 +238,6 @@ void TZadEdevAziPager::Loaded() {
   {
     // The style may lay the pager out again: the application's resize
     // handler may free it.
-    TDestroyWatch watch(this);
     if (FToolBarStyler != nullptr) FToolBarStyler->RefreshStyle();
     if (watch.Gone()) return;
     if (FToolBarStyler == nullptr) SetComponentStyle(FVornStyle);

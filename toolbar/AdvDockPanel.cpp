@@ -898,7 +898,9 @@ void TAdvDockPanel::FitHiddenFullSizeToolBars() {
 }
 
 void TAdvDockPanel::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   const bool h = FDockAlign == daTop || FDockAlign == daBottom;
   std::vector<TAdvCustomToolBar*> sorted;
   for (Integer i = 0; i < FToolBars->Count(); ++i) {
@@ -937,6 +939,7 @@ void TAdvDockPanel::Loaded() {
     FRows->RequestBounds(e, TRect{r.Left, t, r.Right, t + r.Height()});
   }
   if (FPersistence->Enabled() && !DockDesigning()) LoadToolBarsPosition();
+  if (watch.Gone()) return;
   FPropertiesLoaded = true;
 }
 

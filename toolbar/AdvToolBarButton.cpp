@@ -190,8 +190,11 @@ String TAdvCustomToolBarButton::Version() const {
 }
 
 void TAdvCustomToolBarButton::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TAdvCustomToolBarControl::Loaded();
+  if (watch.Gone()) return;
   if (FHasInitialDown && FInitialDown != FDown) SetDown(FInitialDown);
+  if (watch.Gone()) return;
   if (FShaded) CreateGlyphShade();
   AdjustSize();
 }

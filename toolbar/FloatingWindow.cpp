@@ -36,7 +36,9 @@ TFloatingWindow::~TFloatingWindow() {
 }
 
 void TFloatingWindow::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomForm::Loaded();
+  if (watch.Gone()) return;
   FOldCursor = Cursor();
 }
 

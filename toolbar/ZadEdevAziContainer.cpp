@@ -104,7 +104,9 @@ void TZadEdevAziContainer::SetMargins(Integer Value) {
 void TZadEdevAziContainer::SetShowBorder(bool Value) { FShowBorder = Value; }
 
 void TZadEdevAziContainer::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it finishes loading may free it
   TCustomControl::Loaded();
+  if (watch.Gone()) return;
   TCustomZadEdevAziStyler* styler = FZadEdevAzi != nullptr ? FZadEdevAzi->CurrentToolBarStyler() : nullptr;
   if (styler != nullptr) {
     for (Integer i = 0; i < ControlCount(); ++i)

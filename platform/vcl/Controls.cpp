@@ -1,10 +1,13 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Leaving.h"
@@ -488,12 +491,16 @@ void TControl::SetAutoSize(bool Value) {
 
 void TControl::AdjustSize() {
   if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  // A new size runs OnResize, which may free the control.
+  const TDestroyWatch watch(this);
   SetBounds(FLeft, FTop, FWidth, FHeight);
+  if (watch.Gone()) return;
   Integer w = FWidth, h = FHeight;
   if (CanAutoSize(w, h) && (w != FWidth || h != FHeight)) {
     const bool saved = FAutoSize;
     FAutoSize = false;  // the size asked for is already the content's
     SetBounds(FLeft, FTop, w, h);
+    if (watch.Gone()) return;
     FAutoSize = saved;
   }
 }
@@ -627,13 +634,20 @@ void TControl::Repaint() {
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  // Loading over, an auto-sized control sizes itself to its parent's font
+  // and to its content: its OnResize is the application's and may free it.
+  const TDestroyWatch watch(this);
   if (FParent != nullptr) {
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+    if (watch.Gone()) return;
     if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
+    if (watch.Gone()) return;
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    if (watch.Gone()) return;
   }
   UpdateAnchorRules();
   if (FAutoSize) AdjustSize();
+  if (watch.Gone()) return;
   RequestAlign();
 }
 
@@ -990,6 +1004,27 @@ TWinControl::TWinControl(TComponent* AOwner)
   FBrush->SetColor(FColor);
 }
 
+namespace {
+// Tells each child of Parent in turn, as the children stood before the first
+// heard: a child hearing may run the application's code (an OnResize at a
+// new font, a shortcut's command, a window procedure of its own), which may
+// free Parent or any child, or move one elsewhere, so an index read before
+// is stale after. A child that went or left Parent meanwhile is not told;
+// the walk ends when Parent went or Tell answers false.
+void TellChildrenInTurn(TWinControl* Parent, const std::function<bool(TControl* Child)>& Tell) {
+  std::vector<TControl*> children;
+  for (Integer i = 0; i < Parent->ControlCount(); ++i) children.push_back(Parent->Controls(i));
+  std::vector<std::unique_ptr<TDestroyWatch>> watches;
+  watches.reserve(children.size());
+  for (TControl* c : children) watches.push_back(std::make_unique<TDestroyWatch>(c));
+  const TDestroyWatch parent(Parent);
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    if (watches[k]->Gone() || children[k]->Parent() != Parent) continue;
+    if (!Tell(children[k]) || parent.Gone()) return;
+  }
+}
+}  // namespace
+
 TWinControl::~TWinControl() {
   Destroying();
   // Leaves the parent while this is still a windowed control.
@@ -1019,7 +1054,14 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
+  // The steps below may run the application's code: a label sized to its new
+  // parent's font runs its OnResize, a parent laying out its new child
+  // resizes others. It may free the control or this parent, or give the
+  // control another parent, whose move is then the last word.
+  const TDestroyWatch self(this), control(AControl);
+  const auto stands = [&] { return !self.Gone() && !control.Gone() && AControl->FParent == this; };
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+  if (self.Gone() || control.Gone() || AControl->FParent != nullptr) return;
   AControl->FParent = this;
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     FWinControls.push_back(w);
@@ -1027,14 +1069,17 @@ void TWinControl::InsertControl(TControl* AControl) {
   } else {
     FControls.push_back(AControl);
   }
-  AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
-  AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
-  AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+  for (const UINT msg : {CM_PARENTCOLORCHANGED, CM_PARENTFONTCHANGED, CM_PARENTSHOWHINTCHANGED}) {
+    AControl->Perform(msg, 0, 0);
+    if (!stands()) return;
+  }
   AControl->UpdateAnchorRules();
   if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying)) AlignControl(AControl);
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
+  if (!stands()) return;
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (w->FBridge) w->FBridge->UpdateGeometry();  // a window that was kept: placed in its new parent
+    if (!stands()) return;
     w->UpdateControlState();
   } else {
     AControl->Invalidate();
@@ -1074,13 +1119,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
-  // A receiver runs the application's code (a shortcut's command): it may
-  // free this control, or the controls after it.
-  TDestroyWatch watch(this);
-  for (Integer i = 0; i < ControlCount(); ++i) {
-    Controls(i)->WindowProc(Message);
-    if (watch.Gone() || Message.Result != 0) return;
-  }
+  // A receiver runs the application's code (a shortcut's command, a window
+  // procedure of its own): it may free this control or any child.
+  TellChildrenInTurn(this, [&Message](TControl* Child) {
+    Child->WindowProc(Message);
+    return Message.Result == 0;
+  });
 }
 
 TControl* TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls, bool AllLevels) {
@@ -1288,21 +1332,12 @@ void TWinControl::CMEnabledChanged(TMessage& M) {
 
 void TWinControl::NotifyChildren(UINT Msg) {
   // A child taking the new font may size itself to it (an auto-sized label)
-  // and run its or a sibling's OnResize, which may free this control or
-  // other children: each child is found again in the lists before it hears,
-  // and the walk stops when this control went.
-  const TDestroyWatch watch(this);
-  std::vector<TControl*> children(FControls);
-  children.insert(children.end(), FWinControls.begin(), FWinControls.end());
-  const auto listed = [this](TControl* c) {
-    return std::ranges::find(FControls, c) != FControls.end() || std::ranges::find(FWinControls, c) != FWinControls.end();
-  };
-  for (TControl* c : children) {
-    if (watch.Gone()) return;
-    if (!listed(c)) continue;
+  // and run its or a sibling's OnResize.
+  TellChildrenInTurn(this, [Msg](TControl* Child) {
     TMessage n{Msg, 0, 0, 0};
-    c->WindowProc(n);
-  }
+    Child->WindowProc(n);
+    return true;
+  });
 }
 
 void TWinControl::CMColorChanged(TMessage& M) {
@@ -1519,7 +1554,9 @@ bool TWinControl::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
 }
 
 void TWinControl::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it sizes itself may free it
   TControl::Loaded();
+  if (watch.Gone()) return;
   if (FControlState.Contains(csAlignmentNeeded) || ControlCount() > 0) Realign();
 }
 
@@ -2204,12 +2241,13 @@ void TWinControl::CMFocusChanged(TMessage& M) {
   // rather than of the freed one.
   auto* focused = reinterpret_cast<TWinControl*>(M.LParam);
   if (focused == nullptr) return Broadcast(M);
-  TDestroyWatch watch(this), focus(focused);
-  for (Integer i = 0; i < ControlCount(); ++i) {
-    Controls(i)->WindowProc(M);
-    if (watch.Gone() || M.Result != 0) return;
+  const TDestroyWatch focus(focused);
+  TellChildrenInTurn(this, [&M, &focus](TControl* Child) {
+    Child->WindowProc(M);
+    if (M.Result != 0) return false;
     if (focus.Gone()) M.LParam = 0;
-  }
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------

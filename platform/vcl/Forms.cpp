@@ -2,7 +2,10 @@
 
 #include <QScreen>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/FontSetup.h"
 #include "platform/gdi/GdiInternal.h"
@@ -103,19 +106,38 @@ TCustomForm::~TCustomForm() {
 }
 
 namespace {
+// Hands Each the components Owner owns in turn, as they stood before the
+// first: a component finishing loading may run the application's code (an
+// auto-sized label's OnResize), which may free Owner or any of them. One that
+// went or left Owner meanwhile is skipped; false when Owner went.
+bool EachOwnedInTurn(TComponent* Owner, const std::function<void(TComponent* Owned)>& Each) {
+  std::vector<TComponent*> owned;
+  for (Integer i = 0; i < Owner->ComponentCount(); ++i) owned.push_back(Owner->Components(i));
+  std::vector<std::unique_ptr<TDestroyWatch>> watches;
+  watches.reserve(owned.size());
+  for (TComponent* c : owned) watches.push_back(std::make_unique<TDestroyWatch>(c));
+  const TDestroyWatch owner(Owner);
+  for (std::size_t k = 0; k < owned.size(); ++k) {
+    if (watches[k]->Gone() || owned[k]->Owner() != Owner) continue;
+    Each(owned[k]);
+    if (owner.Gone()) return false;
+  }
+  return true;
+}
+
+void FinishLoading(TComponent* Component) {
+  if (Component->ComponentState().Contains(csLoading)) Component->Loaded();
+}
+
 // The components Owner owns that are still loading (made, while the form
 // was, by a component the form owns: a toolbar's own buttons) finish
 // loading, each subtree after its owner.
 void FinishOwnedLoading(TComponent* Owner) {
-  TDestroyWatch watch(Owner);
-  for (Integer i = 0; i < Owner->ComponentCount(); ++i) {
-    TComponent* c = Owner->Components(i);
-    if (c->ComponentState().Contains(csLoading)) c->Loaded();
-    if (watch.Gone()) return;
-    // Only a component still owned here is walked (its Loaded may have freed it).
-    if (i < Owner->ComponentCount() && Owner->Components(i) == c) FinishOwnedLoading(c);
-    if (watch.Gone()) return;
-  }
+  EachOwnedInTurn(Owner, [](TComponent* c) {
+    const TDestroyWatch watch(c);
+    FinishLoading(c);
+    if (!watch.Gone()) FinishOwnedLoading(c);
+  });
 }
 }  // namespace
 
@@ -127,16 +149,16 @@ void TCustomForm::AfterConstruction() {
     if (const TMonitor* m = Monitor(); m != nullptr && m->PixelsPerInch() > 0 && m->PixelsPerInch() != FCurrentPPI)
       ChangeScale(m->PixelsPerInch(), FCurrentPPI, true);
   if (ComponentState().Contains(csLoading)) {
+    const TDestroyWatch self(this);
     Loaded();
+    if (self.Gone()) return;
     // The form's own components first, then what they own.
-    for (Integer i = 0; i < ComponentCount(); ++i) {
-      TComponent* c = Components(i);
-      if (c->ComponentState().Contains(csLoading)) c->Loaded();
-    }
-    for (Integer i = 0; i < ComponentCount(); ++i) FinishOwnedLoading(Components(i));
+    if (!EachOwnedInTurn(this, FinishLoading) || !EachOwnedInTurn(this, FinishOwnedLoading)) return;
   }
   FFormState.Exclude(fsCreating);
+  const TDestroyWatch self(this);  // OnCreate is the application's: it may free the form
   DoCreate();
+  if (self.Gone()) return;
   // Visible asked for while the form was being made takes effect now.
   if (FFormState.Contains(fsVisible)) {
     FFormState.Exclude(fsVisible);

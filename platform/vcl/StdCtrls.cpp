@@ -1461,7 +1461,9 @@ void TCustomLabel::SetAutoSize(bool Value) {
 }
 
 void TCustomLabel::Loaded() {
+  const TDestroyWatch watch(this);  // its OnResize as it takes its parent's font may free it
   TGraphicControl::Loaded();
+  if (watch.Gone()) return;
   AdjustBounds();
 }
 

@@ -3,12 +3,14 @@
 // rebuilt from a command of its own menu, a toolbar freed while its menu is
 // open, a dock panel freed during a drag, a floating toolbar that outlives
 // the form of its dock panel, a floating window deleted directly, an image
-// list with another owner, and a glow button that moved to another parent.
+// list with another owner, a glow button that moved to another parent, and a
+// control freed by its own OnResize as it finishes loading.
 // Under the sanitizers a read of freed memory fails the test.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
@@ -32,6 +35,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
+#include "toolbar/ZadEdevAziContainer.h"
 
 namespace toolbar {
 namespace lifetime_test {
@@ -589,6 +593,123 @@ TEST_F(ToolBarPlaceLifetime, AGlowButtonMovedOffADockedToolBar) {
   glow->SetParent(second);
   glow->Click();
   EXPECT_EQ(clicks, 2);
+}
+
+// A control finishing loading with its form sizes itself to its content; its
+// OnResize is the application's and may free the control or the form. The
+// control's own loading steps stop there, or hold the event until they are
+// done.
+class FreedWhileLoading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    InitApplication();
+    gdiplus::InitializeGdiplusUnit();
+    testinput::MouseLeaveWindows();
+  }
+  void TearDown() override { PumpPending(); }
+};
+
+// Auto-sized to a child larger than itself: it grows as it finishes loading.
+void SizedByAChild(TWinControl* Control, TComponent* Owner) {
+  auto* child = new TPanel(Owner);
+  child->SetParent(Control);
+  child->SetBounds(0, 0, 150, 60);
+  Control->TControl::SetAutoSize(true);
+}
+
+TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+    // Puts the control on Form (a form of the control's own when it is one); answers the control.
+    std::function<TControl*(TCustomForm* Form)> Make;
+    // The control is a form: it is made in place of the plain one.
+    bool IsForm = false;
+  };
+  const TRow rows[] = {
+      {"container",
+       {"the control", "the form"},
+       [](TCustomForm* F) -> TControl* {
+         auto* c = new TZadEdevAziContainer(F);
+         c->SetParent(F);
+         c->SetBounds(4, 4, 20, 20);
+         SizedByAChild(c, F);
+         return c;
+       }},
+      {"floating window",
+       {"the form"},
+       [](TCustomForm* F) -> TControl* {
+         F->SetBounds(0, 0, 20, 20);
+         SizedByAChild(F, F);
+         return F;
+       },
+       true},
+      {"dock panel",
+       {"the control", "the form"},
+       [](TCustomForm* F) -> TControl* {
+         auto* d = new TAdvDockPanel(F);
+         d->SetParent(F);
+         d->SetBounds(4, 4, 20, 20);
+         SizedByAChild(d, F);
+         return d;
+       }},
+      {"toolbar",
+       {"the control", "the form"},
+       [](TCustomForm* F) -> TControl* {
+         auto* t = new TZadEdevAzi(F);
+         t->SetParent(F);
+         t->SetBounds(4, 4, 20, 20);
+         SizedByAChild(t, F);
+         return t;
+       }},
+      {"toolbar button",
+       {"the control", "the form"},
+       [](TCustomForm* F) -> TControl* {
+         auto* panel = new TPanel(F);
+         panel->SetParent(F);
+         panel->SetBounds(0, 0, 300, 100);
+         auto* b = new TZadEdevAziButton(F);
+         b->SetParent(panel);
+         b->SetBounds(4, 4, 2, 2);
+         b->SetCaption(u"A longer caption");
+         b->SetShowCaption(true);
+         b->SetAutoSize(true);
+         return b;
+       }},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    const TRow& row = rows[rc.Row];
+    freeinside::TCase c;
+    // Still loading until AfterConstruction, as a form made in code is.
+    std::unique_ptr<TCustomForm> form;
+    if (row.IsForm) form = std::make_unique<TFloatingWindow>(nullptr);
+    else form = std::make_unique<TForm>(nullptr);
+    TCustomForm* f = form.get();
+    if (!row.IsForm) {
+      f->SetBorderStyle(bsNone);
+      f->SetBounds(0, 0, 400, 300);
+    }
+    TControl* control = row.Make(f);
+    const auto watch = std::make_shared<TDestroyWatch>(control);
+    c.Roots.push_back(std::move(form));
+    c.Arm = [control](const freeinside::THandler& H) { control->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [f] { f->AfterConstruction(); };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the control") return control;
+      return f;
+    };
+    c.Check = [=] {
+      if (watch->Gone()) return;
+      EXPECT_FALSE(control->ComponentState().Contains(csLoading));
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
 }
 
 }  // namespace lifetime_test

@@ -2,10 +2,14 @@
 #include "tests/platform/vcl/VclFixture.h"
 
 #include <climits>
+#include <map>
 
 #include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ControlLimits.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace {
 
@@ -453,6 +457,229 @@ TEST_F(VclTest, HugeBoundsMarginsAndLimitsAreHeldToTheLayersLimits) {
   EXPECT_EQ(panel->Margins()->Right(), kMaxMargin);
   EXPECT_EQ(panel->Margins()->Bottom(), 7);
   EXPECT_EQ(panel->Constraints()->MaxWidth(), INT_MAX - 1);
+}
+
+// A control given a parent takes the parent's font: an auto-sized label
+// grows to it, alone or inside a panel moved there, and its OnResize is the
+// application's. Freeing the label, the moved panel, the new parent or the
+// form there leaves nothing freed touched, and what stands holds the new
+// parent's font in its place.
+TEST_F(VclTest, AControlGivenAParentMayBeFreedByTheResizeItsNewFontRaises) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const TRow rows[] = {
+      {"label given a parent", {"the label", "the new parent", "the form"}},
+      {"panel holding a label given a parent", {"the label", "the moved panel", "the new parent", "the form"}},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    TForm* f = form.get();
+    auto* target = new TPanel(f);
+    target->SetParent(f);
+    target->SetBounds(0, 0, 400, 150);
+    target->Font()->SetHeight(-30);
+    auto* moved = new TPanel(f);
+    moved->SetParent(f);
+    moved->SetBounds(0, 150, 400, 150);
+    const bool alone = rc.Event == "label given a parent";
+    auto* label = new TLabel(f);
+    if (!alone) label->SetParent(moved);
+    label->SetBounds(4, 4, 10, 10);
+    label->SetCaption(u"Caption");
+    f->Show();
+    PumpPending();
+    const auto labelWatch = std::make_shared<TDestroyWatch>(label);
+    const auto movedWatch = std::make_shared<TDestroyWatch>(moved);
+    const auto targetWatch = std::make_shared<TDestroyWatch>(target);
+    c.Roots.push_back(std::move(form));
+    c.Arm = [label](const freeinside::THandler& H) { label->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [=] {
+      if (alone) label->SetParent(target);
+      else moved->SetParent(target);
+    };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the label") return label;
+      if (victim == "the moved panel") return moved;
+      if (victim == "the new parent") return target;
+      return f;
+    };
+    c.Check = [=] {
+      if (targetWatch->Gone()) return;
+      if (!alone && !movedWatch->Gone()) {
+        EXPECT_EQ(moved->Parent(), target);
+        EXPECT_EQ(moved->Font()->Height(), -30);
+      }
+      if (labelWatch->Gone()) return;
+      EXPECT_EQ(label->Parent(), alone ? static_cast<TWinControl*>(target) : moved);
+      EXPECT_EQ(label->Font()->Height(), -30);
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
+// A form made in code finishes loading its controls: a label takes its
+// panel's font and sizes itself to its caption, an auto-sized panel sizes
+// itself to its labels, and their OnResize is the application's, as is the
+// form's OnCreate after. Freeing the label, a label loaded before or after
+// it, the panel or the form there leaves nothing freed touched, and every
+// control that stands has finished loading, each label at its caption's
+// size.
+TEST_F(VclTest, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const TRow rows[] = {
+      {"label finishing loading", {"the label", "the label before it", "the label after it", "the panel", "the form"}},
+      {"auto-sized panel finishing loading", {"the panel", "the form"}},
+      {"form created", {"the panel", "the form"}},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    // Still loading until AfterConstruction, as a form made in code is.
+    auto form = std::make_unique<TForm>(nullptr);
+    TForm* f = form.get();
+    auto* panel = new TPanel(f);
+    panel->SetParent(f);
+    panel->SetBounds(0, 0, 400, 300);
+    panel->Font()->SetHeight(-30);
+    auto label = [f, panel](int Top) {
+      auto* l = new TLabel(f);
+      l->SetParent(panel);
+      l->SetBounds(4, Top, 10, 10);
+      l->SetCaption(u"Caption");
+      return l;
+    };
+    TLabel* before = label(4);
+    TLabel* subject = label(60);
+    TLabel* after = label(120);
+    std::vector<std::shared_ptr<TDestroyWatch>> watches;
+    for (TLabel* l : {before, subject, after}) watches.push_back(std::make_shared<TDestroyWatch>(l));
+    const auto panelWatch = std::make_shared<TDestroyWatch>(panel);
+    TControl* resized = subject;
+    if (rc.Event == "auto-sized panel finishing loading") {
+      panel->SetAutoSize(true);
+      resized = panel;
+    }
+    c.Roots.push_back(std::move(form));
+    const bool created = rc.Event == "form created";
+    c.Arm = [=](const freeinside::THandler& H) {
+      if (created) f->OnCreate = [H](TObject* S) { H(S); };
+      else resized->OnResize = [H](TObject* S) { H(S); };
+    };
+    c.Provoke = [f] { f->AfterConstruction(); };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the label") return subject;
+      if (victim == "the label before it") return before;
+      if (victim == "the label after it") return after;
+      if (victim == "the panel") return panel;
+      return f;
+    };
+    c.Check = [=] {
+      EXPECT_TRUE(panelWatch->Gone() || !panel->ComponentState().Contains(csLoading));
+      const TLabel* all[] = {before, subject, after};
+      for (std::size_t i = 0; i < watches.size(); ++i) {
+        if (watches[i]->Gone()) continue;
+        EXPECT_FALSE(all[i]->ComponentState().Contains(csLoading)) << "label " << i;
+        EXPECT_GT(all[i]->Width(), 10) << "label " << i;
+      }
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
+// A form tells each of its controls of a dialog key nobody took (Escape)
+// and of the focus moving. The application's own window procedure on a
+// control hears it and frees that control, the one before it, the one after
+// it or the form: nothing freed is touched, and every control that stands
+// hears it once (none skipped as the list shifted under the walk).
+TEST_F(VclTest, AControlTellingItsChildrenGoesOnPastTheOnesTheirHandlersFreed) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+  };
+  const std::vector<std::string> victims = {"the control", "the control before it", "the control after it",
+                                            "the form"};
+  const TRow rows[] = {{"dialog key", victims}, {"focus change", victims}};
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 400, 300);
+    TForm* f = form.get();
+    std::vector<TPanel*> panels;
+    for (int i = 0; i < 4; ++i) {
+      auto* p = new TPanel(f);
+      p->SetParent(f);
+      p->SetBounds(i * 100, 0, 100, 100);
+      panels.push_back(p);
+    }
+    auto* first = new TEdit(f);
+    first->SetParent(f);
+    first->SetBounds(0, 150, 100, 24);
+    auto* second = new TEdit(f);
+    second->SetParent(f);
+    second->SetBounds(0, 200, 100, 24);
+    f->Show();
+    first->SetFocus();
+    PumpPending();
+    const UINT msg = rc.Event == "dialog key" ? CM_DIALOGKEY : CM_FOCUSCHANGED;
+    const auto heard = std::make_shared<std::map<TPanel*, int>>();
+    std::vector<std::shared_ptr<TDestroyWatch>> watches;
+    for (TPanel* p : panels) watches.push_back(std::make_shared<TDestroyWatch>(p));
+    TPanel* subject = panels[1];
+    c.Roots.push_back(std::move(form));
+    c.Arm = [=](const freeinside::THandler& H) {
+      for (TPanel* p : panels) {
+        p->WindowProc = [p, msg, heard, own = p->WindowProc, H = p == subject ? H : freeinside::THandler()](
+                            TMessage& M) {
+          own(M);
+          if (M.Msg != msg) return;
+          ++(*heard)[p];
+          if (H) H(p);  // the last thing this procedure does: it may go here
+        };
+      }
+    };
+    c.Provoke = [=] {
+      if (msg == CM_DIALOGKEY) testinput::KeyPress(VK_ESCAPE);
+      else second->SetFocus();
+    };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the control") return subject;
+      if (victim == "the control before it") return panels[0];
+      if (victim == "the control after it") return panels[2];
+      return f;
+    };
+    c.Check = [=] {
+      for (std::size_t i = 0; i < panels.size(); ++i) {
+        if (watches[i]->Gone()) continue;
+        EXPECT_EQ((*heard)[panels[i]], 1) << "control " << i;
+      }
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// A control finishing loading with its form sizes itself to its content; its
+// OnResize is the application's and may free the control or the form. The
+// control's own loading steps stop there, under the sanitizers.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/AdvGlowButton.h"
+#include "controls/AdvOfficeStatusBar.h"
+#include "controls/AdvSmoothProgressBar.h"
+#include "controls/DBAdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
+#include "platform/testing/FreeInside.h"
+#include "platform/testing/VirtualClock.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/controls/StatusFixture.h"
+
+namespace {
+
+class FreedWhileLoading : public StatusFormTest {};
+
+TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+    std::function<TWinControl*(TForm* Form)> Make;
+  };
+  const TRow rows[] = {
+      {"glow button", {"the control", "the form"}, [](TForm* F) -> TWinControl* { return new TAdvGlowButton(F); }},
+      {"data glow button",
+       {"the control", "the form"},
+       [](TForm* F) -> TWinControl* { return new TDBAdvGlowButton(F); }},
+      {"status bar", {"the control", "the form"}, [](TForm* F) -> TWinControl* { return new TAdvOfficeStatusBar(F); }},
+      {"progress bar",
+       {"the control", "the form"},
+       [](TForm* F) -> TWinControl* {
+         auto* b = new TAdvSmoothProgressBar(F);
+         b->SetProgressAnimation(false);
+         return b;
+       }},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    freeinside::TCase c;
+    // Still loading until AfterConstruction, as a form made in code is.
+    auto form = std::make_unique<TForm>(nullptr);
+    TForm* f = form.get();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, 0, 400, 300);
+    TWinControl* control = rows[rc.Row].Make(f);
+    control->SetParent(f);
+    control->SetBounds(4, 4, 20, 20);
+    // Auto-sized to a child larger than itself: it grows as it finishes loading.
+    auto* child = new TPanel(f);
+    child->SetParent(control);
+    child->SetBounds(0, 0, 150, 60);
+    control->TControl::SetAutoSize(true);
+    const auto watch = std::make_shared<TDestroyWatch>(control);
+    c.Roots.push_back(std::move(form));
+    c.Arm = [control](const freeinside::THandler& H) { control->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [f] { f->AfterConstruction(); };
+    const std::string victim = rc.Victim;
+    c.Victim = [=](TObject*) -> TComponent* {
+      if (victim == "the control") return control;
+      return f;
+    };
+    c.Check = [=] {
+      if (watch->Gone()) return;
+      EXPECT_FALSE(control->ComponentState().Contains(csLoading));
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
+}  // namespace
