@@ -10,8 +10,8 @@
 #include "controls/AdvOfficeStatusBar.h"
 #include "controls/AdvSmoothProgressBar.h"
 #include "controls/DBAdvGlowButton.h"
-#include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/FreeInside.h"
+#include "tests/support/FreedWhileLoading.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/controls/StatusFixture.h"
@@ -43,7 +43,6 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
   };
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
-    freeinside::TCase c;
     // Still loading until AfterConstruction, as a form made in code is.
     auto form = std::make_unique<TForm>(nullptr);
     TForm* f = form.get();
@@ -57,22 +56,7 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
     child->SetParent(control);
     child->SetBounds(0, 0, 150, 60);
     control->TControl::SetAutoSize(true);
-    const auto watch = std::make_shared<TDestroyWatch>(control);
-    c.Roots.push_back(std::move(form));
-    c.Arm = [control](const freeinside::THandler& H) { control->OnResize = [H](TObject* S) { H(S); }; };
-    c.Provoke = [f] { f->AfterConstruction(); };
-    const std::string victim = rc.Victim;
-    c.Victim = [=](TObject*) -> TComponent* {
-      if (victim == "the control") return control;
-      return f;
-    };
-    c.Check = [=] {
-      if (watch->Gone()) return;
-      EXPECT_FALSE(control->ComponentState().Contains(csLoading));
-    };
-    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
-    EXPECT_TRUE(out.Fired);
-    EXPECT_TRUE(out.Freed);
+    test_support::FinishLoadingFreeing(std::move(form), control, rc.Victim == "the control" ? static_cast<TComponent*>(control) : f, clock);
   }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "html/HTMLabel.h"
-#include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/FreeInside.h"
+#include "tests/support/FreedWhileLoading.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/platform/vcl/VclFixture.h"
@@ -30,7 +30,6 @@ TEST_F(HTMLabelLoadingTest, ALabelFinishingLoadingMayBeFreedByTheResizeItRaises)
   };
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
-    freeinside::TCase c;
     // Still loading until AfterConstruction, as a form made in code is.
     auto form = std::make_unique<TForm>(nullptr);
     TForm* f = form.get();
@@ -45,23 +44,10 @@ TEST_F(HTMLabelLoadingTest, ALabelFinishingLoadingMayBeFreedByTheResizeItRaises)
     label->HTMLText()->Add(u"<b>Caption</b>");
     label->SetAutoSize(true);
     label->SetAutoSizing(rows[rc.Row].AutoSizing);
-    const auto watch = std::make_shared<TDestroyWatch>(label);
-    c.Roots.push_back(std::move(form));
-    c.Arm = [label](const freeinside::THandler& H) { label->OnResize = [H](TObject* S) { H(S); }; };
-    c.Provoke = [f] { f->AfterConstruction(); };
-    const std::string victim = rc.Victim;
-    c.Victim = [=](TObject*) -> TComponent* {
-      if (victim == "the label") return label;
-      if (victim == "the panel") return panel;
-      return f;
-    };
-    c.Check = [=] {
-      if (watch->Gone()) return;
-      EXPECT_FALSE(label->ComponentState().Contains(csLoading));
-    };
-    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
-    EXPECT_TRUE(out.Fired);
-    EXPECT_TRUE(out.Freed);
+    TComponent* victim = rc.Victim == "the label" ? static_cast<TComponent*>(label)
+                         : rc.Victim == "the panel" ? static_cast<TComponent*>(panel)
+                                                    : f;
+    test_support::FinishLoadingFreeing(std::move(form), label, victim, clock);
   }
 }
 

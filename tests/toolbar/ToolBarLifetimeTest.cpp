@@ -19,6 +19,7 @@
 #include "menus/AdvMenus.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/FreeInside.h"
+#include "tests/support/FreedWhileLoading.h"
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
@@ -682,7 +683,6 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
     const TRow& row = rows[rc.Row];
-    freeinside::TCase c;
     // Still loading until AfterConstruction, as a form made in code is.
     std::unique_ptr<TCustomForm> form;
     if (row.IsForm) form = std::make_unique<TFloatingWindow>(nullptr);
@@ -693,22 +693,7 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
       f->SetBounds(0, 0, 400, 300);
     }
     TControl* control = row.Make(f);
-    const auto watch = std::make_shared<TDestroyWatch>(control);
-    c.Roots.push_back(std::move(form));
-    c.Arm = [control](const freeinside::THandler& H) { control->OnResize = [H](TObject* S) { H(S); }; };
-    c.Provoke = [f] { f->AfterConstruction(); };
-    const std::string victim = rc.Victim;
-    c.Victim = [=](TObject*) -> TComponent* {
-      if (victim == "the control") return control;
-      return f;
-    };
-    c.Check = [=] {
-      if (watch->Gone()) return;
-      EXPECT_FALSE(control->ComponentState().Contains(csLoading));
-    };
-    const freeinside::TOutcome out = freeinside::Run(std::move(c), clock);
-    EXPECT_TRUE(out.Fired);
-    EXPECT_TRUE(out.Freed);
+    test_support::FinishLoadingFreeing(std::move(form), control, rc.Victim == "the control" ? static_cast<TComponent*>(control) : f, clock);
   }
 }
 
