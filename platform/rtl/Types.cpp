@@ -67,13 +67,30 @@ bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& codePoint) {
 }
 
 String Utf8ToString(std::string_view s) {
-  String out;
-  out.reserve(s.size());
-  std::size_t i = 0;
+  // Sized once and written in place: plain ASCII, most of any text, takes
+  // one step per byte; other sequences decode one by one.
+  String out(s.size(), u'\0');
+  std::size_t n = 0, i = 0;
   while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out[n++] = Char(b);
+      ++i;
+      continue;
+    }
     char32_t cp = 0;
-    AppendUtf16(out, DecodeUtf8(s, i, cp) ? cp : kReplacement);
+    if (!DecodeUtf8(s, i, cp)) cp = kReplacement;
+    // Every byte read gives at most one unit (four bytes give a pair), so
+    // the size given above always holds.
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out[n++] = Char(0xD800 + (cp >> 10));
+      out[n++] = Char(0xDC00 + (cp & 0x3FF));
+    } else {
+      out[n++] = Char(cp);
+    }
   }
+  out.resize(n);
   return out;
 }
 
@@ -81,6 +98,16 @@ std::string StringToUtf8(StringView s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // A run of ASCII goes over in one append.
+    std::size_t end = i;
+    while (end < s.size() && s[end] < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (end - i));
+      for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char>(s[k]);
+      i = end;
+      if (i == s.size()) break;
+    }
     char32_t c = s[i];
     if (c >= 0xD800 && c <= 0xDBFF) {
       if (i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {

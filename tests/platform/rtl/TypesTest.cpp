@@ -38,6 +38,30 @@ TEST(Utf, InvalidInputBecomesReplacementCharacters) {
   EXPECT_EQ(StringToUtf8(String(1, Char(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
 }
 
+TEST(Utf, AsciiRunsAroundOtherCharactersKeepTheirPlaces) {
+  // Both directions, with plain text before, between and after the other
+  // characters and the bad units.
+  struct Case { String wide; std::string utf8; };
+  const Case cases[] = {
+      {u"", ""},
+      {u"plain text only", "plain text only"},
+      {u"ab\u00E9cd\u20ACef", "ab\xC3\xA9" "cd\xE2\x82\xAC" "ef"},
+      {u"\U0001F600tail", "\xF0\x9F\x98\x80tail"},
+      {u"head\U0001F600", "head\xF0\x9F\x98\x80"},
+      {String(u"a\0\u00E9\0b", 5), std::string("a\0\xC3\xA9\0b", 6)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StringToUtf8(c.wide), c.utf8) << c.utf8;
+    EXPECT_EQ(Utf8ToString(c.utf8), c.wide) << c.utf8;
+  }
+  // Lone surrogates among ASCII, and one that ends the text.
+  EXPECT_EQ(StringToUtf8(String(u"ab") + Char(0xDC00) + u"cd"), "ab\xEF\xBF\xBD" "cd");
+  EXPECT_EQ(StringToUtf8(String(u"xy") + Char(0xD83D)), "xy\xEF\xBF\xBD");
+  // Bad bytes among ASCII: one replacement each, the text around kept.
+  EXPECT_EQ(Utf8ToString("ab\xFF" "cd\xC3"), u"ab\uFFFDcd\uFFFD");
+  EXPECT_EQ(Utf8ToString("\x80\x80z"), u"\uFFFD\uFFFDz");
+}
+
 TEST(Utf, DecodingOneSequenceSaysWhereTheNextBegins) {
   struct Case { std::string in; bool ok; std::size_t next; char32_t cp; };
   const Case cases[] = {
