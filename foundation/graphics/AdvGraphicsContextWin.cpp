@@ -332,8 +332,8 @@ void TAdvGraphicsContextWin::SetSize(Single AWidth, Single AHeight) {
   FGPGraphics = TGPGraphics::FromHDC(c->Handle());
   if (!FGPGraphics) return;
   FSaveGP = FGPGraphics->Save();
-  // Pen and font belong to no surface; make them if no change has yet.
-  if (!FGPPen) StrokeChanged();
+  // Pen and font belong to no surface; made on use.
+  if (!FGPPen) FGPPenStale = true;
   if (!FGPFont) FGPFontStale = true;
 }
 
@@ -368,20 +368,34 @@ gdiplus_runtime::TGPFont* TAdvGraphicsContextWin::GPFont() const {
   return FGPFont.get();
 }
 
-void TAdvGraphicsContextWin::StrokeChanged() {
-  FGPPen.reset();
-  FGPPen = CreateGPPen(FStroke.get());
+void TAdvGraphicsContextWin::StrokeChanged() { FGPPenStale = true; }
+
+TGPPen* TAdvGraphicsContextWin::GPPen() const {
+  if (FGPPenStale) {
+    FGPPen.reset();
+    FGPPen = CreateGPPen(FStroke.get());
+    FGPPenStale = false;
+  }
+  return FGPPen.get();
 }
 
-void TAdvGraphicsContextWin::FillChanged() {
-  std::unique_ptr<TGPGraphicsPath> path = NewPath();
-  if (path) path->AddRectangle(TGPRectF{0, 0, FContextSize.cx, FContextSize.cy});
-  UpdateBrush(FFill.get(), path.get());
+void TAdvGraphicsContextWin::FillChanged() { FGPBrushStale = true; }
+
+TGPBrush* TAdvGraphicsContextWin::GPBrush() const {
+  if (FGPBrushStale) {
+    std::unique_ptr<TGPGraphicsPath> path = NewPath();
+    if (path) path->AddRectangle(TGPRectF{0, 0, FContextSize.cx, FContextSize.cy});
+    FGPBrush.reset();
+    FGPBrush = CreateGPBrush(FFill.get(), path.get());
+    FGPBrushStale = false;
+  }
+  return FGPBrush.get();
 }
 
 void TAdvGraphicsContextWin::UpdateBrush(TAdvGraphicsFill* AFill, TGPGraphicsPath* APath) {
   FGPBrush.reset();
   FGPBrush = CreateGPBrush(AFill, APath);
+  FGPBrushStale = false;
 }
 
 void TAdvGraphicsContextWin::SetFill(TAdvGraphicsFill* AFill) {
@@ -535,7 +549,7 @@ void TAdvGraphicsContextWin::PathClose(TAdvGraphicsNativePath* APath) {
 
 bool TAdvGraphicsContextWin::SuspendSmoothing() {
   // Dashes are drawn without anti-aliasing, so they stay crisp.
-  if (!FGPPen || FGPPen->GetDashStyle() == DashStyleSolid) return false;
+  if (!GPPen() || FGPPen->GetDashStyle() == DashStyleSolid) return false;
   FSmoothingMode = FGPGraphics->GetSmoothingMode();
   FGPGraphics->SetSmoothingMode(SmoothingModeDefault);
   return true;
@@ -549,7 +563,7 @@ void TAdvGraphicsContextWin::DrawLine(TAdvGraphicsStroke*, const TPointF& AFromP
                                       TAdvGraphicsModifyPointMode, TAdvGraphicsModifyPointMode) {
   if (!FGPGraphics) return;
   const bool suspended = SuspendSmoothing();
-  FGPGraphics->DrawLine(FGPPen.get(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y);
+  FGPGraphics->DrawLine(GPPen(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y);
   ResumeSmoothing(suspended);
 }
 
@@ -557,7 +571,7 @@ void TAdvGraphicsContextWin::DrawPolygon(TAdvGraphicsStroke*, const TAdvGraphics
   if (!FGPGraphics || APolygon.empty()) return;
   const std::vector<TGPPointF> points = GPPoints(APolygon);
   const bool suspended = SuspendSmoothing();
-  FGPGraphics->DrawPolygon(FGPPen.get(), points.data(), Integer(points.size()));
+  FGPGraphics->DrawPolygon(GPPen(), points.data(), Integer(points.size()));
   ResumeSmoothing(suspended);
 }
 
@@ -565,7 +579,7 @@ void TAdvGraphicsContextWin::DrawPolyline(TAdvGraphicsStroke*, const TAdvGraphic
   if (!FGPGraphics || APolyline.empty()) return;
   const std::vector<TGPPointF> points = GPPoints(APolyline);
   const bool suspended = SuspendSmoothing();
-  FGPGraphics->DrawLines(FGPPen.get(), points.data(), Integer(points.size()));
+  FGPGraphics->DrawLines(GPPen(), points.data(), Integer(points.size()));
   ResumeSmoothing(suspended);
 }
 
@@ -573,7 +587,7 @@ void TAdvGraphicsContextWin::DrawArc(TAdvGraphicsStroke*, const TPointF& ACenter
                                      Single AStartAngle, Single ASweepAngle) {
   if (!FGPGraphics) return;
   const bool suspended = SuspendSmoothing();
-  FGPGraphics->DrawArc(FGPPen.get(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
+  FGPGraphics->DrawArc(GPPen(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
                        AStartAngle, ASweepAngle);
   ResumeSmoothing(suspended);
 }
@@ -581,7 +595,7 @@ void TAdvGraphicsContextWin::DrawArc(TAdvGraphicsStroke*, const TPointF& ACenter
 void TAdvGraphicsContextWin::DrawEllipse(TAdvGraphicsStroke*, const TRectF& ARect, TAdvGraphicsModifyRectMode) {
   if (!FGPGraphics) return;
   const bool suspended = SuspendSmoothing();
-  FGPGraphics->DrawEllipse(FGPPen.get(), ARect.Left, ARect.Top, ARect.Right - 1 - ARect.Left,
+  FGPGraphics->DrawEllipse(GPPen(), ARect.Left, ARect.Top, ARect.Right - 1 - ARect.Left,
                            ARect.Bottom - 1 - ARect.Top);
   ResumeSmoothing(suspended);
 }
@@ -610,7 +624,7 @@ void TAdvGraphicsContextWin::DrawPath(TAdvGraphicsStroke* AStroke, TAdvGraphicsP
   if (APathMode == pdmPath) {
     std::unique_ptr<TAdvGraphicsNativePath> native = ConvertToPath(APath, 0.25f);
     const bool suspended = SuspendSmoothing();
-    FGPGraphics->DrawPath(FGPPen.get(), NativeOf(native.get()));
+    FGPGraphics->DrawPath(GPPen(), NativeOf(native.get()));
     ResumeSmoothing(suspended);
     return;
   }
@@ -623,7 +637,7 @@ void TAdvGraphicsContextWin::DrawPath(TAdvGraphicsStroke* AStroke, TAdvGraphicsP
 }
 
 void TAdvGraphicsContextWin::DrawFocusPath(TAdvGraphicsStroke* AStroke, TAdvGraphicsPath* APath, TColor AColor) {
-  if (!FGPGraphics || !FGPPen) return;
+  if (!FGPGraphics || !GPPen()) return;
   const GpSmoothingMode smoothing = FGPGraphics->GetSmoothingMode();
   const GpDashStyle dash = FGPPen->GetDashStyle();
   const Single width = FGPPen->GetWidth();
@@ -642,7 +656,7 @@ void TAdvGraphicsContextWin::DrawFocusPath(TAdvGraphicsStroke* AStroke, TAdvGrap
 
 void TAdvGraphicsContextWin::DrawFocusRectangle(TAdvGraphicsStroke* AStroke, const TRectF& ARect, TColor AColor,
                                                 TAdvGraphicsModifyRectMode AModifyRectMode) {
-  if (!FGPGraphics || !FGPPen) return;
+  if (!FGPGraphics || !GPPen()) return;
   const GpSmoothingMode smoothing = FGPGraphics->GetSmoothingMode();
   const GpDashStyle dash = FGPPen->GetDashStyle();
   const Single width = FGPPen->GetWidth();

@@ -125,9 +125,10 @@ class TAdvGraphicsContextWin : public TAdvGraphicsContext {
   TAdvGraphicsFill* Fill() const { return FFill.get(); }
   TAdvGraphicsStroke* Stroke() const { return FStroke.get(); }
   TAdvGraphicsFont* Font() const { return FFont.get(); }
-  // The GDI+ objects built from them (nullptr until built).
-  gdiplus_runtime::TGPPen* GPPen() const { return FGPPen.get(); }
-  gdiplus_runtime::TGPBrush* GPBrush() const { return FGPBrush.get(); }
+  // The GDI+ objects built from them, made when first asked for after a
+  // change (the brush over the context's rectangle, or the last path filled).
+  gdiplus_runtime::TGPPen* GPPen() const;
+  gdiplus_runtime::TGPBrush* GPBrush() const;
   gdiplus_runtime::TGPFont* GPFont() const;
   gdiplus_runtime::TGPGraphics* GPGraphics() const { return FGPGraphics.get(); }
 
@@ -157,8 +158,12 @@ class TAdvGraphicsContextWin : public TAdvGraphicsContext {
   mutable std::unique_ptr<gdiplus_runtime::TGPFont> FGPFont;
   mutable bool FGPFontStale = true;
   TSizeF FContextSize;
-  std::unique_ptr<gdiplus_runtime::TGPBrush> FGPBrush;
-  std::unique_ptr<gdiplus_runtime::TGPPen> FGPPen;
+  // Made on use, as the font is: a drawing that sets the fill and stroke of
+  // every element and paints with GDI+ itself never builds them.
+  mutable std::unique_ptr<gdiplus_runtime::TGPBrush> FGPBrush;
+  mutable bool FGPBrushStale = true;
+  mutable std::unique_ptr<gdiplus_runtime::TGPPen> FGPPen;
+  mutable bool FGPPenStale = true;
   std::unique_ptr<gdiplus_runtime::TGPGraphics> FGPGraphics;
 };
 

@@ -109,6 +109,42 @@ TEST_F(AdvGraphicsContextWinTest, GradientStopsAreCompletedAndReversedForRadial)
   EXPECT_EQ(colors[2], Argb(clBlue));
 }
 
+// Pen and brush are made when used: each drawing takes the stroke and fill
+// as last set before it, however many changes came between, and a change
+// after a drawing reaches the next one.
+TEST_F(AdvGraphicsContextWinTest, DrawingsTakeTheStrokeAndFillLastSetBeforeThem) {
+  TAdvGraphicsStroke stroke(gskSolid, clRed);
+  Context->SetStroke(&stroke);
+  stroke.SetColor(clLime);
+  Context->SetStroke(&stroke);
+  stroke.SetColor(clBlue);
+  Context->SetStroke(&stroke);
+  Context->DrawLine(&stroke, {0, 5}, {79, 5});
+  stroke.SetColor(clRed);
+  Context->SetStroke(&stroke);
+  Context->DrawLine(&stroke, {0, 15}, {79, 15});
+
+  TAdvGraphicsFill fill(gfkSolid, clLime);
+  Context->SetFill(&fill);
+  fill.SetColor(clYellow);
+  Context->SetFill(&fill);
+  Context->FillRect(&fill, {10, 30, 30, 50});
+  fill.SetColor(clFuchsia);
+  Context->SetFill(&fill);
+  // The brush asked for stands for the fill as it is now.
+  ARGB brushColor = 0;
+  auto* solid = dynamic_cast<TGPSolidBrush*>(Context->GPBrush());
+  ASSERT_NE(solid, nullptr);
+  ASSERT_EQ(solid->GetColor(brushColor), Ok);
+  EXPECT_EQ(brushColor, Argb(clFuchsia));
+  Context->FillRect(&fill, {50, 30, 70, 50});
+  Context->Render();
+
+  struct Spot { int X, Y; TColor Color; };
+  for (const Spot& spot : {Spot{40, 5, clBlue}, Spot{40, 15, clRed}, Spot{20, 40, clYellow}, Spot{60, 40, clFuchsia}})
+    EXPECT_EQ(Px(spot.X, spot.Y), spot.Color) << spot.X << "," << spot.Y;
+}
+
 TEST_F(AdvGraphicsContextWinTest, DashedOutlinesDrawWithoutSmoothing) {
   Context->SetAntiAliasing(true);
   TAdvGraphicsStroke stroke(gskDash, clBlue);
