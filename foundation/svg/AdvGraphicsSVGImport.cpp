@@ -324,16 +324,11 @@ void TAdvGraphicsSVGImport::BuildElements(TAdvGraphicsSVGElementList& AList, con
         if (child.HasAttribute(name)) E->FGradientAttributes.emplace_back(String(name), child.Attribute(name));
 
     // Presentation attributes first, then the style attribute's declarations,
-    // which therefore win.
-    String decl;
-    for (TXMLAttribute a = child.FirstAttribute(); !a.IsNull(); a = a.Next()) {
-      if (a.Name() == u"style") continue;
-      if (!decl.empty()) decl += u';';
-      decl += a.Name() + u":" + a.Value();
-    }
-    const String style = child.Attribute(u"style");
-    if (!style.empty()) decl += u";" + style;
-    ParseStyle(E, decl);
+    // which therefore win. An attribute is one declaration whatever its value
+    // holds: a ';' in it ends no value and starts no other declaration.
+    for (TXMLAttribute a = child.FirstAttribute(); !a.IsNull(); a = a.Next())
+      if (a.Name() != u"style") ApplyDeclaration(E, SVGParseTrim(a.Name()), SVGParseTrim(a.Value()));
+    ParseStyle(E, child.Attribute(u"style"));
 
     switch (kind) {
       case etContainer:
@@ -411,97 +406,99 @@ void TAdvGraphicsSVGImport::ParseStyle(TAdvGraphicsSVGElement* E, StringView ATe
     std::size_t colon = SVGParseStartsWith(SVGParseTrim(d), u"xlink:href") ? d.find(u':', d.find(u"xlink:href") + 10)
                                                                           : d.find(u':');
     if (colon == StringView::npos) continue;
-    const String name = SVGParseTrim(d.substr(0, colon));
-    String value = SVGParseTrim(d.substr(colon + 1));
-    Single v = 0;
+    ApplyDeclaration(E, SVGParseTrim(d.substr(0, colon)), SVGParseTrim(d.substr(colon + 1)));
+  }
+}
 
-    if (name == u"display") {
-      E->FDisplayValue = LowerCase(value);
-    } else if (name == u"fill" || name == u"stroke") {
-      const bool fill = name == u"fill";
-      String& valueText = fill ? E->FFillColorValue : E->FStrokeColorValue;
-      TColor& color = fill ? E->FFillColor : E->FStrokeColor;
-      Single& alpha = fill ? E->FFillColorAlpha : E->FStrokeColorAlpha;
-      String& url = fill ? E->FURLRefID : E->FStrokeURLRefID;
-      valueText = value;
-      alpha = 1;
-      url.clear();
-      if (!(fill ? E->HasFillColor() : E->HasStrokeColor())) {
-        color = -1;
-      } else if (SVGParseStartsWith(value, u"url(#")) {
-        const std::size_t close = value.find(u')');
-        if (close != String::npos) url = value.substr(5, close - 5);
-      } else if (SVGParseStartsWith(value, u"url('#")) {
-        const std::size_t close = value.find(u"')");
-        if (close != String::npos) url = value.substr(6, close - 6);
-      } else {
-        color = SVGParseColorText(valueText, alpha);
-      }
-    } else if (name == u"stroke-width") {
-      if (value != u"default") {
-        // A unit is allowed; an unreadable width keeps the previous one.
-        const String unit = GetUnitSuffix(value);
-        if (SVGStrToFloat(StringView(value).substr(0, value.size() - unit.size()), v))
-          E->FStrokeWidth = v * UnitFactor(unit);
-      }
-      E->FStrokeWidthValue = value;
-    } else if (name == u"font-family") {
-      TFontStyles style;
-      E->FFontFamily = SVGParseFontFamily(value, style);
-      if (E->FFontStyle.Empty()) E->FFontStyle = style;
-    } else if (name == u"font-style") {
-      if (value == u"italic" && E->FFontStyle.Empty()) E->FFontStyle.Include(fsItalic);
-    } else if (name == u"font-size") {
-      E->FFontSizeValue = value;
-      // A negative size is invalid and takes the default (a size of 0 counts as absent).
-      E->FFontSize = std::clamp(ParseLength(value), 0.0f, kSVGParseMaxFontSize);
-    } else if (name == u"preserveAspectRatio") {
-      E->FPreserveAspectRatioValue = value;
-      E->FPreserveAspectRatio = value == u"none" ? parNone : parOther;
-    } else if (name == u"offset") {
-      E->FOffsetValue = value;
-      E->FOffset = ParseLength(value);
-      if (!value.empty() && value.back() == u'%') E->FOffset /= 100;
-    } else if (name == u"stop-opacity") {
-      E->FStopOpacityValue = value;
-      if (SVGParseFraction(value, true, v)) E->FStopOpacity = v;
-    } else if (name == u"stop-color") {
-      E->FStopColorValue = value;
-      E->FStopColorAlpha = 1;
-      if (value == u"none" || value == u"transparent" || value == u"default")
-        E->FStopColor = -1;
-      else
-        E->FStopColor = SVGParseColorText(E->FStopColorValue, E->FStopColorAlpha);
-    } else if (name == u"opacity" || name == u"fill-opacity" || name == u"stroke-opacity") {
-      const bool plain = name == u"opacity", fill = name == u"fill-opacity";
-      (plain ? E->FOpacityValue : fill ? E->FFillOpacityValue : E->FStrokeOpacityValue) = value;
-      if (SVGParseFraction(value, !plain, v)) {
-        if (!plain) v = std::clamp(v, 0.0f, 1.0f);
-        (plain ? E->FOpacity : fill ? E->FFillOpacity : E->FStrokeOpacity) = v;
-      }
-    } else if (name == u"fill-rule" || name == u"clip-rule") {
-      if (value == u"nonzero" || value == u"evenodd") (name == u"fill-rule" ? E->FFillRuleValue : E->FClipRuleValue) = value;
-    } else if (name == u"text-anchor") {
-      if (value == u"start" || value == u"middle" || value == u"end") E->FTextAnchorValue = value;
-    } else if (name == u"xlink:href" || name == u"href") {
-      const std::size_t hash = value.find(u'#');
-      E->FHRefID = hash == String::npos ? value : value.substr(hash + 1);
-    } else if (name == u"class") {
-      E->FClassRefID = value;
-      // An element's declarations are all parsed before the next element is
-      // made, so it can only be the last entry already (constant time).
-      if (!SVGParseIsServer(E->FParent) && (FElementClassList.empty() || FElementClassList.back() != E))
-        FElementClassList.push_back(E);
-    } else if (name == u"id") {
-      E->FID = value;
-    } else if (name == u"clip-path") {
-      const std::size_t hash = value.find(u'#');
-      if (hash != String::npos) {
-        const std::size_t close = value.find(u')', hash);
-        E->FClipPathRefID = value.substr(hash + 1, close == String::npos ? String::npos : close - hash - 1);
-      } else {
-        E->FClipPathRefID.clear();
-      }
+void TAdvGraphicsSVGImport::ApplyDeclaration(TAdvGraphicsSVGElement* E, const String& name, const String& value) {
+  Single v = 0;
+
+  if (name == u"display") {
+    E->FDisplayValue = LowerCase(value);
+  } else if (name == u"fill" || name == u"stroke") {
+    const bool fill = name == u"fill";
+    String& valueText = fill ? E->FFillColorValue : E->FStrokeColorValue;
+    TColor& color = fill ? E->FFillColor : E->FStrokeColor;
+    Single& alpha = fill ? E->FFillColorAlpha : E->FStrokeColorAlpha;
+    String& url = fill ? E->FURLRefID : E->FStrokeURLRefID;
+    valueText = value;
+    alpha = 1;
+    url.clear();
+    if (!(fill ? E->HasFillColor() : E->HasStrokeColor())) {
+      color = -1;
+    } else if (SVGParseStartsWith(value, u"url(#")) {
+      const std::size_t close = value.find(u')');
+      if (close != String::npos) url = value.substr(5, close - 5);
+    } else if (SVGParseStartsWith(value, u"url('#")) {
+      const std::size_t close = value.find(u"')");
+      if (close != String::npos) url = value.substr(6, close - 6);
+    } else {
+      color = SVGParseColorText(valueText, alpha);
+    }
+  } else if (name == u"stroke-width") {
+    if (value != u"default") {
+      // A unit is allowed; an unreadable width keeps the previous one.
+      const String unit = GetUnitSuffix(value);
+      if (SVGStrToFloat(StringView(value).substr(0, value.size() - unit.size()), v))
+        E->FStrokeWidth = v * UnitFactor(unit);
+    }
+    E->FStrokeWidthValue = value;
+  } else if (name == u"font-family") {
+    TFontStyles style;
+    E->FFontFamily = SVGParseFontFamily(value, style);
+    if (E->FFontStyle.Empty()) E->FFontStyle = style;
+  } else if (name == u"font-style") {
+    if (value == u"italic" && E->FFontStyle.Empty()) E->FFontStyle.Include(fsItalic);
+  } else if (name == u"font-size") {
+    E->FFontSizeValue = value;
+    // A negative size is invalid and takes the default (a size of 0 counts as absent).
+    E->FFontSize = std::clamp(ParseLength(value), 0.0f, kSVGParseMaxFontSize);
+  } else if (name == u"preserveAspectRatio") {
+    E->FPreserveAspectRatioValue = value;
+    E->FPreserveAspectRatio = value == u"none" ? parNone : parOther;
+  } else if (name == u"offset") {
+    E->FOffsetValue = value;
+    E->FOffset = ParseLength(value);
+    if (!value.empty() && value.back() == u'%') E->FOffset /= 100;
+  } else if (name == u"stop-opacity") {
+    E->FStopOpacityValue = value;
+    if (SVGParseFraction(value, true, v)) E->FStopOpacity = v;
+  } else if (name == u"stop-color") {
+    E->FStopColorValue = value;
+    E->FStopColorAlpha = 1;
+    if (value == u"none" || value == u"transparent" || value == u"default")
+      E->FStopColor = -1;
+    else
+      E->FStopColor = SVGParseColorText(E->FStopColorValue, E->FStopColorAlpha);
+  } else if (name == u"opacity" || name == u"fill-opacity" || name == u"stroke-opacity") {
+    const bool plain = name == u"opacity", fill = name == u"fill-opacity";
+    (plain ? E->FOpacityValue : fill ? E->FFillOpacityValue : E->FStrokeOpacityValue) = value;
+    if (SVGParseFraction(value, !plain, v)) {
+      if (!plain) v = std::clamp(v, 0.0f, 1.0f);
+      (plain ? E->FOpacity : fill ? E->FFillOpacity : E->FStrokeOpacity) = v;
+    }
+  } else if (name == u"fill-rule" || name == u"clip-rule") {
+    if (value == u"nonzero" || value == u"evenodd") (name == u"fill-rule" ? E->FFillRuleValue : E->FClipRuleValue) = value;
+  } else if (name == u"text-anchor") {
+    if (value == u"start" || value == u"middle" || value == u"end") E->FTextAnchorValue = value;
+  } else if (name == u"xlink:href" || name == u"href") {
+    const std::size_t hash = value.find(u'#');
+    E->FHRefID = hash == String::npos ? value : value.substr(hash + 1);
+  } else if (name == u"class") {
+    E->FClassRefID = value;
+    // An element's declarations are all parsed before the next element is
+    // made, so it can only be the last entry already (constant time).
+    if (!SVGParseIsServer(E->FParent) && (FElementClassList.empty() || FElementClassList.back() != E))
+      FElementClassList.push_back(E);
+  } else if (name == u"id") {
+    E->FID = value;
+  } else if (name == u"clip-path") {
+    const std::size_t hash = value.find(u'#');
+    if (hash != String::npos) {
+      const std::size_t close = value.find(u')', hash);
+      E->FClipPathRefID = value.substr(hash + 1, close == String::npos ? String::npos : close - hash - 1);
+    } else {
+      E->FClipPathRefID.clear();
     }
   }
 }

@@ -107,6 +107,7 @@ class TAdvGraphicsSVGImport : public TAdvSVGImport {
   void BuildElements(TAdvGraphicsSVGElementList& AList, const TXMLNode& ANode, TAdvGraphicsSVGElement* AParent,
                      bool AGrowBounds, int ADepth);
   void ParseStyle(TAdvGraphicsSVGElement* AElement, StringView AText);
+  void ApplyDeclaration(TAdvGraphicsSVGElement* AElement, const String& AName, const String& AValue);
   void ParseStyleElement(StringView AText);
   void LoadImage(TAdvGraphicsSVGElement* AElement, const TXMLNode& ANode);
   void GrowViewRect(const TAdvGraphicsSVGElement* AElement, const TRectF& ARect);

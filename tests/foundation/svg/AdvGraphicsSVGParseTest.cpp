@@ -35,6 +35,31 @@ TEST_F(SVGParse, StyleDeclarationsWinOverPresentationAttributes) {
   EXPECT_EQ(At(2)->FillColorValue(), u"blue");
 }
 
+// An attribute is one declaration: a ';' in its value brings in no other
+// (a document could otherwise set any property through any attribute, an
+// id or a class included), and the value stays whole.
+TEST_F(SVGParse, ASemicolonInAnAttributeValueDeclaresNothingMore) {
+  struct Case {
+    const char* Rect;
+    const char16_t *Fill, *Stroke, *ID;
+  };
+  const Case cases[] = {
+      {R"(fill="red;stroke:blue")", u"red;stroke:blue", u"default", u""},
+      {R"(id="a;fill:blue" fill="red")", u"red", u"default", u"a;fill:blue"},
+      {R"(class="c;stroke:red" fill="blue")", u"blue", u"default", u""},
+      // The style attribute is a list of declarations, as before.
+      {R"(style="fill:red;stroke:blue")", u"red", u"blue", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Rect);
+    Load((std::string("<rect width=\"1\" height=\"1\" ") + c.Rect + "/>").c_str());
+    ASSERT_EQ(doc.ElementCount(), 1);
+    EXPECT_EQ(At(0)->FillColorValue(), c.Fill);
+    EXPECT_EQ(At(0)->StrokeColorValue(), c.Stroke);
+    EXPECT_EQ(At(0)->ID(), c.ID);
+  }
+}
+
 TEST_F(SVGParse, ColourForms) {
   struct Case {
     const char* fill;
