@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/ShortCutHintWindow.h"
 #include "foundation/gdiplus/GDIPFill.h"
 #include "foundation/json/AdvPersistence.h"
 #include "platform/rtl/Streams.h"
@@ -403,6 +404,30 @@ TEST_F(GlowButtonTest, KeyTipKeepsItsColoursFromShowToShow) {
         << std::hex << face->Canvas()->Pixels(2, face->Height() - 2);
     b->HideShortCutHint();
     EXPECT_FALSE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  }
+}
+
+// A key tip narrowed below its least width widens itself after its OnResize,
+// which is the application's and may free the tip or the form owning it.
+TEST_F(GlowButtonTest, KeyTipMayBeFreedByTheResizeItRaises) {
+  for (const char* victim : {"the key tip", "its form"}) {
+    SCOPED_TRACE(victim);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    TForm* f = form.get();
+    auto* tip = new TShortCutHintWindow(f);
+    tip->SetCaption(u"K");
+    freeinside::TCase c;
+    c.Roots.push_back(std::move(form));
+    c.Arm = [tip](const freeinside::THandler& H) { tip->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [tip] { tip->SetBounds(10, 10, 1, 20); };
+    const std::string name = victim;
+    c.Victim = [f, tip, name](TObject*) -> TComponent* {
+      return name == "its form" ? static_cast<TComponent*>(f) : tip;
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
   }
 }
 
