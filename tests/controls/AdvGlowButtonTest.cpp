@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "foundation/gdiplus/GDIPFill.h"
 #include "foundation/json/AdvPersistence.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/foundation/pictures/PictureSamples.h"
@@ -424,6 +426,50 @@ TEST_F(GlowButtonTest, KeyTipMayBeFreedByTheResizeItRaises) {
     const std::string name = victim;
     c.Victim = [f, tip, name](TObject*) -> TComponent* {
       return name == "its form" ? static_cast<TComponent*>(f) : tip;
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
+// A style, or tones, give a button that has not loaded the standard font
+// height (tones the standard face too): a label on it sized to the button's
+// font resizes, and the label's OnResize is the application's and may free
+// the label, the button or its form.
+TEST_F(GlowButtonTest, NewStyleOrTonesMayFreeTheButtonThroughAChildsResize) {
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+    std::function<void(TAdvGlowButton* B)> Give;
+  };
+  const TRow rows[] = {
+      {"a style",
+       {"the label", "the button", "its form"},
+       [](TAdvGlowButton* B) { B->SetComponentStyle(tsOffice2019White); }},
+      {"tones", {"the label", "the button", "its form"}, [](TAdvGlowButton* B) { B->SetColorTones(SystemColorTones()); }},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    TForm* f = form.get();
+    auto* b = new TAdvGlowButton(f);
+    b->SetParent(f);
+    b->SetBounds(10, 10, 200, 80);
+    b->Font()->SetSize(30);  // unlike the font the style gives
+    auto* label = new TLabel(nullptr);
+    label->SetParent(b);
+    label->SetAutoSize(true);
+    label->SetCaption(u"Ready");
+    freeinside::TCase c;
+    c.Roots.push_back(std::move(form));
+    c.Arm = [label](const freeinside::THandler& H) { label->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [b, give = rows[rc.Row].Give] { give(b); };
+    const std::string name = rc.Victim;
+    c.Victim = [f, b, label, name](TObject*) -> TComponent* {
+      if (name == "the label") return label;
+      return name == "the button" ? static_cast<TComponent*>(b) : f;
     };
     const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
     EXPECT_TRUE(out.Fired);
