@@ -413,9 +413,14 @@ void TAdvCustomGlowButton::SetColorTones(const TColorTones& ATones) {
   StopGlowTimer();
   SetRounded(false);
   if (!ParentFont()) {
+    // A child sized to the button's font resizes at a new height or face,
+    // and its OnResize is the application's: it may free the button.
+    const TDestroyWatch watch(this);
     if (!FLoadedFlag) Font()->SetHeight(GlowBtnRound(GetControlDPIScale(this, nullptr) * -11));
+    if (watch.Gone()) return;
     Font()->SetColor(ATones.Background.TextColor);
     Font()->SetName(GetDefaultFontName());
+    if (watch.Gone()) return;
   }
   Invalidate();
 }
@@ -1296,8 +1301,11 @@ void TAdvCustomGlowButton::CMTextChanged(TMessage& Message) {
 }
 
 void TAdvCustomGlowButton::CMFontChanged(TMessage& Message) {
+  // A child taking the new font may size itself, and its OnResize is the
+  // application's: it may free the button.
+  const TDestroyWatch watch(this);
   TCustomControl::CMFontChanged(Message);
-  Invalidate();
+  if (!watch.Gone()) Invalidate();
 }
 
 void TAdvCustomGlowButton::CMEnabledChanged(TMessage& Message) {

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "controls/AdvGlowButton.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 
 namespace {
@@ -137,8 +138,13 @@ void TAdvCustomGlowButton::SetComponentStyle(TVornStyle AStyle) {
   if (AStyle == tsCustom) return;
   TGlowButtonAppearance* a = FAppearance.get();
   if (!ParentFont()) {
-    if (!FLoadedFlag && !ComponentState().Contains(csLoading))
+    if (!FLoadedFlag && !ComponentState().Contains(csLoading)) {
+      // A child sized to the button's font resizes, and its OnResize is the
+      // application's: it may free the button.
+      const TDestroyWatch watch(this);
       Font()->SetHeight(Integer(Round(GetControlDPIScale(this, nullptr) * -11)));
+      if (watch.Gone()) return;
+    }
     Font()->SetColor(clWindowText);
   }
   a->SetTextColorChecked(0x000000);

@@ -737,13 +737,16 @@ void TAdvOfficeStatusBar::Loaded() {
       FPanels->Items(i)->FWidth = Integer(Round(FPanels->Items(i)->FWidth * factor));
     if (!form->Scaled()) {
       FUseSystemFont = false;
+      // A child sized to the bar's font resizes, and its OnResize may free the bar.
       Font()->Assign(form->Font());
+      if (watch.Gone()) return;
     }
   }
   if (Height() % 2 == 0) SetHeight(Height() + 1);
   if (watch.Gone()) return;
   UpdateStatusBar();
-  ApplySystemFont();
+  ApplySystemFont();  // likewise
+  if (watch.Gone()) return;
   UpdateAutoWidths();
 }
 

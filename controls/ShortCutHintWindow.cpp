@@ -39,13 +39,15 @@ void TShortCutHintWindow::Paint() {
 }
 
 void TShortCutHintWindow::Resize() {
+  const TDestroyWatch watch(this);  // OnResize is the application's and may free the window
   THintWindow::Resize();
+  if (watch.Gone()) return;
   // Measured on a bitmap: the window may not have its handle yet.
   TBitmap measure;
   measure.SetSize(1, 1);
   measure.Canvas()->Font()->Assign(Font());
   const Integer minWidth = measure.Canvas()->TextWidth(u"O") + 8;
-  if (Width() < minWidth) SetWidth(minWidth);
+  if (Width() < minWidth) SetWidth(minWidth);  // sizes again, last: nothing is touched after it
 }
 
 void TShortCutHintWindow::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }

@@ -320,7 +320,12 @@ bool TZadEdevAziPager::WMKeyDownMsg(TMessage& Message) {
 }
 
 void TZadEdevAziPager::CMFocusChangedMsg(TMessage& Message) {
+  // The children hear of it first: a page's toolbar that took the focus
+  // hands it to its first button, whose OnEnter is the application's and
+  // may free the pager.
+  const TDestroyWatch watch(this);
   TCustomControl::Dispatch(Message);
+  if (watch.Gone()) return;
   HWND focus = GetFocus();
   bool focused = Focused();
   if (!focused && HandleAllocated() && focus != nullptr)

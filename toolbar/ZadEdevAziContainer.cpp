@@ -1,5 +1,9 @@
 #include "toolbar/ZadEdevAziContainer.h"
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "controls/AdvGlowButton.h"
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/TypInfo.h"
@@ -109,11 +113,33 @@ void TZadEdevAziContainer::Loaded() {
   if (watch.Gone()) return;
   TCustomZadEdevAziStyler* styler = FZadEdevAzi != nullptr ? FZadEdevAzi->CurrentToolBarStyler() : nullptr;
   if (styler != nullptr) {
-    for (Integer i = 0; i < ControlCount(); ++i)
-      if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(Controls(i))) g->SetAppearance(styler->GlowButtonAppearance());
-    if (styler->VornStyle() != tsCustom)
-      for (Integer i = 0; i < ControlCount(); ++i)
-        if (auto* v = dynamic_cast<IVornStyle*>(Controls(i))) v->SetComponentStyle(styler->VornStyle());
+    // A child's new look may size what it holds (a child taking its font),
+    // whose OnResize is the application's and may free any child, the
+    // container or the toolbar with its styler: the children are taken
+    // before the first is styled, each watched.
+    std::vector<TControl*> children;
+    for (Integer i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+    std::vector<std::unique_ptr<TDestroyWatch>> watches;
+    watches.reserve(children.size());
+    for (TControl* c : children) watches.push_back(std::make_unique<TDestroyWatch>(c));
+    const TDestroyWatch stylerWatch(styler);
+    // False when the container or the styler went.
+    const auto eachChild = [&](const auto& Style) {
+      for (std::size_t k = 0; k < children.size(); ++k) {
+        if (watch.Gone() || stylerWatch.Gone()) return false;
+        if (watches[k]->Gone() || children[k]->Parent() != this) continue;
+        Style(children[k]);
+      }
+      return !watch.Gone() && !stylerWatch.Gone();
+    };
+    const bool bothLive = eachChild([styler](TControl* c) {
+      if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(c)) g->SetAppearance(styler->GlowButtonAppearance());
+    });
+    if (bothLive && styler->VornStyle() != tsCustom)
+      eachChild([styler](TControl* c) {
+        if (auto* v = dynamic_cast<IVornStyle*>(c)) v->SetComponentStyle(styler->VornStyle());
+      });
+    if (watch.Gone()) return;
   }
   Invalidate();
 }

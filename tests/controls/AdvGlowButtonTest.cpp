@@ -6,15 +6,18 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "controls/ShortCutHintWindow.h"
 #include "foundation/gdiplus/GDIPFill.h"
 #include "foundation/json/AdvPersistence.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/testing/FreeInside.h"
 #include "platform/win/MessageLoop.h"
 #include "tests/foundation/pictures/PictureSamples.h"
@@ -403,6 +406,74 @@ TEST_F(GlowButtonTest, KeyTipKeepsItsColoursFromShowToShow) {
         << std::hex << face->Canvas()->Pixels(2, face->Height() - 2);
     b->HideShortCutHint();
     EXPECT_FALSE(w->HandleAllocated() && IsWindowVisible(w->Handle()));
+  }
+}
+
+// A key tip narrowed below its least width widens itself after its OnResize,
+// which is the application's and may free the tip or the form owning it.
+TEST_F(GlowButtonTest, KeyTipMayBeFreedByTheResizeItRaises) {
+  for (const char* victim : {"the key tip", "its form"}) {
+    SCOPED_TRACE(victim);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    TForm* f = form.get();
+    auto* tip = new TShortCutHintWindow(f);
+    tip->SetCaption(u"K");
+    freeinside::TCase c;
+    c.Roots.push_back(std::move(form));
+    c.Arm = [tip](const freeinside::THandler& H) { tip->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [tip] { tip->SetBounds(10, 10, 1, 20); };
+    const std::string name = victim;
+    c.Victim = [f, tip, name](TObject*) -> TComponent* {
+      return name == "its form" ? static_cast<TComponent*>(f) : tip;
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
+  }
+}
+
+// A style, or tones, give a button that has not loaded the standard font
+// height (tones the standard face too): a label on it sized to the button's
+// font resizes, and the label's OnResize is the application's and may free
+// the label, the button or its form.
+TEST_F(GlowButtonTest, NewStyleOrTonesMayFreeTheButtonThroughAChildsResize) {
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+    std::function<void(TAdvGlowButton* B)> Give;
+  };
+  const TRow rows[] = {
+      {"a style",
+       {"the label", "the button", "its form"},
+       [](TAdvGlowButton* B) { B->SetComponentStyle(tsOffice2019White); }},
+      {"tones", {"the label", "the button", "its form"}, [](TAdvGlowButton* B) { B->SetColorTones(SystemColorTones()); }},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->AfterConstruction();
+    TForm* f = form.get();
+    auto* b = new TAdvGlowButton(f);
+    b->SetParent(f);
+    b->SetBounds(10, 10, 200, 80);
+    b->Font()->SetSize(30);  // unlike the font the style gives
+    auto* label = new TLabel(nullptr);
+    label->SetParent(b);
+    label->SetAutoSize(true);
+    label->SetCaption(u"Ready");
+    freeinside::TCase c;
+    c.Roots.push_back(std::move(form));
+    c.Arm = [label](const freeinside::THandler& H) { label->OnResize = [H](TObject* S) { H(S); }; };
+    c.Provoke = [b, give = rows[rc.Row].Give] { give(b); };
+    const std::string name = rc.Victim;
+    c.Victim = [f, b, label, name](TObject*) -> TComponent* {
+      if (name == "the label") return label;
+      return name == "the button" ? static_cast<TComponent*>(b) : f;
+    };
+    const freeinside::TOutcome out = freeinside::Run(std::move(c), *Clock);
+    EXPECT_TRUE(out.Fired);
+    EXPECT_TRUE(out.Freed);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/FreedWhileLoading.h"
 #include "platform/testing/VirtualClock.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/controls/StatusFixture.h"
 
 namespace {
@@ -57,6 +58,44 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
     child->SetBounds(0, 0, 150, 60);
     control->TControl::SetAutoSize(true);
     test_support::FinishLoadingFreeing(std::move(form), control, rc.Victim == "the control" ? static_cast<TComponent*>(control) : f, clock);
+  }
+}
+
+// A status bar finishing loading takes its form's font, or the system's: a
+// label on it sized to that font resizes, and the label's OnResize is the
+// application's and may free the label, the bar or the form.
+TEST_F(FreedWhileLoading, AStatusBarsNewFontMayFreeItThroughAChildsResize) {
+  TVirtualClock clock;
+  struct TRow {
+    const char* Event;
+    std::vector<std::string> Victims;
+    bool Scaled;  // a scaled form leaves the bar the system font, an unscaled one gives it its own
+  };
+  const TRow rows[] = {
+      {"the form's font", {"the label", "the bar", "the form"}, false},
+      {"the system font", {"the label", "the bar", "the form"}, true},
+  };
+  for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
+    SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
+    // Still loading until AfterConstruction, as a form made in code is.
+    auto form = std::make_unique<TForm>(nullptr);
+    TForm* f = form.get();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, 0, 400, 300);
+    f->SetScaled(rows[rc.Row].Scaled);
+    auto* bar = new TAdvOfficeStatusBar(f);
+    bar->SetParent(f);
+    if (rows[rc.Row].Scaled) bar->SetUseSystemFont(true);
+    bar->Font()->SetSize(30);  // unlike both fonts it is given
+    // Made in code after the form: it is not loading, and sizes itself now.
+    auto* label = new TLabel(nullptr);
+    label->SetParent(bar);
+    label->SetAutoSize(true);
+    label->SetCaption(u"Ready");
+    TComponent* victim = rc.Victim == "the label" ? static_cast<TComponent*>(label)
+                         : rc.Victim == "the bar" ? static_cast<TComponent*>(bar)
+                                                  : f;
+    test_support::FinishLoadingFreeing(std::move(form), label, victim, clock);
   }
 }
 

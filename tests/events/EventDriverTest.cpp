@@ -399,6 +399,12 @@ const TFound Found[] = {
     // freed document its menu.
     {1905, 108, "new document freed by another's OnDeactivate as it showed, then given a menu by the driver", "",
      TMonitors::AroundThePrimary, true, true, true, true},
+    // A toolbar on a page focused: it handed the focus to its first button
+    // while the form told the ribbon of the new focus, the button's OnEnter
+    // freed the pager, and the pager went on asking the freed self whether
+    // it held the focus.
+    {2131, 64, "pager freed by a button's OnEnter as a toolbar on it handed the button the focus", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -2005,6 +2005,12 @@ const std::vector<TEventRow>& Rows() {
          W.Paste->OnEnter = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Tb->Perform(WM_KEYDOWN, VK_LEFT, 0); }},
+      // A toolbar taking the focus hands it to its first button while the
+      // form tells the ribbon's controls of the new focus.
+      {"a toolbar on a page focused (its first button's OnEnter)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Paste->OnEnter = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Tb->SetFocus(); }},
       {"the pager focused (its OnEnter)",
        {"the sender", "the active page", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->OnEnter = [H](TObject* S) { H(S); }; },

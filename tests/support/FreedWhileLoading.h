@@ -2,12 +2,14 @@
 // AfterConstruction) sizes itself as the form finishes loading; its OnResize
 // is the application's and frees Victim there. The loading steps after it
 // must stop with what went, under the sanitizers, and a control that lives
-// on has finished loading.
+// on has finished loading; AlsoCheck tells what else must hold after.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/DestroyWatch.h"
 #include "platform/testing/FreeInside.h"
@@ -17,7 +19,7 @@
 namespace test_support {
 
 inline void FinishLoadingFreeing(std::unique_ptr<TCustomForm> Form, TControl* Control, TComponent* Victim,
-                                 TVirtualClock& Clock) {
+                                 TVirtualClock& Clock, std::function<void()> AlsoCheck = {}) {
   freeinside::TCase c;
   TCustomForm* f = Form.get();
   const auto watch = std::make_shared<TDestroyWatch>(Control);
@@ -25,7 +27,8 @@ inline void FinishLoadingFreeing(std::unique_ptr<TCustomForm> Form, TControl* Co
   c.Arm = [Control](const freeinside::THandler& H) { Control->OnResize = [H](TObject* S) { H(S); }; };
   c.Provoke = [f] { f->AfterConstruction(); };
   c.Victim = [Victim](TObject*) -> TComponent* { return Victim; };
-  c.Check = [watch, Control] {
+  c.Check = [watch, Control, also = std::move(AlsoCheck)] {
+    if (also) also();
     if (watch->Gone()) return;
     EXPECT_FALSE(Control->ComponentState().Contains(csLoading));
   };

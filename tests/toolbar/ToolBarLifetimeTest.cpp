@@ -29,6 +29,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/MDI.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/Window.h"
 #include "toolbar/AdvDockPanel.h"
@@ -694,6 +695,60 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
     }
     TControl* control = row.Make(f);
     test_support::FinishLoadingFreeing(std::move(form), control, rc.Victim == "the control" ? static_cast<TComponent*>(control) : f, clock);
+  }
+}
+
+// A container finishing loading gives its children the toolbar's look and
+// style; a style gives a glow button that has not loaded its standard font
+// height, and a label on the button sized to its font resizes. The label's
+// OnResize is the application's and may free the label, the button, another
+// child, the container, the toolbar or the form: the container goes on with
+// the children left, skipping none, or stops.
+TEST_F(FreedWhileLoading, AContainerStylingItsChildrenMayBeFreedByAResizeItRaises) {
+  TVirtualClock clock;
+  const std::vector<std::string> victims = {"the label", "the button",   "the next button",
+                                            "the container", "the toolbar", "the form"};
+  for (const std::string& victim : victims) {
+    SCOPED_TRACE(victim);
+    // Still loading until AfterConstruction, as a form made in code is.
+    auto form = std::make_unique<TForm>(nullptr);
+    TForm* f = form.get();
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, 0, 400, 300);
+    auto* tb = new TZadEdevAzi(f);
+    tb->SetParent(f);
+    tb->SetBounds(0, 0, 380, 120);
+    tb->SetComponentStyle(tsOffice2019White);
+    ASSERT_EQ(tb->CurrentToolBarStyler()->VornStyle(), tsOffice2019White);
+    auto* container = new TZadEdevAziContainer(f);
+    container->SetParent(tb);
+    container->SetZadEdevAzi(tb);
+    container->SetBounds(4, 4, 300, 100);
+    // Made in code after the form: they are not loading, and have not loaded.
+    TAdvGlowButton* buttons[2];
+    for (int i = 0; i < 2; ++i) {
+      buttons[i] = new TAdvGlowButton(nullptr);
+      buttons[i]->SetParent(container);
+      buttons[i]->SetBounds(4 + 140 * i, 4, 130, 80);
+      buttons[i]->Font()->SetSize(30);  // unlike the font the style gives
+    }
+    auto* label = new TLabel(nullptr);
+    label->SetParent(buttons[0]);
+    label->SetAutoSize(true);
+    label->SetCaption(u"Ready");
+    TComponent* v = victim == "the label"         ? static_cast<TComponent*>(label)
+                    : victim == "the button"      ? static_cast<TComponent*>(buttons[0])
+                    : victim == "the next button" ? static_cast<TComponent*>(buttons[1])
+                    : victim == "the container"   ? static_cast<TComponent*>(container)
+                    : victim == "the toolbar"     ? static_cast<TComponent*>(tb)
+                                                  : f;
+    const auto next = std::make_shared<TDestroyWatch>(buttons[1]);
+    TAdvGlowButton* nextButton = buttons[1];
+    test_support::FinishLoadingFreeing(std::move(form), label, v, clock, [next, nextButton] {
+      if (!next->Gone()) {
+        EXPECT_EQ(nextButton->UIStyle(), tsOffice2019White);
+      }
+    });
   }
 }
 
