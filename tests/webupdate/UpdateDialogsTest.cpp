@@ -476,6 +476,21 @@ const THostileShape HostileShapes[] = {
      96},
 };
 
+// A case's words as a test's name: "a font and size per word" -> AFontAndSizePerWord
+std::string TestNameOf(const std::string& Words) {
+  std::string name;
+  bool up = true;
+  for (const char c : Words) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+      up = false;
+    } else {
+      up = true;
+    }
+  }
+  return name;
+}
+
 class HostileHtmlShape : public UpdateDialogsTest, public ::testing::WithParamInterface<THostileShape> {};
 
 TEST_P(HostileHtmlShape, ShowsAndClosesInTime) {
@@ -492,18 +507,7 @@ TEST_P(HostileHtmlShape, ShowsAndClosesInTime) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HostileHtmlShape, ::testing::ValuesIn(HostileShapes),
                          [](const ::testing::TestParamInfo<THostileShape>& Info) {
-                           // "a font and size per word" at 144 -> AFontAndSizePerWordAt144
-                           std::string name;
-                           bool up = true;
-                           for (const char* c = Info.param.Name; *c != '\0'; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) {
-                               name += up ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-                               up = false;
-                             } else {
-                               up = true;
-                             }
-                           }
-                           return name + "At" + std::to_string(Info.param.Ppi);
+                           return TestNameOf(Info.param.Name) + "At" + std::to_string(Info.param.Ppi);
                          });
 
 // A what's-new text is the server's: the pictures, backgrounds, icons and
@@ -557,38 +561,64 @@ TEST_F(UpdateDialogsTest, PicturesAWhatsNewTextNamesAreNeverReadFromDiskOrNetwor
   close(watch);
 }
 
-// Rich and plain texts of the largest size in both dialogs that show them:
-// many short formatted runs (each run told the text box of a change, and the
-// box read its whole text back: minutes for one text), Unicode escapes,
-// nesting deeper than the reader follows, a colour table of every entry,
-// lines by the hundred thousand, bytes that are no UTF-8. Each shows, is read
-// to its end from the keyboard and closes in the CPU time of the HTML texts.
-TEST_F(UpdateDialogsTest, RichAndPlainTextsOfTheLargestSizeShowAndCloseInTime) {
+// Rich and plain texts of the largest size, and words too long for a line,
+// in both dialogs that show them. Each shows, is read to its end from the
+// keyboard and closes in the CPU time of the HTML texts. Each text in each
+// dialog is a test of its own: a dozen such texts in one process ran past
+// the suite's bound under load.
+std::string LargestText(const std::string& Head, const std::string& Unit, const std::string& Tail) {
   const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
-  const auto built = [&](const std::string& head, const std::string& unit, const std::string& tail) {
-    std::string text = head;
-    while (text.size() + unit.size() + tail.size() <= most) text += unit;
-    return text + tail;
-  };
-  struct TCase {
-    const char* Name;
-    std::string Text;
-  } cases[] = {
-      {"short formatted runs", built("{\\rtf1 ", "{\\b x}{\\i y}\\par ", "}")},
-      {"Unicode escapes", built("{\\rtf1 ", "\\u233?\\'e9\\u-10000?", "}")},
-      {"deep nesting", built("{\\rtf1 ", "{", "x}")},
-      {"a long colour table", built("{\\rtf1 {\\colortbl;", "\\red255\\green0\\blue0;", "}x}")},
-      {"plain lines", built("", "\n", "")},
-      {"no UTF-8", built("", "\xff\xfe\xc3(\xe2\x82 ", "")},
-  };
-  for (const TCase& c : cases) {
-    for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
-      SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
-      ASSERT_LE(c.Text.size(), most);
-      TextBoxShowsAndClosesInTime(c.Name, dialog, c.Text);
-    }
-  }
+  std::string text = Head;
+  while (text.size() + Unit.size() + Tail.size() <= most) text += Unit;
+  return text + Tail;
 }
+
+std::string HalfTheLargest(char C) { return std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) / 2, C); }
+
+struct TLargeText {
+  const char* Name;
+  std::string (*Text)();
+};
+
+const TLargeText LargeTexts[] = {
+    // Many short formatted runs: each run told the text box of a change, and
+    // the box read its whole text back (minutes for one text).
+    {"short formatted runs", [] { return LargestText("{\\rtf1 ", "{\\b x}{\\i y}\\par ", "}"); }},
+    {"Unicode escapes", [] { return LargestText("{\\rtf1 ", "\\u233?\\'e9\\u-10000?", "}"); }},
+    // Deeper than the reader follows.
+    {"deep nesting", [] { return LargestText("{\\rtf1 ", "{", "x}"); }},
+    {"a long colour table", [] { return LargestText("{\\rtf1 {\\colortbl;", "\\red255\\green0\\blue0;", "}x}"); }},
+    {"plain lines", [] { return LargestText("", "\n", ""); }},
+    {"no UTF-8", [] { return LargestText("", "\xff\xfe\xc3(\xe2\x82 ", ""); }},
+    // Words too long for a line: the text box breaks anywhere past a length
+    // (1024), between each kind of line end and tabs.
+    {"a rich text of one long word", [] { return "{\\rtf1 " + HalfTheLargest('w') + "}"; }},
+    {"stretches just under the length", [] { return LargestText("", std::string(1023, 'w') + " ", ""); }},
+    {"stretches just over it between line ends and tabs",
+     [] {
+       const std::string over(1025, 'w');
+       return LargestText("", over + "\r" + over + "\n" + over + "\r\n" + over + "\t", "");
+     }},
+    {"a long word followed by ordinary text", [] { return LargestText(HalfTheLargest('w') + " ", "an ordinary word ", ""); }},
+};
+
+class LargeTextIn : public UpdateDialogsTest,
+                    public ::testing::WithParamInterface<std::tuple<TLargeText, const char16_t*>> {};
+
+TEST_P(LargeTextIn, ShowsAndClosesInTime) {
+  const auto& [c, dialog] = GetParam();
+  const std::string text = c.Text();
+  ASSERT_LE(text.size(), static_cast<std::size_t>(TWebUpdate::kMaxTextSize));
+  TextBoxShowsAndClosesInTime(c.Name, dialog, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LargeTextIn,
+                         ::testing::Combine(::testing::ValuesIn(LargeTexts),
+                                            ::testing::Values(u"WhatsNewDialog", u"EULADialog")),
+                         [](const ::testing::TestParamInfo<std::tuple<TLargeText, const char16_t*>>& Info) {
+                           return TestNameOf(std::get<0>(Info.param).Name) + "In" +
+                                  StringToUtf8(String(std::get<1>(Info.param)));
+                         });
 
 // A plain what's-new text of one word half as long as a text may be: the
 // word wraps at the box's edge, and the dialog shows, is read to its end and
@@ -598,38 +628,6 @@ TEST_F(UpdateDialogsTest, RichAndPlainTextsOfTheLargestSizeShowAndCloseInTime) {
 TEST_F(UpdateDialogsTest, APlainTextOfOneLongWordShowsAndClosesInTime) {
   TextBoxShowsAndClosesInTime("one long plain word", u"WhatsNewDialog",
                               std::string(static_cast<std::size_t>(TWebUpdate::kMaxTextSize) / 2, 'w'));
-}
-
-// Words too long for a line in either dialog: a rich text of one long word,
-// plain stretches just under and just over the length past which the text box
-// breaks anywhere (between each kind of line end and tabs), and a long word
-// followed by ordinary text. Each shows, is read to its end and closes in the
-// CPU time of the other texts.
-TEST_F(UpdateDialogsTest, LongWordsOfEveryShapeShowAndCloseInTime) {
-  const std::size_t most = static_cast<std::size_t>(TWebUpdate::kMaxTextSize);
-  const auto built = [&](const std::string& head, const std::string& unit, const std::string& tail) {
-    std::string text = head;
-    while (text.size() + unit.size() + tail.size() <= most) text += unit;
-    return text + tail;
-  };
-  const std::string under(1023, 'w'), over(1025, 'w');
-  struct TCase {
-    const char* Name;
-    std::string Text;
-  } cases[] = {
-      {"a rich text of one long word", "{\\rtf1 " + std::string(most / 2, 'w') + "}"},
-      {"stretches just under the length", built("", under + " ", "")},
-      {"stretches just over it between line ends and tabs",
-       built("", over + "\r" + over + "\n" + over + "\r\n" + over + "\t", "")},
-      {"a long word followed by ordinary text", built(std::string(most / 2, 'w') + " ", "an ordinary word ", "")},
-  };
-  for (const TCase& c : cases) {
-    for (const char16_t* dialog : {u"WhatsNewDialog", u"EULADialog"}) {
-      SCOPED_TRACE(std::string(c.Name) + " in " + StringToUtf8(dialog));
-      ASSERT_LE(c.Text.size(), most);
-      TextBoxShowsAndClosesInTime(c.Name, dialog, c.Text);
-    }
-  }
 }
 
 // A long word between ordinary lines, with each kind of line end and a tab:
