@@ -66,6 +66,13 @@ const std::vector<std::string>& IconSet() {
 
 void SVGBenchStart() {
   static const bool started = [] {
+    // The allocator keeps what a case frees, so every side runs on memory
+    // already mapped, whichever cases run: each side's 256 x 256 images and
+    // documents would otherwise fault in afresh at every set as the
+    // allocator hands them back, which is the kernel's time, not the side's,
+    // and which side pays it more varied from run to run.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     EnsureGuiApplication();
     InitializeNamedColors();
     RegisterGdiplusModule();
@@ -168,11 +175,8 @@ void BM_ClassedElementsScale(benchmark::State& state) {
   const String small = Utf8ToString(ClassedDocument(kSmall)), large = Utf8ToString(ClassedDocument(kLarge));
   const auto loadLarge = [&large] { LoadClassed(large, kLarge); };
   const auto loadSmall = [&small] { LoadClassed(small, kSmall); };
-  // The allocator keeps what a load frees, so both sides run on memory
-  // already mapped: the large load would otherwise fault its hundred-odd
-  // megabytes in afresh every round, which is the kernel's time, not the parse's.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  // Both loads run on memory already mapped (SVGBenchStart): the large one
+  // would otherwise fault its hundred-odd megabytes in afresh every round.
   loadLarge();
   loadSmall();
   paired_runs::Compare(state, 1, loadLarge, loadSmall);
