@@ -1244,10 +1244,12 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // their places in it go with it (they named it), and with its row gone
     // they come back to the row it leaves, not to whatever row takes its
     // index.
+    // (Only those hidden here: one that left the panel keeps its split to
+    // dock back to, and is no toolbar hidden from this row.)
     std::vector<THiddenSplit> mates;
     if (Items(in)->ToolBarCount() == 1)
       for (const THiddenSplit& x : FHiddenSplits)
-        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) &&
+        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr &&
             std::any_of(x.Without.begin(), x.Without.end(), [Bar](const auto& w) { return w.first == Bar->BarIdentity(); }))
           mates.push_back(x);
     TRowCollectionItem* row = Items(in);
@@ -1296,6 +1298,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
         std::vector<const void*> earlier = std::move(FAloneRowsHidden);
         for (const THiddenAlone& x : FHiddenAlone) earlier.push_back(x.Bar);
         for (const THiddenSplit& x : FHiddenSplits) earlier.push_back(x.Bar);
+        // Those that kept no split (a row-mate hid or left after them), as a
+        // load counts every toolbar it stores hidden.
+        for (const IDockBar* b : FOwner->DockHiddenBars()) earlier.push_back(b->BarIdentity());
         FHiddenAlone.clear();
         FAloneRows = std::move(before);
         FAloneRowsHidden.clear();

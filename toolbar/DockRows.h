@@ -91,6 +91,8 @@ class IDockRowsHost {
     (void)Identity;
     return nullptr;
   }
+  // Every toolbar docked here and hidden.
+  virtual std::vector<IDockBar*> DockHiddenBars() const { return {}; }
 
  protected:
   ~IDockRowsHost() = default;

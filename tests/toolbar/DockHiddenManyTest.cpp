@@ -2361,10 +2361,6 @@ TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesFromANarrowLockedRowLeaves
 // counts no row of the toolbar that left, so the store's lone rows load:
 // the loaded panel saves them again.
 TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFromIt) {
-  GTEST_SKIP() << "open fault: hiding the last toolbar of a row keeps a toolbar that left that row for another "
-                  "panel as hidden from it (its remembered split is taken for a hidden row-mate's), so the lone rows "
-                  "count a row the panel no longer has and the store's lone row does not load (dock trips seed 48); "
-                  "keeping only row-mates hidden on the panel mends this but moved hidden toolbars in seed 131";
   const std::string file = Home.Path() + "/left.ini";
   const std::string again = Home.Path() + "/again.ini";
   struct TCase {
@@ -2410,6 +2406,59 @@ TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFr
       ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
       SaveBoth(*g, other, again);
       EXPECT_EQ(ReadFile(again), ReadFile(file));
+      if (HasFailure()) return;
+    }
+}
+
+// Three toolbars hidden one by one from a row they shared: the first one
+// hidden keeps no place in the row once the second goes (the row it left
+// changed), and the last one hidden takes the rows kept for those hidden
+// alone anew. Every toolbar hidden then is compared out of those rows, the
+// first one too, as a fresh form that loaded the panel's store compares
+// every toolbar it holds hidden: shown first, in a row of its own, it
+// leaves the others their row in both forms alike.
+TEST_F(DockHiddenMany, RowsKeptAnewLeaveOutAToolBarHiddenFromTheRowBefore) {
+  const std::string file = Home.Path() + "/before.ini";
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hidden;  // in this order
+    std::vector<std::size_t> Shown;
+  };
+  const TCase cases[] = {
+      {"0|312", {1, 2, 3}, {0, 1, 2, 3}},
+      {"0|213", {1, 3, 2}, {1, 2, 3}},
+      {"0|123", {2, 3, 1}, {2, 1, 3}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ":";
+      for (std::size_t i : c.Hidden) trace += " hide " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto showAll = [&](TManyForm& F) {
+        for (std::size_t i : c.Shown) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << "shown " << i;
+        }
+      };
+      std::string expected;
+      {
+        TManyForm f(side, OnA(), c.Rows);
+        for (std::size_t i : c.Hidden) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        SaveTo(f, file);
+        showAll(f);
+        if (HasFailure()) return;
+        expected = f.Layout();
+      }
+      TManyForm f(side, OnA(), "0|1|2|3");
+      LoadFrom(f, file);
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      showAll(f);
+      EXPECT_EQ(f.Layout(), expected) << ReadFile(file);
       if (HasFailure()) return;
     }
 }

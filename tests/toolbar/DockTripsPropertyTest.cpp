@@ -562,9 +562,6 @@ const TFoundSeed FoundSeeds[] = {
          "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
-    {48, "a toolbar moved from a shared row to the other panel is kept as hidden from that row when the last of the "
-         "row is hidden, so the top panel stores a lone row counting a row of a toolbar it no longer has, which the "
-         "load cannot place (step 36)"},
     {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
          "narrow, widened and unlocked, shows the one hidden from the shared row after a row-mate the saving form "
          "shows it before (step 15)"},
@@ -625,6 +622,14 @@ const TFoundSeed MendedSeeds[] = {
           "and 142"},
     {11, "as seed 111, loaded at another resolution (step 33)"},
     {142, "as seed 111 (step 28)"},
+    {48, "a toolbar moved from a shared row to the other panel was kept as hidden from that row when the last of the "
+         "row was hidden, so the top panel stored a lone row counting a row of a toolbar it no longer had, which the "
+         "load could not place (step 36)"},
+    {131, "three toolbars hidden one by one from a shared row of a locked side panel, saved at 120 ppi, loaded narrow, "
+          "widened and unlocked (step 43), once seed 48 was mended: the saving form compared the rows kept for those "
+          "hidden alone with the first one hidden (it kept no place in the row) among them, the loaded form without "
+          "it, so shown first it voided the others' lone row in the saving form only and the last of them came back "
+          "at another place"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
