@@ -1082,6 +1082,12 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     t.Width = tb->Width();
     t.Height = tb->Height();
     t.Visible = tb->Visible();
+    // A hidden one at the place along its row where it comes back: a load
+    // puts it back by that place alone. (A row the panel narrowed is
+    // stored squeezed, as it stands.)
+    if (!tb->Visible() && !FRows->RowNarrowed(tb->Row()))
+      if (const TDockedToolBar* e = EntryOf(tb))
+        if (const std::optional<Integer> at = FRows->PlaceToShowAt(e)) (tb->IsHorizontal() ? t.Left : t.Top) = *at;
     layout.ToolBars.push_back(std::move(t));
   }
   // Toolbars hidden from rows of their own keep those rows for a load to

@@ -221,6 +221,19 @@ Integer TRowCollectionItem::StoredLength() const {
   return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX - RowStart();
 }
 
+std::vector<Integer> TRowCollectionItem::PlacesKept() const {
+  const bool h = Horizontal();
+  std::vector<Integer> at;
+  const TAlongSplit* kept = nullptr;
+  if (!FNarrowed.empty() && FNarrowed.front().Horizontal == h && FNarrowed.front().Before.size() == FToolBarList.size() &&
+      AlongSplit() == FNarrowedAfter)
+    kept = &FNarrowed.front().Before;
+  for (std::size_t k = 0; k < FToolBarList.size(); ++k)
+    at.push_back(kept != nullptr && (*kept)[k].first == FToolBarList[k] ? (*kept)[k].second.first
+                                                                          : AxisPos(FToolBarList[k], h));
+  return at;
+}
+
 TRowCollectionItem::TAlongSplit TRowCollectionItem::AlongSplit() const {
   const bool h = Horizontal();
   TAlongSplit s;
@@ -1334,6 +1347,8 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     }
   }
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
+    // Laid afresh, it stands among the others where a save stores it.
+    const std::optional<Integer> at = PlaceToShowAt(Bar);
     // Back among the others in the order it left them: by its place alone
     // it came after a neighbour that had moved up to (or past) that place.
     // Not laid between: the row takes its split back from the others as
@@ -1351,6 +1366,7 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
           if (w.first == row->FScaled->From) there = w;
     if (InsertAsLeft(Bar, r)) {
       if (!RestoreRowSplit(Bar, r)) {
+        if (at) SetAxisPos(Bar, *at, Horizontal());
         if (there) KeepPlacesAt(r, *there);
         UpdateRowRects();
       }
@@ -1403,6 +1419,54 @@ Integer TRowCollection::RowToShowIn(const IDockBar* Bar) const {
   if (rowOfMate(r, r + 1) >= 0) return r;
   const Integer now = rowOfMate(0, Count());
   return now >= 0 ? now : r;
+}
+
+bool TRowCollection::RowNarrowed(Integer Row) const {
+  return Row >= 0 && Row < Count() && !Items(Row)->FNarrowed.empty();
+}
+
+std::optional<Integer> TRowCollection::PlaceToShowAt(const IDockBar* Bar) const {
+  // Asked while it is shown too, before it goes back into its row.
+  if (Bar == nullptr || Bar->BarFullSize() || IsToolBarAlreadyAdded(Bar) >= 0) return std::nullopt;
+  const void* id = Bar->BarIdentity();
+  // One kept with a lone row goes back there.
+  if (std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; }))
+    return std::nullopt;
+  const auto split =
+      std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  if (split == FHiddenSplits.end() || !HoldsOwnPlace(*split)) return std::nullopt;
+  const Integer r = RowToShowIn(Bar);
+  if (r < 0 || r >= Count() || !Items(r)->IsAllowed(Bar)) return std::nullopt;
+  const TRowCollectionItem& row = *Items(r);
+  // As InsertAsLeft finds it: a row that took a stranger since is not the
+  // row it left.
+  auto named = [](const TBarRects& Rects, const void* Id) {
+    return std::any_of(Rects.begin(), Rects.end(), [Id](const auto& w) { return w.first == Id; });
+  };
+  for (const IDockBar* b : row.FToolBarList)
+    if (!named(split->With, b->BarIdentity()) && !named(split->Without, b->BarIdentity()) &&
+        std::none_of(split->WithAt.begin(), split->WithAt.end(),
+                     [&](const auto& w) { return named(w.second, b->BarIdentity()); }))
+      return std::nullopt;
+  const bool h = Horizontal();
+  // A row the panel only narrowed is compared by the places it gives back
+  // (and a store loaded into a short panel keeps them as those).
+  const std::vector<Integer> places = row.PlacesKept();
+  const std::size_t k = PlaceAsLeft(*split, row);
+  const Integer own = AxisPos(Bar, h);
+  // By its place it goes before the first toolbar standing further along,
+  // after one standing at the same place.
+  const bool afterPrev = k == 0 || own >= places[k - 1];
+  const bool beforeNext = k >= places.size() || own < places[k];
+  if (afterPrev && beforeNext) return own;
+  // At the place of the one before it (scaled to another resolution, both
+  // places round alike); before the one after it, half way from the one
+  // before, or its own length and the spacing before the first.
+  if (!afterPrev) return places[k - 1];
+  const Integer next = places[k];
+  if (k == 0) return next - AxisLen(Bar, h) - FOffSetX;
+  const Integer prev = places[k - 1];
+  return prev + (next - prev) / 2;
 }
 
 void TRowCollection::FollowHiddenRows() {
@@ -2080,8 +2144,13 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
     split.Bar = id;
     split.Row = r;
     bool placed = false;
-    for (const IDockBar* b : Items(r)->FToolBarList) {
-      if (!placed && AxisPos(bar, h) < AxisPos(b, h)) {
+    // A row too short for its stored places keeps them for when it is long
+    // again: among those places it goes back, not the squeezed ones.
+    const TRowCollectionItem* row = Items(r);
+    const std::vector<Integer> places = row->PlacesKept();
+    for (std::size_t j = 0; j < row->FToolBarList.size(); ++j) {
+      const IDockBar* b = row->FToolBarList[j];
+      if (!placed && AxisPos(bar, h) < places[j]) {
         split.With.emplace_back(id, bar->BarBounds());
         placed = true;
       }

@@ -166,6 +166,9 @@ class TRowCollectionItem : public TCollectionItem {
   // The length a row needs for its toolbars where they stand; 0 when their
   // places are none a row could hold.
   Integer StoredLength() const;
+  // Where its toolbars stand along it, in list order; while the panel has
+  // only narrowed the row, the places it gives back once long again.
+  std::vector<Integer> PlacesKept() const;
   bool Horizontal() const;
   Integer RowStart() const;
   Integer RowEnd() const;
@@ -340,6 +343,16 @@ class TRowCollection : public TCollection {
   // How many rows right after row R hold, one each, the toolbars R pushed
   // out for want of room (those it takes back once long enough).
   Integer OverflowRowsAfter(Integer R) const;
+  // Where along its row a hidden toolbar stands when shown, as the rows
+  // stand now: among the others it left, in the order it left them, which
+  // its own place no longer says once one of them moved past it (a form
+  // loaded from a store knows that place alone, and puts it back by it).
+  // Its own place when that says the order already; none when it goes back
+  // by no remembered order.
+  std::optional<Integer> PlaceToShowAt(const IDockBar* Bar) const;
+  // The panel narrowed the row and it keeps what it gives back once long
+  // again.
+  bool RowNarrowed(Integer Row) const;
   // The toolbars hidden alone that would get their rows back now, each
   // with its row's index among the rows standing now (a locked panel's
   // empty ones not counted) and every one of them back in its own row

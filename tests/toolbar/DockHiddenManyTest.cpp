@@ -1509,6 +1509,94 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
         }
 }
 
+// Hidden from a shared row, a toolbar comes back among the others in the
+// order it left them; once one of them is moved along past the place it
+// kept, that place no longer says the order. The store gives the place it
+// comes back at, so a form loaded from it shows it where the saving form
+// does.
+TEST_F(DockHiddenMany, HiddenWhileARowMateMovesPastItsPlaceComesBackWhereTheSavingFormShowsIt) {
+  const std::string file = Home.Path() + "/past.ini";
+  struct TCase {
+    const char* Rows;
+    std::size_t Hidden, Moved;
+    Integer By;  // along the row, toward its end on a top panel
+  };
+  const TCase cases[] = {
+      {"0|123", 3, 1, 300},
+      {"0|123", 2, 1, 200},
+      {"0|123", 1, 3, -200},
+      {"0|123", 2, 3, -150},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden " + std::to_string(c.Hidden) +
+                   ", " + std::to_string(c.Moved) + " moved by " + std::to_string(c.By));
+      TManyForm f(side, OnA(), c.Rows);
+      f.Panel->Loaded();
+      PumpPending();
+      f.Bars[c.Hidden]->SetVisible(false);
+      PumpPending();
+      f.Along(c.Moved, c.By);
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      SaveTo(f, file);
+      TManyForm g(side, OnA(), "0|1|2|3");
+      g.Panel->Loaded();
+      PumpPending();
+      LoadFrom(g, file);
+      ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+      for (TManyForm* m : {&f, &g}) {
+        m->Bars[c.Hidden]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(m->Panel->CheckLayout()), "");
+      }
+      EXPECT_EQ(g.Layout(), f.Layout()) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+// A store that keeps a lone row for one hidden toolbar, loaded into a
+// panel too short for its places and then lengthened: another toolbar
+// hidden from a shared row comes back among its row-mates by the places
+// they were stored at, which the short row keeps, not by the places it
+// squeezed them to.
+TEST_F(DockHiddenMany, HiddenFromASharedRowAndLoadedShortComesBackByTheStoredPlaces) {
+  const std::string file = Home.Path() + "/short.ini";
+  struct TCase {
+    TDockAlign Side;
+    TRect Short;
+  };
+  // Short enough that the row-mate after the one hidden from it is pushed
+  // before the place that one kept.
+  const TCase cases[] = {{daTop, TRect{0, 0, 180, 500}}, {daLeft, TRect{0, 0, 600, 150}}};
+  const std::size_t shared = 2;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Side == daTop ? "top" : "left");
+    TManyForm f(c.Side, OnA(), "0|123");
+    f.Panel->Loaded();
+    PumpPending();
+    f.Bars[shared]->SetVisible(false);
+    PumpPending();
+    f.Bars[0]->SetVisible(false);
+    PumpPending();
+    SaveTo(f, file);
+    TManyForm g(c.Side, c.Short, "0|1|2|3");
+    g.Panel->Loaded();
+    PumpPending();
+    LoadFrom(g, file);
+    ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+    g.Form->SetBounds(OnA().Left, OnA().Top, OnA().Width(), OnA().Height());
+    PumpPending();
+    for (TManyForm* m : {&f, &g})
+      for (const std::size_t i : {shared, std::size_t(0)}) {
+        m->Bars[i]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(m->Panel->CheckLayout()), "");
+      }
+    EXPECT_EQ(g.Layout(), f.Layout()) << ReadFile(file);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
 

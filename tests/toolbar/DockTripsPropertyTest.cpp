@@ -565,9 +565,6 @@ const TFoundSeed FoundSeeds[] = {
     {48, "a toolbar moved from a shared row to the other panel is kept as hidden from that row when the last of the "
          "row is hidden, so the top panel stores a lone row counting a row of a toolbar it no longer has, which the "
          "load cannot place (step 36)"},
-    {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
-         "narrow, widened and unlocked, shows the one hidden from the shared row after a row-mate the saving form "
-         "shows it before (step 15)"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
@@ -600,6 +597,15 @@ const TFoundSeed MendedSeeds[] = {
           "where the saving form showed them in one (step 5): the saving form, keeping anew the rows of the toolbars "
           "hidden alone, dropped one hidden alone before from them, which, shown into a row that stood, voided the "
           "others' rows; the loaded form left it out of the rows as it should"},
+    {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
+         "narrow, widened and unlocked, showed the one hidden from the shared row after a row-mate the saving form "
+         "shows it before (step 15): the loaded form ordered it among the places the narrow row squeezed its "
+         "row-mates to, not the stored ones it gives back; so did seed 123 (step 28)"},
+    {24, "a toolbar hidden from a shared row, loaded narrow and widened, came back at another place in its row "
+         "(step 12): the saving form put it back in the order it left, the loaded one by its stored place, which "
+         "said another order; so did seed 10 (step 28)"},
+    {123, "a locked panel saved with a toolbar hidden from a shared row, loaded narrow and widened, showed it after "
+          "a row-mate the saving form shows it before, and lost the stored places of the row (step 28)"},
     {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
           "widened (or at another resolution, seed 21), came back in the row below its own, beside another "
           "toolbar (step 4): the saving form kept the index it left, which named the row after its row-mates' "
