@@ -606,6 +606,11 @@ const TFoundSeed MendedSeeds[] = {
          "said another order; so did seed 10 (step 28)"},
     {123, "a locked panel saved with a toolbar hidden from a shared row, loaded narrow and widened, showed it after "
           "a row-mate the saving form shows it before, and lost the stored places of the row (step 28)"},
+    {51, "a narrow form's store, loaded where it was made, showed a toolbar hidden from a shared row at another place "
+         "than the saving form held it (step 36): the store gave the place it comes back at for its own, where it "
+         "now keeps its own place and, beside it, the order it comes back in; as in seed 97"},
+    {97, "as seed 51, the place given lying before the row's start (step 17); the order stored, a toolbar designed on "
+         "the locked panel that the other panel's store takes stood in the row meanwhile and took the order with it"},
     {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
           "widened (or at another resolution, seed 21), came back in the row below its own, beside another "
           "toolbar (step 4): the saving form kept the index it left, which named the row after its row-mates' "
