@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "platform/rtl/StrUtils.h"
@@ -314,9 +315,11 @@ TStoredDockLayout OriginLayout(const TStoredDockLayout& Layout) {
   const TOriginDockLayout& o = *Layout.Origin;
   out.ToolBars = o.ToolBars;
   // The order a hidden one comes back in is the same at every resolution.
+  // Looked up by name (a store may name thousands: no scan per entry).
+  std::map<String, const std::optional<String>*> backAfter;
+  for (const TStoredToolBar& e : Layout.ToolBars) backAfter[UpperCase(e.Name)] = &e.BackAfter;
   for (TStoredToolBar& t : out.ToolBars)
-    for (const TStoredToolBar& e : Layout.ToolBars)
-      if (SameText(e.Name, t.Name)) t.BackAfter = e.BackAfter;
+    if (const auto it = backAfter.find(UpperCase(t.Name)); it != backAfter.end()) t.BackAfter = *it->second;
   out.RowCount = o.RowCount;
   out.PixelsPerInch = o.PixelsPerInch;
   return out;
