@@ -1082,6 +1082,16 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     t.Width = tb->Width();
     t.Height = tb->Height();
     t.Visible = tb->Visible();
+    // A hidden one that comes back among the others of its row in an order
+    // its place no longer says: the order beside the place (which stays
+    // its own: loaded, it stands hidden where it stood).
+    if (!tb->Visible())
+      if (const TDockedToolBar* e = EntryOf(tb))
+        if (const std::optional<const IDockBar*> after = FRows->ComesBackAfter(e)) {
+          const String name =
+              *after == nullptr ? String() : static_cast<const TDockedToolBar*>(*after)->ToolBar()->Name();
+          if (*after == nullptr || !name.empty()) t.BackAfter = name;
+        }
     layout.ToolBars.push_back(std::move(t));
   }
   // Toolbars hidden from rows of their own keep those rows for a load to
@@ -1626,6 +1636,22 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       ++k;
     }
     if (fits && k == want.size()) FRows->KeepStoredAlone(spanned, alone, HiddenEntries());
+  }
+  // Toolbars stored hidden from shared rows that come back in an order
+  // their places do not say keep it, as they did in the saving form.
+  for (const TStoredToolBar& st : layout.ToolBars) {
+    if (!st.BackAfter) continue;
+    TAdvCustomToolBar* tb = nullptr;
+    const TAdvCustomToolBar* after = nullptr;
+    for (Integer i = 0; i < FToolBars->Count(); ++i) {
+      TAdvCustomToolBar* x = ToolBarAt(FToolBars.get(), i);
+      if (named(x, st.Name)) tb = x;
+      if (!st.BackAfter->empty() && named(x, *st.BackAfter)) after = x;
+    }
+    TDockedToolBar* e = tb != nullptr ? EntryOf(tb) : nullptr;
+    if (e == nullptr || tb->Visible() || (!st.BackAfter->empty() && after == nullptr)) continue;
+    const TDockedToolBar* a = after != nullptr ? EntryOf(after) : nullptr;
+    if (after == nullptr || a != nullptr) FRows->KeepStoredOrder(e, a);
   }
   if (storedScale != here) {
     FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));

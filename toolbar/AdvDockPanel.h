@@ -160,6 +160,7 @@ class TAdvDockPanel : public TCustomControl, public IStyledControl, public IVorn
   IDockBar* DockBarWithoutRoom(const void* Identity) override;
   void DockHasRoomAgainFor(IDockBar* Bar) override;
   IDockBar* DockHiddenBar(const void* Identity) override;
+  std::vector<IDockBar*> DockHiddenBars() const override { return HiddenEntries(); }
 
   static void FitHiddenControls(TAdvCustomToolBar* ToolBar);
   // Shown toolbars that stand in no row (a locked panel had no room for

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "platform/rtl/StrUtils.h"
@@ -216,6 +217,8 @@ TStoredDockLayout ReadDockLayout(TCustomIniFile& Ini, const String& Section) {
     t.Width = ReadRange(Ini, Section, t.Name + u".Width", 0, MaxStoredCoordinate);
     t.Height = ReadRange(Ini, Section, t.Name + u".Height", 0, MaxStoredCoordinate);
     if (const std::optional<Integer> v = ReadRange(Ini, Section, t.Name + u".Visible", 0, 1)) t.Visible = *v == 1;
+    if (t.Visible == std::optional<bool>(false) && Ini.ValueExists(Section, t.Name + u".BackAfter"))
+      t.BackAfter = Ini.ReadString(Section, t.Name + u".BackAfter", u"");
     layout.ToolBars.push_back(std::move(t));
   }
   layout.Origin = ReadOrigin(Ini, Section, layout.ToolBars);
@@ -256,6 +259,10 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
       Ini.WriteInteger(Section, t.Name + u".AloneJoin", *t.AloneJoin);
     else if (Ini.ValueExists(Section, t.Name + u".AloneJoin"))
       Ini.DeleteKey(Section, t.Name + u".AloneJoin");
+    if (t.BackAfter)
+      Ini.WriteString(Section, t.Name + u".BackAfter", *t.BackAfter);
+    else if (Ini.ValueExists(Section, t.Name + u".BackAfter"))
+      Ini.DeleteKey(Section, t.Name + u".BackAfter");
   }
   const bool alone = std::any_of(Layout.ToolBars.begin(), Layout.ToolBars.end(),
                                  [](const TStoredToolBar& t) { return bool(t.AloneRow); });
@@ -307,6 +314,12 @@ TStoredDockLayout OriginLayout(const TStoredDockLayout& Layout) {
   TStoredDockLayout out;
   const TOriginDockLayout& o = *Layout.Origin;
   out.ToolBars = o.ToolBars;
+  // The order a hidden one comes back in is the same at every resolution.
+  // Looked up by name (a store may name thousands: no scan per entry).
+  std::map<String, const std::optional<String>*> backAfter;
+  for (const TStoredToolBar& e : Layout.ToolBars) backAfter[UpperCase(e.Name)] = &e.BackAfter;
+  for (TStoredToolBar& t : out.ToolBars)
+    if (const auto it = backAfter.find(UpperCase(t.Name)); it != backAfter.end()) t.BackAfter = *it->second;
   out.RowCount = o.RowCount;
   out.PixelsPerInch = o.PixelsPerInch;
   return out;

@@ -20,7 +20,10 @@
 // counted): N".AloneRow" (N".AloneJoin" for the
 // others hidden from that row), with "AloneSeal", a
 // CRC-32 of the entries and those keys as written (a build that knows no
-// such key leaves it behind when it rewrites the entries).
+// such key leaves it behind when it rewrites the entries). A toolbar
+// hidden from a row it shared that comes back there in an order its place
+// does not say keeps the name of the one it comes back after:
+// N".BackAfter" (empty: it comes back first).
 #include <optional>
 #include <vector>
 
@@ -56,6 +59,11 @@ struct TStoredToolBar {
   // row went with the last of them): it comes back into that row. Believed
   // with the lone rows, naming one of their indices.
   std::optional<Integer> AloneJoin = std::nullopt;
+  // Hidden from a row it shared, which it comes back into in an order its
+  // place, among the stored places of the others, does not say (one of
+  // them moved past it): the name of the one it comes back after, empty
+  // when it comes back first. Only on hidden entries.
+  std::optional<String> BackAfter = std::nullopt;
   friend bool operator==(const TStoredToolBar&, const TStoredToolBar&) = default;
 };
 

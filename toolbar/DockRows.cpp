@@ -221,6 +221,19 @@ Integer TRowCollectionItem::StoredLength() const {
   return AxisPos(last, h) + AxisLen(last, h) + Rows()->FOffSetX - RowStart();
 }
 
+std::vector<Integer> TRowCollectionItem::PlacesKept() const {
+  const bool h = Horizontal();
+  std::vector<Integer> at;
+  const TAlongSplit* kept = nullptr;
+  if (!FNarrowed.empty() && FNarrowed.front().Horizontal == h && FNarrowed.front().Before.size() == FToolBarList.size() &&
+      AlongSplit() == FNarrowedAfter)
+    kept = &FNarrowed.front().Before;
+  for (std::size_t k = 0; k < FToolBarList.size(); ++k)
+    at.push_back(kept != nullptr && (*kept)[k].first == FToolBarList[k] ? (*kept)[k].second.first
+                                                                          : AxisPos(FToolBarList[k], h));
+  return at;
+}
+
 TRowCollectionItem::TAlongSplit TRowCollectionItem::AlongSplit() const {
   const bool h = Horizontal();
   TAlongSplit s;
@@ -1244,10 +1257,12 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // their places in it go with it (they named it), and with its row gone
     // they come back to the row it leaves, not to whatever row takes its
     // index.
+    // (Only those hidden here: one that left the panel keeps its split to
+    // dock back to, and is no toolbar hidden from this row.)
     std::vector<THiddenSplit> mates;
     if (Items(in)->ToolBarCount() == 1)
       for (const THiddenSplit& x : FHiddenSplits)
-        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) &&
+        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr &&
             std::any_of(x.Without.begin(), x.Without.end(), [Bar](const auto& w) { return w.first == Bar->BarIdentity(); }))
           mates.push_back(x);
     TRowCollectionItem* row = Items(in);
@@ -1296,6 +1311,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
         std::vector<const void*> earlier = std::move(FAloneRowsHidden);
         for (const THiddenAlone& x : FHiddenAlone) earlier.push_back(x.Bar);
         for (const THiddenSplit& x : FHiddenSplits) earlier.push_back(x.Bar);
+        // Those that kept no split (a row-mate hid or left after them), as a
+        // load counts every toolbar it stores hidden.
+        for (const IDockBar* b : FOwner->DockHiddenBars()) earlier.push_back(b->BarIdentity());
         FHiddenAlone.clear();
         FAloneRows = std::move(before);
         FAloneRowsHidden.clear();
@@ -1334,6 +1352,8 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     }
   }
   if (r >= 0 && r < Count() && Items(r)->IsAllowed(Bar) && !Bar->BarDesigning() && !Bar->BarFullSize()) {
+    // Laid afresh, it stands among the others where a save stores it.
+    const std::optional<Integer> at = PlaceToShowAt(Bar);
     // Back among the others in the order it left them: by its place alone
     // it came after a neighbour that had moved up to (or past) that place.
     // Not laid between: the row takes its split back from the others as
@@ -1351,6 +1371,7 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
           if (w.first == row->FScaled->From) there = w;
     if (InsertAsLeft(Bar, r)) {
       if (!RestoreRowSplit(Bar, r)) {
+        if (at) SetAxisPos(Bar, *at, Horizontal());
         if (there) KeepPlacesAt(r, *there);
         UpdateRowRects();
       }
@@ -1403,6 +1424,124 @@ Integer TRowCollection::RowToShowIn(const IDockBar* Bar) const {
   if (rowOfMate(r, r + 1) >= 0) return r;
   const Integer now = rowOfMate(0, Count());
   return now >= 0 ? now : r;
+}
+
+std::optional<std::pair<Integer, std::size_t>> TRowCollection::SpotToShowIn(const IDockBar* Bar) const {
+  // Asked while it is shown too, before it goes back into its row.
+  if (Bar == nullptr || Bar->BarFullSize() || IsToolBarAlreadyAdded(Bar) >= 0) return std::nullopt;
+  const void* id = Bar->BarIdentity();
+  // One kept with a lone row goes back there.
+  if (std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; }))
+    return std::nullopt;
+  const auto split =
+      std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; });
+  if (split == FHiddenSplits.end() || !HoldsOwnPlace(*split)) return std::nullopt;
+  const Integer r = RowToShowIn(Bar);
+  if (r < 0 || r >= Count() || !Items(r)->IsAllowed(Bar)) return std::nullopt;
+  const TRowCollectionItem& row = *Items(r);
+  // As InsertAsLeft finds it: a row that took a stranger since is not the
+  // row it left.
+  auto named = [](const TBarRects& Rects, const void* Id) {
+    return std::any_of(Rects.begin(), Rects.end(), [Id](const auto& w) { return w.first == Id; });
+  };
+  for (const IDockBar* b : row.FToolBarList)
+    if (!named(split->With, b->BarIdentity()) && !named(split->Without, b->BarIdentity()) &&
+        std::none_of(split->WithAt.begin(), split->WithAt.end(),
+                     [&](const auto& w) { return named(w.second, b->BarIdentity()); }))
+      return std::nullopt;
+  return std::pair{r, PlaceAsLeft(*split, row)};
+}
+
+namespace {
+// Own, a place along a row, goes back at index K among Places by itself:
+// before the first further along, after one at the same place.
+bool PlaceSaysIndex(Integer Own, const std::vector<Integer>& Places, std::size_t K) {
+  return (K == 0 || Own >= Places[K - 1]) && (K >= Places.size() || Own < Places[K]);
+}
+}  // namespace
+
+Integer TRowCollection::PlaceAmong(const IDockBar* Bar, const std::vector<Integer>& Places, std::size_t K,
+                                   Integer RowStart) const {
+  const bool h = Horizontal();
+  const Integer own = AxisPos(Bar, h);
+  if (PlaceSaysIndex(own, Places, K)) return own;
+  // At the place of the one before it (scaled to another resolution, both
+  // places round alike); before the one after it, half way from the one
+  // before, or its own length and the spacing before the first, not
+  // before the row's start.
+  if (K > 0 && own < Places[K - 1]) return Places[K - 1];
+  const Integer next = Places[K];
+  if (K == 0) return std::max(RowStart, next - AxisLen(Bar, h) - FOffSetX);
+  const Integer prev = Places[K - 1];
+  return prev + (next - prev) / 2;
+}
+
+std::optional<Integer> TRowCollection::PlaceToShowAt(const IDockBar* Bar) const {
+  const auto spot = SpotToShowIn(Bar);
+  if (!spot) return std::nullopt;
+  const TRowCollectionItem& row = *Items(spot->first);
+  // A row the panel only narrowed is compared by the places it gives back
+  // (and a store loaded into a short panel keeps them as those).
+  return PlaceAmong(Bar, row.PlacesKept(), spot->second, row.RowStart());
+}
+
+std::optional<const IDockBar*> TRowCollection::ComesBackAfter(const IDockBar* Bar) const {
+  const auto spot = SpotToShowIn(Bar);
+  if (!spot) return std::nullopt;
+  const TRowCollectionItem& row = *Items(spot->first);
+  const std::size_t k = spot->second;
+  // Among the places the row stands at (a store holds those).
+  std::vector<Integer> places;
+  for (const IDockBar* b : row.FToolBarList) places.push_back(AxisPos(b, Horizontal()));
+  if (PlaceSaysIndex(AxisPos(Bar, Horizontal()), places, k)) return std::nullopt;
+  return k == 0 ? nullptr : row.FToolBarList[k - 1];
+}
+
+bool TRowCollection::KeepStoredOrder(IDockBar* Bar, const IDockBar* After) {
+  if (Bar == nullptr || Bar->BarVisible() || Bar->BarFullSize() || IsToolBarAlreadyAdded(Bar) >= 0) return false;
+  const void* id = Bar->BarIdentity();
+  if (std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; }))
+    return false;
+  const Integer r = Bar->BarRow();
+  if (r < 0 || r >= Count() || !Items(r)->IsAllowed(Bar)) return false;
+  // Toolbars the store does not name, put into a locked panel's row until
+  // another panel's store takes them, are no row-mates of it.
+  auto stranger = [this](const IDockBar* B) {
+    return std::any_of(FLaidForStrangers.begin(), FLaidForStrangers.end(), [B](const TLaidForStrangers& x) {
+      return std::find(x.Strangers.begin(), x.Strangers.end(), B->BarIdentity()) != x.Strangers.end();
+    });
+  };
+  const auto& list = Items(r)->FToolBarList;
+  if (After != nullptr && (std::find(list.begin(), list.end(), After) == list.end() || stranger(After))) return false;
+  std::erase_if(FHiddenSplits, [id](const THiddenSplit& x) { return x.Bar == id; });
+  THiddenSplit split;
+  split.Scale = FOwner->DockScale();
+  split.Bar = id;
+  split.Row = r;
+  const TRowCollectionItem& row = *Items(r);
+  const std::vector<Integer> kept = row.PlacesKept();
+  std::vector<Integer> places;
+  std::size_t k = 0;
+  for (std::size_t j = 0; j < list.size(); ++j) {
+    if (stranger(list[j])) continue;
+    places.push_back(kept[j]);
+    if (list[j] == After) k = places.size();
+  }
+  // Its own place is the one it was stored with, which may say another
+  // order: given back with the others as they stand, the row holds it
+  // where the saving form shows it.
+  TRect own = Bar->BarBounds();
+  const Integer by = PlaceAmong(Bar, places, k, row.RowStart()) - (Horizontal() ? own.Left : own.Top);
+  OffsetRect(&own, Horizontal() ? by : 0, Horizontal() ? 0 : by);
+  if (After == nullptr) split.With.emplace_back(id, own);
+  for (const IDockBar* b : list) {
+    if (stranger(b)) continue;
+    split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+    split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
+    if (b == After) split.With.emplace_back(id, own);
+  }
+  FHiddenSplits.push_back(std::move(split));
+  return true;
 }
 
 void TRowCollection::FollowHiddenRows() {
@@ -2080,8 +2219,13 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
     split.Bar = id;
     split.Row = r;
     bool placed = false;
-    for (const IDockBar* b : Items(r)->FToolBarList) {
-      if (!placed && AxisPos(bar, h) < AxisPos(b, h)) {
+    // A row too short for its stored places keeps them for when it is long
+    // again: among those places it goes back, not the squeezed ones.
+    const TRowCollectionItem* row = Items(r);
+    const std::vector<Integer> places = row->PlacesKept();
+    for (std::size_t j = 0; j < row->FToolBarList.size(); ++j) {
+      const IDockBar* b = row->FToolBarList[j];
+      if (!placed && AxisPos(bar, h) < places[j]) {
         split.With.emplace_back(id, bar->BarBounds());
         placed = true;
       }

@@ -91,6 +91,8 @@ class IDockRowsHost {
     (void)Identity;
     return nullptr;
   }
+  // Every toolbar docked here and hidden.
+  virtual std::vector<IDockBar*> DockHiddenBars() const { return {}; }
 
  protected:
   ~IDockRowsHost() = default;
@@ -166,6 +168,9 @@ class TRowCollectionItem : public TCollectionItem {
   // The length a row needs for its toolbars where they stand; 0 when their
   // places are none a row could hold.
   Integer StoredLength() const;
+  // Where its toolbars stand along it, in list order; while the panel has
+  // only narrowed the row, the places it gives back once long again.
+  std::vector<Integer> PlacesKept() const;
   bool Horizontal() const;
   Integer RowStart() const;
   Integer RowEnd() const;
@@ -340,6 +345,24 @@ class TRowCollection : public TCollection {
   // How many rows right after row R hold, one each, the toolbars R pushed
   // out for want of room (those it takes back once long enough).
   Integer OverflowRowsAfter(Integer R) const;
+  // Where along its row a hidden toolbar stands when shown, as the rows
+  // stand now: among the others it left, in the order it left them, which
+  // its own place no longer says once one of them moved past it. Its own
+  // place when that says the order already; none when it goes back by no
+  // remembered order.
+  std::optional<Integer> PlaceToShowAt(const IDockBar* Bar) const;
+  // A hidden toolbar goes back among the others of its row in an order its
+  // own place, among theirs as they stand, does not say: the one it comes
+  // back after (nullptr: first). A store holds that order beside its place,
+  // which stays as it is. None when its place says it, or when it goes
+  // back by no remembered order.
+  std::optional<const IDockBar*> ComesBackAfter(const IDockBar* Bar) const;
+  // A stored layout was laid, and Bar, stored hidden from a row it shared
+  // (its row index that row's now), comes back after After there (nullptr:
+  // first), as the saving form showed it: the row keeps that order, as a
+  // row it was hidden from here keeps it. False, and nothing kept, when
+  // the row does not hold After.
+  bool KeepStoredOrder(IDockBar* Bar, const IDockBar* After);
   // The toolbars hidden alone that would get their rows back now, each
   // with its row's index among the rows standing now (a locked panel's
   // empty ones not counted) and every one of them back in its own row
@@ -513,6 +536,12 @@ class TRowCollection : public TCollection {
   // them), or its lone row standing again with others hidden from it; its
   // remembered index otherwise.
   Integer RowToShowIn(const IDockBar* Bar) const;
+  // A hidden toolbar that goes back by its remembered order: the row it
+  // goes back into and its index among that row's toolbars.
+  std::optional<std::pair<Integer, std::size_t>> SpotToShowIn(const IDockBar* Bar) const;
+  // Where Bar stands when it goes back at index K among a row's toolbars
+  // at Places: its own place when that says K, else one that does.
+  Integer PlaceAmong(const IDockBar* Bar, const std::vector<Integer>& Places, std::size_t K, Integer RowStart) const;
   // Every hidden toolbar the rows remember names the row it comes back
   // into (RowToShowIn) as the rows stand now: rows before its own come and
   // go while it is hidden, and the index it keeps is the one a save stores.

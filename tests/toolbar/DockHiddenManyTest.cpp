@@ -1509,6 +1509,94 @@ TEST_F(DockHiddenMany, ForgedOriginsWithEmptyRowsNeverLoseAToolBar) {
         }
 }
 
+// Hidden from a shared row, a toolbar comes back among the others in the
+// order it left them; once one of them is moved along past the place it
+// kept, that place no longer says the order. The store gives the place it
+// comes back at, so a form loaded from it shows it where the saving form
+// does.
+TEST_F(DockHiddenMany, HiddenWhileARowMateMovesPastItsPlaceComesBackWhereTheSavingFormShowsIt) {
+  const std::string file = Home.Path() + "/past.ini";
+  struct TCase {
+    const char* Rows;
+    std::size_t Hidden, Moved;
+    Integer By;  // along the row, toward its end on a top panel
+  };
+  const TCase cases[] = {
+      {"0|123", 3, 1, 300},
+      {"0|123", 2, 1, 200},
+      {"0|123", 1, 3, -200},
+      {"0|123", 2, 3, -150},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden " + std::to_string(c.Hidden) +
+                   ", " + std::to_string(c.Moved) + " moved by " + std::to_string(c.By));
+      TManyForm f(side, OnA(), c.Rows);
+      f.Panel->Loaded();
+      PumpPending();
+      f.Bars[c.Hidden]->SetVisible(false);
+      PumpPending();
+      f.Along(c.Moved, c.By);
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      SaveTo(f, file);
+      TManyForm g(side, OnA(), "0|1|2|3");
+      g.Panel->Loaded();
+      PumpPending();
+      LoadFrom(g, file);
+      ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+      for (TManyForm* m : {&f, &g}) {
+        m->Bars[c.Hidden]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(m->Panel->CheckLayout()), "");
+      }
+      EXPECT_EQ(g.Layout(), f.Layout()) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+// A store that keeps a lone row for one hidden toolbar, loaded into a
+// panel too short for its places and then lengthened: another toolbar
+// hidden from a shared row comes back among its row-mates by the places
+// they were stored at, which the short row keeps, not by the places it
+// squeezed them to.
+TEST_F(DockHiddenMany, HiddenFromASharedRowAndLoadedShortComesBackByTheStoredPlaces) {
+  const std::string file = Home.Path() + "/short.ini";
+  struct TCase {
+    TDockAlign Side;
+    TRect Short;
+  };
+  // Short enough that the row-mate after the one hidden from it is pushed
+  // before the place that one kept.
+  const TCase cases[] = {{daTop, TRect{0, 0, 180, 500}}, {daLeft, TRect{0, 0, 600, 150}}};
+  const std::size_t shared = 2;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Side == daTop ? "top" : "left");
+    TManyForm f(c.Side, OnA(), "0|123");
+    f.Panel->Loaded();
+    PumpPending();
+    f.Bars[shared]->SetVisible(false);
+    PumpPending();
+    f.Bars[0]->SetVisible(false);
+    PumpPending();
+    SaveTo(f, file);
+    TManyForm g(c.Side, c.Short, "0|1|2|3");
+    g.Panel->Loaded();
+    PumpPending();
+    LoadFrom(g, file);
+    ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+    g.Form->SetBounds(OnA().Left, OnA().Top, OnA().Width(), OnA().Height());
+    PumpPending();
+    for (TManyForm* m : {&f, &g})
+      for (const std::size_t i : {shared, std::size_t(0)}) {
+        m->Bars[i]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(m->Panel->CheckLayout()), "");
+      }
+    EXPECT_EQ(g.Layout(), f.Layout()) << ReadFile(file);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
 
@@ -2361,10 +2449,6 @@ TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesFromANarrowLockedRowLeaves
 // counts no row of the toolbar that left, so the store's lone rows load:
 // the loaded panel saves them again.
 TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFromIt) {
-  GTEST_SKIP() << "open fault: hiding the last toolbar of a row keeps a toolbar that left that row for another "
-                  "panel as hidden from it (its remembered split is taken for a hidden row-mate's), so the lone rows "
-                  "count a row the panel no longer has and the store's lone row does not load (dock trips seed 48); "
-                  "keeping only row-mates hidden on the panel mends this but moved hidden toolbars in seed 131";
   const std::string file = Home.Path() + "/left.ini";
   const std::string again = Home.Path() + "/again.ini";
   struct TCase {
@@ -2410,6 +2494,130 @@ TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFr
       ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
       SaveBoth(*g, other, again);
       EXPECT_EQ(ReadFile(again), ReadFile(file));
+      if (HasFailure()) return;
+    }
+}
+
+// Three toolbars hidden one by one from a row they shared: the first one
+// hidden keeps no place in the row once the second goes (the row it left
+// changed), and the last one hidden takes the rows kept for those hidden
+// alone anew. Every toolbar hidden then is compared out of those rows, the
+// first one too, as a fresh form that loaded the panel's store compares
+// every toolbar it holds hidden: shown first, in a row of its own, it
+// leaves the others their row in both forms alike.
+TEST_F(DockHiddenMany, RowsKeptAnewLeaveOutAToolBarHiddenFromTheRowBefore) {
+  const std::string file = Home.Path() + "/before.ini";
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hidden;  // in this order
+    std::vector<std::size_t> Shown;
+  };
+  const TCase cases[] = {
+      {"0|312", {1, 2, 3}, {0, 1, 2, 3}},
+      {"0|213", {1, 3, 2}, {1, 2, 3}},
+      {"0|123", {2, 3, 1}, {2, 1, 3}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ":";
+      for (std::size_t i : c.Hidden) trace += " hide " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto showAll = [&](TManyForm& F) {
+        for (std::size_t i : c.Shown) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << "shown " << i;
+        }
+      };
+      std::string expected;
+      {
+        TManyForm f(side, OnA(), c.Rows);
+        for (std::size_t i : c.Hidden) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        }
+        SaveTo(f, file);
+        showAll(f);
+        if (HasFailure()) return;
+        expected = f.Layout();
+      }
+      TManyForm f(side, OnA(), "0|1|2|3");
+      LoadFrom(f, file);
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      showAll(f);
+      EXPECT_EQ(f.Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+// Hidden from a shared row, a toolbar comes back among the others in the
+// order it left them, which its own place no longer says once one of them
+// moved along past it (or to it). The store keeps that order beside the
+// place: loaded into a fresh form, the hidden toolbar stands where it
+// stood, saved again the store says the same, and shown it stands where
+// the saving form shows it. A toolbar designed on a locked panel stands in
+// its row until the other panel's store takes it: no row-mate of the
+// hidden one.
+TEST_F(DockHiddenMany, HiddenFromASharedRowStandsWhereItStoodAndComesBackInTheOrderItLeft) {
+  const std::string file = Home.Path() + "/order.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::size_t Hidden, Moved;
+    Integer By;  // along the row, toward its end on a top panel
+    // Moved to the other panel first, the panel locked at the save.
+    std::optional<std::size_t> Away;
+  };
+  const TCase cases[] = {
+      // Back last, its place before the others'.
+      {3, 1, 300, std::nullopt},
+      // Back first, its place the next one's now.
+      {1, 2, -200, std::nullopt},
+      // Back between them, its place before both.
+      {2, 3, -150, std::nullopt},
+      {1, 2, -200, std::size_t(0)},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top" : "left") + ", hidden " + std::to_string(c.Hidden) + ", " +
+                   std::to_string(c.Moved) + " moved by " + std::to_string(c.By) +
+                   (c.Away ? ", " + std::to_string(*c.Away) + " away" : std::string()));
+      // Locked as the saving panel was at the save.
+      auto made = [&](bool Locked) {
+        auto f = std::make_unique<TManyForm>(side, OnA(), "0|123");
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        f->Panel->SetLockHeight(Locked);
+        PumpPending();
+        return std::pair{std::move(f), other};
+      };
+      auto [f, fOther] = made(false);
+      if (c.Away) {
+        f->Bars[*c.Away]->SetParent(fOther);
+        PumpPending();
+      }
+      f->Bars[c.Hidden]->SetVisible(false);
+      PumpPending();
+      f->Along(c.Moved, c.By);
+      if (c.Away) f->Panel->SetLockHeight(true);
+      PumpPending();
+      ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+      SaveBoth(*f, fOther, file);
+      auto [g, gOther] = made(bool(c.Away));
+      LoadBoth(*g, gOther, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      EXPECT_EQ(BothLayouts(*g, gOther), BothLayouts(*f, fOther)) << "hidden, as loaded\n" << ReadFile(file);
+      SaveBoth(*g, gOther, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      for (TManyForm* m : {f.get(), g.get()}) {
+        m->Panel->SetLockHeight(false);
+        PumpPending();
+        m->Bars[c.Hidden]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(m->Panel->CheckLayout()), "");
+      }
+      EXPECT_EQ(BothLayouts(*g, gOther), BothLayouts(*f, fOther)) << "shown\n" << ReadFile(file);
       if (HasFailure()) return;
     }
 }

@@ -562,12 +562,6 @@ const TFoundSeed FoundSeeds[] = {
          "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
-    {48, "a toolbar moved from a shared row to the other panel is kept as hidden from that row when the last of the "
-         "row is hidden, so the top panel stores a lone row counting a row of a toolbar it no longer has, which the "
-         "load cannot place (step 36)"},
-    {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
-         "narrow, widened and unlocked, shows the one hidden from the shared row after a row-mate the saving form "
-         "shows it before (step 15)"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
@@ -600,6 +594,20 @@ const TFoundSeed MendedSeeds[] = {
           "where the saving form showed them in one (step 5): the saving form, keeping anew the rows of the toolbars "
           "hidden alone, dropped one hidden alone before from them, which, shown into a row that stood, voided the "
           "others' rows; the loaded form left it out of the rows as it should"},
+    {33, "a locked panel saved with a toolbar hidden from a lone row and another hidden from a shared row, loaded "
+         "narrow, widened and unlocked, showed the one hidden from the shared row after a row-mate the saving form "
+         "shows it before (step 15): the loaded form ordered it among the places the narrow row squeezed its "
+         "row-mates to, not the stored ones it gives back; so did seed 123 (step 28)"},
+    {24, "a toolbar hidden from a shared row, loaded narrow and widened, came back at another place in its row "
+         "(step 12): the saving form put it back in the order it left, the loaded one by its stored place, which "
+         "said another order; so did seed 10 (step 28)"},
+    {123, "a locked panel saved with a toolbar hidden from a shared row, loaded narrow and widened, showed it after "
+          "a row-mate the saving form shows it before, and lost the stored places of the row (step 28)"},
+    {51, "a narrow form's store, loaded where it was made, showed a toolbar hidden from a shared row at another place "
+         "than the saving form held it (step 36): the store gave the place it comes back at for its own, where it "
+         "now keeps its own place and, beside it, the order it comes back in; as in seed 97"},
+    {97, "as seed 51, the place given lying before the row's start (step 17); the order stored, a toolbar designed on "
+         "the locked panel that the other panel's store takes stood in the row meanwhile and took the order with it"},
     {267, "a toolbar hidden from a shared row, and then one hidden from a lone row above it, loaded narrow and "
           "widened (or at another resolution, seed 21), came back in the row below its own, beside another "
           "toolbar (step 4): the saving form kept the index it left, which named the row after its row-mates' "
@@ -625,6 +633,14 @@ const TFoundSeed MendedSeeds[] = {
           "and 142"},
     {11, "as seed 111, loaded at another resolution (step 33)"},
     {142, "as seed 111 (step 28)"},
+    {48, "a toolbar moved from a shared row to the other panel was kept as hidden from that row when the last of the "
+         "row was hidden, so the top panel stored a lone row counting a row of a toolbar it no longer had, which the "
+         "load could not place (step 36)"},
+    {131, "three toolbars hidden one by one from a shared row of a locked side panel, saved at 120 ppi, loaded narrow, "
+          "widened and unlocked (step 43), once seed 48 was mended: the saving form compared the rows kept for those "
+          "hidden alone with the first one hidden (it kept no place in the row) among them, the loaded form without "
+          "it, so shown first it voided the others' lone row in the saving form only and the last of them came back "
+          "at another place"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
