@@ -556,10 +556,11 @@ const TFoundSeed FoundSeeds[] = {
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
-    {116, "a toolbar hidden from a shared row, saved and loaded at the same size and resolution, comes back in "
-          "the row below the one the saving form shows it in (step 33)"},
-    {13, "a locked panel with a row emptied by two hidden toolbars and a toolbar moved to the other panel, loaded "
-         "narrow, widened and unlocked, shows its toolbars in a row less than the saving form (step 11)"},
+    {116, "a locked panel with a row emptied by a toolbar moved to the other panel writes no lone row for the "
+          "toolbars hidden alone, so the loaded form shows two rows where the saving form shows three (step 33)"},
+    {13, "a toolbar moved to the other panel takes with it the place another toolbar, hidden from its row, keeps "
+         "there, so the last one hidden from that row keeps no row-mate: the loaded form shows the hidden one beside "
+         "another toolbar where the saving form shows it in the restored row (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
 };
