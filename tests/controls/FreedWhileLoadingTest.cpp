@@ -21,6 +21,14 @@ namespace {
 
 class FreedWhileLoading : public StatusFormTest {};
 
+// Still loading until AfterConstruction, as a form made in code is.
+std::unique_ptr<TForm> FormStillLoading() {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 400, 300);
+  return form;
+}
+
 TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises) {
   TVirtualClock clock;
   struct TRow {
@@ -44,11 +52,8 @@ TEST_F(FreedWhileLoading, AControlFinishingLoadingMayBeFreedByTheResizeItRaises)
   };
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
-    // Still loading until AfterConstruction, as a form made in code is.
-    auto form = std::make_unique<TForm>(nullptr);
+    std::unique_ptr<TForm> form = FormStillLoading();
     TForm* f = form.get();
-    f->SetBorderStyle(bsNone);
-    f->SetBounds(0, 0, 400, 300);
     TWinControl* control = rows[rc.Row].Make(f);
     control->SetParent(f);
     control->SetBounds(4, 4, 20, 20);
@@ -77,11 +82,8 @@ TEST_F(FreedWhileLoading, AStatusBarsNewFontMayFreeItThroughAChildsResize) {
   };
   for (const freeinside::TRowCase& rc : freeinside::AllCases(rows)) {
     SCOPED_TRACE(rc.Event + " frees " + rc.Victim);
-    // Still loading until AfterConstruction, as a form made in code is.
-    auto form = std::make_unique<TForm>(nullptr);
+    std::unique_ptr<TForm> form = FormStillLoading();
     TForm* f = form.get();
-    f->SetBorderStyle(bsNone);
-    f->SetBounds(0, 0, 400, 300);
     f->SetScaled(rows[rc.Row].Scaled);
     auto* bar = new TAdvOfficeStatusBar(f);
     bar->SetParent(f);
