@@ -683,6 +683,8 @@ class TWinControl : public TControl {
   // Tells each child that this control's colour or font changed.
   void NotifyChildren(UINT Msg);
   void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& List);
+  // C is among the children still (not freed by code a sibling's sizing ran).
+  bool HasChild(const TControl* C) const;
 };
 
 // A canvas over a control: its window's DC, or for a windowless control its
