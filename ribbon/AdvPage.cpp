@@ -147,7 +147,11 @@ void TAdvPage::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   // page has laid its toolbars out and the pager is done.
   TResizeEventHold hold;
   if (AWidth != Width()) FOldWidth = Width();
+  // Fitting the toolbars to the new width may hide a compact window, whose
+  // focus leaving runs the application's OnExit.
+  const TDestroyWatch watch(this);
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (watch.Gone()) return;
   ArrangeToolBars();
   WidthChanged();
 }

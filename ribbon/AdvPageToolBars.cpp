@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/rtl/DestroyWatch.h"
 #include "ribbon/AdvPage.h"
 #include "ribbon/AdvPageScrollButton.h"
 #include "ribbon/MinimizedRibbonWindow.h"
@@ -18,7 +19,7 @@ using toolbar::TZadEdevAzi;
 // A page toolbar as the rules see it.
 class TPageToolBarItem : public IPageToolBar {
  public:
-  TPageToolBarItem(TZadEdevAzi* T, bool Floating) : FT(T), FFloating(Floating) {}
+  TPageToolBarItem(TAdvPage* Page, TZadEdevAzi* T, bool Floating) : FPage(Page), FT(T), FFloating(Floating) {}
   bool IsShown() const override { return FT->Visible(); }
   TRect Bounds() const override {
     return TRect{FT->Left(), FT->Top(), FT->Left() + FT->Width(), FT->Top() + FT->Height()};
@@ -39,7 +40,14 @@ class TPageToolBarItem : public IPageToolBar {
   Integer EnlargeButtonSizes(TButtonSizeState& S, bool AApply) override {
     return FT->EnlargeButtonSizes(S, AApply);
   }
-  void ChangeCompact(bool ACompact) override { FT->ChangeCompact(ACompact); }
+  bool ChangeCompact(bool ACompact) override {
+    // Hiding a compact window moves the focus: an OnExit of the
+    // application's may free the toolbar, the page (and its layout, which
+    // runs this) or the pager.
+    const TDestroyWatch page(FPage), self(FT);
+    FT->ChangeCompact(ACompact);
+    return !page.Gone() && !self.Gone();
+  }
   void SetCompactSmallest(bool Value) override { FT->SetCompactSmallest(Value); }
   Integer GetExpandedWidth() override { return FT->GetExpandedWidth(); }
   Integer GetCompactWidth() override { return FT->GetCompactWidth(); }
@@ -57,6 +65,7 @@ class TPageToolBarItem : public IPageToolBar {
   void GrowAllButtons() override { FT->GrowAllButtons(); }
 
  private:
+  TAdvPage* FPage;
   TZadEdevAzi* FT;
   bool FFloating;
 };
@@ -66,10 +75,10 @@ class TPageToolBarItem : public IPageToolBar {
 // given back at the end.
 class TPageToolBarRun {
  public:
-  explicit TPageToolBarRun(TAdvPage* APage) : FPage(APage), FOldGuard(APage->FUpdatingPosition) {
+  explicit TPageToolBarRun(TAdvPage* APage) : FPage(APage), FPageWatch(APage), FOldGuard(APage->FUpdatingPosition) {
     const bool floating = dynamic_cast<TMinimizedRibbonWindow*>(APage->Parent()) != nullptr;
     for (Integer i = 0; i < APage->ZadEdevAziCount(); ++i)
-      if (TZadEdevAzi* tb = APage->GetZadEdevAzis(i)) FItems.emplace_back(tb, floating);
+      if (TZadEdevAzi* tb = APage->GetZadEdevAzis(i)) FItems.emplace_back(APage, tb, floating);
     std::vector<IPageToolBar*> list;
     for (TPageToolBarItem& item : FItems) list.push_back(&item);
     TPageToolBarLayout& L = APage->FToolBarLayout;
@@ -85,6 +94,7 @@ class TPageToolBarRun {
     APage->FUpdatingPosition = true;
   }
   ~TPageToolBarRun() {
+    if (FPageWatch.Gone()) return;
     FPage->FToolBarLayout.SetToolBars({});
     FPage->FUpdatingPosition = FOldGuard;
   }
@@ -92,10 +102,13 @@ class TPageToolBarRun {
   TPageToolBarRun& operator=(const TPageToolBarRun&) = delete;
   // Another layout or scroll is running: this one stays out of its way.
   bool Nested() const { return FOldGuard; }
+  // The page went during the run (and its layout with it).
+  bool PageGone() const { return FPageWatch.Gone(); }
   TPageToolBarLayout& Layout() { return FPage->FToolBarLayout; }
 
  private:
   TAdvPage* FPage;
+  TDestroyWatch FPageWatch;
   bool FOldGuard;
   std::vector<TPageToolBarItem> FItems;
 };
@@ -120,6 +133,7 @@ void TAdvPage::ToolBarsChanged() {
     // the toolbars are fitted again from their full sizes, as on a new page.
     if (run.Layout().ChangeSinceFit() == TPageToolBarLayout::TFitChange::None) return;
     run.Layout().Fit();
+    if (run.PageGone()) return;
     run.Layout().ResetToolBarScroller();
   }
   UpdateScrollButtons();
@@ -136,10 +150,12 @@ void TAdvPage::WidthChanged() {
     return;
   const bool narrower = Width() < FFittedWidth;
   FFittedWidth = Width();
+  const TDestroyWatch watch(this);  // the fitting may run the application's OnExit
   if (narrower)
     ShrinkToolBars();
   else
     GrowToolBars();
+  if (watch.Gone()) return;
   ResetToolBarScroller();
 }
 

@@ -122,26 +122,27 @@ TPageToolBarLayout::TFitChange TPageToolBarLayout::ChangeSinceFit() const {
   return stepping(now) == stepping(FMarks) ? TFitChange::Room : TFitChange::Steps;
 }
 
-void TPageToolBarLayout::Undo(const TFitStep& S) {
+bool TPageToolBarLayout::Undo(const TFitStep& S) {
   // A toolbar that left the page took its steps with it; a hidden one is
   // not arranged (it would measure nothing): its steps wait until it shows.
   IPageToolBar* T = Find(S.Key);
-  if (T == nullptr) return;
+  if (T == nullptr) return true;
   if (!T->IsShown()) {
     FHiddenSteps.push_back(S);
-    return;
+    return true;
   }
-  if (S.Compacted) T->ChangeCompact(false);
+  if (S.Compacted && !T->ChangeCompact(false)) return false;
   T->RestoreSizes(S.Before);
+  return true;
 }
 
-void TPageToolBarLayout::UndoStep() {
+bool TPageToolBarLayout::UndoStep() {
   const TFitStep s = std::move(FSteps.back());
   FSteps.pop_back();
-  Undo(s);
+  return Undo(s);
 }
 
-bool TPageToolBarLayout::TakeStep() {
+TPageToolBarLayout::TStepResult TPageToolBarLayout::TakeStep() {
   const auto L = ToolBarsByLeft();
   // Large-button steps before label steps; within a stage the smallest
   // gain; on equal gains the rightmost.
@@ -162,30 +163,32 @@ bool TPageToolBarLayout::TakeStep() {
     Relayout();
     step.Need = Need();
     FSteps.push_back(std::move(step));
-    return true;
+    return TStepResult::Taken;
   }
   // No button can shrink further: the rightmost toolbar collapses.
   IPageToolBar* last = nullptr;
   for (IPageToolBar* T : L)
     if (Eligible(T)) last = T;
-  if (last == nullptr) return false;
+  if (last == nullptr) return TStepResult::NoneLeft;
   TFitStep step{last->Key(), true, last->SaveSizes(), 0};
-  last->ChangeCompact(true);
-  if (!last->IsCompact()) return false;
+  if (!last->ChangeCompact(true)) return TStepResult::Stop;
+  if (!last->IsCompact()) return TStepResult::NoneLeft;
   last->SetCompactSmallest(true);
   Relayout();
   step.Need = Need();
   FSteps.push_back(std::move(step));
-  return true;
+  return TStepResult::Taken;
 }
 
-void TPageToolBarLayout::StartFromFullSizes() {
-  while (!FSteps.empty()) UndoStep();
+bool TPageToolBarLayout::StartFromFullSizes() {
+  while (!FSteps.empty())
+    if (!UndoStep()) return false;
   // Steps of toolbars that showed again, newest first; those of toolbars
   // gone are forgotten. (Steps of one toolbar touch no other.)
   std::vector<TFitStep> waiting;
   waiting.swap(FHiddenSteps);
-  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) Undo(*it);
+  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it)
+    if (!Undo(*it)) return false;
   std::reverse(FHiddenSteps.begin(), FHiddenSteps.end());
   // Button sizes are the page's to choose: sizes set from outside go too.
   // A toolbar collapsed from outside stays so; only the page's own
@@ -195,6 +198,7 @@ void TPageToolBarLayout::StartFromFullSizes() {
   Relayout();
   FFullNeed = Need();
   FStarted = true;
+  return true;
 }
 
 void TPageToolBarLayout::Fit() {
@@ -202,7 +206,7 @@ void TPageToolBarLayout::Fit() {
   if (PassesAllowed()) {
     const TFitChange change = ChangeSinceFit();
     if (!FStarted || change == TFitChange::Steps) {
-      StartFromFullSizes();
+      if (!StartFromFullSizes()) return;
     } else if (change == TFitChange::Room) {
       const Integer shift = UnsteppedRoom(Marks()) - UnsteppedRoom(FMarks);
       FFullNeed += shift;
@@ -221,10 +225,14 @@ void TPageToolBarLayout::Fit() {
         }
     }
     if (target >= 0) {
-      while (Integer(FSteps.size()) > target) UndoStep();
+      while (Integer(FSteps.size()) > target)
+        if (!UndoStep()) return;
     } else {
-      for (Integer step = 0; step < MaxPassSteps && Need() > W; ++step)
-        if (!TakeStep()) break;
+      for (Integer step = 0; step < MaxPassSteps && Need() > W; ++step) {
+        const TStepResult r = TakeStep();
+        if (r == TStepResult::Stop) return;
+        if (r == TStepResult::NoneLeft) break;
+      }
     }
     Relayout();
   }
@@ -424,10 +432,11 @@ Integer TToolBarSizeModel::EnlargeButtonSizes(TButtonSizeState& ANewState, bool 
   return need;
 }
 
-void TToolBarSizeModel::ChangeCompact(bool ACompact) {
-  if (ACompact == FCompact || HeldCompact || !Loaded) return;
+bool TToolBarSizeModel::ChangeCompact(bool ACompact) {
+  if (ACompact == FCompact || HeldCompact || !Loaded) return true;
   FCompact = ACompact;
   SetWidth(FCompact ? FCompactWidth : FLevels[FLevel].Width);
+  return true;
 }
 
 Integer TToolBarSizeModel::GetExpandedWidth() {

@@ -47,7 +47,10 @@ class IPageToolBar {
   // 0 when none; ANewState receives the state the buttons step to.
   virtual Integer ReduceButtonSizes(TButtonSizeState& ANewState, bool AApply) = 0;
   virtual Integer EnlargeButtonSizes(TButtonSizeState& ANewState, bool AApply) = 0;
-  virtual void ChangeCompact(bool ACompact) = 0;
+  // False when the run must stop at once: the change ran the
+  // application's code, which freed the toolbar or the page (and with it
+  // the layout, which touches nothing of itself then).
+  virtual bool ChangeCompact(bool ACompact) = 0;
   virtual void SetCompactSmallest(bool Value) = 0;
   virtual Integer GetExpandedWidth() = 0;
   virtual Integer GetCompactWidth() = 0;
@@ -110,7 +113,9 @@ class TPageToolBarLayout {
   // state that fits, or takes further steps until the toolbars fit or no
   // step is left (every toolbar compact). A page whose toolbars fit exactly
   // (free width 0) takes no step. Changes from outside since the last
-  // fitting (see ChangeSinceFit) start again from the full sizes.
+  // fitting (see ChangeSinceFit) start again from the full sizes. A
+  // toolbar that asks to stop ends the fitting there: the caller looks
+  // whether its page (and this layout) still stands before going on.
   void Fit();
   // Starts again from the full sizes (the page's own steps undone, every
   // button as large as it goes), then fits.
@@ -177,13 +182,16 @@ class TPageToolBarLayout {
   // The page width the toolbars need as they stand (unscrolled).
   Integer Need() const;
   IPageToolBar* Find(const void* Key) const;
-  // Undoes the newest step.
-  void UndoStep();
-  void Undo(const TFitStep& S);
-  // Takes the next shrinking step; false when none is left.
-  bool TakeStep();
+  // Undoes the newest step. Each of these answers false when a toolbar
+  // asked to stop (see IPageToolBar::ChangeCompact): the caller returns
+  // at once.
+  bool UndoStep();
+  bool Undo(const TFitStep& S);
+  // Takes the next shrinking step.
+  enum class TStepResult { Taken, NoneLeft, Stop };
+  TStepResult TakeStep();
   // Undoes every step and brings every button to its full size.
-  void StartFromFullSizes();
+  bool StartFromFullSizes();
   std::vector<TFitMark> Marks() const;
 
   std::vector<IPageToolBar*> FToolBars;
@@ -224,7 +232,7 @@ class TToolBarSizeModel : public IPageToolBar {
   Integer ContentCount() const override { return Content; }
   Integer ReduceButtonSizes(TButtonSizeState& ANewState, bool AApply) override;
   Integer EnlargeButtonSizes(TButtonSizeState& ANewState, bool AApply) override;
-  void ChangeCompact(bool ACompact) override;
+  bool ChangeCompact(bool ACompact) override;
   void SetCompactSmallest(bool Value) override { FCompactSmallest = Value; }
   // Like a real compact toolbar, the first ask after compacting settles on
   // the smallest level.

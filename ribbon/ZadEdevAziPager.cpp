@@ -357,7 +357,11 @@ void TZadEdevAziPager::WMSize(TMessage& Message) {
 
 void TZadEdevAziPager::FullLayout() {
   if (FDestroying) return;
-  if (!FScalingChildren) UpdatePagesBounds();
+  if (!FScalingChildren) {
+    const TDestroyWatch watch(this);  // the pages' fitting may run the application's OnExit
+    UpdatePagesBounds();
+    if (watch.Gone()) return;
+  }
   // The buttons first: they stand by the pager's width alone, and a tab
   // group reaching under the caption buttons has no extra margins.
   if (FPropertiesLoaded) {

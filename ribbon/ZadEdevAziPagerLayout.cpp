@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/gdiplus/LookFlags.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/Math.h"
 #include "platform/vcl/Bitmap.h"
 #include "ribbon/AdvPage.h"
@@ -139,7 +140,10 @@ void TZadEdevAziPager::SetPageBounds(TAdvPage* Page) {
 }
 
 void TZadEdevAziPager::UpdatePagesBounds() {
-  for (Integer i = 0; i < AdvPageCount(); ++i) SetPageBounds(AdvPages(i));
+  // A page fitting its toolbars to its new size may run the application's
+  // OnExit (a compact window hidden with the focus), which may free the pager.
+  const TDestroyWatch watch(this);
+  for (Integer i = 0; !watch.Gone() && i < AdvPageCount(); ++i) SetPageBounds(AdvPages(i));
 }
 
 TCustomTabAppearance* TZadEdevAziPager::CurrentTabAppearance() const {

@@ -222,7 +222,13 @@ void TAdvCustomToolBar::ChangeCompact(bool Compact) {
     return;
   }
 
-  HideCompactWindow();
+  {
+    // Hiding the window moves the focus: the copy's OnExit is the
+    // application's and may free this toolbar, its page or the pager.
+    const TDestroyWatch watch(this);
+    HideCompactWindow();
+    if (watch.Gone()) return;
+  }
   FCompactChanging = true;
   const std::vector<TControl*> cloneOrder = ListOf(FSelfClone != nullptr ? FSelfClone->FATBControls.get() : nullptr);
   SetBounds(Left(), Top(), GetExpandedWidth(), Height());

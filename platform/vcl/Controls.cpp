@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -406,7 +407,13 @@ void TControl::UpdateBoundsRect(const TRect& R) {
   // Alignment's own moves: the anchors keep their remembered distances.
   const TPoint rules = FAnchorRules, original = FOriginalParentSize;
   FControlState.Include(csAligning);
-  SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  {
+    // Sizing may run the application's code besides the held OnResize (a
+    // compact window hidden with the focus runs OnExit): it may free this.
+    const TDestroyWatch watch(this);
+    SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    if (watch.Gone()) return;
+  }
   FControlState.Exclude(csAligning);
   FAnchorRules = rules;
   FOriginalParentSize = original;
@@ -1112,6 +1119,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
     AControl->Invalidate();
     std::erase(FControls, AControl);
   }
+  ++FChildrenLeft;
   controls_internal::ForgetControl(AControl);
   AControl->FParent = nullptr;
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
@@ -1428,13 +1436,19 @@ void TWinControl::AlignControl(TControl* AControl) {
   // AlignControls and every caller of an alignment. It runs once they are
   // done.
   TResizeEventHold hold;
+  // Other code than OnResize (an OnExit as a child hides a window with the
+  // focus) may still free this.
+  const TDestroyWatch watch(this);
   try {
     AlignControls(AControl, rect);
   } catch (...) {
-    FControlState.Exclude(csAligning);
-    --FAlignLevel;
+    if (!watch.Gone()) {
+      FControlState.Exclude(csAligning);
+      --FAlignLevel;
+    }
     throw;
   }
+  if (watch.Gone()) return;
   FControlState.Exclude(csAligning);
   --FAlignLevel;
   if (FControlState.Contains(csAlignmentNeeded)) {
@@ -1443,14 +1457,44 @@ void TWinControl::AlignControl(TControl* AControl) {
   }
 }
 
+// Whether a control of a snapshot of the children is a child still (not
+// freed or moved away by code a sibling's sizing ran). Constant time while
+// no child left; after a departure, one look at the children builds a set.
+class TWinControl::TChildrenStill {
+ public:
+  explicit TChildrenStill(const TWinControl& Parent) : FParent(Parent), FSeen(Parent.FChildrenLeft) {}
+  bool Holds(const TControl* C) {
+    if (FParent.FChildrenLeft == FSeen && !FBuilt) return true;
+    if (FParent.FChildrenLeft != FSeen || !FBuilt) {
+      FSet.clear();
+      FSet.insert(FParent.FControls.begin(), FParent.FControls.end());
+      FSet.insert(FParent.FWinControls.begin(), FParent.FWinControls.end());
+      FSeen = FParent.FChildrenLeft;
+      FBuilt = true;
+    }
+    return FSet.contains(C);
+  }
+
+ private:
+  const TWinControl& FParent;
+  std::uint64_t FSeen;
+  bool FBuilt = false;
+  std::unordered_set<const TControl*> FSet;
+};
+
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   std::vector<TControl*> all;
   for (Integer i = 0; i < ControlCount(); ++i) all.push_back(Controls(i));
+  // A child's sizing may run code that frees this or a child (see
+  // AlignControl): what went is left alone.
+  const TDestroyWatch watch(this);
+  TChildrenStill still(*this);
 
   // Anchored controls first: they keep their distances to the anchored sides.
   const TPoint parentSize{ClientWidth(), ClientHeight()};
   for (TControl* c : all) {
-    if (c->FAlign != alNone || !c->FVisible) continue;
+    if (watch.Gone()) return;
+    if (!still.Holds(c) || c->FAlign != alNone || !c->FVisible) continue;
     if (c->FAnchors == TAnchors{akLeft, akTop}) continue;
     if (c->FOriginalParentSize.X == 0 && c->FOriginalParentSize.Y == 0) continue;
     TRect r = c->BoundsRect();
@@ -1472,10 +1516,17 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     c->UpdateBoundsRect(Bounds(l, t, std::max(w, 0), std::max(h, 0)));
   }
 
-  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) DoAlign(a, AControl, Rect, all);
+  // The control being moved is one of the snapshot when it is a child.
+  if (AControl != nullptr && std::find(all.begin(), all.end(), AControl) == all.end()) AControl = nullptr;
+  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
+    if (watch.Gone()) return;
+    if (AControl != nullptr && !still.Holds(AControl)) AControl = nullptr;
+    DoAlign(a, AControl, Rect, all, still);
+  }
 }
 
-void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& All) {
+void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& All,
+                          TChildrenStill& Still) {
   std::vector<TControl*> list;
   // The control being moved takes its place first among its alignment's controls.
   auto before = [&](TControl* c1, TControl* c2) {
@@ -1489,13 +1540,16 @@ void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const 
   };
   if (AControl != nullptr && AControl->FAlign == AAlign && AControl->FVisible) list.push_back(AControl);
   for (TControl* c : All) {
-    if (c == AControl || c->FAlign != AAlign || !c->FVisible) continue;
+    if (c == AControl || !Still.Holds(c) || c->FAlign != AAlign || !c->FVisible) continue;
     auto pos = list.begin();
     while (pos != list.end() && !before(c, *pos)) ++pos;
     if (pos != list.end() && *pos == AControl && pos == list.begin() && AControl != nullptr) ++pos;
     list.insert(pos, c);
   }
+  const TDestroyWatch watch(this);
   for (TControl* c : list) {
+    if (watch.Gone()) return;
+    if (!Still.Holds(c)) continue;
     Integer w = c->FWidth, h = c->FHeight;
     // A control aligned with margins gets its slot less its margins, and
     // the slot it takes from the rest of the rectangle holds them.
@@ -1524,6 +1578,8 @@ void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const 
         break;
     }
     c->UpdateBoundsRect(Bounds(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0)));
+    if (watch.Gone()) return;
+    if (!Still.Holds(c)) continue;
     // The control may have refused part of the size (constraints): the rest of the rectangle follows its real size.
     switch (AAlign) {
       case alTop: Rect.Top += m.Top + c->FHeight + m.Bottom; break;
@@ -2032,7 +2088,9 @@ void TWinControl::WMKillFocus(TMessage& M) { DefaultHandler(M); }
 
 void TWinControl::WMSize(TMessage& M) {
   DefaultHandler(M);
+  const TDestroyWatch watch(this);  // the alignment may free it (see AlignControl)
   Realign();
+  if (watch.Gone()) return;
   if (FBridge) FBridge->Invalidate(nullptr, true);
 }
 

@@ -10,6 +10,7 @@
 // class answers and DefaultHandler for the rest. A subclass answers a message
 // by overriding its handler (calling the inherited one where the class
 // library's handler would call inherited) or by overriding Dispatch.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -682,7 +683,12 @@ class TWinControl : public TControl {
   TWinControl* UIStateParent() const;
   // Tells each child that this control's colour or font changed.
   void NotifyChildren(UINT Msg);
-  void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& List);
+  class TChildrenStill;
+  void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, const std::vector<TControl*>& List,
+               TChildrenStill& Still);
+  // Children taken out so far: an alignment under way knows its snapshot of
+  // the children still holds while this has not changed.
+  std::uint64_t FChildrenLeft = 0;
 };
 
 // A canvas over a control: its window's DC, or for a windowless control its

@@ -405,6 +405,12 @@ const TFound Found[] = {
     // it held the focus.
     {2131, 64, "pager freed by a button's OnEnter as a toolbar on it handed the button the focus", "",
      TMonitors::AroundThePrimary, true, true, true, true},
+    // The form widened with the focus in a compact toolbar's window: the
+    // page took the toolbar out of the compact state, hiding the window
+    // moved the focus, the copy's OnExit freed the pager, and the toolbar,
+    // the page's fitting and the alignments above it went on.
+    {2073, 120, "pager freed by a compact window's copy's OnExit as the page expanded its toolbar", "",
+     TMonitors::AroundThePrimary, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names

@@ -1741,6 +1741,26 @@ const std::vector<TEventRow>& Rows() {
        {"the sender", "the active page", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
        [](FreeInside&, TWorld& W) { W.Form->SetWidth(90); }},
+      // The page compacted the first toolbar and its window shows with the
+      // focus on a button of its copy; the form widened, the page takes the
+      // toolbar out of compact mode, hiding the window moves the focus, and
+      // the button's OnExit runs in the middle of the page's fitting.
+      {"page toolbar expanded as its form widens while its window holds the focus (OnExit in the copy)",
+       {"the sender", "its toolbar", "the compact window", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         Narrow(W);
+         ASSERT_TRUE(W.Tb->IsCompact());
+         W.Tb->CompactButtonClick(nullptr);
+         PumpPending();
+         ASSERT_NE(W.Tb->CompactWindow(), nullptr);
+         ASSERT_TRUE(W.Tb->CompactWindow()->Visible());
+         ASSERT_EQ(W.Paste->Parent(), W.Tb->SelfClone());
+         W.Paste->SetFocus();
+         PumpPending();
+         ASSERT_EQ(FindControl(GetFocus()), W.Paste);
+         W.Paste->OnExit = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetWidth(600); }},
       {"quick-access toolbar resized with its pager (its OnResize)",
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) {
