@@ -17,6 +17,7 @@
 #include "foundation/graphics/AdvGraphicsContextWin.h"
 #include "foundation/graphics/AdvGraphics.h"
 #include "foundation/utils/AdvUtils.h"
+#include "platform/gdi/WholeDrawing.h"
 #include "platform/vcl/Bitmap.h"
 #include "foundation/svg/AdvGraphicsSVGImport.h"
 #include "platform/rtl/Math.h"
@@ -890,13 +891,15 @@ TAdvBitmap* TAdvGraphicsSVGImport::GenerateBitmap(Single AWidth, Single AHeight)
   bitmap->SetPixelFormat(pf32bit);
   bitmap->SetAlphaFormat(afPremultiplied);
   bitmap->SetSize(w, h);
-  {
+  // The picture is the document's own: drawn whole on one thread, its fills
+  // are not split among helper threads (which costs more than it saves).
+  whole_drawing::Run([&] {
     TAdvGraphics canvas(bitmap->Canvas(), true);
     SVGDrawBeginNative(&canvas, Single(w), Single(h));
     Draw(&canvas, R, false, false);
     canvas.Context()->EndScene();
     canvas.Context()->Render();
-  }
+  });
   return slot.get();
 }
 
