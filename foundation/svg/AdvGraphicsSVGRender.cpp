@@ -17,6 +17,7 @@
 #include "foundation/graphics/AdvGraphicsContextWin.h"
 #include "foundation/graphics/AdvGraphics.h"
 #include "foundation/utils/AdvUtils.h"
+#include "platform/gdi/WholeDrawing.h"
 #include "platform/vcl/Bitmap.h"
 #include "foundation/svg/AdvGraphicsSVGImport.h"
 #include "platform/rtl/Math.h"
@@ -524,6 +525,14 @@ class SVGDrawBudgetScope {
   SVGDrawBudgetScope& operator=(const SVGDrawBudgetScope&) = delete;
 };
 
+// Each byte times AScale / 256 (AScale 0..256), rounded down. The compiler
+// runs it in vectors; where the processor has the wider ones, in those (half
+// the instructions over a layer the size of the drawing).
+[[gnu::target_clones("avx2", "default")]] void SVGDrawScaleBytes(std::uint8_t* ABytes, std::size_t ACount,
+                                                                  Integer AScale) {
+  for (std::size_t i = 0; i < ACount; ++i) ABytes[i] = std::uint8_t((ABytes[i] * AScale) >> 8);
+}
+
 // A group with an opacity below 1 is drawn into a transparent layer of its
 // own, which is then laid onto the drawing once at that opacity: overlapping
 // children cover one another inside the group instead of showing through.
@@ -614,11 +623,10 @@ class SVGDrawLayer {
     const Integer w = FBitmap.Width(), h = FBitmap.Height();
     // Premultiplied pixels: all four channels scale with the opacity. The
     // rows lie one after another (as the image handed on below takes them):
-    // one pass over the whole buffer, which the compiler runs in vectors.
+    // one pass over the whole buffer.
     const Integer k = Integer(Round(std::clamp(double(AOpacity), 0.0, 1.0) * 256));
     auto* pixels = static_cast<std::uint8_t*>(FBitmap.ScanLine(0));
-    const std::size_t bytes = 4 * std::size_t(w) * std::size_t(h);
-    for (std::size_t i = 0; i < bytes; ++i) pixels[i] = std::uint8_t((pixels[i] * k) >> 8);
+    SVGDrawScaleBytes(pixels, 4 * std::size_t(w) * std::size_t(h), k);
     gdiplus_runtime::TGPBitmap image(w, h, 4 * w, PixelFormat32bppPARGB, static_cast<Byte*>(pixels));
     const GraphicsState saved = FTarget->Save();
     FTarget->ResetTransform();
@@ -890,13 +898,15 @@ TAdvBitmap* TAdvGraphicsSVGImport::GenerateBitmap(Single AWidth, Single AHeight)
   bitmap->SetPixelFormat(pf32bit);
   bitmap->SetAlphaFormat(afPremultiplied);
   bitmap->SetSize(w, h);
-  {
+  // The picture is the document's own: drawn whole on one thread, its fills
+  // are not split among helper threads (which costs more than it saves).
+  whole_drawing::Run([&] {
     TAdvGraphics canvas(bitmap->Canvas(), true);
     SVGDrawBeginNative(&canvas, Single(w), Single(h));
     Draw(&canvas, R, false, false);
     canvas.Context()->EndScene();
     canvas.Context()->Render();
-  }
+  });
   return slot.get();
 }
 
