@@ -170,10 +170,15 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
   if (!SizeAllowed(w, h)) return FALSE;
   // A plain copy between two surfaces reads the source where it lies; the
   // copy out is only needed for a blit onto its own surface, a source that
-  // reaches past its edge (black there) or one in another pixel format.
+  // reaches past its edge (black there) or one in another pixel format. A
+  // 24-bit source (a decoded picture's bitmap) is read in place too: without
+  // alpha, the toolkit's drawing gives the pixels its conversion would, and
+  // the copy and conversion of a window-wide picture at every paint go.
   const QImage* from = s->Surface.Image;
-  if (rop == SRCCOPY && from != d->Surface.Image && SourceInside(s, sx, sy, w, h) &&
-      (from->format() == QImage::Format_RGB32 || from->format() == QImage::Format_ARGB32_Premultiplied)) {
+  const bool readInPlace = from->format() == QImage::Format_RGB32 ||
+                           from->format() == QImage::Format_ARGB32_Premultiplied ||
+                           (from->depth() == 24 && !from->hasAlphaChannel());
+  if (rop == SRCCOPY && from != d->Surface.Image && SourceInside(s, sx, sy, w, h) && readInPlace) {
     QPainter* p = BeginPainting(d);
     if (!p) return FALSE;
     p->setCompositionMode(QPainter::CompositionMode_Source);
