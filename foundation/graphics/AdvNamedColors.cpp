@@ -1,6 +1,7 @@
 #include "foundation/graphics/AdvNamedColors.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/json/AdvPersistence.h"
@@ -186,31 +187,49 @@ struct TNamedColorTable {
 
 std::unique_ptr<TNamedColorTable> GTable;
 int GInitCount = 0;
+std::mutex GFillLock;
+
+// The table while the unit runs, filled at its first look-up: a start that
+// names no colour (the program's first frame) makes none of its 160 objects.
+TNamedColorTable* Table() {
+  std::lock_guard lock(GFillLock);
+  if (GInitCount == 0) return nullptr;
+  if (!GTable) {
+    auto table = std::make_unique<TNamedColorTable>();
+    table->Objects.reserve(std::size(kNamedColors));
+    for (const TNamedColorEntry& entry : kNamedColors) {
+      table->Objects.push_back(std::make_unique<TAdvGraphicsColorObject>(entry.Color));
+      table->List.AddObject(entry.Name, table->Objects.back().get());
+    }
+    table->List.Sort();
+    GTable = std::move(table);
+  }
+  return GTable.get();
+}
 
 }  // namespace
 
-TStringList* GetNamedColors() { return GTable ? &GTable->List : nullptr; }
+TStringList* GetNamedColors() {
+  TNamedColorTable* table = Table();
+  return table != nullptr ? &table->List : nullptr;
+}
 
 bool FindNamedColor(const String& AName, TColor& AColor) {
-  if (!GTable) return false;
+  TNamedColorTable* table = Table();
+  if (table == nullptr) return false;
   Integer index = -1;
-  if (!GTable->List.Find(AName, index)) return false;
-  AColor = static_cast<TAdvGraphicsColorObject*>(GTable->List.Objects(index))->Color();
+  if (!table->List.Find(AName, index)) return false;
+  AColor = static_cast<TAdvGraphicsColorObject*>(table->List.Objects(index))->Color();
   return true;
 }
 
 void InitializeNamedColors() {
-  if (GInitCount++ > 0) return;
-  GTable = std::make_unique<TNamedColorTable>();
-  GTable->Objects.reserve(std::size(kNamedColors));
-  for (const TNamedColorEntry& entry : kNamedColors) {
-    GTable->Objects.push_back(std::make_unique<TAdvGraphicsColorObject>(entry.Color));
-    GTable->List.AddObject(entry.Name, GTable->Objects.back().get());
-  }
-  GTable->List.Sort();
+  std::lock_guard lock(GFillLock);
+  ++GInitCount;
 }
 
 void FinalizeNamedColors() {
+  std::lock_guard lock(GFillLock);
   if (GInitCount == 0 || --GInitCount > 0) return;
   GTable.reset();
 }

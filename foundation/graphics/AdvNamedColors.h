@@ -37,8 +37,8 @@ TStringList* GetNamedColors();
 // such keyword or has not been filled.
 bool FindNamedColor(const String& AName, TColor& AColor);
 
-// Start-up: fills and sorts the table once, however often it is called
-// before the matching finalisation.
+// Start-up: the table is there (filled and sorted at its first look-up)
+// however often this is called before the matching finalisation.
 void InitializeNamedColors();
 // Shut-down: frees the colour objects and the table.
 void FinalizeNamedColors();

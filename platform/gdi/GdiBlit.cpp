@@ -81,6 +81,30 @@ void CombineRows(HDC__* d, QPoint at, const QImage& src, Op op) {
   }
 }
 
+// A plain copy of an opaque 24-bit source (its device rectangle at `from`,
+// `size` large) onto a 32-bit surface at device position at, inside the
+// clip, row by row: the toolkit's drawing converts such pixels one at a time
+// through its general path, several times slower for a window-wide picture
+// drawn at every paint. False when the surface is not a 32-bit one.
+bool CopyRows24(HDC__* d, QPoint at, const QImage& src, QPoint from, QSize size) {
+  QImage* img = d->Surface.Image;
+  if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) return false;
+  if (src.format() != QImage::Format_BGR888 && src.format() != QImage::Format_RGB888) return false;
+  // The byte holding red: blue, green, red in a BGR888 row; red first in an RGB888 one.
+  const int redAt = src.format() == QImage::Format_BGR888 ? 2 : 0, blueAt = 2 - redAt;
+  const QPoint org = d->Surface.Origin;
+  const QRegion clip = EffectiveClip(d).intersected(QRect(at + org, size));
+  for (const QRect& r : clip) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const uchar* s = src.constScanLine(from.y() + y - at.y() - org.y()) + 3 * (from.x() + r.left() - at.x() - org.x());
+      auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + r.left();
+      for (int x = 0; x < r.width(); ++x, s += 3)
+        px[x] = 0xFF000000u | (uint32_t(s[redAt]) << 16) | (uint32_t(s[1]) << 8) | s[blueAt];
+    }
+  }
+  return true;
+}
+
 bool Blit(HDC__* d, QPoint at, const QImage& src, DWORD rop) {
   if (src.isNull()) return true;
   QPainter* p = BeginPainting(d);
@@ -170,14 +194,21 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
   if (!SizeAllowed(w, h)) return FALSE;
   // A plain copy between two surfaces reads the source where it lies; the
   // copy out is only needed for a blit onto its own surface, a source that
-  // reaches past its edge (black there) or one in another pixel format.
+  // reaches past its edge (black there) or one in another pixel format. A
+  // 24-bit source (a decoded picture's bitmap) is read in place too: without
+  // alpha, the toolkit's drawing gives the pixels its conversion would, and
+  // the copy and conversion of a window-wide picture at every paint go.
   const QImage* from = s->Surface.Image;
-  if (rop == SRCCOPY && from != d->Surface.Image && SourceInside(s, sx, sy, w, h) &&
-      (from->format() == QImage::Format_RGB32 || from->format() == QImage::Format_ARGB32_Premultiplied)) {
+  const bool readInPlace = from->format() == QImage::Format_RGB32 ||
+                           from->format() == QImage::Format_ARGB32_Premultiplied ||
+                           (from->depth() == 24 && !from->hasAlphaChannel());
+  if (rop == SRCCOPY && from != d->Surface.Image && SourceInside(s, sx, sy, w, h) && readInPlace) {
     QPainter* p = BeginPainting(d);
     if (!p) return FALSE;
+    const QPoint source = ToDevice(s, sx, sy) + s->Surface.Origin;
+    if (from->depth() == 24 && CopyRows24(d, ToDevice(d, x, y), *from, source, QSize(w, h))) return TRUE;
     p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->drawImage(ToDevice(d, x, y), *from, QRect(ToDevice(s, sx, sy) + s->Surface.Origin, QSize(w, h)));
+    p->drawImage(ToDevice(d, x, y), *from, QRect(source, QSize(w, h)));
     return TRUE;
   }
   return Blit(d, ToDevice(d, x, y), SourcePixels(s, sx, sy, w, h), rop) ? TRUE : FALSE;

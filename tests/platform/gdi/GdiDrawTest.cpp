@@ -547,6 +547,17 @@ TEST(GdiBlit, ACopyReadsItsSourceInPlaceAsACopyOutWould) {
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 8; ++x) EXPECT_EQ(inPlace.Px(x, y), copiedOut.Px(x, y)) << k.bits << " " << x << "," << y;
     EXPECT_EQ(copiedOut.Px(8, 3), kBlack) << k.bits;
+    // Read in place under a clip: only the clip's pixels change.
+    GdiSurface clipped(10, 10);
+    clipped.Clear(kWhite);
+    SetWindowOrgEx(clipped.DC, -2, 0, nullptr);
+    IntersectClipRect(clipped.DC, 2, 2, 4, 4);  // device columns 4 and 5, rows 2 and 3
+    ASSERT_TRUE(BitBlt(clipped.DC, 1, 2, 5, 3, src, 0, 0, SRCCOPY));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const bool inside = x >= 4 && x < 6 && y >= 2 && y < 4;
+        EXPECT_EQ(clipped.Px(x, y), inside ? inPlace.Px(x, y) : kWhite) << k.bits << " " << x << "," << y;
+      }
     SelectObject(src, old);
     DeleteObject(bmp);
     DeleteDC(src);
