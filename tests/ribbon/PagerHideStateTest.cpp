@@ -192,9 +192,11 @@ TEST_F(PagerHideState, StepsWhileNarrowEndAsOnAWideForm) {
 // application's and not saved: it sets it again on the loaded form.
 // RYX_HIDE_STATE_SEED=<n> or <first>-<last> runs other seeds, here and in
 // the sequences through resolutions.
-void SequencesEndAsOnAWideFormAndLoadBack(const std::vector<Step>& All, const std::string& Path, const String& Key) {
-  // Bounded: a few dozen short sequences, each a handful of forms.
-  for (const unsigned seed : test_support::SeedsFrom("RYX_HIDE_STATE_SEED", test_support::SeedRange(1, 30))) {
+// Seeds First to Last of the suite's own (1 to 30: a few dozen short
+// sequences, each a handful of forms).
+void SequencesEndAsOnAWideFormAndLoadBack(const std::vector<Step>& All, const std::string& Path, const String& Key,
+                                          unsigned First, unsigned Last) {
+  for (const unsigned seed : test_support::BatchSeedsFrom("RYX_HIDE_STATE_SEED", First, Last)) {
     std::mt19937 rng(seed);
     std::vector<Step> steps;
     const int n = 4 + int(rng() % 7);
@@ -226,17 +228,31 @@ void SequencesEndAsOnAWideFormAndLoadBack(const std::vector<Step>& All, const st
   }
 }
 
+// In batches of ten seeds, each its own test: all thirty in one ran past
+// 600 s on a loaded machine.
+class PagerHideStateInTens : public PagerHideState, public ::testing::WithParamInterface<unsigned> {
+ protected:
+  unsigned First() const { return GetParam(); }
+  unsigned Last() const { return GetParam() + 9; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Batches, PagerHideStateInTens, ::testing::Values(1u, 11u, 21u),
+                         [](const ::testing::TestParamInfo<unsigned>& Info) {
+                           return "Seeds" + std::to_string(Info.param) + "To" + std::to_string(Info.param + 9);
+                         });
+
 // Any order of the six steps of the user.
-TEST_F(PagerHideState, AnySequenceEndsAsOnAWideFormAndLoadsBack) {
+TEST_P(PagerHideStateInTens, AnySequenceEndsAsOnAWideFormAndLoadsBack) {
   SequencesEndAsOnAWideFormAndLoadBack(
-      {Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow, Step::Wide}, StatePath(), StateKey());
+      {Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow, Step::Wide}, StatePath(), StateKey(),
+      First(), Last());
 }
 
 // The same with the application hiding and showing its toolbar among them.
-TEST_F(PagerHideState, AnySequenceWithTheApplicationHidingTheToolbarEndsAsOnAWideForm) {
+TEST_P(PagerHideStateInTens, AnySequenceWithTheApplicationHidingTheToolbarEndsAsOnAWideForm) {
   SequencesEndAsOnAWideFormAndLoadBack({Step::Minimise, Step::Expand, Step::QatBelow, Step::QatAbove, Step::Narrow,
                                         Step::Wide, Step::QatHide, Step::QatShow},
-                                       StatePath(), StateKey());
+                                       StatePath(), StateKey(), First(), Last());
 }
 
 // Closing the form while it is narrow saves where the toolbar will show.

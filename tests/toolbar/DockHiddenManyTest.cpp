@@ -846,48 +846,64 @@ TEST_F(DockHiddenMany, HandEditedLoneRowsNeverLoseAToolBar) {
 
 // Saved at one resolution and loaded at the other: shown, the hidden stand
 // where the same layout saved with none hidden stands when loaded there.
-TEST_F(DockHiddenMany, SavedHiddenAtOneResolutionAndLoadedAtTheOtherTheyStandAsTheNeverHidden) {
+// By side and direction, each its own test: one test of them all ran past
+// 600 s on a loaded machine.
+class DockHiddenManyAcrossResolutions : public DockHiddenMany,
+                                        public ::testing::WithParamInterface<std::tuple<TDockAlign, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(SidesAndDirections, DockHiddenManyAcrossResolutions,
+                         ::testing::Combine(::testing::Values(daTop, daBottom, daLeft, daRight), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<TDockAlign, bool>>& Info) {
+                           const TDockAlign side = std::get<0>(Info.param);
+                           const std::string name = side == daTop      ? "Top"
+                                                    : side == daBottom ? "Bottom"
+                                                    : side == daLeft   ? "Left"
+                                                                       : "Right";
+                           return name + (std::get<1>(Info.param) ? "_96To144" : "_144To96");
+                         });
+
+TEST_P(DockHiddenManyAcrossResolutions, SavedHiddenAtOneAndLoadedAtTheOtherTheyStandAsTheNeverHidden) {
   const std::string plain = Home.Path() + "/plain.ini";
   const std::string hidden = Home.Path() + "/hidden.ini";
   const TRect at96 = OnA(), at144{1450, 0, 2050, 500};
   const std::vector<std::vector<std::size_t>> hiddenSets = {{1, 2}, {2, 1, 3}, {0, 3}, {3}, {}};
-  for (const TDockAlign side : {daTop, daBottom, daLeft, daRight})
-    for (const bool up : {false, true})
-      for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3"})
-        for (const auto& hide : hiddenSets) {
-          std::string trace = "side " + std::to_string(int(side)) + (up ? " 96 to 144 " : " 144 to 96 ") + rows +
-                              ", hidden";
-          for (std::size_t i : hide) trace += " " + std::to_string(i);
-          SCOPED_TRACE(trace);
-          const TRect from = up ? at96 : at144, to = up ? at144 : at96;
-          {
-            TManyForm f(side, from, rows);
-            SaveTo(f, plain);
-            for (std::size_t i : hide) {
-              f.Bars[i]->SetVisible(false);
-              PumpPending();
-            }
-            SaveTo(f, hidden);
-          }
-          std::string expected;
-          {
-            TManyForm f(side, to, "0|1|2|3");
-            LoadFrom(f, plain);
-            expected = f.Layout();
-          }
-          TManyForm f(side, to, "0|1|2|3");
-          std::string fresh = f.Layout();
-          LoadFrom(f, hidden);
-          std::string loaded = f.Layout();
-          ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          for (std::size_t i : hide) {
-            f.Bars[i]->SetVisible(true);
-            PumpPending();
-            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          }
-          EXPECT_EQ(f.Layout(), expected) << ReadFile(hidden) << "laid at first\n" << fresh << "loaded\n" << loaded;
-          if (HasFailure()) return;
+  const TDockAlign side = std::get<0>(GetParam());
+  const bool up = std::get<1>(GetParam());
+  for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3"})
+    for (const auto& hide : hiddenSets) {
+      std::string trace = "side " + std::to_string(int(side)) + (up ? " 96 to 144 " : " 144 to 96 ") + rows +
+                          ", hidden";
+      for (std::size_t i : hide) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      const TRect from = up ? at96 : at144, to = up ? at144 : at96;
+      {
+        TManyForm f(side, from, rows);
+        SaveTo(f, plain);
+        for (std::size_t i : hide) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
         }
+        SaveTo(f, hidden);
+      }
+      std::string expected;
+      {
+        TManyForm f(side, to, "0|1|2|3");
+        LoadFrom(f, plain);
+        expected = f.Layout();
+      }
+      TManyForm f(side, to, "0|1|2|3");
+      std::string fresh = f.Layout();
+      LoadFrom(f, hidden);
+      std::string loaded = f.Layout();
+      ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      for (std::size_t i : hide) {
+        f.Bars[i]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+      }
+      EXPECT_EQ(f.Layout(), expected) << ReadFile(hidden) << "laid at first\n" << fresh << "loaded\n" << loaded;
+      if (HasFailure()) return;
+    }
 }
 
 // The form that saved loads its own store again and again while the
@@ -1018,7 +1034,6 @@ TEST_F(DockHiddenMany, SavedWhileLockedTheHiddenComeBackAsInTheFormThatSaved) {
 class DockHiddenManyThereAndBack : public DockHiddenMany {
  protected:
   void ThereAndBack(bool Locked, TDockAlign Side);
-  void LockedAtOneEnd(bool LockedHere);
   // Each trip from one resolution to another and back, with each row
   // layout and set of hidden toolbars, the panel locked or not at the
   // first save and the load back (Here) and at the load away (There).
@@ -1128,19 +1143,19 @@ INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyThereAndBackOn, ::testing::Values(
 // resolution that loads and saves, and the first again: locked then
 // unlocked, or unlocked then locked. The last save reads as the first, the
 // middle store loads and saves as itself, and the hidden, shown, stand
-// where the saving form shows them.
-void DockHiddenManyThereAndBack::LockedAtOneEnd(bool LockedHere) {
-  for (const TDockAlign side : {daTop, daLeft}) {
-    Trips(side, LockedHere, !LockedHere, false);
-    if (HasFailure()) return;
-  }
-}
+// where the saving form shows them. On a top and a left panel, each its own
+// test: both sides in one ran past 600 s on a loaded machine.
+class DockHiddenManyLockedAtOneEnd : public DockHiddenManyThereAndBack,
+                                     public ::testing::WithParamInterface<TDockAlign> {};
 
-TEST_F(DockHiddenManyThereAndBack, LockedHereUnlockedThere) {
-  LockedAtOneEnd(true);
-}
+TEST_P(DockHiddenManyLockedAtOneEnd, LockedHereUnlockedThere) { Trips(GetParam(), true, false, false); }
 
-TEST_F(DockHiddenManyThereAndBack, UnlockedHereLockedThere) { LockedAtOneEnd(false); }
+TEST_P(DockHiddenManyLockedAtOneEnd, UnlockedHereLockedThere) { Trips(GetParam(), false, true, false); }
+
+INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyLockedAtOneEnd, ::testing::Values(daTop, daLeft),
+                         [](const ::testing::TestParamInfo<TDockAlign>& Info) {
+                           return Info.param == daTop ? "Top" : "Left";
+                         });
 
 // One toolbar hidden before the panel is locked and another while it is:
 // saved, loaded and saved locked at another resolution and loaded back,

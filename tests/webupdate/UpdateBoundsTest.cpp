@@ -351,7 +351,8 @@ TEST_F(UpdateBoundsTest, AnswerToThePostIsBoundedInTimeAndSize) {
     statuses.clear();
     const auto start = std::chrono::steady_clock::now();
     web.DoPostUpdateInfo();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.why;
+    // Far from each case's unbounded time, and from a slow machine's.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300)) << c.why;
     EXPECT_TRUE(post->PostResult.empty()) << post->PostResult.size() << " bytes kept";
     EXPECT_TRUE(Saw(Status(c.status, server))) << testing::PrintToString(statuses);
   }
@@ -473,7 +474,10 @@ TEST_F(UpdateBoundsTest, ARunStagesNoMoreThanItMay) {
     web.TransferWindow = kTestWindowMs;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(web.GetFileUpdates(), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // A run that misses its bound goes on for good (the endless body, the
+    // drip): this only tells that apart from a slow machine, where the
+    // honest case once took 99 s at a load of 25 on 8 cores.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(400));
     if (!c.refusedBefore.empty()) {
       EXPECT_FALSE(Saw(Status(wsDownload, c.refusedBefore))) << "refused before downloading";
       EXPECT_TRUE(Saw("the update's files")) << testing::PrintToString(statuses);
