@@ -1327,6 +1327,15 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       const Single scale = kept.Scale;
       FHiddenAlone.push_back(std::move(kept));
       KeepMatesAlone(id, in, mates, scale);
+    } else if (!alone && !FHiddenAlone.empty()) {
+      // Hidden from a row that stays while others keep their lone rows: it
+      // comes back into a row of its own choosing, and the kept rows are
+      // compared without it, as those of a stored layout loaded are (kept
+      // with it, it voided them once shown into a row they had changed).
+      for (auto& kr : FAloneRows) std::erase(kr, id);
+      std::erase_if(FAloneRows, [](const auto& kr) { return kr.empty(); });
+      if (std::find(FAloneRowsHidden.begin(), FAloneRowsHidden.end(), id) == FAloneRowsHidden.end())
+        FAloneRowsHidden.push_back(id);
     }
     // Its row went, or the rows kept for those hidden alone were taken anew.
     FollowHiddenRows();

@@ -2622,5 +2622,121 @@ TEST_F(DockHiddenMany, HiddenFromASharedRowStandsWhereItStoodAndComesBackInTheOr
     }
 }
 
+// What the user did to a panel while toolbars were hidden, saved with the
+// other panel and loaded into a fresh form: shown again in one order, each
+// toolbar stands where the saving form shows it, and the loaded form saves
+// what it loaded. The steps, by toolbar index: "hN" hides, "oN" moves to
+// the other panel, "bN:M" puts N after M in M's row, "xN:D" drags N across
+// its row by D, "fN" frees, "L" locks the panel.
+TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavingFormShowsIt) {
+  const std::string file = Home.Path() + "/changed.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Rows;
+    const char* Steps;
+    std::vector<std::size_t> Shown;
+  };
+  const TCase cases[] = {
+      // Hidden from a shared row once the rows kept for one hidden alone
+      // changed and, with it gone, stand as kept again: those rows are
+      // compared without it, as the load compares them.
+      {"01|2|3", "h2 b3:1 x1:-5 h0", {0, 2}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows + ": " + c.Steps);
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), c.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      // Each toolbar, on which panel, and where (one freed: gone).
+      auto layout = [](const TManyForm& F, const TAdvDockPanel* Other) {
+        std::string s = "other rows " + std::to_string(Other->RowCount()) + "\n";
+        for (const TAdvCustomToolBar* tb : F.Bars)
+          if (tb != nullptr)
+            s += U8(tb->Name()) + (tb->Parent() == Other ? " other " : " dock ") + TManyForm::Show(tb->BoundsRect()) +
+                 "\n";
+        return s + F.Layout();
+      };
+      auto showAll = [&](TManyForm& F, TAdvDockPanel* Other) {
+        F.Panel->SetLockHeight(false);
+        PumpPending();
+        for (const std::size_t i : c.Shown) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << "shown " << i;
+          ASSERT_EQ(U8(Other->CheckLayout()), "") << "shown " << i;
+        }
+      };
+      std::string expected;
+      {
+        auto [f, other] = made();
+        std::string steps = c.Steps;
+        for (std::size_t at = 0; at < steps.size(); ++at) {
+          const char op = steps[at];
+          if (op == ' ') continue;
+          if (op == 'L') {
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+            continue;
+          }
+          const std::size_t i = std::size_t(steps[++at] - '0');
+          TAdvCustomToolBar* tb = f->Bars[i];
+          Integer arg = 0;
+          if (at + 1 < steps.size() && steps[at + 1] == ':') {
+            const std::size_t end = steps.find(' ', at);
+            arg = Integer(std::stoi(steps.substr(at + 2, end - at - 2)));
+            at = end == std::string::npos ? steps.size() : end;
+          }
+          if (op == 'h') {
+            tb->SetVisible(false);
+          } else if (op == 'o') {
+            tb->SetParent(other);
+          } else if (op == 'f') {
+            delete tb;
+            f->Bars[i] = nullptr;
+          } else if (op == 'x') {
+            if (f->Horizontal())
+              tb->SetBounds(tb->Left(), tb->Top() + arg, tb->Width(), tb->Height());
+            else
+              tb->SetBounds(tb->Left() + arg, tb->Top(), tb->Width(), tb->Height());
+          } else if (op == 'b') {
+            const TAdvCustomToolBar* host = f->Bars[std::size_t(arg)];
+            if (f->Horizontal())
+              tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+            else
+              tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+          }
+          PumpPending();
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << "at " << op << i;
+        }
+        SaveBoth(*f, other, file);
+        showAll(*f, other);
+        if (HasFailure()) return;
+        expected = layout(*f, other);
+      }
+      auto [g, other] = made();
+      // Freed in the saving form: freed here too, before the load.
+      for (const char* s = c.Steps; *s != '\0'; ++s)
+        if (*s == 'f') {
+          const std::size_t i = std::size_t(s[1] - '0');
+          delete g->Bars[i];
+          g->Bars[i] = nullptr;
+          PumpPending();
+        }
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file)) << "saved as loaded";
+      showAll(*g, other);
+      if (HasFailure()) return;
+      EXPECT_EQ(layout(*g, other), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
