@@ -412,7 +412,7 @@ void TAdvDockPanel::UndockToolBar(TAdvCustomToolBar* ToolBar) {
       // The row it shared is remembered, for it to come back to (floated
       // or docked elsewhere, and docked back to its place).
       const bool remember = !FDestroying && !ToolBar->ComponentState().Contains(csDestroying);
-      if (remember) FRows->RememberRowWith(e);
+      if (remember) FRows->RememberRowWith(e, true);
       FRows->Items(r)->RemoveToolBar(e, !FDestroying);
       if (remember) {
         FRows->RememberRowWithout(e, r);

@@ -1686,10 +1686,12 @@ void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
   KeepMatesAlone(id, in, mates, FOwner->DockScale());
 }
 
-void TRowCollection::RememberRowWith(IDockBar* Bar) {
+void TRowCollection::RememberRowWith(IDockBar* Bar, bool LeavesPanel) {
   // Its old places go; the rows kept for the toolbars hidden alone still
-  // name it where it stands.
-  ForgetSplitsOf(Bar->BarIdentity());
+  // name it where it stands. Those kept for others hidden from its row go
+  // too (they count it as standing there), unless it leaves the panel: the
+  // ones hidden here keep the row-mates that stay.
+  ForgetSplitsOf(Bar->BarIdentity(), !LeavesPanel);
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0) return;
   if (Items(in)->ToolBarCount() < 2) {
@@ -2359,25 +2361,28 @@ void TRowCollection::ForgetIdentity(const void* Identity) {
   for (auto& r : FAloneRows) std::erase(r, Identity);
   std::erase_if(FAloneRows, [](const auto& r) { return r.empty(); });
   std::erase(FAloneRowsHidden, Identity);
-  ForgetSplitsOf(Identity);
+  ForgetSplitsOf(Identity, true);
 }
 
-void TRowCollection::ForgetSplitsOf(const void* Identity) {
+void TRowCollection::ForgetSplitsOf(const void* Identity, bool Mates) {
   std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; });
   if (FHiddenAlone.empty()) {
     FAloneRows.clear();
     FAloneRowsHidden.clear();
   }
-  std::erase_if(FHiddenSplits, [Identity](const THiddenSplit& x) {
+  std::erase_if(FHiddenSplits, [Identity, Mates](const THiddenSplit& x) {
     return x.Bar == Identity ||
-           std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; });
+           (Mates && std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; }));
   });
 }
 
 void TRowCollection::ForgetMate(const IDockBar* Bar) {
   const void* id = Bar->BarIdentity();
-  std::erase_if(FHiddenSplits, [id](const THiddenSplit& x) {
-    return x.Bar != id && std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
+  // A toolbar hidden here keeps the row-mates that stay: the last of them
+  // hidden keeps it with its lone row.
+  std::erase_if(FHiddenSplits, [this, id](const THiddenSplit& x) {
+    return x.Bar != id && FOwner->DockHiddenBar(x.Bar) == nullptr &&
+           std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
   });
 }
 

@@ -324,9 +324,10 @@ class TRowCollection : public TCollection {
   void ToolBarVisibleChanged(IDockBar* Bar);
   // Bar leaves the panel: nothing remembered names it any more.
   void ForgetToolBar(const IDockBar* Bar);
-  // Bar leaves the row it shares for a while (hidden, full size): its row
-  // as it stands now, then the row at index Row once it went.
-  void RememberRowWith(IDockBar* Bar);
+  // Bar leaves the row it shares for a while (hidden, full size, or gone
+  // from the panel, LeavesPanel): its row as it stands now, then the row at
+  // index Row once it went.
+  void RememberRowWith(IDockBar* Bar, bool LeavesPanel = false);
   void RememberRowWithout(const IDockBar* Bar, Integer Row);
   // Bar came back into the row at index Row: while the others stand as it
   // left them, every one takes the place and length it had. False when
@@ -524,9 +525,10 @@ class TRowCollection : public TCollection {
   bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
-  // What is kept of Identity's own row and of the rows it shared goes (the
-  // rows kept for the toolbars hidden alone still name it).
-  void ForgetSplitsOf(const void* Identity);
+  // What is kept of Identity's own row goes, and with Mates what is kept of
+  // the rows it shared (the rows kept for the toolbars hidden alone still
+  // name it).
+  void ForgetSplitsOf(const void* Identity, bool Mates);
   // Bar, shown again, gets back the row it was hidden from alone; false
   // when it has none to get back (the rows changed meanwhile).
   bool ReturnAlone(IDockBar* Bar);

@@ -2641,6 +2641,9 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       // changed and, with it gone, stand as kept again: those rows are
       // compared without it, as the load compares them.
       {"01|2|3", "h2 b3:1 x1:-5 h0", {0, 2}},
+      // A row-mate gone to the other panel takes nothing of the hidden one:
+      // the last one hidden from the row keeps it with its lone row.
+      {"012|3", "h2 o0 h1", {1, 2}},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {
