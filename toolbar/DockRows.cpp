@@ -1665,11 +1665,12 @@ void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
   if (in < 0 || Items(in)->ToolBarCount() != 1 || HeightLocked()) return;
   // Those hidden from its row before it: the row goes with it, and they
   // are hidden from a row of their own now (taken into whatever row got
-  // its index, they joined a stranger).
+  // its index, they joined a stranger). Only those hidden here: one that
+  // left the panel keeps its split to dock back to, and owns no row here.
   const void* id = Bar->BarIdentity();
   std::vector<THiddenSplit> mates;
   for (const THiddenSplit& x : FHiddenSplits)
-    if (x.Bar != id && HoldsOwnPlace(x) &&
+    if (x.Bar != id && HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr &&
         std::any_of(x.Without.begin(), x.Without.end(), [id](const auto& w) { return w.first == id; }))
       mates.push_back(x);
   if (mates.empty()) return;

@@ -2644,6 +2644,9 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       // A row-mate gone to the other panel takes nothing of the hidden one:
       // the last one hidden from the row keeps it with its lone row.
       {"012|3", "h2 o0 h1", {1, 2}},
+      // The last of a row freed keeps with its row none that left for the
+      // other panel: the lone row of one hidden before counts no row of it.
+      {"01|2|3", "h2 o0 f1", {2}},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {
