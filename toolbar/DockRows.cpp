@@ -2219,35 +2219,55 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
     const void* id = bar->BarIdentity();
     if (std::any_of(at.begin(), at.end(), [id](const auto& x) { return std::get<2>(x) == id; })) continue;
     FAloneRowsHidden.push_back(id);
-    // Hidden from a shared row that stands: the row is found again by the
-    // others in it, as when it was hidden here (the lone rows made again
-    // before it move it along the rows, and its stored index with them).
-    const Integer r = bar->BarRow();
-    if (r < 0 || r >= Stored || std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(),
-                                            [id](const THiddenSplit& x) { return x.Bar == id; }))
-      continue;
-    THiddenSplit split;
-    split.Scale = FOwner->DockScale();
-    split.Bar = id;
-    split.Row = r;
-    bool placed = false;
-    // A row too short for its stored places keeps them for when it is long
-    // again: among those places it goes back, not the squeezed ones.
-    const TRowCollectionItem* row = Items(r);
-    const std::vector<Integer> places = row->PlacesKept();
-    for (std::size_t j = 0; j < row->FToolBarList.size(); ++j) {
-      const IDockBar* b = row->FToolBarList[j];
-      if (!placed && AxisPos(bar, h) < places[j]) {
-        split.With.emplace_back(id, bar->BarBounds());
-        placed = true;
-      }
-      split.With.emplace_back(b->BarIdentity(), b->BarBounds());
-      split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
-    }
-    if (!placed) split.With.emplace_back(id, bar->BarBounds());
-    FHiddenSplits.push_back(std::move(split));
+    // Hidden from a shared row that stands: the lone rows made again
+    // before it move it along the rows, and its stored index with them.
+    if (bar->BarRow() < Stored) KeepStoredMates(bar);
   }
   return true;
+}
+
+void TRowCollection::KeepStoredShared(const std::vector<IDockBar*>& Hidden) {
+  for (IDockBar* bar : Hidden) KeepStoredMates(bar);
+}
+
+void TRowCollection::KeepStoredMates(IDockBar* Bar) {
+  const void* id = Bar->BarIdentity();
+  const Integer r = Bar->BarRow();
+  if (Bar->BarVisible() || r < 0 || r >= Count() || IsToolBarAlreadyAdded(Bar) >= 0 ||
+      std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; }) ||
+      std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; }))
+    return;
+  // Toolbars the store does not name, put into a locked panel's row until
+  // another panel's store takes them, are no row-mates of it.
+  auto stranger = [this](const IDockBar* B) {
+    return std::any_of(FLaidForStrangers.begin(), FLaidForStrangers.end(), [B](const TLaidForStrangers& x) {
+      return std::find(x.Strangers.begin(), x.Strangers.end(), B->BarIdentity()) != x.Strangers.end();
+    });
+  };
+  const bool h = Horizontal();
+  THiddenSplit split;
+  split.Scale = FOwner->DockScale();
+  split.Bar = id;
+  split.Row = r;
+  bool placed = false;
+  // A row too short for its stored places keeps them for when it is long
+  // again: among those places it goes back, not the squeezed ones.
+  const TRowCollectionItem* row = Items(r);
+  const std::vector<Integer> places = row->PlacesKept();
+  for (std::size_t j = 0; j < row->FToolBarList.size(); ++j) {
+    const IDockBar* b = row->FToolBarList[j];
+    if (stranger(b)) continue;
+    if (!placed && AxisPos(Bar, h) < places[j]) {
+      split.With.emplace_back(id, Bar->BarBounds());
+      placed = true;
+    }
+    split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+    split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
+  }
+  // A row of strangers only is none it shared.
+  if (split.Without.empty()) return;
+  if (!placed) split.With.emplace_back(id, Bar->BarBounds());
+  FHiddenSplits.push_back(std::move(split));
 }
 
 void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows) {

@@ -2746,3 +2746,84 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
 
 }  // namespace hidden_many
 }  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// A locked panel keeps the row a toolbar left for another row empty; a
+// toolbar hidden from a shared row after it, saved and loaded locked into a
+// fresh form, then unlocked and shown, goes back into the row of the
+// toolbars it shared its row with, where the saving form shows it (the
+// empty row gone before it, its stored index named another row, or none).
+// Of several hidden from one row, the earlier ones keep no row-mates in the
+// saving form (the later ones hidden forgot them): the loaded one neither.
+TEST_F(DockHiddenMany, HiddenFromASharedRowAfterALockedRowWasEmptiedComesBackBesideItsRowMates) {
+  const std::string file = Home.Path() + "/emptied.ini";
+  struct TCase {
+    const char* Rows;
+    std::size_t Moved, Host;
+    std::vector<std::size_t> Hidden;
+  };
+  const TCase cases[] = {
+      // Its index names the row the moved one went to.
+      {"0|12|3", 0, 3, {2}},
+      {"0|12|3", 0, 3, {1}},
+      // Its index names no row once the empty one went.
+      {"0|1|23", 1, 0, {3}},
+      // Hidden one after the other from a row of three.
+      {"0|123", 0, 1, {2, 3}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", " + std::to_string(c.Moved) +
+                          " put beside " + std::to_string(c.Host) + ", hidden";
+      for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), c.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        f->Panel->SetLockHeight(true);
+        PumpPending();
+        return f;
+      };
+      auto unlockAndShow = [&](TManyForm& F) {
+        F.Panel->SetLockHeight(false);
+        PumpPending();
+        for (std::size_t i : c.Hidden) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+        }
+      };
+      std::string expected;
+      {
+        auto f = made();
+        TAdvCustomToolBar* tb = f->Bars[c.Moved];
+        TAdvCustomToolBar* host = f->Bars[c.Host];
+        if (f->Horizontal())
+          tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+        else
+          tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+        PumpPending();
+        ASSERT_EQ(tb->Row(), host->Row());
+        for (std::size_t i : c.Hidden) {
+          f->Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+        SaveTo(*f, file);
+        unlockAndShow(*f);
+        expected = f->Layout();
+      }
+      auto g = made();
+      LoadFrom(*g, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+      unlockAndShow(*g);
+      EXPECT_EQ(g->Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar

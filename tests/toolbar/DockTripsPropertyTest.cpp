@@ -647,6 +647,15 @@ const TFoundSeed MendedSeeds[] = {
          "the saving form only, which showed two rows where the loaded form showed three (step 16)"},
     {196, "as seed 17, loaded locked, narrow and widened: a hidden toolbar came back a row further out than in the "
           "saving form (step 30)"},
+    {126, "a locked side panel that kept a row empty (its toolbar put beside another), saved with a toolbar hidden "
+          "from a shared row after it and loaded locked, narrow, then widened, showed the hidden one in a row of its "
+          "own once unlocked (step 10): it kept only its stored row's index, which named no row once the empty one "
+          "went, where the saving form finds its row by the toolbars it shared it with; as in seeds 73 and 171"},
+    {73, "as seed 126 on a locked top panel, the index naming another toolbar's row once the empty one went (step "
+         "12); with two hidden from one row (step 17), the first one hidden keeps no row-mates in the saving form, "
+         "which forgets them when the second one is hidden, and none in the loaded one"},
+    {171, "as seed 126, the top panel's empty row left by a toolbar moved to the other panel, two toolbars hidden "
+          "from two shared rows after it coming back a row further out (step 10)"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
