@@ -412,7 +412,7 @@ void TAdvDockPanel::UndockToolBar(TAdvCustomToolBar* ToolBar) {
       // The row it shared is remembered, for it to come back to (floated
       // or docked elsewhere, and docked back to its place).
       const bool remember = !FDestroying && !ToolBar->ComponentState().Contains(csDestroying);
-      if (remember) FRows->RememberRowWith(e);
+      if (remember) FRows->RememberRowWith(e, true);
       FRows->Items(r)->RemoveToolBar(e, !FDestroying);
       if (remember) {
         FRows->RememberRowWithout(e, r);
@@ -1344,6 +1344,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
   auto named = [](const TAdvCustomToolBar* T, const String& Name) {
     return !T->Name().empty() && SameText(T->Name(), Name);
   };
+  std::vector<IDockBar*> sharedHidden;
   {
     struct TLayoutGuard {
       bool& Flag;
@@ -1480,6 +1481,27 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       else if (FHiddenToolBars->IndexOf(tb) < 0)
         FHiddenToolBars->Add(tb);
       if (tb->Visible() != visible) tb->SetVisible(visible);
+    }
+    // Toolbars stored hidden from rows they shared with stored ones, after
+    // a row a locked panel keeps empty (it goes once the panel is unlocked,
+    // and their indices would name other rows), before any row takes a
+    // toolbar the store does not name: of several from one row, the last
+    // one hidden (the store lists them in the order they were hidden), for
+    // each one hidden from a row forgets the row-mates of those hidden from
+    // it before. (Loaded unlocked, the empty rows go below and the indices
+    // follow.)
+    for (const TStoredToolBar& st : layout.ToolBars) {
+      if (!FLockHeight) break;
+      if (st.Visible.value_or(true)) continue;
+      TDockedToolBar* e = nullptr;
+      for (Integer i = 0; i < FToolBars->Count() && e == nullptr; ++i)
+        if (named(ToolBarAt(FToolBars.get(), i), st.Name)) e = EntryOf(ToolBarAt(FToolBars.get(), i));
+      const Integer in = e != nullptr ? e->BarRow() : -1;
+      if (e == nullptr || e->ToolBar()->Visible() || in < 0 || in >= FRows->Count()) continue;
+      std::erase_if(sharedHidden, [in](const IDockBar* b) { return b->BarRow() == in; });
+      bool emptyBefore = false;
+      for (Integer i = 0; i < in && !emptyBefore; ++i) emptyBefore = FRows->Items(i)->ToolBarCount() == 0;
+      if (emptyBefore && FRows->Items(in)->ToolBarCount() > 0) sharedHidden.push_back(e);
     }
     // A panel whose height is locked keeps the rows it stored, empty ones
     // too (also while its form loads, before the lock takes effect: the
@@ -1652,6 +1674,14 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     if (e == nullptr || tb->Visible() || (!st.BackAfter->empty() && after == nullptr)) continue;
     const TDockedToolBar* a = after != nullptr ? EntryOf(after) : nullptr;
     if (after == nullptr || a != nullptr) FRows->KeepStoredOrder(e, a);
+  }
+  // The others stored hidden from shared rows keep them by their row-mates,
+  // as the saving form did: rows that go before theirs (the empty ones of
+  // a locked panel, once it is unlocked) would move them into another row.
+  {
+    std::vector<IDockBar*> hidden = HiddenEntries();
+    std::erase_if(sharedHidden, [&](IDockBar* b) { return std::find(hidden.begin(), hidden.end(), b) == hidden.end(); });
+    FRows->KeepStoredShared(sharedHidden);
   }
   if (storedScale != here) {
     FRows->StoredLayoutLaid(storedScale, storedAlong(layout, false));

@@ -1327,6 +1327,15 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       const Single scale = kept.Scale;
       FHiddenAlone.push_back(std::move(kept));
       KeepMatesAlone(id, in, mates, scale);
+    } else if (!alone && !FHiddenAlone.empty()) {
+      // Hidden from a row that stays while others keep their lone rows: it
+      // comes back into a row of its own choosing, and the kept rows are
+      // compared without it, as those of a stored layout loaded are (kept
+      // with it, it voided them once shown into a row they had changed).
+      for (auto& kr : FAloneRows) std::erase(kr, id);
+      std::erase_if(FAloneRows, [](const auto& kr) { return kr.empty(); });
+      if (std::find(FAloneRowsHidden.begin(), FAloneRowsHidden.end(), id) == FAloneRowsHidden.end())
+        FAloneRowsHidden.push_back(id);
     }
     // Its row went, or the rows kept for those hidden alone were taken anew.
     FollowHiddenRows();
@@ -1656,11 +1665,12 @@ void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
   if (in < 0 || Items(in)->ToolBarCount() != 1 || HeightLocked()) return;
   // Those hidden from its row before it: the row goes with it, and they
   // are hidden from a row of their own now (taken into whatever row got
-  // its index, they joined a stranger).
+  // its index, they joined a stranger). Only those hidden here: one that
+  // left the panel keeps its split to dock back to, and owns no row here.
   const void* id = Bar->BarIdentity();
   std::vector<THiddenSplit> mates;
   for (const THiddenSplit& x : FHiddenSplits)
-    if (x.Bar != id && HoldsOwnPlace(x) &&
+    if (x.Bar != id && HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr &&
         std::any_of(x.Without.begin(), x.Without.end(), [id](const auto& w) { return w.first == id; }))
       mates.push_back(x);
   if (mates.empty()) return;
@@ -1677,10 +1687,12 @@ void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
   KeepMatesAlone(id, in, mates, FOwner->DockScale());
 }
 
-void TRowCollection::RememberRowWith(IDockBar* Bar) {
+void TRowCollection::RememberRowWith(IDockBar* Bar, bool LeavesPanel) {
   // Its old places go; the rows kept for the toolbars hidden alone still
-  // name it where it stands.
-  ForgetSplitsOf(Bar->BarIdentity());
+  // name it where it stands. Those kept for others hidden from its row go
+  // too (they count it as standing there), unless it leaves the panel: the
+  // ones hidden here keep the row-mates that stay.
+  ForgetSplitsOf(Bar->BarIdentity(), !LeavesPanel);
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0) return;
   if (Items(in)->ToolBarCount() < 2) {
@@ -2207,35 +2219,55 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
     const void* id = bar->BarIdentity();
     if (std::any_of(at.begin(), at.end(), [id](const auto& x) { return std::get<2>(x) == id; })) continue;
     FAloneRowsHidden.push_back(id);
-    // Hidden from a shared row that stands: the row is found again by the
-    // others in it, as when it was hidden here (the lone rows made again
-    // before it move it along the rows, and its stored index with them).
-    const Integer r = bar->BarRow();
-    if (r < 0 || r >= Stored || std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(),
-                                            [id](const THiddenSplit& x) { return x.Bar == id; }))
-      continue;
-    THiddenSplit split;
-    split.Scale = FOwner->DockScale();
-    split.Bar = id;
-    split.Row = r;
-    bool placed = false;
-    // A row too short for its stored places keeps them for when it is long
-    // again: among those places it goes back, not the squeezed ones.
-    const TRowCollectionItem* row = Items(r);
-    const std::vector<Integer> places = row->PlacesKept();
-    for (std::size_t j = 0; j < row->FToolBarList.size(); ++j) {
-      const IDockBar* b = row->FToolBarList[j];
-      if (!placed && AxisPos(bar, h) < places[j]) {
-        split.With.emplace_back(id, bar->BarBounds());
-        placed = true;
-      }
-      split.With.emplace_back(b->BarIdentity(), b->BarBounds());
-      split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
-    }
-    if (!placed) split.With.emplace_back(id, bar->BarBounds());
-    FHiddenSplits.push_back(std::move(split));
+    // Hidden from a shared row that stands: the lone rows made again
+    // before it move it along the rows, and its stored index with them.
+    if (bar->BarRow() < Stored) KeepStoredMates(bar);
   }
   return true;
+}
+
+void TRowCollection::KeepStoredShared(const std::vector<IDockBar*>& Hidden) {
+  for (IDockBar* bar : Hidden) KeepStoredMates(bar);
+}
+
+void TRowCollection::KeepStoredMates(IDockBar* Bar) {
+  const void* id = Bar->BarIdentity();
+  const Integer r = Bar->BarRow();
+  if (Bar->BarVisible() || r < 0 || r >= Count() || IsToolBarAlreadyAdded(Bar) >= 0 ||
+      std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [id](const THiddenSplit& x) { return x.Bar == id; }) ||
+      std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; }))
+    return;
+  // Toolbars the store does not name, put into a locked panel's row until
+  // another panel's store takes them, are no row-mates of it.
+  auto stranger = [this](const IDockBar* B) {
+    return std::any_of(FLaidForStrangers.begin(), FLaidForStrangers.end(), [B](const TLaidForStrangers& x) {
+      return std::find(x.Strangers.begin(), x.Strangers.end(), B->BarIdentity()) != x.Strangers.end();
+    });
+  };
+  const bool h = Horizontal();
+  THiddenSplit split;
+  split.Scale = FOwner->DockScale();
+  split.Bar = id;
+  split.Row = r;
+  bool placed = false;
+  // A row too short for its stored places keeps them for when it is long
+  // again: among those places it goes back, not the squeezed ones.
+  const TRowCollectionItem* row = Items(r);
+  const std::vector<Integer> places = row->PlacesKept();
+  for (std::size_t j = 0; j < row->FToolBarList.size(); ++j) {
+    const IDockBar* b = row->FToolBarList[j];
+    if (stranger(b)) continue;
+    if (!placed && AxisPos(Bar, h) < places[j]) {
+      split.With.emplace_back(id, Bar->BarBounds());
+      placed = true;
+    }
+    split.With.emplace_back(b->BarIdentity(), b->BarBounds());
+    split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
+  }
+  // A row of strangers only is none it shared.
+  if (split.Without.empty()) return;
+  if (!placed) split.With.emplace_back(id, Bar->BarBounds());
+  FHiddenSplits.push_back(std::move(split));
 }
 
 void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows) {
@@ -2350,25 +2382,28 @@ void TRowCollection::ForgetIdentity(const void* Identity) {
   for (auto& r : FAloneRows) std::erase(r, Identity);
   std::erase_if(FAloneRows, [](const auto& r) { return r.empty(); });
   std::erase(FAloneRowsHidden, Identity);
-  ForgetSplitsOf(Identity);
+  ForgetSplitsOf(Identity, true);
 }
 
-void TRowCollection::ForgetSplitsOf(const void* Identity) {
+void TRowCollection::ForgetSplitsOf(const void* Identity, bool Mates) {
   std::erase_if(FHiddenAlone, [Identity](const THiddenAlone& x) { return x.Bar == Identity; });
   if (FHiddenAlone.empty()) {
     FAloneRows.clear();
     FAloneRowsHidden.clear();
   }
-  std::erase_if(FHiddenSplits, [Identity](const THiddenSplit& x) {
+  std::erase_if(FHiddenSplits, [Identity, Mates](const THiddenSplit& x) {
     return x.Bar == Identity ||
-           std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; });
+           (Mates && std::any_of(x.With.begin(), x.With.end(), [Identity](const auto& w) { return w.first == Identity; }));
   });
 }
 
 void TRowCollection::ForgetMate(const IDockBar* Bar) {
   const void* id = Bar->BarIdentity();
-  std::erase_if(FHiddenSplits, [id](const THiddenSplit& x) {
-    return x.Bar != id && std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
+  // A toolbar hidden here keeps the row-mates that stay: the last of them
+  // hidden keeps it with its lone row.
+  std::erase_if(FHiddenSplits, [this, id](const THiddenSplit& x) {
+    return x.Bar != id && FOwner->DockHiddenBar(x.Bar) == nullptr &&
+           std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
   });
 }
 

@@ -324,9 +324,10 @@ class TRowCollection : public TCollection {
   void ToolBarVisibleChanged(IDockBar* Bar);
   // Bar leaves the panel: nothing remembered names it any more.
   void ForgetToolBar(const IDockBar* Bar);
-  // Bar leaves the row it shares for a while (hidden, full size): its row
-  // as it stands now, then the row at index Row once it went.
-  void RememberRowWith(IDockBar* Bar);
+  // Bar leaves the row it shares for a while (hidden, full size, or gone
+  // from the panel, LeavesPanel): its row as it stands now, then the row at
+  // index Row once it went.
+  void RememberRowWith(IDockBar* Bar, bool LeavesPanel = false);
   void RememberRowWithout(const IDockBar* Bar, Integer Row);
   // Bar came back into the row at index Row: while the others stand as it
   // left them, every one takes the place and length it had. False when
@@ -342,6 +343,9 @@ class TRowCollection : public TCollection {
   // Bar left the panel: it is no row-mate of a remembered split any more
   // (its own split stays, for it to come back to).
   void ForgetMate(const IDockBar* Bar);
+  // Bar, stored hidden from the row at its row index, keeps that row by
+  // the stored toolbars in it, its own place among theirs as stored.
+  void KeepStoredMates(IDockBar* Bar);
   // How many rows right after row R hold, one each, the toolbars R pushed
   // out for want of room (those it takes back once long enough).
   Integer OverflowRowsAfter(Integer R) const;
@@ -363,6 +367,14 @@ class TRowCollection : public TCollection {
   // row it was hidden from here keeps it. False, and nothing kept, when
   // the row does not hold After.
   bool KeepStoredOrder(IDockBar* Bar, const IDockBar* After);
+  // A stored layout was laid, and the toolbars of Hidden were stored
+  // hidden from rows they shared (each one's row index that row's now): the
+  // rows keep them by the toolbars they shared them with, as rows they were
+  // hidden from here do, so that rows coming or going before theirs (a
+  // locked panel's empty ones going once it is unlocked) do not move them
+  // into another row. Those kept already, or whose row holds none of the
+  // stored toolbars, are left as they are.
+  void KeepStoredShared(const std::vector<IDockBar*>& Hidden);
   // The toolbars hidden alone that would get their rows back now, each
   // with its row's index among the rows standing now (a locked panel's
   // empty ones not counted) and every one of them back in its own row
@@ -524,9 +536,10 @@ class TRowCollection : public TCollection {
   bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
-  // What is kept of Identity's own row and of the rows it shared goes (the
-  // rows kept for the toolbars hidden alone still name it).
-  void ForgetSplitsOf(const void* Identity);
+  // What is kept of Identity's own row goes, and with Mates what is kept of
+  // the rows it shared (the rows kept for the toolbars hidden alone still
+  // name it).
+  void ForgetSplitsOf(const void* Identity, bool Mates);
   // Bar, shown again, gets back the row it was hidden from alone; false
   // when it has none to get back (the rows changed meanwhile).
   bool ReturnAlone(IDockBar* Bar);

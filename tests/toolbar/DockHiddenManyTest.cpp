@@ -2637,5 +2637,208 @@ TEST_F(DockHiddenMany, HiddenFromASharedRowStandsWhereItStoodAndComesBackInTheOr
     }
 }
 
+// What the user did to a panel while toolbars were hidden, saved with the
+// other panel and loaded into a fresh form: shown again in one order, each
+// toolbar stands where the saving form shows it, and the loaded form saves
+// what it loaded. The steps, by toolbar index: "hN" hides, "oN" moves to
+// the other panel, "bN:M" puts N after M in M's row, "xN:D" drags N across
+// its row by D, "fN" frees, "L" locks the panel.
+TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavingFormShowsIt) {
+  const std::string file = Home.Path() + "/changed.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    const char* Rows;
+    const char* Steps;
+    std::vector<std::size_t> Shown;
+  };
+  const TCase cases[] = {
+      // Hidden from a shared row once the rows kept for one hidden alone
+      // changed and, with it gone, stand as kept again: those rows are
+      // compared without it, as the load compares them.
+      {"01|2|3", "h2 b3:1 x1:-5 h0", {0, 2}},
+      // A row-mate gone to the other panel takes nothing of the hidden one:
+      // the last one hidden from the row keeps it with its lone row.
+      {"012|3", "h2 o0 h1", {1, 2}},
+      // The last of a row freed keeps with its row none that left for the
+      // other panel: the lone row of one hidden before counts no row of it.
+      {"01|2|3", "h2 o0 f1", {2}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows + ": " + c.Steps);
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), c.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      // Each toolbar, on which panel, and where (one freed: gone).
+      auto layout = [](const TManyForm& F, const TAdvDockPanel* Other) {
+        std::string s = "other rows " + std::to_string(Other->RowCount()) + "\n";
+        for (const TAdvCustomToolBar* tb : F.Bars)
+          if (tb != nullptr)
+            s += U8(tb->Name()) + (tb->Parent() == Other ? " other " : " dock ") + TManyForm::Show(tb->BoundsRect()) +
+                 "\n";
+        return s + F.Layout();
+      };
+      auto showAll = [&](TManyForm& F, TAdvDockPanel* Other) {
+        F.Panel->SetLockHeight(false);
+        PumpPending();
+        for (const std::size_t i : c.Shown) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << "shown " << i;
+          ASSERT_EQ(U8(Other->CheckLayout()), "") << "shown " << i;
+        }
+      };
+      std::string expected;
+      {
+        auto [f, other] = made();
+        std::string steps = c.Steps;
+        for (std::size_t at = 0; at < steps.size(); ++at) {
+          const char op = steps[at];
+          if (op == ' ') continue;
+          if (op == 'L') {
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+            continue;
+          }
+          const std::size_t i = std::size_t(steps[++at] - '0');
+          TAdvCustomToolBar* tb = f->Bars[i];
+          Integer arg = 0;
+          if (at + 1 < steps.size() && steps[at + 1] == ':') {
+            const std::size_t end = steps.find(' ', at);
+            arg = Integer(std::stoi(steps.substr(at + 2, end - at - 2)));
+            at = end == std::string::npos ? steps.size() : end;
+          }
+          if (op == 'h') {
+            tb->SetVisible(false);
+          } else if (op == 'o') {
+            tb->SetParent(other);
+          } else if (op == 'f') {
+            delete tb;
+            f->Bars[i] = nullptr;
+          } else if (op == 'x') {
+            if (f->Horizontal())
+              tb->SetBounds(tb->Left(), tb->Top() + arg, tb->Width(), tb->Height());
+            else
+              tb->SetBounds(tb->Left() + arg, tb->Top(), tb->Width(), tb->Height());
+          } else if (op == 'b') {
+            const TAdvCustomToolBar* host = f->Bars[std::size_t(arg)];
+            if (f->Horizontal())
+              tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+            else
+              tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+          }
+          PumpPending();
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << "at " << op << i;
+        }
+        SaveBoth(*f, other, file);
+        showAll(*f, other);
+        if (HasFailure()) return;
+        expected = layout(*f, other);
+      }
+      auto [g, other] = made();
+      // Freed in the saving form: freed here too, before the load.
+      for (const char* s = c.Steps; *s != '\0'; ++s)
+        if (*s == 'f') {
+          const std::size_t i = std::size_t(s[1] - '0');
+          delete g->Bars[i];
+          g->Bars[i] = nullptr;
+          PumpPending();
+        }
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      SaveBoth(*g, other, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file)) << "saved as loaded";
+      showAll(*g, other);
+      if (HasFailure()) return;
+      EXPECT_EQ(layout(*g, other), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
+}  // namespace hidden_many
+}  // namespace toolbar
+
+namespace toolbar {
+namespace hidden_many {
+
+// A locked panel keeps the row a toolbar left for another row empty; a
+// toolbar hidden from a shared row after it, saved and loaded locked into a
+// fresh form, then unlocked and shown, goes back into the row of the
+// toolbars it shared its row with, where the saving form shows it (the
+// empty row gone before it, its stored index named another row, or none).
+// Of several hidden from one row, the earlier ones keep no row-mates in the
+// saving form (the later ones hidden forgot them): the loaded one neither.
+TEST_F(DockHiddenMany, HiddenFromASharedRowAfterALockedRowWasEmptiedComesBackBesideItsRowMates) {
+  const std::string file = Home.Path() + "/emptied.ini";
+  struct TCase {
+    const char* Rows;
+    std::size_t Moved, Host;
+    std::vector<std::size_t> Hidden;
+  };
+  const TCase cases[] = {
+      // Its index names the row the moved one went to.
+      {"0|12|3", 0, 3, {2}},
+      {"0|12|3", 0, 3, {1}},
+      // Its index names no row once the empty one went.
+      {"0|1|23", 1, 0, {3}},
+      // Hidden one after the other from a row of three.
+      {"0|123", 0, 1, {2, 3}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", " + std::to_string(c.Moved) +
+                          " put beside " + std::to_string(c.Host) + ", hidden";
+      for (std::size_t i : c.Hidden) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), c.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        f->Panel->SetLockHeight(true);
+        PumpPending();
+        return f;
+      };
+      auto unlockAndShow = [&](TManyForm& F) {
+        F.Panel->SetLockHeight(false);
+        PumpPending();
+        for (std::size_t i : c.Hidden) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+        }
+      };
+      std::string expected;
+      {
+        auto f = made();
+        TAdvCustomToolBar* tb = f->Bars[c.Moved];
+        TAdvCustomToolBar* host = f->Bars[c.Host];
+        if (f->Horizontal())
+          tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+        else
+          tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+        PumpPending();
+        ASSERT_EQ(tb->Row(), host->Row());
+        for (std::size_t i : c.Hidden) {
+          f->Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+        SaveTo(*f, file);
+        unlockAndShow(*f);
+        expected = f->Layout();
+      }
+      auto g = made();
+      LoadFrom(*g, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "");
+      unlockAndShow(*g);
+      EXPECT_EQ(g->Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar

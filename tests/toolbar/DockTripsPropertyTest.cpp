@@ -558,9 +558,6 @@ const TFoundSeed FoundSeeds[] = {
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
     {116, "a locked panel with a row emptied by a toolbar moved to the other panel writes no lone row for the "
           "toolbars hidden alone, so the loaded form shows two rows where the saving form shows three (step 33)"},
-    {13, "a toolbar moved to the other panel takes with it the place another toolbar, hidden from its row, keeps "
-         "there, so the last one hidden from that row keeps no row-mate: the loaded form shows the hidden one beside "
-         "another toolbar where the saving form shows it in the restored row (step 11)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
 };
@@ -642,6 +639,23 @@ const TFoundSeed MendedSeeds[] = {
           "hidden alone with the first one hidden (it kept no place in the row) among them, the loaded form without "
           "it, so shown first it voided the others' lone row in the saving form only and the last of them came back "
           "at another place"},
+    {13, "a toolbar moved to the other panel took with it the place another toolbar, hidden from its row, kept "
+         "there, so the last one hidden from that row kept no row-mate: the loaded form showed the hidden one beside "
+         "another toolbar where the saving form showed it in the restored row (step 11)"},
+    {17, "a toolbar hidden from a shared row once the rows kept for one hidden alone had changed, and stood as kept "
+         "again only with it hidden, stayed in those rows: shown into its new row it voided the other's lone row in "
+         "the saving form only, which showed two rows where the loaded form showed three (step 16)"},
+    {196, "as seed 17, loaded locked, narrow and widened: a hidden toolbar came back a row further out than in the "
+          "saving form (step 30)"},
+    {126, "a locked side panel that kept a row empty (its toolbar put beside another), saved with a toolbar hidden "
+          "from a shared row after it and loaded locked, narrow, then widened, showed the hidden one in a row of its "
+          "own once unlocked (step 10): it kept only its stored row's index, which named no row once the empty one "
+          "went, where the saving form finds its row by the toolbars it shared it with; as in seeds 73 and 171"},
+    {73, "as seed 126 on a locked top panel, the index naming another toolbar's row once the empty one went (step "
+         "12); with two hidden from one row (step 17), the first one hidden keeps no row-mates in the saving form, "
+         "which forgets them when the second one is hidden, and none in the loaded one"},
+    {171, "as seed 126, the top panel's empty row left by a toolbar moved to the other panel, two toolbars hidden "
+          "from two shared rows after it coming back a row further out (step 10)"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
