@@ -164,14 +164,6 @@ class DockHiddenMany : public ::testing::Test {
 
 const char* const Arrangements[] = {"0|1|2|3", "0|12|3", "01|2|3", "0|1|23", "01|23"};
 
-// On a top and a left panel, each its own test, to run side by side.
-class DockHiddenManyOn : public DockHiddenMany, public ::testing::WithParamInterface<TDockAlign> {};
-
-INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyOn, ::testing::Values(daTop, daLeft),
-                         [](const ::testing::TestParamInfo<TDockAlign>& Info) {
-                           return Info.param == daTop ? "Top" : "Left";
-                         });
-
 // Two, three or all four hidden one after another and shown again in every
 // order: each comes back to its row and place.
 // By side and arrangement, each its own test: one test of them all ran
@@ -301,8 +293,21 @@ std::string Groups(const TAdvDockPanel* Panel) {
 
 // Several hidden while something is done to the panel: shown again, the
 // layout is the one the same panel has after the same with them never
-// hidden.
-TEST_P(DockHiddenManyOn, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
+// hidden. By side and arrangement, each its own test: one test per side ran
+// past 600 s on a loaded machine.
+class DockHiddenManyChanged : public DockHiddenMany,
+                              public ::testing::WithParamInterface<std::tuple<TDockAlign, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(SidesAndRows, DockHiddenManyChanged,
+                         ::testing::Combine(::testing::Values(daTop, daLeft),
+                                            ::testing::Values("0|12|3", "01|2|3", "0|1|2|3", "01|23")),
+                         [](const ::testing::TestParamInfo<std::tuple<TDockAlign, const char*>>& Info) {
+                           std::string rows = std::get<1>(Info.param);
+                           std::replace(rows.begin(), rows.end(), '|', '_');
+                           return std::string(std::get<0>(Info.param) == daTop ? "Top_" : "Left_") + rows;
+                         });
+
+TEST_P(DockHiddenManyChanged, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
   const std::string kept = Home.Path() + "/kept.ini";
   struct TChange {
     const char* What;
@@ -340,40 +345,41 @@ TEST_P(DockHiddenManyOn, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHidde
        [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daBottom : daRight); }},
   };
   const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {3, 1}, {1, 2, 3}, {2, 1, 3}, {3, 2, 1}, {0, 1, 2, 3}};
-  const TDockAlign side = GetParam();
-  for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3", "01|23"})
-    for (const TChange& change : changes)
-      for (const auto& hide : hiddenSets)
-        for (const bool reverse : {false, true}) {
-          std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
-          for (std::size_t i : hide) trace += " " + std::to_string(i);
-          trace += reverse ? ", shown in reverse" : ", shown in order";
-          SCOPED_TRACE(trace);
-          std::string expected;
-          {
-            TManyForm f(side, OnA(), rows);
-            change.Do(f);
-            PumpPending();
-            expected = f.Layout();
-          }
-          TManyForm f(side, OnA(), rows);
-          for (std::size_t i : hide) {
-            f.Bars[i]->SetVisible(false);
-            PumpPending();
-          }
-          change.Do(f);
+  const auto [side, rows] = GetParam();
+  for (const TChange& change : changes) {
+    // The never-hidden panel after the change: the same for every hidden set.
+    std::string expected;
+    {
+      TManyForm f(side, OnA(), rows);
+      change.Do(f);
+      PumpPending();
+      expected = f.Layout();
+    }
+    for (const auto& hide : hiddenSets)
+      for (const bool reverse : {false, true}) {
+        std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
+        for (std::size_t i : hide) trace += " " + std::to_string(i);
+        trace += reverse ? ", shown in reverse" : ", shown in order";
+        SCOPED_TRACE(trace);
+        TManyForm f(side, OnA(), rows);
+        for (std::size_t i : hide) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        change.Do(f);
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        std::vector<std::size_t> show = hide;
+        if (reverse) std::reverse(show.begin(), show.end());
+        for (std::size_t i : show) {
+          f.Bars[i]->SetVisible(true);
           PumpPending();
           ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          std::vector<std::size_t> show = hide;
-          if (reverse) std::reverse(show.begin(), show.end());
-          for (std::size_t i : show) {
-            f.Bars[i]->SetVisible(true);
-            PumpPending();
-            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          }
-          EXPECT_EQ(f.Layout(), expected);
-          if (HasFailure()) return;
         }
+        EXPECT_EQ(f.Layout(), expected);
+        if (HasFailure()) return;
+      }
+  }
 }
 
 // The same for what leaves the panel at another resolution or on another
