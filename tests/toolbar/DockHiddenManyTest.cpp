@@ -1255,72 +1255,84 @@ TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockAndTurned) {
 // loaded locked and unlocked after), and shown, each stands where it stood
 // before it was hidden, the rows as they were; loaded locked and shown while
 // the lock holds, they stand as in the form that saved, shown so.
-TEST_F(DockHiddenMany, HiddenBeforeAndDuringTheLockEachComesBackToItsOwnRow) {
+// By resolution and side, each its own test: one test of them all ran past
+// 600 s on a loaded machine.
+class DockHiddenManyAroundTheLock : public DockHiddenMany,
+                                    public ::testing::WithParamInterface<std::tuple<bool, TDockAlign>> {};
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndSides, DockHiddenManyAroundTheLock,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(daTop, daLeft)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, TDockAlign>>& Info) {
+                           return std::string(std::get<0>(Info.param) ? "At144_" : "At96_") +
+                                  (std::get<1>(Info.param) == daTop ? "Top" : "Left");
+                         });
+
+TEST_P(DockHiddenManyAroundTheLock, HiddenBeforeAndDuringTheLockEachComesBackToItsOwnRow) {
   const std::string file = Home.Path() + "/locked.ini";
   // Hidden before the lock, hidden after it.
   const std::pair<std::size_t, std::size_t> hides[] = {{1, 2}, {2, 1}, {0, 3}, {3, 0}, {1, 3}};
   enum TLoad { Unlocked, LockedThenUnlocked, Locked };
-  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
-    for (const TDockAlign side : {daTop, daLeft})
-      for (const char* rows : {"0|1|2|3", "0|12|3"})
-        for (const auto& [before, during] : hides)
-          for (const TLoad load : {Unlocked, LockedThenUnlocked, Locked}) {
-            SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
-                         rows + ", hidden " + std::to_string(before) + " then locked, " + std::to_string(during) +
-                         " while locked, " +
-                         (load == Unlocked             ? "loaded unlocked"
-                          : load == LockedThenUnlocked ? "loaded locked and unlocked"
-                                                       : "loaded locked"));
-            auto made = [&](const char* Rows) {
-              auto f = std::make_unique<TManyForm>(side, at, Rows);
-              f->Panel->Loaded();
-              PumpPending();
-              return f;
-            };
-            auto showBoth = [&](TManyForm& F, bool Unlock) {
-              if (Unlock) {
-                F.Panel->SetLockHeight(false);
-                PumpPending();
-              }
-              for (std::size_t i : {before, during}) {
-                F.Bars[i]->SetVisible(true);
-                PumpPending();
-                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
-              }
-            };
-            std::string stood, expected;
-            {
-              auto f = made(rows);
-              stood = f->Layout();
-              f->Bars[before]->SetVisible(false);
-              PumpPending();
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-              f->Bars[during]->SetVisible(false);
-              PumpPending();
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, file);
-              showBoth(*f, load != Locked);
-              expected = f->Layout();
-            }
-            // The form that saved gives them back as they stood once unlocked.
-            if (load != Locked) {
-              EXPECT_EQ(expected, stood);
-            }
-            auto f = made("0|1|2|3");
-            if (load != Unlocked) {
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-            }
-            LoadFrom(*f, file);
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            showBoth(*f, load == LockedThenUnlocked);
-            EXPECT_EQ(f->Layout(), expected) << ReadFile(file);
-            if (load != Locked) {
-              EXPECT_EQ(f->Layout(), stood) << ReadFile(file);
-            }
-            if (HasFailure()) return;
+  const TRect at = std::get<0>(GetParam()) ? TRect{1450, 0, 2050, 500} : OnA();
+  const TDockAlign side = std::get<1>(GetParam());
+  for (const char* rows : {"0|1|2|3", "0|12|3"})
+    for (const auto& [before, during] : hides)
+      for (const TLoad load : {Unlocked, LockedThenUnlocked, Locked}) {
+        SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
+                     rows + ", hidden " + std::to_string(before) + " then locked, " + std::to_string(during) +
+                     " while locked, " +
+                     (load == Unlocked             ? "loaded unlocked"
+                      : load == LockedThenUnlocked ? "loaded locked and unlocked"
+                                                   : "loaded locked"));
+        auto made = [&](const char* Rows) {
+          auto f = std::make_unique<TManyForm>(side, at, Rows);
+          f->Panel->Loaded();
+          PumpPending();
+          return f;
+        };
+        auto showBoth = [&](TManyForm& F, bool Unlock) {
+          if (Unlock) {
+            F.Panel->SetLockHeight(false);
+            PumpPending();
           }
+          for (std::size_t i : {before, during}) {
+            F.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+          }
+        };
+        std::string stood, expected;
+        {
+          auto f = made(rows);
+          stood = f->Layout();
+          f->Bars[before]->SetVisible(false);
+          PumpPending();
+          f->Panel->SetLockHeight(true);
+          PumpPending();
+          f->Bars[during]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, file);
+          showBoth(*f, load != Locked);
+          expected = f->Layout();
+        }
+        // The form that saved gives them back as they stood once unlocked.
+        if (load != Locked) {
+          EXPECT_EQ(expected, stood);
+        }
+        auto f = made("0|1|2|3");
+        if (load != Unlocked) {
+          f->Panel->SetLockHeight(true);
+          PumpPending();
+        }
+        LoadFrom(*f, file);
+        ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+        showBoth(*f, load == LockedThenUnlocked);
+        EXPECT_EQ(f->Layout(), expected) << ReadFile(file);
+        if (load != Locked) {
+          EXPECT_EQ(f->Layout(), stood) << ReadFile(file);
+        }
+        if (HasFailure()) return;
+      }
 }
 
 // Saved with several hidden at one resolution, started once at a second
