@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PagerFixture.h"
@@ -1008,28 +1010,27 @@ TScopedMonitors SideBySide() {
 // with the help and expand/collapse buttons: the ribbon ends each time as it
 // was, nothing grows or drifts. The application's own tab height, set at 144
 // PPI, comes back as set after the form went to 96 and back.
-// From each of the states a user leaves the ribbon in, a test of its own.
-class PagerHideStateFrom : public PagerHideState, public ::testing::WithParamInterface<std::vector<Step>> {};
+// From each of the states a user leaves the ribbon in, and for each step, a
+// test of its own: one test per state ran past 600 s on a loaded machine.
+struct TStepAndUndo {
+  const char* Name;  // the test's name
+  std::function<void(TRibbonForm&)> Do, Undo;
+};
 
-TEST_P(PagerHideStateFrom, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas) {
-  TScopedMonitors monitors = SideBySide();
-  struct Pair {
-    const char* Name;
-    std::function<void(TRibbonForm&)> Do, Undo;
-  };
+const std::vector<TStepAndUndo>& StepsAndUndos() {
   const auto to = [](Integer Ppi) { return [Ppi](TRibbonForm& R) { MoveTo(R, Ppi); }; };
   // Minimising and moving the toolbar turn the state over and back, from
   // whichever it is in.
   const auto fold = [](TRibbonForm& R) { Do(R, R.Pager->Expanded() ? Step::Minimise : Step::Expand); };
   const auto move = [](TRibbonForm& R) { Do(R, R.Pager->ShowQATBelow() ? Step::QatAbove : Step::QatBelow); };
-  const std::vector<Pair> pairs = {
-      {"minimise or expand, and back", fold, fold},
-      {"toolbar below or above, and back", move, move},
-      {"narrow, wide", [](TRibbonForm& R) { R.SetWidth(Narrow); }, [](TRibbonForm& R) { R.SetWidth(Wide); }},
-      {"to 120, back", to(120), to(96)},
-      {"to 144, back", to(144), to(96)},
-      {"to 168, back", to(168), to(96)},
-      {"narrow, to 144, back, wide",
+  static const std::vector<TStepAndUndo> pairs = {
+      {"MinimiseOrExpandAndBack", fold, fold},
+      {"ToolBarBelowOrAboveAndBack", move, move},
+      {"NarrowWide", [](TRibbonForm& R) { R.SetWidth(Narrow); }, [](TRibbonForm& R) { R.SetWidth(Wide); }},
+      {"To120Back", to(120), to(96)},
+      {"To144Back", to(144), to(96)},
+      {"To168Back", to(168), to(96)},
+      {"NarrowTo144BackWide",
        [](TRibbonForm& R) {
          R.SetWidth(150);
          MoveTo(R, 144);
@@ -1038,8 +1039,19 @@ TEST_P(PagerHideStateFrom, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas)
          MoveTo(R, 96);
          R.SetWidth(Wide);
        }},
+      // Not a pair: the application's own tab height across resolutions.
+      {"OwnTabHeight", nullptr, nullptr},
   };
-  const std::vector<Step>& start = GetParam();
+  return pairs;
+}
+
+class PagerHideStateFrom : public PagerHideState,
+                           public ::testing::WithParamInterface<std::tuple<std::vector<Step>, std::size_t>> {};
+
+TEST_P(PagerHideStateFrom, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas) {
+  TScopedMonitors monitors = SideBySide();
+  const std::vector<Step>& start = std::get<0>(GetParam());
+  const TStepAndUndo& p = StepsAndUndos()[std::get<1>(GetParam())];
   toolbar::ToolBarScaleSet = false;
   TRibbonForm r;
   r.Pager->SetShowHelpButton(true);
@@ -1047,13 +1059,13 @@ TEST_P(PagerHideStateFrom, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas)
   PumpPending();
   for (Step s : start) Do(r, s);
   const std::string was = Whole(r.Pager);
-  for (const Pair& p : pairs) {
-    SCOPED_TRACE(p.Name);
+  if (p.Do) {
     for (int i = 0; i < 20; ++i) {
       p.Do(r);
       p.Undo(r);
       ASSERT_EQ(Whole(r.Pager), was) << "round " << i + 1;
     }
+    return;
   }
   // The application sets a tab height of its own at 144 PPI.
   MoveTo(r, 144);
@@ -1072,9 +1084,12 @@ TEST_P(PagerHideStateFrom, EveryStepAndItsUndoTwentyTimesLeavesTheRibbonAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, PagerHideStateFrom,
-                         ::testing::Values(std::vector<Step>{}, std::vector<Step>{Step::QatBelow, Step::Minimise}),
-                         [](const ::testing::TestParamInfo<std::vector<Step>>& Info) {
-                           return Info.param.empty() ? std::string("Expanded") : std::string("BelowAndMinimised");
+                         ::testing::Combine(::testing::Values(std::vector<Step>{},
+                                                              std::vector<Step>{Step::QatBelow, Step::Minimise}),
+                                            ::testing::Range(std::size_t(0), StepsAndUndos().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<std::vector<Step>, std::size_t>>& Info) {
+                           return std::string(std::get<0>(Info.param).empty() ? "Expanded_" : "BelowAndMinimised_") +
+                                  StepsAndUndos()[std::get<1>(Info.param)].Name;
                          });
 
 // The buttons at the row's end stand in the tab area the tab height gives,

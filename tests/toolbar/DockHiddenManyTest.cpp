@@ -164,14 +164,6 @@ class DockHiddenMany : public ::testing::Test {
 
 const char* const Arrangements[] = {"0|1|2|3", "0|12|3", "01|2|3", "0|1|23", "01|23"};
 
-// On a top and a left panel, each its own test, to run side by side.
-class DockHiddenManyOn : public DockHiddenMany, public ::testing::WithParamInterface<TDockAlign> {};
-
-INSTANTIATE_TEST_SUITE_P(Sides, DockHiddenManyOn, ::testing::Values(daTop, daLeft),
-                         [](const ::testing::TestParamInfo<TDockAlign>& Info) {
-                           return Info.param == daTop ? "Top" : "Left";
-                         });
-
 // Two, three or all four hidden one after another and shown again in every
 // order: each comes back to its row and place.
 // By side and arrangement, each its own test: one test of them all ran
@@ -301,8 +293,21 @@ std::string Groups(const TAdvDockPanel* Panel) {
 
 // Several hidden while something is done to the panel: shown again, the
 // layout is the one the same panel has after the same with them never
-// hidden.
-TEST_P(DockHiddenManyOn, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
+// hidden. By side and arrangement, each its own test: one test per side ran
+// past 600 s on a loaded machine.
+class DockHiddenManyChanged : public DockHiddenMany,
+                              public ::testing::WithParamInterface<std::tuple<TDockAlign, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(SidesAndRows, DockHiddenManyChanged,
+                         ::testing::Combine(::testing::Values(daTop, daLeft),
+                                            ::testing::Values("0|12|3", "01|2|3", "0|1|2|3", "01|23")),
+                         [](const ::testing::TestParamInfo<std::tuple<TDockAlign, const char*>>& Info) {
+                           std::string rows = std::get<1>(Info.param);
+                           std::replace(rows.begin(), rows.end(), '|', '_');
+                           return std::string(std::get<0>(Info.param) == daTop ? "Top_" : "Left_") + rows;
+                         });
+
+TEST_P(DockHiddenManyChanged, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHiddenStand) {
   const std::string kept = Home.Path() + "/kept.ini";
   struct TChange {
     const char* What;
@@ -340,40 +345,41 @@ TEST_P(DockHiddenManyOn, ChangesWhileSeveralAreHiddenLeaveThemWhereTheNeverHidde
        [](TManyForm& f) { f.Panel->SetAlign(f.Horizontal() ? daBottom : daRight); }},
   };
   const std::vector<std::vector<std::size_t>> hiddenSets = {{1}, {1, 3}, {3, 1}, {1, 2, 3}, {2, 1, 3}, {3, 2, 1}, {0, 1, 2, 3}};
-  const TDockAlign side = GetParam();
-  for (const char* rows : {"0|12|3", "01|2|3", "0|1|2|3", "01|23"})
-    for (const TChange& change : changes)
-      for (const auto& hide : hiddenSets)
-        for (const bool reverse : {false, true}) {
-          std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
-          for (std::size_t i : hide) trace += " " + std::to_string(i);
-          trace += reverse ? ", shown in reverse" : ", shown in order";
-          SCOPED_TRACE(trace);
-          std::string expected;
-          {
-            TManyForm f(side, OnA(), rows);
-            change.Do(f);
-            PumpPending();
-            expected = f.Layout();
-          }
-          TManyForm f(side, OnA(), rows);
-          for (std::size_t i : hide) {
-            f.Bars[i]->SetVisible(false);
-            PumpPending();
-          }
-          change.Do(f);
+  const auto [side, rows] = GetParam();
+  for (const TChange& change : changes) {
+    // The never-hidden panel after the change: the same for every hidden set.
+    std::string expected;
+    {
+      TManyForm f(side, OnA(), rows);
+      change.Do(f);
+      PumpPending();
+      expected = f.Layout();
+    }
+    for (const auto& hide : hiddenSets)
+      for (const bool reverse : {false, true}) {
+        std::string trace = std::string(side == daTop ? "top " : "left ") + rows + ", " + change.What + ", hidden";
+        for (std::size_t i : hide) trace += " " + std::to_string(i);
+        trace += reverse ? ", shown in reverse" : ", shown in order";
+        SCOPED_TRACE(trace);
+        TManyForm f(side, OnA(), rows);
+        for (std::size_t i : hide) {
+          f.Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        change.Do(f);
+        PumpPending();
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        std::vector<std::size_t> show = hide;
+        if (reverse) std::reverse(show.begin(), show.end());
+        for (std::size_t i : show) {
+          f.Bars[i]->SetVisible(true);
           PumpPending();
           ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          std::vector<std::size_t> show = hide;
-          if (reverse) std::reverse(show.begin(), show.end());
-          for (std::size_t i : show) {
-            f.Bars[i]->SetVisible(true);
-            PumpPending();
-            ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
-          }
-          EXPECT_EQ(f.Layout(), expected);
-          if (HasFailure()) return;
         }
+        EXPECT_EQ(f.Layout(), expected);
+        if (HasFailure()) return;
+      }
+  }
 }
 
 // The same for what leaves the panel at another resolution or on another
@@ -1249,72 +1255,84 @@ TEST_F(DockHiddenManyThereAndBack, HiddenBeforeAndDuringTheLockAndTurned) {
 // loaded locked and unlocked after), and shown, each stands where it stood
 // before it was hidden, the rows as they were; loaded locked and shown while
 // the lock holds, they stand as in the form that saved, shown so.
-TEST_F(DockHiddenMany, HiddenBeforeAndDuringTheLockEachComesBackToItsOwnRow) {
+// By resolution and side, each its own test: one test of them all ran past
+// 600 s on a loaded machine.
+class DockHiddenManyAroundTheLock : public DockHiddenMany,
+                                    public ::testing::WithParamInterface<std::tuple<bool, TDockAlign>> {};
+
+INSTANTIATE_TEST_SUITE_P(ResolutionsAndSides, DockHiddenManyAroundTheLock,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(daTop, daLeft)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, TDockAlign>>& Info) {
+                           return std::string(std::get<0>(Info.param) ? "At144_" : "At96_") +
+                                  (std::get<1>(Info.param) == daTop ? "Top" : "Left");
+                         });
+
+TEST_P(DockHiddenManyAroundTheLock, HiddenBeforeAndDuringTheLockEachComesBackToItsOwnRow) {
   const std::string file = Home.Path() + "/locked.ini";
   // Hidden before the lock, hidden after it.
   const std::pair<std::size_t, std::size_t> hides[] = {{1, 2}, {2, 1}, {0, 3}, {3, 0}, {1, 3}};
   enum TLoad { Unlocked, LockedThenUnlocked, Locked };
-  for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
-    for (const TDockAlign side : {daTop, daLeft})
-      for (const char* rows : {"0|1|2|3", "0|12|3"})
-        for (const auto& [before, during] : hides)
-          for (const TLoad load : {Unlocked, LockedThenUnlocked, Locked}) {
-            SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
-                         rows + ", hidden " + std::to_string(before) + " then locked, " + std::to_string(during) +
-                         " while locked, " +
-                         (load == Unlocked             ? "loaded unlocked"
-                          : load == LockedThenUnlocked ? "loaded locked and unlocked"
-                                                       : "loaded locked"));
-            auto made = [&](const char* Rows) {
-              auto f = std::make_unique<TManyForm>(side, at, Rows);
-              f->Panel->Loaded();
-              PumpPending();
-              return f;
-            };
-            auto showBoth = [&](TManyForm& F, bool Unlock) {
-              if (Unlock) {
-                F.Panel->SetLockHeight(false);
-                PumpPending();
-              }
-              for (std::size_t i : {before, during}) {
-                F.Bars[i]->SetVisible(true);
-                PumpPending();
-                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
-              }
-            };
-            std::string stood, expected;
-            {
-              auto f = made(rows);
-              stood = f->Layout();
-              f->Bars[before]->SetVisible(false);
-              PumpPending();
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-              f->Bars[during]->SetVisible(false);
-              PumpPending();
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, file);
-              showBoth(*f, load != Locked);
-              expected = f->Layout();
-            }
-            // The form that saved gives them back as they stood once unlocked.
-            if (load != Locked) {
-              EXPECT_EQ(expected, stood);
-            }
-            auto f = made("0|1|2|3");
-            if (load != Unlocked) {
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-            }
-            LoadFrom(*f, file);
-            ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            showBoth(*f, load == LockedThenUnlocked);
-            EXPECT_EQ(f->Layout(), expected) << ReadFile(file);
-            if (load != Locked) {
-              EXPECT_EQ(f->Layout(), stood) << ReadFile(file);
-            }
-            if (HasFailure()) return;
+  const TRect at = std::get<0>(GetParam()) ? TRect{1450, 0, 2050, 500} : OnA();
+  const TDockAlign side = std::get<1>(GetParam());
+  for (const char* rows : {"0|1|2|3", "0|12|3"})
+    for (const auto& [before, during] : hides)
+      for (const TLoad load : {Unlocked, LockedThenUnlocked, Locked}) {
+        SCOPED_TRACE(std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
+                     rows + ", hidden " + std::to_string(before) + " then locked, " + std::to_string(during) +
+                     " while locked, " +
+                     (load == Unlocked             ? "loaded unlocked"
+                      : load == LockedThenUnlocked ? "loaded locked and unlocked"
+                                                   : "loaded locked"));
+        auto made = [&](const char* Rows) {
+          auto f = std::make_unique<TManyForm>(side, at, Rows);
+          f->Panel->Loaded();
+          PumpPending();
+          return f;
+        };
+        auto showBoth = [&](TManyForm& F, bool Unlock) {
+          if (Unlock) {
+            F.Panel->SetLockHeight(false);
+            PumpPending();
           }
+          for (std::size_t i : {before, during}) {
+            F.Bars[i]->SetVisible(true);
+            PumpPending();
+            ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+          }
+        };
+        std::string stood, expected;
+        {
+          auto f = made(rows);
+          stood = f->Layout();
+          f->Bars[before]->SetVisible(false);
+          PumpPending();
+          f->Panel->SetLockHeight(true);
+          PumpPending();
+          f->Bars[during]->SetVisible(false);
+          PumpPending();
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          SaveTo(*f, file);
+          showBoth(*f, load != Locked);
+          expected = f->Layout();
+        }
+        // The form that saved gives them back as they stood once unlocked.
+        if (load != Locked) {
+          EXPECT_EQ(expected, stood);
+        }
+        auto f = made("0|1|2|3");
+        if (load != Unlocked) {
+          f->Panel->SetLockHeight(true);
+          PumpPending();
+        }
+        LoadFrom(*f, file);
+        ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+        showBoth(*f, load == LockedThenUnlocked);
+        EXPECT_EQ(f->Layout(), expected) << ReadFile(file);
+        if (load != Locked) {
+          EXPECT_EQ(f->Layout(), stood) << ReadFile(file);
+        }
+        if (HasFailure()) return;
+      }
 }
 
 // Saved with several hidden at one resolution, started once at a second
