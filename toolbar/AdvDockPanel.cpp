@@ -1518,10 +1518,17 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       std::vector<Integer> after(std::size_t(FRows->Count()), -1);
       for (Integer i = 0, k = 0; i < FRows->Count(); ++i)
         if (FRows->Items(i)->ToolBarCount() > 0) after[std::size_t(i)] = k++;
+      // Empty rows kept as the lone rows of toolbars hidden from them come
+      // back when those are shown, and the indices after them move on, as
+      // in the panel that stored them: the others keep their rows by the
+      // toolbars in them.
+      const bool lone = !FRows->AloneRowsNow().empty();
       FRows->DeleteEmptyRows();
       for (IDockBar* b : HiddenEntries())
-        if (const Integer was = b->BarRow(); was >= 0 && was < Integer(after.size()) && after[std::size_t(was)] >= 0)
+        if (const Integer was = b->BarRow(); was >= 0 && was < Integer(after.size()) && after[std::size_t(was)] >= 0) {
           b->SetBarRow(after[std::size_t(was)]);
+          if (lone) sharedHidden.push_back(b);
+        }
     } else {
       // A toolbar taken over from another panel came in through a row of
       // its own, which it left for its stored one: the locked panel keeps

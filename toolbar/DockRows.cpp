@@ -2271,7 +2271,10 @@ void TRowCollection::KeepStoredMates(IDockBar* Bar) {
 }
 
 void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Integer Rows) {
-  if (!FHiddenAlone.empty()) return;
+  // Rows kept for those hidden alone that the rows no longer hold give
+  // nothing back: the empty rows are taken anew, as a load of the store
+  // (which keeps none of them) takes them.
+  if (!FHiddenAlone.empty() && AloneRowsHold()) return;
   const bool h = Horizontal();
   auto known = [this](const void* Id) {
     return std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [Id](const THiddenSplit& x) { return x.Bar == Id; });

@@ -2680,6 +2680,13 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       // The last of a row freed keeps with its row none that left for the
       // other panel: the lone row of one hidden before counts no row of it.
       {"01|2|3", "h2 o0 f1", {2}},
+      // Locked, hidden alone, and the rows changed after (the lone row kept
+      // no longer holds): unlocked, the empty row is the hidden one's again,
+      // as a load of the store (which keeps no lone row) makes it; and one
+      // hidden from a shared row after it keeps that row by its row-mates
+      // once the lone row comes back before it.
+      {"0|1|23", "L h0 b3:1", {0}},
+      {"0|1|23", "L h0 b3:1 h1", {0, 1}},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {
@@ -2769,7 +2776,10 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       LoadBoth(*g, other, file);
       ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
       SaveBoth(*g, other, again);
-      EXPECT_EQ(ReadFile(again), ReadFile(file)) << "saved as loaded";
+      // (Loaded unlocked, a locked panel's store keeps none of its empty rows.)
+      if (std::string(c.Steps).find('L') == std::string::npos) {
+        EXPECT_EQ(ReadFile(again), ReadFile(file)) << "saved as loaded";
+      }
       showAll(*g, other);
       if (HasFailure()) return;
       EXPECT_EQ(layout(*g, other), expected) << ReadFile(file);

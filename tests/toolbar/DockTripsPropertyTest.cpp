@@ -656,6 +656,11 @@ const TFoundSeed MendedSeeds[] = {
          "which forgets them when the second one is hidden, and none in the loaded one"},
     {171, "as seed 126, the top panel's empty row left by a toolbar moved to the other panel, two toolbars hidden "
           "from two shared rows after it coming back a row further out (step 10)"},
+    {10, "a locked top panel with a toolbar hidden alone, whose kept rows no longer held once a toolbar from the "
+         "other panel joined the other row, stored no lone row: unlocked, the saving form showed the hidden one in "
+         "the row its index named once the empty row went, the loaded form in a row of its own (step 47); given its "
+         "row back in both, a toolbar hidden from a shared row after it came back into that lone row in the loaded "
+         "form (its index moved down at the load)"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
