@@ -13,8 +13,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -50,6 +54,21 @@ QSize WithinImageBudget(QSize Size) {
   using control_limits::kMaxWindowImagePixels;
   if (Int64(w) * h > kMaxWindowImagePixels) h = int(std::max<Int64>(kMaxWindowImagePixels / w, 1));
   return {w, h};
+}
+
+// Maps a new image's pages in one call before it is first written: its fill
+// would otherwise stop at every page for the system to map it, which costs
+// more than the fill itself, and a window's image is dozens to hundreds of
+// pages. Pages wholly inside the pixels only; without the call (an older
+// system) the fill maps them as before.
+void MapPagesAhead(QImage& Image) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(Image.bits());
+  const std::uintptr_t end = begin + std::uintptr_t(Image.sizeInBytes());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 struct TState {
@@ -529,6 +548,7 @@ void TWindowBridge::UpdateGeometry() {
     // Memory the system refuses leaves the window without an image: it
     // paints nothing (its DCs draw nowhere) and tries again at its next size.
     if (!next.isNull()) {
+      MapPagesAhead(next);
       next.fill(gdi_internal::ToQColor(ColorToRGB(FControl->Color())));
       if (!FImage.isNull()) {
         QPainter p(&next);

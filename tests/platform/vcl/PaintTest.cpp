@@ -1,6 +1,11 @@
 // Painting: parents before children, windowless children after their
 // parent's Paint, a transparent child drawing its parent's pixels under it,
 // double buffering, and drawing outside WM_PAINT.
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -455,6 +460,32 @@ TEST_F(PaintTest, AWindowlessControlFreeingAnEarlierOneInItsPaintLeavesNoneUnpai
   // The last one shows its face.
   auto bmp = testinput::Grab(Back);
   EXPECT_EQ(PixelOf(bmp.get(), 10 + 70 + 15, 75), clLime);
+}
+
+// A window's image is mapped in one call when it is made, not a page at a
+// time as its first fill reaches each page: making a large window takes far
+// fewer page faults than its image has pages.
+TEST_F(VclTest, AWindowsImageIsMappedInOneCallBeforeItsFill) {
+  perf_event_attr attr{};
+  attr.type = PERF_TYPE_SOFTWARE;
+  attr.size = sizeof attr;
+  attr.config = PERF_COUNT_SW_PAGE_FAULTS;
+  attr.disabled = 1;
+  attr.exclude_kernel = 1;
+  attr.exclude_hv = 1;
+  const int counter = int(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  if (counter < 0) GTEST_SKIP() << "this system does not let a program count its page faults";
+  constexpr int kWidth = 1200, kHeight = 900;
+  TForm* form = NewForm(kWidth, kHeight);
+  ::ioctl(counter, PERF_EVENT_IOC_RESET, 0);
+  ::ioctl(counter, PERF_EVENT_IOC_ENABLE, 0);
+  form->HandleNeeded();
+  ::ioctl(counter, PERF_EVENT_IOC_DISABLE, 0);
+  long long faults = -1;
+  ASSERT_EQ(::read(counter, &faults, sizeof faults), ssize_t(sizeof faults));
+  ::close(counter);
+  const long long pages = Int64(kWidth) * kHeight * 4 / ::sysconf(_SC_PAGESIZE);
+  EXPECT_LT(faults, pages / 4) << "of " << pages << " pages";
 }
 
 }  // namespace
