@@ -1,6 +1,7 @@
 // The bridge between windowed controls and Qt widgets, and the input routing
 // that real input and the test kit share.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,12 +14,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -54,21 +51,6 @@ QSize WithinImageBudget(QSize Size) {
   using control_limits::kMaxWindowImagePixels;
   if (Int64(w) * h > kMaxWindowImagePixels) h = int(std::max<Int64>(kMaxWindowImagePixels / w, 1));
   return {w, h};
-}
-
-// Maps a new image's pages in one call before it is first written: its fill
-// would otherwise stop at every page for the system to map it, which costs
-// more than the fill itself, and a window's image is dozens to hundreds of
-// pages. Pages wholly inside the pixels only; without the call (an older
-// system) the fill maps them as before.
-void MapPagesAhead(QImage& Image) {
-#ifdef MADV_POPULATE_WRITE
-  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(Image.bits());
-  const std::uintptr_t end = begin + std::uintptr_t(Image.sizeInBytes());
-  const std::uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
 }
 
 struct TState {
@@ -308,6 +290,16 @@ class TBridgeWidget : public QWidget {
       // One rectangle at a time: under a clip of one rectangle the toolkit
       // copies the rows; under the region a window with children has, it
       // blends span by span and starts a pool of threads to do it.
+      // The toolkit's own image of a top-level window, first written by this
+      // copy, is mapped as the window's image is (a page fault per page otherwise).
+      if (isWindow())
+        if (QBackingStore* store = backingStore())
+          if (const auto* target = dynamic_cast<const QImage*>(store->paintDevice());
+              target != nullptr && (target->constBits() != FMappedBits || target->sizeInBytes() != FMappedBytes)) {
+            picture_limits::MapPagesAhead(*target);
+            FMappedBits = target->constBits();
+            FMappedBytes = target->sizeInBytes();
+          }
       QPainter p(this);
       const QImage* image = &FBridge->Image();
       // The picture is drawn at 96 PPI. On a screen scaled by a fraction (144
@@ -449,6 +441,9 @@ class TBridgeWidget : public QWidget {
 
  private:
   TWindowBridge* FBridge;
+  // The toolkit's image of this window last mapped ahead.
+  const uchar* FMappedBits = nullptr;
+  qsizetype FMappedBytes = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -548,7 +543,7 @@ void TWindowBridge::UpdateGeometry() {
     // Memory the system refuses leaves the window without an image: it
     // paints nothing (its DCs draw nowhere) and tries again at its next size.
     if (!next.isNull()) {
-      MapPagesAhead(next);
+      picture_limits::MapPagesAhead(next);
       next.fill(gdi_internal::ToQColor(ColorToRGB(FControl->Color())));
       if (!FImage.isNull()) {
         QPainter p(&next);

@@ -1,17 +1,13 @@
 // Painting: parents before children, windowless children after their
 // parent's Paint, a transparent child drawing its parent's pixels under it,
 // double buffering, and drawing outside WM_PAINT.
-#include <linux/perf_event.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/platform/vcl/VclFixture.h"
+#include "tests/support/PageFaultCount.h"
 
 namespace {
 
@@ -465,27 +461,40 @@ TEST_F(PaintTest, AWindowlessControlFreeingAnEarlierOneInItsPaintLeavesNoneUnpai
 // A window's image is mapped in one call when it is made, not a page at a
 // time as its first fill reaches each page: making a large window takes far
 // fewer page faults than its image has pages.
+// A window's image is mapped in one call when it is made, not a page at a
+// time as its first fill reaches each page: making a large window takes far
+// fewer page faults than its image has pages.
 TEST_F(VclTest, AWindowsImageIsMappedInOneCallBeforeItsFill) {
-  perf_event_attr attr{};
-  attr.type = PERF_TYPE_SOFTWARE;
-  attr.size = sizeof attr;
-  attr.config = PERF_COUNT_SW_PAGE_FAULTS;
-  attr.disabled = 1;
-  attr.exclude_kernel = 1;
-  attr.exclude_hv = 1;
-  const int counter = int(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
-  if (counter < 0) GTEST_SKIP() << "this system does not let a program count its page faults";
+  TPageFaultCount count;
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults";
   constexpr int kWidth = 1200, kHeight = 900;
+  const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
   TForm* form = NewForm(kWidth, kHeight);
-  ::ioctl(counter, PERF_EVENT_IOC_RESET, 0);
-  ::ioctl(counter, PERF_EVENT_IOC_ENABLE, 0);
-  form->HandleNeeded();
-  ::ioctl(counter, PERF_EVENT_IOC_DISABLE, 0);
-  long long faults = -1;
-  ASSERT_EQ(::read(counter, &faults, sizeof faults), ssize_t(sizeof faults));
-  ::close(counter);
-  const long long pages = Int64(kWidth) * kHeight * 4 / ::sysconf(_SC_PAGESIZE);
+  const long long faults = count.During([&] { form->HandleNeeded(); });
   EXPECT_LT(faults, pages / 4) << "of " << pages << " pages";
+}
+
+// So is the toolkit's image of a top-level window, which the first paint
+// copies the window's image to: showing a large window takes more page faults
+// than showing a small one by far less than that image has pages (the rest is
+// the toolkit's own bookkeeping of the larger window).
+TEST_F(VclTest, TheToolkitsImageOfAWindowIsMappedInOneCallBeforeItsFirstPaint) {
+  TPageFaultCount count;
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults";
+  const auto showing = [&](int w, int h) {
+    TForm* form = NewForm(w, h);
+    form->HandleNeeded();
+    return count.During([&] {
+      form->Show();
+      Settle();
+    });
+  };
+  showing(100, 80);  // what the first shown window of a run sets up
+  const long long small = showing(100, 80);
+  constexpr int kWidth = 1200, kHeight = 900;
+  const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
+  const long long large = showing(kWidth, kHeight);
+  EXPECT_LT(large - small, pages / 2) << "of " << pages << " pages (" << small << " for the small window)";
 }
 
 }  // namespace
