@@ -3,8 +3,11 @@
 // memory that is to be mapped in one call rather than a page at a time.
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 class TPageFaultCount {
  public:
@@ -17,13 +20,19 @@ class TPageFaultCount {
     attr.exclude_kernel = 1;
     attr.exclude_hv = 1;
     FCounter = int(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    if (FCounter >= 0 && !MapsAhead()) {
+      ::close(FCounter);
+      FCounter = -1;
+    }
   }
   ~TPageFaultCount() {
     if (FCounter >= 0) ::close(FCounter);
   }
   TPageFaultCount(const TPageFaultCount&) = delete;
   TPageFaultCount& operator=(const TPageFaultCount&) = delete;
-  // False where the system does not let a program count its page faults.
+  // False where the system does not let a program count its page faults, or
+  // has no call to map pages ahead (before Linux 5.14): there the pages are
+  // mapped one at a time as before, and nothing is left to check.
   bool Usable() const { return FCounter >= 0; }
   // The page faults Work took, -1 when they could not be read.
   template <class F>
@@ -39,5 +48,18 @@ class TPageFaultCount {
   static long long PicturePages(long long w, long long h) { return w * h * 4 / ::sysconf(_SC_PAGESIZE); }
 
  private:
+  static bool MapsAhead() {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    void* p = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    const bool mapped = ::madvise(p, page, MADV_POPULATE_WRITE) == 0;
+    ::munmap(p, page);
+    return mapped;
+#else
+    return false;
+#endif
+  }
+
   int FCounter = -1;
 };

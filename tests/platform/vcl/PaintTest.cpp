@@ -461,12 +461,9 @@ TEST_F(PaintTest, AWindowlessControlFreeingAnEarlierOneInItsPaintLeavesNoneUnpai
 // A window's image is mapped in one call when it is made, not a page at a
 // time as its first fill reaches each page: making a large window takes far
 // fewer page faults than its image has pages.
-// A window's image is mapped in one call when it is made, not a page at a
-// time as its first fill reaches each page: making a large window takes far
-// fewer page faults than its image has pages.
 TEST_F(VclTest, AWindowsImageIsMappedInOneCallBeforeItsFill) {
   TPageFaultCount count;
-  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults";
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults or map pages ahead";
   constexpr int kWidth = 1200, kHeight = 900;
   const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
   TForm* form = NewForm(kWidth, kHeight);
@@ -480,7 +477,7 @@ TEST_F(VclTest, AWindowsImageIsMappedInOneCallBeforeItsFill) {
 // the toolkit's own bookkeeping of the larger window).
 TEST_F(VclTest, TheToolkitsImageOfAWindowIsMappedInOneCallBeforeItsFirstPaint) {
   TPageFaultCount count;
-  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults";
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults or map pages ahead";
   const auto showing = [&](int w, int h) {
     TForm* form = NewForm(w, h);
     form->HandleNeeded();

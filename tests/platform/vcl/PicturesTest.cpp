@@ -216,7 +216,7 @@ TEST_F(Pictures, GifShowsTheFirstFrameAndCountsFrames) {
 // them as a 24-bit bitmap, a copy made page by page) far fewer than twice.
 TEST_F(Pictures, DecodedPixelsAreMappedInOneCallBeforeTheDecoderWritesThem) {
   TPageFaultCount count;
-  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults";
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults or map pages ahead";
   constexpr int kWidth = 1200, kHeight = 900;
   const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
   TBitmap source;
