@@ -1,6 +1,10 @@
 #include "platform/gdi/PictureLimits.h"
 
+#include <QImage>
 #include <QImageReader>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -190,6 +194,16 @@ void LimitDecoders() {
     return true;
   }();
   (void)once;
+}
+
+void MapPagesAhead(const QImage& Image) {
+#ifdef MADV_POPULATE_WRITE
+  static const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(Image.constBits());
+  const std::uintptr_t end = begin + std::uintptr_t(Image.sizeInBytes());
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 }  // namespace picture_limits

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/Types.h"
 
+class QImage;
+
 namespace picture_limits {
 
 // Pixels one decoded picture may hold: 32 Mi (128 MiB at four bytes a pixel),
@@ -24,6 +26,13 @@ bool PixelsFit(Int64 w, Int64 h);
 // than the budget; data of another format passes (its decoder still runs
 // under the allocation limit).
 bool DeclaredSizesFit(const uint8_t* data, size_t size);
+
+// Maps a new picture's pages in one call before it is first written: its
+// decoder or fill would otherwise stop at every page for the system to map
+// it, which costs more than writing the page. Pages wholly inside the pixels
+// only; the pixels are neither copied nor changed. Where the system lacks the
+// call, the first writes map the pages as before.
+void MapPagesAhead(const QImage& Image);
 
 // Gives the toolkit's decoders the allocation limit that matches the pixel
 // budget (the limit is process-wide; set once, from any thread).

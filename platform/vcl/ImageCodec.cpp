@@ -118,6 +118,7 @@ QImage DecodePng(const TBytes& data) {
   if (width == 0 || height == 0 || !picture_limits::PixelsFit(width, height)) return {};
   QImage image(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (image.isNull()) return {};
+  picture_limits::MapPagesAhead(image);
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = image.scanLine(int(y));
   if (!ReadPngRows(png, info, rows.data())) return {};

@@ -120,6 +120,7 @@ QImage DecodeJpeg(const TBytes& data) {
             picture_limits::PixelsFit(c.image_width, c.image_height) && StartDecompress(&c, &err);
   if (ok) {
     image = QImage(int(c.output_width), int(c.output_height), QImage::Format_RGB32);
+    if (!image.isNull()) picture_limits::MapPagesAhead(image);
     ok = !image.isNull() && ReadRows(&c, &err, image.bits(), long(image.bytesPerLine()));
   }
   jpeg_destroy_decompress(&c);

@@ -1,6 +1,7 @@
 // The bridge between windowed controls and Qt widgets, and the input routing
 // that real input and the test kit share.
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -289,6 +290,16 @@ class TBridgeWidget : public QWidget {
       // One rectangle at a time: under a clip of one rectangle the toolkit
       // copies the rows; under the region a window with children has, it
       // blends span by span and starts a pool of threads to do it.
+      // The toolkit's own image of a top-level window, first written by this
+      // copy, is mapped as the window's image is (a page fault per page otherwise).
+      if (isWindow())
+        if (QBackingStore* store = backingStore())
+          if (const auto* target = dynamic_cast<const QImage*>(store->paintDevice());
+              target != nullptr && (target->constBits() != FMappedBits || target->sizeInBytes() != FMappedBytes)) {
+            picture_limits::MapPagesAhead(*target);
+            FMappedBits = target->constBits();
+            FMappedBytes = target->sizeInBytes();
+          }
       QPainter p(this);
       const QImage* image = &FBridge->Image();
       // The picture is drawn at 96 PPI. On a screen scaled by a fraction (144
@@ -430,6 +441,9 @@ class TBridgeWidget : public QWidget {
 
  private:
   TWindowBridge* FBridge;
+  // The toolkit's image of this window last mapped ahead.
+  const uchar* FMappedBits = nullptr;
+  qsizetype FMappedBytes = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -529,6 +543,7 @@ void TWindowBridge::UpdateGeometry() {
     // Memory the system refuses leaves the window without an image: it
     // paints nothing (its DCs draw nowhere) and tries again at its next size.
     if (!next.isNull()) {
+      picture_limits::MapPagesAhead(next);
       next.fill(gdi_internal::ToQColor(ColorToRGB(FControl->Color())));
       if (!FImage.isNull()) {
         QPainter p(&next);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/platform/vcl/VclFixture.h"
+#include "tests/support/PageFaultCount.h"
 
 namespace {
 
@@ -455,6 +456,42 @@ TEST_F(PaintTest, AWindowlessControlFreeingAnEarlierOneInItsPaintLeavesNoneUnpai
   // The last one shows its face.
   auto bmp = testinput::Grab(Back);
   EXPECT_EQ(PixelOf(bmp.get(), 10 + 70 + 15, 75), clLime);
+}
+
+// A window's image is mapped in one call when it is made, not a page at a
+// time as its first fill reaches each page: making a large window takes far
+// fewer page faults than its image has pages.
+TEST_F(VclTest, AWindowsImageIsMappedInOneCallBeforeItsFill) {
+  TPageFaultCount count;
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults or map pages ahead";
+  constexpr int kWidth = 1200, kHeight = 900;
+  const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
+  TForm* form = NewForm(kWidth, kHeight);
+  const long long faults = count.During([&] { form->HandleNeeded(); });
+  EXPECT_LT(faults, pages / 4) << "of " << pages << " pages";
+}
+
+// So is the toolkit's image of a top-level window, which the first paint
+// copies the window's image to: showing a large window takes more page faults
+// than showing a small one by far less than that image has pages (the rest is
+// the toolkit's own bookkeeping of the larger window).
+TEST_F(VclTest, TheToolkitsImageOfAWindowIsMappedInOneCallBeforeItsFirstPaint) {
+  TPageFaultCount count;
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults or map pages ahead";
+  const auto showing = [&](int w, int h) {
+    TForm* form = NewForm(w, h);
+    form->HandleNeeded();
+    return count.During([&] {
+      form->Show();
+      Settle();
+    });
+  };
+  showing(100, 80);  // what the first shown window of a run sets up
+  const long long small = showing(100, 80);
+  constexpr int kWidth = 1200, kHeight = 900;
+  const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
+  const long long large = showing(kWidth, kHeight);
+  EXPECT_LT(large - small, pages / 2) << "of " << pages << " pages (" << small << " for the small window)";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/vcl/JpegImage.h"
 #include "platform/vcl/PngImage.h"
 #include "platform/vcl/WicImage.h"
+#include "tests/support/PageFaultCount.h"
 #include "tests/support/PictureBombs.h"
 
 // After the layer's headers: the library's own TRUE/FALSE must not clash.
@@ -207,6 +208,49 @@ TEST_F(Pictures, GifShowsTheFirstFrameAndCountsFrames) {
   TBytes saved;
   gif.SaveToBytes(saved);
   EXPECT_EQ(saved, Read("anim.gif"));
+}
+
+// A decoded picture's pixels are mapped in one call before the decoder
+// writes them, not a page at a time: decoding a large PNG takes far fewer
+// page faults than its pixels have pages, a JPEG (whose picture then keeps
+// them as a 24-bit bitmap, a copy made page by page) far fewer than twice.
+TEST_F(Pictures, DecodedPixelsAreMappedInOneCallBeforeTheDecoderWritesThem) {
+  TPageFaultCount count;
+  if (!count.Usable()) GTEST_SKIP() << "this system does not let a program count its page faults or map pages ahead";
+  constexpr int kWidth = 1200, kHeight = 900;
+  const long long pages = TPageFaultCount::PicturePages(kWidth, kHeight);
+  TBitmap source;
+  source.SetPixelFormat(pf24bit);
+  source.SetSize(kWidth, kHeight);
+  for (int y = 0; y < kHeight; y += 30)
+    for (int x = 0; x < kWidth; x += 40) {
+      source.Canvas()->Brush()->SetColor(TColor((x * 7 + y * 3) & 0xFFFFFF));
+      source.Canvas()->FillRect(Rect(x, y, x + 40, y + 30));
+    }
+  TPngImage png;
+  png.Assign(&source);
+  TJPEGImage jpg;
+  jpg.Assign(&source);
+  struct Case {
+    const char* what;
+    TGraphic* encoder;
+    std::function<std::unique_ptr<TGraphic>()> make;
+    long long most;  // page faults allowed
+  };
+  const Case cases[] = {
+      {"PNG", &png, [] { return std::make_unique<TPngImage>(); }, pages / 2},
+      {"JPEG", &jpg, [] { return std::make_unique<TJPEGImage>(); }, pages + pages / 2},
+  };
+  for (const Case& c : cases) {
+    TBytes bytes;
+    c.encoder->SaveToBytes(bytes);
+    auto decoded = c.make();
+    decoded->LoadFromBytes(bytes);  // the decoder's own first-use set-up
+    decoded = c.make();
+    const long long faults = count.During([&] { decoded->LoadFromBytes(bytes); });
+    EXPECT_EQ(decoded->Width(), kWidth) << c.what;
+    EXPECT_LT(faults, c.most) << c.what << ": of " << pages << " pages";
+  }
 }
 
 TEST_F(Pictures, RoundTrips) {
