@@ -1994,6 +1994,22 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->AdvPages(0)->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
+      // The application collapses or expands a page toolbar itself.
+      {"page toolbar made compact by the application (its OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Tb->SetCompact(true); }},
+      {"page toolbar taken out of compact mode by the application (its OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Compact->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Compact->SetCompact(false); }},
+      {"page toolbar taken out of compact mode by the application while its window shows (the window's OnHide)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowCompactWindow(W);
+         W.Compact->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Compact->SetCompact(false); }},
       // A toolbar the page compacted for want of room comes out of compact
       // mode when the scaling measures it afresh: its window, showing,
       // hides, and the window's OnHide runs in the middle of the scaling.
