@@ -2039,6 +2039,13 @@ const std::vector<TEventRow>& Rows() {
          W.Tb->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"compact window left for its form (the window's OnHide)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowCompactWindow(W);
+         W.Compact->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Form, TPoint{300, 240}); }},
       {"the active page resized with its form (its OnResize)",
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
