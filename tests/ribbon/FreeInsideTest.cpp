@@ -1962,6 +1962,29 @@ const std::vector<TEventRow>& Rows() {
          W.Pager->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (the quick-access toolbar's OnResize)",
+       {"the sender", "the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own with the quick-access toolbar below (the toolbar's OnResize)",
+       {"the sender", "the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (a quick-access button's OnResize)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.QatButton->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
       {"the pager scaled on its own (a page toolbar's OnResize)",
        {"the sender", "the active page", "the pager", "its form"},
        [](FreeInside& F, TWorld& W, const THandler& H) {
