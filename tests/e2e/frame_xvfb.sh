@@ -63,8 +63,12 @@ wait_until 50 settled || { echo "FAIL: after the sizing the form says $(last_bou
 key_move() {
   local letter="$1" arrow="$2" what="$3" asked start try
   wait_until 50 pointer_free || { echo "FAIL: the pointer stayed grabbed before the keyboard $what"; exit 1; }
+  # Asked again while it waits, by the clock: on a loaded machine (16
+  # sanitized tests on 8 cores) one request has been seen to leave the
+  # focus elsewhere for longer than five seconds.
+  focused() { window_focused "$wid" || { x xdotool windowactivate "$wid" >/dev/null 2>&1; false; }; }
   x xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-  wait_until 50 window_focused "$wid" || { echo "FAIL: the form did not take the focus"; exit 1; }
+  wait_within 30 focused || { echo "FAIL: the form did not take the focus"; exit 1; }
   asked="$(grep -c -E '^(MOVE|SIZE) BEGUN$' "$work/out.txt")"
   start="$(client_geometry "$wid")"
   x xdotool key "$letter"
