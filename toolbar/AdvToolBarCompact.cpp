@@ -497,13 +497,18 @@ void TAdvCustomToolBar::UpdateControlsVisibility() {
 
 void TZadEdevAzi::SetCompact(bool Value) {
   if (Value == FCompact || !OnPage()) return;
+  // Changing the state runs the application's code (the window's OnHide,
+  // the focus leaving it), which may free this toolbar, its page or its form.
+  const TDestroyWatch watch(this);
   if (Value) {
     ChangeCompact(true);
+    if (watch.Gone()) return;
     // Held only when it did collapse (a toolbar not loaded yet stays free).
     FCompactMode = FCompact;
   } else {
     FCompactMode = false;
     ChangeCompact(false);
+    if (watch.Gone()) return;
   }
   if (IToolBarPage* page = GetPage()) page->UpdateAllToolBars();
 }

@@ -88,7 +88,10 @@ void TCompactWindow::DoHide() {
 
 void TCompactWindow::HideTimerTick(TObject*) {
   FHideTimer->SetEnabled(false);
+  // OnHide is the application's: it may free this window, its toolbar or the form.
+  const TDestroyWatch self(this);
   if (Visible()) Hide();
+  if (self.Gone()) return;
   if (FZadEdevAzi != nullptr) FZadEdevAzi->HideShortCutHints();
   if (FZadEdevAzi != nullptr) FZadEdevAzi->CompactWindowClosed();
 }

@@ -384,6 +384,27 @@ void TControl::ChangeScale(Integer M, Integer D, bool) {
   s.ScaledFont = FFont->Height();
 }
 
+namespace {
+// Tells each child of Parent in turn, as the children stood before the first
+// heard: a child hearing may run the application's code (an OnResize at a
+// new font, a shortcut's command, a window procedure of its own), which may
+// free Parent or any child, or move one elsewhere, so an index read before
+// is stale after. A child that went or left Parent meanwhile is not told;
+// the walk ends when Parent went or Tell answers false.
+void TellChildrenInTurn(TWinControl* Parent, const std::function<bool(TControl* Child)>& Tell) {
+  std::vector<TControl*> children;
+  for (Integer i = 0; i < Parent->ControlCount(); ++i) children.push_back(Parent->Controls(i));
+  std::vector<std::unique_ptr<TDestroyWatch>> watches;
+  watches.reserve(children.size());
+  for (TControl* c : children) watches.push_back(std::make_unique<TDestroyWatch>(c));
+  const TDestroyWatch parent(Parent);
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    if (watches[k]->Gone() || children[k]->Parent() != Parent) continue;
+    if (!Tell(children[k]) || parent.Gone()) return;
+  }
+}
+}  // namespace
+
 void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   if (M <= 0 || D <= 0) return;
   // Aligned once, when every child has its new size: aligning after each
@@ -391,16 +412,25 @@ void TWinControl::ChangeScale(Integer M, Integer D, bool IsDpiChange) {
   // squeezed between its old neighbours in a form already scaled down).
   // The OnResize the scaling raises is the application's: it may free this
   // control or a child not scaled yet; it runs once the scaling is done.
+  // A child's own scaling may still run other application code (a
+  // minimised ribbon expanded for it, a compact window hidden), which may
+  // free this control, a sibling or the form: the children are walked as
+  // they stood, and the walk stops when this control went.
   TResizeEventHold hold;
+  const TDestroyWatch self(this);
   DisableAlign();
   try {
     TControl::ChangeScale(M, D, IsDpiChange);
-    for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D, IsDpiChange);
+    if (!self.Gone())
+      TellChildrenInTurn(this, [M, D, IsDpiChange](TControl* Child) {
+        Child->ChangeScale(M, D, IsDpiChange);
+        return true;
+      });
   } catch (...) {
-    EnableAlign();
+    if (!self.Gone()) EnableAlign();
     throw;
   }
-  EnableAlign();
+  if (!self.Gone()) EnableAlign();
 }
 
 void TControl::UpdateBoundsRect(const TRect& R) {
@@ -1011,26 +1041,6 @@ TWinControl::TWinControl(TComponent* AOwner)
   FBrush->SetColor(FColor);
 }
 
-namespace {
-// Tells each child of Parent in turn, as the children stood before the first
-// heard: a child hearing may run the application's code (an OnResize at a
-// new font, a shortcut's command, a window procedure of its own), which may
-// free Parent or any child, or move one elsewhere, so an index read before
-// is stale after. A child that went or left Parent meanwhile is not told;
-// the walk ends when Parent went or Tell answers false.
-void TellChildrenInTurn(TWinControl* Parent, const std::function<bool(TControl* Child)>& Tell) {
-  std::vector<TControl*> children;
-  for (Integer i = 0; i < Parent->ControlCount(); ++i) children.push_back(Parent->Controls(i));
-  std::vector<std::unique_ptr<TDestroyWatch>> watches;
-  watches.reserve(children.size());
-  for (TControl* c : children) watches.push_back(std::make_unique<TDestroyWatch>(c));
-  const TDestroyWatch parent(Parent);
-  for (std::size_t k = 0; k < children.size(); ++k) {
-    if (watches[k]->Gone() || children[k]->Parent() != Parent) continue;
-    if (!Tell(children[k]) || parent.Gone()) return;
-  }
-}
-}  // namespace
 
 TWinControl::~TWinControl() {
   Destroying();

@@ -758,13 +758,16 @@ void TCustomForm::Dispatch(TMessage& M) {
     case WM_DPICHANGED: {
       const Integer ppi = LOWORD(M.WParam);
       if (FScaled && ppi > 0 && ppi != FCurrentPPI && !FDpiChanging) {
+        // The scaling may run the application's code, which may free the form.
+        const TDestroyWatch self(this);
         FDpiChanging = true;
         try {
           ChangeScale(ppi, FCurrentPPI, true);
         } catch (...) {
-          FDpiChanging = false;
+          if (!self.Gone()) FDpiChanging = false;
           throw;
         }
+        if (self.Gone()) return;
         FDpiChanging = false;
       }
       M.Result = 0;

@@ -120,6 +120,13 @@ class TDriver {
   // repeat button, a customizer's layout applied (the default); off, the
   // steps are drawn as the found faults' seeds before them were.
   void SetFocusRoads(bool Value) { FFocusRoads = Value; }
+  // Steps that raise events in the middle of the library's own scaling and
+  // compact mode are among the steps: a minimised ribbon's form moved to
+  // another monitor (the ribbon's OnExpand and OnCollaps), a form moved with
+  // a compacted toolbar's window open, a page toolbar made compact or
+  // expanded by the application (the default); off, the steps are drawn as
+  // the found faults' seeds before them were.
+  void SetScaleSteps(bool Value) { FScaleSteps = Value; }
   // Keeps the run's trace in the result.
   void SetRecordTrace(bool Value) { FRecordTrace = Value; }
   ~TDriver();
@@ -198,6 +205,13 @@ class TDriver {
   void ToolBarSettingStep(toolbar::TAdvCustomToolBar* Tb);
   void QuickAccessStep();
   void RoadStep();
+  void ScaleStep();
+  // Where Form goes on the next monitor of the screen's list (from the last
+  // back to the first, the primary), and that monitor's pixels per inch.
+  struct TNextMonitor {
+    Integer Left, Down, PPI;
+  };
+  TNextMonitor NextMonitor(TCustomForm* Form) const;
   // The next firing of Event (of whichever row) from Sender acts as Kind says.
   void ArmForEvent(const char* Event, TObject* Sender, int Kind);
   // A kind that frees something near the sender.
@@ -254,6 +268,7 @@ class TDriver {
   bool FToolBarSettings = true;
   bool FQuickAccessAndPages = true;
   bool FFocusRoads = true;
+  bool FScaleSteps = true;
   std::uint32_t FSeed;
   int FSteps;
   TVirtualClock& Clock;

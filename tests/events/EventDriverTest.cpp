@@ -68,13 +68,16 @@ class EventDriver : public ::testing::Test {
   // not among the steps (as the found faults' seeds before them were).
   // FocusRoads false: the focus roads and held buttons are not among the
   // steps (as the found faults' seeds before them were).
+  // ScaleSteps false: the scaling and compact-mode steps are not among the
+  // steps (as the found faults' seeds before them were).
   std::string RunSeed(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys = true, bool Settings = true,
-                      bool QuickAccessAndPages = true, bool FocusRoads = true) {
-    return RunSeedFor(Seed, Steps, Layout, AllKeys, Settings, QuickAccessAndPages, false, FocusRoads).Fault;
+                      bool QuickAccessAndPages = true, bool FocusRoads = true, bool ScaleSteps = true) {
+    return RunSeedFor(Seed, Steps, Layout, AllKeys, Settings, QuickAccessAndPages, false, FocusRoads, ScaleSteps)
+        .Fault;
   }
   // The whole result, with the run's trace when Record says.
   TResult RunSeedFor(std::uint32_t Seed, int Steps, TMonitors Layout, bool AllKeys, bool Settings,
-                     bool QuickAccessAndPages, bool Record, bool FocusRoads = true) {
+                     bool QuickAccessAndPages, bool Record, bool FocusRoads = true, bool ScaleSteps = true) {
     // What a seed before it left process-wide: the family's records and
     // scale, the looks, composition, the monitors.
     toolbar::InitializeToolBarShared();
@@ -103,6 +106,7 @@ class EventDriver : public ::testing::Test {
       driver.SetToolBarSettings(Settings);
       driver.SetQuickAccessAndPages(QuickAccessAndPages);
       driver.SetFocusRoads(FocusRoads);
+      driver.SetScaleSteps(ScaleSteps);
       driver.SetRecordTrace(Record);
       result = driver.Run();
     }
@@ -157,6 +161,8 @@ struct TFound {
   bool QuickAccessAndPages = false;
   // Found with the focus roads and held buttons among the steps.
   bool FocusRoads = false;
+  // Found with the scaling and compact-mode steps among the steps.
+  bool ScaleSteps = false;
 };
 const TFound Found[] = {
     // The application freed a toolbar's compact button (one of its
@@ -411,6 +417,20 @@ const TFound Found[] = {
     // the page's fitting and the alignments above it went on.
     {2073, 120, "pager freed by a compact window's copy's OnExit as the page expanded its toolbar", "",
      TMonitors::AroundThePrimary, true, true, true, true},
+    // A minimised ribbon's form moved to another monitor: the ribbon,
+    // expanded for its scaling, ran OnExpand, which freed the form, and the
+    // form's scaling went on to its next child in freed memory.
+    {2, 12, "ribbon form freed by the pager's OnExpand as the form scaled", "", TMonitors::SideBySide, true, true, true,
+     true, true},
+    // A compacted page toolbar expanded by the application with its window
+    // open: the window's OnHide freed the toolbar's page (the toolbar with
+    // it), and the toolbar went on to its page in freed memory.
+    {3, 45, "page toolbar freed by its window's OnHide as the application expanded it", "",
+     TMonitors::AroundThePrimary, true, true, true, true, true},
+    // A compact window hiding once it lost the activation: its OnHide freed
+    // the window, which went on to its toolbar in freed memory.
+    {1, 15, "compact window freed by its OnHide as it hid for the lost activation", "", TMonitors::AroundThePrimary,
+     true, true, true, true, true},
 };
 
 // "seed 1018, 171 steps", in failures; "Seed1018Step171", in test names
@@ -432,7 +452,7 @@ TEST_P(EventDriverFound, SeedRunsClean) {
   if (*f.OpenFault != 0 && std::getenv("RYX_EVENT_OPEN") == nullptr)
     GTEST_SKIP() << Describe(f) << ", open fault: " << f.OpenFault;
   const std::string fault = RunSeed(f.Seed, f.Steps, f.Monitors, f.AllKeys, f.ToolBarSettings, f.QuickAccessAndPages,
-                                      f.FocusRoads);
+                                      f.FocusRoads, f.ScaleSteps);
   EXPECT_TRUE(fault.empty()) << Describe(f) << " (" << f.Fault << "): " << fault;
 }
 

@@ -41,6 +41,7 @@
 #include "toolbar/AdvToolBarButton.h"
 #include "toolbar/AdvToolBarControl.h"
 #include "toolbar/AdvToolBarPopup.h"
+#include "toolbar/CompactWindow.h"
 #include "toolbar/CustomizerForm.h"
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/MenuBarTracking.h"
@@ -367,8 +368,10 @@ void TDriver::QueueTour() {
 
 void TDriver::Generate() {
   const int drawn = FQuickAccessAndPages ? 22 : 20;
-  const int pick = Pick(drawn + (FFocusRoads ? 3 : 0));
-  switch (pick >= drawn ? -1 : pick) {
+  const int roads = FFocusRoads ? 3 : 0;
+  const int pick = Pick(drawn + roads + (FScaleSteps ? 2 : 0));
+  switch (pick >= drawn + roads ? -2 : pick >= drawn ? -1 : pick) {
+    case -2: ScaleStep(); break;
     case -1: RoadStep(); break;
     case 20: QuickAccessStep(); break;
     case 21: MovePageStep(); break;
@@ -587,13 +590,10 @@ void TDriver::FormStep() {
       break;
     }
     case 3: {
-      // To the next monitor of the screen's list, from the last back to the
-      // first (the primary): each at its own scale.
-      const TMonitor* from = Screen->MonitorFromPoint(TPoint{f.Get()->Left(), f.Get()->Top()});
-      const TMonitor* to = Screen->Monitors((from->MonitorNum() + 1) % Screen->MonitorCount());
-      const Integer left = to->Left() + (to->Primary() ? 60 : 100), down = to->Top() - from->Top();
-      DescribeStep("move " + Name(f.Get()) + " to " + std::to_string(to->PixelsPerInch()) + " ppi");
-      Queue([f, left, down] {
+      // To the next monitor, at its own scale.
+      const auto [left, down, ppi] = NextMonitor(f.Get());
+      DescribeStep("move " + Name(f.Get()) + " to " + std::to_string(ppi) + " ppi");
+      Queue([f, left = left, down = down] {
         if (TCustomForm* x = f.Get()) x->SetBounds(left, x->Top() + down, x->Width(), x->Height());
       });
       break;
@@ -632,6 +632,89 @@ void TDriver::FormStep() {
           if (TCustomForm* x = c.Get()) x->SetWindowState(wsMaximized);
         });
       }
+      break;
+    }
+  }
+}
+
+TDriver::TNextMonitor TDriver::NextMonitor(TCustomForm* Form) const {
+  const TMonitor* from = Screen->MonitorFromPoint(TPoint{Form->Left(), Form->Top()});
+  const TMonitor* to = Screen->Monitors((from->MonitorNum() + 1) % Screen->MonitorCount());
+  return TNextMonitor{to->Left() + (to->Primary() ? 60 : 100), to->Top() - from->Top(), to->PixelsPerInch()};
+}
+
+// --- scaling and compact mode ---
+
+// Events the library raises in the middle of its own scaling or compact
+// mode, each armed to free something near its sender.
+void TDriver::ScaleStep() {
+  // The step's own event acts, armed as the step gets there (not before:
+  // minimising the ribbon raises OnCollaps itself).
+  ArmedRow = SIZE_MAX;
+  ArmedKind = -1;
+  const int kind = FreeingKind();
+  const std::string acts = ", kind " + std::to_string(kind) + " acts";
+  std::vector<TZadEdevAzi*> onPages;
+  for (TZadEdevAzi* t : All<TZadEdevAzi>())
+    if (dynamic_cast<TAdvPage*>(t->Parent()) != nullptr && Showing(t)) onPages.push_back(t);
+  switch (Pick(3)) {
+    case 0: {
+      // A minimised ribbon is scaled expanded and minimised again.
+      TZadEdevAziPager* pager = Any<TZadEdevAziPager>();
+      TCustomForm* form = pager != nullptr ? GetParentForm(pager, true) : nullptr;
+      if (form == nullptr) return void(DescribeStep("no pager on a form"));
+      const auto [left, down, ppi] = NextMonitor(form);
+      const char* event = Pick(2) == 0 ? "OnExpand" : "OnCollaps";
+      DescribeStep("minimise " + Name(pager) + ", move " + Name(form) + " to " + std::to_string(ppi) + " ppi (" +
+                   event + acts + ")");
+      Queue([this, p = TRef<TZadEdevAziPager>(pager), f = TRef<TCustomForm>(form), left = left, down = down, event,
+             kind] {
+        if (auto* x = p.Get(); x != nullptr && !Going(x)) x->Collaps();
+        ArmForEvent(event, p.Get(), kind);
+        if (TCustomForm* y = f.Get()) y->SetBounds(left, y->Top() + down, y->Width(), y->Height());
+      });
+      break;
+    }
+    case 1: {
+      // A toolbar the page compacted is measured afresh with its window open.
+      std::vector<TZadEdevAzi*> compact;
+      for (TZadEdevAzi* t : onPages)
+        if (t->IsCompact() && t->CompactWindow() != nullptr) compact.push_back(t);
+      if (compact.empty()) return void(DescribeStep("no compact toolbar"));
+      TZadEdevAzi* tb = compact[std::size_t(Pick(int(compact.size())))];
+      TCustomForm* form = GetParentForm(tb, true);
+      if (form == nullptr) return void(DescribeStep("no form"));
+      const auto [left, down, ppi] = NextMonitor(form);
+      DescribeStep("open " + Name(tb) + "'s window, move " + Name(form) + " to " + std::to_string(ppi) + " ppi (OnHide" +
+                   acts + ")");
+      Queue([this, t = TRef<TZadEdevAzi>(tb), f = TRef<TCustomForm>(form), left = left, down = down, kind] {
+        if (auto* x = t.Get(); x != nullptr && !Going(x)) x->CompactButtonClick(nullptr);
+        if (auto* x = t.Get()) ArmForEvent("OnHide", x->CompactWindow(), kind);
+        if (TCustomForm* y = f.Get()) y->SetBounds(left, y->Top() + down, y->Width(), y->Height());
+      });
+      break;
+    }
+    default: {
+      // The application makes a page toolbar compact (its OnResize), or
+      // expands one with its window open (the window's OnHide).
+      if (onPages.empty()) return void(DescribeStep("no page toolbar"));
+      TZadEdevAzi* tb = onPages[std::size_t(Pick(int(onPages.size())))];
+      const bool expand = tb->IsCompact();
+      DescribeStep(std::string(expand ? "open and expand " : "compact ") + Name(tb) + " (" +
+                   (expand ? "OnHide" : "OnResize") + acts + ")");
+      Queue([this, t = TRef<TZadEdevAzi>(tb), expand, kind] {
+        TZadEdevAzi* x = t.Get();
+        if (x == nullptr || Going(x)) return;
+        if (!expand) {
+          ArmForEvent("OnResize", x, kind);
+          x->SetCompact(true);
+          return;
+        }
+        x->CompactButtonClick(nullptr);
+        if ((x = t.Get()) == nullptr) return;
+        ArmForEvent("OnHide", x->CompactWindow(), kind);
+        x->SetCompact(false);
+      });
       break;
     }
   }

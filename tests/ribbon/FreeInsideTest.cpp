@@ -1920,6 +1920,155 @@ const std::vector<TEventRow>& Rows() {
          W.Qat->OnResize = [H](TObject* S) { H(S); };
        },
        [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      // A minimised ribbon is scaled expanded and minimised again: both
+      // run the application's events in the middle of the form's scaling,
+      // with the form's other children still to scale.
+      {"a minimised ribbon's form moved to a 144 monitor (OnExpand)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->Collaps();
+         PumpPending();
+         ASSERT_FALSE(W.Pager->Expanded());
+         W.Pager->OnExpand = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"a minimised ribbon's form moved to a 144 monitor (OnCollaps)",
+       {"the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->Collaps();
+         PumpPending();
+         ASSERT_FALSE(W.Pager->Expanded());
+         W.Pager->OnCollaps = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      // The pager scaled on its own (an application scaling it, a toolbar
+      // docked at another resolution): after its children it fits caption,
+      // tabs, pages and toolbars itself, and their OnResize runs at once.
+      {"the pager scaled on its own (its OnResize)",
+       {"the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own with the quick-access toolbar below (its OnResize)",
+       {"the pager", "the quick-access toolbar", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Pager->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (the quick-access toolbar's OnResize)",
+       {"the sender", "the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own with the quick-access toolbar below (the toolbar's OnResize)",
+       {"the sender", "the pager", "the active page", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->SetShowQATBelow(true);
+         PumpPending();
+         W.Qat->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (a quick-access button's OnResize)",
+       {"the sender", "the quick-access toolbar", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.QatButton->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (a page toolbar's OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Tb->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (the compact button's OnResize)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         ASSERT_NE(W.Compact->CompactButton(), nullptr);
+         W.Compact->CompactButton()->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager scaled on its own (a page's OnResize)",
+       {"the sender", "the page clicked", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         W.Pager->AdvPages(0)->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"the pager's caption made higher (a page toolbar's OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Pager->Caption()->SetHeight(W.Pager->Caption()->Height() + 12); }},
+      {"the tab row made higher (a page's OnResize)",
+       {"the sender", "the page clicked", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         W.Pager->AdvPages(0)->OnResize = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->TabSettings()->SetHeight(W.Pager->TabSettings()->Height() + 10); }},
+      // The application collapses or expands a page toolbar itself.
+      {"page toolbar made compact by the application (its OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Tb->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Tb->SetCompact(true); }},
+      {"page toolbar taken out of compact mode by the application (its OnResize)",
+       {"the sender", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) { W.Compact->OnResize = [H](TObject* S) { H(S); }; },
+       [](FreeInside&, TWorld& W) { W.Compact->SetCompact(false); }},
+      {"page toolbar taken out of compact mode by the application while its window shows (the window's OnHide)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowCompactWindow(W);
+         W.Compact->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Compact->SetCompact(false); }},
+      // A toolbar the page compacted for want of room comes out of compact
+      // mode when the scaling measures it afresh: its window, showing,
+      // hides, and the window's OnHide runs in the middle of the scaling.
+      {"the pager scaled on its own while a compacted toolbar's window shows (the window's OnHide)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         Narrow(W);
+         ASSERT_TRUE(W.Tb->IsCompact());
+         W.Tb->CompactButtonClick(nullptr);
+         PumpPending();
+         ASSERT_NE(W.Tb->CompactWindow(), nullptr);
+         ASSERT_TRUE(W.Tb->CompactWindow()->Visible());
+         W.Tb->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Pager->ChangeScale(144, 96, true); }},
+      {"a narrow form moved to a 144 monitor while a compacted toolbar's window shows (the window's OnHide)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside& F, TWorld& W, const THandler& H) {
+         F.TwoMonitors();
+         Narrow(W);
+         ASSERT_TRUE(W.Tb->IsCompact());
+         W.Tb->CompactButtonClick(nullptr);
+         PumpPending();
+         ASSERT_NE(W.Tb->CompactWindow(), nullptr);
+         ASSERT_TRUE(W.Tb->CompactWindow()->Visible());
+         W.Tb->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { W.Form->SetBounds(1300, 20, W.Form->Width(), W.Form->Height()); }},
+      {"compact window left for its form (the window's OnHide)",
+       {"the sender", "its toolbar", "the active page", "the pager", "its form"},
+       [](FreeInside&, TWorld& W, const THandler& H) {
+         ShowCompactWindow(W);
+         W.Compact->CompactWindow()->OnHide = [H](TObject* S) { H(S); };
+       },
+       [](FreeInside&, TWorld& W) { testinput::Click(W.Form, TPoint{300, 240}); }},
       {"the active page resized with its form (its OnResize)",
        {"the sender", "the pager", "its form"},
        [](FreeInside&, TWorld& W, const THandler& H) { W.Pager->ActivePage()->OnResize = [H](TObject* S) { H(S); }; },
