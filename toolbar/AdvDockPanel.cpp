@@ -1485,10 +1485,9 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     // Toolbars stored hidden from rows they shared with stored ones, after
     // a row a locked panel keeps empty (it goes once the panel is unlocked,
     // and their indices would name other rows), before any row takes a
-    // toolbar the store does not name: of several from one row, the last
-    // one hidden (the store lists them in the order they were hidden), for
-    // each one hidden from a row forgets the row-mates of those hidden from
-    // it before. (Loaded unlocked, the empty rows go below and the indices
+    // toolbar the store does not name: each of several from one row too,
+    // as each keeps the row-mates left there when others are hidden after
+    // it. (Loaded unlocked, the empty rows go below and the indices
     // follow.)
     for (const TStoredToolBar& st : layout.ToolBars) {
       if (!FLockHeight) break;
@@ -1498,7 +1497,6 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         if (named(ToolBarAt(FToolBars.get(), i), st.Name)) e = EntryOf(ToolBarAt(FToolBars.get(), i));
       const Integer in = e != nullptr ? e->BarRow() : -1;
       if (e == nullptr || e->ToolBar()->Visible() || in < 0 || in >= FRows->Count()) continue;
-      std::erase_if(sharedHidden, [in](const IDockBar* b) { return b->BarRow() == in; });
       bool emptyBefore = false;
       for (Integer i = 0; i < in && !emptyBefore; ++i) emptyBefore = FRows->Items(i)->ToolBarCount() == 0;
       if (emptyBefore && FRows->Items(in)->ToolBarCount() > 0) sharedHidden.push_back(e);

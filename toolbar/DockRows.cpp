@@ -1495,7 +1495,8 @@ std::optional<Integer> TRowCollection::PlaceToShowAt(const IDockBar* Bar) const 
 }
 
 std::optional<const IDockBar*> TRowCollection::ComesBackAfter(const IDockBar* Bar) const {
-  const auto spot = SpotToShowIn(Bar);
+  std::optional<std::pair<Integer, std::size_t>> spot = SpotToShowIn(Bar);
+  if (!spot && Bar != nullptr && !Bar->BarFullSize() && IsToolBarAlreadyAdded(Bar) < 0) spot = JoinSpot(Bar);
   if (!spot) return std::nullopt;
   const TRowCollectionItem& row = *Items(spot->first);
   const std::size_t k = spot->second;
@@ -1579,17 +1580,17 @@ void TRowCollection::KeepMatesAlone(const void* Id, Integer In, const std::vecto
     // Kept with the rows already when they were taken with it in its row.
     if (std::none_of(FAloneRows.begin(), FAloneRows.end(),
                      [&m](const auto& r) { return std::find(r.begin(), r.end(), m.Bar) != r.end(); })) {
-      // Before the first one that stood after it.
-      auto at = own->end();
-      bool after = false;
-      for (const auto& w : m.With) {
-        if (w.first == m.Bar) {
-          after = true;
-          continue;
-        }
-        if (!after) continue;
-        if (const auto k = std::find(own->begin(), own->end(), w.first); k != own->end() && k < at) at = k;
-      }
+      // Before the first one that stood after it, as its own split says
+      // or, for one hidden before it (in none of its split), as that one's
+      // says.
+      auto before = [&Mates](const void* A, const void* B) {
+        return std::any_of(Mates.begin(), Mates.end(), [A, B](const THiddenSplit& x) {
+          const auto a = std::find_if(x.With.begin(), x.With.end(), [A](const auto& w) { return w.first == A; });
+          return a != x.With.end() &&
+                 std::any_of(std::next(a), x.With.end(), [B](const auto& w) { return w.first == B; });
+        });
+      };
+      const auto at = std::find_if(own->begin(), own->end(), [&](const void* x) { return before(m.Bar, x); });
       own->insert(at, m.Bar);
     }
     THiddenAlone mate;
@@ -1690,9 +1691,29 @@ void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
 void TRowCollection::RememberRowWith(IDockBar* Bar, bool LeavesPanel) {
   // Its old places go; the rows kept for the toolbars hidden alone still
   // name it where it stands. Those kept for others hidden from its row go
-  // too (they count it as standing there), unless it leaves the panel: the
-  // ones hidden here keep the row-mates that stay.
-  ForgetSplitsOf(Bar->BarIdentity(), !LeavesPanel);
+  // too (they count it as standing there), unless it leaves the panel or
+  // is hidden from a row that stays: the ones hidden here keep the
+  // row-mates that stay.
+  if (const Integer at = IsToolBarAlreadyAdded(Bar);
+      !LeavesPanel && !Bar->BarVisible() && at >= 0 && Items(at)->ToolBarCount() > 1) {
+    // Hidden after others hidden from its row, which stays: they keep their
+    // row-mates (those that stay find the row for them), and it is one of
+    // those they left, hidden now too. (The last of a row takes them with
+    // its lone row.)
+    const void* id = Bar->BarIdentity();
+    std::erase_if(FHiddenSplits, [this, id](const THiddenSplit& x) {
+      return x.Bar == id ||
+             (FOwner->DockHiddenBar(x.Bar) == nullptr &&
+              std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; }));
+    });
+    std::erase_if(FHiddenAlone, [id](const THiddenAlone& x) { return x.Bar == id; });
+    if (FHiddenAlone.empty()) {
+      FAloneRows.clear();
+      FAloneRowsHidden.clear();
+    }
+  } else {
+    ForgetSplitsOf(Bar->BarIdentity(), !LeavesPanel);
+  }
   const Integer in = IsToolBarAlreadyAdded(Bar);
   if (in < 0) return;
   if (Items(in)->ToolBarCount() < 2) {
@@ -2320,6 +2341,27 @@ void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Inte
   }
 }
 
+std::size_t TRowCollection::JoinIndex(const std::vector<const void*>& Order, const void* Id,
+                                      const std::vector<IDockBar*>& List) {
+  // Before the first of the row that stood after it.
+  const auto self = std::find(Order.begin(), Order.end(), Id);
+  for (std::size_t k = 0; k < List.size() && self != Order.end(); ++k)
+    if (std::find(self, Order.end(), List[k]->BarIdentity()) != Order.end()) return k;
+  return List.size();
+}
+
+std::optional<std::pair<Integer, std::size_t>> TRowCollection::JoinSpot(const IDockBar* Bar) const {
+  const void* id = Bar->BarIdentity();
+  if (std::none_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; }))
+    return std::nullopt;
+  bool join = false;
+  const Integer at = AloneRowIndex(id, &join);
+  if (!join || at < 0 || at >= Count() || !Items(at)->IsAllowed(Bar)) return std::nullopt;
+  for (const auto& r : FAloneRows)
+    if (std::find(r.begin(), r.end(), id) != r.end()) return std::pair{at, JoinIndex(r, id, Items(at)->FToolBarList)};
+  return std::nullopt;
+}
+
 bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   const void* id = Bar->BarIdentity();
   const auto it =
@@ -2344,14 +2386,7 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   if (join) {
     if (at >= Count() || !Items(at)->IsAllowed(Bar)) return false;
     auto& list = Items(at)->FToolBarList;
-    const auto self = std::find(order.begin(), order.end(), id);
-    auto place = list.end();
-    for (auto k = list.begin(); k != list.end() && self != order.end(); ++k)
-      if (std::find(self, order.end(), (*k)->BarIdentity()) != order.end()) {
-        place = k;
-        break;
-      }
-    list.insert(place, Bar);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(JoinIndex(order, id, list)), Bar);
     Bar->SetBarRow(at);
     UpdateRowRects();
     return true;

@@ -357,7 +357,8 @@ class TRowCollection : public TCollection {
   std::optional<Integer> PlaceToShowAt(const IDockBar* Bar) const;
   // A hidden toolbar goes back among the others of its row in an order its
   // own place, among theirs as they stand, does not say: the one it comes
-  // back after (nullptr: first). A store holds that order beside its place,
+  // back after (nullptr: first), also when it joins a lone row that stands
+  // again. A store holds that order beside its place,
   // which stays as it is. None when its place says it, or when it goes
   // back by no remembered order.
   std::optional<const IDockBar*> ComesBackAfter(const IDockBar* Bar) const;
@@ -540,6 +541,13 @@ class TRowCollection : public TCollection {
   // the rows it shared (the rows kept for the toolbars hidden alone still
   // name it).
   void ForgetSplitsOf(const void* Identity, bool Mates);
+  // Where among a lone row's toolbars List the one of Id goes back when it
+  // joins them, the row's order kept in Order.
+  static std::size_t JoinIndex(const std::vector<const void*>& Order, const void* Id,
+                               const std::vector<IDockBar*>& List);
+  // A toolbar kept with a lone row that stands again (others hidden from it
+  // shown since): the row it joins when shown and its index there.
+  std::optional<std::pair<Integer, std::size_t>> JoinSpot(const IDockBar* Bar) const;
   // Bar, shown again, gets back the row it was hidden from alone; false
   // when it has none to get back (the rows changed meanwhile).
   bool ReturnAlone(IDockBar* Bar);

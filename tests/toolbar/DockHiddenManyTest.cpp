@@ -2687,6 +2687,13 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       // once the lone row comes back before it.
       {"0|1|23", "L h0 b3:1", {0}},
       {"0|1|23", "L h0 b3:1 h1", {0, 1}},
+      // Hidden from a shared row, and a row-mate hidden after it: it keeps
+      // the row by the one left there, so it comes back beside that one once
+      // a lone row stands before it again, not into the lone row its index
+      // names; of several hidden from one row and the last of it after them,
+      // each comes back at its place in the row's order.
+      {"0|123", "h0 h2 h3", {0, 2, 3}},
+      {"012|3", "h1 h0 h2", {0, 1, 2}},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {

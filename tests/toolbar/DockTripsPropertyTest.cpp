@@ -661,6 +661,14 @@ const TFoundSeed MendedSeeds[] = {
          "the row its index named once the empty row went, the loaded form in a row of its own (step 47); given its "
          "row back in both, a toolbar hidden from a shared row after it came back into that lone row in the loaded "
          "form (its index moved down at the load)"},
+    {34, "a toolbar hidden from a shared row and a row-mate hidden after it, with a toolbar hidden alone before, "
+         "came back in the saving form into the lone row its index named once that row stood again, in the loaded "
+         "form beside the row-mate left in its row (step 12): hiding the row-mate forgot its row-mates; as in seeds "
+         "63 and 117"},
+    {63, "as seed 34 (step 32); with that mended, three toolbars hidden one by one from a row, the last of it after "
+         "the others, were kept in its lone row in the order they were hidden, not the row's, and the load saved "
+         "another lone row for them (step 26)"},
+    {117, "as seed 34 (step 52)"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
