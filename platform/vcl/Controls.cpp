@@ -1041,7 +1041,6 @@ TWinControl::TWinControl(TComponent* AOwner)
   FBrush->SetColor(FColor);
 }
 
-
 TWinControl::~TWinControl() {
   Destroying();
   // Leaves the parent while this is still a windowed control.
