@@ -1127,6 +1127,19 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
         else
           layout.ToolBars[k].AloneRow = row;
       }
+    // Those hidden from one row come back into it in the order they left
+    // it, which their places no longer say once the panel moved them
+    // apart (narrowed, or scaled): each of the others keeps the one it
+    // comes back after.
+    const bool h = FRows->Horizontal();
+    auto along = [&](std::size_t k) { return h ? written[k]->Left() : written[k]->Top(); };
+    for (std::size_t i = 0, j = 0; i < rows.size(); i = j) {
+      bool placed = true;
+      for (j = i + 1; j < rows.size() && rows[j].second == rows[i].second; ++j)
+        placed = placed && along(rows[j - 1].first) < along(rows[j].first);
+      if (placed || !layout.ToolBars[rows[i].first].AloneRow) continue;
+      for (std::size_t m = i + 1; m < j; ++m) layout.ToolBars[rows[m].first].BackAfter = written[rows[m - 1].first]->Name();
+    }
   }
   if (origin != nullptr) {
     // Under the names the entries have (the origin's are the same but for
@@ -1606,6 +1619,7 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
     bool fits = bool(stored.RowCount);
     std::vector<std::vector<const IDockBar*>> want(std::size_t(stored.RowCount.value_or(0)));
     std::vector<std::pair<IDockBar*, Integer>> alone;
+    std::vector<std::pair<const IDockBar*, const TStoredToolBar*>> storedOf;
     for (const TStoredToolBar& st : stored.ToolBars) {
       TAdvCustomToolBar* tb = nullptr;
       for (Integer i = 0; i < FToolBars->Count() && tb == nullptr; ++i)
@@ -1621,6 +1635,39 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
         if (fits) want[std::size_t(st.Row)].push_back(e);
       } else if (st.AloneRow || st.AloneJoin) {
         alone.emplace_back(e, st.AloneRow ? *st.AloneRow : *st.AloneJoin);
+        storedOf.emplace_back(e, &st);
+      }
+    }
+    // Several hidden from one row make it again in the order they left it:
+    // their places say it, unless the store keeps it beside them (each of
+    // the others after the one it comes back after, from the first).
+    {
+      const bool h = FRows->Horizontal();
+      std::stable_sort(alone.begin(), alone.end(), [h](const auto& a, const auto& b) {
+        if (a.second != b.second) return a.second < b.second;
+        const TRect ra = a.first->BarBounds(), rb = b.first->BarBounds();
+        return (h ? ra.Left : ra.Top) < (h ? rb.Left : rb.Top);
+      });
+      auto storedFor = [&](const IDockBar* b) {
+        return std::find_if(storedOf.begin(), storedOf.end(), [b](const auto& x) { return x.first == b; })->second;
+      };
+      for (std::size_t i = 0, j = 0; i < alone.size(); i = j) {
+        for (j = i + 1; j < alone.size() && alone[j].second == alone[i].second;) ++j;
+        std::vector<std::pair<IDockBar*, Integer>> chain;
+        for (std::size_t m = i; m < j; ++m)
+          if (storedFor(alone[m].first)->AloneRow) chain.push_back(alone[m]);
+        while (!chain.empty() && chain.size() < j - i) {
+          const TAdvCustomToolBar* last = static_cast<TDockedToolBar*>(chain.back().first)->ToolBar();
+          const auto next = std::find_if(alone.begin() + std::ptrdiff_t(i), alone.begin() + std::ptrdiff_t(j),
+                                         [&](const auto& a) {
+                                           const TStoredToolBar* st = storedFor(a.first);
+                                           return st->AloneJoin && st->BackAfter && named(last, *st->BackAfter) &&
+                                                  std::find(chain.begin(), chain.end(), a) == chain.end();
+                                         });
+          if (next == alone.begin() + std::ptrdiff_t(j)) break;
+          chain.push_back(*next);
+        }
+        if (chain.size() == j - i) std::copy(chain.begin(), chain.end(), alone.begin() + std::ptrdiff_t(i));
       }
     }
     // A row stored empty is a locked panel's, kept for toolbars hidden from

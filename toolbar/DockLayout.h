@@ -23,7 +23,8 @@
 // such key leaves it behind when it rewrites the entries). A toolbar
 // hidden from a row it shared that comes back there in an order its place
 // does not say keeps the name of the one it comes back after:
-// N".BackAfter" (empty: it comes back first).
+// N".BackAfter" (empty: it comes back first); so does one hidden from a
+// row with others whose places no longer say the order they left it in.
 #include <optional>
 #include <vector>
 
@@ -62,7 +63,8 @@ struct TStoredToolBar {
   // Hidden from a row it shared, which it comes back into in an order its
   // place, among the stored places of the others, does not say (one of
   // them moved past it): the name of the one it comes back after, empty
-  // when it comes back first. Only on hidden entries.
+  // when it comes back first. On an AloneJoin entry: the one of its row it
+  // comes back after. Only on hidden entries.
   std::optional<String> BackAfter = std::nullopt;
   friend bool operator==(const TStoredToolBar&, const TStoredToolBar&) = default;
 };

@@ -2195,37 +2195,34 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
   // lone rows of these toolbars, or no one's, and go once it is unlocked).
   std::erase_if(now, [](const auto& r) { return r.empty(); });
   // Several at one index were hidden from one row, which went with the
-  // last of them: they make it again in the order of their places along.
-  const bool h = Horizontal();
-  std::vector<std::tuple<Integer, Integer, const void*>> at;
+  // last of them: they make it again in the order Alone gives them.
+  std::vector<std::pair<Integer, const void*>> at;
   for (const auto& [bar, row] : Alone) {
     const void* id = bar->BarIdentity();
     // A toolbar standing in a row, or named twice, has no lone row to keep.
     if (row < 0 || bar->BarVisible() || IsToolBarAlreadyAdded(bar) >= 0 ||
-        std::any_of(at.begin(), at.end(), [id](const auto& x) { return std::get<2>(x) == id; }))
+        std::any_of(at.begin(), at.end(), [id](const auto& x) { return x.second == id; }))
       return false;
-    at.emplace_back(row, AxisPos(bar, h), id);
+    at.emplace_back(row, id);
   }
-  std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) {
-    return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<1>(a) < std::get<1>(b);
-  });
+  std::stable_sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   Integer lone = 0;
   for (std::size_t i = 0; i < at.size(); ++i)
-    if (i == 0 || std::get<0>(at[i]) != std::get<0>(at[i - 1])) ++lone;
+    if (i == 0 || at[i].first != at[i - 1].first) ++lone;
   const Integer total = Integer(now.size()) + lone;
-  if (std::get<0>(at.back()) >= total) return false;
+  if (at.back().first >= total) return false;
   // The rows standing now in their order, each lone row at its index.
   std::vector<std::vector<const void*>> rows;
   std::size_t k = 0, n = 0;
   for (Integer i = 0; i < total; ++i)
-    if (k < at.size() && std::get<0>(at[k]) == i) {
+    if (k < at.size() && at[k].first == i) {
       rows.emplace_back();
-      for (; k < at.size() && std::get<0>(at[k]) == i; ++k) rows.back().push_back(std::get<2>(at[k]));
+      for (; k < at.size() && at[k].first == i; ++k) rows.back().push_back(at[k].second);
     } else {
       rows.push_back(now[n++]);
     }
   FHiddenAlone.clear();
-  for (const auto& [row, along, id] : at) {
+  for (const auto& [row, id] : at) {
     THiddenAlone x;
     x.Bar = id;
     x.Row = row;
@@ -2238,7 +2235,7 @@ bool TRowCollection::KeepStoredAlone(Integer Stored, const std::vector<std::pair
   FAloneRowsHidden.clear();
   for (IDockBar* bar : OtherHidden) {
     const void* id = bar->BarIdentity();
-    if (std::any_of(at.begin(), at.end(), [id](const auto& x) { return std::get<2>(x) == id; })) continue;
+    if (std::any_of(at.begin(), at.end(), [id](const auto& x) { return x.second == id; })) continue;
     FAloneRowsHidden.push_back(id);
     // Hidden from a shared row that stands: the lone rows made again
     // before it move it along the rows, and its stored index with them.

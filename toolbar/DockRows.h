@@ -387,8 +387,8 @@ class TRowCollection : public TCollection {
   // them (those after them hold toolbars it does not name): the hidden
   // toolbars of Alone get back, when shown, their own rows at the indices
   // AloneRowsNow gave them (several at one index make one row again, in
-  // the order of their places along), while the rows stand as those (the toolbars of
-  // OtherHidden, hidden from shared rows, left out). False, and nothing
+  // the order Alone names them), while the rows stand as those (the
+  // toolbars of OtherHidden, hidden from shared rows, left out). False, and nothing
   // kept or forgotten, when the indices do not fit the rows.
   bool KeepStoredAlone(Integer Stored, const std::vector<std::pair<IDockBar*, Integer>>& Alone,
                        const std::vector<IDockBar*>& OtherHidden);

@@ -2875,5 +2875,66 @@ TEST_F(DockHiddenMany, HiddenFromASharedRowAfterALockedRowWasEmptiedComesBackBes
     }
 }
 
+// Every toolbar of a shared row hidden, one moved along the row while
+// hidden past the others (by code, as a narrower form and a change of
+// resolution move hidden toolbars apart): shown again, they make their row
+// in the order they left it, and a fresh form loaded from the store shows
+// them so too, and saves what it loaded.
+TEST_F(DockHiddenMany, HiddenFromOneRowAndMovedApartComeBackInTheOrderTheyLeftIt) {
+  const std::string file = Home.Path() + "/apart.ini";
+  const std::string again = Home.Path() + "/again.ini";
+  struct TCase {
+    std::size_t Moved;
+    Integer By;  // along the row, from where it stood hidden
+  };
+  // Past both others, past one, before the first.
+  const TCase cases[] = {{1, 400}, {1, 180}, {3, -200}};
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(side == daTop ? "top, " : "left, ") + std::to_string(c.Moved) + " moved by " +
+                   std::to_string(c.By));
+      auto hideAll = [](TManyForm& F) {
+        for (std::size_t i : {1, 2, 3}) {
+          F.Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+      };
+      auto showAll = [](TManyForm& F) {
+        for (std::size_t i : {3, 2, 1}) {
+          F.Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
+        }
+      };
+      std::string expected;
+      {
+        TManyForm f(side, OnA(), "0|123");
+        hideAll(f);
+        f.Along(c.Moved, c.By);
+        ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+        SaveTo(f, file);
+        showAll(f);
+        expected = f.Layout();
+        // The order the row had before it was hidden.
+        std::vector<TAdvCustomToolBar*> order = {f.Bars[1], f.Bars[2], f.Bars[3]};
+        for (std::size_t i = 1; i < order.size(); ++i) {
+          ASSERT_EQ(order[i]->Row(), order[0]->Row());
+          if (f.Horizontal())
+            EXPECT_LT(order[i - 1]->Left(), order[i]->Left());
+          else
+            EXPECT_LT(order[i - 1]->Top(), order[i]->Top());
+        }
+      }
+      TManyForm g(side, OnA(), "0|1|2|3");
+      LoadFrom(g, file);
+      ASSERT_EQ(U8(g.Panel->CheckLayout()), "");
+      SaveTo(g, again);
+      EXPECT_EQ(ReadFile(again), ReadFile(file));
+      showAll(g);
+      EXPECT_EQ(g.Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar

@@ -575,6 +575,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
 // Seeds found failing whose faults are mended, each with the fault it met:
 // run every time.
 const TFoundSeed MendedSeeds[] = {
+    {207, "a top panel's toolbars all hidden from one row, moved apart there by a narrower form and another "
+          "resolution, came back into a loaded form's row in the order of their places, not the order they left it "
+          "(step 53)"},
     {174, "a locked panel with a toolbar hidden before the lock and another moved into it, saved at 144 ppi, loaded "
           "narrow, widened and unlocked, showed its row's toolbars in another order (step 7)"},
     {226, "a toolbar left hidden in a row another toolbar was moved out of, saved at 120 ppi and loaded at 144, came "
