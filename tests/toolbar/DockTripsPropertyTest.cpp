@@ -565,6 +565,10 @@ const TFoundSeed FoundSeeds[] = {
          "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
          "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
     {193, "as seed 64, and the toolbars its index named then left for the other panel (step 26)"},
+    {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
+         "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
+         "kept with the lone row) and before it in the loaded one (step 47): toolbars shown before it into that row, "
+         "which it was not kept with, had pushed the others past its place, which the loaded form goes by"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
