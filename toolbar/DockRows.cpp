@@ -2292,11 +2292,23 @@ void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Inte
   // Rows kept for those hidden alone that the rows no longer hold give
   // nothing back: the empty rows are taken anew, as a load of the store
   // (which keeps none of them) takes them.
-  if (!FHiddenAlone.empty() && AloneRowsHold()) return;
   const bool h = Horizontal();
   auto known = [this](const void* Id) {
     return std::any_of(FHiddenSplits.begin(), FHiddenSplits.end(), [Id](const THiddenSplit& x) { return x.Bar == Id; });
   };
+  if (!FHiddenAlone.empty() && AloneRowsHold()) {
+    // So are they when an empty row is remembered by a hidden toolbar the
+    // kept rows do not keep in it: the store names no lone row then (it
+    // could not say whose that row is), and its load takes them anew.
+    const bool stray = std::any_of(Hidden.begin(), Hidden.end(), [&](const IDockBar* b) {
+      const void* id = b->BarIdentity();
+      const Integer r = b->BarRow();
+      return !b->BarVisible() && r >= 0 && r < std::min(Rows, Count()) && Items(r)->ToolBarCount() == 0 &&
+             IsToolBarAlreadyAdded(b) < 0 && !known(id) &&
+             std::none_of(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; });
+    });
+    if (!stray) return;
+  }
   // Each empty row with the hidden toolbars that remember it, in the order
   // of their places along; an empty row none remembers just goes.
   std::vector<std::vector<const void*>> rows;
@@ -2439,6 +2451,24 @@ void TRowCollection::ForgetMate(const IDockBar* Bar) {
   std::erase_if(FHiddenSplits, [this, id](const THiddenSplit& x) {
     return x.Bar != id && FOwner->DockHiddenBar(x.Bar) == nullptr &&
            std::any_of(x.With.begin(), x.With.end(), [id](const auto& w) { return w.first == id; });
+  });
+  // One hidden from a row a locked panel keeps, whose row-mates have all
+  // left the panel now, is hidden from that emptied row alone: unlocked,
+  // the row comes back as its own, as a load of the store (which names no
+  // row-mate for it) gives it. Kept by the row-mates gone, it went into
+  // whatever row took the emptied row's index.
+  if (!HeightLocked()) return;
+  const auto now = RowIdentities();
+  auto onPanel = [&](const void* Id) {
+    return FOwner->DockHiddenBar(Id) != nullptr ||
+           std::any_of(now.begin(), now.end(), [Id](const auto& r) { return std::find(r.begin(), r.end(), Id) != r.end(); });
+  };
+  std::erase_if(FHiddenSplits, [&](const THiddenSplit& x) {
+    const IDockBar* hidden = x.Bar != id ? FOwner->DockHiddenBar(x.Bar) : nullptr;
+    return hidden != nullptr && HoldsOwnPlace(x) && x.Row >= 0 && x.Row < Count() &&
+           Items(x.Row)->ToolBarCount() == 0 && hidden->BarRow() == x.Row &&
+           std::any_of(x.Without.begin(), x.Without.end(), [id](const auto& w) { return w.first == id; }) &&
+           std::none_of(x.Without.begin(), x.Without.end(), [&](const auto& w) { return onPanel(w.first); });
   });
 }
 

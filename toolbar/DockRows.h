@@ -341,7 +341,9 @@ class TRowCollection : public TCollection {
   // A toolbar that left the panel (and may come back) is gone for good.
   void ForgetIdentity(const void* Identity);
   // Bar left the panel: it is no row-mate of a remembered split any more
-  // (its own split stays, for it to come back to).
+  // (its own split stays, for it to come back to). Those hidden from a row
+  // a locked panel keeps empty now, their row-mates all gone, are hidden
+  // from it alone.
   void ForgetMate(const IDockBar* Bar);
   // Bar, stored hidden from the row at its row index, keeps that row by
   // the stored toolbars in it, its own place among theirs as stored.

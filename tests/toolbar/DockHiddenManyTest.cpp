@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -2934,6 +2935,107 @@ TEST_F(DockHiddenMany, HiddenFromOneRowAndMovedApartComeBackInTheOrderTheyLeftIt
       EXPECT_EQ(g.Layout(), expected) << ReadFile(file);
       if (HasFailure()) return;
     }
+}
+
+// What a user does to a panel and to another panel beside it, step by
+// step ("h1" hides or shows Bar1, "L" locks or unlocks the panel, "m0"
+// moves Bar0 to the other panel, "b21" puts Bar2 beside Bar1), then both
+// saved. Loaded into a fresh form, locked as the saving panel, unlocked and
+// every toolbar shown, it stands as the saving form does after the same.
+class DockHiddenManySteps : public DockHiddenMany {
+ protected:
+  struct TCase {
+    const char* Rows;
+    const char* Steps;
+  };
+  void Run(const TCase& C) {
+    const std::string file = Home.Path() + "/steps.ini";
+    for (const TDockAlign side : {daTop, daLeft}) {
+      SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + C.Rows + ": " + C.Steps);
+      auto made = [&] {
+        auto f = std::make_unique<TManyForm>(side, OnA(), C.Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        return std::pair{std::move(f), other};
+      };
+      auto unlockAndShow = [](TManyForm& F) {
+        F.Panel->SetLockHeight(false);
+        PumpPending();
+        for (TAdvCustomToolBar* tb : F.Bars)
+          if (!tb->Visible()) {
+            tb->SetVisible(true);
+            PumpPending();
+          }
+        return U8(F.Panel->CheckLayout());
+      };
+      std::string expected;
+      bool locked = false;
+      {
+        auto [f, other] = made();
+        for (const char* at = C.Steps; *at != '\0'; ++at) {
+          TAdvCustomToolBar* tb = std::isdigit(at[1]) ? f->Bars[std::size_t(at[1] - '0')] : nullptr;
+          switch (*at) {
+            case 'h':
+              tb->SetVisible(!tb->Visible());
+              break;
+            case 'L':
+              f->Panel->SetLockHeight(!f->Panel->LockHeight());
+              break;
+            case 'm':
+              tb->SetParent(other);
+              break;
+            case 'b': {
+              TAdvCustomToolBar* host = f->Bars[std::size_t(at[2] - '0')];
+              if (f->Horizontal())
+                tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+              else
+                tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+              ++at;
+              break;
+            }
+            default:
+              continue;
+          }
+          if (tb != nullptr) ++at;
+          PumpPending();
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << f->Layout();
+        }
+        locked = f->Panel->LockHeight();
+        SaveBoth(*f, other, file);
+        ASSERT_EQ(unlockAndShow(*f), "");
+        expected = BothLayouts(*f, other);
+      }
+      auto [g, other] = made();
+      g->Panel->SetLockHeight(locked);
+      PumpPending();
+      LoadBoth(*g, other, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      ASSERT_EQ(unlockAndShow(*g), "");
+      EXPECT_EQ(BothLayouts(*g, other), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+  }
+};
+
+// A toolbar hidden from a row a locked panel keeps, whose row-mates all
+// left for the other panel, is hidden from that row alone: unlocked, it
+// gets the emptied row back as its own, as the loaded form gives it (the
+// store names no row-mate for it). Kept by the row-mates gone, the saving
+// form put it into whatever row took its index.
+TEST_F(DockHiddenManySteps, HiddenFromARowItsRowMatesAllLeftWhileLockedComesBackInThatRowAlone) {
+  const TCase cases[] = {
+      {"01|2|3", "h1 L m0"},
+      {"0|123", "h2 h3 L m1"},
+      // A toolbar hidden alone from the next row after: the rows kept for it
+      // do not say whose the emptied row is (nor does the store), and are
+      // taken anew at the unlock as the load takes them.
+      {"01|2|3", "h1 L m0 h2"},
+  };
+  for (const TCase& c : cases) {
+    Run(c);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace hidden_many

@@ -560,6 +560,15 @@ const TFoundSeed FoundSeeds[] = {
           "toolbars hidden alone, so the loaded form shows two rows where the saving form shows three (step 33)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
+    {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
+         "(another hidden alone after the rows changed) keeps only its index in the saving form, where the loaded form "
+         "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
+         "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
+    {193, "as seed 64, and the toolbars its index named then left for the other panel (step 26)"},
+    {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
+         "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
+         "kept with the lone row) and before it in the loaded one (step 47): toolbars shown before it into that row, "
+         "which it was not kept with, had pushed the others past its place, which the loaded form goes by"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
@@ -672,6 +681,11 @@ const TFoundSeed MendedSeeds[] = {
          "the others, were kept in its lone row in the order they were hidden, not the row's, and the load saved "
          "another lone row for them (step 26)"},
     {117, "as seed 34 (step 52)"},
+    {133, "a toolbar hidden from a shared row of a locked side panel whose row-mate then left for the other panel, "
+          "saved at 96 ppi and loaded locked at 120, came back in the saving form into the row that took the emptied "
+          "row's index and in the loaded form into the emptied row as its own (step 8): the saving form kept it by the "
+          "row-mate gone; with that mended, it and a toolbar hidden alone after it from the next row came back in one "
+          "row in the saving form, each in its own in the loaded one (step 20)"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
