@@ -1104,12 +1104,13 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
     for (const auto& [id, row] : alone)
       for (std::size_t k = 0; k < written.size(); ++k)
         if (static_cast<const TComponent*>(written[k]) == id && !written[k]->Visible()) rows.emplace_back(k, row);
-    // A row kept empty that none of them names is no one's: a load could
-    // not tell it from a row too many, and believes none of them.
-    bool named = true;
-    for (Integer i = 0; i < FRows->Count() && named; ++i)
-      named = FRows->Items(i)->ToolBarCount() > 0 ||
-              std::any_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; });
+    // A row kept empty that none of them names is no one's (a toolbar left
+    // it): counted beside them, so that a load tells it from a row too many.
+    Integer unnamed = 0;
+    for (Integer i = 0; i < FRows->Count(); ++i)
+      if (FRows->Items(i)->ToolBarCount() == 0 &&
+          std::none_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; }))
+        ++unnamed;
     // One that went from the panel since (floating, or docked elsewhere)
     // owns no row here.
     const auto hiddenHere = std::count_if(alone.begin(), alone.end(), [this](const auto& x) {
@@ -1119,7 +1120,7 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
       return false;
     });
     // The first of a row of several keeps its index, the others join it.
-    if (named && std::ptrdiff_t(rows.size()) == hiddenHere)
+    if (!rows.empty() && std::ptrdiff_t(rows.size()) == hiddenHere) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [k, row] = rows[i];
         if (i > 0 && rows[i - 1].second == row)
@@ -1127,6 +1128,8 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
         else
           layout.ToolBars[k].AloneRow = row;
       }
+      if (unnamed > 0) layout.LeftEmptyRows = unnamed;
+    }
     // Those hidden from one row come back into it in the order they left
     // it, which their places no longer say once the panel moved them
     // apart (narrowed, or scaled): each of the others keeps the one it
@@ -1671,14 +1674,19 @@ void TAdvDockPanel::LoadToolBarsPosition(TCustomIniFile* Ini, const String& Sect
       }
     }
     // A row stored empty is a locked panel's, kept for toolbars hidden from
-    // it: one that no stored hidden toolbar names is not believed.
-    for (std::size_t i = 0; fits && i < want.size(); ++i)
-      fits = !want[i].empty() || std::any_of(stored.ToolBars.begin(), stored.ToolBars.end(), [&](const TStoredToolBar& st) {
-               return st.Row == Integer(i) && !st.Visible.value_or(true) &&
-                      std::any_of(alone.begin(), alone.end(), [&](const auto& a) {
-                        return named(static_cast<TDockedToolBar*>(a.first)->ToolBar(), st.Name);
-                      });
-             });
+    // it, or left empty by a toolbar: one that no stored hidden toolbar
+    // names is believed only as one of those the store counts as left.
+    Integer unnamed = 0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (want[i].empty() &&
+          std::none_of(stored.ToolBars.begin(), stored.ToolBars.end(), [&](const TStoredToolBar& st) {
+            return st.Row == Integer(i) && !st.Visible.value_or(true) &&
+                   std::any_of(alone.begin(), alone.end(), [&](const auto& a) {
+                     return named(static_cast<TDockedToolBar*>(a.first)->ToolBar(), st.Name);
+                   });
+          }))
+        ++unnamed;
+    fits = fits && unnamed == stored.LeftEmptyRows.value_or(0);
     std::erase_if(want, [](const auto& r) { return r.empty(); });
     // The rows holding toolbars now, in order: the first ones hold exactly
     // the stored rows' shown toolbars; Spanned rows (empty ones too) reach

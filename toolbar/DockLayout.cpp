@@ -34,6 +34,8 @@ constexpr const char16_t* OriginSuffixes[] = {u".OriginRow", u".OriginLeft", u".
 // Where the seal over the entries and the lone rows of hidden toolbars is
 // kept.
 constexpr const char16_t* AloneSealKey = u"AloneSeal";
+// Beside the lone rows: the stored rows kept empty that none of them names.
+constexpr const char16_t* LeftEmptyRowsKey = u"LeftEmptyRows";
 
 // One "key=value" line each, as the keys are written.
 struct TKeyLines {
@@ -115,6 +117,7 @@ String AloneSeal(const TStoredDockLayout& Layout) {
   // After them, and only when there are any: a seal written before rows
   // of several were kept still matches.
   for (const TStoredToolBar& t : Layout.ToolBars) k.Number(t.Name + u".AloneJoin", t.AloneJoin);
+  k.Number(LeftEmptyRowsKey, Layout.LeftEmptyRows);
   return Seal(k.Text);
 }
 
@@ -130,11 +133,13 @@ void ReadAloneRows(TCustomIniFile& Ini, const String& Section, TStoredDockLayout
     if (t.AloneRow) rows.push_back(*t.AloneRow);
     t.AloneJoin = ReadRange(Ini, Section, t.Name + u".AloneJoin", 0, MaxStoredToolBars - 1);
   }
+  Layout.LeftEmptyRows = ReadRange(Ini, Section, LeftEmptyRowsKey, 1, *Layout.RowCount);
   auto drop = [&Layout] {
     for (TStoredToolBar& t : Layout.ToolBars) {
       t.AloneRow.reset();
       t.AloneJoin.reset();
     }
+    Layout.LeftEmptyRows.reset();
   };
   // A toolbar joins the lone row of another, and only one.
   for (const TStoredToolBar& t : Layout.ToolBars)
@@ -274,6 +279,10 @@ void WriteDockLayout(TCustomIniFile& Ini, const String& Section, const TStoredDo
                      [&name](const TStoredToolBar& t) { return t.AloneJoin && SameText(t.Name, name); }))
       Ini.DeleteKey(Section, name + u".AloneJoin");
   }
+  if (alone && Layout.LeftEmptyRows)
+    Ini.WriteInteger(Section, LeftEmptyRowsKey, *Layout.LeftEmptyRows);
+  else if (Ini.ValueExists(Section, LeftEmptyRowsKey))
+    Ini.DeleteKey(Section, LeftEmptyRowsKey);
   if (alone)
     Ini.WriteString(Section, AloneSealKey, AloneSeal(Layout));
   else if (Ini.ValueExists(Section, AloneSealKey))

@@ -18,9 +18,11 @@
 // from a row it stood in alone keeps that row's index among the rows with
 // every such toolbar back in its own (rows a locked panel stored empty not
 // counted): N".AloneRow" (N".AloneJoin" for the
-// others hidden from that row), with "AloneSeal", a
-// CRC-32 of the entries and those keys as written (a build that knows no
-// such key leaves it behind when it rewrites the entries). A toolbar
+// others hidden from that row), and beside them "LeftEmptyRows", the
+// stored rows a locked panel kept empty that none of those toolbars names
+// (a toolbar left them), with "AloneSeal", a CRC-32 of the entries and
+// those keys as written (a build that knows no such key leaves it behind
+// when it rewrites the entries). A toolbar
 // hidden from a row it shared that comes back there in an order its place
 // does not say keeps the name of the one it comes back after:
 // N".BackAfter" (empty: it comes back first); so does one hidden from a
@@ -89,6 +91,10 @@ struct TStoredDockLayout {
   // The resolution the places were taken at, absent when missing or not
   // believable.
   std::optional<Integer> PixelsPerInch;
+  // With lone rows only: how many stored rows hold no shown toolbar and
+  // are named by no toolbar hidden with a lone row (a locked panel keeps
+  // the row a toolbar left, empty). Read and dropped with the lone rows.
+  std::optional<Integer> LeftEmptyRows;
   // Absent unless every origin key is believable, names exactly the
   // toolbars of the entries, each once, and the seal matches.
   std::optional<TOriginDockLayout> Origin;

@@ -1786,10 +1786,16 @@ namespace hidden_many {
 // hidden while it held: saved, and loaded into a fresh form whose other
 // panel took the moved one, unlocked (at the load or after it) and shown,
 // the hidden stand where the form that saved shows them once unlocked.
-TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
-  GTEST_SKIP() << "open fault: a locked panel's row emptied by a toolbar moved to another panel, named by no hidden "
-                  "toolbar, keeps the lone rows of the hidden ones out of the store; loaded unlocked, one comes back "
-                  "beside another toolbar";
+// By arrangement, each its own test (Fault: the open fault of one).
+struct TEmptiedArrangement {
+  const char* Rows;
+  const char* Fault;
+};
+class DockHiddenManyEmptied : public DockHiddenMany, public ::testing::WithParamInterface<TEmptiedArrangement> {};
+
+TEST_P(DockHiddenManyEmptied, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
+  if (GetParam().Fault != nullptr) GTEST_SKIP() << "open fault: " << GetParam().Fault;
+  const char* rows = GetParam().Rows;
   const std::string file = Home.Path() + "/locked.ini";
   const std::string again = Home.Path() + "/again.ini";
   struct TCase {
@@ -1800,76 +1806,86 @@ TEST_F(DockHiddenMany, RowsEmptiedByAHiddenAndAMovedToolBarWhileLocked) {
                          {0, 2, 1},           {2, 1, 3},            {3, 0, 1}};
   for (const TRect at : {OnA(), TRect{1450, 0, 2050, 500}})
     for (const TDockAlign side : {daTop, daLeft})
-      for (const char* rows : {"0|1|2|3", "0|12|3"})
-        for (const TCase& c : cases)
-          for (const bool loadLocked : {false, true}) {
-            std::string trace = std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
-                                rows + ", hidden " + std::to_string(c.Before) + " then locked, moved " +
-                                std::to_string(c.Moved);
-            if (c.During) trace += ", hidden " + std::to_string(*c.During);
-            trace += loadLocked ? ", loaded locked and unlocked" : ", loaded unlocked";
-            SCOPED_TRACE(trace);
-            auto made = [&](const char* Rows) {
-              auto f = std::make_unique<TManyForm>(side, at, Rows);
-              f->Panel->Loaded();
+      for (const TCase& c : cases)
+        for (const bool loadLocked : {false, true}) {
+          std::string trace = std::string(at.Left > 0 ? "144 ppi " : "96 ppi ") + (side == daTop ? "top " : "left ") +
+                              rows + ", hidden " + std::to_string(c.Before) + " then locked, moved " +
+                              std::to_string(c.Moved);
+          if (c.During) trace += ", hidden " + std::to_string(*c.During);
+          trace += loadLocked ? ", loaded locked and unlocked" : ", loaded unlocked";
+          SCOPED_TRACE(trace);
+          auto made = [&](const char* Rows) {
+            auto f = std::make_unique<TManyForm>(side, at, Rows);
+            f->Panel->Loaded();
+            PumpPending();
+            TAdvDockPanel* other = f->MakeOtherPanel();
+            return std::pair{std::move(f), other};
+          };
+          std::vector<std::size_t> shown{c.Before};
+          if (c.During) shown.push_back(*c.During);
+          auto unlockAndShow = [&](TManyForm& F) {
+            F.Panel->SetLockHeight(false);
+            PumpPending();
+            for (std::size_t i : shown) {
+              F.Bars[i]->SetVisible(true);
               PumpPending();
-              TAdvDockPanel* other = f->MakeOtherPanel();
-              return std::pair{std::move(f), other};
-            };
-            std::vector<std::size_t> shown{c.Before};
-            if (c.During) shown.push_back(*c.During);
-            auto unlockAndShow = [&](TManyForm& F) {
-              F.Panel->SetLockHeight(false);
-              PumpPending();
-              for (std::size_t i : shown) {
-                F.Bars[i]->SetVisible(true);
-                PumpPending();
-                ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
-              }
-            };
-            auto layoutWithoutMoved = [&](TManyForm& F) {
-              TAdvCustomToolBar* moved = F.Bars[c.Moved];
-              F.Bars[c.Moved] = nullptr;
-              std::string s = F.Layout();
-              F.Bars[c.Moved] = moved;
-              return s;
-            };
-            std::string expected;
-            {
-              auto [f, other] = made(rows);
-              f->Bars[c.Before]->SetVisible(false);
-              PumpPending();
-              f->Panel->SetLockHeight(true);
-              PumpPending();
-              f->Bars[c.Moved]->SetParent(other);
-              PumpPending();
-              if (c.During) {
-                f->Bars[*c.During]->SetVisible(false);
-                PumpPending();
-              }
-              ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-              SaveTo(*f, file);
-              unlockAndShow(*f);
-              expected = layoutWithoutMoved(*f);
+              ASSERT_EQ(U8(F.Panel->CheckLayout()), "");
             }
-            auto [f, other] = made("0|1|2|3");
+          };
+          auto layoutWithoutMoved = [&](TManyForm& F) {
+            TAdvCustomToolBar* moved = F.Bars[c.Moved];
+            F.Bars[c.Moved] = nullptr;
+            std::string s = F.Layout();
+            F.Bars[c.Moved] = moved;
+            return s;
+          };
+          std::string expected;
+          {
+            auto [f, other] = made(rows);
+            f->Bars[c.Before]->SetVisible(false);
+            PumpPending();
+            f->Panel->SetLockHeight(true);
+            PumpPending();
             f->Bars[c.Moved]->SetParent(other);
             PumpPending();
-            if (loadLocked) {
-              f->Panel->SetLockHeight(true);
+            if (c.During) {
+              f->Bars[*c.During]->SetVisible(false);
               PumpPending();
             }
-            LoadFrom(*f, file);
             ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
-            if (loadLocked) {
-              SaveTo(*f, again);
-              EXPECT_EQ(ReadFile(again), ReadFile(file));
-            }
+            SaveTo(*f, file);
             unlockAndShow(*f);
-            EXPECT_EQ(layoutWithoutMoved(*f), expected) << ReadFile(file);
-            if (HasFailure()) return;
+            expected = layoutWithoutMoved(*f);
           }
+          auto [f, other] = made("0|1|2|3");
+          f->Bars[c.Moved]->SetParent(other);
+          PumpPending();
+          if (loadLocked) {
+            f->Panel->SetLockHeight(true);
+            PumpPending();
+          }
+          LoadFrom(*f, file);
+          ASSERT_EQ(U8(f->Panel->CheckLayout()), "");
+          if (loadLocked) {
+            SaveTo(*f, again);
+            EXPECT_EQ(ReadFile(again), ReadFile(file));
+          }
+          unlockAndShow(*f);
+          EXPECT_EQ(layoutWithoutMoved(*f), expected) << ReadFile(file);
+          if (HasFailure()) return;
+        }
 }
+
+const TEmptiedArrangement EmptiedArrangements[] = {
+    {"0|1|2|3", nullptr},
+    {"0|12|3", "a toolbar hidden from a shared row whose row-mate then left a locked panel for another, the row kept "
+               "empty, comes back once unlocked into the row its index names in the form that saved (beside another "
+               "toolbar), into a row of its own in the form that loaded the store"},
+};
+INSTANTIATE_TEST_SUITE_P(Arrangements, DockHiddenManyEmptied, ::testing::ValuesIn(EmptiedArrangements),
+                         [](const ::testing::TestParamInfo<TEmptiedArrangement>& I) {
+                           return I.param.Fault == nullptr ? std::string("EachAlone") : std::string("TwoShareARow");
+                         });
 
 }  // namespace hidden_many
 }  // namespace toolbar

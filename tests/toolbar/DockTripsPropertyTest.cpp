@@ -556,8 +556,14 @@ const TFoundSeed FoundSeeds[] = {
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
-    {116, "a locked panel with a row emptied by a toolbar moved to the other panel writes no lone row for the "
-          "toolbars hidden alone, so the loaded form shows two rows where the saving form shows three (step 33)"},
+    {116, "once a locked panel's store keeps the lone rows beside a row a toolbar left empty (step 33 runs clean): "
+          "the rest of a row hidden one by one, the first from it while it was shared with a toolbar hidden later, "
+          "loaded unlocked, that first one came back into another lone row where the saving form shows it beside "
+          "its row-mate (step 36)"},
+    {39, "once a locked panel's store keeps the lone rows beside a row a toolbar left empty (step 22 runs clean): a "
+         "locked side panel saved with a toolbar hidden alone and one hidden that kept no row-mates, loaded narrow, "
+         "widened and unlocked, showed the latter in the lone row given back before its row where the saving form "
+         "shows it in its own row, moved on by that lone row (step 51)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
     {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
