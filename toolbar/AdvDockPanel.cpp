@@ -1106,11 +1106,19 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
         if (static_cast<const TComponent*>(written[k]) == id && !written[k]->Visible()) rows.emplace_back(k, row);
     // A row kept empty that none of them names is no one's (a toolbar left
     // it): counted beside them, so that a load tells it from a row too many.
+    // One that another hidden toolbar names is that one's once the panel is
+    // unlocked, which no lone row says: then none of them is stored.
     Integer unnamed = 0;
+    bool named = true;
     for (Integer i = 0; i < FRows->Count(); ++i)
       if (FRows->Items(i)->ToolBarCount() == 0 &&
-          std::none_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; }))
-        ++unnamed;
+          std::none_of(rows.begin(), rows.end(), [&](const auto& x) { return written[x.first]->Row() == i; })) {
+        if (std::any_of(written.begin(), written.end(),
+                        [i](const TAdvCustomToolBar* tb) { return !tb->Visible() && tb->Row() == i; }))
+          named = false;
+        else
+          ++unnamed;
+      }
     // One that went from the panel since (floating, or docked elsewhere)
     // owns no row here.
     const auto hiddenHere = std::count_if(alone.begin(), alone.end(), [this](const auto& x) {
@@ -1120,7 +1128,7 @@ void TAdvDockPanel::WriteToolBarsPosition(TCustomIniFile* Ini, const String& Sec
       return false;
     });
     // The first of a row of several keeps its index, the others join it.
-    if (!rows.empty() && std::ptrdiff_t(rows.size()) == hiddenHere) {
+    if (named && !rows.empty() && std::ptrdiff_t(rows.size()) == hiddenHere) {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [k, row] = rows[i];
         if (i > 0 && rows[i - 1].second == row)
