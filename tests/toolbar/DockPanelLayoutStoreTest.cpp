@@ -373,6 +373,19 @@ TEST(DockPanelLayoutStore, LoneRowsAreReadOnlyWhenTheyFitTheEntries) {
       {"a shown one joining", written([](TStoredDockLayout& L) { L.ToolBars[0].AloneJoin = 0; }), false},
       {"a join added beside them", stored([](TMemIniFile& I) { I.WriteInteger(u"Dock", u"Shared.AloneJoin", 0); }),
        false},
+      // A row a toolbar left empty on a locked panel, named by none of them.
+      {"a row left empty counted beside them", written([](TStoredDockLayout& L) {
+         L.RowCount = 2;
+         L.LeftEmptyRows = 1;
+       }),
+       true},
+      {"more rows left empty than stored", written([](TStoredDockLayout& L) { L.LeftEmptyRows = 2; }), false},
+      {"a row left empty added beside them",
+       stored([](TMemIniFile& I) {
+         I.WriteInteger(u"Dock", u"RowCount", 2);
+         I.WriteInteger(u"Dock", u"LeftEmptyRows", 1);
+       }),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -389,6 +402,7 @@ TEST(DockPanelLayoutStore, LoneRowsAreReadOnlyWhenTheyFitTheEntries) {
         EXPECT_FALSE(t.AloneRow) << StringToUtf8(t.Name);
         EXPECT_FALSE(t.AloneJoin) << StringToUtf8(t.Name);
       }
+      EXPECT_FALSE(read.LeftEmptyRows);
     }
   }
 
