@@ -2385,7 +2385,12 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
     if (std::find(r.begin(), r.end(), id) != r.end()) order = r;
   THiddenAlone kept = std::move(*it);
   FHiddenAlone.erase(it);
-  if (FHiddenAlone.empty()) {
+  // Shown while the kept rows no longer hold, it takes a row by its index,
+  // and so do the others kept with them: standing among the rows shown
+  // since, it could make them seem to hold again, where a store taken
+  // meanwhile kept none of them and its load gives none back.
+  if (FHiddenAlone.empty() || (at < 0 && !AloneRowsHold())) {
+    FHiddenAlone.clear();
     FAloneRows.clear();
     FAloneRowsHidden.clear();
   }

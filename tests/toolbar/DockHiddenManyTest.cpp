@@ -2955,7 +2955,7 @@ TEST_F(DockHiddenMany, HiddenFromOneRowAndMovedApartComeBackInTheOrderTheyLeftIt
 
 // What a user does to a panel and to another panel beside it, step by
 // step ("h1" hides or shows Bar1, "L" locks or unlocks the panel, "m0"
-// moves Bar0 to the other panel, "b21" puts Bar2 beside Bar1), then both
+// moves Bar0 to the other panel or back, "b21" puts Bar2 beside Bar1), then both
 // saved. Loaded into a fresh form, locked as the saving panel, unlocked and
 // every toolbar shown, it stands as the saving form does after the same.
 class DockHiddenManySteps : public DockHiddenMany {
@@ -2999,7 +2999,7 @@ class DockHiddenManySteps : public DockHiddenMany {
               f->Panel->SetLockHeight(!f->Panel->LockHeight());
               break;
             case 'm':
-              tb->SetParent(other);
+              tb->SetParent(tb->Parent() == other ? f->Panel : other);
               break;
             case 'b': {
               TAdvCustomToolBar* host = f->Bars[std::size_t(at[2] - '0')];
@@ -3047,6 +3047,27 @@ TEST_F(DockHiddenManySteps, HiddenFromARowItsRowMatesAllLeftWhileLockedComesBack
       // do not say whose the emptied row is (nor does the store), and are
       // taken anew at the unlock as the load takes them.
       {"01|2|3", "h1 L m0 h2"},
+  };
+  for (const TCase& c : cases) {
+    Run(c);
+    if (HasFailure()) return;
+  }
+}
+
+// Toolbars hidden alone keep their rows while the rows stand as kept; one
+// hidden before those rows were kept, shown into a row of its own since,
+// leaves them no longer holding, and the store keeps none of them. Shown
+// then, the first of them takes the row its index names, beside that one,
+// which made the kept rows seem to hold again: the saving form gave the
+// next one its own row back, the loaded form put it by its index too.
+TEST_F(DockHiddenManySteps, LoneRowsThatNoLongerHoldGiveNoRowBackOnceOneOfThemIsShown) {
+  const TCase cases[] = {
+      // Bar3 hidden alone, the rows changed (Bar0 away and back into a row
+      // at the end), Bar0 and Bar2 hidden alone from the rows kept anew,
+      // Bar0 shown and hidden again, Bar3 shown into a new row.
+      {"0|1|2|3", "h3 m0 m0 h0 h2 h0 h0 h3"},
+      // The same, saved locked.
+      {"0|1|2|3", "h3 m0 m0 h0 h2 h0 h0 h3 L"},
   };
   for (const TCase& c : cases) {
     Run(c);

@@ -575,13 +575,12 @@ const TFoundSeed FoundSeeds[] = {
          "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
          "kept with the lone row) and before it in the loaded one (step 47): toolbars shown before it into that row, "
          "which it was not kept with, had pushed the others past its place, which the loaded form goes by"},
-    {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 96 ppi once "
+    {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
           "widened and loaded at 144, unlocked: shown again, its row-mate stands 3 pixels before the saving form's "
-          "place (step 32)"},
-    {218, "two toolbars hidden alone from rows of their own while a third, hidden alone before those rows were kept, "
-          "stood again, saved locked at 96 ppi and loaded at 144: the lone rows no longer hold, so the store keeps "
-          "none, and the saving form gives one of the two its own row back where the loaded form puts both into the "
-          "third's row (step 32)"},
+          "place (step 32): the saving form gives the row-mate back the place it had beside it (146 at 120 ppi, "
+          "past the hidden one's end), the store keeps only the place it moved to once alone (143, overlapping "
+          "the hidden one's stored place), and at 144 ppi the shown one measures shorter than its stored length "
+          "scaled, so the loaded form keeps 172 where the saving form shows 146 scaled"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
@@ -597,6 +596,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
 // Seeds found failing whose faults are mended, each with the fault it met:
 // run every time.
 const TFoundSeed MendedSeeds[] = {
+    {218, "two toolbars hidden alone from rows of their own while a third, hidden alone before those rows were kept, "
+          "stood again, saved locked at 96 ppi and loaded at 144: the lone rows no longer hold, so the store keeps "
+          "none, and the saving form gave one of the two its own row back where the loaded form put both into the "
+          "third's row (step 32): the first of them shown went into the third's row by its index, which made the "
+          "kept rows seem to hold again for the second"},
     {178, "as seed 207: the rest of a top row hidden one by one, moved apart by a narrower form and another "
           "resolution, came back into a loaded form's row by their places, not in the order they left it (step 47)"},
     {207, "a top panel's toolbars all hidden from one row, moved apart there by a narrower form and another "
