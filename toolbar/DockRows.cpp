@@ -20,6 +20,30 @@ Integer AxisLen(const IDockBar* B, bool H) { return H ? B->BarBounds().Width() :
 Integer AxisThick(const IDockBar* B, bool H) { return H ? B->BarBounds().Height() : B->BarBounds().Width(); }
 Integer AxisCross(const IDockBar* B, bool H) { return H ? B->BarBounds().Top : B->BarBounds().Left; }
 
+// The toolbars hidden from the row whose last toolbar Last goes now: each
+// one whose split names Last among the others it left, or names one of
+// those (hidden from the row after it, while it still stood there; its
+// row-mates all hidden from that row, it is as much that row's). Counts
+// says which splits may be taken; in the splits' order.
+template <class Split, class Pred>
+std::vector<Split> HiddenFromRowOf(const void* Last, const std::vector<Split>& Splits, Pred Counts) {
+  std::vector<const void*> from{Last};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Split& x : Splits)
+      if (std::find(from.begin(), from.end(), x.Bar) == from.end() && Counts(x) &&
+          std::any_of(x.Without.begin(), x.Without.end(),
+                      [&from](const auto& w) { return std::find(from.begin(), from.end(), w.first) != from.end(); })) {
+        from.push_back(x.Bar);
+        grew = true;
+      }
+  }
+  std::vector<Split> out;
+  for (const Split& x : Splits)
+    if (x.Bar != Last && std::find(from.begin(), from.end(), x.Bar) != from.end()) out.push_back(x);
+  return out;
+}
+
 void SetAxisPos(IDockBar* B, Integer P, bool H) {
   TRect r = B->BarBounds();
   if (H) {
@@ -1261,10 +1285,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // dock back to, and is no toolbar hidden from this row.)
     std::vector<THiddenSplit> mates;
     if (Items(in)->ToolBarCount() == 1)
-      for (const THiddenSplit& x : FHiddenSplits)
-        if (x.Bar != Bar->BarIdentity() && HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr &&
-            std::any_of(x.Without.begin(), x.Without.end(), [Bar](const auto& w) { return w.first == Bar->BarIdentity(); }))
-          mates.push_back(x);
+      mates = HiddenFromRowOf(Bar->BarIdentity(), FHiddenSplits, [this](const THiddenSplit& x) {
+        return HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr;
+      });
     TRowCollectionItem* row = Items(in);
     const bool alone = row->ToolBarCount() == 1;
     THiddenAlone kept;
@@ -1593,6 +1616,9 @@ void TRowCollection::KeepMatesAlone(const void* Id, Integer In, const std::vecto
       const auto at = std::find_if(own->begin(), own->end(), [&](const void* x) { return before(m.Bar, x); });
       own->insert(at, m.Bar);
     }
+    // The lone row keeps it now: its split named only toolbars hidden
+    // from that row too.
+    std::erase_if(FHiddenSplits, [&m](const THiddenSplit& x) { return x.Bar == m.Bar; });
     THiddenAlone mate;
     mate.Bar = m.Bar;
     mate.Row = In;
@@ -1669,11 +1695,9 @@ void TRowCollection::LastOfRowFreed(const IDockBar* Bar) {
   // its index, they joined a stranger). Only those hidden here: one that
   // left the panel keeps its split to dock back to, and owns no row here.
   const void* id = Bar->BarIdentity();
-  std::vector<THiddenSplit> mates;
-  for (const THiddenSplit& x : FHiddenSplits)
-    if (x.Bar != id && HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr &&
-        std::any_of(x.Without.begin(), x.Without.end(), [id](const auto& w) { return w.first == id; }))
-      mates.push_back(x);
+  const std::vector<THiddenSplit> mates = HiddenFromRowOf(id, FHiddenSplits, [this](const THiddenSplit& x) {
+    return HoldsOwnPlace(x) && FOwner->DockHiddenBar(x.Bar) != nullptr;
+  });
   if (mates.empty()) return;
   if (FHiddenAlone.empty() || !AloneRowsHold()) {
     FHiddenAlone.clear();

@@ -3075,5 +3075,23 @@ TEST_F(DockHiddenManySteps, LoneRowsThatNoLongerHoldGiveNoRowBackOnceOneOfThemIs
   }
 }
 
+// A toolbar hidden from a shared row whose row-mates were all hidden from
+// it later (one joined after it went) is hidden from that row as much as
+// they are: it comes back into their lone row, where the store keeps it
+// too. Kept only beside its row-mate, the saving form put it there while
+// the loaded one, which had no such row-mate for it, put it into whatever
+// row took its index.
+TEST_F(DockHiddenManySteps, HiddenBeforeItsRowMatesWereAllHiddenComesBackWithThem) {
+  const TCase cases[] = {
+      {"0|12|3", "h2 L b01 h1 h0"},
+      {"0|12|3", "h2 b01 h1 h0"},
+      {"0|123", "h3 L b01 h2 h1 h0"},
+  };
+  for (const TCase& c : cases) {
+    Run(c);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar

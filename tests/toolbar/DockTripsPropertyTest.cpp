@@ -556,10 +556,6 @@ const TFoundSeed FoundSeeds[] = {
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
-    {116, "once a locked panel's store keeps the lone rows beside a row a toolbar left empty (step 33 runs clean): "
-          "the rest of a row hidden one by one, the first from it while it was shared with a toolbar hidden later, "
-          "loaded unlocked, that first one came back into another lone row where the saving form shows it beside "
-          "its row-mate (step 36)"},
     {39, "once a locked panel's store keeps the lone rows beside a row a toolbar left empty (step 22 runs clean): a "
          "locked side panel saved with a toolbar hidden alone and one hidden that kept no row-mates, loaded narrow, "
          "widened and unlocked, showed the latter in the lone row given back before its row where the saving form "
@@ -601,6 +597,9 @@ const TFoundSeed MendedSeeds[] = {
           "none, and the saving form gave one of the two its own row back where the loaded form put both into the "
           "third's row (step 32): the first of them shown went into the third's row by its index, which made the "
           "kept rows seem to hold again for the second"},
+    {116, "a toolbar hidden from a shared row whose row-mates were all hidden from it later, one of them having "
+          "joined after it went, was kept beside its row-mate in the saving form and by its index in the loaded one, "
+          "which put it into another lone row (step 36)"},
     {178, "as seed 207: the rest of a top row hidden one by one, moved apart by a narrower form and another "
           "resolution, came back into a loaded form's row by their places, not in the order they left it (step 47)"},
     {207, "a top panel's toolbars all hidden from one row, moved apart there by a narrower form and another "
