@@ -2400,6 +2400,14 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   const auto it =
       std::find_if(FHiddenAlone.begin(), FHiddenAlone.end(), [id](const THiddenAlone& x) { return x.Bar == id; });
   if (it == FHiddenAlone.end()) return false;
+  // A locked panel none of whose rows takes it leaves it hidden (the show
+  // is refused): nothing changed, and it keeps its lone row for when the
+  // panel is unlocked, as the others hidden with it do.
+  if (HeightLocked()) {
+    bool room = false;
+    for (Integer i = 0; i < Count() && !room; ++i) room = Items(i)->IsAllowed(Bar);
+    if (!room) return false;
+  }
   bool join = false;
   const Integer at = AloneRowIndex(id, &join);
   // Its row stands again (one hidden from it before it was shown since):

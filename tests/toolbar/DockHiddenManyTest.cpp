@@ -3093,5 +3093,75 @@ TEST_F(DockHiddenManySteps, HiddenBeforeItsRowMatesWereAllHiddenComesBackWithThe
   }
 }
 
+// Toolbars hidden from rows of their own, the panel locked with no row
+// left: a show it refuses changes nothing. Unlocked and shown, each comes
+// back to its own row as if never hidden, and a fresh form that loaded the
+// store saved on the way stands as the saving form. (The refused one lost
+// its lone row but stayed in the rows kept for the others: shown into a row
+// that stood, it voided their rows in the saving form only.)
+TEST_F(DockHiddenMany, AShowALockedPanelRefusesLeavesTheToolBarItsLoneRow) {
+  const std::string file = Home.Path() + "/refused.ini";
+  struct TCase {
+    const char* Rows;
+    std::vector<std::size_t> Hide, Refused, ShownFirst;
+  };
+  const TCase cases[] = {
+      {"0|1|2|3", {0, 1, 2, 3}, {1}, {3}},
+      {"0|1|2|3", {3, 2, 1, 0}, {2, 0}, {1}},
+      // The last hidden from a shared row keeps the one hidden before it.
+      {"01|2|3", {1, 0, 2, 3}, {0, 3}, {2}},
+  };
+  for (const TDockAlign side : {daTop, daLeft})
+    for (const TCase& c : cases) {
+      std::string trace = std::string(side == daTop ? "top " : "left ") + c.Rows + ", hidden";
+      for (std::size_t i : c.Hide) trace += " " + std::to_string(i);
+      trace += ", refused";
+      for (std::size_t i : c.Refused) trace += " " + std::to_string(i);
+      SCOPED_TRACE(trace);
+      auto made = [&](const char* Rows) {
+        auto f = std::make_unique<TManyForm>(side, OnA(), Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        return f;
+      };
+      auto show = [](TManyForm& F, std::size_t I) {
+        F.Bars[I]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << "shown " << I << "\n" << F.Layout();
+      };
+      std::string never, expected;
+      {
+        auto f = made(c.Rows);
+        never = f->Layout();
+        for (std::size_t i : c.Hide) {
+          f->Bars[i]->SetVisible(false);
+          PumpPending();
+        }
+        f->Panel->SetLockHeight(true);
+        PumpPending();
+        for (std::size_t i : c.Refused) {
+          f->Bars[i]->SetVisible(true);
+          PumpPending();
+          ASSERT_FALSE(f->Bars[i]->Visible()) << "Bar" << i << " found a row";
+        }
+        f->Panel->SetLockHeight(false);
+        PumpPending();
+        for (std::size_t i : c.ShownFirst) show(*f, i);
+        SaveTo(*f, file);
+        for (std::size_t i = 0; i < f->Bars.size(); ++i)
+          if (!f->Bars[i]->Visible()) show(*f, i);
+        expected = f->Layout();
+      }
+      EXPECT_EQ(expected, never);
+      auto g = made("0|1|2|3");
+      LoadFrom(*g, file);
+      ASSERT_EQ(U8(g->Panel->CheckLayout()), "") << ReadFile(file);
+      for (std::size_t i = 0; i < g->Bars.size(); ++i)
+        if (!g->Bars[i]->Visible()) show(*g, i);
+      EXPECT_EQ(g->Layout(), expected) << ReadFile(file);
+      if (HasFailure()) return;
+    }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar

@@ -552,6 +552,12 @@ struct TFoundSeed {
   const char* Fault;
 };
 const TFoundSeed FoundSeeds[] = {
+    {150, "a locked side panel's row of three toolbars pushed against its far end at 120 ppi (one shown into it "
+          "there), moved to 96 ppi, one of them hidden, saved and loaded locked at 120: shown again, the saving form "
+          "gives the row the exact places it had at 120 (the hidden one's split kept them, as the row would with it "
+          "never hidden), the loaded form scales the stored 96 ppi ones, 3 pixels apart (step 21): the store keeps "
+          "the places of another resolution only for a layout laid from a store made there, not for a resolution "
+          "the live form left"},
     {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
@@ -600,6 +606,11 @@ const TFoundSeed MendedSeeds[] = {
     {116, "a toolbar hidden from a shared row whose row-mates were all hidden from it later, one of them having "
           "joined after it went, was kept beside its row-mate in the saving form and by its index in the loaded one, "
           "which put it into another lone row (step 36)"},
+    {101, "toolbars hidden from rows of their own on a side panel locked with no row left, three shown there and "
+          "refused, one shown once unlocked, saved at 96 ppi and loaded narrow and widened: a refused show took the "
+          "toolbar's lone row but left it in the rows kept for the others, so shown into a row that stood it voided "
+          "their rows in the saving form only, which showed a toolbar hidden alone in a shared row where the loaded "
+          "form gave it its own (step 31)"},
     {178, "as seed 207: the rest of a top row hidden one by one, moved apart by a narrower form and another "
           "resolution, came back into a loaded form's row by their places, not in the order they left it (step 47)"},
     {207, "a top panel's toolbars all hidden from one row, moved apart there by a narrower form and another "
