@@ -1365,6 +1365,13 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
+  // A locked panel may have no row that takes it: it stays hidden as it
+  // was, and so does what the rows keep for it (its lone row, the rows it
+  // left), for the store and for the panel once unlocked.
+  std::optional<std::tuple<std::vector<THiddenAlone>, std::vector<std::vector<const void*>>, std::vector<const void*>,
+                           std::vector<THiddenSplit>, Integer>>
+      kept;
+  if (HeightLocked()) kept.emplace(FHiddenAlone, FAloneRows, FAloneRowsHidden, FHiddenSplits, r);
   if (ReturnAlone(Bar)) return;
   // Rows before the one it left may have come or gone while it was hidden:
   // when the row at its old index holds none of the toolbars it shared its
@@ -1416,6 +1423,10 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // none does, it cannot show.
     for (Integer i = Count() - 1; i >= 0; --i)
       if (Items(i)->AddToolBar(Bar) >= 0) return;
+    if (kept) {
+      std::tie(FHiddenAlone, FAloneRows, FAloneRowsHidden, FHiddenSplits, r) = std::move(*kept);
+      Bar->SetBarRow(r);
+    }
     FOwner->DockHasNoRoomFor(Bar);
   } else {
     auto* row = static_cast<TRowCollectionItem*>(TCollection::Add());

@@ -3075,6 +3075,23 @@ TEST_F(DockHiddenManySteps, LoneRowsThatNoLongerHoldGiveNoRowBackOnceOneOfThemIs
   }
 }
 
+// Shown while its panel is locked with no row to take it, a toolbar stays
+// hidden, and so does what the rows keep for it: the lone row it is kept
+// with (hidden from a row whose last toolbar was hidden after it). Having
+// forgotten it there, the saving form still put it into that row once
+// unlocked, and its store named no lone row for it: the loaded form put
+// it elsewhere.
+TEST_F(DockHiddenManySteps, ShownWhereALockedPanelHasNoRoomItKeepsItsLoneRow) {
+  const TCase cases[] = {
+      {"0|21|3", "h0 h1 h2 h3 L h1"},
+      {"0|21|3", "h1 h2 h0 h3 L h1"},
+  };
+  for (const TCase& c : cases) {
+    Run(c);
+    if (HasFailure()) return;
+  }
+}
+
 // A toolbar hidden from a shared row whose row-mates were all hidden from
 // it later (one joined after it went) is hidden from that row as much as
 // they are: it comes back into their lone row, where the store keeps it

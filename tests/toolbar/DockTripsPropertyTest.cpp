@@ -576,7 +576,9 @@ const TFoundSeed FoundSeeds[] = {
     {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
          "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
          "kept with the lone row) and before it in the loaded one (step 47): toolbars shown before it into that row, "
-         "which it was not kept with, had pushed the others past its place, which the loaded form goes by"},
+         "which it was not kept with, had pushed the others past its place, which the loaded form goes by: the "
+         "saving form joins it to the lone row by the order kept with it even once the row took a toolbar not "
+         "kept with it (hidden before that order was kept), where the loaded form knows only its place"},
     {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
           "widened and loaded at 144, unlocked: shown again, its row-mate stands 3 pixels before the saving form's "
           "place (step 32): the saving form gives the row-mate back the place it had beside it (146 at 120 ppi, "
@@ -611,6 +613,10 @@ const TFoundSeed MendedSeeds[] = {
           "toolbar's lone row but left it in the rows kept for the others, so shown into a row that stood it voided "
           "their rows in the saving form only, which showed a toolbar hidden alone in a shared row where the loaded "
           "form gave it its own (step 31)"},
+    {151, "a toolbar hidden from a shared row whose last toolbar was hidden after it, shown while its side panel was "
+          "locked with no rows (refused), lost the lone row it was kept with: the saving form still put it into "
+          "that row once unlocked beside that toolbar, the store named no lone row for it and the loaded form showed "
+          "it in another row (step 37)"},
     {178, "as seed 207: the rest of a top row hidden one by one, moved apart by a narrower form and another "
           "resolution, came back into a loaded form's row by their places, not in the order they left it (step 47)"},
     {207, "a top panel's toolbars all hidden from one row, moved apart there by a narrower form and another "
