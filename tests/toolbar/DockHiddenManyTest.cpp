@@ -2495,17 +2495,19 @@ TEST_F(DockHiddenMany, AToolBarAnotherPanelsStoreTakesFromANarrowLockedRowLeaves
 // A toolbar that left a shared row for another panel is no toolbar hidden
 // from that row: the last one of the row hidden later keeps its lone row
 // alone. With the height locked and no row left, that one shown stays
-// hidden for want of room; the lone row kept for the first one hidden
-// counts no row of the toolbar that left, so the store's lone rows load:
-// the loaded panel saves them again.
+// hidden for want of room, its lone row kept; the lone row kept for the
+// first one hidden counts no row of the toolbar that left, so the store's
+// lone rows load: the loaded panel saves them again.
 TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFromIt) {
   const std::string file = Home.Path() + "/left.ini";
   const std::string again = Home.Path() + "/again.ini";
   struct TCase {
     const char* Rows;
     std::size_t FirstHidden, MovedAlone, MovedMate, LastHidden;
+    Integer FirstAt, LastAt;  // their lone rows' indices
   };
-  const TCase cases[] = {{"01|2|3", 2, 3, 1, 0}, {"0|12|3", 0, 3, 2, 1}, {"0|1|23", 1, 0, 3, 2}};
+  const TCase cases[] = {
+      {"01|2|3", 2, 3, 1, 0, 1, 0}, {"0|12|3", 0, 3, 2, 1, 0, 1}, {"0|1|23", 1, 0, 3, 2, 0, 1}};
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {
       SCOPED_TRACE(std::string(side == daTop ? "top " : "left ") + c.Rows);
@@ -2534,7 +2536,9 @@ TEST_F(DockHiddenMany, AToolBarThatLeftASharedRowIsNotKeptWithTheLastOneHiddenFr
         ASSERT_FALSE(f->Bars[c.LastHidden]->Visible());
         SaveBoth(*f, other, file);
         TMemIniFile ini(U16(file));
-        EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.FirstHidden)) + u".AloneRow", -1), 0)
+        EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.FirstHidden)) + u".AloneRow", -1), c.FirstAt)
+            << ReadFile(file);
+        EXPECT_EQ(ini.ReadInteger(u"Dock", u"Bar" + IntToStr(Integer(c.LastHidden)) + u".AloneRow", -1), c.LastAt)
             << ReadFile(file);
       }
       auto [g, other] = made();
