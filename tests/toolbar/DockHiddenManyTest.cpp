@@ -2968,6 +2968,14 @@ class DockHiddenManySteps : public DockHiddenMany {
     const char* Rows;
     const char* Steps;
   };
+  // Each case in turn, up to the first that fails.
+  template <std::size_t N>
+  void RunAll(const TCase (&Cases)[N]) {
+    for (const TCase& c : Cases) {
+      Run(c);
+      if (HasFailure()) return;
+    }
+  }
   void Run(const TCase& C) {
     const std::string file = Home.Path() + "/steps.ini";
     for (const TDockAlign side : {daTop, daLeft}) {
@@ -3052,10 +3060,7 @@ TEST_F(DockHiddenManySteps, HiddenFromARowItsRowMatesAllLeftWhileLockedComesBack
       // taken anew at the unlock as the load takes them.
       {"01|2|3", "h1 L m0 h2"},
   };
-  for (const TCase& c : cases) {
-    Run(c);
-    if (HasFailure()) return;
-  }
+  RunAll(cases);
 }
 
 // Toolbars hidden alone keep their rows while the rows stand as kept; one
@@ -3073,10 +3078,7 @@ TEST_F(DockHiddenManySteps, LoneRowsThatNoLongerHoldGiveNoRowBackOnceOneOfThemIs
       // The same, saved locked.
       {"0|1|2|3", "h3 m0 m0 h0 h2 h0 h0 h3 L"},
   };
-  for (const TCase& c : cases) {
-    Run(c);
-    if (HasFailure()) return;
-  }
+  RunAll(cases);
 }
 
 // Shown while its panel is locked with no row to take it, a toolbar stays
@@ -3090,10 +3092,7 @@ TEST_F(DockHiddenManySteps, ShownWhereALockedPanelHasNoRoomItKeepsItsLoneRow) {
       {"0|21|3", "h0 h1 h2 h3 L h1"},
       {"0|21|3", "h1 h2 h0 h3 L h1"},
   };
-  for (const TCase& c : cases) {
-    Run(c);
-    if (HasFailure()) return;
-  }
+  RunAll(cases);
 }
 
 // A toolbar hidden from a shared row whose row-mates were all hidden from
@@ -3108,10 +3107,7 @@ TEST_F(DockHiddenManySteps, HiddenBeforeItsRowMatesWereAllHiddenComesBackWithThe
       {"0|12|3", "h2 b01 h1 h0"},
       {"0|123", "h3 L b01 h2 h1 h0"},
   };
-  for (const TCase& c : cases) {
-    Run(c);
-    if (HasFailure()) return;
-  }
+  RunAll(cases);
 }
 
 // Toolbars hidden from rows of their own, the panel locked with no row
