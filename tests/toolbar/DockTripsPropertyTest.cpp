@@ -571,7 +571,13 @@ const TFoundSeed FoundSeeds[] = {
     {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
          "(another hidden alone after the rows changed) keeps only its index in the saving form, where the loaded form "
          "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
-         "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
+         "the saving form and the row its row-mates stand in in the loaded one (step 24). Moving such an index on "
+         "whenever a lone row is given back before it mends 64 and 193 but breaks 2 and 165: a locked panel's rows "
+         "left empty still stand when saved, so a hidden toolbar's index there counts them, and unlocking turns them "
+         "into lone rows without moving that index back (seed 165's saving form then moves it on past the row it "
+         "names; seed 2's loaded form moves on one the saving form keeps with the lone rows, though the store names "
+         "no lone row for it). The index must mean the same in both forms first: among the rows standing, moved back when an "
+         "emptied row goes at an unlock"},
     {193, "as seed 64, and the toolbars its index named then left for the other panel (step 26)"},
     {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
          "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
