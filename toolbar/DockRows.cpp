@@ -2385,6 +2385,17 @@ void TRowCollection::KeepEmptiedAlone(const std::vector<IDockBar*>& Hidden, Inte
   }
 }
 
+namespace {
+// A lone row standing again holds only toolbars kept with it (Order): one
+// shown into it since that was hidden before that order was kept makes it
+// a row it was not kept as.
+bool HoldsOnlyKept(const std::vector<const void*>& Order, const std::vector<IDockBar*>& List) {
+  return std::all_of(List.begin(), List.end(), [&Order](const IDockBar* b) {
+    return std::find(Order.begin(), Order.end(), b->BarIdentity()) != Order.end();
+  });
+}
+}  // namespace
+
 std::size_t TRowCollection::JoinIndex(const std::vector<const void*>& Order, const void* Id,
                                       const std::vector<IDockBar*>& List) {
   // Before the first of the row that stood after it.
@@ -2401,8 +2412,12 @@ std::optional<std::pair<Integer, std::size_t>> TRowCollection::JoinSpot(const ID
   bool join = false;
   const Integer at = AloneRowIndex(id, &join);
   if (!join || at < 0 || at >= Count() || !Items(at)->IsAllowed(Bar)) return std::nullopt;
+  // Into a row that took a toolbar not kept with it, by its place alone.
   for (const auto& r : FAloneRows)
-    if (std::find(r.begin(), r.end(), id) != r.end()) return std::pair{at, JoinIndex(r, id, Items(at)->FToolBarList)};
+    if (std::find(r.begin(), r.end(), id) != r.end())
+      return HoldsOnlyKept(r, Items(at)->FToolBarList)
+                 ? std::optional{std::pair{at, JoinIndex(r, id, Items(at)->FToolBarList)}}
+                 : std::nullopt;
   return std::nullopt;
 }
 
@@ -2442,7 +2457,16 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   if (HeightLocked() || Bar->BarDesigning() || at < 0 || at > Count()) return false;
   if (join) {
     if (at >= Count() || !Items(at)->IsAllowed(Bar)) return false;
-    auto& list = Items(at)->FToolBarList;
+    TRowCollectionItem* row = Items(at);
+    // The row took a toolbar not kept with it since (hidden before the
+    // order was kept, and shown into it): not the row it was kept as, it
+    // takes the toolbar by its place along, as any row does; a layout
+    // stored and loaded knows that place, not the order.
+    if (!HoldsOnlyKept(order, row->FToolBarList) && !Bar->BarFullSize()) {
+      row->InsertToolBar(Bar);
+      return true;
+    }
+    auto& list = row->FToolBarList;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(JoinIndex(order, id, list)), Bar);
     Bar->SetBarRow(at);
     UpdateRowRects();

@@ -3110,6 +3110,22 @@ TEST_F(DockHiddenManySteps, HiddenBeforeItsRowMatesWereAllHiddenComesBackWithThe
   RunAll(cases);
 }
 
+// A lone row standing again (one of its toolbars shown) that took a
+// toolbar not kept with it (hidden from it before, it kept no row-mates
+// once one left for the other panel) is not the row it was kept as: the
+// others kept with it come back by their places along, as into any row,
+// which is all a store says of them once the row stands. Joined by the
+// order kept with the row, one came back after a row-mate that the
+// toolbar shown before it had pushed past its place, and before it in the
+// loaded form.
+TEST_F(DockHiddenManySteps, ALoneRowThatTookAToolBarNotKeptWithItTakesTheOthersByTheirPlaces) {
+  const TCase cases[] = {
+      {"1|203", "h1 h0 h0 h2 h3 h0 h0"},
+      {"1|203", "h1 h0 h0 h2 h3 h0 h0 L"},
+  };
+  RunAll(cases);
+}
+
 // Toolbars hidden from rows of their own, the panel locked with no row
 // left: a show it refuses changes nothing. Unlocked and shown, each comes
 // back to its own row as if never hidden, and a fresh form that loaded the

@@ -579,12 +579,6 @@ const TFoundSeed FoundSeeds[] = {
          "no lone row for it). The index must mean the same in both forms first: among the rows standing, moved back when an "
          "emptied row goes at an unlock"},
     {193, "as seed 64, and the toolbars its index named then left for the other panel (step 26)"},
-    {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
-         "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
-         "kept with the lone row) and before it in the loaded one (step 47): toolbars shown before it into that row, "
-         "which it was not kept with, had pushed the others past its place, which the loaded form goes by: the "
-         "saving form joins it to the lone row by the order kept with it even once the row took a toolbar not "
-         "kept with it (hidden before that order was kept), where the loaded form knows only its place"},
     {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
           "widened and loaded at 144, unlocked: shown again, its row-mate stands 3 pixels before the saving form's "
           "place (step 32): the saving form gives the row-mate back the place it had beside it (146 at 120 ppi, "
@@ -606,6 +600,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
 // Seeds found failing whose faults are mended, each with the fault it met:
 // run every time.
 const TFoundSeed MendedSeeds[] = {
+    {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
+         "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form and before it "
+         "in the loaded one (step 47): a toolbar that had lost its own lone row was shown into the row first and "
+         "pushed the others past its place; the saving form still joined it to the row by the order kept with it, "
+         "the loaded form (which knows only its place) by that place"},
     {218, "two toolbars hidden alone from rows of their own while a third, hidden alone before those rows were kept, "
           "stood again, saved locked at 96 ppi and loaded at 144: the lone rows no longer hold, so the store keeps "
           "none, and the saving form gave one of the two its own row back where the loaded form put both into the "
