@@ -2715,6 +2715,15 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       // each comes back at its place in the row's order.
       {"0|123", "h0 h2 h3", {0, 2, 3}},
       {"012|3", "h1 h0 h2", {0, 1, 2}},
+      // Hidden alone, and its lone row lost when the rows were taken anew
+      // for one hidden alone after it; or hidden from a shared row whose
+      // row-mates all left for the other panel: it goes back by its index
+      // alone, which names the row standing there at the save (the load
+      // keeps that row by the toolbars in it). A lone row given back before
+      // it moves that index on with the row: it comes back into that row,
+      // not into the lone row, nor the row before its own.
+      {"0|1|2|3", "h0 b3:2 h1", {1, 0}},
+      {"01|2|3", "h1 o0 h2", {2, 1}},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {

@@ -568,11 +568,6 @@ const TFoundSeed FoundSeeds[] = {
          "shows it in its own row, moved on by that lone row (step 51)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
-    {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
-         "(another hidden alone after the rows changed) keeps only its index in the saving form, where the loaded form "
-         "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
-         "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
-    {193, "as seed 64, and the toolbars its index named then left for the other panel (step 26)"},
     {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
          "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form (in the order "
          "kept with the lone row) and before it in the loaded one (step 47): toolbars shown before it into that row, "
@@ -600,6 +595,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
 // Seeds found failing whose faults are mended, each with the fault it met:
 // run every time.
 const TFoundSeed MendedSeeds[] = {
+    {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
+         "(another hidden alone after the rows changed) keeps only its index in the saving form, where the loaded form "
+         "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
+         "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
+    {193, "as seed 64, a toolbar hidden from a shared row whose row-mates then left for the other panel (step 26)"},
     {218, "two toolbars hidden alone from rows of their own while a third, hidden alone before those rows were kept, "
           "stood again, saved locked at 96 ppi and loaded at 144: the lone rows no longer hold, so the store keeps "
           "none, and the saving form gave one of the two its own row back where the loaded form put both into the "
