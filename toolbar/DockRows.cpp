@@ -2462,11 +2462,15 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   // stands, or they lost their lone rows) name a row as the rows stood: the
   // lone row given back before it moves that index on with the row, as a
   // load of the store keeps that row by the toolbars in it. Left as it was,
-  // the index named the lone row, or the row before its own.
+  // the index named the lone row, or the row before its own. An index past
+  // the rows that stood names no row to move on with: it counts the lone
+  // rows given back before it (a locked panel's emptied rows, which a load
+  // of its store keeps none of), and moved on it counted them twice.
+  const Integer stood = Count() - 1;
   for (IDockBar* b : FOwner->DockHiddenBars()) {
     const void* bid = b->BarIdentity();
     const Integer r = b->BarRow();
-    if (b == Bar || r < kept.Row || b->BarVisible() || IsToolBarAlreadyAdded(b) >= 0 ||
+    if (b == Bar || r < kept.Row || r >= stood || b->BarVisible() || IsToolBarAlreadyAdded(b) >= 0 ||
         std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [bid](const THiddenAlone& x) { return x.Bar == bid; }))
       continue;
     const auto split =
