@@ -562,10 +562,6 @@ const TFoundSeed FoundSeeds[] = {
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
-    {39, "once a locked panel's store keeps the lone rows beside a row a toolbar left empty (step 22 runs clean): a "
-         "locked side panel saved with a toolbar hidden alone and one hidden that kept no row-mates, loaded narrow, "
-         "widened and unlocked, showed the latter in the lone row given back before its row where the saving form "
-         "shows it in its own row, moved on by that lone row (step 51)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
     {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
@@ -600,6 +596,12 @@ const TFoundSeed MendedSeeds[] = {
          "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
          "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
     {193, "as seed 64, a toolbar hidden from a shared row whose row-mates then left for the other panel (step 26)"},
+    {39, "as seed 64, with the lone row given back before the save: a toolbar hidden alone whose lone row was lost "
+         "kept only its index once the rows were taken anew for another hidden alone; that one shown again, its lone "
+         "row given back before the index, the index stayed and named the lone row; hidden alone again and saved "
+         "locked, the store named the row after the lone row by that index (the load keeps it by the toolbars "
+         "there): loaded narrow, widened and unlocked, the saving form showed it in the lone row and the loaded one "
+         "in the row after it (step 51)"},
     {218, "two toolbars hidden alone from rows of their own while a third, hidden alone before those rows were kept, "
           "stood again, saved locked at 96 ppi and loaded at 144: the lone rows no longer hold, so the store keeps "
           "none, and the saving form gave one of the two its own row back where the loaded form put both into the "
