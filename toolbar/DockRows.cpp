@@ -2482,6 +2482,34 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
     return false;
   }
   Bar->SetBarRow(kept.Row);
+  // Those hidden that go back by their index alone (none of their row-mates
+  // stands, or they lost their lone rows) name a row as the rows stood: the
+  // lone row given back before it moves that index on with the row, as a
+  // load of the store keeps that row by the toolbars in it. Left as it was,
+  // the index named the lone row, or the row before its own. An index past
+  // the rows that stood names no row to move on with: it counts the lone
+  // rows given back before it (a locked panel's emptied rows, which a load
+  // of its store keeps none of), and moved on it counted them twice.
+  const Integer stood = Count() - 1;
+  for (IDockBar* b : FOwner->DockHiddenBars()) {
+    const void* bid = b->BarIdentity();
+    const Integer r = b->BarRow();
+    if (b == Bar || r < kept.Row || r >= stood || b->BarVisible() || IsToolBarAlreadyAdded(b) >= 0 ||
+        std::any_of(FHiddenAlone.begin(), FHiddenAlone.end(), [bid](const THiddenAlone& x) { return x.Bar == bid; }))
+      continue;
+    const auto split =
+        std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [bid](const THiddenSplit& x) { return x.Bar == bid; });
+    if (split != FHiddenSplits.end() && HoldsOwnPlace(*split) &&
+        std::any_of(split->Without.begin(), split->Without.end(), [this, bid](const auto& w) {
+          for (Integer i = 0; i < Count(); ++i)
+            for (const IDockBar* m : Items(i)->FToolBarList)
+              if (m->BarIdentity() == w.first && w.first != bid) return true;
+          return false;
+        }))
+      continue;
+    b->SetBarRow(r + 1);
+    if (split != FHiddenSplits.end() && split->Row == r) split->Row = r + 1;
+  }
   // What the row kept holds at the resolution it was taken at only.
   if (kept.Scale == FOwner->DockScale()) {
     row->FScaled = std::move(kept.Scaled);

@@ -2679,9 +2679,9 @@ TEST_F(DockHiddenMany, HiddenFromASharedRowStandsWhereItStoodAndComesBackInTheOr
 // What the user did to a panel while toolbars were hidden, saved with the
 // other panel and loaded into a fresh form: shown again in one order, each
 // toolbar stands where the saving form shows it, and the loaded form saves
-// what it loaded. The steps, by toolbar index: "hN" hides, "oN" moves to
-// the other panel, "bN:M" puts N after M in M's row, "xN:D" drags N across
-// its row by D, "fN" frees, "L" locks the panel.
+// what it loaded. The steps, by toolbar index: "hN" hides, "sN" shows, "oN"
+// moves to the other panel, "bN:M" puts N after M in M's row, "xN:D" drags
+// N across its row by D, "fN" frees, "L" locks the panel.
 TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavingFormShowsIt) {
   const std::string file = Home.Path() + "/changed.ini";
   const std::string again = Home.Path() + "/again.ini";
@@ -2715,6 +2715,21 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
       // each comes back at its place in the row's order.
       {"0|123", "h0 h2 h3", {0, 2, 3}},
       {"012|3", "h1 h0 h2", {0, 1, 2}},
+      // Hidden alone, and its lone row lost when the rows were taken anew
+      // for one hidden alone after it; or hidden from a shared row whose
+      // row-mates all left for the other panel: it goes back by its index
+      // alone, which names the row standing there at the save (the load
+      // keeps that row by the toolbars in it). A lone row given back before
+      // it moves that index on with the row: it comes back into that row,
+      // not into the lone row, nor the row before its own.
+      {"0|1|2|3", "h0 b3:2 h1", {1, 0}},
+      {"01|2|3", "h1 o0 h2", {2, 1}},
+      // So it does when the lone row was given back before the save (the
+      // one hidden alone shown, then hidden alone again, the panel locked
+      // or not): the index moved on with the row then, and the store holds
+      // it as moved.
+      {"0|1|2|3", "h0 b3:2 h1 s1 h1", {1, 0}},
+      {"0|1|2|3", "h0 b3:2 h1 s1 h1 L", {1, 0}},
   };
   for (const TDockAlign side : {daTop, daLeft})
     for (const TCase& c : cases) {
@@ -2767,6 +2782,8 @@ TEST_F(DockHiddenMany, ChangedWhileHiddenSavedAndLoadedEachComesBackWhereTheSavi
           }
           if (op == 'h') {
             tb->SetVisible(false);
+          } else if (op == 's') {
+            tb->SetVisible(true);
           } else if (op == 'o') {
             tb->SetParent(other);
           } else if (op == 'f') {

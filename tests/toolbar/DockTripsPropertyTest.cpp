@@ -562,23 +562,8 @@ const TFoundSeed FoundSeeds[] = {
           "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
     {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
          "loaded at 144, shows those two a row further out than the saving form (step 11)"},
-    {39, "once a locked panel's store keeps the lone rows beside a row a toolbar left empty (step 22 runs clean): a "
-         "locked side panel saved with a toolbar hidden alone and one hidden that kept no row-mates, loaded narrow, "
-         "widened and unlocked, showed the latter in the lone row given back before its row where the saving form "
-         "shows it in its own row, moved on by that lone row (step 51)"},
     {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
           "that lone row (step 14)"},
-    {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
-         "(another hidden alone after the rows changed) keeps only its index in the saving form, where the loaded form "
-         "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
-         "the saving form and the row its row-mates stand in in the loaded one (step 24). Moving such an index on "
-         "whenever a lone row is given back before it mends 64 and 193 but breaks 2 and 165: a locked panel's rows "
-         "left empty still stand when saved, so a hidden toolbar's index there counts them, and unlocking turns them "
-         "into lone rows without moving that index back (seed 165's saving form then moves it on past the row it "
-         "names; seed 2's loaded form moves on one the saving form keeps with the lone rows, though the store names "
-         "no lone row for it). The index must mean the same in both forms first: among the rows standing, moved back when an "
-         "emptied row goes at an unlock"},
-    {193, "as seed 64, and the toolbars its index named then left for the other panel (step 26)"},
     {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
           "widened and loaded at 144, unlocked: shown again, its row-mate stands 3 pixels before the saving form's "
           "place (step 32): the saving form gives the row-mate back the place it had beside it (146 at 120 ppi, "
@@ -605,6 +590,17 @@ const TFoundSeed MendedSeeds[] = {
          "in the loaded one (step 47): a toolbar that had lost its own lone row was shown into the row first and "
          "pushed the others past its place; the saving form still joined it to the row by the order kept with it, "
          "the loaded form (which knows only its place) by that place"},
+    {64, "a toolbar hidden alone whose lone row was lost when the rows kept for those hidden alone were taken anew "
+         "(another hidden alone after the rows changed) keeps only its index in the saving form, where the loaded form "
+         "keeps the row by the toolbars in it: shown after a lone row given back before it, it joined that lone row in "
+         "the saving form and the row its row-mates stand in in the loaded one (step 24)"},
+    {193, "as seed 64, a toolbar hidden from a shared row whose row-mates then left for the other panel (step 26)"},
+    {39, "as seed 64, with the lone row given back before the save: a toolbar hidden alone whose lone row was lost "
+         "kept only its index once the rows were taken anew for another hidden alone; that one shown again, its lone "
+         "row given back before the index, the index stayed and named the lone row; hidden alone again and saved "
+         "locked, the store named the row after the lone row by that index (the load keeps it by the toolbars "
+         "there): loaded narrow, widened and unlocked, the saving form showed it in the lone row and the loaded one "
+         "in the row after it (step 51)"},
     {218, "two toolbars hidden alone from rows of their own while a third, hidden alone before those rows were kept, "
           "stood again, saved locked at 96 ppi and loaded at 144: the lone rows no longer hold, so the store keeps "
           "none, and the saving form gave one of the two its own row back where the loaded form put both into the "
