@@ -2491,6 +2491,11 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
   // rows given back before it (a locked panel's emptied rows, which a load
   // of its store keeps none of), and moved on it counted them twice.
   const Integer stood = Count() - 1;
+  const auto now = RowIdentities();
+  auto stands = [&now](const void* Id) {
+    return std::any_of(now.begin(), now.end(),
+                       [Id](const auto& r) { return std::find(r.begin(), r.end(), Id) != r.end(); });
+  };
   for (IDockBar* b : FOwner->DockHiddenBars()) {
     const void* bid = b->BarIdentity();
     const Integer r = b->BarRow();
@@ -2500,12 +2505,7 @@ bool TRowCollection::ReturnAlone(IDockBar* Bar) {
     const auto split =
         std::find_if(FHiddenSplits.begin(), FHiddenSplits.end(), [bid](const THiddenSplit& x) { return x.Bar == bid; });
     if (split != FHiddenSplits.end() && HoldsOwnPlace(*split) &&
-        std::any_of(split->Without.begin(), split->Without.end(), [this, bid](const auto& w) {
-          for (Integer i = 0; i < Count(); ++i)
-            for (const IDockBar* m : Items(i)->FToolBarList)
-              if (m->BarIdentity() == w.first && w.first != bid) return true;
-          return false;
-        }))
+        std::any_of(split->Without.begin(), split->Without.end(), [&stands](const auto& w) { return stands(w.first); }))
       continue;
     b->SetBarRow(r + 1);
     if (split != FHiddenSplits.end() && split->Row == r) split->Row = r + 1;
