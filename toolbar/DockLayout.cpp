@@ -164,7 +164,8 @@ std::optional<TOriginDockLayout> ReadOrigin(TCustomIniFile& Ini, const String& S
   // Exactly the toolbars of the entries: another set belongs to another
   // layout.
   const std::optional<Integer> count = ReadRange(Ini, Section, u"OriginToolBarCount", n, n);
-  const std::optional<Integer> rows = ReadRange(Ini, Section, u"OriginRowCount", 0, n);
+  // A locked panel keeps rows its toolbars left, there as here.
+  const std::optional<Integer> rows = ReadRange(Ini, Section, u"OriginRowCount", 0, MaxStoredToolBars);
   if (!count || !rows) return std::nullopt;
   for (std::size_t i = 0; i < Entries.size(); ++i) {
     if (!Entries[i].Visible) return std::nullopt;

@@ -145,7 +145,7 @@ TEST(DockPanelLayoutStore, OriginIsReadOnlyWhenItAgreesWithTheEntries) {
       {u"OriginName3", u"D", false},  // another toolbar set
       {u"OriginName3", u"A", false},  // one toolbar twice
       {u"OriginName3", nullptr, false},
-      {u"OriginRowCount", u"4", false},  // more rows than toolbars
+      {u"OriginRowCount", u"4097", false},  // more rows than a store keeps
       {u"OriginRowCount", u"-1", false},
       {u"OriginRowCount", nullptr, false},
       {u"A.OriginRow", u"1", false},  // a shown toolbar beyond the rows

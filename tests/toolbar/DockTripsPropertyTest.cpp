@@ -558,12 +558,6 @@ const TFoundSeed FoundSeeds[] = {
           "never hidden), the loaded form scales the stored 96 ppi ones, 3 pixels apart (step 21): the store keeps "
           "the places of another resolution only for a layout laid from a store made there, not for a resolution "
           "the live form left"},
-    {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
-          "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2)"},
-    {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
-         "loaded at 144, shows those two a row further out than the saving form (step 11)"},
-    {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
-          "that lone row (step 14)"},
     {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
           "widened and loaded at 144, unlocked: shown again, its row-mate stands 3 pixels before the saving form's "
           "place (step 32): the saving form gives the row-mate back the place it had beside it (146 at 120 ppi, "
@@ -585,6 +579,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DockTripsFound, ::testing::ValuesIn(FoundSeeds),
 // Seeds found failing whose faults are mended, each with the fault it met:
 // run every time.
 const TFoundSeed MendedSeeds[] = {
+    {18, "a side panel whose toolbar was moved to the other panel, with two toolbars hidden, saved at 96 ppi and "
+         "loaded at 144, shows those two a row further out than the saving form (step 11)"},
+    {227, "a locked panel saved while narrow with a toolbar hidden from a lone row, loaded there and saved, forgets "
+          "that lone row (step 14)"},
+    {257, "a locked panel with a row emptied by a toolbar moved to the other panel, saved at 96 ppi and loaded locked "
+          "at 120, saves a store whose load there drops the panel's 96 ppi places (step 2): the read refused an origin with more "
+          "rows than toolbars, which a locked panel keeps"},
     {32, "a toolbar hidden from a row its last toolbar was hidden from after it, that row shown again, saved at 144 "
          "ppi and loaded narrow, widened and unlocked, came back after that toolbar in the saving form and before it "
          "in the loaded one (step 47): a toolbar that had lost its own lone row was shown into the row first and "
