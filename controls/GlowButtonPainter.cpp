@@ -104,7 +104,9 @@ bool GlowTrueTypeScreenFont(TCanvas* Canvas, TFont* Font) {
   Canvas->Font()->SetName(Font->Name());
   TEXTMETRICW tm{};
   if (!GetTextMetricsW(Canvas->Handle(), &tm) || !(tm.tmPitchAndFamily & TMPF_TRUETYPE)) return false;
-  return Screen->Fonts()->IndexOf(Font->Name()) >= 0 || FindMappedFaceName(Font->Name()) != nullptr;
+  // The mapped faces first: they are a short list, where the screen's font
+  // list is made (every installed family, sorted) on its first use.
+  return FindMappedFaceName(Font->Name()) != nullptr || Screen->Fonts()->IndexOf(Font->Name()) >= 0;
 }
 
 // Replaces every "\n" pair (any letter case) by a line break, or by a blank

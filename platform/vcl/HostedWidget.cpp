@@ -64,6 +64,25 @@ Qt::KeyboardModifiers QtModifiers(TShiftState s) {
 // The hosted widgets an event is being delivered to, innermost last.
 thread_local std::vector<QWidget*> gDelivering;
 
+// A hosted widget is a shown window that is never mapped: the toolkit would
+// paint it, at each change, into a backing store of its own that nobody
+// sees, besides Render painting it for its control. Its update requests go
+// unanswered instead (the first one costs the store and a whole paint on
+// the way to the window's first frame).
+class TNoOwnPaint final : public QObject {
+ public:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::UpdateRequest || !Watched->isWidgetType()) return false;
+    const auto* w = static_cast<QWidget*>(Watched);
+    return w->isWindow() && w->testAttribute(Qt::WA_DontShowOnScreen);
+  }
+};
+
+QObject* NoOwnPaint() {
+  static auto* filter = new TNoOwnPaint;  // never destroyed: widgets may outlive static teardown
+  return filter;
+}
+
 }  // namespace
 
 void THostedWidget::Deliver(QWidget* Target, QEvent* Event) {
@@ -77,6 +96,7 @@ void THostedWidget::Deliver(QWidget* Target, QEvent* Event) {
 THostedWidget::THostedWidget(QWidget* Widget) : FWidget(Widget) {
   // Laid out and able to take events, but never mapped on the screen.
   FWidget->setAttribute(Qt::WA_DontShowOnScreen);
+  FWidget->installEventFilter(NoOwnPaint());
   FWidget->setFocusPolicy(Qt::NoFocus);
   // A text box would draw a cursor of its own once typed into; the control
   // draws the one caret, blinking with the focus.
