@@ -1277,6 +1277,9 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
   if (!Bar->BarVisible()) {
     const Integer in = IsToolBarAlreadyAdded(Bar);
     if (in < 0) return;
+    // Hidden right after it was shown, nothing changed meanwhile.
+    const bool undone = FBeforeShow && FBeforeShow->Bar == Bar->BarIdentity() &&
+                        FBeforeShow->RowsShown == RowIdentities() && FBeforeShow->PlacesShown == PlacesAlong();
     // Toolbars hidden from this row before it, which it is the last of:
     // their places in it go with it (they named it), and with its row gone
     // they come back to the row it leaves, not to whatever row takes its
@@ -1362,9 +1365,24 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     }
     // Its row went, or the rows kept for those hidden alone were taken anew.
     FollowHiddenRows();
+    UndoShow(Bar, undone);
     return;
   }
   if (IsToolBarAlreadyAdded(Bar) >= 0) return;
+  FBeforeShow = TBeforeShow{Bar->BarIdentity(), r, Bar->BarBounds(), FHiddenAlone, FAloneRows, FAloneRowsHidden,
+                            FHiddenSplits, RowIdentities(), PlacesAlong(), OthersHidden(Bar->BarIdentity()),
+                            {}, {}, {}};
+  for (const IDockBar* b : FOwner->DockHiddenBars())
+    if (b != Bar) FBeforeShow->OthersKept.emplace_back(b->BarIdentity(), b->BarRow(), b->BarBounds());
+  // However it was placed: the rows as it left them.
+  struct TShown {
+    TRowCollection& Rows;
+    ~TShown() {
+      if (!Rows.FBeforeShow) return;
+      Rows.FBeforeShow->RowsShown = Rows.RowIdentities();
+      Rows.FBeforeShow->PlacesShown = Rows.PlacesAlong();
+    }
+  } shown{*this};
   // A locked panel may have no row that takes it: it stays hidden as it
   // was, and so does what the rows keep for it (its lone row, the rows it
   // left), for the store and for the panel once unlocked.
@@ -1427,6 +1445,7 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
       std::tie(FHiddenAlone, FAloneRows, FAloneRowsHidden, FHiddenSplits, r) = std::move(*kept);
       Bar->SetBarRow(r);
     }
+    FBeforeShow.reset();
     FOwner->DockHasNoRoomFor(Bar);
   } else {
     auto* row = static_cast<TRowCollectionItem*>(TCollection::Add());
@@ -2523,7 +2542,54 @@ void TRowCollection::ForgetToolBar(const IDockBar* Bar) {
   ForgetIdentity(Bar->BarIdentity());
 }
 
+std::vector<const void*> TRowCollection::OthersHidden(const void* Bar) const {
+  std::vector<const void*> out;
+  for (const IDockBar* b : FOwner->DockHiddenBars())
+    if (b->BarIdentity() != Bar) out.push_back(b->BarIdentity());
+  std::sort(out.begin(), out.end(), std::less<>());
+  return out;
+}
+
+void TRowCollection::UndoShow(IDockBar* Bar, bool Undone) {
+  std::optional<TBeforeShow> was = std::move(FBeforeShow);
+  FBeforeShow.reset();
+  const void* id = Bar->BarIdentity();
+  if (!Undone || !was || OthersHidden(id) != was->OthersHidden) return;
+  std::vector<std::vector<const void*>> rows = RowIdentities();
+  // A locked panel keeps the row the toolbar was shown into as its own
+  // until it is unlocked; it was not there before.
+  const bool madeRow = HeightLocked() && Count() == Integer(was->Rows.size()) + 1 && Bar->BarRow() >= 0 &&
+                       Bar->BarRow() < Count() && Items(Bar->BarRow())->ToolBarCount() == 0;
+  if (madeRow) rows.erase(rows.begin() + Bar->BarRow());
+  if (rows != was->Rows) return;
+  if (madeRow) {
+    BeginRowUpdate();
+    Delete(Bar->BarRow());
+    EndRowUpdate();
+  }
+  // The others it pushed along go back where they stood.
+  const bool h = Horizontal();
+  for (Integer i = 0; i < Count(); ++i) {
+    const auto& list = Items(i)->FToolBarList;
+    for (std::size_t k = 0; k < list.size(); ++k) SetAxisPos(list[k], was->Places[std::size_t(i)][k], h);
+  }
+  UpdateRowRects();
+  FHiddenAlone = std::move(was->HiddenAlone);
+  FAloneRows = std::move(was->AloneRows);
+  FAloneRowsHidden = std::move(was->AloneRowsHidden);
+  FHiddenSplits = std::move(was->HiddenSplits);
+  Bar->SetBarRow(was->Row);
+  Bar->SetBarBounds(was->Bounds);
+  for (const auto& [other, row, bounds] : was->OthersKept)
+    if (IDockBar* b = FOwner->DockHiddenBar(other)) {
+      b->SetBarRow(row);
+      b->SetBarBounds(bounds);
+    }
+}
+
 void TRowCollection::ForgetIdentity(const void* Identity) {
+  // A toolbar freed may leave its identity to a new one.
+  FBeforeShow.reset();
   // Gone for good, hidden or not: the rows kept for the others hold
   // without it (they would never match the rows again).
   for (auto& r : FAloneRows) std::erase(r, Identity);

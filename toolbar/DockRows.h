@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -539,6 +540,35 @@ class TRowCollection : public TCollection {
   bool AloneRowsHold() const;
   // The toolbars of every row, by identity.
   std::vector<std::vector<const void*>> RowIdentities() const;
+  // What the rows kept for the hidden toolbars when one of them was shown,
+  // and how the rows stood then. Hidden again while the rows stand as they
+  // did, with the same others hidden, it gets back what was kept: a show
+  // and its undo leave the panel as it was (computed anew, the kept rows
+  // had taken the toolbar's stay in a row as a change). By identity,
+  // compared and never followed.
+  struct TBeforeShow {
+    const void* Bar = nullptr;
+    Integer Row = -1;
+    TRect Bounds;
+    std::vector<THiddenAlone> HiddenAlone;
+    std::vector<std::vector<const void*>> AloneRows;
+    std::vector<const void*> AloneRowsHidden;
+    std::vector<THiddenSplit> HiddenSplits;
+    std::vector<std::vector<const void*>> Rows;
+    TPlacesAlong Places;
+    std::vector<const void*> OthersHidden;
+    // Their rows and bounds then (a show may move the index of others).
+    std::vector<std::tuple<const void*, Integer, TRect>> OthersKept;
+    // The rows once it was shown: hidden while they stand so, nothing else
+    // changed them meanwhile.
+    std::vector<std::vector<const void*>> RowsShown;
+    TPlacesAlong PlacesShown;
+  };
+  std::optional<TBeforeShow> FBeforeShow;
+  std::vector<const void*> OthersHidden(const void* Bar) const;
+  // Bar, hidden again right after it was shown, gets back what the rows
+  // kept before (see TBeforeShow).
+  void UndoShow(IDockBar* Bar, bool Undone);
   // What is kept of Identity's own row goes, and with Mates what is kept of
   // the rows it shared (the rows kept for the toolbars hidden alone still
   // name it).

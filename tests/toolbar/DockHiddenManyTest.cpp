@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Window.h"  // before the monitors, which name windows
 #include "platform/vcl/Monitors.h"
+#include "tests/support/Seeds.h"
 #include "toolbar/AdvDockPanel.h"
 #include "toolbar/AdvToolBar.h"
 #include "toolbar/AdvToolBarButton.h"
@@ -2997,6 +2999,39 @@ class DockHiddenManySteps : public DockHiddenMany {
       if (HasFailure()) return;
     }
   }
+  // Each step of a case in turn (hN shows or hides Bar N, L locks or
+  // unlocks, mN moves Bar N to the other panel or back, bNK puts Bar N
+  // beside Bar K).
+  void Steps(TManyForm& F, TAdvDockPanel* Other, const char* Text) {
+    for (const char* at = Text; *at != '\0'; ++at) {
+      TAdvCustomToolBar* tb = std::isdigit(at[1]) ? F.Bars[std::size_t(at[1] - '0')] : nullptr;
+      switch (*at) {
+        case 'h':
+          tb->SetVisible(!tb->Visible());
+          break;
+        case 'L':
+          F.Panel->SetLockHeight(!F.Panel->LockHeight());
+          break;
+        case 'm':
+          tb->SetParent(tb->Parent() == Other ? F.Panel : Other);
+          break;
+        case 'b': {
+          TAdvCustomToolBar* host = F.Bars[std::size_t(at[2] - '0')];
+          if (F.Horizontal())
+            tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
+          else
+            tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
+          ++at;
+          break;
+        }
+        default:
+          continue;
+      }
+      if (tb != nullptr) ++at;
+      PumpPending();
+      ASSERT_EQ(U8(F.Panel->CheckLayout()), "") << F.Layout();
+    }
+  }
   void Run(const TCase& C) {
     const std::string file = Home.Path() + "/steps.ini";
     for (const TDockAlign side : {daTop, daLeft}) {
@@ -3022,34 +3057,8 @@ class DockHiddenManySteps : public DockHiddenMany {
       bool locked = false;
       {
         auto [f, other] = made();
-        for (const char* at = C.Steps; *at != '\0'; ++at) {
-          TAdvCustomToolBar* tb = std::isdigit(at[1]) ? f->Bars[std::size_t(at[1] - '0')] : nullptr;
-          switch (*at) {
-            case 'h':
-              tb->SetVisible(!tb->Visible());
-              break;
-            case 'L':
-              f->Panel->SetLockHeight(!f->Panel->LockHeight());
-              break;
-            case 'm':
-              tb->SetParent(tb->Parent() == other ? f->Panel : other);
-              break;
-            case 'b': {
-              TAdvCustomToolBar* host = f->Bars[std::size_t(at[2] - '0')];
-              if (f->Horizontal())
-                tb->SetBounds(host->Left() + host->Width() + 12, host->Top(), tb->Width(), tb->Height());
-              else
-                tb->SetBounds(host->Left(), host->Top() - tb->Height() - 12, tb->Width(), tb->Height());
-              ++at;
-              break;
-            }
-            default:
-              continue;
-          }
-          if (tb != nullptr) ++at;
-          PumpPending();
-          ASSERT_EQ(U8(f->Panel->CheckLayout()), "") << f->Layout();
-        }
+        Steps(*f, other, C.Steps);
+        if (HasFailure()) return;
         locked = f->Panel->LockHeight();
         SaveBoth(*f, other, file);
         ASSERT_EQ(unlockAndShow(*f), "");
@@ -3066,6 +3075,79 @@ class DockHiddenManySteps : public DockHiddenMany {
     }
   }
 };
+
+// Seeded sequences of hides, shows, locks, moves to the other panel and
+// back and moves beside another toolbar; then a hidden toolbar is shown and
+// hidden again at once. That leaves every toolbar as it was: unlocked and
+// all shown, the form stands as the same form without the two steps.
+TEST_F(DockHiddenManySteps, AToolBarShownAndHiddenAgainAtOnceLeavesEveryToolBarAsItWas) {
+  // Each hidden toolbar of the form after the steps Text, shown and hidden
+  // again.
+  auto check = [&](const char* Rows, const std::string& Text, const std::string& What) {
+    for (const TDockAlign side : {daTop, daLeft}) {
+      auto layoutAfter = [&](std::optional<std::size_t> Twice, bool& Shown) {
+        auto f = std::make_unique<TManyForm>(side, OnA(), Rows);
+        f->Panel->Loaded();
+        PumpPending();
+        TAdvDockPanel* other = f->MakeOtherPanel();
+        Steps(*f, other, Text.c_str());
+        Shown = false;
+        if (Twice) {
+          TAdvCustomToolBar* tb = f->Bars[*Twice];
+          if (tb->Visible() || tb->Parent() != f->Panel) return std::string();
+          tb->SetVisible(true);
+          PumpPending();
+          // A locked panel without room may refuse it.
+          Shown = tb->Visible();
+          if (!Shown) return std::string();
+          tb->SetVisible(false);
+          PumpPending();
+        }
+        f->Panel->SetLockHeight(false);
+        PumpPending();
+        for (TAdvCustomToolBar* tb : f->Bars)
+          if (!tb->Visible()) {
+            tb->SetVisible(true);
+            PumpPending();
+          }
+        EXPECT_EQ(U8(f->Panel->CheckLayout()), "");
+        return BothLayouts(*f, other);
+      };
+      bool shown = false;
+      const std::string plain = layoutAfter(std::nullopt, shown);
+      for (std::size_t t = 0; t < 4; ++t) {
+        const std::string twice = layoutAfter(t, shown);
+        if (!shown) continue;
+        EXPECT_EQ(twice, plain) << What << ", " << (side == daTop ? "top " : "left ") << Rows << ": " << Text
+                                << "then Bar" << t << " shown and hidden again";
+      }
+      if (HasFailure()) return;
+    }
+  };
+  // Shown into the one row of a locked panel, it was hidden from a shared
+  // row then: unlocked, it no longer got its own row back.
+  check("0|123", "h0 L ", "found");
+  check("0|1|2|3", "h0 b32 h1 ", "found");
+  if (HasFailure()) return;
+  const char* const designs[] = {"0|1|2|3", "01|23", "0|123", "012|3"};
+  for (const unsigned seed : test_support::SeedsFrom("RYX_SHOWN_AND_HIDDEN_SEED", test_support::SeedRange(1, 24))) {
+    std::mt19937 random(seed);
+    auto pick = [&](std::size_t N) { return std::size_t(random() % N); };
+    const char* rows = designs[pick(std::size(designs))];
+    std::string steps;
+    for (std::size_t n = 3 + pick(6); n > 0; --n) {
+      const char bar = char('0' + pick(4));
+      switch (pick(6)) {
+        case 4: steps += "L "; break;
+        case 5: steps += std::string("m") + bar + " "; break;
+        case 3: steps += std::string("b") + bar + char('0' + (bar - '0' + 1 + pick(3)) % 4) + " "; break;
+        default: steps += std::string("h") + bar + " ";
+      }
+    }
+    check(rows, steps, "seed " + std::to_string(seed));
+    if (HasFailure()) return;
+  }
+}
 
 // A toolbar hidden from a row a locked panel keeps, whose row-mates all
 // left for the other panel, is hidden from that row alone: unlocked, it
