@@ -1871,8 +1871,10 @@ void TRowCollection::FollowRow(Integer r, bool Rescaled, bool Laid) {
     FollowScale(s);
     if (const auto exact =
             std::find_if(s.WithAt.begin(), s.WithAt.end(), [scale](const auto& w) { return w.first == scale; });
-        exact != s.WithAt.end())
+        exact != s.WithAt.end()) {
       s.With = exact->second;
+      s.Rescaled = false;
+    }
     s.Without.clear();
     for (const IDockBar* b : row->FToolBarList) s.Without.emplace_back(b->BarIdentity(), b->BarBounds());
   }
@@ -1914,6 +1916,7 @@ void TRowCollection::FollowScale(THiddenSplit& Split) const {
   for (auto* list : {&Split.With, &Split.Without})
     for (auto& [id, r] : *list) r = TRect{px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)};
   Split.Scale = scale;
+  Split.Rescaled = true;
 }
 
 bool TRowCollection::HoldsOwnPlace(const THiddenSplit& Split) {
@@ -2034,6 +2037,12 @@ bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
   FHiddenSplits.erase(it);
   if (Row < 0 || Row >= Count()) return false;
   FollowScale(split);
+  // Taken at another resolution, the split's places are scaled ones,
+  // which the toolbars measured anew here need not keep: the toolbar goes
+  // back to its own place, as a store of that resolution loaded here lays
+  // it, and the others give way only as far as it needs (given back
+  // scaled, a row-mate it had pushed moved off a place it still fits).
+  if (split.Rescaled) return false;
   TRowCollectionItem* row = Items(Row);
   const bool h = Horizontal();
   const auto& list = row->ToolBarList();

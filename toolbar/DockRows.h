@@ -464,6 +464,9 @@ class TRowCollection : public TCollection {
     // The others stood as it left them when the resolution changed: the
     // split follows the row while only the panel lays it at the new one.
     bool Following = false;
+    // With holds places scaled from another resolution, not ones laid at
+    // this one.
+    bool Rescaled = false;
   };
   // After row r was laid: the splits of its hidden toolbars follow it
   // (Rescaled: at a new resolution; Laid: only the panel moved its toolbars).

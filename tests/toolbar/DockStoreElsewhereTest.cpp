@@ -808,5 +808,54 @@ TEST_F(DockPanelStoreElsewhere, SavedMovedToAnotherResolutionSavedAndLoadedThere
         }
 }
 
+// A toolbar hidden from a row too short for it and its row-mate (the
+// row-mate, squeezed, moves toward the row's start to get its length
+// back), the form widened, saved and moved to another resolution: shown
+// there, it stands with its row-mate as it does in a fresh form that
+// loads the store there. (Its length there need not be its length here
+// scaled: the row-mate keeps its place where the shown toolbar fits
+// before it, and the saving form gave it back the place it had beside it,
+// scaled, a few pixels off.)
+TEST_F(DockPanelStoreElsewhere, HiddenFromASqueezedRowSavedMovedAndShownItStandsAsLoadedThere) {
+  const std::string first = Home.Path() + "/first.ini";
+  struct TAt {
+    const char* Name;
+    Integer Left;
+  };
+  const TAt at96{"96", 0}, at120{"120", 1450}, at168{"168", 2850};
+  const std::pair<TAt, TAt> trips[] = {{at120, at168}, {at96, at168}, {at96, at120}, {at120, at96}, {at168, at120}};
+  for (const bool locked : {false, true})
+    for (const auto& [from, to] : trips) {
+      SCOPED_TRACE(std::string(locked ? "locked, " : "") + from.Name + " to " + to.Name);
+      std::string expected;
+      TRect movedBounds;
+      {
+        TTwoPanelForm f(TRect{from.Left, 0, from.Left + 600, 500}, "12", "", locked);
+        // The row three pixels too short for both (its ends and the gap
+        // between them take eight).
+        const Integer narrow = f.Bars[1]->Width() + f.Bars[2]->Width() + 8 - 3;
+        f.Form->SetBounds(from.Left, 0, narrow, 500);
+        PumpPending();
+        f.Hide({1});
+        f.Form->SetBounds(from.Left, 0, 600, 500);
+        PumpPending();
+        ASSERT_EQ(f.Check(), "");
+        f.Save(first);
+        f.Form->SetBounds(to.Left, 0, 600, 500);
+        PumpPending();
+        movedBounds = f.Form->BoundsRect();
+        f.Show(std::vector<std::size_t>{1});
+        ASSERT_EQ(f.Check(), "");
+        expected = f.Layout();
+      }
+      TTwoPanelForm f(movedBounds, "12", "", locked);
+      f.Load(first);
+      ASSERT_EQ(f.Check(), "") << ReadFile(first);
+      f.Show(std::vector<std::size_t>{1});
+      ASSERT_EQ(f.Check(), "");
+      EXPECT_EQ(f.Layout(), expected) << ReadFile(first);
+    }
+}
+
 }  // namespace store_elsewhere
 }  // namespace toolbar

@@ -555,15 +555,9 @@ const TFoundSeed FoundSeeds[] = {
     {150, "a locked side panel's row of three toolbars pushed against its far end at 120 ppi (one shown into it "
           "there), moved to 96 ppi, one of them hidden, saved and loaded locked at 120: shown again, the saving form "
           "gives the row the exact places it had at 120 (the hidden one's split kept them, as the row would with it "
-          "never hidden), the loaded form scales the stored 96 ppi ones, 3 pixels apart (step 21): the store keeps "
-          "the places of another resolution only for a layout laid from a store made there, not for a resolution "
-          "the live form left"},
-    {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
-          "widened and loaded at 144, unlocked: shown again, its row-mate stands 3 pixels before the saving form's "
-          "place (step 32): the saving form gives the row-mate back the place it had beside it (146 at 120 ppi, "
-          "past the hidden one's end), the store keeps only the place it moved to once alone (143, overlapping "
-          "the hidden one's stored place), and at 144 ppi the shown one measures shorter than its stored length "
-          "scaled, so the loaded form keeps 172 where the saving form shows 146 scaled"},
+          "never hidden), the loaded form scales the stored 96 ppi ones, 3 pixels apart (step 21); with the hide left "
+          "out it ends the same (the row itself gives them back): the store keeps the places of another resolution "
+          "only for a layout laid from a store made there, not for a resolution the live form left"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
@@ -723,6 +717,11 @@ const TFoundSeed MendedSeeds[] = {
           "row's index and in the loaded form into the emptied row as its own (step 8): the saving form kept it by the "
           "row-mate gone; with that mended, it and a toolbar hidden alone after it from the next row came back in one "
           "row in the saving form, each in its own in the loaded one (step 20)"},
+    {206, "a toolbar hidden from a shared row of a locked top panel while the form was narrow, saved at 120 ppi once "
+          "widened and loaded at 144, unlocked: shown again, its row-mate stood 3 pixels before the saving form's "
+          "place (step 32): the saving form gave the row-mate back its place beside it scaled (146 at 120 ppi), "
+          "which the store does not keep (the row-mate had moved to 143 once alone), and at 144 ppi the shown one "
+          "measures shorter than its length scaled: the loaded form left the row-mate at 172, where it fits"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
