@@ -2564,6 +2564,11 @@ void TRowCollection::UndoShow(IDockBar* Bar, bool Undone) {
   FBeforeShow.reset();
   const void* id = Bar->BarIdentity();
   if (!Undone || !was || OthersHidden(id) != was->OthersHidden) return;
+  // Its split went with the row to another resolution: hidden anew, it
+  // keeps the places the row has here, which the row's own trips give back.
+  if (std::any_of(was->HiddenSplits.begin(), was->HiddenSplits.end(),
+                  [id](const THiddenSplit& x) { return x.Bar == id && (x.Rescaled || !x.WithAt.empty()); }))
+    return;
   std::vector<std::vector<const void*>> rows = RowIdentities();
   // A locked panel keeps the row the toolbar was shown into as its own
   // until it is unlocked; it was not there before.
