@@ -83,7 +83,10 @@ class ToolBarPaint : public ::testing::TestWithParam<Single> {
   // What the toolbar paints now (a setting that only the painting reads,
   // such as a constraint, asks for no repaint of its own).
   std::unique_ptr<TBitmap> Shot() {
-    Form->Show();
+    // Shown once: showing it again activates the form, which takes the
+    // activation from an open popup, and the popup hides, as it does when
+    // the user clicks the form (at once or a moment later, by the load).
+    if (!Form->Visible()) Form->Show();
     Tb->Invalidate();
     PumpPending();
     testinput::PaintPending();
