@@ -2,8 +2,10 @@
 // activation, the tab layout, the repaint of the pager (caption strip, tabs)
 // and of the new page with its toolbars. BM_TabClick times that painting
 // alone: the layer's windows paint into their own images, and the copy of
-// those images to the screen's buffer, which a real display makes anyway,
-// runs untimed after each click. BM_TabClickShown times both.
+// those images to the screen's buffer runs untimed after each click. The
+// peer paints straight into its window's buffer, so that copy is work of our
+// side only, which BM_TabClick leaves out: BM_TabClickShown times both, the
+// same part of a click on each side.
 //
 // The peer does the same work with Qt in the same run: a caption strip, a
 // QTabBar and a stack of pages of six QToolBars each, at the pager's own
@@ -11,10 +13,12 @@
 // caption strip, page and toolbar backgrounds, rounded borders, a caption bar
 // under each toolbar) and the same 16 text runs (10 tabs, 6 toolbar
 // captions) in the same kind of font (unsmoothed, as the layer draws text).
-// Both sides fill the same kind of pixels: the peer's rounded gradient faces
-// are filled and outlined aliased, as the layer fills them. Our side also
-// strokes the page's rounded border and the caption row's border with edge
-// coverage, as the library draws them: work the peer does not do.
+// Both sides draw the same kind of pixels: the rounded gradient faces are
+// filled aliased, as the layer fills them, and the page's rounded border and
+// the caption strip's one outline are stroked with edge coverage, as the
+// library strokes them. Every page draws the same body, which the library
+// keeps as a picture after its first drawing and copies at each click: the
+// peer's pages keep theirs the same way, so neither side draws it afresh.
 // Both sides end with the events the click posted handled. The peer paints
 // its widgets while its backing store syncs (its flush to the headless
 // screen only notes the area), so its click is timed whole either way.
@@ -22,6 +26,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,19 +150,23 @@ class RibbonLikeStyle : public QProxyStyle {
  public:
   RibbonLikeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+  // SmoothBorder strokes the outline with edge coverage, as the library
+  // strokes the page's and the caption strip's; faces are filled aliased.
   static void Face(QPainter* P, const QRectF& R, const QColor& Top, const QColor& Bottom, const QColor& Border,
-                   qreal Radius) {
+                   qreal Radius, bool SmoothBorder = false) {
     QLinearGradient g(R.topLeft(), R.bottomLeft());
     g.setColorAt(0, Top);
     g.setColorAt(1, Bottom);
     P->save();
-    // Aliased, as the layer draws its faces: neither side computes edge coverage.
     P->setRenderHint(QPainter::Antialiasing, false);
     QPainterPath path;
     path.addRoundedRect(R.adjusted(0.5, 0.5, -0.5, -0.5), Radius, Radius);
     P->fillPath(path, g);
-    P->setPen(Border);
-    P->drawPath(path);
+    if (Border.isValid()) {
+      P->setRenderHint(QPainter::Antialiasing, SmoothBorder);
+      P->setPen(Border);
+      P->drawPath(path);
+    }
     P->restore();
   }
 
@@ -200,10 +209,17 @@ class CaptionStrip : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QRect r = rect();
+    // Two halves in one outline (its bottom edge below the strip), as the
+    // pager draws its caption.
     RibbonLikeStyle::Face(&p, QRectF(r.x(), r.y(), r.width(), r.height() / 2.0), QColor(0xFF, 0xFF, 0xFF),
-                          QColor(0xF2, 0xF2, 0xF2), QColor(0xA0, 0xA0, 0xA0), 0);
+                          QColor(0xF2, 0xF2, 0xF2), QColor(), 0);
     RibbonLikeStyle::Face(&p, QRectF(r.x(), r.height() / 2.0, r.width(), r.height() / 2.0), QColor(0xE8, 0xE8, 0xE8),
-                          QColor(0xF8, 0xF8, 0xF8), QColor(0xA0, 0xA0, 0xA0), 0);
+                          QColor(0xF8, 0xF8, 0xF8), QColor(), 0);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0xA0, 0xA0, 0xA0));
+    p.drawRect(QRectF(r.x() + 0.5, r.y() + 0.5, r.width() - 1, r.height()));
+    p.restore();
     p.setPen(Qt::black);
     const int x = r.right() - 54, y = r.height() / 2 - 5;
     p.drawLine(x + 2, y + 8, x + 9, y + 8);
@@ -213,16 +229,26 @@ class CaptionStrip : public QWidget {
   }
 };
 
-// A page: a gradient background in a rounded border.
+// A page: a gradient background in a rounded border. The last body drawn is
+// kept as a picture of the window's pixel format and copied when a page of
+// the same size paints, as the library keeps its pages' body.
 class PageWidget : public QWidget {
  public:
   using QWidget::QWidget;
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    static QImage kept;
+    if (kept.size() != size()) {
+      // Over what shows past its rounded corners: the window's background.
+      kept = QImage(size(), QImage::Format_RGB32);
+      kept.fill(palette().window().color());
+      QPainter k(&kept);
+      RibbonLikeStyle::Face(&k, QRectF(rect()), QColor(0xFF, 0xFF, 0xFF), QColor(0xC8, 0xC8, 0xC8),
+                            QColor(0x90, 0xB0, 0xD8), 3, true);
+    }
     QPainter p(this);
-    RibbonLikeStyle::Face(&p, QRectF(rect()), QColor(0xFF, 0xFF, 0xFF), QColor(0xC8, 0xC8, 0xC8),
-                          QColor(0x90, 0xB0, 0xD8), 3);
+    p.drawImage(0, 0, kept);
   }
 };
 
