@@ -3,6 +3,7 @@
 // through a serial-port alias.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -1120,6 +1121,42 @@ TEST_F(MainWindowTest, TheWizardBeforeTheStartUpCheckFindsTheServerAndTheCheckWa
   ASSERT_TRUE(PumpUntil([&] { return Main->UpdateCheckDone() && !Main->UpdateCheckRunning(); }));
   EXPECT_TRUE(Main->NewVersionFound());
   EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.1.0.0.8</blink></B></font>");
+}
+
+// The self-update restarts the program by ending it. Started while an
+// upload runs (panel 1 opens the wizard whatever it shows), the restart
+// would end the upload thread half way and leave the programmer with part
+// of its firmware: the window allows the restart only once no operation of
+// the client runs (refused, or held until the upload is over).
+TEST_F(MainWindowUploadTest, ARestartWaitsUntilNoUploadRuns) {
+  GTEST_SKIP() << "open fault: the restart is allowed while an upload runs";
+  test_support::TBootloaderOptions options;
+  options.HoldAfterPages = 2;
+  test_support::TBootloaderSimulator sim(options);
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Holding(); }, 30000));
+  ASSERT_FALSE(Main->QvBootload1->QvBootCanClose()) << "the upload runs";
+  // The programmer goes on a little later (a window that waits for the
+  // upload lets it finish meanwhile).
+  TTimer release(nullptr);
+  release.SetInterval(300);
+  release.OnTimer = [&](TObject*) {
+    release.SetEnabled(false);
+    sim.Release();
+  };
+  release.SetEnabled(true);
+  bool allow = true;
+  Main->WebUpdate1->OnAppRestart(Main->WebUpdate1, allow);
+  EXPECT_TRUE(!allow || Main->QvBootload1->QvBootCanClose())
+      << "the restart was allowed while the upload still ran (" << sim.UploadsCompleted() << " uploads completed)";
+  sim.Release();
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }, 30000));
+  EXPECT_EQ(sim.UploadsCompleted(), 1);
 }
 
 }  // namespace
