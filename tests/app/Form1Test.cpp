@@ -1159,4 +1159,30 @@ TEST_F(MainWindowUploadTest, ARestartWaitsUntilNoUploadRuns) {
   EXPECT_EQ(sim.UploadsCompleted(), 1);
 }
 
+// A firmware item that does not inflate (a damaged program file: the
+// window's creation could not read its version text from it, so the item
+// is still compressed) cannot be uploaded: "UPDATE NOW" says so and leaves
+// the window as it was, not under an hourglass cursor while nothing runs.
+TEST_F(MainWindowUploadTest, AFirmwareItemThatDoesNotInflateLeavesNoHourglass) {
+  GTEST_SKIP() << "open fault: the hourglass stays after a firmware item that does not inflate";
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  TmxStoredItem* firmware = Main->mxStorage1->ItemByIndex(0);
+  firmware->SetCompression(TCompressionLevel::clDefault);
+  const std::string damaged = "\x78\x9c garbage that is no deflate";
+  firmware->SetHeldData(damaged.data(), Integer(damaged.size()));
+  ASSERT_THROW(firmware->AsStream(), EZDecompressionError);
+  // The error that ends the click is the application's to tell (the
+  // program shows it in a box).
+  testinput::Click(Main->AdvGlowButton1, {30, 26});
+  PumpPending();
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(Main->QvBootload1->QvBootCanClose()) << "an operation runs";
+  EXPECT_TRUE(sim.Image().empty()) << "pages reached the programmer";
+}
+
 }  // namespace
