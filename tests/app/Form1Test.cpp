@@ -1185,4 +1185,49 @@ TEST_F(MainWindowUploadTest, AFirmwareItemThatDoesNotInflateLeavesNoHourglass) {
   EXPECT_TRUE(sim.Image().empty()) << "pages reached the programmer";
 }
 
+// A dialog the user opens while the start-up check waits for a slow server
+// (here the bootloader's, after "Check RS232 connection") runs its own loop
+// inside the check's wait. Read for longer than the check's deadline, it
+// must not turn the server's answer, which came while the dialog showed,
+// into "not reachable".
+TEST_F(MainWindowUploadTest, AnAnswerThatCameWhileADialogWasOpenCounts) {
+  GTEST_SKIP() << "open fault: time spent in a dialog inside the check's wait counts against the server";
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  test_support::TLoopbackHttpServer server;
+  HoldNewerControlFile(server);
+  Main->WebUpdate1->CheckDeadline = 2000;
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  // The user reads the bootloader's dialog for three seconds.
+  TTimer reader(nullptr);
+  reader.SetInterval(3000);
+  reader.OnTimer = [&](TObject*) {
+    reader.SetEnabled(false);
+    Bls->Close();
+  };
+  // The server answers while the dialog shows, within the deadline.
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration answeredAfter{};
+  bool shown = false;
+  Bls->OnShow = [&](TObject*) {
+    shown = true;
+    answeredAfter = std::chrono::steady_clock::now() - started;
+    server.Release();
+    reader.SetEnabled(true);
+  };
+  testinput::Queue([&] {
+    ASSERT_TRUE(PumpUntil([&] { return server.Holding(); }));
+    testinput::Click(Main->AdvGlowButton9, {30, 26});
+  });
+  Main->CheckForUpdate();
+  ASSERT_TRUE(PumpUntil([&] { return shown && !Bls->Visible() && Ends == 1; }, 10000));
+  ASSERT_LT(answeredAfter, std::chrono::milliseconds(1800)) << "the server answered within the check's deadline";
+  const std::string log = ReadFileBytes(StringToUtf8(UpdateLogFileName()));
+  EXPECT_TRUE(Main->NewVersionFound()) << log;
+  EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.1.0.0.8</blink></B></font>");
+}
+
 }  // namespace
