@@ -1230,4 +1230,33 @@ TEST_F(MainWindowUploadTest, AnAnswerThatCameWhileADialogWasOpenCounts) {
   EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.1.0.0.8</blink></B></font>");
 }
 
+// The port box's text at close is the one the next start shows, whether
+// or not an operation ran on it ("COM7" typed in a registry without the
+// value; then another port typed after an upload on the first).
+TEST_F(MainWindowUploadTest, ThePortInTheBoxAtCloseComesBackAtTheNextStart) {
+  GTEST_SKIP() << "open fault: only the last port the bootloader answered on is stored at close";
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM1");
+  Main->ComboBox1->SetText(u"COM7");
+  Main->Close();
+  DropWindows();
+  MakeWindows();
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM7");
+
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }));
+  Main->ComboBox1->SetText(u"COM43");
+  Main->Close();
+  DropWindows();
+  MakeWindows();
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM43");
+}
+
 }  // namespace
