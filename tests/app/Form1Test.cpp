@@ -3,6 +3,7 @@
 // through a serial-port alias.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -1120,6 +1121,142 @@ TEST_F(MainWindowTest, TheWizardBeforeTheStartUpCheckFindsTheServerAndTheCheckWa
   ASSERT_TRUE(PumpUntil([&] { return Main->UpdateCheckDone() && !Main->UpdateCheckRunning(); }));
   EXPECT_TRUE(Main->NewVersionFound());
   EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.1.0.0.8</blink></B></font>");
+}
+
+// The self-update restarts the program by ending it. Started while an
+// upload runs (panel 1 opens the wizard whatever it shows), the restart
+// would end the upload thread half way and leave the programmer with part
+// of its firmware: the window allows the restart only once no operation of
+// the client runs (refused, or held until the upload is over).
+TEST_F(MainWindowUploadTest, ARestartWaitsUntilNoUploadRuns) {
+  GTEST_SKIP() << "open fault: the restart is allowed while an upload runs";
+  test_support::TBootloaderOptions options;
+  options.HoldAfterPages = 2;
+  test_support::TBootloaderSimulator sim(options);
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+  ASSERT_TRUE(PumpUntil([&] { return sim.Holding(); }, 30000));
+  ASSERT_FALSE(Main->QvBootload1->QvBootCanClose()) << "the upload runs";
+  // The programmer goes on a little later (a window that waits for the
+  // upload lets it finish meanwhile).
+  TTimer release(nullptr);
+  release.SetInterval(300);
+  release.OnTimer = [&](TObject*) {
+    release.SetEnabled(false);
+    sim.Release();
+  };
+  release.SetEnabled(true);
+  bool allow = true;
+  Main->WebUpdate1->OnAppRestart(Main->WebUpdate1, allow);
+  EXPECT_TRUE(!allow || Main->QvBootload1->QvBootCanClose())
+      << "the restart was allowed while the upload still ran (" << sim.UploadsCompleted() << " uploads completed)";
+  sim.Release();
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }, 30000));
+  EXPECT_EQ(sim.UploadsCompleted(), 1);
+}
+
+// A firmware item that does not inflate (a damaged program file: the
+// window's creation could not read its version text from it, so the item
+// is still compressed) cannot be uploaded: "UPDATE NOW" says so and leaves
+// the window as it was, not under an hourglass cursor while nothing runs.
+TEST_F(MainWindowUploadTest, AFirmwareItemThatDoesNotInflateLeavesNoHourglass) {
+  GTEST_SKIP() << "open fault: the hourglass stays after a firmware item that does not inflate";
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  TmxStoredItem* firmware = Main->mxStorage1->ItemByIndex(0);
+  firmware->SetCompression(TCompressionLevel::clDefault);
+  const std::string damaged = "\x78\x9c garbage that is no deflate";
+  firmware->SetHeldData(damaged.data(), Integer(damaged.size()));
+  ASSERT_THROW(firmware->AsStream(), EZDecompressionError);
+  // The error that ends the click is the application's to tell (the
+  // program shows it in a box).
+  testinput::Click(Main->AdvGlowButton1, {30, 26});
+  PumpPending();
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(Main->QvBootload1->QvBootCanClose()) << "an operation runs";
+  EXPECT_TRUE(sim.Image().empty()) << "pages reached the programmer";
+}
+
+// A dialog the user opens while the start-up check waits for a slow server
+// (here the bootloader's, after "Check RS232 connection") runs its own loop
+// inside the check's wait. Read for longer than the check's deadline, it
+// must not turn the server's answer, which came while the dialog showed,
+// into "not reachable".
+TEST_F(MainWindowUploadTest, AnAnswerThatCameWhileADialogWasOpenCounts) {
+  GTEST_SKIP() << "open fault: time spent in a dialog inside the check's wait counts against the server";
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  test_support::TLoopbackHttpServer server;
+  HoldNewerControlFile(server);
+  Main->WebUpdate1->CheckDeadline = 2000;
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  // The user reads the bootloader's dialog for three seconds.
+  TTimer reader(nullptr);
+  reader.SetInterval(3000);
+  reader.OnTimer = [&](TObject*) {
+    reader.SetEnabled(false);
+    Bls->Close();
+  };
+  // The server answers while the dialog shows, within the deadline.
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration answeredAfter{};
+  bool shown = false;
+  Bls->OnShow = [&](TObject*) {
+    shown = true;
+    answeredAfter = std::chrono::steady_clock::now() - started;
+    server.Release();
+    reader.SetEnabled(true);
+  };
+  testinput::Queue([&] {
+    ASSERT_TRUE(PumpUntil([&] { return server.Holding(); }));
+    testinput::Click(Main->AdvGlowButton9, {30, 26});
+  });
+  Main->CheckForUpdate();
+  ASSERT_TRUE(PumpUntil([&] { return shown && !Bls->Visible() && Ends == 1; }, 10000));
+  ASSERT_LT(answeredAfter, std::chrono::milliseconds(1800)) << "the server answered within the check's deadline";
+  const std::string log = ReadFileBytes(StringToUtf8(UpdateLogFileName()));
+  EXPECT_TRUE(Main->NewVersionFound()) << log;
+  EXPECT_EQ(Panel(1), u"<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.1.0.0.8</blink></B></font>");
+}
+
+// The port box's text at close is the one the next start shows, whether
+// or not an operation ran on it ("COM7" typed in a registry without the
+// value; then another port typed after an upload on the first).
+TEST_F(MainWindowUploadTest, ThePortInTheBoxAtCloseComesBackAtTheNextStart) {
+  GTEST_SKIP() << "open fault: only the last port the bootloader answered on is stored at close";
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM1");
+  Main->ComboBox1->SetText(u"COM7");
+  Main->Close();
+  DropWindows();
+  MakeWindows();
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM7");
+
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  Record();
+  Main->AdvGlowButton1Click(Main->AdvGlowButton1);
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }));
+  Main->ComboBox1->SetText(u"COM43");
+  Main->Close();
+  DropWindows();
+  MakeWindows();
+  EXPECT_EQ(Main->ComboBox1->Text(), u"COM43");
 }
 
 }  // namespace
