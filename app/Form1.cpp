@@ -407,12 +407,14 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
-  // Only a port the bootloader answered on: a name typed wrong, or a device
-  // that was not there, would come back at the next start and fail again.
+  // The port in the box, as the user left it; but not one that failed to
+  // open (a device that was not there would come back at the next start and
+  // fail again): then the last port the bootloader answered on, if any.
   // A port already stored is not written again: each write replaces the
   // settings file, and the window's place is written on the way out too.
-  if (!FWorkedPort.empty() && QvFormSR1->ReadRegINI(u"comPort", String()) != FWorkedPort)
-    QvFormSR1->SaveRegINI(u"comPort", FWorkedPort);
+  String port = Trim(ComboBox1->Text());
+  if (port.empty() || (!FFailedPort.empty() && port == FFailedPort)) port = FWorkedPort;
+  if (!port.empty() && QvFormSR1->ReadRegINI(u"comPort", String()) != port) QvFormSR1->SaveRegINI(u"comPort", port);
 }
 
 void TForm1::FitPortBox() {
@@ -554,7 +556,15 @@ void TForm1::StatusBar1MouseMove(TObject*, TShiftState, Integer X, Integer) {
   StatusBar1->SetHint(index >= 0 ? StatusBar1->Panels()->Items(index)->OfficeHint()->Title() : String());
 }
 
-void TForm1::WebUpdate1AppRestart(TObject*, bool& Allow) { Allow = true; }
+void TForm1::WebUpdate1AppRestart(TObject*, bool& Allow) {
+  // Ending the program ends a running upload half way, which leaves the
+  // programmer with part of its firmware: no restart until it is over.
+  Allow = QvBootload1->QvBootCanClose();
+  if (!Allow)
+    ShowInfoMsg(u"The firmware upload is still running, so the program cannot restart now to install its update. "
+                u"When the upload has ended, run the update again.",
+                kInfoCaption, MB_ICONINFORMATION);
+}
 
 void TForm1::ComboBox1DropDown(TObject*) { QvUsbDetector1->GetAvailableComPorts(ComboBox1->Items(), false); }
 
@@ -611,9 +621,12 @@ bool TForm1::SetSerialOptions() {
 
 void TForm1::AdvGlowButton1Click(TObject*) {
   if (!SetSerialOptions()) return;
+  // Read before anything shows that an upload runs: a damaged item throws,
+  // and the window must stay as it was.
+  std::string firmware = Form1FirmwareBytes(mxStorage1);
   Screen->SetCursor(crHourGlass);
   prg->SetPosition(0);
-  QvBootload1->SetWsadBIN(Form1FirmwareBytes(mxStorage1));
+  QvBootload1->SetWsadBIN(firmware);
   QvBootload1->SetWsadHEX(std::string());
   StatusBar1->Panels()->Items(1)->SetText(u" Firmware updating...");
   QvBootload1->UploadBIN();
@@ -644,6 +657,7 @@ void TForm1::CenterOnMe(TCustomForm* Dialog) const {
 void TForm1::QvBootload1InfoBLS(TObject*, const TBLSINFO& InfoBLS, TMBaction mbAction, bool&) {
   // The port opened and the bootloader answered on it.
   FWorkedPort = QvBootload1->ComPort();
+  if (FFailedPort == FWorkedPort) FFailedPort.clear();
   if (mbAction == TMBaction::_check_bls) {
     Screen->SetCursor(crDefault);
     MakeMainWindowDialogs();
@@ -661,6 +675,9 @@ void TForm1::QvBootload1InfoBLS(TObject*, const TBLSINFO& InfoBLS, TMBaction mbA
 void TForm1::QvBootload1Status(TObject*, const String& Description, Integer Error) {
   // Code 0 tells of a success ("WiFi Connected Success"); every other code is a failure.
   if (Error == 0) return;
+  // A system error code (positive; the protocol's are negative) before the
+  // bootloader answered there: the port did not open.
+  if (Error > 0 && QvBootload1->ComPort() != FWorkedPort) FFailedPort = QvBootload1->ComPort();
   Screen->SetCursor(crDefault);
   ShowErrorMsg(ClientStatusText(Description, Error, QvBootload1->WaitOnClose()), kErrorCaption, MB_ICONERROR);
 }

@@ -164,6 +164,8 @@ class TForm1 : public TForm {
   String FNewVersionInfo;
   // The last port the bootloader answered on: the one remembered at close.
   String FWorkedPort;
+  // The last port that failed to open, not remembered for the next start.
+  String FFailedPort;
 };
 
 // The main window made at start-up.

@@ -607,20 +607,30 @@ TEST_F(MainWindowUploadTest, AStallToldWhileTheWindowClosesNamesNoButtonOfIt) {
   sim.Release();
 }
 
-// Only a port the bootloader answered on is remembered for the next start:
-// a typed name of a device that is not there (or a port with no bootloader
-// behind it) would come back and fail again.
-TEST_F(MainWindowUploadTest, OnlyAPortThatWorkedIsRemembered) {
+// A port that failed to open is not remembered for the next start: a
+// device that is not there would come back and fail again. The last port
+// the bootloader answered on is remembered in its place.
+TEST_F(MainWindowUploadTest, APortThatFailedToOpenIsNotRemembered) {
   test_support::TBootloaderSimulator sim;
   test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
-  Main->Show();
+  test_support::TPseudoTerminal other;  // a machine with ports, so the name goes to the client
+  test_support::TScopedSerialAlias second(u"COM43", other.SlavePath());
+  RegisterSerialCommKey();
+  struct TUnregister {  // also when an assertion ends the test early
+    ~TUnregister() { UnregisterSerialCommKey(); }
+  } unregister;
   // Nothing worked yet: closing stores nothing, the next start offers COM1.
+  Main->Show();
+  Record();
   Main->ComboBox1->SetText(u"/dev/ttyUSB-ryx-absent");
+  Main->AdvGlowButton9Click(Main->AdvGlowButton9);
+  ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }));
   Main->Close();
   DropWindows();
   MakeWindows();
   EXPECT_EQ(Main->ComboBox1->Text(), u"COM1");
   // An upload that the bootloader answers: that port is remembered ...
+  Ends = 0;
   Record();
   Main->Show();
   Main->ComboBox1->SetText(u"COM42");
@@ -628,12 +638,8 @@ TEST_F(MainWindowUploadTest, OnlyAPortThatWorkedIsRemembered) {
   ASSERT_TRUE(PumpUntil([&] { return Ends == 1; }));
   // ... and a port tried afterwards that did not open is not.
   Main->ComboBox1->SetText(u"/dev/ttyUSB-ryx-absent");
-  test_support::TPseudoTerminal other;  // a machine with ports, so the name goes to the client
-  test_support::TScopedSerialAlias second(u"COM43", other.SlavePath());
-  RegisterSerialCommKey();
   Main->AdvGlowButton9Click(Main->AdvGlowButton9);
   ASSERT_TRUE(PumpUntil([&] { return Ends == 2; }));
-  UnregisterSerialCommKey();
   Main->Close();
   DropWindows();
   MakeWindows();
@@ -1129,7 +1135,6 @@ TEST_F(MainWindowTest, TheWizardBeforeTheStartUpCheckFindsTheServerAndTheCheckWa
 // of its firmware: the window allows the restart only once no operation of
 // the client runs (refused, or held until the upload is over).
 TEST_F(MainWindowUploadTest, ARestartWaitsUntilNoUploadRuns) {
-  GTEST_SKIP() << "open fault: the restart is allowed while an upload runs";
   test_support::TBootloaderOptions options;
   options.HoldAfterPages = 2;
   test_support::TBootloaderSimulator sim(options);
@@ -1164,7 +1169,6 @@ TEST_F(MainWindowUploadTest, ARestartWaitsUntilNoUploadRuns) {
 // is still compressed) cannot be uploaded: "UPDATE NOW" says so and leaves
 // the window as it was, not under an hourglass cursor while nothing runs.
 TEST_F(MainWindowUploadTest, AFirmwareItemThatDoesNotInflateLeavesNoHourglass) {
-  GTEST_SKIP() << "open fault: the hourglass stays after a firmware item that does not inflate";
   test_support::TBootloaderSimulator sim;
   test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
   Main->Show();
@@ -1234,7 +1238,6 @@ TEST_F(MainWindowUploadTest, AnAnswerThatCameWhileADialogWasOpenCounts) {
 // or not an operation ran on it ("COM7" typed in a registry without the
 // value; then another port typed after an upload on the first).
 TEST_F(MainWindowUploadTest, ThePortInTheBoxAtCloseComesBackAtTheNextStart) {
-  GTEST_SKIP() << "open fault: only the last port the bootloader answered on is stored at close";
   Main->Show();
   Main->Timer1->SetEnabled(false);
   EXPECT_EQ(Main->ComboBox1->Text(), u"COM1");
