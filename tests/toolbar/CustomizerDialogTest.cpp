@@ -21,6 +21,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Keyboard.h"
 #include "platform/vcl/Dialogs.h"
@@ -1589,5 +1590,86 @@ TEST_F(CustomizerDialog, OkAndCancelStandApartAndTheListsRowsAreOneHeight) {
       EXPECT_EQ(f.LstBxCommand->ItemRect(0).Height(), f.LstBxToolBarItems->ItemRect(0).Height());
       f.BtnCancel->Click();
     }});
+  }
+}
+
+// The dialog opened from a toolbar near the bottom right corner of a
+// monitor lies inside that monitor's work area at the monitor's pixels per
+// inch too: it is kept inside at the size it opens with there, not at the
+// size it had before it took the monitor's scale.
+TEST_F(CustomizerDialog, OpensInsideTheWorkAreaOfAScaledMonitor) {
+  GTEST_SKIP() << "open fault: the dialog is kept inside the work area at its unscaled size";
+  using monitors_internal::TVirtualMonitor;
+  struct TCase {
+    const char* Name;
+    std::vector<TVirtualMonitor> Monitors;
+    TRect Work;  // the work area of the monitor the toolbar is on
+  };
+  const TCase cases[] = {
+      {"one monitor at 96", {TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}},
+       TRect{0, 0, 1000, 760}},
+      {"one monitor at 144", {TVirtualMonitor{u"A", TRect{0, 0, 1500, 1200}, TRect{0, 0, 1500, 1160}, 144, true}},
+       TRect{0, 0, 1500, 1160}},
+      {"a second monitor at 144",
+       {TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+        TVirtualMonitor{u"B", TRect{1000, 0, 2500, 1200}, TRect{1000, 0, 2500, 1160}, 144, false}},
+       TRect{1000, 0, 2500, 1160}},
+  };
+  Cust->SetFileName(File);
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    const TScopedMonitors monitors(k.Monitors);
+    // The toolbar's right end and bottom edge near the work area's corner.
+    Form->SetBounds(k.Work.Right - 260, k.Work.Bottom - 120, 250, 110);
+    TB->SetBounds(0, 0, 200, 26);
+    TRect placed;
+    RunDialog({[&](TCustomizerForm& f) {
+      placed = f.BoundsRect();
+      f.BtnCancel->Click();
+    }});
+    EXPECT_GE(placed.Left, k.Work.Left);
+    EXPECT_GE(placed.Top, k.Work.Top);
+    EXPECT_LE(placed.Right, k.Work.Right) << placed.Left << "," << placed.Top << " " << placed.Width() << "x" << placed.Height();
+    EXPECT_LE(placed.Bottom, k.Work.Bottom) << placed.Left << "," << placed.Top << " " << placed.Width() << "x" << placed.Height();
+  }
+}
+
+// A command's action that the application frees (with its action list, or
+// alone) is forgotten by the command: a button the user then inserts from
+// that command is made without it, as a toolbar button and as a glow button.
+TEST_F(CustomizerDialog, ACommandForgetsItsFreedAction) {
+  GTEST_SKIP() << "open fault: a command keeps its action after the action is freed";
+  for (const bool glow : {false, true}) {
+    SCOPED_TRACE(glow ? "glow button" : "toolbar button");
+    auto* action = new TAction(Form.get());
+    action->SetCaption(u"Print All");
+    Cust->Commands()->Items(1)->SetAction(action);
+    EXPECT_EQ(Cust->Commands()->Items(1)->Caption(), u"Print All");
+    delete action;
+    EXPECT_EQ(Cust->Commands()->Items(1)->Action(), nullptr);
+    Cust->SetFileName(File + (glow ? u"g" : u"b"));
+    RunDialog({[&](TCustomizerForm& f) {
+      f.LstBxCommand->SetItemIndex(1);
+      f.LstBxCommandClick();
+      f.LstBxToolBarItems->SetItemIndex(2);
+      if (glow)
+        f.AddGlowButtonClick();
+      else
+        f.AddButtonClick();
+      testinput::Click(f.BtnOk, Centre(f.BtnOk));
+    }});
+    ASSERT_EQ(TB->ToolBarControlCount(), 4);
+    TControl* made = TB->GetToolBarControls(3);
+    if (auto* b = dynamic_cast<TZadEdevAziButton*>(made)) {
+      EXPECT_FALSE(glow);
+      EXPECT_EQ(b->Action(), nullptr);
+    } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(made)) {
+      EXPECT_TRUE(glow);
+      EXPECT_EQ(g->Action(), nullptr);
+    } else {
+      ADD_FAILURE() << "no button was made";
+    }
+    // Back to the three controls for the next case.
+    Cust->RestoreOriginal();
   }
 }
