@@ -1673,3 +1673,68 @@ TEST_F(CustomizerDialog, ACommandForgetsItsFreedAction) {
     Cust->RestoreOriginal();
   }
 }
+
+// A button of the form (owned by the form, not by the toolbar) that the
+// user deletes in the dialog stays deleted when a command is inserted in
+// the same showing under the name it bore: the designer's name by class
+// ("ZadEdevAziButton1") for a new toolbar button, the command's caption
+// ("Print") for a new glow button. The new button gets a name of its own, is
+// made from the command, and the deleted one is not brought back in its
+// place under the command's caption.
+TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
+  GTEST_SKIP() << "open fault: a new button takes the name of a listed button the user deleted";
+  struct TCase {
+    const char* Name;
+    const char16_t* DesignedName;
+    bool Glow;
+  };
+  const TCase cases[] = {{"a toolbar button", u"ZadEdevAziButton1", false}, {"a glow button", u"Print", true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (&k != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    auto* designed = new TZadEdevAziButton(Form.get());
+    designed->SetName(k.DesignedName);
+    designed->SetCaption(u"Designed");
+    designed->SetParent(TB);
+    int designedClicks = 0, commandRuns = 0;
+    designed->OnClick = [&](TObject*) { ++designedClicks; };
+    Cust->Commands()->Items(1)->OnExecute = [&](TObject*) { ++commandRuns; };
+    Cust->SetFileName(File);
+    RunDialog({[&](TCustomizerForm& f) {
+                 ASSERT_EQ(Entries(f.LstBxToolBarItems),
+                           (std::vector<String>{u"Open", u"Save", u"Separator", u"Designed"}));
+                 testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
+                 testinput::Click(f.DeleteButton, Centre(f.DeleteButton));
+               },
+               [&](TCustomizerForm& f) {
+                 testinput::Click(f.LstBxCommand, RowCentre(f.LstBxCommand, 1));
+                 TCustomizerSideButton* add = k.Glow ? f.AddGlowButton : f.AddButton;
+                 testinput::Click(add, Centre(add));
+               },
+               [&](TCustomizerForm& f) {
+                 EXPECT_EQ(Entries(f.LstBxToolBarItems),
+                           (std::vector<String>{u"Open", u"Save", u"Separator", u"Print"}));
+                 testinput::Click(f.BtnOk, Centre(f.BtnOk));
+               }});
+    ASSERT_EQ(TB->ToolBarControlCount(), 4);
+    EXPECT_NE(designed->Parent(), TB) << "the deleted button came back";
+    TControl* made = TB->GetToolBarControls(3);
+    EXPECT_NE(made, designed);
+    if (k.Glow) {
+      auto* g = dynamic_cast<TAdvCustomGlowButton*>(made);
+      ASSERT_NE(g, nullptr) << "no glow button was made";
+      EXPECT_EQ(g->Caption(), u"Print");
+      g->Click();
+    } else {
+      auto* b = dynamic_cast<TZadEdevAziButton*>(made);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->Caption(), u"Print");
+      b->Click();
+    }
+    EXPECT_EQ(commandRuns, 1);
+    EXPECT_EQ(designedClicks, 0);
+  }
+}
