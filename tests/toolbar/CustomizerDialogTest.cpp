@@ -1675,20 +1675,24 @@ TEST_F(CustomizerDialog, ACommandForgetsItsFreedAction) {
 }
 
 // A button of the form (owned by the form, not by the toolbar) that the
-// user deletes in the dialog stays deleted when a command is inserted in
-// the same showing under the name it bore: the designer's name by class
-// ("ZadEdevAziButton1") for a new toolbar button, the command's caption
-// ("Print") for a new glow button. The new button gets a name of its own, is
-// made from the command, and the deleted one is not brought back in its
-// place under the command's caption.
+// user deletes in the dialog stays deleted when a command is inserted, in
+// the same showing or a later one, under the name it bore: the designer's
+// name by class ("ZadEdevAziButton1") for a new toolbar button, the
+// command's caption ("Print") for a new glow button. The new button gets a
+// name of its own, is made from the command, and the deleted one is not
+// brought back in its place under the command's caption.
 TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
   GTEST_SKIP() << "open fault: a new button takes the name of a listed button the user deleted";
   struct TCase {
     const char* Name;
     const char16_t* DesignedName;
     bool Glow;
+    bool Later;  // deleted in one showing, the command inserted in the next
   };
-  const TCase cases[] = {{"a toolbar button", u"ZadEdevAziButton1", false}, {"a glow button", u"Print", true}};
+  const TCase cases[] = {{"a toolbar button", u"ZadEdevAziButton1", false, false},
+                         {"a glow button", u"Print", true, false},
+                         {"a toolbar button, later", u"ZadEdevAziButton1", false, true},
+                         {"a glow button, later", u"Print", true, true}};
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     if (&k != &cases[0]) {
@@ -1703,34 +1707,40 @@ TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
     designed->OnClick = [&](TObject*) { ++designedClicks; };
     Cust->Commands()->Items(1)->OnExecute = [&](TObject*) { ++commandRuns; };
     Cust->SetFileName(File);
-    RunDialog({[&](TCustomizerForm& f) {
-                 ASSERT_EQ(Entries(f.LstBxToolBarItems),
-                           (std::vector<String>{u"Open", u"Save", u"Separator", u"Designed"}));
-                 testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
-                 testinput::Click(f.DeleteButton, Centre(f.DeleteButton));
-               },
-               [&](TCustomizerForm& f) {
-                 testinput::Click(f.LstBxCommand, RowCentre(f.LstBxCommand, 1));
-                 TCustomizerSideButton* add = k.Glow ? f.AddGlowButton : f.AddButton;
-                 testinput::Click(add, Centre(add));
-               },
-               [&](TCustomizerForm& f) {
-                 EXPECT_EQ(Entries(f.LstBxToolBarItems),
-                           (std::vector<String>{u"Open", u"Save", u"Separator", u"Print"}));
-                 testinput::Click(f.BtnOk, Centre(f.BtnOk));
-               }});
+    using TStep = std::function<void(TCustomizerForm&)>;
+    const TStep remove = [&](TCustomizerForm& f) {
+      ASSERT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Open", u"Save", u"Separator", u"Designed"}));
+      testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
+      testinput::Click(f.DeleteButton, Centre(f.DeleteButton));
+    };
+    const TStep insert = [&](TCustomizerForm& f) {
+      testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 2));
+      testinput::Click(f.LstBxCommand, RowCentre(f.LstBxCommand, 1));
+      TCustomizerSideButton* add = k.Glow ? f.AddGlowButton : f.AddButton;
+      testinput::Click(add, Centre(add));
+    };
+    const TStep ok = [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); };
+    if (k.Later) {
+      RunDialog({remove, ok});
+      ASSERT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
+      RunDialog({insert, ok});
+    } else {
+      RunDialog({remove, insert, ok});
+    }
     ASSERT_EQ(TB->ToolBarControlCount(), 4);
     EXPECT_NE(designed->Parent(), TB) << "the deleted button came back";
     TControl* made = TB->GetToolBarControls(3);
     EXPECT_NE(made, designed);
+    auto* g = dynamic_cast<TAdvCustomGlowButton*>(made);
+    auto* b = dynamic_cast<TZadEdevAziButton*>(made);
+    if (k.Glow ? g == nullptr : b == nullptr) {
+      ADD_FAILURE() << "the new button is of another kind";
+      continue;
+    }
     if (k.Glow) {
-      auto* g = dynamic_cast<TAdvCustomGlowButton*>(made);
-      ASSERT_NE(g, nullptr) << "no glow button was made";
       EXPECT_EQ(g->Caption(), u"Print");
       g->Click();
     } else {
-      auto* b = dynamic_cast<TZadEdevAziButton*>(made);
-      ASSERT_NE(b, nullptr);
       EXPECT_EQ(b->Caption(), u"Print");
       b->Click();
     }
