@@ -34,6 +34,7 @@
 #include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
@@ -1746,5 +1747,43 @@ TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
     }
     EXPECT_EQ(commandRuns, 1);
     EXPECT_EQ(designedClicks, 0);
+  }
+}
+
+// The option popup's "Customize" entry holds its text whole at every
+// resolution: on a monitor of 144 pixels per inch the toolbar's text is
+// larger, and the entry grows with it, so letters that reach below the line
+// (the y, p, g and j of "Typography jig") are not cut off.
+TEST_F(CustomizerDialog, TheCustomizeEntryHoldsItsTextAtEveryResolution) {
+  GTEST_SKIP() << "open fault: the Customize entry keeps its height of 25 at 144 PPI";
+  using monitors_internal::TVirtualMonitor;
+  TB->SetCaption(u"Typography jig");
+  for (const int ppi : {96, 120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1500, 1000}, {}, ppi, true}});
+    Form->Show();
+    PumpPending();
+    TB->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* p = TB->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    const TRect options = p->OptionsRect();
+    testinput::MouseMove(p, TPoint{1, 1});
+    PumpPending();
+    testinput::MouseMove(p, TPoint{(options.Left + options.Right) / 2, (options.Top + options.Bottom) / 2});
+    PumpPending();
+    TOptionSelectorWindow* w = p->CustomizeOptionWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Visible());
+    auto* entry = dynamic_cast<TCustomizeOption*>(w->OptionsPanel());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->CustomizeText(), u"Customize Typography jig");
+    // The rectangle the entry writes its text in, with the font it writes it in.
+    entry->Canvas()->Font()->Assign(entry->Font());
+    const Integer line = entry->Canvas()->TextHeight(entry->CustomizeText());
+    EXPECT_GE(entry->GetCustomizeRect().Height(), line) << "entry " << entry->Height() << " high";
+    EXPECT_LE(entry->GetCustomizeRect().Bottom, w->ClientHeight());
+    TB->OptionWindow()->Hide();
+    PumpPending();
   }
 }
