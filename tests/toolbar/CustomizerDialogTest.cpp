@@ -1596,8 +1596,9 @@ TEST_F(CustomizerDialog, OkAndCancelStandApartAndTheListsRowsAreOneHeight) {
 
 // The dialog opened from a toolbar near the bottom right corner of a
 // monitor lies inside that monitor's work area at the monitor's pixels per
-// inch too: it is kept inside at the size it opens with there, not at the
-// size it had before it took the monitor's scale.
+// inch too, and beside a toolbar docked on the right: it is kept inside at
+// the size it opens with there, not at the size it had before it took the
+// monitor's scale.
 TEST_F(CustomizerDialog, OpensInsideTheWorkAreaOfAScaledMonitor) {
   GTEST_SKIP() << "open fault: the dialog is kept inside the work area at its unscaled size";
   using monitors_internal::TVirtualMonitor;
@@ -1618,20 +1619,29 @@ TEST_F(CustomizerDialog, OpensInsideTheWorkAreaOfAScaledMonitor) {
   };
   Cust->SetFileName(File);
   for (const TCase& k : cases) {
-    SCOPED_TRACE(k.Name);
-    const TScopedMonitors monitors(k.Monitors);
-    // The toolbar's right end and bottom edge near the work area's corner.
-    Form->SetBounds(k.Work.Right - 260, k.Work.Bottom - 120, 250, 110);
-    TB->SetBounds(0, 0, 200, 26);
-    TRect placed;
-    RunDialog({[&](TCustomizerForm& f) {
-      placed = f.BoundsRect();
-      f.BtnCancel->Click();
-    }});
-    EXPECT_GE(placed.Left, k.Work.Left);
-    EXPECT_GE(placed.Top, k.Work.Top);
-    EXPECT_LE(placed.Right, k.Work.Right) << placed.Left << "," << placed.Top << " " << placed.Width() << "x" << placed.Height();
-    EXPECT_LE(placed.Bottom, k.Work.Bottom) << placed.Left << "," << placed.Top << " " << placed.Width() << "x" << placed.Height();
+    for (const TDockAlign position : {daTop, daRight}) {
+      SCOPED_TRACE(testing::Message() << k.Name << (position == daRight ? ", docked right" : ", docked at the top"));
+      const TScopedMonitors monitors(k.Monitors);
+      // The toolbar's right end and bottom edge near the work area's corner.
+      Form->SetBounds(k.Work.Right - 260, k.Work.Bottom - 120, 250, 110);
+      TB->SetDockPosition(position);
+      TB->SetBounds(0, 0, 200, 26);
+      TRect placed;
+      RunDialog({[&](TCustomizerForm& f) {
+        placed = f.BoundsRect();
+        f.BtnCancel->Click();
+      }});
+      const String at = IntToStr(placed.Left) + u"," + IntToStr(placed.Top) + u" " + IntToStr(placed.Width()) + u"x" +
+                        IntToStr(placed.Height());
+      EXPECT_GE(placed.Left, k.Work.Left) << test_support::U8(at);
+      EXPECT_GE(placed.Top, k.Work.Top) << test_support::U8(at);
+      EXPECT_LE(placed.Right, k.Work.Right) << test_support::U8(at);
+      EXPECT_LE(placed.Bottom, k.Work.Bottom) << test_support::U8(at);
+      // A toolbar docked on the right has the dialog beside it, not over it.
+      if (position == daRight) {
+        EXPECT_EQ(placed.Right, Form->ClientToScreen(TPoint{TB->Left(), 0}).X) << test_support::U8(at);
+      }
+    }
   }
 }
 
