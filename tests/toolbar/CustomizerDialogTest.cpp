@@ -21,6 +21,7 @@
 #include "platform/testing/GuiTestApp.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Pump.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Application.h"
 #include "platform/win/Keyboard.h"
 #include "platform/vcl/Dialogs.h"
@@ -33,6 +34,7 @@
 #include "toolbar/AdvToolBarControl.h"
 #include "toolbar/CusBtnForm.h"
 #include "toolbar/CustomizerForm.h"
+#include "toolbar/OptionSelector.h"
 #include "toolbar/ZadEdevAziContainer.h"
 #include "toolbar/ZadEdevAziCustomizer.h"
 
@@ -1589,5 +1591,209 @@ TEST_F(CustomizerDialog, OkAndCancelStandApartAndTheListsRowsAreOneHeight) {
       EXPECT_EQ(f.LstBxCommand->ItemRect(0).Height(), f.LstBxToolBarItems->ItemRect(0).Height());
       f.BtnCancel->Click();
     }});
+  }
+}
+
+// The dialog opened from a toolbar near the bottom right corner of a
+// monitor lies inside that monitor's work area at the monitor's pixels per
+// inch too, and beside a toolbar docked on the right: it is kept inside at
+// the size it opens with there, not at the size it had before it took the
+// monitor's scale.
+TEST_F(CustomizerDialog, OpensInsideTheWorkAreaOfAScaledMonitor) {
+  GTEST_SKIP() << "open fault: the dialog is kept inside the work area at its unscaled size";
+  using monitors_internal::TVirtualMonitor;
+  struct TCase {
+    const char* Name;
+    std::vector<TVirtualMonitor> Monitors;
+    TRect Work;  // the work area of the monitor the toolbar is on
+  };
+  const TCase cases[] = {
+      {"one monitor at 96", {TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, TRect{0, 0, 1000, 760}, 96, true}},
+       TRect{0, 0, 1000, 760}},
+      {"one monitor at 144", {TVirtualMonitor{u"A", TRect{0, 0, 1500, 1200}, TRect{0, 0, 1500, 1160}, 144, true}},
+       TRect{0, 0, 1500, 1160}},
+      {"a second monitor at 144",
+       {TVirtualMonitor{u"A", TRect{0, 0, 1000, 800}, {}, 96, true},
+        TVirtualMonitor{u"B", TRect{1000, 0, 2500, 1200}, TRect{1000, 0, 2500, 1160}, 144, false}},
+       TRect{1000, 0, 2500, 1160}},
+  };
+  Cust->SetFileName(File);
+  for (const TCase& k : cases) {
+    for (const TDockAlign position : {daTop, daRight}) {
+      SCOPED_TRACE(testing::Message() << k.Name << (position == daRight ? ", docked right" : ", docked at the top"));
+      const TScopedMonitors monitors(k.Monitors);
+      // The toolbar's right end and bottom edge near the work area's corner.
+      Form->SetBounds(k.Work.Right - 260, k.Work.Bottom - 120, 250, 110);
+      TB->SetDockPosition(position);
+      TB->SetBounds(0, 0, 200, 26);
+      TRect placed;
+      RunDialog({[&](TCustomizerForm& f) {
+        placed = f.BoundsRect();
+        f.BtnCancel->Click();
+      }});
+      const String at = IntToStr(placed.Left) + u"," + IntToStr(placed.Top) + u" " + IntToStr(placed.Width()) + u"x" +
+                        IntToStr(placed.Height());
+      EXPECT_GE(placed.Left, k.Work.Left) << test_support::U8(at);
+      EXPECT_GE(placed.Top, k.Work.Top) << test_support::U8(at);
+      EXPECT_LE(placed.Right, k.Work.Right) << test_support::U8(at);
+      EXPECT_LE(placed.Bottom, k.Work.Bottom) << test_support::U8(at);
+      // A toolbar docked on the right has the dialog beside it, not over it.
+      if (position == daRight) {
+        EXPECT_EQ(placed.Right, Form->ClientToScreen(TPoint{TB->Left(), 0}).X) << test_support::U8(at);
+      }
+    }
+  }
+}
+
+// A command's action that the application frees (with its action list, or
+// alone) is forgotten by the command: a button the user then inserts from
+// that command is made without it, as a toolbar button and as a glow button.
+TEST_F(CustomizerDialog, ACommandForgetsItsFreedAction) {
+  GTEST_SKIP() << "open fault: a command keeps its action after the action is freed";
+  for (const bool glow : {false, true}) {
+    SCOPED_TRACE(glow ? "glow button" : "toolbar button");
+    auto* action = new TAction(Form.get());
+    action->SetCaption(u"Print All");
+    Cust->Commands()->Items(1)->SetAction(action);
+    EXPECT_EQ(Cust->Commands()->Items(1)->Caption(), u"Print All");
+    delete action;
+    EXPECT_EQ(Cust->Commands()->Items(1)->Action(), nullptr);
+    Cust->SetFileName(File + (glow ? u"g" : u"b"));
+    RunDialog({[&](TCustomizerForm& f) {
+      f.LstBxCommand->SetItemIndex(1);
+      f.LstBxCommandClick();
+      f.LstBxToolBarItems->SetItemIndex(2);
+      if (glow)
+        f.AddGlowButtonClick();
+      else
+        f.AddButtonClick();
+      testinput::Click(f.BtnOk, Centre(f.BtnOk));
+    }});
+    ASSERT_EQ(TB->ToolBarControlCount(), 4);
+    TControl* made = TB->GetToolBarControls(3);
+    if (auto* b = dynamic_cast<TZadEdevAziButton*>(made)) {
+      EXPECT_FALSE(glow);
+      EXPECT_EQ(b->Action(), nullptr);
+    } else if (auto* g = dynamic_cast<TAdvCustomGlowButton*>(made)) {
+      EXPECT_TRUE(glow);
+      EXPECT_EQ(g->Action(), nullptr);
+    } else {
+      ADD_FAILURE() << "no button was made";
+    }
+    // Back to the three controls for the next case.
+    Cust->RestoreOriginal();
+  }
+}
+
+// A button of the form (owned by the form, not by the toolbar) that the
+// user deletes in the dialog stays deleted when a command is inserted, in
+// the same showing or a later one, under the name it bore: the designer's
+// name by class ("ZadEdevAziButton1") for a new toolbar button, the
+// command's caption ("Print") for a new glow button. The new button gets a
+// name of its own, is made from the command, and the deleted one is not
+// brought back in its place under the command's caption.
+TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
+  GTEST_SKIP() << "open fault: a new button takes the name of a listed button the user deleted";
+  struct TCase {
+    const char* Name;
+    const char16_t* DesignedName;
+    bool Glow;
+    bool Later;  // deleted in one showing, the command inserted in the next
+  };
+  const TCase cases[] = {{"a toolbar button", u"ZadEdevAziButton1", false, false},
+                         {"a glow button", u"Print", true, false},
+                         {"a toolbar button, later", u"ZadEdevAziButton1", false, true},
+                         {"a glow button, later", u"Print", true, true}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    if (&k != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    auto* designed = new TZadEdevAziButton(Form.get());
+    designed->SetName(k.DesignedName);
+    designed->SetCaption(u"Designed");
+    designed->SetParent(TB);
+    int designedClicks = 0, commandRuns = 0;
+    designed->OnClick = [&](TObject*) { ++designedClicks; };
+    Cust->Commands()->Items(1)->OnExecute = [&](TObject*) { ++commandRuns; };
+    Cust->SetFileName(File);
+    using TStep = std::function<void(TCustomizerForm&)>;
+    const TStep remove = [&](TCustomizerForm& f) {
+      ASSERT_EQ(Entries(f.LstBxToolBarItems), (std::vector<String>{u"Open", u"Save", u"Separator", u"Designed"}));
+      testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 3));
+      testinput::Click(f.DeleteButton, Centre(f.DeleteButton));
+    };
+    const TStep insert = [&](TCustomizerForm& f) {
+      testinput::Click(f.LstBxToolBarItems, RowCentre(f.LstBxToolBarItems, 2));
+      testinput::Click(f.LstBxCommand, RowCentre(f.LstBxCommand, 1));
+      TCustomizerSideButton* add = k.Glow ? f.AddGlowButton : f.AddButton;
+      testinput::Click(add, Centre(add));
+    };
+    const TStep ok = [](TCustomizerForm& f) { testinput::Click(f.BtnOk, Centre(f.BtnOk)); };
+    if (k.Later) {
+      RunDialog({remove, ok});
+      ASSERT_EQ(Names(), (std::vector<String>{u"Open", u"Save", u"Sep"}));
+      RunDialog({insert, ok});
+    } else {
+      RunDialog({remove, insert, ok});
+    }
+    ASSERT_EQ(TB->ToolBarControlCount(), 4);
+    EXPECT_NE(designed->Parent(), TB) << "the deleted button came back";
+    TControl* made = TB->GetToolBarControls(3);
+    EXPECT_NE(made, designed);
+    auto* g = dynamic_cast<TAdvCustomGlowButton*>(made);
+    auto* b = dynamic_cast<TZadEdevAziButton*>(made);
+    if (k.Glow ? g == nullptr : b == nullptr) {
+      ADD_FAILURE() << "the new button is of another kind";
+      continue;
+    }
+    if (k.Glow) {
+      EXPECT_EQ(g->Caption(), u"Print");
+      g->Click();
+    } else {
+      EXPECT_EQ(b->Caption(), u"Print");
+      b->Click();
+    }
+    EXPECT_EQ(commandRuns, 1);
+    EXPECT_EQ(designedClicks, 0);
+  }
+}
+
+// The option popup's "Customize" entry holds its text whole at every
+// resolution: on a monitor of 144 pixels per inch the toolbar's text is
+// larger, and the entry grows with it, so letters that reach below the line
+// (the y, p, g and j of "Typography jig") are not cut off.
+TEST_F(CustomizerDialog, TheCustomizeEntryHoldsItsTextAtEveryResolution) {
+  GTEST_SKIP() << "open fault: the Customize entry keeps its height of 25 at 144 PPI";
+  using monitors_internal::TVirtualMonitor;
+  TB->SetCaption(u"Typography jig");
+  for (const int ppi : {96, 120, 144}) {
+    SCOPED_TRACE(testing::Message() << ppi << " PPI");
+    const TScopedMonitors monitors({TVirtualMonitor{u"A", TRect{0, 0, 1500, 1000}, {}, ppi, true}});
+    Form->Show();
+    PumpPending();
+    TB->OptionIndicatorClick();
+    PumpPending();
+    TControlSelectorPanel* p = TB->OptionWindowPanel();
+    ASSERT_NE(p, nullptr);
+    const TRect options = p->OptionsRect();
+    testinput::MouseMove(p, TPoint{1, 1});
+    PumpPending();
+    testinput::MouseMove(p, TPoint{(options.Left + options.Right) / 2, (options.Top + options.Bottom) / 2});
+    PumpPending();
+    TOptionSelectorWindow* w = p->CustomizeOptionWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Visible());
+    auto* entry = dynamic_cast<TCustomizeOption*>(w->OptionsPanel());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->CustomizeText(), u"Customize Typography jig");
+    // The rectangle the entry writes its text in, with the font it writes it in.
+    entry->Canvas()->Font()->Assign(entry->Font());
+    const Integer line = entry->Canvas()->TextHeight(entry->CustomizeText());
+    EXPECT_GE(entry->GetCustomizeRect().Height(), line) << "entry " << entry->Height() << " high";
+    EXPECT_LE(entry->GetCustomizeRect().Bottom, w->ClientHeight());
+    TB->OptionWindow()->Hide();
+    PumpPending();
   }
 }
