@@ -170,7 +170,9 @@ TCustomizeOption::TCustomizeOption(TComponent* AOwner) : TOptionSelectorPanel(AO
 
 void TCustomizeOption::UpdateSize() {
   Canvas()->Font()->Assign(Font());
-  SetHeight(25);
+  // 25 high, or what the text needs when the font is larger (a monitor of
+  // more pixels per inch): the letters below the line are not cut off.
+  SetHeight(std::max<Integer>(25, Canvas()->TextHeight(FCustomizeText) + 2 * FMarginY + 2));
   SetWidth(Canvas()->TextWidth(FCustomizeText) + 2 * FMarginX + 12);
 }
 

@@ -26,6 +26,7 @@ void TATBCommand::SetCaption(const String& Value) {
 
 void TATBCommand::SetAction(TBasicAction* Value) {
   FAction = Value;
+  FActionWatch = Value != nullptr ? std::make_unique<TDestroyWatch>(Value) : nullptr;
   if (auto* a = dynamic_cast<TCustomAction*>(Value)) SetCaption(a->Caption());
 }
 

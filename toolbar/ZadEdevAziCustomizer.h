@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/DestroyWatch.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
@@ -39,7 +40,8 @@ class TATBCommand : public TCollectionItem {
   void SetCaption(const String& Value);
   Integer ItemIndex() const { return FItemIndex; }
   void SetItemIndex(Integer Value) { FItemIndex = Value; }
-  TBasicAction* Action() const { return FAction; }
+  // Null once the action is freed: the application owns it, not the command.
+  TBasicAction* Action() const { return FActionWatch && !FActionWatch->Gone() ? FAction : nullptr; }
   void SetAction(TBasicAction* Value);
   TNotifyEvent OnExecute;
   // Caption and OnExecute from another command.
@@ -49,6 +51,7 @@ class TATBCommand : public TCollectionItem {
   String FCaption;
   Integer FItemIndex = -1;
   TBasicAction* FAction = nullptr;
+  std::unique_ptr<TDestroyWatch> FActionWatch;
 };
 
 class TATBCommands : public TCollection {

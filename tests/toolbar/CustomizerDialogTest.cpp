@@ -1649,7 +1649,6 @@ TEST_F(CustomizerDialog, OpensInsideTheWorkAreaOfAScaledMonitor) {
 // alone) is forgotten by the command: a button the user then inserts from
 // that command is made without it, as a toolbar button and as a glow button.
 TEST_F(CustomizerDialog, ACommandForgetsItsFreedAction) {
-  GTEST_SKIP() << "open fault: a command keeps its action after the action is freed";
   for (const bool glow : {false, true}) {
     SCOPED_TRACE(glow ? "glow button" : "toolbar button");
     auto* action = new TAction(Form.get());
@@ -1765,7 +1764,6 @@ TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
 // larger, and the entry grows with it, so letters that reach below the line
 // (the y, p, g and j of "Typography jig") are not cut off.
 TEST_F(CustomizerDialog, TheCustomizeEntryHoldsItsTextAtEveryResolution) {
-  GTEST_SKIP() << "open fault: the Customize entry keeps its height of 25 at 144 PPI";
   using monitors_internal::TVirtualMonitor;
   TB->SetCaption(u"Typography jig");
   for (const int ppi : {96, 120, 144}) {
