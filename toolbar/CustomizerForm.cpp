@@ -286,8 +286,14 @@ TLayoutSection TCustomizerController::BuildLayout() const {
     if (e.Prop && e.Prop->VOVItem != nullptr) taken.insert(UpperCase(e.Prop->VOVItem->Name()));
     if (e.Prop && e.Prop->VOVItem == nullptr && e.Prop->IsSeparator) taken.insert(UpperCase(e.Prop->Caption));
   }
+  // Nor the name of a control on the toolbar or taken off it (one the user
+  // deleted, whoever owns it): the load finds a control by its name, and
+  // would bring that one back in the new button's place.
   auto isFree = [&](const String& n) {
-    return !taken.contains(UpperCase(n)) && (tb == nullptr || tb->FindComponent(n) == nullptr);
+    if (taken.contains(UpperCase(n)) || FCustomizer->FindToolBarControl(n) != nullptr) return false;
+    for (const TControl* c : FCustomizer->DeletedItems())
+      if (SameText(c->Name(), n)) return false;
+    return tb == nullptr || tb->FindComponent(n) == nullptr;
   };
   auto unique = [&](const String& Base, bool NumberFirst) {
     Integer k = 1;

@@ -622,16 +622,31 @@ void TZadEdevAziCustomizer::ShowDialog() {
   if (TWinControl* parent = FToolBar->Parent()) p = parent->ClientToScreen(p);
   const TMonitor* monitor = Screen->MonitorFromPoint(p);
   const TRect work = monitor != nullptr ? monitor->WorkareaRect() : Screen->WorkAreaRect();
-  if (p.Y + f.Height() + 2 > work.Bottom) p.Y = work.Bottom - f.Height() - 2;
-  if (p.X + f.Width() > work.Right) {
-    if (FToolBar->Position() == daRight) {
-      const TPoint left =
-          FToolBar->Parent() != nullptr ? FToolBar->Parent()->ClientToScreen(TPoint{FToolBar->Left(), 0}) : TPoint{FToolBar->Left(), 0};
-      p.X = left.X - f.Width();
-    } else {
-      p.X = work.Right - f.Width();
+  const TPoint under = p;
+  const auto fit = [&](Integer width, Integer height) {
+    TPoint at = under;
+    if (at.Y + height + 2 > work.Bottom) at.Y = work.Bottom - height - 2;
+    if (at.X + width > work.Right) {
+      if (FToolBar->Position() == daRight) {
+        const TPoint left = FToolBar->Parent() != nullptr ? FToolBar->Parent()->ClientToScreen(TPoint{FToolBar->Left(), 0})
+                                                          : TPoint{FToolBar->Left(), 0};
+        at.X = left.X - width;
+      } else {
+        at.X = work.Right - width;
+      }
     }
+    return at;
+  };
+  // At the size it takes there: placed on a monitor of other pixels per
+  // inch, the dialog's client scales from its top left corner (its frame
+  // stays as it is).
+  Integer width = f.Width(), height = f.Height();
+  if (const Integer ppi = monitor != nullptr ? monitor->PixelsPerInch() : 0;
+      f.Scaled() && ppi > 0 && f.CurrentPPI() > 0 && ppi != f.CurrentPPI()) {
+    width += MulDiv(f.ClientWidth(), ppi, f.CurrentPPI()) - f.ClientWidth();
+    height += MulDiv(f.ClientHeight(), ppi, f.CurrentPPI()) - f.ClientHeight();
   }
+  p = fit(width, height);
   // The events and the dialog's loop are the application's: the customizer
   // or its toolbar may go in them (the dialog then ends, see EndDialog).
   TDestroyWatch watch(this);

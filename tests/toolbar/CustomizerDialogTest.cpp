@@ -1600,7 +1600,6 @@ TEST_F(CustomizerDialog, OkAndCancelStandApartAndTheListsRowsAreOneHeight) {
 // the size it opens with there, not at the size it had before it took the
 // monitor's scale.
 TEST_F(CustomizerDialog, OpensInsideTheWorkAreaOfAScaledMonitor) {
-  GTEST_SKIP() << "open fault: the dialog is kept inside the work area at its unscaled size";
   using monitors_internal::TVirtualMonitor;
   struct TCase {
     const char* Name;
@@ -1692,7 +1691,6 @@ TEST_F(CustomizerDialog, ACommandForgetsItsFreedAction) {
 // name of its own, is made from the command, and the deleted one is not
 // brought back in its place under the command's caption.
 TEST_F(CustomizerDialog, ANewButtonIsNotGivenTheNameOfADeletedOne) {
-  GTEST_SKIP() << "open fault: a new button takes the name of a listed button the user deleted";
   struct TCase {
     const char* Name;
     const char16_t* DesignedName;
