@@ -628,8 +628,15 @@ void TForm1::AdvGlowButton1Click(TObject*) {
   prg->SetPosition(0);
   QvBootload1->SetWsadBIN(firmware);
   QvBootload1->SetWsadHEX(std::string());
+  const String before = StatusBar1->Panels()->Items(1)->Text();
   StatusBar1->Panels()->Items(1)->SetText(u" Firmware updating...");
   QvBootload1->UploadBIN();
+  // Refused at once (its status said why): nothing runs, the panel says
+  // again what it said.
+  if (QvBootload1->QvBootCanClose()) {
+    StatusBar1->Panels()->Items(1)->SetText(before);
+    Screen->SetCursor(crDefault);
+  }
   ShowSerialOperationRunning();
 }
 

@@ -1168,6 +1168,29 @@ TEST_F(MainWindowUploadTest, ARestartWaitsUntilNoUploadRuns) {
 // window's creation could not read its version text from it, so the item
 // is still compressed) cannot be uploaded: "UPDATE NOW" says so and leaves
 // the window as it was, not under an hourglass cursor while nothing runs.
+// An upload the client refuses at once (an empty firmware item: "No
+// firmware image to upload") leaves the panel saying what it said, not
+// " Firmware updating..." while nothing runs.
+TEST_F(MainWindowUploadTest, AnUploadRefusedAtOnceLeavesThePanelAsItWas) {
+  test_support::TBootloaderSimulator sim;
+  test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
+  Main->Show();
+  Main->Timer1->SetEnabled(false);
+  Main->ComboBox1->SetText(u"COM42");
+  const String before = Panel(1);
+  TmxStoredItem* firmware = Main->mxStorage1->ItemByIndex(0);
+  firmware->SetCompression(TCompressionLevel::clNone);
+  firmware->SetHeldData("", 0);
+  ASSERT_EQ(firmware->AsStream()->Size(), 0);
+  testinput::Click(Main->AdvGlowButton1, {30, 26});
+  PumpPending();
+  EXPECT_EQ(Panel(1), before);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_TRUE(Main->QvBootload1->QvBootCanClose()) << "an operation runs";
+  ASSERT_EQ(WindowBoxes().size(), 1u) << testing::PrintToString(Boxes);
+  EXPECT_NE(WindowBoxes()[0].find("No firmware image to upload"), std::string::npos) << WindowBoxes()[0];
+}
+
 TEST_F(MainWindowUploadTest, AFirmwareItemThatDoesNotInflateLeavesNoHourglass) {
   test_support::TBootloaderSimulator sim;
   test_support::TScopedSerialAlias alias(u"COM42", sim.SlavePath());
