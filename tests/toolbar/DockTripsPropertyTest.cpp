@@ -557,7 +557,11 @@ const TFoundSeed FoundSeeds[] = {
           "gives the row the exact places it had at 120 (the hidden one's split kept them, as the row would with it "
           "never hidden), the loaded form scales the stored 96 ppi ones, 3 pixels apart (step 21); with the hide left "
           "out it ends the same (the row itself gives them back): the store keeps the places of another resolution "
-          "only for a layout laid from a store made there, not for a resolution the live form left"},
+          "only for a layout laid from a store made there, not for a resolution the live form left. Giving the split "
+          "back scaled instead (its 120 ppi places not kept at the hide) passes this seed but is no mend: a toolbar "
+          "hidden while its row stood as laid from another resolution and shown back there no longer stands where "
+          "it stood (the dock row undo property, hidden there and shown here, every side and count); the store has "
+          "to carry those places"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
