@@ -771,8 +771,8 @@ void TRowCollection::ResolutionChanging() {
     s.Following = s.Row >= 0 && s.Row < Count() && s.Scale == Items(s.Row)->FRectScale && s.Scale != to &&
                   (StandAsLeft(s) || StandNarrowedAsLeft(s));
     if (!s.Following) continue;
-    std::erase_if(s.WithAt, [&s](const auto& w) { return w.first == s.Scale; });
-    s.WithAt.emplace_back(s.Scale, s.With);
+    std::erase_if(s.WithAt, [&s](const auto& w) { return w.Scale == s.Scale; });
+    s.WithAt.push_back({s.Scale, Items(s.Row)->RowLength(), s.With});
   }
   for (Integer i = 0; i < Count(); ++i) {
     TRowCollectionItem* row = Items(i);
@@ -1417,7 +1417,7 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
     // they stood while it was away.
     // The row stands as laid from a resolution where the toolbar stood in
     // it: back there, the row gives its places back with it.
-    std::optional<std::pair<Single, TBarRects>> there;
+    std::optional<THiddenSplit::TWithAt> there;
     if (const TRowCollectionItem* row = Items(r);
         row->FScaled && row->FScaled->To == FOwner->DockScale() && row->FScaled->From != row->FScaled->To &&
         row->FScaled->After == row->AlongSplit())
@@ -1425,7 +1425,7 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
                                           [id](const THiddenSplit& x) { return x.Bar == id; });
           split != FHiddenSplits.end())
         for (const auto& w : split->WithAt)
-          if (w.first == row->FScaled->From) there = w;
+          if (w.Scale == row->FScaled->From) there = w;
     if (InsertAsLeft(Bar, r)) {
       if (!RestoreRowSplit(Bar, r)) {
         if (at) SetAxisPos(Bar, *at, Horizontal());
@@ -1509,7 +1509,7 @@ std::optional<std::pair<Integer, std::size_t>> TRowCollection::SpotToShowIn(cons
   for (const IDockBar* b : row.FToolBarList)
     if (!named(split->With, b->BarIdentity()) && !named(split->Without, b->BarIdentity()) &&
         std::none_of(split->WithAt.begin(), split->WithAt.end(),
-                     [&](const auto& w) { return named(w.second, b->BarIdentity()); }))
+                     [&](const auto& w) { return named(w.Rects, b->BarIdentity()); }))
       return std::nullopt;
   return std::pair{r, PlaceAsLeft(*split, row)};
 }
@@ -1783,7 +1783,8 @@ void TRowCollection::RememberRowWith(IDockBar* Bar, bool LeavesPanel) {
   // back exactly: so is the toolbar's place there.
   if (row->FScaled && row->FScaled->To == split.Scale && row->FScaled->From != split.Scale &&
       row->FScaled->After == row->AlongSplit())
-    if (auto at = AtWith(row->FScaled->Before, *row)) split.WithAt.emplace_back(row->FScaled->From, std::move(*at));
+    if (auto at = AtWith(row->FScaled->Before, *row))
+      split.WithAt.push_back({row->FScaled->From, row->FScaled->Length, std::move(*at)});
   FHiddenSplits.push_back(std::move(split));
 }
 
@@ -1816,7 +1817,7 @@ void TRowCollection::RememberRowAside(IDockBar* Bar, Integer In) {
     split.With.emplace_back(b->BarIdentity(), b->BarBounds());
     split.Without.emplace_back(b->BarIdentity(), b->BarBounds());
   }
-  split.WithAt.emplace_back(scaled->From, std::move(*at));
+  split.WithAt.push_back({scaled->From, scaled->Length, std::move(*at)});
   FHiddenSplits.push_back(std::move(split));
 }
 
@@ -1859,7 +1860,7 @@ void TRowCollection::FollowRow(Integer r, bool Rescaled, bool Laid) {
       if (in(s.Without))
         mine = true;
       else if (!in(s.With) &&
-               std::none_of(s.WithAt.begin(), s.WithAt.end(), [&in](const auto& w) { return in(w.second); }))
+               std::none_of(s.WithAt.begin(), s.WithAt.end(), [&in](const auto& w) { return in(w.Rects); }))
         foreign = true;
     }
     if (!mine) continue;
@@ -1869,10 +1870,15 @@ void TRowCollection::FollowRow(Integer r, bool Rescaled, bool Laid) {
     }
     s.Row = r;
     FollowScale(s);
-    if (const auto exact =
-            std::find_if(s.WithAt.begin(), s.WithAt.end(), [scale](const auto& w) { return w.first == scale; });
+    // Exact only at the length the row had there, as the row's own split
+    // comes back: laid at another, the row stands scaled, and the toolbar's
+    // place among the others with it.
+    if (const auto exact = std::find_if(s.WithAt.begin(), s.WithAt.end(),
+                                        [scale, row](const auto& w) {
+                                          return w.Scale == scale && w.Length == row->RowLength();
+                                        });
         exact != s.WithAt.end()) {
-      s.With = exact->second;
+      s.With = exact->Rects;
       s.Rescaled = false;
     }
     s.Without.clear();
@@ -1989,7 +1995,7 @@ bool TRowCollection::InsertAsLeft(IDockBar* Bar, Integer Row) {
   for (const IDockBar* b : row->FToolBarList)
     if (!named(it->With, b->BarIdentity()) && !named(it->Without, b->BarIdentity()) &&
         std::none_of(it->WithAt.begin(), it->WithAt.end(),
-                     [&](const auto& w) { return named(w.second, b->BarIdentity()); }))
+                     [&](const auto& w) { return named(w.Rects, b->BarIdentity()); }))
       return false;
   // Those that went from the row to rows of their own for want of room
   // and stood before it come back first: it goes after them, and the row
@@ -2009,13 +2015,13 @@ bool TRowCollection::InsertAsLeft(IDockBar* Bar, Integer Row) {
   return true;
 }
 
-void TRowCollection::KeepPlacesAt(Integer Row, const std::pair<Single, TBarRects>& At) {
+void TRowCollection::KeepPlacesAt(Integer Row, const THiddenSplit::TWithAt& At) {
   TRowCollectionItem* row = Items(Row);
   auto& scaled = row->FScaled;
-  if (!scaled || scaled->From != At.first || scaled->To != FOwner->DockScale()) return;
+  if (!scaled || scaled->From != At.Scale || scaled->To != FOwner->DockScale()) return;
   const bool h = Horizontal();
   TRowCollectionItem::TAlongSplit before;
-  for (const auto& [id, r] : At.second) {
+  for (const auto& [id, r] : At.Rects) {
     IDockBar* bar = nullptr;
     for (Integer i = 0; i < Count() && bar == nullptr; ++i)
       for (IDockBar* b : Items(i)->FToolBarList)
@@ -2069,8 +2075,8 @@ bool TRowCollection::RestoreRowSplit(const IDockBar* Bar, Integer Row) {
     TRowCollectionItem::TAlongSplit others = row->AlongSplit();
     std::erase_if(others, [Bar](const auto& b) { return b.first == Bar; });
     const auto at = std::find_if(split.WithAt.begin(), split.WithAt.end(),
-                                 [&scaled](const auto& w) { return w.first == scaled->From; });
-    if (others == scaled->After && at != split.WithAt.end()) before = along(at->second);
+                                 [&scaled](const auto& w) { return w.Scale == scaled->From; });
+    if (others == scaled->After && at != split.WithAt.end()) before = along(at->Rects);
   }
   row->ApplyAlongSplit(was);
   if (!before.empty()) {

@@ -457,10 +457,15 @@ class TRowCollection : public TCollection {
     // The resolution the rectangles are kept in.
     Single Scale = 1;
     // With as it stood at the other resolutions the row was laid at: the
-    // row gives its own split back exactly there, and so must the toolbar's
-    // place among the others (scaled there and back it would round, and
-    // squeeze in another order).
-    std::vector<std::pair<Single, TBarRects>> WithAt;
+    // row gives its own split back exactly there, at the length it had
+    // there, and so must the toolbar's place among the others (scaled there
+    // and back it would round, and squeeze in another order).
+    struct TWithAt {
+      Single Scale = 0;
+      Integer Length = 0;
+      TBarRects Rects;
+    };
+    std::vector<TWithAt> WithAt;
     // The others stood as it left them when the resolution changed: the
     // split follows the row while only the panel lays it at the new one.
     bool Following = false;
@@ -499,9 +504,9 @@ class TRowCollection : public TCollection {
   // remembered split, the row not laid yet (the caller restores the split
   // or lays it); false when it has none for that row.
   bool InsertAsLeft(IDockBar* Bar, Integer Row);
-  // Row, standing as laid from resolution At.first, gives At's places back
+  // Row, standing as laid from resolution At.Scale, gives At's places back
   // there (its toolbars found by identity in every row).
-  void KeepPlacesAt(Integer Row, const std::pair<Single, TBarRects>& At);
+  void KeepPlacesAt(Integer Row, const THiddenSplit::TWithAt& At);
   std::vector<THiddenSplit> FHiddenSplits;
   // Mates, hidden from row In of the toolbar Id (kept in FAloneRows), are
   // kept hidden alone with it, in the row's order.

@@ -857,5 +857,52 @@ TEST_F(DockPanelStoreElsewhere, HiddenFromASqueezedRowSavedMovedAndShownItStands
     }
 }
 
+// A side row pushed against the panel's far end, taken to another
+// resolution and back (the row gives its places there back exactly), a
+// toolbar hidden from it, the panel lengthened, and the form taken to
+// that resolution again: the row lays itself anew there, at a length it
+// never had, and the toolbar shown into it stands with its row-mates as
+// in the same form with it never hidden. (Given back the places the row
+// had at that resolution's old length, the row stood a few pixels apart,
+// and back at this resolution it took its places here exactly, where a
+// store saved there and loaded here scales the places it holds.)
+TEST_F(DockPanelStoreElsewhere, HiddenAndShownAtAResolutionWhoseLengthChangedTheRowStandsAsNeverHidden) {
+  struct TAt {
+    const char* Name;
+    Integer Left;
+  };
+  const TAt at96{"96", 0}, at120{"120", 1400};
+  const std::pair<TAt, TAt> trips[] = {{at120, at96}, {at96, at120}};
+  for (const bool locked : {false, true})
+    for (const auto& [from, to] : trips)
+      for (const std::size_t hidden : {1, 2, 3}) {
+        SCOPED_TRACE(std::string(locked ? "locked, " : "") + from.Name + " and " + to.Name + ", Bar" +
+                     std::to_string(hidden) + " hidden");
+        auto laid = [&](bool Hide) {
+          TTwoPanelForm f(TRect{from.Left, 0, from.Left + 600, 500}, "0", "123", locked);
+          auto moveTo = [&](const TAt& At, Integer Taller) {
+            f.Form->SetBounds(At.Left, 0, f.Form->Width(), f.Form->Height() + Taller);
+            PumpPending();
+          };
+          // Asked far past the panel's end, the row's first toolbar pushes
+          // the others against it.
+          TAdvCustomToolBar* first = f.Bars[1];
+          first->SetBounds(first->Left(), 10000, first->Width(), first->Height());
+          PumpPending();
+          moveTo(to, 0);
+          moveTo(from, 0);
+          if (Hide) f.Hide({hidden});
+          moveTo(from, 40);
+          moveTo(to, 0);
+          if (Hide) f.Show(std::vector<std::size_t>{hidden});
+          EXPECT_EQ(f.Check(), "");
+          return f.Layout();
+        };
+        const std::string never = laid(false);
+        EXPECT_EQ(laid(true), never);
+        if (HasFailure()) return;
+      }
+}
+
 }  // namespace store_elsewhere
 }  // namespace toolbar

@@ -726,6 +726,12 @@ const TFoundSeed MendedSeeds[] = {
           "place (step 32): the saving form gave the row-mate back its place beside it scaled (146 at 120 ppi), "
           "which the store does not keep (the row-mate had moved to 143 once alone), and at 144 ppi the shown one "
           "measures shorter than its length scaled: the loaded form left the row-mate at 172, where it fits"},
+    {358, "a side panel's row of three toolbars pushed against its far end at 120 ppi, taken to 96 ppi and back, "
+          "one of them hidden, the panel locked and lengthened (the top panel unlocked), moved to 96 ppi and the "
+          "toolbar shown there, saved and loaded at 120: the saving form stood 3 to 4 pixels past the loaded one (step 19): "
+          "shown at 96, the toolbar got back the exact places the row had at 96 in the shorter panel, which the "
+          "row itself gives back only at the length it had there (never hidden, it stands scaled from 120), and "
+          "back at 120 the row took its exact places there, where the store holds the 96 ones scaled"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
