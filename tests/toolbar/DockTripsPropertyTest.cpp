@@ -722,6 +722,12 @@ const TFoundSeed MendedSeeds[] = {
           "place (step 32): the saving form gave the row-mate back its place beside it scaled (146 at 120 ppi), "
           "which the store does not keep (the row-mate had moved to 143 once alone), and at 144 ppi the shown one "
           "measures shorter than its length scaled: the loaded form left the row-mate at 172, where it fits"},
+    {387, "a toolbar hidden from a shared row of a side panel that took another toolbar since (put beside a "
+          "row-mate), another hidden from a row of its own, saved at 120 ppi and loaded there, unlocked: shown "
+          "once the top panel grew and squeezed the row, it came back after a row-mate in the saving form and "
+          "before it in the loaded one (step 38): the saving form took it by its place among the squeezed places, "
+          "the loaded form (which keeps it by the stored row-mates) among the places the row gives back, the ones "
+          "stored"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
