@@ -197,12 +197,17 @@ Integer TRowCollectionItem::AddToolBar(IDockBar* Bar) {
   return at;
 }
 
-bool TRowCollectionItem::InsertToolBar(IDockBar* Bar) {
+bool TRowCollectionItem::InsertToolBar(IDockBar* Bar, bool AmongKept) {
   if (Bar == nullptr || IndexOfToolBar(Bar) >= 0 || Bar->BarFullSize() || !IsAllowed(Bar)) return false;
   const bool h = Horizontal();
   const Integer p = AxisPos(Bar, h);
-  const auto it =
-      std::find_if(FToolBarList.begin(), FToolBarList.end(), [&](const IDockBar* b) { return AxisPos(b, h) > p; });
+  std::vector<Integer> places;
+  if (AmongKept)
+    places = PlacesKept();
+  else
+    for (const IDockBar* b : FToolBarList) places.push_back(AxisPos(b, h));
+  const auto k = std::find_if(places.begin(), places.end(), [p](Integer At) { return At > p; }) - places.begin();
+  const auto it = FToolBarList.begin() + k;
   const bool inserted = it != FToolBarList.end();
   FToolBarList.insert(it, Bar);
   Bar->SetBarRow(Index());
@@ -1433,7 +1438,10 @@ void TRowCollection::ToolBarVisibleChanged(IDockBar* Bar) {
         UpdateRowRects();
       }
     } else {
-      Items(r)->InsertToolBar(Bar);
+      // By its place, among the places the row gives back: squeezed by the
+      // panel (the form narrowed, another panel grew), a row-mate stands
+      // past that place only for a while, and a store holds those places.
+      Items(r)->InsertToolBar(Bar, true);
       RestoreRowSplit(Bar, r);
     }
   } else if (HeightLocked()) {

@@ -130,8 +130,10 @@ class TRowCollectionItem : public TCollectionItem {
   // Appends Bar at the row's end; its list index, -1 when refused.
   Integer AddToolBar(IDockBar* Bar);
   // Inserts Bar by its current position; true only for an insertion before
-  // another toolbar (false for an append or a refusal).
-  bool InsertToolBar(IDockBar* Bar);
+  // another toolbar (false for an append or a refusal). With AmongKept its
+  // position is compared with the places the row gives back once long
+  // again, not the ones the panel squeezed its toolbars to.
+  bool InsertToolBar(IDockBar* Bar, bool AmongKept = false);
   // Takes Bar out (its row index becomes -1) and re-arranges the row; with
   // DeleteIfEmpty an emptied row goes.
   void RemoveToolBar(IDockBar* Bar, bool DeleteIfEmpty);

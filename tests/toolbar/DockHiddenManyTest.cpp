@@ -1637,6 +1637,69 @@ TEST_F(DockHiddenMany, HiddenFromASharedRowAndLoadedShortComesBackByTheStoredPla
   }
 }
 
+// A toolbar hidden from a shared row that took another toolbar since (put
+// beside a row-mate) comes back by its place along, as into any row. The
+// form narrowed, the panel squeezes the row and moves a row-mate from after
+// that place to before it for a while; shown then, the toolbar goes among
+// the places the row gives back once long again, which are the ones a
+// store holds. Among the squeezed ones it came back after that row-mate in
+// the saving form and before it in a form loaded from the store (which,
+// with another toolbar stored hidden from a row of its own, keeps it by
+// the stored row-mates).
+TEST_F(DockHiddenMany, HiddenFromARowThatTookAnotherAndShownWhileSqueezedGoesByThePlacesKept) {
+  const std::string file = Home.Path() + "/squeezed.ini";
+  struct TCase {
+    TDockAlign Side;
+    TRect Short;
+  };
+  const TCase cases[] = {{daTop, TRect{0, 0, 260, 500}}, {daLeft, TRect{0, 0, 600, 260}}};
+  // Bar1 hidden from Bar2's row, Bar0 put beside Bar2, Bar3 hidden alone.
+  const std::size_t hidden = 1, mate = 2, joining = 0, alone = 3;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Side == daTop ? "top" : "left");
+    TManyForm f(c.Side, OnA(), "0|12|3");
+    f.Panel->Loaded();
+    PumpPending();
+    // Away from the row's start, so that the row-mate can pass its place.
+    f.Along(hidden, 100);
+    f.Bars[hidden]->SetVisible(false);
+    PumpPending();
+    TAdvCustomToolBar* m = f.Bars[mate];
+    TAdvCustomToolBar* j = f.Bars[joining];
+    if (f.Horizontal())
+      j->SetBounds(m->Left() + m->Width() + 12, m->Top(), j->Width(), j->Height());
+    else
+      j->SetBounds(m->Left(), m->Top() + m->Height() + 12, j->Width(), j->Height());
+    PumpPending();
+    f.Bars[alone]->SetVisible(false);
+    PumpPending();
+    ASSERT_EQ(U8(f.Panel->CheckLayout()), "");
+    SaveTo(f, file);
+    TManyForm g(c.Side, OnA(), "0|1|2|3");
+    g.Panel->Loaded();
+    PumpPending();
+    LoadFrom(g, file);
+    ASSERT_EQ(U8(g.Panel->CheckLayout()), "") << ReadFile(file);
+    for (TManyForm* x : {&f, &g}) {
+      x->Form->SetBounds(c.Short.Left, c.Short.Top, c.Short.Width(), c.Short.Height());
+      PumpPending();
+      for (const std::size_t i : {hidden, alone}) {
+        x->Bars[i]->SetVisible(true);
+        PumpPending();
+        ASSERT_EQ(U8(x->Panel->CheckLayout()), "");
+      }
+      x->Form->SetBounds(OnA().Left, OnA().Top, OnA().Width(), OnA().Height());
+      PumpPending();
+      ASSERT_EQ(U8(x->Panel->CheckLayout()), "");
+    }
+    // Before the row-mate, as its place says among the stored places.
+    const auto along = [&](const TAdvCustomToolBar* T) { return f.Horizontal() ? T->Left() : T->Top(); };
+    EXPECT_LT(along(f.Bars[hidden]), along(f.Bars[mate]));
+    EXPECT_EQ(g.Layout(), f.Layout()) << ReadFile(file);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace hidden_many
 }  // namespace toolbar
 

@@ -732,6 +732,12 @@ const TFoundSeed MendedSeeds[] = {
           "shown at 96, the toolbar got back the exact places the row had at 96 in the shorter panel, which the "
           "row itself gives back only at the length it had there (never hidden, it stands scaled from 120), and "
           "back at 120 the row took its exact places there, where the store holds the 96 ones scaled"},
+    {387, "a toolbar hidden from a shared row of a side panel that took another toolbar since (put beside a "
+          "row-mate), another hidden from a row of its own, saved at 120 ppi and loaded there, unlocked: shown "
+          "once the top panel grew and squeezed the row, it came back after a row-mate in the saving form and "
+          "before it in the loaded one (step 38): the saving form took it by its place among the squeezed places, "
+          "the loaded form (which keeps it by the stored row-mates) among the places the row gives back, the ones "
+          "stored"},
 };
 
 class DockTripsMended : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
