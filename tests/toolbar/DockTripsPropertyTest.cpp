@@ -562,6 +562,15 @@ const TFoundSeed FoundSeeds[] = {
           "hidden while its row stood as laid from another resolution and shown back there no longer stands where "
           "it stood (the dock row undo property, hidden there and shown here, every side and count); the store has "
           "to carry those places"},
+    // Found by a sweep of seeds 241-400, not traced yet: the step where the
+    // two forms part.
+    {263, "not traced yet: the forms part at step 20 (save, load narrow, then widen, locked as saved)"},
+    {284, "not traced yet: the forms part at step 49 (save, load at 144 ppi, unlocked)"},
+    {294, "not traced yet: the forms part at step 45 (save, load narrow, then widen, locked as saved)"},
+    {307, "not traced yet: the forms part at step 46 (save, load narrow, then widen, unlocked)"},
+    {348, "not traced yet: the forms part at step 29 (save, load narrow, then widen, unlocked)"},
+    {355, "not traced yet: the forms part at step 58 (save, load at 144 ppi, unlocked)"},
+    {398, "not traced yet: the forms part at step 38 (save, load at 120 ppi, unlocked)"},
 };
 
 class DockTripsFound : public DockTrips, public ::testing::WithParamInterface<TFoundSeed> {};
