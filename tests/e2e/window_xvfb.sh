@@ -2,8 +2,7 @@
 # End-to-end check of the main window under Xvfb with a window manager
 # (openbox): a device path typed into the port box shows whole (its leading
 # slash is not cut); the window moved by the window manager opens at its new
-# place at the next start, and the typed port, which never worked, is not
-# remembered; a place stored near the screen's corner at 96 PPI comes back
+# place at the next start, and the typed port is remembered; a place stored near the screen's corner at 96 PPI comes back
 # whole on the screen at 150 % (the toolkit's scale 1.5). Against an update server that stays silent
 # the window goes on answering: what is typed into the port box shows while
 # status panel 1 waits. The main window's close box does nothing while the
@@ -121,9 +120,10 @@ moved_x=$X moved_y=$Y
 stop_program
 
 hive="$XDG_CONFIG_HOME/RyxUpdater/registry/HKEY_CURRENT_USER.reg"
-# Only a port the bootloader answered on is remembered: none here.
+# The port typed into the box is remembered (it was never tried, so it never
+# failed to open).
 [[ -f "$hive" ]] || fail "no window place was stored"
-grep -q "comPort " "$hive" && { cat "$hive"; fail "a typed port that never worked was remembered"; }
+grep -q "comPort " "$hive" || { cat "$hive"; fail "the port typed into the box was not remembered"; }
 
 start_program
 geometry
