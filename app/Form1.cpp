@@ -413,7 +413,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
   // A port already stored is not written again: each write replaces the
   // settings file, and the window's place is written on the way out too.
   String port = Trim(ComboBox1->Text());
-  if (port.empty() || (!FFailedPort.empty() && port == FFailedPort)) port = FWorkedPort;
+  if (port.empty() || port == FFailedPort) port = FWorkedPort;
   if (!port.empty() && QvFormSR1->ReadRegINI(u"comPort", String()) != port) QvFormSR1->SaveRegINI(u"comPort", port);
 }
 
@@ -623,7 +623,7 @@ void TForm1::AdvGlowButton1Click(TObject*) {
   if (!SetSerialOptions()) return;
   // Read before anything shows that an upload runs: a damaged item throws,
   // and the window must stay as it was.
-  std::string firmware = Form1FirmwareBytes(mxStorage1);
+  const std::string firmware = Form1FirmwareBytes(mxStorage1);
   Screen->SetCursor(crHourGlass);
   prg->SetPosition(0);
   QvBootload1->SetWsadBIN(firmware);

@@ -622,21 +622,6 @@ void TZadEdevAziCustomizer::ShowDialog() {
   if (TWinControl* parent = FToolBar->Parent()) p = parent->ClientToScreen(p);
   const TMonitor* monitor = Screen->MonitorFromPoint(p);
   const TRect work = monitor != nullptr ? monitor->WorkareaRect() : Screen->WorkAreaRect();
-  const TPoint under = p;
-  const auto fit = [&](Integer width, Integer height) {
-    TPoint at = under;
-    if (at.Y + height + 2 > work.Bottom) at.Y = work.Bottom - height - 2;
-    if (at.X + width > work.Right) {
-      if (FToolBar->Position() == daRight) {
-        const TPoint left = FToolBar->Parent() != nullptr ? FToolBar->Parent()->ClientToScreen(TPoint{FToolBar->Left(), 0})
-                                                          : TPoint{FToolBar->Left(), 0};
-        at.X = left.X - width;
-      } else {
-        at.X = work.Right - width;
-      }
-    }
-    return at;
-  };
   // At the size it takes there: placed on a monitor of other pixels per
   // inch, the dialog's client scales from its top left corner (its frame
   // stays as it is).
@@ -646,7 +631,16 @@ void TZadEdevAziCustomizer::ShowDialog() {
     width += MulDiv(f.ClientWidth(), ppi, f.CurrentPPI()) - f.ClientWidth();
     height += MulDiv(f.ClientHeight(), ppi, f.CurrentPPI()) - f.ClientHeight();
   }
-  p = fit(width, height);
+  if (p.Y + height + 2 > work.Bottom) p.Y = work.Bottom - height - 2;
+  if (p.X + width > work.Right) {
+    if (FToolBar->Position() == daRight) {
+      const TPoint left =
+          FToolBar->Parent() != nullptr ? FToolBar->Parent()->ClientToScreen(TPoint{FToolBar->Left(), 0}) : TPoint{FToolBar->Left(), 0};
+      p.X = left.X - width;
+    } else {
+      p.X = work.Right - width;
+    }
+  }
   // The events and the dialog's loop are the application's: the customizer
   // or its toolbar may go in them (the dialog then ends, see EndDialog).
   TDestroyWatch watch(this);
